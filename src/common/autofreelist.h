@@ -1,0 +1,168 @@
+// The owning list behind every collection of objects: an item that leaves the
+// list by delete, clear or overwrite is freed; one that is extracted is not.
+#pragma once
+
+#include "common/ledexception.h"
+
+#include <QList>
+#include <functional>
+
+enum class TListNotification { Added, Removed, Extracted };
+
+template <typename T>
+class TAutoFreeList
+{
+public:
+    using THandler = std::function<void(T*)>;
+
+    // Called after an item has been added or inserted.
+    THandler OnItemAdded;
+    // Called with an item that has left the list, just before it is freed.
+    THandler OnBeforeFree;
+    // The list's own notification, after the handlers above.
+    std::function<void(T*, TListNotification)> OnNotify;
+
+    TAutoFreeList() = default;
+    TAutoFreeList(const TAutoFreeList&) = delete;
+    TAutoFreeList& operator=(const TAutoFreeList&) = delete;
+    virtual ~TAutoFreeList()
+    {
+        // Items are freed first to last, each through the notification.
+        while (!FItems.isEmpty())
+            Delete(0);
+    }
+
+    int Count() const { return int(FItems.size()); }
+    bool IsEmpty() const { return FItems.isEmpty(); }
+
+    T* Items(int Index) const
+    {
+        CheckIndex(Index);
+        return FItems[Index];
+    }
+    T* operator[](int Index) const { return Items(Index); }
+    T* First() const { return Items(0); }
+    T* Last() const { return Items(Count() - 1); }
+
+    // Replaces an item; the old one is freed.
+    void SetItem(int Index, T* Item)
+    {
+        CheckIndex(Index);
+        T* Old = FItems[Index];
+        FItems[Index] = Item;
+        Notify(Old, TListNotification::Removed);
+        Notify(Item, TListNotification::Added);
+    }
+
+    // Takes ownership of Item; returns its index.
+    int Add(T* Item)
+    {
+        FItems.append(Item);
+        Notify(Item, TListNotification::Added);
+        return Count() - 1;
+    }
+    void Insert(int Index, T* Item)
+    {
+        if (Index < 0 || Index > Count())
+            throw EArgumentOutOfRange();
+        FItems.insert(Index, Item);
+        Notify(Item, TListNotification::Added);
+    }
+    // Removes and frees the item at Index.
+    void Delete(int Index)
+    {
+        CheckIndex(Index);
+        T* Item = FItems.takeAt(Index);
+        Notify(Item, TListNotification::Removed);
+    }
+    // Removes and frees Item when it is in the list; returns its former index or -1.
+    int Remove(T* Item)
+    {
+        const int Index = IndexOf(Item);
+        if (Index >= 0)
+            Delete(Index);
+        return Index;
+    }
+    // Removes Item without freeing it; the caller owns it afterwards.
+    T* Extract(T* Item)
+    {
+        const int Index = IndexOf(Item);
+        if (Index < 0)
+            return nullptr;
+        FItems.removeAt(Index);
+        Notify(Item, TListNotification::Extracted);
+        return Item;
+    }
+    T* ExtractAt(int Index)
+    {
+        CheckIndex(Index);
+        T* Item = FItems.takeAt(Index);
+        Notify(Item, TListNotification::Extracted);
+        return Item;
+    }
+    // Removes and frees every item, in index order.
+    void Clear()
+    {
+        QList<T*> Old;
+        Old.swap(FItems);
+        for (T* Item : Old)
+            Notify(Item, TListNotification::Removed);
+    }
+    int IndexOf(const T* Item) const { return int(FItems.indexOf(const_cast<T*>(Item))); }
+    bool Contains(const T* Item) const { return IndexOf(Item) >= 0; }
+    void Exchange(int A, int B)
+    {
+        CheckIndex(A);
+        CheckIndex(B);
+        FItems.swapItemsAt(A, B);
+    }
+    void Move(int From, int To)
+    {
+        CheckIndex(From);
+        CheckIndex(To);
+        FItems.move(From, To);
+    }
+    void Reverse() { std::reverse(FItems.begin(), FItems.end()); }
+    QList<T*> ToArray() const { return FItems; }
+
+    auto begin() const { return FItems.cbegin(); }
+    auto end() const { return FItems.cend(); }
+
+protected:
+    virtual void Notify(T* Item, TListNotification Action)
+    {
+        switch (Action) {
+        case TListNotification::Removed:
+            if (Item) {
+                try {
+                    if (OnBeforeFree)
+                        OnBeforeFree(Item);
+                    delete Item;
+                } catch (...) {
+                    // A failing handler leaves the item removed but not freed.
+                }
+            }
+            break;
+        case TListNotification::Added:
+            try {
+                if (OnItemAdded)
+                    OnItemAdded(Item);
+            } catch (...) {
+            }
+            break;
+        case TListNotification::Extracted:
+            break;
+        }
+        if (OnNotify)
+            OnNotify(Item, Action);
+    }
+
+private:
+    void CheckIndex(int Index) const
+    {
+        if (Index < 0 || Index >= Count())
+            throw EArgumentOutOfRange();
+    }
+
+    QList<T*> FItems;
+};

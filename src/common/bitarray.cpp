@@ -1,0 +1,10 @@
+#include "common/bitarray.h"
+
+#include "common/ledexception.h"
+
+TBit TBitArray::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EArgumentOutOfRange();
+    return FBits[size_t(Index)];
+}

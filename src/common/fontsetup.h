@@ -1,0 +1,17 @@
+// Windows face names that projects use ("宋体", "黑体", "Arial" and others)
+// resolve to installed fonts through a fontconfig alias file shipped with the
+// program ("fonts/fonts.conf" beside the executable).
+#pragma once
+
+#include <QString>
+
+class FontSetup
+{
+public:
+    // Points fontconfig at the shipped alias file. Must run before the
+    // application object is created; a FONTCONFIG_FILE already set by the
+    // user is kept. Returns whether the alias file was found.
+    static bool InstallFontAliases(const QString& ProgramFolder);
+    // The folder of the running executable, found without an application object.
+    static QString ExecutableFolderFromProcess(const char* Argv0);
+};

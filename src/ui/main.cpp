@@ -1,0 +1,7 @@
+// Builds the application object, runs start-up and enters the event loop.
+#include "ui/startup.h"
+
+int main(int argc, char** argv)
+{
+    return TStartup::Run(argc, argv);
+}
