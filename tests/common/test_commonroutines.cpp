@@ -1,0 +1,191 @@
+#include "common/common.h"
+#include "common/commonhelper.h"
+#include "common/font.h"
+#include "common/recordingmessageboxes.h"
+#include "support/tempappfolder.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(CommonRoutines, Splitting)
+{
+    struct Case { QString Text; bool SkipEmpty; QStringList Expected; };
+    const Case Cases[] = {
+        {"a_b__c", false, {"a", "b", "", "c"}},
+        {"a_b__c", true, {"a", "b", "c"}},
+        {"a_", true, {"a", ""}}, // the final remainder is kept even when empty
+        {"", false, {}},
+        {"abc", true, {"abc"}},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(SplitToList(C.Text, QStringLiteral("_"), C.SkipEmpty), C.Expected) << C.Text.toStdString();
+
+    EXPECT_EQ(PosOfAnyChar(QStringLiteral("a;b,c"), {QLatin1Char(','), QLatin1Char(';')}), 4);
+    EXPECT_EQ(PosOfAnyChar(QStringLiteral("abc"), {QLatin1Char(',')}), 0);
+    EXPECT_EQ(CommonHelper::SplitByComma(QStringLiteral("1,,2,")), QStringList({"1", "2", ""}));
+    EXPECT_TRUE(CommonHelper::SplitByHyphen(QString()).isEmpty());
+    EXPECT_EQ(CommonHelper::SplitByHyphen(QStringLiteral("08:00-18:30")), QStringList({"08:00", "18:30"}));
+    EXPECT_EQ(CommonHelper::Split(QStringLiteral("a;b"), {';'}), QStringList({"a", "b"}));
+    EXPECT_EQ(CommonHelper::GetBitValues(),
+              QList<quint16>({2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192}));
+}
+
+TEST(CommonRoutines, NumbersAndTexts)
+{
+    EXPECT_EQ(TruncToInt(2.9), 2);
+    EXPECT_EQ(TruncToInt(-2.9), -2);
+    EXPECT_EQ(TruncToInt(4294967296.0 + 5), 5); // low 32 bits
+    EXPECT_EQ(TruncToInt(1e300), -1);           // saturated, never undefined
+    EXPECT_EQ(PadRight(QStringLiteral("7"), 3, QLatin1Char('0')), QStringLiteral("700"));
+    EXPECT_EQ(PadRight(QStringLiteral("1234"), 3, QLatin1Char('0')), QStringLiteral("1234"));
+    EXPECT_EQ(CutAtNull(QString::fromUtf16(u"ab\0cd", 5)), QStringLiteral("ab"));
+    EXPECT_EQ(FormatByteSize(0), QStringLiteral("0M"));
+    EXPECT_EQ(FormatByteSize(1), QStringLiteral("0.00M"));
+    EXPECT_EQ(FormatByteSize(1572864), QStringLiteral("1.50M"));
+    EXPECT_EQ(FormatByteSize(1073741824), QStringLiteral("1.00G"));
+}
+
+TEST(CommonRoutines, ParseDateTime)
+{
+    const QDateTime Expected(QDate(2014, 12, 29), QTime(8, 30));
+    EXPECT_EQ(ParseDateTime(QStringLiteral("2014-12-29 08:30:00")), Expected);
+    EXPECT_EQ(ParseDateTime(QStringLiteral("12/29/2014 08:30:00")), Expected);
+    EXPECT_EQ(ParseDateTime(QStringLiteral("12/29/14")), QDateTime(QDate(2014, 12, 29), QTime(0, 0)));
+    EXPECT_EQ(ParseDateTime(QStringLiteral("2014-2-3 8:05")), QDateTime(QDate(2014, 2, 3), QTime(8, 5)));
+    for (const char* Bad : {"no date", "", "2014-13-01", "12/32/2014", "2014-12-29 25:00:00"})
+        EXPECT_EQ(ParseDateTime(QString::fromLatin1(Bad)), ZeroDateTime()) << Bad;
+    EXPECT_EQ(ZeroDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
+TEST(CommonRoutines, IpAddresses)
+{
+    struct Case { const char* Text; bool Valid; };
+    const Case Cases[] = {
+        {"10.0.0.7", true}, {"10.0.0.256", false}, {"255.255.255.255", false},
+        {"10.1", true}, {"167772161", true}, {"", false}, {"abc", false},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(IsValidIpAddress(QString::fromLatin1(C.Text)), C.Valid) << C.Text;
+}
+
+TEST(CommonRoutines, FilterNumberKey)
+{
+    struct Case { QString Text; int Caret; QChar Key; bool Passes; };
+    const Case Cases[] = {
+        {"-1.5", 0, '-', false}, {"-1.5", 4, '.', false}, {"15", 0, '-', true}, {"15", 1, '-', false},
+        {"15", 2, '.', true},    {"-15", 0, '.', false},  {"-15", 3, '.', true}, {"1", 1, 'a', false},
+        {"1", 1, '7', true},     {"1", 1, QChar(8), true},
+    };
+    for (const Case& C : Cases) {
+        QChar Key = C.Key;
+        FilterNumberKey(C.Text, C.Caret, Key);
+        EXPECT_EQ(Key != QChar(0), C.Passes) << C.Text.toStdString() << " " << C.Caret << " " << char(C.Key.unicode());
+    }
+}
+
+TEST(CommonRoutines, MessageBoxesGoThroughTheInstalledHandler)
+{
+    auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+    MessageBoxes::Install(Boxes);
+    ShowWarningBox(nullptr, QStringLiteral("w"), QStringLiteral("c"));
+    EXPECT_EQ(ShowQuestionBox(nullptr, QStringLiteral("q"), QStringLiteral("c")), idNo); // No is the default
+    EXPECT_EQ(ShowQuestionBoxEx(nullptr, QStringLiteral("q"), QStringLiteral("c"), true, true), idYes);
+    Boxes->SetAnswer(idCancel);
+    EXPECT_EQ(ShowQuestionBoxEx(nullptr, QStringLiteral("q"), QStringLiteral("c"), false, true), idCancel);
+    const auto Requests = Boxes->Requests();
+    ASSERT_EQ(Requests.size(), 4);
+    EXPECT_EQ(Requests[0].Icon, TMessageBoxIcon::Warning);
+    EXPECT_EQ(Requests[0].Text, QStringLiteral("w"));
+    EXPECT_EQ(Requests[2].Buttons, TMessageBoxButtons::YesNoCancel);
+    MessageBoxes::Install(nullptr);
+}
+
+TEST(CommonRoutines, LoadPictureToBitmap)
+{
+    QTemporaryDir Dir;
+    const QString Text = Dir.filePath(QStringLiteral("not-a-picture.png"));
+    QFile F(Text);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("hello");
+    F.close();
+
+    QImage Bitmap(1, 1, QImage::Format_RGB32);
+    LoadPictureToBitmap(Text, Bitmap);
+    EXPECT_GT(Bitmap.width(), 10); // the words "无效图片" are drawn instead
+    bool HasInk = false;
+    for (int Y = 0; Y < Bitmap.height() && !HasInk; ++Y)
+        for (int X = 0; X < Bitmap.width() && !HasInk; ++X)
+            HasInk = Bitmap.pixel(X, Y) != QColor(Qt::white).rgb();
+    EXPECT_TRUE(HasInk);
+
+    QImage Icon(16, 16, QImage::Format_ARGB32);
+    Icon.fill(QColor(10, 20, 30));
+    const QString IcoFile = Dir.filePath(QStringLiteral("x.ico"));
+    ASSERT_TRUE(Icon.save(IcoFile, "ICO"));
+    LoadPictureToBitmap(IcoFile, Bitmap);
+    EXPECT_EQ(Bitmap.size(), QSize(16, 16));
+    EXPECT_EQ(QColor(Bitmap.pixel(3, 3)), QColor(10, 20, 30));
+}
+
+TEST(CommonRoutines, ItalicOverhangAndFontAliases)
+{
+    // Windows face names resolve to an installed CJK font through the shipped aliases.
+    EXPECT_EQ(QFontInfo(TFont::MakeQFont(QStringLiteral("宋体"), 12)).family(), QStringLiteral("WenQuanYi Zen Hei"));
+    const QFont Upright = TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20);
+    EXPECT_EQ(GetItalicOverhang(QStringLiteral("f"), Upright), 0);
+    EXPECT_EQ(GetItalicOverhang(QString(), TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20, false, true)), 0);
+    EXPECT_GE(GetItalicOverhang(QStringLiteral("f"), TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20, false, true)), 0);
+}
+
+TEST(CommonRoutines, FilesAndFolders)
+{
+    QTemporaryDir Dir;
+    for (const char* Name : {"b.log", "a.log", "c.txt"}) {
+        QFile F(Dir.filePath(QString::fromLatin1(Name)));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    }
+    QDir(Dir.path()).mkdir(QStringLiteral("sub.log"));
+    QStringList List;
+    EXPECT_EQ(ListFolderFiles(Dir.path(), QStringLiteral("*.log"), List, true), 2);
+    List.sort();
+    EXPECT_TRUE(List[0].endsWith(QStringLiteral("/a.log")));
+    EXPECT_EQ(ListFolderFiles(QString(), QStringLiteral("*"), List, false), 0);
+
+    EXPECT_EQ(GetFileWriteTime(Dir.filePath(QStringLiteral("missing"))), ZeroDateTime());
+    const QDateTime Written = GetFileWriteTime(Dir.filePath(QStringLiteral("a.log")));
+    EXPECT_EQ(Written.time().second() % 2, 0);
+    EXPECT_LE(qAbs(Written.secsTo(QDateTime::currentDateTime())), 5);
+
+    qint64 Total = -1, Free = -1;
+    EXPECT_TRUE(GetDriveSpace(Dir.path(), Total, Free));
+    EXPECT_GT(Total, 0);
+    EXPECT_GE(Free, 0);
+    qint64 Untouched = 7;
+    EXPECT_FALSE(GetDriveSpace(QStringLiteral("/no/such/drive"), Untouched, Untouched));
+    EXPECT_EQ(Untouched, 7);
+
+    const QString Dest = Dir.filePath(QStringLiteral("copy"));
+    CopyFolderFiles(Dir.path(), Dest);
+    EXPECT_TRUE(QFile::exists(Dest + QStringLiteral("/c.txt")));
+    EXPECT_FALSE(QFile::exists(Dest + QStringLiteral("/sub.log")));
+}
+
+TEST(AppPaths, FoldersAndSeeding)
+{
+    TTempAppFolder Folder(true);
+    EXPECT_EQ(AppPaths::AppFolder(), Folder.Path());
+    EXPECT_EQ(AppPaths::LogFolder(), Folder.Path() + QStringLiteral("logs/"));
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("fonts/fonts.conf"))));
+
+    // Seeding never overwrites what the user already has.
+    QFile Mine(Folder.File(QStringLiteral("fonts/fonts.conf")));
+    ASSERT_TRUE(Mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Mine.write("mine");
+    Mine.close();
+    AppPaths::SeedFolder(QStringLiteral(LEDSIGN_DATA_DIR), Folder.Path());
+    ASSERT_TRUE(Mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Mine.readAll(), QByteArray("mine"));
+}
