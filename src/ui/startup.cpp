@@ -2,6 +2,8 @@
 
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
+#include "common/loghandler.h"
+#include "common/logsession.h"
 #include "ui/qtmessageboxes.h"
 
 #include <QApplication>
@@ -26,6 +28,8 @@ int TStartup::Run(int argc, char** argv)
     Parser.process(App);
 
     AppPaths::AppFolder();
+    TLogSession Logs;
+    TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
 
     QMainWindow Window;
@@ -39,5 +43,7 @@ int TStartup::Run(int argc, char** argv)
     if (Parser.isSet(QuitAfter))
         QTimer::singleShot(Parser.value(QuitAfter).toInt(), &Window, &QWidget::close);
 
-    return App.exec();
+    const int ExitCode = App.exec();
+    TLogHandler::Log(QStringLiteral("ledsign stopped"));
+    return ExitCode;
 }

@@ -1,0 +1,33 @@
+// The diagnostic log: name and value pairs written to a file of their own per
+// program start ("yyyymmdd-hhnnss.app.log" in the log folder). Its start also
+// purges old "*.log" files of the log folder, so both logs age out together.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Dbg
+{
+public:
+    // Deletes the log folder's "*.log" files last written more than seven days
+    // ago, creates the folder (with missing parents) when needed and opens the
+    // file named after the current local time. Returns whether the file is
+    // open; when it is not, logging does nothing. Does nothing and returns
+    // true when the log runs already.
+    static bool Start();
+    // Closes the file; later calls log nothing.
+    static void Stop();
+    static bool IsEnabled();
+    // The path of the open file; empty when the log is not running.
+    static QString FilePath();
+
+    // Write one line "[yyyy-mm-dd hh:mm:ss.zzz] Name = Value" (CR and LF
+    // inside Value shown as \r and \n). Callable from any thread.
+    static void LogString(const QString& Name, const QString& Value);
+    static void LogInteger(const QString& Name, int Value);
+
+    // Deletes each "*.log" file in Folder whose last-write time plus seven days
+    // is earlier than Now; a file that cannot be deleted stays. Returns the
+    // number of files deleted.
+    static int PurgeOldLogs(const QString& Folder, const QDateTime& Now);
+};
