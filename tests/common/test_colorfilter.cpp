@@ -1,0 +1,373 @@
+#include "common/colorfilter.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr TColor Red = 0x000000FF;
+constexpr TColor Yellow = 0x0000FFFF;
+constexpr TColor Green = 0x0000FF00;
+constexpr TColor Blue = 0x00FF0000;
+constexpr TColor White = 0x00FFFFFF;
+constexpr TColor Black = 0x00000000;
+constexpr TColor DarkerRed = 0x000000F0;
+constexpr TColor OrangeRed = 0x000028FF; // red 255, green 40: about 52.9 from red
+
+TLedColor C(TColor Color)
+{
+    return TLedColor::Create(Color);
+}
+
+// 0x00RRGGBB of a result pixel.
+quint32 RgbAt(const TLedBitmap& Bitmap, int X, int Y)
+{
+    return Bitmap.GetPixelColor(X, Y).Argb & 0x00FFFFFFu;
+}
+
+quint32 RgbOf(TColor Color)
+{
+    return C(Color).Argb & 0x00FFFFFFu;
+}
+
+// A filter set up for a two-colour screen without grey levels.
+class ColorFilterDual : public ::testing::Test
+{
+protected:
+    void SetUp() override { Filter.SetColorMode(2, 0); }
+
+    TColorFilter Filter;
+};
+
+} // namespace
+
+TEST(ColorFilter, StartsDisabledWithRedAndDefaultThreshold)
+{
+    TColorFilter Filter;
+    EXPECT_FALSE(Filter.Enabled());
+    EXPECT_EQ(Filter.Threshold(), 28);
+    EXPECT_EQ(Filter.Settings().Palette, GetOneColorPalette());
+    EXPECT_EQ(Filter.BlackColor().Argb, 0xFF000000u);
+    EXPECT_EQ(Filter.DefaultColor().Argb, 0xFF000000u);
+    EXPECT_EQ(Filter.DefaultColor().Color, 0u);
+}
+
+TEST(ColorFilter, GetColorFilterIsOneObject)
+{
+    EXPECT_EQ(&GetColorFilter(), &GetColorFilter());
+}
+
+TEST(ColorFilter, ColorModeSelectsPaletteAndEnabled)
+{
+    const struct
+    {
+        int Kind, Grey;
+        bool Enabled;
+        const TLedColorList* Palette;
+    } Cases[] = {
+        {0, 0, true, &GetThreeColorPalette()},  {1, 0, true, &GetThreeColorPalette()},
+        {2, 0, true, &GetThreeColorPalette()},  {1, 1, false, &GetThreeColorPalette()},
+        {2, 2, false, &GetThreeColorPalette()}, {3, 0, false, &GetSevenColorPalette()},
+        {3, 2, false, &GetSevenColorPalette()},
+    };
+    for (const auto& Case : Cases)
+    {
+        TColorFilter Filter;
+        Filter.SetColorMode(Case.Kind, Case.Grey);
+        const TColorFilterSettings S = Filter.Settings();
+        EXPECT_EQ(S.Enabled, Case.Enabled) << Case.Kind << ", " << Case.Grey;
+        EXPECT_EQ(S.Palette, *Case.Palette) << Case.Kind << ", " << Case.Grey;
+        EXPECT_EQ(S.OutputPalette, *Case.Palette) << Case.Kind << ", " << Case.Grey;
+    }
+}
+
+TEST(ColorFilter, FullColourKindKeepsPaletteAndDisables)
+{
+    TColorFilter Filter;
+    Filter.SetColorMode(3, 0);
+    Filter.SetColorMode(4, 0);
+    EXPECT_FALSE(Filter.Enabled());
+    EXPECT_EQ(Filter.Settings().Palette, GetSevenColorPalette());
+}
+
+TEST(ColorFilter, DisabledPassesColoursUnchanged)
+{
+    // A new filter, then seven colours, a grey-level screen and full colour.
+    const struct { bool SetMode; int Kind, Grey; } Modes[] = {{false, 0, 0}, {true, 3, 0}, {true, 1, 1}, {true, 4, 0}};
+    for (const auto& Mode : Modes)
+    {
+        TColorFilter Filter;
+        if (Mode.SetMode)
+            Filter.SetColorMode(Mode.Kind, Mode.Grey);
+        for (TColor Color : {Red, Blue, White, Black, OrangeRed, TColor(0x00123456)})
+            EXPECT_EQ(Filter.MapColor(C(Color)).Argb, C(Color).Argb) << std::hex << Color;
+        // Alpha is kept too: the colour is returned as it came.
+        EXPECT_EQ(Filter.MapColor(TLedColor::FromArgb(0x40102030)).Argb, 0x40102030u);
+    }
+}
+
+TEST_F(ColorFilterDual, MapsOntoNearestPaletteColour)
+{
+    const struct { TColor Input, Expected; } Cases[] = {
+        {Red, Red},       {Yellow, Yellow}, {Green, Green},     {DarkerRed, Red},
+        {Blue, Black},    {White, Black},   {OrangeRed, Black}, {0x00808080, Black},
+        {0x00000080, Red}, // half-bright red: same hue, brightness weight 2
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Filter.MapColor(C(Case.Input)).Argb, C(Case.Expected).Argb) << std::hex << Case.Input;
+    // Black stays itself (not the default colour).
+    const TLedColor Kept = Filter.MapColor(TLedColor::FromArgb(0x80000000));
+    EXPECT_EQ(Kept.Argb, 0x80000000u);
+}
+
+TEST_F(ColorFilterDual, SingleColourKindMapsTheSameWay)
+{
+    TColorFilter Single;
+    Single.SetColorMode(1, 0);
+    for (TColor Color : {Red, Yellow, Green, DarkerRed, Blue, White, Black, OrangeRed})
+        EXPECT_EQ(Single.MapColor(C(Color)).Argb, Filter.MapColor(C(Color)).Argb) << std::hex << Color;
+}
+
+TEST_F(ColorFilterDual, StrictWidensMatchAndOffRestores)
+{
+    EXPECT_EQ(Filter.MapColor(C(OrangeRed)).Argb, C(Black).Argb);
+    Filter.SetStrict(true);
+    EXPECT_EQ(Filter.Threshold(), 150);
+    EXPECT_EQ(Filter.MapColor(C(OrangeRed)).Argb, C(Red).Argb);
+    Filter.SetStrict(false);
+    EXPECT_EQ(Filter.Threshold(), 28);
+    EXPECT_EQ(Filter.MapColor(C(OrangeRed)).Argb, C(Black).Argb);
+}
+
+TEST_F(ColorFilterDual, StrictCountsOverlappingCallers)
+{
+    // Two callers switch around their own filtering; the second Off restores.
+    Filter.SetStrict(true);
+    Filter.SetStrict(true);
+    Filter.SetStrict(false);
+    EXPECT_EQ(Filter.Threshold(), 150);
+    Filter.SetStrict(false);
+    EXPECT_EQ(Filter.Threshold(), 28);
+    // An Off without an On changes nothing.
+    Filter.SetStrict(false);
+    EXPECT_EQ(Filter.Threshold(), 28);
+    Filter.SetStrict(true);
+    EXPECT_EQ(Filter.Threshold(), 150);
+}
+
+TEST_F(ColorFilterDual, StrictOffUndoesOnEvenAfterModeChange)
+{
+    Filter.SetStrict(true);
+    Filter.SetColorMode(3, 0); // another screen shown meanwhile
+    Filter.SetStrict(false);
+    Filter.SetColorMode(2, 0);
+    EXPECT_EQ(Filter.Threshold(), 28);
+}
+
+TEST(ColorFilter, SwitchesDoNothingWhileDisabled)
+{
+    TColorFilter Filter;
+    Filter.SetColorMode(3, 0);
+    Filter.SetStrict(true);
+    Filter.SetYellowAsBlue(true);
+    Filter.SetColorMode(2, 0);
+    EXPECT_EQ(Filter.Threshold(), 28);
+    EXPECT_EQ(Filter.Settings().Palette, GetThreeColorPalette());
+    EXPECT_EQ(Filter.MapColor(C(Blue)).Argb, C(Black).Argb);
+}
+
+TEST_F(ColorFilterDual, YellowAsBlueMapsBlueToYellow)
+{
+    Filter.SetYellowAsBlue(true);
+    const TColorFilterSettings S = Filter.Settings();
+    EXPECT_EQ(S.Palette[1].Argb, C(Blue).Argb);
+    EXPECT_EQ(S.OutputPalette[1].Argb, C(Yellow).Argb);
+    EXPECT_EQ(Filter.MapColor(C(Blue)).Argb, C(Yellow).Argb);
+    EXPECT_EQ(Filter.MapColor(C(Yellow)).Argb, C(Black).Argb); // no longer matches entry 1
+    EXPECT_EQ(Filter.MapColor(C(Red)).Argb, C(Red).Argb);
+    Filter.SetYellowAsBlue(false);
+    EXPECT_EQ(Filter.MapColor(C(Blue)).Argb, C(Black).Argb);
+    EXPECT_EQ(Filter.MapColor(C(Yellow)).Argb, C(Yellow).Argb);
+}
+
+TEST(ColorFilter, YellowAsBlueNeedsTwoEntries)
+{
+    // Kind -1 enables filtering but keeps the start palette [red].
+    TColorFilter Filter;
+    Filter.SetColorMode(-1, 0);
+    ASSERT_TRUE(Filter.Enabled());
+    Filter.SetYellowAsBlue(true);
+    Filter.SetYellowAsBlue(false);
+    EXPECT_EQ(Filter.Settings().Palette, GetOneColorPalette());
+    EXPECT_EQ(Filter.MapColor(C(Red)).Argb, C(Red).Argb);
+}
+
+TEST_F(ColorFilterDual, FilterImageYellowPixels)
+{
+    TLedBitmap Image(2, 1);
+    Image.SetPixelColor(0, 0, C(Yellow));
+    Image.SetPixelColor(1, 0, C(Blue));
+    Filter.SetYellowAsBlue(true);
+    const TLedBitmap AsBlue = Filter.FilterImage(Image, true);
+    EXPECT_EQ(RgbAt(AsBlue, 0, 0), RgbOf(Yellow)); // yellow pixels stay yellow
+    EXPECT_EQ(RgbAt(AsBlue, 1, 0), RgbOf(Yellow));
+    const TLedBitmap Plain = Filter.FilterImage(Image, false);
+    EXPECT_EQ(RgbAt(Plain, 0, 0), RgbOf(Black)); // no longer matches entry 1
+    EXPECT_EQ(RgbAt(Plain, 1, 0), RgbOf(Yellow));
+    Filter.SetYellowAsBlue(false);
+    // The flag alone treats yellow as blue, which then matches nothing.
+    EXPECT_EQ(RgbAt(Filter.FilterImage(Image, true), 0, 0), RgbOf(Black));
+}
+
+TEST(ColorFilter, FilterImageDisabledCopiesColoursIn24Bit)
+{
+    TColorFilter Filter;
+    TLedBitmap Image(3, 2);
+    Image.Image().setPixel(0, 0, 0x80FF8040u); // alpha dropped
+    Image.Image().setPixel(1, 0, 0x00000000u); // transparent black
+    Image.Image().setPixel(2, 1, 0xFF0000FFu);
+    const QImage Before = Image.Image().copy();
+    const TLedBitmap Result = Filter.FilterImage(Image, true);
+    EXPECT_EQ(Result.GetPixelFormat(), TLedBitmap::pf24bppRGB);
+    EXPECT_EQ(Result.GetSize(), Image.GetSize());
+    EXPECT_EQ(Result.Image(), Image.Image().convertToFormat(QImage::Format_RGB888));
+    EXPECT_EQ(RgbAt(Result, 0, 0), 0x00FF8040u);
+    EXPECT_EQ(Image.Image(), Before);
+}
+
+TEST_F(ColorFilterDual, FilterImageEmptyGivesEmpty)
+{
+    EXPECT_TRUE(Filter.FilterImage(TLedBitmap(), false).IsNull());
+}
+
+namespace {
+
+// Pixel colours for the row tests, known results on a two-colour screen.
+const struct { TColor Input, Expected; } RowColours[] = {
+    {Red, Red},      {Black, Black},    {DarkerRed, Red}, {Blue, Black},         {Yellow, Yellow},
+    {Green, Green},  {OrangeRed, Black}, {White, Black},  {0x00000080, Red},     {0x0000F000, Green},
+    {0x0000FFF0, Yellow}, {0x00FF00FF, Black}, {Red, Red}, {0x00010101, Black}, {Green, Green},
+};
+
+} // namespace
+
+TEST_F(ColorFilterDual, FilterImageWidthFiveSkipsRowPadding)
+{
+    // 24-bit rows of 15 bytes in a stride of 16; the padding byte holds a
+    // value that would shift every later pixel if it were read as colour.
+    constexpr int Width = 5;
+    constexpr int Height = 3;
+    constexpr int Stride = 16;
+    std::vector<uchar> Data(size_t(Stride * Height), 0xEE);
+    for (int I = 0; I < Width * Height; ++I)
+    {
+        uchar* P = Data.data() + (I / Width) * Stride + (I % Width) * 3;
+        const TLedColor Colour = C(RowColours[I].Input);
+        P[0] = Colour.GetRed();
+        P[1] = Colour.GetGreen();
+        P[2] = Colour.GetBlue();
+    }
+    const QImage Raw(Data.data(), Width, Height, Stride, QImage::Format_RGB888);
+    ASSERT_EQ(Raw.bytesPerLine(), Stride);
+    const TLedBitmap Image(Raw.copy());
+    ASSERT_EQ(Image.GetPixelFormat(), TLedBitmap::pf24bppRGB);
+
+    // The same pixels held as 32-bit ARGB must give the same result.
+    TLedBitmap Wide(Width, Height);
+    for (int I = 0; I < Width * Height; ++I)
+        Wide.SetPixelColor(I % Width, I / Width, C(RowColours[I].Input));
+
+    for (const TLedBitmap* Source : {&Image, static_cast<const TLedBitmap*>(&Wide)})
+    {
+        const TLedBitmap Result = Filter.FilterImage(*Source, false);
+        ASSERT_EQ(Result.GetSize(), QSize(Width, Height));
+        for (int I = 0; I < Width * Height; ++I)
+            EXPECT_EQ(RgbAt(Result, I % Width, I / Width), RgbOf(RowColours[I].Expected))
+                << "pixel " << I << (Source == &Wide ? " (32-bit)" : " (24-bit)");
+    }
+}
+
+TEST_F(ColorFilterDual, FilterImageAgreesWithMapColorOnManyColours)
+{
+    // A grid of 32 x 32 x 32 colours (steps of 8, plus an offset so that the
+    // pure palette colours appear too): more distinct colours than the
+    // per-call cache holds, each of which must get MapColor's own result.
+    constexpr int Width = 256;
+    constexpr int Height = 128;
+    TLedBitmap Image(Width, Height);
+    auto Level = [](int Step) { return quint8(Step == 31 ? 255 : Step * 8 + (Step % 3)); };
+    for (int I = 0; I < Width * Height; ++I)
+        Image.SetPixelColor(I % Width, I / Width,
+                            TLedColor::FromRGB(Level(I & 31), Level((I >> 5) & 31), Level(I >> 10)));
+    for (bool Strict : {false, true})
+        for (bool YellowAsBlue : {false, true})
+        {
+            Filter.SetStrict(Strict);
+            Filter.SetYellowAsBlue(YellowAsBlue);
+            const TLedBitmap Result = Filter.FilterImage(Image, false);
+            int Mismatches = 0;
+            for (int Y = 0; Y < Height; ++Y)
+                for (int X = 0; X < Width; ++X)
+                {
+                    const TLedColor In = Image.GetPixelColor(X, Y);
+                    const quint32 Expected = In.Color == 0 ? 0 : Filter.MapColor(In).Argb & 0x00FFFFFFu;
+                    Mismatches += RgbAt(Result, X, Y) != Expected;
+                }
+            EXPECT_EQ(Mismatches, 0) << "strict " << Strict << ", yellow as blue " << YellowAsBlue;
+            Filter.SetStrict(false);
+            Filter.SetYellowAsBlue(false);
+        }
+}
+
+TEST_F(ColorFilterDual, FilterImageUsesOneSettingPerCallWhileSwitchesChange)
+{
+    // Pixels that map differently with and without the strict threshold.
+    TLedBitmap Image(64, 32);
+    for (int Y = 0; Y < 32; ++Y)
+        for (int X = 0; X < 64; ++X)
+            Image.SetPixelColor(X, Y, C((X + Y) % 3 == 0 ? OrangeRed : (X % 2 ? Red : TColor(0x000040FF))));
+    const QImage Normal = Filter.FilterImage(Image, false).Image();
+    Filter.SetStrict(true);
+    const QImage Strict = Filter.FilterImage(Image, false).Image();
+    Filter.SetStrict(false);
+    ASSERT_NE(Normal, Strict);
+
+    std::atomic<bool> Done{false};
+    std::atomic<int> Inconsistent{0};
+    std::atomic<int> SawNormal{0};
+    std::atomic<int> SawStrict{0};
+    std::thread Toggler([&] {
+        while (!Done)
+        {
+            Filter.SetStrict(true);
+            std::this_thread::yield();
+            Filter.SetStrict(false);
+        }
+    });
+    std::vector<std::thread> Workers;
+    for (int T = 0; T < 4; ++T)
+        Workers.emplace_back([&] {
+            for (int I = 0; I < 200; ++I)
+            {
+                const QImage Result = Filter.FilterImage(Image, false).Image();
+                if (Result == Normal)
+                    ++SawNormal;
+                else if (Result == Strict)
+                    ++SawStrict;
+                else
+                    ++Inconsistent;
+                (void)Filter.MapColor(C(OrangeRed));
+            }
+        });
+    for (std::thread& W : Workers)
+        W.join();
+    Done = true;
+    Toggler.join();
+    EXPECT_EQ(Inconsistent, 0);
+    EXPECT_EQ(SawNormal + SawStrict, 800);
+    EXPECT_EQ(Filter.Threshold(), 28);
+}
