@@ -1,9 +1,12 @@
 #include "ui/startup.h"
 
 #include "common/apppaths.h"
+#include "common/common.h"
 #include "common/fontsetup.h"
+#include "common/languagehandler.h"
 #include "common/loghandler.h"
 #include "common/logsession.h"
+#include "common/systemconfighandler.h"
 #include "ui/qtmessageboxes.h"
 
 #include <QApplication>
@@ -32,9 +35,18 @@ int TStartup::Run(int argc, char** argv)
     TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
 
+    // The language texts come first: every later message is looked up there.
+    TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
+    const QString Title = Texts->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED显示屏编辑软件"));
+    if (!GSystemConfigHandler()->Init()) {
+        TLogHandler::Log(QStringLiteral("The system configuration could not be read or created"));
+        ShowWarningBox(nullptr, Texts->GetMessage(QStringLiteral("Comm.InitFail"), QStringLiteral("初始化失败！")), Title);
+        return 1;
+    }
+
     QMainWindow Window;
-    Window.setWindowTitle(QStringLiteral("ledsign %1").arg(QStringLiteral(LEDSIGN_VERSION)));
-    auto* Label = new QLabel(QStringLiteral("ledsign %1").arg(QStringLiteral(LEDSIGN_VERSION)), &Window);
+    Window.setWindowTitle(Title);
+    auto* Label = new QLabel(QStringLiteral("%1 %2").arg(Title, TSystemConfigHandler::GetFileVersion()), &Window);
     Label->setAlignment(Qt::AlignCenter);
     Window.setCentralWidget(Label);
     Window.resize(800, 600);

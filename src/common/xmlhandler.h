@@ -1,0 +1,44 @@
+// Reading and writing the simple child elements that the configuration files
+// are made of: an element holds named children, each with a text value.
+// Numbers are decimal text, booleans "true" or "false".
+#pragma once
+
+#include <QDomElement>
+#include <QString>
+
+class TXmlHandler
+{
+public:
+    TXmlHandler() = delete;
+
+    // True when the lower-cased Text is "true"; anything else is false.
+    static bool StrToBool(const QString& Text);
+    // "true" or "false".
+    static QString BoolToStr(bool Value);
+
+    // The first child element of Node named Name, when it holds text only
+    // (no child elements); false when Node is null, has no such child, or the
+    // child holds elements. Value is left unchanged on false.
+    static bool FindChildText(const QDomElement& Node, const QString& Name, QString& Value);
+
+    // The text of Node's first child named Name; empty when there is no such
+    // child or it holds more than text.
+    static QString GetChildText(const QDomElement& Node, const QString& Name);
+    // That text as a decimal integer (surrounding blanks allowed); 0 when
+    // missing, not a number or outside the 32-bit range.
+    static int GetChildInt(const QDomElement& Node, const QString& Name);
+    // The same with Default in place of 0.
+    static int GetChildIntDef(const QDomElement& Node, const QString& Name, int Default);
+    // StrToBool of that text; false when missing.
+    static bool GetChildBool(const QDomElement& Node, const QString& Name);
+
+    // Sets the text of Node's first child named Name to Value (replacing
+    // whatever it held), appending the child at the end when there is none.
+    // The new element belongs to Node's document. False only when Node is null.
+    static bool SetChildValue(QDomElement& Node, const QString& Name, const QString& Value);
+    static bool SetChildText(QDomElement& Node, const QString& Name, const QString& Value);
+    // The integer in decimal.
+    static bool SetChildInt(QDomElement& Node, const QString& Name, int Value);
+    // "true" or "false".
+    static bool SetChildBool(QDomElement& Node, const QString& Name, bool Value);
+};

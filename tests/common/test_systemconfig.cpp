@@ -1,0 +1,450 @@
+#include "common/apppaths.h"
+#include "common/languagehandler.h"
+#include "common/systemconfighandler.h"
+#include "common/xmlhandler.h"
+#include "support/tempappfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+QByteArray ReadFile(const QString& Path)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    return File.readAll();
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
+    File.write(Bytes);
+}
+
+QDomElement ParseRoot(const QByteArray& Xml, QDomDocument& Doc)
+{
+    EXPECT_TRUE(Doc.setContent(Xml)) << Xml.constData();
+    return Doc.documentElement();
+}
+
+// ---------------------------------------------------------------------------
+// TXmlHandler
+
+TEST(XmlHandler, ReadsIntegersAndFallsBackOnBadText)
+{
+    QDomDocument Doc;
+    const QDomElement Root = ParseRoot("<R><Good>12</Good><Blank> 7 </Blank><Letter>12a</Letter>"
+                                       "<Empty/><Negative>-3</Negative><Huge>99999999999</Huge>"
+                                       "<Nested><X>1</X></Nested><Hex>0x10</Hex></R>",
+                                       Doc);
+    struct TCase
+    {
+        const char* Name;
+        int Int;
+        int IntDef;
+    };
+    const TCase Cases[] = {
+        {"Good", 12, 12},  {"Blank", 7, 7},      {"Letter", 0, -1}, {"Empty", 0, -1},  {"Negative", -3, -3},
+        {"Huge", 0, -1},   {"Nested", 0, -1},    {"Hex", 0, -1},    {"Missing", 0, -1},
+    };
+    for (const TCase& Case : Cases) {
+        const QString Name = QString::fromLatin1(Case.Name);
+        EXPECT_EQ(TXmlHandler::GetChildInt(Root, Name), Case.Int) << Case.Name;
+        EXPECT_EQ(TXmlHandler::GetChildIntDef(Root, Name, -1), Case.IntDef) << Case.Name;
+    }
+}
+
+TEST(XmlHandler, ReadsTextsAndBooleans)
+{
+    QDomDocument Doc;
+    const QDomElement Root = ParseRoot("<R><A>first</A><A>second</A><T>TRUE</T><F>yes</F><N><X>true</X></N></R>", Doc);
+    EXPECT_EQ(TXmlHandler::GetChildText(Root, QStringLiteral("A")), QStringLiteral("first"));
+    EXPECT_EQ(TXmlHandler::GetChildText(Root, QStringLiteral("Missing")), QString());
+    // An element that holds elements is no text value.
+    EXPECT_EQ(TXmlHandler::GetChildText(Root, QStringLiteral("N")), QString());
+    EXPECT_EQ(TXmlHandler::GetChildText(QDomElement(), QStringLiteral("A")), QString());
+    EXPECT_EQ(TXmlHandler::GetChildText(Root.firstChildElement(QStringLiteral("A")), QStringLiteral("A")), QString());
+
+    EXPECT_TRUE(TXmlHandler::GetChildBool(Root, QStringLiteral("T")));
+    EXPECT_FALSE(TXmlHandler::GetChildBool(Root, QStringLiteral("F")));
+    EXPECT_FALSE(TXmlHandler::GetChildBool(Root, QStringLiteral("Missing")));
+    EXPECT_FALSE(TXmlHandler::GetChildBool(Root, QStringLiteral("N")));
+}
+
+TEST(XmlHandler, SetChildValueReplacesTheFirstOrAppends)
+{
+    QDomDocument Doc;
+    QDomElement Root = ParseRoot("<R><A>1</A><B><Old/>x</B><A>2</A></R>", Doc);
+    EXPECT_TRUE(TXmlHandler::SetChildInt(Root, QStringLiteral("A"), -42));
+    EXPECT_TRUE(TXmlHandler::SetChildText(Root, QStringLiteral("B"), QStringLiteral("a<b&c")));
+    EXPECT_TRUE(TXmlHandler::SetChildBool(Root, QStringLiteral("C"), true));
+    EXPECT_TRUE(TXmlHandler::SetChildText(Root, QStringLiteral("D"), QString()));
+
+    QDomDocument Reread;
+    const QDomElement Back = ParseRoot(Doc.toByteArray(), Reread);
+    EXPECT_EQ(Back.text(), QStringLiteral("-42a<b&c2true"));
+    QStringList Order;
+    for (QDomElement E = Back.firstChildElement(); !E.isNull(); E = E.nextSiblingElement())
+        Order << E.tagName();
+    EXPECT_EQ(Order, QStringList({"A", "B", "A", "C", "D"}));
+    EXPECT_EQ(TXmlHandler::GetChildInt(Back, QStringLiteral("A")), -42);
+    EXPECT_EQ(TXmlHandler::GetChildText(Back, QStringLiteral("B")), QStringLiteral("a<b&c"));
+    EXPECT_TRUE(TXmlHandler::GetChildBool(Back, QStringLiteral("C")));
+
+    QDomElement Null;
+    EXPECT_FALSE(TXmlHandler::SetChildText(Null, QStringLiteral("A"), QStringLiteral("x")));
+}
+
+// ---------------------------------------------------------------------------
+// TSystemConfigHandler
+
+class SystemConfigTest : public ::testing::Test
+{
+protected:
+    QString ConfigFile() const { return Folder.File(QStringLiteral("config/configs.xml")); }
+    QString ProjectFolder() const { return Folder.File(QStringLiteral("Project/")); }
+    void WriteConfigs(const QByteArray& Xml) { WriteFile(ConfigFile(), Xml); }
+    QDomElement ReadConfigsRoot(QDomDocument& Doc) const { return ParseRoot(ReadFile(ConfigFile()), Doc); }
+
+    TTempAppFolder Folder;
+    TSystemConfigHandler Handler;
+};
+
+TEST_F(SystemConfigTest, FoldersAndFixedFiles)
+{
+    EXPECT_EQ(Handler.GetAppFolder(), Folder.Path());
+    EXPECT_EQ(Handler.GetProjectFolder(), ProjectFolder());
+    EXPECT_EQ(Handler.GetConfigFolder(), Folder.File(QStringLiteral("config/")));
+    EXPECT_EQ(Handler.GetBinFolder(), Folder.File(QStringLiteral("bin/")));
+
+    Handler.SetProjectFolderOverride(QStringLiteral("/somewhere/else"));
+    EXPECT_EQ(Handler.GetProjectFolder(), QStringLiteral("/somewhere/else/"));
+    EXPECT_EQ(Handler.GetDefaultProjectFile(), Folder.File(QStringLiteral("Project/Default.ledprj")));
+    Handler.SetProjectFolderOverride(QStringLiteral("  "));
+    EXPECT_EQ(Handler.GetProjectFolder(), ProjectFolder());
+
+    EXPECT_EQ(TSystemConfigHandler::GetFileVersion(), QStringLiteral(LEDSIGN_VERSION));
+    EXPECT_FALSE(TSystemConfigHandler::GetFileVersion().isEmpty());
+    EXPECT_EQ(TSystemConfigHandler::GetMaxFontSize(), 500);
+}
+
+TEST_F(SystemConfigTest, WithoutConfigFileReadersGiveDefaultsAndWriterCreatesIt)
+{
+    EXPECT_EQ(Handler.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("512")), QStringLiteral("512"));
+    EXPECT_EQ(Handler.GetLastProjectFileName(), QString());
+
+    const QString Path = Folder.File(QStringLiteral("elsewhere/show.ledprj"));
+    EXPECT_TRUE(Handler.SetLastProjectFileName(Path));
+    const QByteArray Bytes = ReadFile(ConfigFile());
+    EXPECT_TRUE(Bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << Bytes.constData();
+    QDomDocument Doc;
+    const QDomElement Root = ReadConfigsRoot(Doc);
+    EXPECT_EQ(Root.tagName(), QStringLiteral("ConfigsInfo"));
+    const QDomElement Params = Root.firstChildElement(QStringLiteral("SystemParams"));
+    EXPECT_EQ(TXmlHandler::GetChildText(Params, QStringLiteral("LastProjectFileName")), Path);
+}
+
+TEST_F(SystemConfigTest, SetLastProjectKeepsEveryOtherNode)
+{
+    WriteConfigs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ScanSetInfos><ScanSetInfo><Name>A</Name>"
+                 "</ScanSetInfo></ScanSetInfos><SystemParams><Other>keep</Other></SystemParams></ConfigsInfo>");
+    EXPECT_TRUE(Handler.SetLastProjectFileName(QStringLiteral("/p/one.ledprj")));
+    EXPECT_TRUE(Handler.SetLastProjectFileName(QStringLiteral("/p/名称.ledprj")));
+
+    QDomDocument Doc;
+    const QDomElement Root = ReadConfigsRoot(Doc);
+    const QDomElement Params = Root.firstChildElement(QStringLiteral("SystemParams"));
+    EXPECT_EQ(TXmlHandler::GetChildText(Params, QStringLiteral("Other")), QStringLiteral("keep"));
+    EXPECT_EQ(Params.elementsByTagName(QStringLiteral("LastProjectFileName")).size(), 1);
+    EXPECT_EQ(TXmlHandler::GetChildText(Params, QStringLiteral("LastProjectFileName")), QStringLiteral("/p/名称.ledprj"));
+    EXPECT_EQ(Root.firstChildElement(QStringLiteral("ScanSetInfos")).text(), QStringLiteral("A"));
+    // Written indented throughout, new nodes included.
+    EXPECT_TRUE(ReadFile(ConfigFile()).contains("\n    <LastProjectFileName>"));
+}
+
+TEST_F(SystemConfigTest, SetLastProjectLeavesADamagedFileAlone)
+{
+    const QByteArray Broken = "<ConfigsInfo><SystemParams>";
+    WriteConfigs(Broken);
+    EXPECT_FALSE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+    EXPECT_EQ(ReadFile(ConfigFile()), Broken);
+}
+
+TEST_F(SystemConfigTest, ParametersModeValues)
+{
+    struct TCase
+    {
+        const char* Xml;
+        const char* Key;
+        const char* Expected;
+    };
+    const TCase Cases[] = {
+        {"<ConfigsInfo><ParametersMode><Width>320</Width></ParametersMode></ConfigsInfo>", "Width", "320"},
+        {"<ConfigsInfo><ParametersMode><Width>320</Width></ParametersMode></ConfigsInfo>", "Height", "def"},
+        {"<ConfigsInfo><ParametersMode><Width/></ParametersMode></ConfigsInfo>", "Width", ""},
+        {"<ConfigsInfo><ParametersMode><Width><X>1</X></Width></ParametersMode></ConfigsInfo>", "Width", "def"},
+        {"<ConfigsInfo><Width>320</Width></ConfigsInfo>", "Width", "def"},
+        {"<ConfigsInfo><ParametersMode><Width>320</Width>", "Width", "def"},
+        {"", "Width", "def"},
+    };
+    for (const TCase& Case : Cases) {
+        WriteConfigs(Case.Xml);
+        EXPECT_EQ(Handler.GetParametersModeValue(QString::fromLatin1(Case.Key), QStringLiteral("def")),
+                  QString::fromLatin1(Case.Expected))
+            << Case.Xml;
+    }
+}
+
+TEST_F(SystemConfigTest, LastProjectFileNameAndOverride)
+{
+    QDir().mkpath(ProjectFolder() + QStringLiteral("sub"));
+    WriteFile(ProjectFolder() + QStringLiteral("there.ledprj"), "x");
+    WriteFile(ProjectFolder() + QStringLiteral("sub/deep.ledprj"), "x");
+    const QString Absolute = Folder.File(QStringLiteral("away/missing.ledprj"));
+
+    struct TCase
+    {
+        QString Stored;
+        QString Expected;
+        QString Override;
+    };
+    const TCase Cases[] = {
+        // A bare name is looked for in the program's project folder.
+        {QStringLiteral("there.ledprj"), ProjectFolder() + QStringLiteral("there.ledprj"), QString()},
+        {QStringLiteral("gone.ledprj"), QString(), QString()},
+        // An absolute path is returned as stored even when the file is missing.
+        {Absolute, Absolute, Folder.File(QStringLiteral("away/"))},
+        // A relative path with a folder part: the override names that folder absolutely.
+        {QStringLiteral("sub/deep.ledprj"), ProjectFolder() + QStringLiteral("sub/deep.ledprj"),
+         ProjectFolder() + QStringLiteral("sub/")},
+        // Nothing stored: the project folder itself is no project file.
+        {QString(), QString(), QString()},
+    };
+    for (const TCase& Case : Cases) {
+        ASSERT_TRUE(Handler.SetLastProjectFileName(Case.Stored));
+        Handler.SetProjectFolderOverride(QStringLiteral("/previous/"));
+        EXPECT_EQ(Handler.GetLastProjectFileName(), Case.Expected) << Case.Stored.toStdString();
+        EXPECT_EQ(Handler.GetProjectFolderOverride(), Case.Override) << Case.Stored.toStdString();
+    }
+}
+
+TEST_F(SystemConfigTest, MakeRelativeAndAbsolutePaths)
+{
+    const QString Project = ProjectFolder();
+    struct TCase
+    {
+        QString Path;
+        QString Relative;
+    };
+    const TCase Cases[] = {
+        {Project + QStringLiteral("item1.rtf"), QStringLiteral("item1.rtf")},
+        {Project.toUpper() + QStringLiteral("Item1.RTF"), QStringLiteral("Item1.RTF")},
+        {Project + QStringLiteral("sub/a.cgr"), QStringLiteral("sub/a.cgr")},
+        {QStringLiteral("/other/item1.rtf"), QStringLiteral("/other/item1.rtf")},
+        {QStringLiteral("item1.rtf"), QStringLiteral("item1.rtf")},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Handler.MakeRelativePath(Case.Path), Case.Relative) << Case.Path.toStdString();
+
+    EXPECT_EQ(Handler.MakeAbsolutePath(QStringLiteral("item1.rtf")), Project + QStringLiteral("item1.rtf"));
+    EXPECT_EQ(Handler.MakeAbsolutePath(QStringLiteral("/other/item1.rtf")), QStringLiteral("/other/item1.rtf"));
+    EXPECT_EQ(Handler.MakeAbsolutePath(QString()), QString());
+    Handler.SetProjectFolderOverride(QStringLiteral("/opened/show"));
+    EXPECT_EQ(Handler.MakeAbsolutePath(QStringLiteral("item1.rtf")), QStringLiteral("/opened/show/item1.rtf"));
+    EXPECT_EQ(Handler.MakeRelativePath(QStringLiteral("/Opened/Show/item1.rtf")), QStringLiteral("item1.rtf"));
+}
+
+TEST_F(SystemConfigTest, InitWritesDefaultsOnceAndCreatesFolders)
+{
+    ASSERT_TRUE(Handler.Init());
+    EXPECT_TRUE(QFileInfo(ProjectFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(Folder.File(QStringLiteral("bin"))).isDir());
+
+    const struct
+    {
+        const char* Key;
+        const char* Value;
+    } Defaults[] = {{"CardMode", "M4S"}, {"ModuleIndex", "0"}, {"Width", "512"}, {"Height", "64"}, {"CardListDef", "0"}};
+    for (const auto& Entry : Defaults)
+        EXPECT_EQ(Handler.GetParametersModeValue(QString::fromLatin1(Entry.Key), QStringLiteral("?")),
+                  QString::fromLatin1(Entry.Value))
+            << Entry.Key;
+    QDomDocument Doc;
+    const QDomElement Root = ReadConfigsRoot(Doc);
+    EXPECT_EQ(Root.tagName(), QStringLiteral("ConfigsInfo"));
+    EXPECT_FALSE(Root.firstChildElement(QStringLiteral("ScanSetInfos")).isNull());
+    EXPECT_FALSE(Root.firstChildElement(QStringLiteral("SystemParams"))
+                     .firstChildElement(QStringLiteral("LastProjectFileName"))
+                     .isNull());
+    EXPECT_EQ(Handler.GetLastProjectFileName(), QString());
+
+    const QByteArray First = ReadFile(ConfigFile());
+    TSystemConfigHandler Second;
+    ASSERT_TRUE(Second.Init());
+    EXPECT_EQ(ReadFile(ConfigFile()), First);
+
+    // A file of the user's own, laid out differently, is not rewritten either.
+    const QByteArray Own = "<ConfigsInfo><ParametersMode><Width>96</Width></ParametersMode></ConfigsInfo>";
+    WriteConfigs(Own);
+    ASSERT_TRUE(Second.Init());
+    EXPECT_EQ(ReadFile(ConfigFile()), Own);
+    EXPECT_EQ(Second.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("512")), QStringLiteral("96"));
+}
+
+TEST_F(SystemConfigTest, InitReplacesADamagedFileAndKeepsACopy)
+{
+    const QByteArray Broken = "<ConfigsInfo><ParametersMode>";
+    WriteConfigs(Broken);
+    ASSERT_TRUE(Handler.Init());
+    EXPECT_EQ(ReadFile(ConfigFile() + QStringLiteral(".bad")), Broken);
+    EXPECT_EQ(Handler.GetParametersModeValue(QStringLiteral("Height"), QStringLiteral("?")), QStringLiteral("64"));
+}
+
+TEST_F(SystemConfigTest, InitFailsOnlyWhenTheFileCanBeNeitherReadNorCreated)
+{
+    // "config" is a file, so no configs.xml can exist or be created.
+    WriteFile(Folder.File(QStringLiteral("config")), "not a folder");
+    EXPECT_FALSE(Handler.Init());
+    EXPECT_EQ(ReadFile(Folder.File(QStringLiteral("config"))), QByteArray("not a folder"));
+    EXPECT_FALSE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+
+    // Missing language or help lists do not matter: a fresh folder starts.
+    TTempAppFolder Fresh;
+    TSystemConfigHandler Other;
+    EXPECT_TRUE(Other.Init());
+}
+
+TEST_F(SystemConfigTest, NewItemFileNamesNeverNameAnExistingFile)
+{
+    QDir().mkpath(ProjectFolder());
+    // Occupy every name the tick count can give for the next few seconds, so
+    // that the new names have to step past them.
+    QElapsedTimer Clock;
+    Clock.start();
+    const quint32 Now = quint32(Clock.msecsSinceReference());
+    for (quint32 Tick = Now; Tick < Now + 3000; ++Tick) {
+        const QString Base = ProjectFolder() + QStringLiteral("item") + QString::number(Tick);
+        QFile(Base + QStringLiteral(".rtf")).open(QIODevice::WriteOnly);
+        QFile(Base + QStringLiteral(".cgr")).open(QIODevice::WriteOnly);
+    }
+    const QString Rtf = Handler.NewRtfFileName();
+    const QString Cgr = Handler.NewCgrFileName();
+    for (const QString& Name : {Rtf, Cgr}) {
+        EXPECT_TRUE(Name.startsWith(ProjectFolder() + QStringLiteral("item"))) << Name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Name)) << Name.toStdString();
+    }
+    EXPECT_TRUE(Rtf.endsWith(QStringLiteral("_1.rtf"))) << Rtf.toStdString();
+    EXPECT_TRUE(Cgr.endsWith(QStringLiteral("_1.cgr"))) << Cgr.toStdString();
+
+    QFile(Rtf).open(QIODevice::WriteOnly);
+    const QString Next = Handler.NewRtfFileName();
+    EXPECT_NE(Next, Rtf);
+    EXPECT_FALSE(QFileInfo::exists(Next));
+}
+
+TEST_F(SystemConfigTest, UniqueProjectFileNames)
+{
+    QDir().mkpath(ProjectFolder());
+    const QString Source = Folder.File(QStringLiteral("elsewhere/pic.v2.rtf"));
+    EXPECT_EQ(Handler.GetUniqueProjectFileName(Source), ProjectFolder() + QStringLiteral("pic.v2.rtf"));
+    const QString Expected[] = {QStringLiteral("pic.v2.rtf"), QStringLiteral("pic.v2_1.rtf"), QStringLiteral("pic.v2_2.rtf")};
+    for (const QString& Name : Expected) {
+        EXPECT_EQ(Handler.GetUniqueProjectFileName(Source), ProjectFolder() + Name);
+        WriteFile(ProjectFolder() + Name, "x");
+    }
+    // The source inside the project folder gets a copy beside it.
+    EXPECT_EQ(Handler.GetUniqueProjectFileName(ProjectFolder() + QStringLiteral("pic.v2.rtf")),
+              ProjectFolder() + QStringLiteral("pic.v2_3.rtf"));
+
+    WriteFile(ProjectFolder() + QStringLiteral("table"), "x");
+    EXPECT_EQ(Handler.GetUniqueProjectFileName(QStringLiteral("/x/table")), ProjectFolder() + QStringLiteral("table_1"));
+    EXPECT_EQ(Handler.GetUniqueProjectFileName(QString()), QString());
+    EXPECT_EQ(Handler.GetUniqueProjectFileName(QStringLiteral("/x/")), QString());
+}
+
+TEST_F(SystemConfigTest, PostStatusFromAWorkerArrivesQueuedOnTheMainThread)
+{
+    QObject Receiver;
+    std::vector<int> Codes;
+    std::vector<QThread*> Threads;
+    QObject::connect(&Handler, &TSystemConfigHandler::StatusPosted, &Receiver,
+                     [&](int Code) {
+                         Codes.push_back(Code);
+                         Threads.push_back(QThread::currentThread());
+                     },
+                     Qt::QueuedConnection);
+
+    std::thread Worker([this] {
+        Handler.PostStatus(3);
+        Handler.PostStatus(0);
+    });
+    Worker.join();
+    EXPECT_TRUE(Codes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Codes, std::vector<int>({3, 0}));
+    for (QThread* Thread : Threads)
+        EXPECT_EQ(Thread, QCoreApplication::instance()->thread());
+}
+
+TEST_F(SystemConfigTest, StatusTexts)
+{
+    struct TCase
+    {
+        int Code;
+        bool IsError;
+        bool Known;
+    };
+    const TCase Cases[] = {{0, false, true},  {1, false, true}, {3, true, true},  {5, true, true},
+                           {18, false, true}, {9, false, false}, {-1, false, false}, {20, false, false}};
+    for (const TCase& Case : Cases) {
+        bool IsError = !Case.IsError;
+        bool Known = !Case.Known;
+        const QString Text = TSystemConfigHandler::GetStatusText(Case.Code, &IsError, &Known);
+        EXPECT_EQ(IsError, Case.IsError) << Case.Code;
+        EXPECT_EQ(Known, Case.Known) << Case.Code;
+        if (Case.Code == 0 || !Case.Known) {
+            EXPECT_TRUE(Text.isEmpty()) << Case.Code;
+        } else {
+            EXPECT_FALSE(Text.isEmpty()) << Case.Code; // the built-in default at least
+        }
+    }
+    EXPECT_EQ(TSystemConfigHandler::GetStatusText(9), QString());
+    EXPECT_EQ(Handler.GetProjectFileFilter(), QStringLiteral("LED工程文件(*.ledprj)"));
+}
+
+// The texts come from the selected language file.
+TEST(SystemConfigLanguage, StatusTextsAndFilterFollowTheLanguage)
+{
+    TTempAppFolder Folder(true);
+    TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
+    struct TRestore
+    {
+        ~TRestore() { TLanguageHandler::SetGlobal(nullptr); }
+    } Restore;
+    ASSERT_TRUE(GLanguageHandler()->GetCurrentFile().endsWith(QStringLiteral("en.xml")));
+
+    bool IsError = false;
+    EXPECT_EQ(TSystemConfigHandler::GetStatusText(3, &IsError), QStringLiteral("Communication test failed."));
+    EXPECT_TRUE(IsError);
+    EXPECT_EQ(TSystemConfigHandler::GetStatusText(4, &IsError), QStringLiteral("Connected to the controller card."));
+    EXPECT_FALSE(IsError);
+    EXPECT_EQ(TSystemConfigHandler::GetStatusText(0), QString());
+    EXPECT_EQ(TSystemConfigHandler::GetStatusText(9), QString());
+    EXPECT_EQ(TSystemConfigHandler().GetProjectFileFilter(), QStringLiteral("LED project file(*.ledprj)"));
+}
+
+} // namespace
