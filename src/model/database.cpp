@@ -1,0 +1,3 @@
+#include "model/database.h"
+
+DataBase::~DataBase() = default;
