@@ -4,6 +4,7 @@
 #include "common/logsession.h"
 #include "common/logthread.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,21 +17,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray ReadFile(const QString& Path)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    return File.readAll();
-}
-
-void WriteFile(const QString& Path, const QByteArray& Bytes)
-{
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Bytes);
-}
 
 bool SetLastWrite(const QString& Path, const QDateTime& When)
 {

@@ -3,6 +3,7 @@
 #include "common/systemconfighandler.h"
 #include "common/xmlhandler.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray ReadFile(const QString& Path)
-{
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    return File.readAll();
-}
-
-void WriteFile(const QString& Path, const QByteArray& Bytes)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
-    File.write(Bytes);
-}
 
 QDomElement ParseRoot(const QByteArray& Xml, QDomDocument& Doc)
 {
