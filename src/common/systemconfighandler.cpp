@@ -1,7 +1,11 @@
 #include "common/systemconfighandler.h"
 
 #include "common/apppaths.h"
+#include "common/common.h"
 #include "common/languagehandler.h"
+#include "common/ledexception.h"
+#include "common/loghandler.h"
+#include "common/scanfilepair.h"
 #include "common/xmlhandler.h"
 
 #include <QDir>
@@ -9,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +26,11 @@ const QString KParametersMode = QStringLiteral("ParametersMode");
 const QString KScanSetInfos = QStringLiteral("ScanSetInfos");
 const QString KSystemParams = QStringLiteral("SystemParams");
 const QString KLastProjectFileName = QStringLiteral("LastProjectFileName");
+const QString KProjectKey = QStringLiteral("ProjectKey");
+// The key of project files until the configuration names another.
+const QString KDefaultProjectKey = QStringLiteral("Lc8vR2tQ6wYn");
+// A key is a short passphrase; a longer text is not one of ours.
+constexpr qsizetype KMaxProjectKeyLength = 256;
 
 // A configuration file is a few kilobytes; anything far larger is not ours.
 constexpr qint64 KMaxConfigFileSize = 16 * 1024 * 1024;
@@ -39,6 +51,25 @@ QString FreeFileName(const QString& Folder, const QString& BaseName, const QStri
     return Candidate;
 }
 
+// The built-in scan settings a fresh "configs.xml" starts with. Their names
+// are stored per language; "ModuleIndex" 0 selects the first. The numbers
+// are passed on to the card as they are.
+struct TDefaultScanSet
+{
+    const char* ChineseName; // UTF-8
+    const char* EnglishName;
+    qint32 ScanType;
+    qint32 RowCount;
+    qint32 BitControl;
+    qint32 DecodedMode;
+    qint32 ColorCount;
+};
+
+const TDefaultScanSet KDefaultScanSets[] = {
+    {"单色 P10 1/4 扫描", "Single colour P10, 1/4 scan", 4, 16, 0, 0, 1},
+    {"双色 P10 1/16 扫描", "Dual colour P10, 1/16 scan", 16, 16, TScanSetInfo::KBit8, 1, 2},
+};
+
 // The settings a fresh "configs.xml" starts with.
 QDomDocument DefaultConfigs()
 {
@@ -55,7 +86,15 @@ QDomDocument DefaultConfigs()
     TXmlHandler::SetChildInt(Mode, QStringLiteral("CardListDef"), 0);
 
     // The scan settings are saved into an existing list only, so the list is there from the start.
-    Root.appendChild(Doc.createElement(KScanSetInfos));
+    QDomElement ScanSets = Doc.createElement(KScanSetInfos);
+    Root.appendChild(ScanSets);
+    for (const TDefaultScanSet& Entry : KDefaultScanSets) {
+        const TScanSetInfo Info = TScanSetInfo::CreateWithValues(QString(), Entry.ScanType, Entry.RowCount, 0,
+                                                                 Entry.BitControl, Entry.DecodedMode,
+                                                                 Entry.ColorCount, true);
+        Info.AppendTo(ScanSets, {{QStringLiteral("zh-CN"), QString::fromUtf8(Entry.ChineseName)},
+                                 {QStringLiteral("en"), QString::fromLatin1(Entry.EnglishName)}});
+    }
 
     QDomElement Params = Doc.createElement(KSystemParams);
     Root.appendChild(Params);
@@ -87,6 +126,27 @@ const TStatusEntry KStatusEntries[] = {
     {19, nullptr, "Comm.ConnectingColonyServer", "正在连接集群服务器...", false},
 };
 
+const QString KScanSetFolder = QStringLiteral("ScanSets");
+const QString KScanSetName = QStringLiteral("Name");
+
+// The first child of List whose "Name" holds Name as plain text; the
+// entries with names per language never match.
+QDomElement FindScanSetElement(const QDomElement& List, const QString& Name)
+{
+    for (QDomElement Element = List.firstChildElement(); !Element.isNull(); Element = Element.nextSiblingElement()) {
+        QString Text;
+        if (TXmlHandler::FindChildText(Element, KScanSetName, Text) && Text == Name)
+            return Element;
+    }
+    return QDomElement();
+}
+
+QString ConfigFileMessage(const char* Key, const char* Default, const QString& FileName)
+{
+    return GLanguageHandler()->GetMessageFmt(QString::fromLatin1(Key), QString::fromUtf8(Default),
+                                             {QDir::toNativeSeparators(FileName)});
+}
+
 } // namespace
 
 TSystemConfigHandler::TSystemConfigHandler(QObject* Parent)
@@ -101,9 +161,13 @@ bool TSystemConfigHandler::Init()
     QDir().mkdir(GetBinFolder());
 
     QDomDocument Doc;
-    if (LoadConfigs(Doc))
-        return true;
+    const bool Ready = LoadConfigs(Doc) || WriteDefaultConfigs();
+    LoadScanSetInfos();
+    return Ready;
+}
 
+bool TSystemConfigHandler::WriteDefaultConfigs() const
+{
     const QString FileName = GetConfigFileName();
     if (QFileInfo::exists(FileName)) {
         // A damaged file is kept aside before the defaults replace it; when
@@ -260,6 +324,33 @@ bool TSystemConfigHandler::SetLastProjectFileName(const QString& Path)
     return SaveConfigs(Doc);
 }
 
+QString TSystemConfigHandler::GetProjectKey()
+{
+    QDomDocument Doc;
+    if (QFileInfo::exists(GetConfigFileName())) {
+        if (!LoadConfigs(Doc))
+            return KDefaultProjectKey;
+        const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
+        QString Stored;
+        if (TXmlHandler::FindChildText(Params, KProjectKey, Stored) && !Stored.isEmpty()) {
+            if (Stored.size() > KMaxProjectKeyLength)
+                return KDefaultProjectKey;
+            return Stored;
+        }
+    } else {
+        Doc.appendChild(Doc.createElement(KRootElement));
+    }
+    QDomElement Root = Doc.documentElement();
+    QDomElement Params = Root.firstChildElement(KSystemParams);
+    if (Params.isNull()) {
+        Params = Doc.createElement(KSystemParams);
+        Root.appendChild(Params);
+    }
+    TXmlHandler::SetChildText(Params, KProjectKey, KDefaultProjectKey);
+    SaveConfigs(Doc);
+    return KDefaultProjectKey;
+}
+
 QString TSystemConfigHandler::GetFileVersion()
 {
     return QStringLiteral(LEDSIGN_VERSION);
@@ -329,11 +420,267 @@ bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const
     if (!File.open(QIODevice::WriteOnly))
         return false;
     const QByteArray Bytes = Doc.toByteArray(2);
-    if (File.write(Bytes) != Bytes.size()) {
+    // commit() replaces the old file even when flushing the buffer fell short
+    // (a full disk, the file size limit), so the flush is checked first.
+    if (File.write(Bytes) != Bytes.size() || !File.flush()) {
         File.cancelWriting();
         return false;
     }
     return File.commit();
+}
+
+void TSystemConfigHandler::LoadScanSetInfos()
+{
+    QList<TScanSetInfo> List;
+    QStringList Problems;
+    int ScanFileStart = -1;
+    QDomDocument Doc;
+    if (LoadConfigs(Doc)) {
+        const QString LanguageCode = GLanguageHandler()->GetLanguageCode();
+        const QDomElement Infos = Doc.documentElement().firstChildElement(KScanSetInfos);
+        int Position = 0;
+        for (QDomElement Element = Infos.firstChildElement(); !Element.isNull();
+             Element = Element.nextSiblingElement(), ++Position) {
+            // The first two entries are the built-in ones, named per language.
+            List.append(TScanSetInfo::FromElement(Element, Position < 2, LanguageCode));
+            // The scan files come between the second and the third entry.
+            if (Position == 1) {
+                ScanFileStart = int(List.size());
+                List.append(ListScanFiles(Problems));
+            }
+        }
+    }
+    StoreScanSetList(List, ScanFileStart, Problems);
+}
+
+void TSystemConfigHandler::ReloadScanSetInfos()
+{
+    LoadScanSetInfos();
+}
+
+void TSystemConfigHandler::LoadScanFiles()
+{
+    QStringList Problems;
+    const QList<TScanSetInfo> Found = ListScanFiles(Problems);
+
+    QList<TScanSetInfo> List;
+    int Start = -1;
+    {
+        QMutexLocker Lock(&FScanSetLock);
+        // The configuration entries stay; the scan files go back where they were.
+        for (int I = 0; I < FScanSetList.size(); ++I) {
+            if (I == FScanFileStart)
+                Start = int(List.size());
+            if (!FScanSetList[I].IsScanFile())
+                List.append(FScanSetList[I]);
+        }
+    }
+    if (Start < 0)
+        Start = int(List.size());
+    for (int I = 0; I < Found.size(); ++I)
+        List.insert(Start + I, Found[I]);
+    StoreScanSetList(List, Start, Problems);
+}
+
+void TSystemConfigHandler::StoreScanSetList(const QList<TScanSetInfo>& List, int ScanFileStart,
+                                            const QStringList& Problems)
+{
+    {
+        QMutexLocker Lock(&FScanSetLock);
+        FScanSetList = List;
+        FScanFileStart = ScanFileStart;
+        FScanFileProblems = Problems;
+    }
+    for (const QString& Problem : Problems)
+        TLogHandler::Log(Problem);
+}
+
+QList<TScanSetInfo> TSystemConfigHandler::ListScanFiles(QStringList& Problems) const
+{
+    QList<TScanSetInfo> Entries;
+    quint16 Counter = 0;
+    ListScanFolder(GetScanSetLanguageFolder(), true, Counter, Entries, Problems);
+    ListScanFolder(GetScanSetFolder(), false, Counter, Entries, Problems);
+    return Entries;
+}
+
+void TSystemConfigHandler::ListScanFolder(const QString& Folder, bool WithDecodedMode, quint16& Counter,
+                                          QList<TScanSetInfo>& Entries, QStringList& Problems) const
+{
+    if (!QFileInfo(Folder).isDir())
+        return;
+    QStringList Files;
+    ListFolderFiles(Folder, QStringLiteral("*.SEF"), Files, false);
+
+    // Oldest first, so that a pair keeps its number while newer ones are
+    // added; equal times by name, so the numbers never depend on the order
+    // in which the folder happens to list its files.
+    struct TFound
+    {
+        QString Name;
+        qint64 Created;
+    };
+    QList<TFound> Found;
+    for (const QString& Path : Files) {
+        const QFileInfo File(Path);
+        QDateTime Created = File.birthTime();
+        if (!Created.isValid())
+            Created = File.metadataChangeTime();
+        Found.append({File.fileName().chopped(4), Created.isValid() ? Created.toMSecsSinceEpoch() : 0});
+    }
+    std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
+        return A.Created != B.Created ? A.Created < B.Created : A.Name < B.Name;
+    });
+
+    for (const TFound& File : Found) {
+        // The numbers are 16 bits wide; a folder with more pairs is not ours.
+        if (Entries.size() > 0xFFFF)
+            return;
+        const QString Scf = TScanFilePair::FindFile(Folder, File.Name + QStringLiteral(".SCF"));
+        if (!QFileInfo(Scf).isFile()) {
+            Problems.append(ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Scf));
+            continue;
+        }
+        try {
+            TScanFilePair Pair(Folder, File.Name);
+            Pair.Open();
+            TScanSetInfo Entry = Pair.TakeUp(Counter, WithDecodedMode);
+            Entry.Name = File.Name;
+            Entry.Folder = Folder;
+            Entry.DefaultTemplate = false;
+            Entry.FileIndex = Counter;
+            Entry.WindingDigit = 0;
+            Entries.append(Entry);
+            ++Counter;
+        } catch (const ELedException& Error) {
+            // A pair that cannot be taken up gets no entry and no number; the others go on.
+            Problems.append(Error.Message());
+        }
+    }
+}
+
+QString TSystemConfigHandler::GetScanSetFolder() const
+{
+    return AppPaths::Folder(KScanSetFolder);
+}
+
+QString TSystemConfigHandler::GetScanSetLanguageFolder() const
+{
+    return GetScanSetFolder() + KScanSetFolder + GLanguageHandler()->GetLanguageCode() + QLatin1Char('/');
+}
+
+bool TSystemConfigHandler::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode)
+{
+    if (Mode < KScanSetAdd || Mode > KScanSetDelete)
+        return false;
+    const QString FileName = GetConfigFileName();
+    if (!QFileInfo::exists(FileName))
+        return false;
+    QDomDocument Doc;
+    if (!LoadConfigs(Doc))
+        throw ELedException(ConfigFileMessage("Comm.ConfigFileReadFail", "无法读取配置文件：%s", FileName));
+    QDomElement List = Doc.documentElement().firstChildElement(KScanSetInfos);
+    if (List.isNull())
+        return false;
+
+    // The index is checked before anything is changed.
+    const TScanSetInfo Old = Mode == KScanSetAdd ? TScanSetInfo() : GetScanSetInfo(Index);
+
+    if (Mode == KScanSetAdd) {
+        Info.AppendTo(List);
+    } else if (Mode == KScanSetChange) {
+        // Only an entry of "configs.xml" has an element there; a scan file
+        // that happens to share a name with one must not change it.
+        if (!Old.IsScanFile()) {
+            QDomElement Element = FindScanSetElement(List, Old.Name);
+            if (!Element.isNull())
+                Info.AssignToElement(Element);
+        }
+        if (Info.IsScanFile()) {
+            if (Info.Folder.isEmpty())
+                throw ELedException(
+                    ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Info.Name + QStringLiteral(".SCF")));
+            TScanFilePair Pair(Info.Folder, Info.Name);
+            Pair.Open();
+            Pair.Patch(Info);
+        }
+    } else if (!Info.DefaultTemplate && !Info.IsScanFile()) {
+        const QDomElement Element = FindScanSetElement(List, Info.Name);
+        if (!Element.isNull())
+            List.removeChild(Element);
+    }
+
+    if (!SaveConfigs(Doc))
+        throw ELedException(ConfigFileMessage("Comm.ConfigFileWriteFail", "无法写入配置文件：%s", FileName));
+
+    if (Mode == KScanSetAdd) {
+        QMutexLocker Lock(&FScanSetLock);
+        FScanSetList.append(Info);
+    } else if (Mode == KScanSetChange) {
+        QMutexLocker Lock(&FScanSetLock);
+        if (Index < FScanSetList.size())
+            FScanSetList[Index] = Info;
+    } else {
+        // The files go only once the configuration is saved, so a failed
+        // save loses nothing.
+        TScanFilePair::Remove(Info.Folder, Info.Name);
+        Q_EMIT ScanSetDeleted(Index);
+        QMutexLocker Lock(&FScanSetLock);
+        if (Index < FScanSetList.size()) {
+            FScanSetList.removeAt(Index);
+            if (Index < FScanFileStart)
+                --FScanFileStart;
+        }
+    }
+    return true;
+}
+
+QString TSystemConfigHandler::GetScanSetDisplayName(const TScanSetInfo& Info) const
+{
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.") + Info.Name, Info.Name);
+}
+
+void TSystemConfigHandler::GetScanSetDisplayNames(QStringList& Strings) const
+{
+    for (const TScanSetInfo& Info : GetScanSetList())
+        Strings.append(GetScanSetDisplayName(Info));
+}
+
+QList<TScanSetInfo> TSystemConfigHandler::GetScanSetList() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return FScanSetList;
+}
+
+int TSystemConfigHandler::GetScanSetCount() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return int(FScanSetList.size());
+}
+
+TScanSetInfo TSystemConfigHandler::GetScanSetInfo(int Index) const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    if (Index < 0 || Index >= FScanSetList.size())
+        throw EArgumentOutOfRange();
+    return FScanSetList[Index];
+}
+
+int TSystemConfigHandler::GetScanFileStart() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return FScanFileStart;
+}
+
+QStringList TSystemConfigHandler::GetScanFileProblems() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return FScanFileProblems;
+}
+
+void TSystemConfigHandler::RequestScanFileRescan()
+{
+    Q_EMIT ScanFilesChanged();
 }
 
 TSystemConfigHandler* GSystemConfigHandler()

@@ -1,0 +1,3 @@
+#include "model/protocolparameterinfo.h"
+
+ProtocolParameterInfo::~ProtocolParameterInfo() = default;

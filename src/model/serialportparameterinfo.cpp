@@ -1,0 +1,46 @@
+#include "model/serialportparameterinfo.h"
+
+#include "model/dm.h"
+
+void TSerialPortParameterInfo::SetPortName(const QString& AValue)
+{
+    FPortName = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TSerialPortParameterInfo::SetBaudRate(qint32 AValue)
+{
+    FBaudRate = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TSerialPortParameterInfo::Assign(const TSerialPortParameterInfo& ASource)
+{
+    SetPortName(ASource.FPortName);
+    SetBaudRate(ASource.FBaudRate);
+}
+
+void TSerialPortParameterInfo::SaveToDatabase(int AId) const
+{
+    try {
+        dm().Execute(QStringLiteral("insert into SerialPortParams (ID,PortName,BaudRate) values(?,?,?)"),
+                     {AId, FPortName, FBaudRate});
+    } catch (const ESqlError&) {
+        // The screen then loads this link with the defaults.
+    }
+}
+
+void TSerialPortParameterInfo::LoadFromDatabase(int AId)
+{
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from SerialPortParams where ID=?"), {AId});
+        if (!Query.Step())
+            return;
+        const QString PortName = Query.Text(QStringLiteral("PortName"));
+        const int BaudRate = Query.Int(QStringLiteral("BaudRate"));
+        FPortName = PortName;
+        FBaudRate = BaudRate;
+    } catch (const ESqlError&) {
+        // A failing read keeps the values the object had.
+    }
+}

@@ -1,0 +1,6 @@
+CREATE TABLE [ControlCardInfo] (
+  [ID] INTEGER PRIMARY KEY,
+  [Model] VARCHAR(80),
+  [ColorCount] INTEGER,
+  [GreyScale] INTEGER
+);

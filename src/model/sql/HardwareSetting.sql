@@ -1,0 +1,22 @@
+CREATE TABLE [HardwareSetting] (
+  [ID] integer,
+  [CommunicationMode] tinyint,
+  [NetCard] text,
+  [ComPort] text,
+  [Baudrate] integer,
+  [ScreenSizeMode] tinyint,
+  [ScreenSize] text,
+  [X1] integer,
+  [Y1] integer,
+  [Width1] integer,
+  [Height1] integer,
+  [X2] integer,
+  [Y2] integer,
+  [Width2] integer,
+  [Height2] integer,
+  [RedValue] Integer default 100,
+  [GreenValue] Integer default 100,
+  [BlueValue] Integer default 100,
+  [AutoCfg] tinyint default 1,
+  [Selected] tinyint default 0
+);

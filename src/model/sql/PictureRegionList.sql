@@ -1,0 +1,5 @@
+CREATE TABLE [PictureRegionList] (
+  [ID] INTEGER PRIMARY KEY,
+  [ProgramId] INTEGER,
+  [FileType] tinyint
+);

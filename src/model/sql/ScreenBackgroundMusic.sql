@@ -1,0 +1,6 @@
+CREATE TABLE [ScreenBackgroundMusic] (
+  [ID] INTEGER PRIMARY KEY,
+  [ScreenId] INTEGER,
+  [MusicFileName] VARCHAR(255),
+  [MusicData] BLOB
+);

@@ -1,0 +1,4 @@
+CREATE TABLE [ScreenInfo] (
+  [ID] INTEGER PRIMARY KEY,
+  [Name] VARCHAR(80)
+);

@@ -1,0 +1,80 @@
+// One connection to an SQLCipher database file: open, key, run statement
+// texts, close. A thin owner of the C handle; statements and transactions on
+// it are TSqlStatement and TSqlTransaction.
+//
+// Cipher settings: after keying, the connection fixes the SQLCipher 3 page
+// layout explicitly (cipher_page_size 1024, kdf_iter 64000, cipher_use_hmac
+// ON), so the files do not depend on the library's defaults. A reader built
+// on SQLCipher 4 or later must issue "PRAGMA cipher_compatibility = 3" right
+// after its key to open them.
+//
+// Not thread-safe: one thread uses a connection at a time.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+
+class TSqlStatement;
+struct sqlite3;
+
+class TSqlConnection
+{
+public:
+    TSqlConnection() = default;
+    // Closes the file. Statements still alive keep the handle until they are
+    // finalized (the close is deferred by SQLite, nothing dangles).
+    ~TSqlConnection();
+    TSqlConnection(const TSqlConnection&) = delete;
+    TSqlConnection& operator=(const TSqlConnection&) = delete;
+
+    // Opens FileName for reading and writing; with Create a missing file is
+    // created (it holds nothing until the first write). Closes a file that
+    // was open before. Throws ESqlError and stays closed when SQLite cannot
+    // open it. Opening does not read the file: a file that is no database,
+    // or one of another key, fails on the first statement.
+    void Open(const QString& FileName, bool Create);
+    // Keys the connection with the passphrase Key (its UTF-8 bytes) and sets
+    // the cipher settings named above. Call right after Open, before any
+    // other statement. Throws ESqlError when not open or when SQLCipher
+    // refuses the key.
+    void Key(const QString& Key);
+    // Closes the file; nothing when none is open.
+    void Close();
+    bool IsOpen() const { return FDb != nullptr; }
+    // The name given to Open; empty while closed.
+    QString FileName() const { return FFileName; }
+
+    // Runs every statement of Sql in turn, without parameters; throws
+    // ESqlError on the first one that fails (the ones before it stay done).
+    void ExecuteScript(const QString& Sql);
+    // Runs every statement of Sql in turn, binding parameters: positional
+    // values are taken in order across the statements (each statement takes
+    // as many as it has parameters); named values ("Name" or ":Name") are
+    // bound to every statement that has that name. Throws ESqlError when a
+    // statement fails, when values are left over or missing, or when a name
+    // matches no parameter.
+    void Execute(const QString& Sql, const QVariantList& Params = {});
+    void Execute(const QString& Sql, const QVariantMap& Params);
+
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int Changes() const;
+    // False while a transaction is open.
+    bool IsAutoCommit() const;
+    // SQLite's text of the last error; empty while closed.
+    QString LastError() const;
+    // The C handle, for TSqlStatement; null while closed.
+    sqlite3* Handle() const { return FDb; }
+
+private:
+    // Prepares the statements of Sql one after the other and hands each to
+    // Run; blanks and comments between them are skipped.
+    static void ForEachStatement(sqlite3* Db, const QString& Sql, const std::function<void(TSqlStatement&)>& Run);
+    // Throws ESqlError with SQLite's message when Rc is an error code.
+    void Check(int Rc) const;
+
+    sqlite3* FDb = nullptr;
+    QString FFileName;
+};

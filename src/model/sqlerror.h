@@ -1,0 +1,18 @@
+// The exception raised by the project database wrapper: it carries SQLite's
+// own message text (or ours, for misuse such as an unknown column name) and
+// SQLite's result code.
+#pragma once
+
+#include "common/ledexception.h"
+
+class ESqlError : public ELedException
+{
+public:
+    // Code is SQLite's result code; 1 (SQLITE_ERROR) for errors of our own.
+    explicit ESqlError(const QString& Message, int Code = 1)
+        : ELedException(Message), FCode(Code) {}
+    int Code() const { return FCode; }
+
+private:
+    int FCode;
+};

@@ -1,0 +1,484 @@
+// The project database: a new file's schema, the upgrade of older files, the
+// key, IDs, clearing, and opening files that are no project.
+#include "model/dm.h"
+
+#include "common/systemconfighandler.h"
+#include "support/tempappfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every table of a current project file with its columns in order, as
+// "Name:declared type".
+struct TExpectedTable
+{
+    const char* Table;
+    const char* Columns;
+};
+
+const TExpectedTable KExpectedSchema[] = {
+    {"ScreenInfo",
+     "ID:INTEGER Name:VARCHAR(80) IsClone:Integer"},
+    {"ScreenParams",
+     "ID:INTEGER ScreenId:INTEGER Left:INTEGER Top:INTEGER Width:INTEGER Height:INTEGER ColorMode:INTEGER ColorGrayed:INTEGER Threshold:INTEGER DotFrequency:INTEGER LineBlanking:INTEGER InterlaceControl:INTEGER GammaReviseValue:REAL UseAdvancedConfig:TINYINT TimingStatus:INTEGER BrightnessStatus:INTEGER OcStatus:INTEGER DisplayId:INTEGER ScanSetIndex:INTEGER CommunicationParamId:INTEGER ControlCardId:INTEGER BackgroundMode:tinyint BackgroundImage:BLOB BackgroundImageFileName:VARCHAR(255) BackgroundImageStyle:tinyint BackgroundColor:bigint EnableMove:TINYINT BackgroundMusicVolume:INTEGER CfgFile:VARCHAR(1024) StayOnTop:TINYINT BoardType:text Grayed:Integer BrightValue:Integer BrightMax:Integer DataPolarity:tinyint OE:tinyint CopyOtherScreen:tinyint CopyScreenId:Integer DotFrequencyAuto:tinyint LineBlankingAuto:tinyint FrameTimes:Integer FrameFre:Integer"},
+    {"DisplayInfo",
+     "ID:INTEGER OpenScreen:TINYINT Timing:DATETIME AutoBright:TINYINT BrightValue:INTEGER EnableAutoOpenScreen:TINYINT EnableAutoCloseScreen:TINYINT AutoOpenScreenTime:DATETIME AutoCloseScreenTime:DATETIME AutoOpenScreenBitControl:INTEGER AutoCloseScreenBitControl:INTEGER TimeBright:string TimeBrightEnable:Integer"},
+    {"CommunicationParams",
+     "ID:INTEGER Delay:INTEGER FrameLength:INTEGER ProtocolType:TINYINT SerialPortParamId:INTEGER NetWorkParamId:INTEGER GprsParamId:INTEGER DirectUdpParamId:Integer"},
+    {"SerialPortParams",
+     "ID:INTEGER PortName:VARCHAR(8) BaudRate:INTEGER"},
+    {"NetWorkParams",
+     "ID:INTEGER Ip:VARCHAR(60) Port:INTEGER Gateway:VARCHAR(60) SubnetMask:VARCHAR(60)"},
+    {"GprsParams",
+     "ID:INTEGER ModemId:VARCHAR(25) Ip:VARCHAR(60) Port:INTEGER Account:VARCHAR(60) Password:VARCHAR(60) EnableAuth:TINYINT"},
+    {"ControlCardInfo",
+     "ID:INTEGER Model:VARCHAR(80) ColorCount:INTEGER GreyScale:INTEGER"},
+    {"ProgramInfo",
+     "ID:INTEGER ScreenId:INTEGER Name:VARCHAR(80) Mode:TINYINT FlashBorderId:INTEGER ProgramParamId:INTEGER"},
+    {"ProgramParams",
+     "ID:INTEGER PlayMode:INTEGER HeartInterval:INTEGER StartDateTime:DATETIME EndDateTime:DATETIME PlayWeekDays:INTEGER EnabledDynamicBackground:TINYINT DynamicBackgroundStyle:INTEGER DynamicBackgroundSpeed:INTEGER BackgroundMode:tinyint BackgroundImage:BLOB BackgroundImageFileName:VARCHAR(255) BackgroundImageStyle:tinyint BackgroundColor:bigint BackgroundMusicVolume:INTEGER DynamicBackgroundElements:VARCHAR(255) DynamicBackgroundAction:tinyint DynamicBackgroundElementColorRandom:tinyint DynamicBackgroundElementColorColor:Integer DynamicBackgroundElementColorBitmap:BLOB UseDate:TinyInt"},
+    {"FlashBorderInfo",
+     "ID:INTEGER Enabled:TINYINT Style:INTEGER StyleIndex:INTEGER Speed:INTEGER Direction:INTEGER"},
+    {"RegionInfo",
+     "ID:INTEGER ProgramId:INTEGER Type:INTEGER RegionParamId:INTEGER"},
+    {"RegionParams",
+     "ID:INTEGER Type:INTEGER RegionParamId:INTEGER RectLeft:INTEGER RectTop:INTEGER RectRight:INTEGER RectBottom:INTEGER BaseInfoId:INTEGER DisplayInfoId:INTEGER FlashBorderId:INTEGER Transparent:TINYINT RegionIndex:integer"},
+    {"RegionBaseInfo",
+     "ID:INTEGER Name:VARCHAR(80) X:INTEGER Y:INTEGER Width:INTEGER Height:INTEGER BorderStyle:tinyint BorderColor:bigint RotateMode:tinyint BackgroundMode:tinyint BackgroundImage:BLOB BackgroundImageFileName:VARCHAR(255) BackgroundImageStyle:tinyint BackgroundColor:bigint LockMove:TINYINT Alpha:TINYINT"},
+    {"RegionDisplayInfo",
+     "ID:INTEGER ModeIndex:INTEGER Style:INTEGER ClearMode:INTEGER Speed:INTEGER Delay:INTEGER TiaoDian:integer"},
+    {"TextRegionParams",
+     "ID:INTEGER HorzAlignment:INTEGER Style:INTEGER VertAlignment:INTEGER RtfLength:INTEGER Rtf:TEXT FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT FromMode:tinyint FromFile:varchar(255) AutoUpdate:tinyint ContinuousLeft:tinyint ColorFile:varchar(255) TextSpacing:INTEGER RtfLinespacing:INTEGER VerticalDraw:INTEGER HorizontalDraw:INTEGER"},
+    {"PictureRegionList",
+     "ID:INTEGER ProgramId:INTEGER FileType:tinyint"},
+    {"PictureRegionParams",
+     "ID:INTEGER PictureRegionListId:INTEGER RtfType:INTEGER DisplayModeIndex:INTEGER DisplayDelay:INTEGER DisplaySpeed:INTEGER FileName:VARCHAR(255) FileData:BLOB DisplayPosition:tinyint VideoSelectPlayTime:tinyint VideoPlayStartTime:bigint VideoPlayTime:bigint VideoSelectCut:tinyint VideoCutX:INTEGER VideoCutY:INTEGER VideoCutRight:INTEGER VideoCutBottom:INTEGER VideoAudioVolume:tinyint VideoLength:INTEGER VideoWidth:INTEGER VideoHeight:INTEGER FirstFrameImage:VARCHAR(255) FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT ColorInversion:TINYINT SetPageIndex:Integer Transparent:TINYINT ContinuousTop:tinyint RtfVertAlignment:tinyint VerticalDraw:INTEGER HorizontalDraw:INTEGER ColorFile:VARCHAR(255) TiaoDian:integer"},
+    {"ClockRegionParams",
+     "ID:INTEGER FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT Text:TEXT EnabledText:TINYINT TextLeft:INTEGER TextTop:INTEGER TextRight:INTEGER TextBottom:INTEGER TimeDelt:BIGINT MultiLine:TINYINT FieldSpace:INTEGER DateWeekExchange:TINYINT ShowDate:TINYINT DateFormat:VARCHAR(80) DateFormatIndex:INTEGER DateColor:BIGINT ShowWeek:TINYINT WeekFormat:INTEGER WeekColor:BIGINT ShowTime:TINYINT TimeFormat:VARCHAR(80) TimeFormatIndex:INTEGER TimeColor:BIGINT"},
+    {"WatchRegionParams",
+     "ID:INTEGER FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT Text:TEXT EnabledText:TINYINT TextLeft:INTEGER TextTop:INTEGER TextRight:INTEGER TextBottom:INTEGER TimeDelt:BIGINT Style:INTEGER DrawHourTickWidth:INTEGER DrawHourTickColor:BIGINT Draw369TickWidth:INTEGER Draw369TickColor:BIGINT DrawMinuteTickWidth:INTEGER DrawMinuteTickColor:BIGINT DrawHourHandWidth:INTEGER DrawHourHandColor:BIGINT DrawMinuteHandWidth:INTEGER DrawMinuteHandColor:BIGINT DrawSecondHandWidth:INTEGER DrawSecondHandColor:BIGINT IsShowDigital:tinyint InnerDigitalStyle:tinyint DigitalFontName:VARCHAR(80) DigitalFontSize:INTEGER HandStyle:tinyint"},
+    {"TimingRegionParams",
+     "ID:INTEGER FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT Text:TEXT EnabledText:TINYINT TextLeft:INTEGER TextTop:INTEGER TextRight:INTEGER TextBottom:INTEGER TimeDelt:BIGINT Mode:INTEGER DestDateTime:DATETIME ShowDay:TINYINT ShowHour:TINYINT ShowMinute:TINYINT ShowSecond:TINYINT NumberColor:BIGINT UnitColor:BIGINT TwoLine:TINYINT ShowUnit:integer"},
+    {"FlashTextRegionParams",
+     "ID:INTEGER FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT Text:TEXT FontColorRandom:tinyint FontColorBitmap:BLOB RandomColors:TEXT"},
+    {"TemperatureRegionParams",
+     "ID:INTEGER FontName:VARCHAR(80) FontSize:INTEGER FontColor:BIGINT FontBold:TINYINT FontItalic:TINYINT FontUnderline:TINYINT Text:TEXT EnabledText:TINYINT Mode:INTEGER Delt:REAL NumberColor:BIGINT UnitColor:BIGINT TwoLine:TINYINT ModeText:TEXT IsUseRH:integer"},
+    {"ScreenBackgroundMusic",
+     "ID:INTEGER ScreenId:INTEGER MusicFileName:VARCHAR(255) MusicData:BLOB"},
+    {"ProgramBackgroundMusic",
+     "ID:INTEGER ProgramId:INTEGER MusicFileName:VARCHAR(255) MusicData:BLOB"},
+    {"HardwareSetting",
+     "ID:integer CommunicationMode:tinyint NetCard:text ComPort:text Baudrate:integer ScreenSizeMode:tinyint ScreenSize:text X1:integer Y1:integer Width1:integer Height1:integer X2:integer Y2:integer Width2:integer Height2:integer RedValue:Integer GreenValue:Integer BlueValue:Integer AutoCfg:tinyint Selected:tinyint NetCardName:text"},
+    {"DynamicBackgroundImages",
+     "ID:integer ProgramParamsId:integer ImageFileName:varchar(255)"},
+    {"CharRegionParams",
+     "ID:integer CharStartX:integer CharStartY:integer TextColor:integer BackColor:integer"},
+};
+
+const QString KShell = QStringLiteral("/usr/bin/sqlcipher");
+
+// The "Name:type" columns of Table as the file declares them.
+QStringList TableColumns(TSqlConnection& Db, const QString& Table)
+{
+    QStringList Columns;
+    TSqlStatement Info(Db, QStringLiteral("PRAGMA table_info([%1])").arg(Table));
+    while (Info.Step())
+        Columns << Info.Text(QStringLiteral("name")) + QLatin1Char(':') + Info.Text(QStringLiteral("type"));
+    return Columns;
+}
+
+// The default value text of Table.Column; empty when it has none.
+QString ColumnDefault(TSqlConnection& Db, const QString& Table, const QString& Column)
+{
+    TSqlStatement Info(Db, QStringLiteral("PRAGMA table_info([%1])").arg(Table));
+    while (Info.Step())
+        if (Info.Text(QStringLiteral("name")) == Column)
+            return Info.Text(QStringLiteral("dflt_value"));
+    return QString();
+}
+
+int RowCount(const QString& Table)
+{
+    TSqlStatement Count = dm().Query(QStringLiteral("select count(*) as N from [%1]").arg(Table));
+    Count.Step();
+    return Count.Int(QStringLiteral("N"));
+}
+
+QByteArray ReadAll(const QString& FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+class ProjectDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override { dm().OpenDatabase(QString()); }
+    void TearDown() override { dm().OpenDatabase(QString()); }
+
+    // An "older" project file made by hand with the program's key: Sql builds
+    // its tables (no upgrade runs on it).
+    QString MakeOldFile(const QString& Name, const QString& Sql)
+    {
+        const QString FileName = FFolder.File(Name);
+        TSqlConnection Db;
+        Db.Open(FileName, true);
+        Db.Key(GSystemConfigHandler()->GetProjectKey());
+        Db.ExecuteScript(Sql);
+        return FileName;
+    }
+
+    // Opens FileName as the project; fails the test when it does not open.
+    void Open(const QString& FileName)
+    {
+        QString Error;
+        ASSERT_TRUE(dm().OpenDatabase(FileName, &Error)) << Error.toStdString();
+        ASSERT_TRUE(dm().IsConnected());
+        ASSERT_EQ(dm().DatabaseFileName(), FileName);
+    }
+
+    TTempAppFolder FFolder;
+};
+
+} // namespace
+
+TEST_F(ProjectDatabase, NewFileHoldsEveryTableAndColumnOfACurrentProject)
+{
+    const QString FileName = FFolder.File(QStringLiteral("New.ledprj"));
+    Open(FileName);
+
+    TSqlStatement Tables = dm().Query(QStringLiteral("select count(*) as N from sqlite_master where type='table'"));
+    ASSERT_TRUE(Tables.Step());
+    EXPECT_EQ(Tables.Int(QStringLiteral("N")), 28);
+    EXPECT_EQ(Tdm::AllTables().size(), 28);
+
+    for (const TExpectedTable& Expected : KExpectedSchema) {
+        SCOPED_TRACE(Expected.Table);
+        const QString Table = QString::fromLatin1(Expected.Table);
+        EXPECT_TRUE(Tdm::AllTables().contains(Table));
+        EXPECT_TRUE(dm().TableExists(Table));
+        EXPECT_EQ(TableColumns(dm().Connection(), Table).join(QLatin1Char(' ')).toStdString(), Expected.Columns);
+    }
+
+    // The default rows of HardwareSetting, two equal ones with their defaults.
+    TSqlStatement Hardware = dm().Query(QStringLiteral("select * from HardwareSetting"));
+    for (int Row = 0; Row < 2; ++Row) {
+        ASSERT_TRUE(Hardware.Step());
+        EXPECT_EQ(Hardware.Int(QStringLiteral("ID")), 1);
+        EXPECT_EQ(Hardware.Int(QStringLiteral("CommunicationMode")), 1);
+        EXPECT_EQ(Hardware.Text(QStringLiteral("NetCard")), QString());
+        EXPECT_FALSE(Hardware.IsNull(QStringLiteral("ScreenSize")));
+        EXPECT_EQ(Hardware.Int(QStringLiteral("Height2")), 0);
+        EXPECT_EQ(Hardware.Int(QStringLiteral("RedValue")), 100);
+        EXPECT_EQ(Hardware.Int(QStringLiteral("AutoCfg")), 1);
+        EXPECT_EQ(Hardware.Int(QStringLiteral("Selected")), 0);
+    }
+    EXPECT_FALSE(Hardware.Step());
+}
+
+TEST_F(ProjectDatabase, ScriptsAreFoundIgnoringCase)
+{
+    EXPECT_TRUE(Tdm::Script(QStringLiteral("screeninfo")).startsWith(QStringLiteral("CREATE TABLE [ScreenInfo]")));
+    EXPECT_EQ(Tdm::Script(QStringLiteral("HARDWARESETTINGDATAS")).count(QStringLiteral("INSERT INTO")), 2);
+    EXPECT_TRUE(Tdm::Script(QStringLiteral("InitDB")).isEmpty());
+    for (const QString& Name : Tdm::TableNames())
+        EXPECT_FALSE(Tdm::Script(Name).isEmpty()) << Name.toStdString();
+}
+
+TEST_F(ProjectDatabase, FileNeedsTheConfiguredKey)
+{
+    const QString FileName = FFolder.File(QStringLiteral("Keyed.ledprj"));
+    Open(FileName);
+    dm().OpenDatabase(QString());
+
+    // The key is the configuration's, written there with its default.
+    const QString Key = GSystemConfigHandler()->GetProjectKey();
+    EXPECT_EQ(Key.size(), 12);
+    EXPECT_TRUE(ReadAll(GSystemConfigHandler()->GetConfigFileName()).contains("<ProjectKey>" + Key.toUtf8()));
+    EXPECT_FALSE(ReadAll(FileName).startsWith("SQLite format 3"));
+
+    if (!QFileInfo(KShell).isExecutable())
+        GTEST_SKIP() << "no sqlcipher shell";
+    auto RunShell = [&](const QString& Script, QString& Output) {
+        QProcess Shell;
+        Shell.start(KShell, {FileName, Script});
+        if (!Shell.waitForFinished(30000))
+            return -1;
+        Output = QString::fromUtf8(Shell.readAllStandardOutput() + Shell.readAllStandardError()).trimmed();
+        return Shell.exitCode();
+    };
+    QString Output;
+    EXPECT_EQ(RunShell(QStringLiteral("PRAGMA key='%1'; select count(*) from sqlite_master where type='table';").arg(Key),
+                       Output),
+              0);
+    EXPECT_EQ(Output, QStringLiteral("28"));
+    EXPECT_NE(RunShell(QStringLiteral("select count(*) from sqlite_master;"), Output), 0);
+    EXPECT_TRUE(Output.contains(QStringLiteral("not a database"))) << Output.toStdString();
+}
+
+TEST_F(ProjectDatabase, ConfiguredKeyIsUsedForNewFiles)
+{
+    // A key set in the configuration replaces the default.
+    const QString Custom = QStringLiteral("Other-Key-42");
+    QFile Config(GSystemConfigHandler()->GetConfigFileName());
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(QString()));
+    QByteArray Xml = ReadAll(Config.fileName());
+    Xml.replace("</SystemParams>", "<ProjectKey>" + Custom.toUtf8() + "</ProjectKey></SystemParams>");
+    ASSERT_TRUE(Config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Config.write(Xml);
+    Config.close();
+    ASSERT_EQ(GSystemConfigHandler()->GetProjectKey(), Custom);
+
+    const QString FileName = FFolder.File(QStringLiteral("Custom.ledprj"));
+    Open(FileName);
+    dm().OpenDatabase(QString());
+    TSqlConnection Db;
+    Db.Open(FileName, false);
+    Db.Key(Custom);
+    EXPECT_EQ(TableColumns(Db, QStringLiteral("ScreenInfo")).size(), 3);
+
+    // An unreadable configuration is not rewritten; the default key serves.
+    ASSERT_TRUE(Config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Config.write("<ConfigsInfo><SystemParams>");
+    Config.close();
+    EXPECT_EQ(GSystemConfigHandler()->GetProjectKey().size(), 12);
+    EXPECT_NE(GSystemConfigHandler()->GetProjectKey(), Custom);
+    EXPECT_EQ(ReadAll(Config.fileName()), QByteArray("<ConfigsInfo><SystemParams>"));
+}
+
+TEST_F(ProjectDatabase, OlderFileGetsIsCloneAndItsRowsReadZero)
+{
+    // Every script table but none of the upgrade's changes, with a screen row.
+    QString Sql;
+    for (const QString& Name : Tdm::TableNames())
+        Sql += Tdm::Script(Name) + QLatin1Char('\n');
+    Sql += QStringLiteral("insert into ScreenInfo (ID, Name) values (3, 'Old screen');");
+    const QString FileName = MakeOldFile(QStringLiteral("Old.ledprj"), Sql);
+
+    Open(FileName);
+    TSqlStatement Screen = dm().Query(QStringLiteral("select * from ScreenInfo"));
+    ASSERT_TRUE(Screen.Step());
+    EXPECT_EQ(Screen.Text(QStringLiteral("Name")), QStringLiteral("Old screen"));
+    EXPECT_FALSE(Screen.IsNull(QStringLiteral("IsClone")));
+    EXPECT_EQ(Screen.Int(QStringLiteral("IsClone")), 0);
+
+    // The upgrade of a script-built file gives exactly the schema of a new one.
+    for (const TExpectedTable& Expected : KExpectedSchema)
+        EXPECT_EQ(TableColumns(dm().Connection(), QString::fromLatin1(Expected.Table)).join(QLatin1Char(' ')).toStdString(),
+                  Expected.Columns);
+    // Upgraded once, the file is current: the next upgrade changes nothing.
+    dm().UpgradeDatabase();
+    EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), 2);
+}
+
+TEST_F(ProjectDatabase, BoardColumnsComeTogetherWhenBoardTypeIsMissing)
+{
+    const QString Without = MakeOldFile(QStringLiteral("NoBoard.ledprj"),
+                                        QStringLiteral("create table [ScreenInfo] ([ID] INTEGER PRIMARY KEY);"
+                                                       "create table [ScreenParams] ([ID] INTEGER PRIMARY KEY);"
+                                                       "insert into ScreenParams (ID) values (1);"));
+    Open(Without);
+    TSqlStatement Row = dm().Query(QStringLiteral("select * from ScreenParams"));
+    ASSERT_TRUE(Row.Step());
+    EXPECT_EQ(Row.Text(QStringLiteral("BoardType")), QString());
+    EXPECT_FALSE(Row.IsNull(QStringLiteral("BoardType")));
+    EXPECT_EQ(Row.Int(QStringLiteral("Grayed")), 11);
+    EXPECT_EQ(Row.Int(QStringLiteral("BrightValue")), 15);
+    EXPECT_EQ(Row.Int(QStringLiteral("BrightMax")), 15);
+    EXPECT_EQ(Row.Int(QStringLiteral("DataPolarity")), 1);
+    EXPECT_EQ(Row.Int(QStringLiteral("OE")), 1);
+    EXPECT_EQ(Row.Int(QStringLiteral("CopyScreenId")), -1);
+    EXPECT_EQ(Row.Int(QStringLiteral("FrameFre")), 120);
+    EXPECT_EQ(ColumnDefault(dm().Connection(), QStringLiteral("ScreenParams"), QStringLiteral("BoardType")),
+              QStringLiteral("''"));
+
+    // With BoardType present none of the six is added, even those missing.
+    const QString With = MakeOldFile(QStringLiteral("Board.ledprj"),
+                                     QStringLiteral("create table [ScreenInfo] ([ID] INTEGER PRIMARY KEY);"
+                                                    "create table [ScreenParams] ([ID] INTEGER PRIMARY KEY,"
+                                                    " [BoardType] text, [OE] tinyint);"));
+    Open(With);
+    for (const char* Column : {"Grayed", "BrightValue", "BrightMax", "DataPolarity"})
+        EXPECT_FALSE(dm().ColumnExists(QLatin1String(Column), QStringLiteral("ScreenParams"))) << Column;
+    EXPECT_TRUE(dm().ColumnExists(QStringLiteral("OE"), QStringLiteral("ScreenParams")));
+    EXPECT_TRUE(dm().ColumnExists(QStringLiteral("StayOnTop"), QStringLiteral("ScreenParams")));
+}
+
+TEST_F(ProjectDatabase, HardwareSettingGetsItsDefaultRowsOnlyWhenMissingOrEmpty)
+{
+    const QString Base = QStringLiteral("create table [ScreenInfo] ([ID] INTEGER PRIMARY KEY);");
+    const QString Table = Tdm::Script(QStringLiteral("HardwareSetting"));
+    struct TCase
+    {
+        const char* What;
+        QString Sql;
+        int Rows;
+        int FirstId;
+    };
+    const TCase Cases[] = {
+        {"missing", Base, 2, 1},
+        {"empty", Base + Table, 2, 1},
+        {"with a row", Base + Table + QStringLiteral("insert into HardwareSetting (ID) values (7);"), 1, 7},
+        // An older table without the colour columns gets them with the rows.
+        {"old columns",
+         Base + QStringLiteral("create table [HardwareSetting] ([ID] integer, [CommunicationMode] tinyint);"), 0, 0},
+    };
+    int Number = 0;
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        Open(MakeOldFile(QStringLiteral("Hardware%1.ledprj").arg(++Number), Case.Sql));
+        EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), Case.Rows);
+        TSqlStatement Rows = dm().Query(QStringLiteral("select * from HardwareSetting"));
+        for (int Row = 0; Row < Case.Rows; ++Row) {
+            ASSERT_TRUE(Rows.Step());
+            EXPECT_EQ(Rows.Int(QStringLiteral("ID")), Case.FirstId);
+            EXPECT_TRUE(Rows.IsNull(QStringLiteral("NetCardName")));
+        }
+        for (const char* Column : {"RedValue", "GreenValue", "BlueValue", "NetCardName"})
+            EXPECT_TRUE(dm().ColumnExists(QLatin1String(Column), QStringLiteral("HardwareSetting"))) << Column;
+    }
+}
+
+TEST_F(ProjectDatabase, GetNextIdIsOneMoreThanTheLargestId)
+{
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo")), 1); // not connected
+    Open(FFolder.File(QStringLiteral("Ids.ledprj")));
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo")), 1);
+    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"), {41, QStringLiteral("a")});
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo")), 42);
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("screeninfo")), 42);
+    // Tables without a key count the same way.
+    dm().Execute(QStringLiteral("insert into CharRegionParams (ID) values (5)"));
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("CharRegionParams")), 6);
+    // Only the schema's tables are asked; anything else gives 1.
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("sqlite_master")), 1);
+    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo; delete from ScreenInfo")), 1);
+    EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
+}
+
+TEST_F(ProjectDatabase, ClearTablesKeepsHardwareAndUpgradeTables)
+{
+    EXPECT_FALSE(dm().ClearTables());
+    Open(FFolder.File(QStringLiteral("Clear.ledprj")));
+    for (const QString& Table : Tdm::AllTables())
+        dm().Execute(QStringLiteral("insert into [%1] (ID) values (?)").arg(Table), {dm().GetNextId(Table)});
+    EXPECT_TRUE(dm().ClearTables());
+    for (const QString& Table : Tdm::AllTables()) {
+        const bool Kept = Table == QLatin1String("HardwareSetting") || Table == QLatin1String("DynamicBackgroundImages")
+            || Table == QLatin1String("CharRegionParams");
+        EXPECT_EQ(RowCount(Table) > 0, Kept) << Table.toStdString();
+    }
+    EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), 3);
+    EXPECT_TRUE(dm().Connection().IsAutoCommit());
+}
+
+TEST_F(ProjectDatabase, ReopeningTheSameNameNeitherReconnectsNorUpgrades)
+{
+    const QString First = FFolder.File(QStringLiteral("Same.ledprj"));
+    Open(First);
+    TSqlConnection* Connection = &dm().Connection();
+    dm().Execute(QStringLiteral("drop table CharRegionParams"));
+
+    Open(First);
+    EXPECT_EQ(&dm().Connection(), Connection);
+    EXPECT_FALSE(dm().TableExists(QStringLiteral("CharRegionParams")));
+
+    // A different name does: the switch back upgrades the file again.
+    Open(FFolder.File(QStringLiteral("Other.ledprj")));
+    Open(First);
+    EXPECT_TRUE(dm().TableExists(QStringLiteral("CharRegionParams")));
+
+    // An empty name closes.
+    EXPECT_TRUE(dm().OpenDatabase(QString()));
+    EXPECT_FALSE(dm().IsConnected());
+    EXPECT_TRUE(dm().DatabaseFileName().isEmpty());
+    EXPECT_THROW(dm().Execute(QStringLiteral("select 1")), ESqlError);
+}
+
+TEST_F(ProjectDatabase, FileThatIsNoProjectLeavesTheOpenProjectAsItWas)
+{
+    // A project with a row, and a second one to damage and to key differently.
+    const QString Current = FFolder.File(QStringLiteral("Current.ledprj"));
+    Open(Current);
+    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (1, ?)"), {QStringLiteral("屏幕'1")});
+    TSqlConnection* Connection = &dm().Connection();
+
+    // A project whose last pages hold a picture: cut short, its schema still
+    // reads, but its rows do not.
+    const QString Source = FFolder.File(QStringLiteral("Source.ledprj"));
+    ASSERT_TRUE(dm().CreateDatabaseFile(Source));
+    {
+        TSqlConnection Db;
+        Db.Open(Source, false);
+        Db.Key(GSystemConfigHandler()->GetProjectKey());
+        Db.Execute(QStringLiteral("insert into ScreenParams (ID, BackgroundImage) values (1, ?)"),
+                   {QByteArray(64 * 1024, 'x')});
+    }
+    const QByteArray Whole = ReadAll(Source);
+    ASSERT_GT(Whole.size(), 96 * 1024);
+
+    QByteArray Damaged = Whole;
+    Damaged[Damaged.size() - 8 * 1024 + 100] = char(Damaged.at(Damaged.size() - 8 * 1024 + 100) ^ 0x20);
+    auto Write = [&](const QString& Name, const QByteArray& Bytes) {
+        const QString FileName = FFolder.File(Name);
+        QFile File(FileName);
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+        return FileName;
+    };
+    const QString OtherKey = FFolder.File(QStringLiteral("OtherKey.ledprj"));
+    {
+        TSqlConnection Db;
+        Db.Open(OtherKey, true);
+        Db.Key(QStringLiteral("not-our-key!"));
+        Db.ExecuteScript(Tdm::Script(QStringLiteral("ScreenInfo")));
+    }
+    QDir().mkdir(FFolder.File(QStringLiteral("Folder.ledprj")));
+    const QString Cases[] = {
+        Write(QStringLiteral("Text.ledprj"), "This is a text file, not a project.\n"),
+        Write(QStringLiteral("Truncated.ledprj"), Whole.left(Whole.size() - 16 * 1024)),
+        Write(QStringLiteral("Half.ledprj"), Whole.left(Whole.size() / 4)),
+        Write(QStringLiteral("Damaged.ledprj"), Damaged),
+        Write(QStringLiteral("Header.ledprj"), Whole.left(1024)),
+        OtherKey,
+        FFolder.File(QStringLiteral("Folder.ledprj")),
+        FFolder.File(QStringLiteral("NoSuchFolder/New.ledprj")),
+    };
+    for (const QString& FileName : Cases) {
+        SCOPED_TRACE(FileName.toStdString());
+        const QByteArray Before = ReadAll(FileName);
+        QString Error;
+        EXPECT_FALSE(dm().OpenDatabase(FileName, &Error));
+        EXPECT_FALSE(Error.isEmpty());
+        EXPECT_TRUE(Error.contains(QFileInfo(FileName).fileName())) << Error.toStdString();
+        EXPECT_EQ(dm().LastError(), Error);
+        EXPECT_EQ(ReadAll(FileName), Before);
+
+        EXPECT_TRUE(dm().IsConnected());
+        EXPECT_EQ(dm().DatabaseFileName(), Current);
+        EXPECT_EQ(&dm().Connection(), Connection);
+        TSqlStatement Screen = dm().Query(QStringLiteral("select Name from ScreenInfo where ID = ?"), {1});
+        ASSERT_TRUE(Screen.Step());
+        EXPECT_EQ(Screen.Text(QStringLiteral("Name")), QStringLiteral("屏幕'1"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(FFolder.File(QStringLiteral("NoSuchFolder/New.ledprj"))));
+}
+
+TEST_F(ProjectDatabase, CreateDatabaseFileLeavesAnExistingFileAlone)
+{
+    const QString FileName = FFolder.File(QStringLiteral("Existing.ledprj"));
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("keep me");
+    File.close();
+    EXPECT_TRUE(dm().CreateDatabaseFile(FileName));
+    EXPECT_EQ(ReadAll(FileName), QByteArray("keep me"));
+    EXPECT_FALSE(dm().CreateDatabaseFile(FFolder.File(QStringLiteral("Missing/New.ledprj"))));
+    EXPECT_FALSE(dm().LastError().isEmpty());
+}
