@@ -7,6 +7,7 @@
 #include "common/loghandler.h"
 #include "common/logsession.h"
 #include "common/systemconfighandler.h"
+#include "model/cardmodelinfohandler.h"
 #include "ui/qtmessageboxes.h"
 
 #include <QApplication>
@@ -41,6 +42,15 @@ int TStartup::Run(int argc, char** argv)
     if (!GSystemConfigHandler()->Init()) {
         TLogHandler::Log(QStringLiteral("The system configuration could not be read or created"));
         ShowWarningBox(nullptr, Texts->GetMessage(QStringLiteral("Comm.InitFail"), QStringLiteral("初始化失败！")), Title);
+        return 1;
+    }
+    // Without card models no screen can be made or sent.
+    if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
+        TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));
+        ShowWarningBox(nullptr,
+                       Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.LoadSystemConfigFail"),
+                                      QStringLiteral("加载系统配置失败！")),
+                       Title);
         return 1;
     }
 
