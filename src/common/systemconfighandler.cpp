@@ -308,18 +308,9 @@ QString TSystemConfigHandler::GetLastProjectFileName()
 bool TSystemConfigHandler::SetLastProjectFileName(const QString& Path)
 {
     QDomDocument Doc;
-    if (QFileInfo::exists(GetConfigFileName())) {
-        if (!LoadConfigs(Doc))
-            return false;
-    } else {
-        Doc.appendChild(Doc.createElement(KRootElement));
-    }
-    QDomElement Root = Doc.documentElement();
-    QDomElement Params = Root.firstChildElement(KSystemParams);
-    if (Params.isNull()) {
-        Params = Doc.createElement(KSystemParams);
-        Root.appendChild(Params);
-    }
+    if (!LoadOrCreateConfigs(Doc))
+        return false;
+    QDomElement Params = SystemParams(Doc);
     TXmlHandler::SetChildText(Params, KLastProjectFileName, Path);
     return SaveConfigs(Doc);
 }
@@ -340,12 +331,7 @@ QString TSystemConfigHandler::GetProjectKey()
     } else {
         Doc.appendChild(Doc.createElement(KRootElement));
     }
-    QDomElement Root = Doc.documentElement();
-    QDomElement Params = Root.firstChildElement(KSystemParams);
-    if (Params.isNull()) {
-        Params = Doc.createElement(KSystemParams);
-        Root.appendChild(Params);
-    }
+    QDomElement Params = SystemParams(Doc);
     TXmlHandler::SetChildText(Params, KProjectKey, KDefaultProjectKey);
     SaveConfigs(Doc);
     return KDefaultProjectKey;
@@ -390,6 +376,25 @@ QString TSystemConfigHandler::GetProjectFileFilter() const
     const QString Description = GLanguageHandler()->GetSectionText(
         QStringLiteral("TMainForm"), QStringLiteral("dlgSave.Project.Filter"), QStringLiteral("LED工程文件"));
     return Description + QStringLiteral("(*.ledprj)");
+}
+
+bool TSystemConfigHandler::LoadOrCreateConfigs(QDomDocument& Doc) const
+{
+    if (QFileInfo::exists(GetConfigFileName()))
+        return LoadConfigs(Doc);
+    Doc.appendChild(Doc.createElement(KRootElement));
+    return true;
+}
+
+QDomElement TSystemConfigHandler::SystemParams(QDomDocument& Doc)
+{
+    QDomElement Root = Doc.documentElement();
+    QDomElement Params = Root.firstChildElement(KSystemParams);
+    if (Params.isNull()) {
+        Params = Doc.createElement(KSystemParams);
+        Root.appendChild(Params);
+    }
+    return Params;
 }
 
 bool TSystemConfigHandler::LoadConfigs(QDomDocument& Doc) const

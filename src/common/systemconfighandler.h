@@ -183,6 +183,11 @@ Q_SIGNALS:
 private:
     // Loads "configs.xml" into Doc; false when it is missing or not well-formed XML.
     bool LoadConfigs(QDomDocument& Doc) const;
+    // Loads configs.xml, or starts a document with its root element when the
+    // file does not exist; false when an existing file cannot be read.
+    bool LoadOrCreateConfigs(QDomDocument& Doc) const;
+    // The "SystemParams" element of Doc, appended when missing.
+    static QDomElement SystemParams(QDomDocument& Doc);
     // Writes Doc to "configs.xml" as a whole (UTF-8, indented); false when the
     // write fails, and the old file then stays as it was.
     bool SaveConfigs(QDomDocument& Doc) const;
