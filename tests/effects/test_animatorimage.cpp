@@ -1,0 +1,305 @@
+#include "effects/animatorimage.h"
+
+#include "common/classregistry.h"
+#include "effects/transitions.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TLedBitmap SolidPage(quint32 Argb, int Width = 8, int Height = 4)
+{
+    TLedBitmap Page(Width, Height);
+    Page.Clear(Argb);
+    return Page;
+}
+
+constexpr quint32 Red = 0xFFFF0000u;
+constexpr quint32 Green = 0xFF00FF00u;
+constexpr quint32 Blue = 0xFF0000FFu;
+
+// Runs the event loop until Done holds or TimeoutMs has passed; returns Done().
+bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!Done() && Timer.elapsed() < TimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Done();
+}
+
+void PumpFor(int Ms)
+{
+    PumpUntil([] { return false; }, Ms);
+}
+
+// What a player handed to its owner.
+struct TRecorder
+{
+    std::vector<quint32> Frames; // colour of dot (0, 0) of every frame
+    std::vector<qint64> FrameTimes;
+    std::vector<QSize> FrameSizes;
+    int Finished = 0;
+    qint64 FinishedTime = -1;
+    QElapsedTimer Clock;
+    bool WrongThread = false;
+
+    void Attach(AnimatorImage& Player)
+    {
+        Clock.start();
+        Player.OnFrame = [this, &Player](int Sender, const TLedBitmap& Frame, int PartIndex) {
+            WrongThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            EXPECT_EQ(Sender, 0);
+            EXPECT_EQ(PartIndex, Player.PartIndex);
+            Frames.push_back(Frame.GetPixelColor(0, 0).Argb);
+            FrameTimes.push_back(Clock.elapsed());
+            FrameSizes.push_back(Frame.GetSize());
+        };
+        Player.OnFinished = [this, &Player](AnimatorImage* Sender) {
+            WrongThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            EXPECT_EQ(Sender, &Player);
+            EXPECT_FALSE(Player.IsPlaying());
+            ++Finished;
+            FinishedTime = Clock.elapsed();
+        };
+    }
+};
+
+// A page callback as regions give it: further pages, then nullptr; thread-safe.
+struct TPageFeed
+{
+    std::vector<quint32> Colours;
+    std::atomic<int> Requests{0};
+    std::atomic<bool> OnMainThread{false};
+
+    Effect::TNextPageEvent Callback()
+    {
+        return [this](void* Sender, int PartIndex) -> std::unique_ptr<TLedBitmap> {
+            OnMainThread = OnMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+            EXPECT_EQ(Sender, nullptr);
+            EXPECT_EQ(PartIndex, -1);
+            const int Index = Requests++;
+            if (Index >= int(Colours.size()))
+                return nullptr;
+            return std::make_unique<TLedBitmap>(SolidPage(Colours[Index]));
+        };
+    }
+};
+
+class AnimatorImageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterTransitions(); }
+};
+
+} // namespace
+
+TEST_F(AnimatorImageTest, SpeedRuleTurnsTheContentSpeedIntoThePause)
+{
+    struct TCase { int Speed; int Delay; };
+    const TCase Cases[] = {{5, 1}, {0, 1}, {-3, 1}, {6, 1}, {7, 2}, {20, 15}, {21, 21}, {100, 100}};
+    const TLedBitmap Page = SolidPage(Red);
+    for (const TCase& C : Cases) {
+        auto Player = AnimatorImage::Create(C.Speed, 0);
+        EXPECT_EQ(Player->PartIndex, -1);
+        EXPECT_EQ(Player->Delay, C.Speed);
+        EXPECT_TRUE(Player->HoldPages);
+        Player->Play(AnimateType(18), &Page, {}, false, 8, 4);
+        EXPECT_EQ(Player->Delay, C.Delay) << "speed " << C.Speed;
+        Player->Stop();
+    }
+    // Border strips keep the pause their owner set.
+    for (const int Delay : {0, 3, 30}) {
+        auto Strip = AnimatorImage::CreatePart(2);
+        EXPECT_EQ(Strip->PartIndex, 2);
+        EXPECT_EQ(Strip->Delay, 0);
+        EXPECT_EQ(Strip->StayTime, 0);
+        Strip->Delay = Delay;
+        Strip->Play(AnimateType::Animator888, &Page, {}, true, 8, 1);
+        EXPECT_EQ(Strip->Delay, Delay);
+        Strip->Stop();
+    }
+}
+
+TEST_F(AnimatorImageTest, NoFirstPageFinishesAtOnceWithoutAThread)
+{
+    auto Player = AnimatorImage::Create(10, 1);
+    TRecorder Recorder;
+    Recorder.Attach(*Player);
+    Player->Play(AnimateType::Animator01, nullptr, {}, false, 8, 4);
+    EXPECT_EQ(Recorder.Finished, 1); // before Play returned
+    EXPECT_FALSE(Player->IsPlaying());
+    PumpFor(50);
+    EXPECT_EQ(Recorder.Finished, 1);
+    EXPECT_TRUE(Recorder.Frames.empty());
+
+    // Auto has no class: Play raises and the player stays idle.
+    const TLedBitmap Page = SolidPage(Red);
+    try {
+        Player->Play(AnimateType::Auto, &Page, {}, false, 8, 4);
+        ADD_FAILURE() << "expected EClassNotFound";
+    } catch (const EClassNotFound& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Class Auto not found"));
+    }
+    EXPECT_FALSE(Player->IsPlaying());
+    Player->Stop(); // idle: nothing happens
+    PumpFor(30);
+    EXPECT_EQ(Recorder.Finished, 1);
+}
+
+TEST_F(AnimatorImageTest, PagesArriveInOrderAndEachIsHeldForTheStayTime)
+{
+    auto Player = AnimatorImage::Create(10, 1);
+    TRecorder Recorder;
+    Recorder.Attach(*Player);
+    TPageFeed Feed;
+    Feed.Colours = {Green};
+    const TLedBitmap First = SolidPage(Red, 20, 10); // larger than the region
+    Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
+    EXPECT_TRUE(Player->IsPlaying());
+
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 6000));
+    EXPECT_FALSE(Recorder.WrongThread);
+    EXPECT_FALSE(Feed.OnMainThread);
+    EXPECT_EQ(Recorder.Finished, 1);
+    EXPECT_FALSE(Player->IsPlaying());
+    ASSERT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green}));
+    for (const QSize& Size : Recorder.FrameSizes)
+        EXPECT_EQ(Size, QSize(8, 4));
+    EXPECT_EQ(Feed.Requests, 2); // the second page, then the end
+
+    // One stay of 1 s per page, the last one included; generous upper bounds.
+    const qint64 FirstHeld = Recorder.FrameTimes[1] - Recorder.FrameTimes[0];
+    const qint64 LastHeld = Recorder.FinishedTime - Recorder.FrameTimes[1];
+    EXPECT_GE(FirstHeld, 900);
+    EXPECT_LT(FirstHeld, 2500);
+    EXPECT_GE(LastHeld, 900);
+    EXPECT_LT(LastHeld, 2500);
+
+    PumpFor(50);
+    EXPECT_EQ(Recorder.Finished, 1);
+}
+
+TEST_F(AnimatorImageTest, FramesRunOnWithoutHoldingWhenHoldPagesIsOff)
+{
+    auto Player = AnimatorImage::Create(100, 1); // 100 ms between frames
+    Player->HoldPages = false;
+    TRecorder Recorder;
+    Recorder.Attach(*Player);
+    TPageFeed Feed;
+    Feed.Colours = {Green, Blue};
+    const TLedBitmap First = SolidPage(Red);
+    Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
+    // The three frames follow each other at the pace; the stay follows the last only.
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() == 3; }, 3000));
+    EXPECT_LT(Recorder.FrameTimes[2] - Recorder.FrameTimes[0], 800);
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 4000));
+    EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[2], 900);
+    EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+}
+
+TEST_F(AnimatorImageTest, StopEndsAHoldAtOnceAndNoFrameFollows)
+{
+    auto Player = AnimatorImage::Create(10, 30); // a 30 s stay
+    TRecorder Recorder;
+    Recorder.Attach(*Player);
+    TPageFeed Feed;
+    Feed.Colours = {Green};
+    const TLedBitmap First = SolidPage(Red);
+    Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
+    ASSERT_TRUE(PumpUntil([&] { return !Recorder.Frames.empty(); }, 3000));
+    PumpFor(50); // well inside the hold
+
+    QElapsedTimer Timer;
+    Timer.start();
+    Player->Stop();
+    EXPECT_LT(Timer.elapsed(), 100);
+    EXPECT_FALSE(Player->IsPlaying());
+    const size_t FramesAtStop = Recorder.Frames.size();
+    PumpFor(200);
+    EXPECT_EQ(Recorder.Frames.size(), FramesAtStop);
+    EXPECT_EQ(Recorder.Finished, 0); // a stopped play does not report an end
+    EXPECT_EQ(Feed.Requests, 0);     // the hold never ran out
+}
+
+TEST_F(AnimatorImageTest, NoFrameOfAStoppedOrReplacedPlayArrives)
+{
+    auto Strip = AnimatorImage::CreatePart(1);
+    Strip->Delay = 1;
+    TRecorder Recorder;
+    Recorder.Attach(*Strip);
+    const TLedBitmap RedPage = SolidPage(Red, 8, 1);
+    const TLedBitmap GreenPage = SolidPage(Green, 8, 1);
+
+    // A steady stream of frames, stopped while it flows.
+    Strip->Play(AnimateType::Animator888, &RedPage, {}, true, 8, 1);
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() >= 20; }, 3000));
+    Strip->Stop();
+    size_t FramesAtStop = Recorder.Frames.size();
+    PumpFor(100);
+    EXPECT_EQ(Recorder.Frames.size(), FramesAtStop);
+
+    // Replacing a play: after Play returns only the new page's frames come.
+    Strip->Play(AnimateType::Animator888, &RedPage, {}, true, 8, 1);
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() >= FramesAtStop + 10; }, 3000));
+    Strip->Play(AnimateType::Animator888, &GreenPage, {}, true, 8, 1);
+    const size_t FramesAtReplace = Recorder.Frames.size();
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() >= FramesAtReplace + 10; }, 3000));
+    Strip->Stop();
+    for (size_t Index = FramesAtReplace; Index < Recorder.Frames.size(); ++Index)
+        EXPECT_NE(Recorder.Frames[Index], Red) << Index;
+    EXPECT_EQ(Recorder.Finished, 0);
+}
+
+TEST_F(AnimatorImageTest, FinishedHandlerCanStartTheNextTransition)
+{
+    auto Player = AnimatorImage::Create(1, 0);
+    TRecorder Recorder;
+    Recorder.Attach(*Player);
+    const TLedBitmap Page = SolidPage(Red);
+    int Plays = 1;
+    const auto Record = Player->OnFinished;
+    Player->OnFinished = [&](AnimatorImage* Sender) {
+        Record(Sender);
+        if (Plays < 3) {
+            ++Plays;
+            Sender->Delay = 1;
+            Sender->Play(AnimateType(18), &Page, {}, false, 8, 4);
+        }
+    };
+    Player->OnFrame = [&](int, const TLedBitmap&, int) { throw std::runtime_error("a failing frame handler"); };
+    Player->Play(AnimateType(18), &Page, {}, false, 8, 4);
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished == 3; }, 5000));
+    EXPECT_FALSE(Player->IsPlaying());
+    PumpFor(50);
+    EXPECT_EQ(Recorder.Finished, 3);
+}
+
+TEST_F(AnimatorImageTest, DestroyingAPlayingPlayerIsSafe)
+{
+    const TLedBitmap Page = SolidPage(Red);
+    TPageFeed Feed;
+    Feed.Colours = {Green, Blue};
+    for (const bool DuringHold : {false, true}) {
+        auto Player = DuringHold ? AnimatorImage::Create(10, 30) : AnimatorImage::CreatePart(0);
+        int Frames = 0;
+        Player->OnFrame = [&Frames](int, const TLedBitmap&, int) { ++Frames; };
+        if (DuringHold)
+            Player->Play(AnimateType::Animator01, &Page, Feed.Callback(), false, 8, 4);
+        else
+            Player->Play(AnimateType::Animator888, &Page, {}, true, 8, 4);
+        ASSERT_TRUE(PumpUntil([&] { return Frames > 0; }, 3000));
+        QElapsedTimer Timer;
+        Timer.start();
+        Player.reset(); // frames and ends still queued for it must go nowhere
+        EXPECT_LT(Timer.elapsed(), 1000);
+        PumpFor(50);
+    }
+}

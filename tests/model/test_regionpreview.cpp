@@ -1,0 +1,203 @@
+// The preview of a region through the real transition player, without any
+// window: the headless view records the frames it is handed.
+#include "model/regioninfo.h"
+
+#include "effects/animatorimage.h"
+#include "effects/transitions.h"
+#include "model/headlessregionview.h"
+#include "model/regionbaseinfo.h"
+#include "model/regiondisplayinfo.h"
+#include "testregionkind.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 Red = 0xFFFF0000u;
+constexpr quint32 Green = 0xFF00FF00u;
+
+// Serves the event loop (where the player's frames arrive) until ADone is
+// true or ATimeoutMs has passed; false on time-out.
+template <typename TPredicate>
+bool PumpUntil(TPredicate ADone, int ATimeoutMs)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    while (!ADone()) {
+        if (Timer.elapsed() > ATimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void PumpFor(int AMilliseconds)
+{
+    PumpUntil([] { return false; }, AMilliseconds);
+}
+
+class RegionPreview : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterTransitions(); }
+
+    void SetUp() override
+    {
+        TRegionBaseInfo Base;
+        Base.SetX(0);
+        Base.SetY(0);
+        Base.SetWidth(16);
+        Base.SetHeight(8);
+        FRegion = std::make_unique<TTestRegion>(TRegionType::Text, &Base, 64, 32);
+        FRegion->PageColors = {Red, Green};
+        // The kind shows each page at once, so that every frame is a page.
+        FRegion->PreviewType = AnimateType::Animator01;
+        FView = dynamic_cast<THeadlessRegionView*>(FRegion->RegionImage());
+        ASSERT_NE(FView, nullptr);
+    }
+
+    QList<quint32> FrameColors() const
+    {
+        QList<quint32> Colors;
+        for (const auto& Frame : FView->Frames())
+            Colors << FrameColor(Frame.Frame);
+        return Colors;
+    }
+
+    // Stops the preview and checks it was prompt and final.
+    void StopAndExpectSilence()
+    {
+        QElapsedTimer Timer;
+        Timer.start();
+        FRegion->SetPlaying(false);
+        EXPECT_LT(Timer.elapsed(), 100);
+        EXPECT_FALSE(FRegion->Playing());
+        EXPECT_FALSE(FView->IsPlaying());
+        const int Shown = FView->FrameCount();
+        const int Ignored = FView->IgnoredFrameCount();
+        const int Calls = FRegion->PageCalls.load();
+        PumpFor(300);
+        EXPECT_EQ(FView->FrameCount(), Shown);
+        EXPECT_EQ(FView->IgnoredFrameCount(), Ignored);
+        EXPECT_EQ(FRegion->PageCalls.load(), Calls);
+    }
+
+    std::unique_ptr<TTestRegion> FRegion;
+    THeadlessRegionView* FView = nullptr;
+};
+
+} // namespace
+
+TEST_F(RegionPreview, PlaysBothPagesAtTheRegionsSpeedAndStopsAtOnce)
+{
+    FRegion->DisplayInfo()->SetSpeed(20); // the slowest: 15 ms between frames
+    FRegion->SetPlaying(true);
+    ASSERT_TRUE(FRegion->Playing());
+    EXPECT_EQ(FRegion->BuildCount, 1);
+    EXPECT_TRUE(FView->IsPlaying());
+
+    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 10; }, 5000));
+    const QList<quint32> Colors = FrameColors();
+    // Frames alternate between the two pages. (When the event loop is late
+    // the player replaces a frame not yet shown by the next one, so an
+    // occasional page may be skipped.)
+    int PageChanges = 0;
+    for (int K = 1; K < Colors.size(); ++K)
+        PageChanges += Colors[K] != Colors[K - 1] ? 1 : 0;
+    EXPECT_GE(PageChanges, int(Colors.size()) / 2);
+    EXPECT_EQ(Colors.front(), Red);
+    EXPECT_TRUE(Colors.contains(Red));
+    EXPECT_TRUE(Colors.contains(Green));
+    EXPECT_EQ(FView->LastFrame().GetSize(), QSize(16, 8));
+    EXPECT_GE(FRegion->PageCalls.load(), FView->FrameCount());
+
+    // The player waits its pause between frames: on average at least the
+    // 15 ms that speed 20 gives.
+    const auto Frames = FView->Frames();
+    const auto Span = std::chrono::duration_cast<std::chrono::milliseconds>(Frames.back().Time - Frames.front().Time);
+    EXPECT_GE(Span.count(), qint64(Frames.size() - 1) * 13);
+
+    StopAndExpectSilence();
+}
+
+TEST_F(RegionPreview, HoldsAFinishedPageForItsStayTime)
+{
+    FRegion->DisplayInfo()->SetSpeed(1);
+    FRegion->DisplayInfo()->SetDelay(1); // one second after each page
+    FRegion->SetPlaying(true);
+    EXPECT_EQ(FRegion->Animator()->StayTime, 1);
+
+    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 2; }, 5000));
+    const auto Frames = FView->Frames();
+    const auto Held = std::chrono::duration_cast<std::chrono::milliseconds>(Frames[1].Time - Frames[0].Time);
+    EXPECT_GE(Held.count(), 900);
+    // The second frame is the next page, asked for after the hold.
+    EXPECT_EQ(FrameColor(Frames[0].Frame), Red);
+    EXPECT_EQ(FrameColor(Frames[1].Frame), Green);
+    EXPECT_GE(FRegion->PageCalls.load(), 2);
+
+    // Stopping in the middle of a hold is just as quick.
+    StopAndExpectSilence();
+}
+
+TEST_F(RegionPreview, StartsTheNextTransitionWhenTheKindEndsOne)
+{
+    // Like a picture region's items: pages 1, 2, then null, which ends the
+    // transition; the region then starts the next one.
+    FRegion->Paging = TTestRegion::TPaging::EndAfterLastPage;
+    FRegion->DisplayInfo()->SetSpeed(20);
+    FRegion->SetPlaying(true);
+    // One transition shows at most the two pages: more frames mean that
+    // further transitions were started.
+    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 6; }, 5000));
+    const QList<quint32> Colors = FrameColors();
+    EXPECT_EQ(Colors.front(), Red);
+    EXPECT_TRUE(Colors.contains(Green));
+    // Each transition asked for its first page, the second and the end.
+    EXPECT_GE(FRegion->PageCalls.load(), 8);
+    StopAndExpectSilence();
+}
+
+TEST_F(RegionPreview, ARegionWithoutPagesWaitsIdle)
+{
+    FRegion->PageColors.clear();
+    FRegion->SetPlaying(true);
+    EXPECT_TRUE(FRegion->Playing());
+    PumpFor(100);
+    EXPECT_EQ(FView->FrameCount(), 0);
+    // It asked twice (the end of a cycle, then nothing) and then waited.
+    EXPECT_EQ(FRegion->PageCalls.load(), 2);
+    EXPECT_FALSE(FRegion->Animator()->IsPlaying());
+    StopAndExpectSilence();
+}
+
+TEST_F(RegionPreview, PlayingAgainRestartsFromTheFirstPage)
+{
+    FRegion->DisplayInfo()->SetDelay(1); // the first page is held: it is surely shown
+    FRegion->SetPlaying(true);
+    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 1; }, 5000));
+    FRegion->SetPlaying(false);
+    FView->ClearFrames();
+    FRegion->SetPlaying(true);
+    EXPECT_EQ(FRegion->BuildCount, 2);
+    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 1; }, 5000));
+    EXPECT_EQ(FrameColor(FView->Frames().front().Frame), Red);
+    StopAndExpectSilence();
+}
+
+TEST_F(RegionPreview, FreeingAPlayingRegionEndsItsFrameThread)
+{
+    FRegion->DisplayInfo()->SetSpeed(1);
+    FRegion->SetPlaying(true);
+    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 2; }, 5000));
+    QElapsedTimer Timer;
+    Timer.start();
+    FRegion.reset();
+    FView = nullptr;
+    EXPECT_LT(Timer.elapsed(), 100);
+    PumpFor(100); // nothing queued for the freed region may arrive
+}
