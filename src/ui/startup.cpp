@@ -7,6 +7,7 @@
 #include "common/loghandler.h"
 #include "common/logsession.h"
 #include "common/systemconfighandler.h"
+#include "effects/transitions.h"
 #include "model/cardmodelinfohandler.h"
 #include "ui/qtmessageboxes.h"
 
@@ -35,6 +36,8 @@ int TStartup::Run(int argc, char** argv)
     TLogSession Logs;
     TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
+    // Families created by name register their classes once, here.
+    RegisterTransitions();
 
     // The language texts come first: every later message is looked up there.
     TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
