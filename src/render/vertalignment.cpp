@@ -1,0 +1,6 @@
+#include "render/vertalignment.h"
+
+TVertAlignment VertAlignmentFromInt(int Value)
+{
+    return Value == vaCenter || Value == vaBottom ? TVertAlignment(Value) : vaTop;
+}
