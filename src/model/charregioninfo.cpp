@@ -9,17 +9,6 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace {
-
-// A colour column of a row: the stored value when it fits a TColor, else ADefault.
-TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
-{
-    const qint64 Value = ColumnInt64Or(AQuery, AColumn, -1);
-    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : TColor(Value);
-}
-
-} // namespace
-
 TCharRegionInfo::TCharRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
                                  qint32 AMaxWidth, qint32 AMaxHeight)
     : TRegionInfo(TRegionType::Char, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)

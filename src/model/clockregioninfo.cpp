@@ -58,12 +58,6 @@ void SetLineColor(TColorLists& ALists, int AIndex, TColor AColor)
         List[0] = TLedColor::Create(AColor);
 }
 
-TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
-{
-    const qint64 Value = ColumnInt64Or(AQuery, AColumn, -1);
-    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : TColor(Value);
-}
-
 } // namespace
 
 // Formats ----------------------------------------------------------------------------

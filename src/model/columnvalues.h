@@ -3,6 +3,7 @@
 // caller's default instead of 0.
 #pragma once
 
+#include "common/ledcolor.h"
 #include "model/sqlstatement.h"
 
 #include <QString>
@@ -16,4 +17,12 @@ inline int ColumnIntOr(const TSqlStatement& AQuery, const QString& AColumn, int 
 {
     const qint64 Value = ColumnInt64Or(AQuery, AColumn, ADefault);
     return Value < INT_MIN || Value > INT_MAX ? ADefault : int(Value);
+}
+
+// The column as a colour: a value from 0 to $FFFFFFFF; ADefault for anything
+// else, or as ColumnInt64Or.
+inline TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, qint64(ADefault));
+    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : TColor(quint32(Value));
 }

@@ -16,12 +16,6 @@
 namespace {
 
 // A colour column of a row: the stored value when it fits a TColor, else ADefault.
-TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
-{
-    const qint64 Value = ColumnInt64Or(AQuery, AColumn, -1);
-    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : TColor(Value);
-}
-
 // The correction as the row keeps it: rounded to two decimals, the way a
 // fixed two-decimal text of it reads back ("%f"). QString::number and
 // toDouble always use "." whatever the user's locale.

@@ -30,12 +30,6 @@ void SetPieceColor(TColorLists& ALists, int AList, int AItem, TColor AColor)
     List[AItem] = TLedColor::Create(AColor);
 }
 
-TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
-{
-    const qint64 Value = ColumnInt64Or(AQuery, AColumn, -1);
-    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : TColor(Value);
-}
-
 } // namespace
 
 TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,

@@ -44,16 +44,6 @@ const QStringList& WatchColumns()
     return Columns;
 }
 
-// A stored colour: a 32-bit value written signed or unsigned; anything else
-// (or no value) keeps ADefault.
-TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
-{
-    const qint64 Value = ColumnInt64Or(AQuery, AColumn, ADefault);
-    if (Value < qint64(INT_MIN) || Value > qint64(0xFFFFFFFFu))
-        return ADefault;
-    return TColor(quint32(Value));
-}
-
 // A width and a colour read from their two columns; each keeps its value
 // when unreadable.
 void LoadLineStyle(const TSqlStatement& AQuery, const QString& AName, TWatchLineStyle& AStyle)
