@@ -1,0 +1,376 @@
+#include "render/rtfwriter.h"
+
+#include "render/rtfformat.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace {
+
+constexpr int DefaultHalfPoints = 24; // what a reader assumes without \fs
+
+// Character properties in the form they are written.
+struct TWrittenChar
+{
+    int Font = 0;
+    int HalfPoints = DefaultHalfPoints;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strike = false;
+    int Color = 0;
+    int SpacingTwips = 0;
+    int LedIndex = 0;
+};
+
+struct TFontKey
+{
+    QString Name;
+    int Charset;
+    bool operator==(const TFontKey&) const = default;
+};
+
+size_t qHash(const TFontKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.Name, Key.Charset);
+}
+
+// One piece of text to write: part of a block.
+struct TPiece
+{
+    QString Text;
+    QTextCharFormat Format;
+};
+
+struct TBlockPart
+{
+    QList<TPiece> Pieces;
+    QTextBlockFormat BlockFormat;
+    QTextCharFormat MarkFormat;
+    bool WithMark = false; // the paragraph mark lies in the range
+};
+
+class TWriteJob
+{
+public:
+    TWriteJob(const QTextDocument& Document, int CodePage) : FDocument(Document), FCodePage(CodePage) {}
+
+    QByteArray Run(int Start, int End);
+
+private:
+    void Collect(int Start, int End);
+    int FontIndex(const QTextCharFormat& Format);
+    int FontCodePage(int Index) const;
+    int ColorIndex(const QTextCharFormat& Format);
+    TWrittenChar Written(const QTextCharFormat& Format);
+    void WriteWord(const char* Word);
+    void WriteWord(const char* Word, int Value);
+    void WriteCharChanges(const TWrittenChar& Target);
+    void WriteText(const QString& Text, int CodePage);
+    void WriteEscapedName(const QString& Name, int CodePage);
+    QByteArray Encode(QStringView Char, int CodePage);
+    void Delimit();
+
+    const QTextDocument& FDocument;
+    int FCodePage;
+    QList<TBlockPart> FParts;
+    QList<TFontKey> FFonts;
+    QHash<TFontKey, int> FFontIndex;
+    QList<QRgb> FColors;
+    QHash<QRgb, int> FColorIndex;
+    QHash<quint64, QByteArray> FEncoded;
+    QByteArray FOut;
+    bool FPendingDelimiter = false;
+    TWrittenChar FCurrent;
+};
+
+QByteArray TWriteJob::Run(int Start, int End)
+{
+    Collect(Start, End);
+    // Font and colour tables before the text.
+    for (TBlockPart& Part : FParts) {
+        for (TPiece& Piece : Part.Pieces) {
+            FontIndex(Piece.Format);
+            ColorIndex(Piece.Format);
+        }
+        if (Part.Pieces.isEmpty() && Part.WithMark) {
+            FontIndex(Part.MarkFormat);
+            ColorIndex(Part.MarkFormat);
+        }
+    }
+    if (FFonts.isEmpty())
+        FontIndex(QTextCharFormat());
+
+    FOut += "{\\rtf1\\ansi";
+    WriteWord("ansicpg", FCodePage);
+    WriteWord("deff", 0);
+    FOut += "{\\fonttbl";
+    for (int I = 0; I < FFonts.size(); ++I) {
+        FOut += "{";
+        WriteWord("f", I);
+        WriteWord("fnil");
+        if (FFonts[I].Charset >= 0)
+            WriteWord("fcharset", FFonts[I].Charset);
+        WriteEscapedName(FFonts[I].Name, FontCodePage(I));
+        FOut += ";}";
+        FPendingDelimiter = false;
+    }
+    FOut += "}\r\n{\\colortbl ;";
+    for (const QRgb Rgb : FColors) {
+        WriteWord("red", qRed(Rgb));
+        WriteWord("green", qGreen(Rgb));
+        WriteWord("blue", qBlue(Rgb));
+        FOut += ";";
+        FPendingDelimiter = false;
+    }
+    FOut += "}\r\n";
+    FPendingDelimiter = false;
+    WriteWord("viewkind4");
+    WriteWord("uc", 1);
+
+    for (const TBlockPart& Part : FParts) {
+        WriteWord("pard");
+        const Qt::Alignment Alignment = Part.BlockFormat.alignment() & Qt::AlignHorizontal_Mask;
+        if (Alignment & Qt::AlignHCenter)
+            WriteWord("qc");
+        else if (Alignment & Qt::AlignRight)
+            WriteWord("qr");
+        else if (Alignment & Qt::AlignJustify)
+            WriteWord("qj");
+        const int LineSpacing = RtfFormat::LineSpacingTwips(Part.BlockFormat);
+        if (LineSpacing != 0) {
+            WriteWord("sl", LineSpacing);
+            WriteWord("slmult", RtfFormat::LineSpacingMultiple(Part.BlockFormat) ? 1 : 0);
+        }
+        for (const TPiece& Piece : Part.Pieces) {
+            const TWrittenChar Target = Written(Piece.Format);
+            WriteCharChanges(Target);
+            WriteText(Piece.Text, FontCodePage(Target.Font));
+        }
+        if (Part.WithMark) {
+            // An empty paragraph keeps the formatting of its mark.
+            if (Part.Pieces.isEmpty())
+                WriteCharChanges(Written(Part.MarkFormat));
+            WriteWord("par");
+            FOut += "\r\n";
+            FPendingDelimiter = false;
+        }
+    }
+    FOut += "}";
+    return FOut;
+}
+
+void TWriteJob::Collect(int Start, int End)
+{
+    for (QTextBlock Block = FDocument.findBlock(Start); Block.isValid() && Block.position() < End;
+         Block = Block.next()) {
+        TBlockPart Part;
+        Part.BlockFormat = Block.blockFormat();
+        Part.MarkFormat = Block.charFormat();
+        const int MarkPosition = Block.position() + Block.length() - 1;
+        Part.WithMark = MarkPosition < End;
+        for (QTextBlock::iterator It = Block.begin(); !It.atEnd(); ++It) {
+            const QTextFragment Fragment = It.fragment();
+            if (!Fragment.isValid())
+                continue;
+            const int From = qMax(Start, Fragment.position());
+            const int To = qMin(End, Fragment.position() + Fragment.length());
+            if (From >= To)
+                continue;
+            Part.Pieces.append(TPiece{Fragment.text().mid(From - Fragment.position(), To - From), Fragment.charFormat()});
+        }
+        FParts.append(Part);
+    }
+}
+
+int TWriteJob::FontIndex(const QTextCharFormat& Format)
+{
+    // A run without a face name or charset is written without them, so that
+    // it reads back the same.
+    const TFontKey Key{RtfFormat::FontName(Format), RtfFormat::FontCharset(Format)};
+    const auto It = FFontIndex.constFind(Key);
+    if (It != FFontIndex.constEnd())
+        return It.value();
+    FFonts.append(Key);
+    FFontIndex.insert(Key, int(FFonts.size() - 1));
+    return int(FFonts.size() - 1);
+}
+
+int TWriteJob::FontCodePage(int Index) const
+{
+    const int Charset = FFonts[Index].Charset;
+    return Charset < 0 ? FCodePage : RtfCodePages::CharsetToCodePage(Charset, FCodePage);
+}
+
+int TWriteJob::ColorIndex(const QTextCharFormat& Format)
+{
+    if (!Format.hasProperty(QTextFormat::ForegroundBrush) || Format.foreground().style() == Qt::NoBrush)
+        return 0;
+    const QRgb Rgb = Format.foreground().color().rgb() | 0xFF000000u;
+    const auto It = FColorIndex.constFind(Rgb);
+    if (It != FColorIndex.constEnd())
+        return It.value();
+    FColors.append(Rgb);
+    FColorIndex.insert(Rgb, int(FColors.size()));
+    return int(FColors.size());
+}
+
+TWrittenChar TWriteJob::Written(const QTextCharFormat& Format)
+{
+    TWrittenChar Char;
+    Char.Font = FontIndex(Format);
+    const int HalfPoints = RtfFormat::FontHalfPoints(Format);
+    Char.HalfPoints = HalfPoints > 0 ? HalfPoints : DefaultHalfPoints;
+    Char.Bold = Format.fontWeight() >= QFont::DemiBold;
+    Char.Italic = Format.fontItalic();
+    Char.Underline = Format.fontUnderline();
+    Char.Strike = Format.fontStrikeOut();
+    Char.Color = ColorIndex(Format);
+    Char.SpacingTwips = RtfFormat::CharSpacingTwips(Format);
+    Char.LedIndex = RtfFormat::LedColorIndex(Format);
+    return Char;
+}
+
+void TWriteJob::WriteWord(const char* Word)
+{
+    FOut += '\\';
+    FOut += Word;
+    FPendingDelimiter = true;
+}
+
+void TWriteJob::WriteWord(const char* Word, int Value)
+{
+    WriteWord(Word);
+    FOut += QByteArray::number(Value);
+}
+
+void TWriteJob::Delimit()
+{
+    if (FPendingDelimiter) {
+        FOut += ' ';
+        FPendingDelimiter = false;
+    }
+}
+
+void TWriteJob::WriteCharChanges(const TWrittenChar& Target)
+{
+    if (Target.Font != FCurrent.Font)
+        WriteWord("f", Target.Font);
+    if (Target.HalfPoints != FCurrent.HalfPoints)
+        WriteWord("fs", Target.HalfPoints);
+    if (Target.Bold != FCurrent.Bold)
+        Target.Bold ? WriteWord("b") : WriteWord("b", 0);
+    if (Target.Italic != FCurrent.Italic)
+        Target.Italic ? WriteWord("i") : WriteWord("i", 0);
+    if (Target.Underline != FCurrent.Underline)
+        Target.Underline ? WriteWord("ul") : WriteWord("ulnone");
+    if (Target.Strike != FCurrent.Strike)
+        Target.Strike ? WriteWord("strike") : WriteWord("strike", 0);
+    if (Target.Color != FCurrent.Color)
+        WriteWord("cf", Target.Color);
+    if (Target.SpacingTwips != FCurrent.SpacingTwips) {
+        // \expnd (quarter points) for older readers; \expndtw, which follows,
+        // is the exact value.
+        WriteWord("expnd", Target.SpacingTwips / 5);
+        WriteWord("expndtw", Target.SpacingTwips);
+    }
+    if (Target.LedIndex != FCurrent.LedIndex)
+        WriteWord("animtext", Target.LedIndex);
+    FCurrent = Target;
+}
+
+QByteArray TWriteJob::Encode(QStringView Char, int CodePage)
+{
+    quint64 Key = quint64(quint32(CodePage)) << 32;
+    Key |= Char.size() == 2 ? QChar::surrogateToUcs4(Char[0], Char[1]) : Char[0].unicode();
+    auto It = FEncoded.constFind(Key);
+    if (It != FEncoded.constEnd())
+        return It.value();
+    const QByteArray Bytes = RtfCodePages::EncodeChar(Char, CodePage);
+    FEncoded.insert(Key, Bytes);
+    return Bytes;
+}
+
+void TWriteJob::WriteText(const QString& Text, int CodePage)
+{
+    static const char Hex[] = "0123456789abcdef";
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t U = Text[I].unicode();
+        if (U == QChar::LineSeparator) {
+            WriteWord("line");
+            continue;
+        }
+        if (U == u'\t') {
+            WriteWord("tab");
+            continue;
+        }
+        if (U == u'\\' || U == u'{' || U == u'}') {
+            Delimit();
+            FOut += '\\';
+            FOut += char(U);
+            continue;
+        }
+        if (U >= 0x20 && U < 0x7F) {
+            Delimit();
+            FOut += char(U);
+            continue;
+        }
+        if (U < 0x20 || U == 0x7F)
+            continue;
+        const qsizetype Length = QChar::isHighSurrogate(U) && I + 1 < Text.size() && Text[I + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView Char = QStringView(Text).sliced(I, Length);
+        const QByteArray Bytes = Encode(Char, CodePage);
+        Delimit();
+        if (!Bytes.isEmpty()) {
+            for (const char Byte : Bytes) {
+                FOut += "\\'";
+                FOut += Hex[uchar(Byte) >> 4];
+                FOut += Hex[uchar(Byte) & 15];
+            }
+        } else {
+            for (const QChar Unit : Char) {
+                FOut += "\\u";
+                FOut += QByteArray::number(qint16(Unit.unicode()));
+                FOut += '?';
+            }
+        }
+        I += Length - 1;
+    }
+}
+
+void TWriteJob::WriteEscapedName(const QString& Name, int CodePage)
+{
+    QString Clean = Name;
+    // A name cannot hold the table's own separator.
+    Clean.remove(u';');
+    FPendingDelimiter = true;
+    WriteText(Clean, CodePage);
+    FPendingDelimiter = false;
+}
+
+} // namespace
+
+TRtfWriter::TRtfWriter(int CodePage) : FCodePage(RtfCodePages::IsSupported(CodePage) ? CodePage : 1252) {}
+
+QByteArray TRtfWriter::Write(const QTextDocument& Document) const
+{
+    TWriteJob Job(Document, FCodePage);
+    return Job.Run(0, Document.characterCount());
+}
+
+QByteArray TRtfWriter::Write(const QTextDocument& Document, int Start, int Length) const
+{
+    const int TextEnd = qMax(0, Document.characterCount() - 1);
+    const int From = qBound(0, Start, TextEnd);
+    const int To = qBound(From, Length > 0 ? From + qMin(Length, TextEnd - From) : From, TextEnd);
+    TWriteJob Job(Document, FCodePage);
+    if (To <= From) {
+        // No text: the header alone.
+        return Job.Run(From, From);
+    }
+    return Job.Run(From, To);
+}

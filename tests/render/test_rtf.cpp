@@ -1,0 +1,445 @@
+#include "render/rtfcodepages.h"
+#include "render/rtfformat.h"
+#include "render/rtfreader.h"
+#include "render/rtfwriter.h"
+#include "render/richtextdump.h"
+
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRunSpec
+{
+    QString Text;
+    QString Font = QStringLiteral("宋体");
+    int Charset = 134;
+    int HalfPoints = 21;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strike = false;
+    QColor Color; // invalid: automatic
+    int Spacing = 0;
+    int Led = 0;
+};
+
+struct TParaSpec
+{
+    QList<TRunSpec> Runs;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    int LineSpacing = 0;
+    bool Multiple = false;
+};
+
+QTextCharFormat MakeFormat(const TRunSpec& R)
+{
+    QTextCharFormat F;
+    RtfFormat::SetFontName(F, R.Font);
+    RtfFormat::SetFontCharset(F, R.Charset);
+    RtfFormat::SetFontHalfPoints(F, R.HalfPoints);
+    F.setFontWeight(R.Bold ? QFont::Bold : QFont::Normal);
+    F.setFontItalic(R.Italic);
+    F.setFontUnderline(R.Underline);
+    F.setFontStrikeOut(R.Strike);
+    if (R.Color.isValid())
+        F.setForeground(R.Color);
+    RtfFormat::SetCharSpacingTwips(F, R.Spacing);
+    RtfFormat::SetLedColorIndex(F, quint8(R.Led));
+    return F;
+}
+
+void Build(QTextDocument& Document, const QList<TParaSpec>& Paragraphs)
+{
+    Document.clear();
+    QTextCursor Cursor(&Document);
+    for (int I = 0; I < Paragraphs.size(); ++I) {
+        const TParaSpec& P = Paragraphs[I];
+        QTextBlockFormat B;
+        B.setAlignment(P.Alignment);
+        RtfFormat::SetLineSpacing(B, P.LineSpacing, P.Multiple);
+        const QTextCharFormat Mark = P.Runs.isEmpty() ? MakeFormat(TRunSpec{}) : MakeFormat(P.Runs.back());
+        if (I == 0) {
+            Cursor.setBlockFormat(B);
+            Cursor.setBlockCharFormat(Mark);
+        } else {
+            Cursor.insertBlock(B, Mark);
+        }
+        for (const TRunSpec& R : P.Runs)
+            Cursor.insertText(R.Text, MakeFormat(R));
+    }
+}
+
+TRunSpec TextRun(const QString& Text)
+{
+    TRunSpec R;
+    R.Text = Text;
+    return R;
+}
+
+QString ReadDump(const QByteArray& Rtf)
+{
+    QTextDocument Document;
+    TRtfReader::ReadDocument(Rtf, Document);
+    return RichTextDump::Dump(Document);
+}
+
+QString ReadDump(const QString& Rtf)
+{
+    QTextDocument Document;
+    TRtfReader::ReadDocument(Rtf, Document);
+    return RichTextDump::Dump(Document);
+}
+
+struct TRoundTripCase
+{
+    const char* Name;
+    QList<TParaSpec> Paragraphs;
+};
+
+QList<TRoundTripCase> RoundTripCases()
+{
+    QList<TRoundTripCase> Cases;
+    Cases.append({"chinese 936", {{{TextRun(QStringLiteral("欢迎光临，中文文本。"))}}}});
+    {
+        TRunSpec Latin = TextRun(QStringLiteral("Café déjà vu"));
+        Latin.Font = QStringLiteral("Arial");
+        Latin.Charset = 0;
+        TRunSpec Cyrillic = TextRun(QStringLiteral("Привет"));
+        Cyrillic.Font = QStringLiteral("Arial");
+        Cyrillic.Charset = 204;
+        TRunSpec Japanese = TextRun(QStringLiteral("日本語です"));
+        Japanese.Font = QStringLiteral("MS Gothic");
+        Japanese.Charset = 128;
+        TRunSpec Big5 = TextRun(QStringLiteral("繁體中文"));
+        Big5.Font = QStringLiteral("新細明體");
+        Big5.Charset = 136;
+        TRunSpec Korean = TextRun(QStringLiteral("한국어"));
+        Korean.Font = QStringLiteral("Gulim");
+        Korean.Charset = 129;
+        Cases.append({"charsets", {{{Latin, Cyrillic, Japanese, Big5, Korean}}}});
+    }
+    {
+        // Characters the font's code page cannot hold go out as \uN.
+        TRunSpec Outside = TextRun(QStringLiteral("ŵ ب 😀 Ελ"));
+        TRunSpec InAnsi = TextRun(QStringLiteral("中文 in an ANSI font"));
+        InAnsi.Font = QStringLiteral("Arial");
+        InAnsi.Charset = 0;
+        Cases.append({"unicode escapes", {{{Outside, InAnsi}}}});
+    }
+    {
+        TRunSpec Bold = TextRun(QStringLiteral("bold"));
+        Bold.Bold = true;
+        TRunSpec Italic = TextRun(QStringLiteral("italic"));
+        Italic.Italic = true;
+        TRunSpec Underline = TextRun(QStringLiteral("under"));
+        Underline.Underline = true;
+        TRunSpec Strike = TextRun(QStringLiteral("strike"));
+        Strike.Strike = true;
+        TRunSpec All = TextRun(QStringLiteral("全部"));
+        All.Bold = All.Italic = All.Underline = All.Strike = true;
+        TRunSpec Big = TextRun(QStringLiteral("大"));
+        Big.HalfPoints = 72;
+        TRunSpec Small = TextRun(QStringLiteral("小"));
+        Small.HalfPoints = 9;
+        Cases.append({"character styles and sizes", {{{Bold, Italic, Underline, Strike, All, Big, Small}}}});
+    }
+    {
+        TRunSpec Red = TextRun(QStringLiteral("红"));
+        Red.Color = QColor(255, 0, 0);
+        TRunSpec Green = TextRun(QStringLiteral("绿"));
+        Green.Color = QColor(0, 255, 0);
+        TRunSpec Auto = TextRun(QStringLiteral("auto"));
+        TRunSpec Red2 = TextRun(QStringLiteral("red again"));
+        Red2.Color = QColor(255, 0, 0);
+        Cases.append({"colours", {{{Red, Green, Auto, Red2}}}});
+    }
+    {
+        TRunSpec Wide = TextRun(QStringLiteral("宽"));
+        Wide.Spacing = 40;
+        TRunSpec Narrow = TextRun(QStringLiteral("窄"));
+        Narrow.Spacing = -20;
+        TRunSpec Odd = TextRun(QStringLiteral("odd"));
+        Odd.Spacing = 7;
+        Cases.append({"character spacing", {{{Wide, Narrow, Odd, TextRun(QStringLiteral("none"))}}}});
+    }
+    {
+        TRunSpec Random = TextRun(QStringLiteral("随机"));
+        Random.Strike = true;
+        TRunSpec Pattern = TextRun(QStringLiteral("图案"));
+        Pattern.Strike = true;
+        Pattern.Led = 3;
+        TRunSpec High = TextRun(QStringLiteral("255"));
+        High.Strike = true;
+        High.Led = 255;
+        TRunSpec Unmarked = TextRun(QStringLiteral("unmarked index"));
+        Unmarked.Led = 5;
+        Cases.append({"LED colour runs", {{{TextRun(QStringLiteral("a")), Random, Pattern, High, Unmarked}}}});
+    }
+    {
+        TParaSpec Exact{{TextRun(QStringLiteral("exact 20 px"))}, Qt::AlignLeft, -300, false};
+        TParaSpec AtLeast{{TextRun(QStringLiteral("at least"))}, Qt::AlignHCenter, 400, false};
+        TParaSpec Multiple{{TextRun(QStringLiteral("one and a half"))}, Qt::AlignRight, 360, true};
+        TParaSpec Justify{{TextRun(QStringLiteral("justified"))}, Qt::AlignJustify};
+        Cases.append({"paragraph formats", {Exact, AtLeast, Multiple, Justify}});
+    }
+    {
+        TParaSpec Empty;
+        TParaSpec Text{{TextRun(QStringLiteral("line one\x2028line two\ttab {braces} \\ back"))}};
+        Cases.append({"breaks, tabs and escapes", {Empty, Text, Empty, Empty}});
+    }
+    Cases.append({"empty document", {TParaSpec{}}});
+    return Cases;
+}
+
+} // namespace
+
+TEST(Rtf, RoundTripKeepsTextRunsAndFormats)
+{
+    for (const TRoundTripCase& Case : RoundTripCases()) {
+        SCOPED_TRACE(Case.Name);
+        QTextDocument Original;
+        Build(Original, Case.Paragraphs);
+        const QString Expected = RichTextDump::Dump(Original);
+
+        const QByteArray First = TRtfWriter().Write(Original);
+        for (const char Byte : First)
+            ASSERT_LT(uchar(Byte), 0x80) << "RTF output is 7-bit";
+        QTextDocument Read;
+        TRtfReader::ReadDocument(First, Read);
+        EXPECT_EQ(RichTextDump::Dump(Read), Expected) << First.constData();
+        // The same RTF read as a string gives the same document.
+        EXPECT_EQ(ReadDump(QString::fromLatin1(First)), Expected);
+        // Writing the read document again gives the same RTF.
+        EXPECT_EQ(TRtfWriter().Write(Read), First);
+    }
+}
+
+TEST(Rtf, WriterUsesCodePageEscapesAndUnicodeFallback)
+{
+    QTextDocument Document;
+    TRunSpec Text = TextRun(QStringLiteral("中a😀"));
+    Build(Document, {{{Text}}});
+    const QByteArray Rtf = TRtfWriter().Write(Document);
+    EXPECT_TRUE(Rtf.startsWith("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"))
+        << Rtf.constData();
+    EXPECT_TRUE(Rtf.contains("\\'d6\\'d0a\\u-10179?\\u-8704?")) << Rtf.constData();
+    EXPECT_TRUE(Rtf.endsWith("\\par\r\n}"));
+    // Another document code page.
+    const QByteArray Western = TRtfWriter(1252).Write(Document);
+    EXPECT_TRUE(Western.contains("\\ansicpg1252"));
+    EXPECT_EQ(ReadDump(Western), RichTextDump::Dump(Document));
+}
+
+TEST(Rtf, WritesARangeOfTheDocument)
+{
+    QTextDocument Document;
+    TRunSpec Bold = TextRun(QStringLiteral("粗体"));
+    Bold.Bold = true;
+    Build(Document, {{{TextRun(QStringLiteral("ab")), Bold}}, {{TextRun(QStringLiteral("cd"))}}});
+    // "b粗" ... "c": crosses the paragraph mark, ends inside the second.
+    const QByteArray Rtf = TRtfWriter().Write(Document, 1, 5);
+    QTextDocument Part;
+    TRtfReader::ReadDocument(Rtf, Part);
+    EXPECT_EQ(Part.toPlainText(), QStringLiteral("b粗体\nc"));
+    EXPECT_EQ(Rtf.count("\\par\r\n"), 1);
+    // Clipped ranges and an empty one.
+    QTextDocument All;
+    TRtfReader::ReadDocument(TRtfWriter().Write(Document, -5, 1000), All);
+    EXPECT_EQ(All.toPlainText(), QStringLiteral("ab粗体\ncd"));
+    QTextDocument None;
+    TRtfReader::ReadDocument(TRtfWriter().Write(Document, 2, 0), None);
+    EXPECT_EQ(None.toPlainText(), QString());
+}
+
+TEST(Rtf, ReadsWhatOtherWritersProduce)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Rtf;
+        QString Expected;
+    };
+    const TCase Cases[] = {
+        {"word processor document with unknown groups",
+         "{\\rtf1\\adeflang1025\\ansi\\ansicpg936\\uc2\\adeff0\\deff0\\stshfdbch13\\deflang1033\\deflangfe2052"
+         "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+         "{\\f13\\fnil\\fcharset134\\fprq2{\\*\\panose 02010600030101010101}\\'cb\\'ce\\'cc\\'e5{\\*\\falt SimSun};}}"
+         "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+         "{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\f0\\fs21 \\snext0 Normal;}{\\*\\cs10 \\additive Default Paragraph Font;}}"
+         "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}}}"
+         "{\\*\\rsidtbl \\rsid1234\\rsid5678}{\\*\\generator Microsoft Word 11.0.5604;}"
+         "{\\info{\\title Test}{\\author Someone}{\\creatim\\yr2004\\mo1\\dy1}}"
+         "\\paperw11906\\paperh16838\\margl1800 \\sectd \\linex0\\endnhere\\sectlinegrid312\\sectspecifichp "
+         "\\pard\\plain \\qc \\li0\\ri0\\sl-400\\slmult0\\nowidctlpar\\rsid1234 "
+         "\\f13\\fs28\\cf2\\lang1033\\langfe2052\\loch\\af13\\hich\\af13\\dbch\\af13\\insrsid1234 "
+         "\\'d6\\'d0\\'ce\\'c4{\\field{\\*\\fldinst { HYPERLINK \"x\" }}{\\fldrslt {\\b link}}}"
+         "{\\*\\bkmkstart a}{\\*\\bkmkend a}{\\pict\\wmetafile8\\picw10\\pich10 0100090000 7b7d5c}"
+         "{\\object\\objemb{\\*\\objdata 01050000}{\\result {after}}}"
+         "\\par \\pard\\plain \\uc1\\f0\\fs24\\u8364\\'80\\u8220\\'a1 end\\par }",
+         QStringLiteral("P align=4 sl=-400\n"
+                        "  [中文] 宋体/134 28hp #ff0000 sp0 led0\n"
+                        "  [link] 宋体/134 28hp B #ff0000 sp0 led0\n"
+                        "P align=1 sl=0\n"
+                        "  [€“ end] Times New Roman/0 24hp auto sp0 led0\n")},
+        {"flat font table, no charset, \\ansicpg decides",
+         "{\\rtf1\\ansi\\ansicpg936\\deff1{\\fonttbl\\f0\\fswiss Arial;\\f1\\fnil \\'cb\\'ce\\'cc\\'e5;}"
+         "\\f1\\fs21 \\'b0\\'a1 \\f0 x}",
+         QStringLiteral("P align=1 sl=0\n  [啊 ] 宋体/-1 21hp auto sp0 led0\n  [x] Arial/-1 21hp auto sp0 led0\n")},
+        {"raw code-page bytes, \\uc2 and \\uc0",
+         QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 ") + QByteArray("\xd6\xd0")
+             + "\\uc2\\u25991\\'ce\\'c4!\\uc0\\u23383\\u20307}",
+         QStringLiteral("P align=1 sl=0\n  [中文!字体] SimSun/134 24hp auto sp0 led0\n")},
+        {"\\expnd without \\expndtw, \\animtext with strike",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\expnd8 a\\expndtw-10 b\\expnd0\\strike\\animtext7 c"
+         "\\strike0\\animtext0 d}",
+         QStringLiteral("P align=1 sl=0\n  [a] Arial/0 24hp auto sp40 led0\n  [b] Arial/0 24hp auto sp-10 led0\n"
+                        "  [c] Arial/0 24hp S auto sp0 led7\n  [d] Arial/0 24hp auto sp0 led0\n")},
+        {"groups restore state, \\plain and \\pard reset",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\b\\i a{\\ul\\b0 b}c\\plain d\\qc\\par\\pard e}",
+         QStringLiteral("P align=4 sl=0\n  [a] Arial/0 24hp B I auto sp0 led0\n  [b] Arial/0 24hp I U auto sp0 led0\n"
+                        "  [c] Arial/0 24hp B I auto sp0 led0\n  [d] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [e] Arial/0 24hp auto sp0 led0\n")},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(ReadDump(Case.Rtf), Case.Expected);
+    }
+}
+
+TEST(Rtf, ReportsTheDocumentCodePage)
+{
+    QTextDocument Document;
+    EXPECT_EQ(TRtfReader::ReadDocument(QByteArray("{\\rtf1\\ansi\\ansicpg1251 x}"), Document), 1251);
+    EXPECT_EQ(TRtfReader::ReadDocument(QByteArray("{\\rtf1\\ansi x}"), Document), RtfCodePages::DefaultCodePage);
+    EXPECT_EQ(TRtfReader::ReadDocument(QByteArray("{\\rtf1\\mac x}"), Document), 10000);
+}
+
+TEST(Rtf, CodePagesOfCharsets)
+{
+    const int Pairs[][2] = {{134, 936}, {136, 950}, {128, 932}, {129, 949}, {0, 1252}, {238, 1250},
+                            {161, 1253}, {162, 1254}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
+                            {222, 874}};
+    for (const auto& Pair : Pairs) {
+        EXPECT_EQ(RtfCodePages::CharsetToCodePage(Pair[0], 936), Pair[1]) << Pair[0];
+        EXPECT_EQ(RtfCodePages::CodePageToCharset(Pair[1]), Pair[0]) << Pair[1];
+        EXPECT_TRUE(RtfCodePages::IsSupported(Pair[1])) << Pair[1];
+    }
+    EXPECT_EQ(RtfCodePages::CharsetToCodePage(1, 1251), 1251);
+    EXPECT_EQ(RtfCodePages::Decode("\xb0\xa1", 936), QStringLiteral("啊"));
+    EXPECT_EQ(RtfCodePages::EncodeChar(u"中", 936), QByteArray("\xd6\xd0"));
+    EXPECT_TRUE(RtfCodePages::EncodeChar(u"中", 1252).isEmpty());
+}
+
+TEST(Rtf, MalformedInputNeverFails)
+{
+    const QByteArray Cases[] = {
+        "{\\rtf1 unbalanced {\\b open groups {\\i never closed",
+        "{\\rtf1 closed early} trailing text }}}{",
+        "{\\rtf1 cut escape \\'4",
+        "{\\rtf1 cut escape \\'",
+        "{\\rtf1 bad escape \\'zz end}",
+        "{\\rtf1 huge \\u99999999999999999999 and \\u-99999 and \\u-2147483648}",
+        "{\\rtf1 \\fs-5 a\\fs999999999 b\\cf99 c\\f77 d\\expndtw999999999 e\\sl-2147483648 f\\animtext300 g}",
+        "{\\rtf1 lone surrogates \\u-10179?x\\u-8704?}",
+        "{\\rtf1 high surrogate at the end \\u-10179?}",
+        "{\\rtf1 {\\b high surrogate in a group \\u-10179?}}",
+        "{\\rtf1 \\bin999999999 binary to the end",
+        "{\\rtf1 ends with a backslash \\",
+        "{\\rtf1 {\\fonttbl{\\f0\\fcharset134 never ended",
+        "{\\rtf1 {\\colortbl\\red999\\green-5;;;;} \\cf3 x}",
+        "{\\rtf1 \\aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa123 long word}",
+        "{\\rtf1 \\'d6 lead byte alone \\'d6}",
+        "{\\rtf",
+        "{\\rtf1 \\uc99999 \\u20013 abcdef}",
+    };
+    for (const QByteArray& Rtf : Cases) {
+        SCOPED_TRACE(Rtf.constData());
+        QTextDocument Document;
+        EXPECT_NO_THROW(TRtfReader::ReadDocument(Rtf, Document));
+        // Whatever was read writes and reads back to the same document.
+        const QString Once = RichTextDump::Dump(Document);
+        EXPECT_EQ(ReadDump(TRtfWriter().Write(Document)), Once);
+    }
+    QTextDocument Document;
+    TRtfReader::ReadDocument(QByteArray("{\\rtf1 before} after"), Document);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("before"));
+    TRtfReader::ReadDocument(QByteArray("{\\rtf1 huge \\u99999999999?x}"), Document);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("huge x"));
+}
+
+TEST(Rtf, DeepNestingIsSkippedAndRandomInputIsSafe)
+{
+    QByteArray Deep = "{\\rtf1 top";
+    Deep += QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after}";
+    QTextDocument Document;
+    TRtfReader::ReadDocument(Deep, Document);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("top after"));
+
+    // Within the depth limit, nested text is kept.
+    QByteArray Nested = "{\\rtf1 a" + QByteArray(100, '{') + "b" + QByteArray(100, '}') + "c}";
+    TRtfReader::ReadDocument(Nested, Document);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("abc"));
+
+    // Random bytes and random mixes of RTF tokens.
+    QRandomGenerator Random(20240611);
+    const char* Tokens[] = {"{", "}", "\\", "\\'", "\\u", "-", "9", "\\par ", "\\b", "\\fonttbl", "\\*", "\\'b0",
+                            "\\f", "\\fs", "\\uc", "\\bin", "\\colortbl", "\\red", ";", " ", "a", "\xd6", "\\sl-"};
+    for (int Round = 0; Round < 2000; ++Round) {
+        QByteArray Rtf = "{\\rtf1 ";
+        const int Count = int(Random.bounded(60));
+        for (int I = 0; I < Count; ++I) {
+            if (Round % 2)
+                Rtf += Tokens[Random.bounded(int(std::size(Tokens)))];
+            else
+                Rtf += char(Random.bounded(256));
+        }
+        QTextDocument Any;
+        ASSERT_NO_THROW(TRtfReader::ReadDocument(Rtf, Any)) << Rtf.toHex().constData();
+    }
+}
+
+TEST(Rtf, RefusesInputAboveTheLimit)
+{
+    QByteArray Huge("{\\rtf1 ");
+    Huge.resize(TRtfReader::MaxRtfSize + 1, 'a');
+    QTextDocument Document;
+    TRtfReader::ReadDocument(QByteArray("{\\rtf1 kept}"), Document);
+    EXPECT_THROW(TRtfReader::ReadDocument(Huge, Document), ERtfError);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("kept"));
+}
+
+TEST(Rtf, TextThatIsNotRtfLoadsAsPlainText)
+{
+    QTextDocument Document;
+    TRtfReader::ReadDocument(QByteArray("first line\r\nsecond\nthird"), Document);
+    EXPECT_EQ(Document.blockCount(), 3);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("first line\nsecond\nthird"));
+    // Bytes that are not UTF-8 are read in code page 936.
+    TRtfReader::ReadDocument(QByteArray("\xd6\xd0\xce\xc4"), Document);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("中文"));
+    TRtfReader::ReadDocument(QStringLiteral("直接的文本"), Document);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("直接的文本"));
+}
+
+TEST(Rtf, InsertReplacesTheSelection)
+{
+    QTextDocument Document;
+    TRunSpec Centre = TextRun(QStringLiteral("xyz"));
+    Build(Document, {{{Centre}, Qt::AlignHCenter}});
+    QTextCursor Cursor(&Document);
+    Cursor.setPosition(1);
+    Cursor.setPosition(2, QTextCursor::KeepAnchor); // "y"
+    TRtfReader::InsertRtf(QStringLiteral("{\\rtf1 {\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\qr A\\par\\pard\\b B}"), Cursor);
+    EXPECT_EQ(Document.toPlainText(), QStringLiteral("xA\nBz"));
+    EXPECT_EQ(Cursor.position(), 4); // after "B"
+    // The ended paragraph takes the inserted format; the rest keeps its own.
+    EXPECT_EQ(Document.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(Document.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTextCursor B(&Document);
+    B.setPosition(4);
+    EXPECT_EQ(B.charFormat().fontWeight(), QFont::Bold);
+}
