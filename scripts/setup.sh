@@ -10,6 +10,8 @@ packages=(
   zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-wqy-zenhei fonts-dejavu-core
+  libpoppler-qt6-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()
