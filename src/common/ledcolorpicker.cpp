@@ -1,10 +1,13 @@
 #include "common/ledcolorpicker.h"
 
 #include "common/ledcolor.h"
+#include "common/listricheditledcolor.h"
 #include "common/signcolorconstants.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -117,4 +120,20 @@ void TLedColorPicker::ApplyLedColor(QImage& ABitmap, const QRect& ARect, const T
     QPainter Painter(&ABitmap);
     Painter.setCompositionMode(QPainter::CompositionMode_Source);
     Painter.drawImage(Area.topLeft(), Part);
+}
+
+void TLedColorPicker::FillRandomColors(TListRichEditLedColor& ARuns, quint8 AColorMode, quint8 AColorGrayed)
+{
+    for (int Index = 0; Index < ARuns.Count(); ++Index) {
+        TRichEditLedColor* Run = ARuns[Index];
+        if (!Run || Run->LedColor.IsRandom == 0)
+            continue;
+        const qint64 Length = qint64(Run->Info.EndIndex) - qint64(Run->Info.StartIndex);
+        const qint64 Count = std::clamp<qint64>(Length, 0, MaxRandomRunLength);
+        auto Colors = std::make_unique<TRichEditLedColor::TCharColorList>();
+        Colors->reserve(Count);
+        for (qint64 K = 0; K < Count; ++K)
+            Colors->append(GetRandomColor(AColorMode, AColorGrayed));
+        Run->SetCharColors(std::move(Colors));
+    }
 }

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QRect>
 
+class TListRichEditLedColor;
+
 class TLedColorPicker
 {
 public:
@@ -34,4 +36,13 @@ public:
     // colour, or its pattern tiled (ATile) or stretched over the area. The
     // part of ARect outside ABitmap is ignored; nothing is reported.
     static void ApplyLedColor(QImage& ABitmap, const QRect& ARect, const TSignLedColor& AColor, bool ATile);
+
+    // The most characters of one run that get a colour of their own: a run
+    // read from a damaged colour file may claim billions of characters.
+    static constexpr qint32 MaxRandomRunLength = 1 << 20;
+    // Gives every run whose random flag is set a new list of one random
+    // colour (GetRandomColor) per character of its range, at most
+    // MaxRandomRunLength; an empty or reversed range gets an empty list.
+    // Other runs are left as they are.
+    static void FillRandomColors(TListRichEditLedColor& ARuns, quint8 AColorMode, quint8 AColorGrayed);
 };

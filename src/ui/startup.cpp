@@ -9,6 +9,7 @@
 #include "common/systemconfighandler.h"
 #include "effects/transitions.h"
 #include "model/cardmodelinfohandler.h"
+#include "render/resourcehelper.h"
 #include "ui/qtmessageboxes.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int TStartup::Run(int argc, char** argv)
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
     // Families created by name register their classes once, here.
     RegisterTransitions();
+    InstallBuiltInPictures();
 
     // The language texts come first: every later message is looked up there.
     TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();

@@ -1,0 +1,108 @@
+// Runs the document converter (LibreOffice without a window) once: one input
+// file into one output format, written to an output folder, with a profile
+// folder of its own (so that it never meets the user's running office suite)
+// and a time limit, after which the converter and every process it started
+// are killed. The program is started with an argument list, never through a
+// shell.
+//
+// The run is asynchronous (Start, then the Finished signal, on the thread that
+// owns the object, which needs an event loop) or blocking (RunAndWait, for
+// worker threads; no event loop needed). One run at a time per object.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class QProcess;
+
+class TOfficeConverter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum TResult
+    {
+        crNone,             // not run yet, or running
+        crOk,               // the output file exists and is not empty
+        crConverterMissing, // no converter program installed
+        crFailedToStart,
+        crTimedOut,         // killed at the time limit
+        crFailed,           // ended without the output file (or crashed)
+        crCancelled,        // killed by Cancel or destruction
+    };
+
+    struct TRequest
+    {
+        QString InputFile;    // absolute path
+        QString Format;       // "pdf", "fodt", "fods", optionally ":FilterName"
+        QString InputFilter;  // import filter name; empty lets the converter choose
+        QString OutputFolder; // absolute path of an existing folder
+        QString ProfileFolder; // absolute path; created by the converter when missing
+    };
+
+    // The converter program: "soffice" or else "libreoffice" on the search
+    // path; the empty text when neither is installed.
+    static QString FindProgram();
+    static bool IsInstalled() { return !FindProgram().isEmpty(); }
+    // The language text shown for documents while no converter is installed.
+    static QString GetMissingText();
+    // The arguments of a run of the converter for Request.
+    static QStringList MakeArguments(const TRequest& Request);
+    // The file the converter writes for Request: the input's name up to its
+    // last ".", with the format's extension, in the output folder.
+    static QString OutputFileOf(const TRequest& Request);
+
+    // Test hook: FindProgram answers Program (an absolute path, or a name
+    // looked up on the search path; a program that does not exist counts as
+    // missing). With Arguments not empty, every run starts Program with
+    // exactly those arguments instead of the converter's. Reset restores the
+    // real look-up.
+    static void SetProgramForTesting(const QString& Program, const QStringList& Arguments = {});
+    static void ResetProgramForTesting();
+
+    explicit TOfficeConverter(QObject* Parent = nullptr);
+    // Kills a run still going (with every process it started) and waits for it.
+    ~TOfficeConverter() override;
+    TOfficeConverter(const TOfficeConverter&) = delete;
+    TOfficeConverter& operator=(const TOfficeConverter&) = delete;
+
+    // Starts a run that ends with Finished (also when the program is missing
+    // or does not start: then Finished is queued, never emitted from inside
+    // Start). TimeLimitMs below 1 counts as 1. Ignored while a run is going.
+    void Start(const TRequest& Request, int TimeLimitMs);
+    // Runs the converter and returns when it has ended or was killed at the
+    // time limit. Emits no signal. Not while an asynchronous run is going
+    // (then crFailedToStart).
+    TResult RunAndWait(const TRequest& Request, int TimeLimitMs);
+    // Kills an asynchronous run; Finished follows with crCancelled.
+    void Cancel();
+
+    bool IsRunning() const;
+    TResult GetResult() const { return FResult; }
+    // The output file of the last run (see OutputFileOf).
+    QString GetOutputFile() const { return FOutputFile; }
+    // What happened, for the log: the result and the converter's last output.
+    QString GetDiagnostics() const { return FDiagnostics; }
+
+Q_SIGNALS:
+    void Finished();
+
+private:
+    bool Prepare(const TRequest& Request);
+    void KillGroup();
+    void Complete(TResult Result);
+    void OnProcessFinished();
+    void OnProcessError();
+    void OnTimeLimit();
+
+    std::unique_ptr<QProcess> FProcess;
+    QTimer FTimer;
+    TResult FResult = crNone;
+    TResult FKillReason = crNone;
+    bool FAsyncRunning = false;
+    QString FOutputFile;
+    QString FDiagnostics;
+};

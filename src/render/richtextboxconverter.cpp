@@ -1,0 +1,671 @@
+#include "render/richtextboxconverter.h"
+
+#include "common/ledcolorpicker.h"
+#include "common/ledexception.h"
+#include "common/loghandler.h"
+#include "render/signolerichedit.h"
+
+#include <QPainter>
+#include <climits>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// A page that could not be drawn this time; the message says why.
+class EPageDrawError : public ELedException
+{
+public:
+    using ELedException::ELedException;
+};
+
+constexpr QRgb Black = 0xFF000000u;
+
+int CeilDiv(qint64 A, qint64 B)
+{
+    return int((A + B - 1) / B);
+}
+
+QColor ToQColor(TColor Color)
+{
+    return QColor::fromRgba(TLedColor::Create(Color).GetArgb());
+}
+
+QImage ToPageImage(const QImage& Image)
+{
+    return Image.convertToFormat(QImage::Format_RGB888);
+}
+
+// The content grows by 2V rows (V > 0, cut evenly at top and bottom) or
+// shrinks by 2|V| rows (V < 0, centred); the picture keeps its size.
+void StretchVertically(QImage& Bitmap, int V)
+{
+    if (V == 0 || Bitmap.isNull())
+        return;
+    const int Height = Bitmap.height();
+    const int Stretched = Height + 2 * V;
+    if (Stretched <= 0) {
+        Bitmap.fill(Black);
+        return;
+    }
+    const QImage Scaled = Bitmap.scaled(Bitmap.width(), Stretched, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    Bitmap.fill(Black);
+    QPainter Painter(&Bitmap);
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (V > 0)
+        Painter.drawImage(QPoint(0, 0), Scaled, QRect(0, V, Scaled.width(), Height));
+    else
+        Painter.drawImage(QPoint(0, -V), Scaled);
+}
+
+// Overlay laid onto Bitmap (both 32-bit) with its top-left corner at At:
+// black dots of Overlay are transparent, every other dot replaces Bitmap's.
+void DrawOverBlackTransparent(QImage& Bitmap, const QImage& Overlay, const QPoint& At)
+{
+    const QRect Area = QRect(At, Overlay.size()).intersected(Bitmap.rect());
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+        QRgb* Dest = reinterpret_cast<QRgb*>(Bitmap.scanLine(Y));
+        const QRgb* Source = reinterpret_cast<const QRgb*>(Overlay.constScanLine(Y - At.y()));
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if ((Source[X - At.x()] & 0x00FFFFFFu) != 0)
+                Dest[X] = Source[X - At.x()];
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Truncated toward zero, saturated at the 32-bit range.
+int TruncToInt32(double Value)
+{
+    return int(std::trunc(qBound(double(INT_MIN), Value, double(INT_MAX))));
+}
+
+} // namespace
+
+int TRichTextBoxConverter::PixelsToTwips(int Pixels, float ADpi)
+{
+    if (!(ADpi > 0))
+        return 0;
+    return TruncToInt32(double(Pixels) * 1440.0 / double(ADpi));
+}
+
+int TRichTextBoxConverter::TwipsToPixels(int Twips, float ADpi)
+{
+    if (!(ADpi > 0))
+        return 0;
+    return TruncToInt32(double(Twips) * double(ADpi) / 1440.0);
+}
+
+void TRichTextBoxConverter::ClearFormatCache()
+{
+    FSource = nullptr;
+    FSingleLine.reset();
+    FMultiLine.reset();
+}
+
+int TRichTextBoxConverter::GetMaxPageHeight() const
+{
+    int Result = 0;
+    for (const TRtfPageInfo* Page : Pages)
+        if (Page)
+            Result = qMax(Result, Page->Height);
+    return Result;
+}
+
+const TRichTextFormatter& TRichTextBoxConverter::Formatter(const TSignOleRichEdit& Edit, bool SingleLine)
+{
+    if (FSource != &Edit)
+        ClearFormatCache();
+    FSource = &Edit;
+    std::unique_ptr<TRichTextFormatter>& Snapshot = SingleLine ? FSingleLine : FMultiLine;
+    if (!Snapshot)
+        Snapshot = std::make_unique<TRichTextFormatter>(*Edit.Document(), Edit.FontColor(), SingleLine);
+    return *Snapshot;
+}
+
+void TRichTextBoxConverter::CheckAlignment(TVertAlignment VertAlignment)
+{
+    if (VertAlignment != vaTop && VertAlignment != vaCenter && VertAlignment != vaBottom)
+        throw ELedException(QStringLiteral("TextVerticalAlignment不存在的值。"));
+}
+
+TRichTextBoxConverter::TFormatRange TRichTextBoxConverter::BuildFormatRange(int BitmapWidth, int BitmapHeight,
+                                                                            float ADpi, int StartPos, int EndPos,
+                                                                            const TRtfPageInfo* PageInfo) const
+{
+    int Y = 0;
+    if (PageInfo) {
+        CheckAlignment(PageInfo->VertAlignment);
+        const int Content = PageInfo->UseMaxHeight ? GetMaxPageHeight() : PageInfo->Height;
+        if (PageInfo->VertAlignment == vaCenter)
+            Y = (BitmapHeight - Content) / 2;
+        else if (PageInfo->VertAlignment == vaBottom)
+            Y = BitmapHeight - Content;
+    }
+    TFormatRange Range;
+    Range.StartPos = StartPos;
+    Range.EndPos = EndPos;
+    Range.Left = 0;
+    Range.Top = PixelsToTwips(Y, ADpi);
+    Range.Right = PixelsToTwips(BitmapWidth, ADpi);
+    Range.Bottom = PixelsToTwips(BitmapHeight, ADpi);
+    return Range;
+}
+
+TRichTextFormatter::TResult
+TRichTextBoxConverter::FormatRange(const TRichTextFormatter& Formatter, TFormatRange& Range, QImage* Target,
+                                   const QList<TRichTextFormatter::TColorOverride>& Overrides) const
+{
+    const int Width = TwipsToPixels(Range.Right - Range.Left, Dpi);
+    const int Top = TwipsToPixels(Range.Top, Dpi);
+    const int Left = TwipsToPixels(Range.Left, Dpi);
+    const int Height = TwipsToPixels(Range.Bottom, Dpi) - Top;
+    TRichTextFormatter::TResult Result;
+    if (Target) {
+        QPainter Painter;
+        if (!Painter.begin(Target))
+            throw EPageDrawError(QStringLiteral("no painter for a %1 x %2 picture").arg(Target->width()).arg(Target->height()));
+        Result = Formatter.Draw(Painter, QPoint(Left, Top), Range.StartPos, Range.EndPos, Width, Height, Overrides);
+    } else {
+        Result = Formatter.Format(Range.StartPos, Range.EndPos, Width, Height);
+    }
+    // The rectangle comes back with the bottom of the formatted text.
+    Range.Bottom = Range.Top + PixelsToTwips(Result.Height, Dpi);
+    return Result;
+}
+
+int TRichTextBoxConverter::MeasureTextWidth(const TSignOleRichEdit& Edit, int Width, int Height, int StartPos,
+                                            int EndPos)
+{
+    ClearFormatCache();
+    return Formatter(Edit, true).MeasureWidth(StartPos, EndPos);
+}
+
+// --- layout ----------------------------------------------------------------
+
+int TRichTextBoxConverter::LayoutPages(const TSignOleRichEdit& Edit, int Width, int Height, bool SingleLine,
+                                       bool Continuous, int& Extra)
+{
+    if (Width <= 0 || Height <= 0)
+        return 0;
+    if (!KeepPages) {
+        Pages.Clear();
+        ClearFormatCache(); // a new layout sees the document as it is now
+    }
+    const TRichTextFormatter& Text = Formatter(Edit, SingleLine);
+    int Count = 0;
+
+    // The work bitmap's rectangle: one line high for single-line text.
+    const TFormatRange Whole = BuildFormatRange(Width, SingleLine ? 1 : Height, Dpi, 0, -1, nullptr);
+    int Start = 0;
+    int MaxHeight = 0;
+    // Every step takes at least one character, so the text ends the loop.
+    for (int Step = 0; Step <= Text.Length() + 1; ++Step) {
+        TFormatRange Range = Whole;
+        Range.StartPos = Start;
+        const int Next = FormatRange(Text, Range, nullptr, {}).Next;
+        if (Next <= Start)
+            break;
+        ++Count;
+        if (KeepPages) {
+            if (!Pages.IsEmpty() && Pages.Last()->EndPos <= Next)
+                break;
+        } else {
+            auto* Page = new TRtfPageInfo;
+            Page->Number = Count;
+            Page->Width = TwipsToPixels(Range.Right - Range.Left, Dpi);
+            Page->Height = TwipsToPixels(Range.Bottom - Range.Top, Dpi);
+            Page->StartPos = Start;
+            Page->EndPos = Next;
+            Page->UseMaxHeight = SingleLine;
+            MaxHeight = qMax(MaxHeight, Page->Height);
+            Pages.Add(Page);
+        }
+        Start = Next;
+    }
+    int Result = KeepPages ? Count : Pages.Count();
+
+    if (!Continuous) {
+        Extra = SingleLine ? 0 : Height;
+        return Result;
+    }
+
+    int Total = 0;
+    if (SingleLine) {
+        // One strip of the whole line, cut into region-wide pages.
+        Total = Text.MeasureWidth(0, Text.Length());
+        TextWidth = Total;
+        Total += 2 * HorizontalDraw;
+        Result = Total > 0 ? CeilDiv(Total, Width) : 0;
+        LinePageCount = Result;
+    } else {
+        // One strip of the whole text, cut into region-high pages. Its height
+        // is the smallest at which every line fits: the height of all lines.
+        if (Text.Length() > 0)
+            Total = Text.Format(0, -1, Width, TRichTextFormatter::Unlimited).Height;
+        Result = CeilDiv(Total, Height);
+    }
+    if (KeepPages)
+        return Result;
+
+    Pages.Clear();
+    for (int I = 1; I <= Result; ++I) {
+        auto* Page = new TRtfPageInfo;
+        Page->Number = I;
+        Page->Width = Width;
+        Page->Height = SingleLine ? MaxHeight : Height;
+        Page->StartPos = 0;
+        Page->EndPos = Text.Length();
+        Page->UseMaxHeight = SingleLine;
+        Pages.Add(Page);
+    }
+    if (Extra == 0) {
+        if (SingleLine) {
+            if (Total % Width != 0 && !Pages.IsEmpty()) {
+                Pages.Last()->Width = Total % Width;
+                Extra = Width - Total % Width;
+            } else {
+                Extra = 0;
+            }
+        } else {
+            if (Total % Height != 0 && !Pages.IsEmpty()) {
+                Pages.Last()->Height = Total % Height;
+                Extra = Total % Height;
+            } else {
+                Extra = Height;
+            }
+        }
+    }
+    return Result;
+}
+
+void TRichTextBoxConverter::AppendCopiesOfFirstPage(int Count)
+{
+    for (int I = 0; I < Count && !Pages.IsEmpty(); ++I) {
+        auto* Page = new TRtfPageInfo;
+        Page->Assign(*Pages.First());
+        Pages.Add(Page);
+    }
+}
+
+int TRichTextBoxConverter::LayoutLine(const TSignOleRichEdit& Edit, int Width, int Height, bool Continuous,
+                                      int& Extra)
+{
+    const int Lines = LayoutPages(Edit, Width, Height, true, Continuous, Extra);
+    if (Lines == 0) {
+        // No text (or no page size): one blank page, and nothing of an
+        // earlier layout is left behind.
+        Pages.Clear();
+        auto* Page = new TRtfPageInfo;
+        Page->Number = 1;
+        Page->Width = Width;
+        Page->Height = Height;
+        Page->UseMaxHeight = true;
+        Pages.Add(Page);
+        TextWidth = 0;
+        LinePageCount = 1;
+        return 1;
+    }
+    if (Continuous)
+        return Lines;
+
+    const TRichTextFormatter& Text = Formatter(Edit, true);
+    const int Natural = Text.MeasureWidth(0, Text.Length());
+    KeepPages = true;
+    // The smallest multiple of Width at which the whole text is one line.
+    // Paragraph breaks are laid as blanks, so a wide enough line always
+    // holds the text; the bounds only guard the loops.
+    int Dummy = 0;
+    const auto LinesAt = [&](qint64 W) {
+        return W > 0 && W < TRichTextFormatter::Unlimited ? LayoutPages(Edit, int(W), Height, true, false, Dummy) : 1;
+    };
+    // The search starts at the drawn width of the line rather than at one
+    // page per wrapped line: the same smallest width, found in a few steps.
+    const int MaxSteps = Pages.Count() + Natural / Width + 4;
+    qint64 W = qMax<qint64>(1, CeilDiv(Natural, Width)) * Width;
+    for (int Step = 0; Step < MaxSteps && LinesAt(W) > 1; ++Step)
+        W += Width;
+    for (int Step = 0; Step < MaxSteps && W > 0 && LinesAt(W) == 1; ++Step)
+        W -= Width;
+    W += Width;
+
+    const int Wanted = int(qMax<qint64>(1, W / Width));
+    while (Pages.Count() > Wanted)
+        Pages.Delete(Pages.Count() - 1);
+    AppendCopiesOfFirstPage(Wanted - Pages.Count());
+
+    qint64 Total = Natural;
+    TextWidth = Natural;
+    if (Total > qint64(Pages.Count()) * Width)
+        AppendCopiesOfFirstPage(CeilDiv(Total - qint64(Pages.Count()) * Width, Width));
+    LinePageCount = Pages.Count();
+
+    Total += 2 * qint64(HorizontalDraw);
+    if (Total > qint64(Pages.Count()) * Width) {
+        AppendCopiesOfFirstPage(CeilDiv(Total - qint64(Pages.Count()) * Width, Width));
+    } else if (HorizontalDraw != 0) {
+        // A negative stretch can drop pages; one page always stays.
+        const int Keep = qMax(1, Total > 0 ? CeilDiv(Total, Width) : 0);
+        while (Pages.Count() > Keep)
+            Pages.Delete(Pages.Count() - 1);
+    }
+    KeepPages = false;
+    return Pages.Count();
+}
+
+// --- rendering ---------------------------------------------------------------
+
+QList<TRichTextBoxConverter::TColorItem> TRichTextBoxConverter::ColorItems(const TListRichEditLedColor* Runs,
+                                                                          int From, int To)
+{
+    QList<TColorItem> Items;
+    if (!Runs)
+        return Items;
+    for (const TRichEditLedColor* Run : *Runs) {
+        if (!Run)
+            continue;
+        const int Start = qMax(Run->Info.StartIndex, From);
+        const int End = qMin(Run->Info.EndIndex, To);
+        if (Start >= End)
+            continue;
+        if (Run->LedColor.IsRandom != 0) {
+            // One colour per character; a character without one (no colours
+            // drawn for the run yet) keeps its own colour.
+            for (int C = Start; C < End; ++C) {
+                TColorItem Item;
+                Item.Start = C;
+                Item.End = C + 1;
+                const qsizetype K = C - Run->Info.StartIndex;
+                if (Run->CharColors && K < Run->CharColors->size()) {
+                    Item.HasColor = true;
+                    Item.Color = Run->CharColors->at(K);
+                }
+                Items.append(Item);
+            }
+        } else {
+            TColorItem Item;
+            Item.Start = Start;
+            Item.End = End;
+            Item.HasColor = true;
+            Item.Color = Run->LedColor;
+            Items.append(Item);
+        }
+    }
+    return Items;
+}
+
+QList<TRichTextFormatter::TColorOverride> TRichTextBoxConverter::Overrides(const QList<TColorItem>& Items)
+{
+    QList<TRichTextFormatter::TColorOverride> Result;
+    for (const TColorItem& Item : Items) {
+        TRichTextFormatter::TColorOverride O;
+        O.Start = Item.Start;
+        O.End = Item.End;
+        O.HasColor = Item.HasColor;
+        // Pattern characters are drawn white; the pattern is painted onto them.
+        O.Color = Item.Color.HasBitmap() ? QColor(Qt::white) : ToQColor(Item.Color.Color);
+        Result.append(O);
+    }
+    return Result;
+}
+
+void TRichTextBoxConverter::PaintPatterns(QImage& Bitmap, const TRichTextFormatter& Formatter,
+                                          const TRichTextFormatter::TResult& Drawn, int OffsetY,
+                                          const QList<TColorItem>& Items, bool TilePatterns) const
+{
+    for (const TColorItem& Item : Items) {
+        if (!Item.HasColor || !Item.Color.HasBitmap())
+            continue;
+        // One segment per line the item touches.
+        for (const TRichTextFormatter::TLine& Line : Drawn.Lines) {
+            const int Start = qMax(Item.Start, Line.Start);
+            const int End = qMin(Item.End, Line.TextEnd);
+            if (Start >= End)
+                continue;
+            const int XS = Line.XOf(Start);
+            const int XE = Line.XOf(End);
+            if (XE <= XS)
+                continue;
+            // The segment's own line height; it sits on the bottom of its line.
+            const int H = Formatter.Format(Start, End, TRichTextFormatter::Unlimited, 1).Height;
+            const QRect Segment(XS, OffsetY + Line.Top + Line.Height - H, XE - XS, H);
+            if (!Segment.intersects(Bitmap.rect()))
+                continue;
+            // The pattern goes onto a copy of the segment's dots: white glyph
+            // dots take it, black stays black. The copy is laid back with
+            // black transparent, so glyph dots under black pattern dots keep
+            // their white. Segments never overlap, so each is done alone.
+            QImage Overlay = Bitmap.copy(Segment);
+            TLedColorPicker::ApplyLedColor(Overlay, Overlay.rect(), Item.Color, TilePatterns);
+            DrawOverBlackTransparent(Bitmap, Overlay, Segment.topLeft());
+        }
+    }
+}
+
+QImage TRichTextBoxConverter::NewWorkPicture(int Width, int Height) const
+{
+    if (Width <= 0 || Height <= 0)
+        return QImage();
+    if (qint64(Width) * Height > MaxWorkPixels)
+        throw EPageDrawError(QStringLiteral("a work picture of %1 x %2 dots exceeds the limit of %3 dots")
+                                 .arg(Width)
+                                 .arg(Height)
+                                 .arg(MaxWorkPixels));
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    if (Image.isNull())
+        throw EPageDrawError(QStringLiteral("no memory for a work picture of %1 x %2 dots").arg(Width).arg(Height));
+    Image.fill(Black);
+    return Image;
+}
+
+QImage TRichTextBoxConverter::RenderWithRetries(int Index, int W, int H, const std::function<TPageImages()>& Render)
+{
+    QString Problem;
+    for (int Attempt = 1; Attempt <= MaxDrawAttempts; ++Attempt) {
+        try {
+            const TPageImages Images = Render();
+            for (const auto& [Page, Image] : Images)
+                if (Page >= 0 && Page < Pages.Count())
+                    Pages[Page]->Image = Image;
+            return Pages[Index - 1]->Image.copy();
+        } catch (const EPageDrawError& Error) {
+            Problem = Error.Message();
+        } catch (const std::bad_alloc&) {
+            Problem = QStringLiteral("out of memory");
+        }
+    }
+    TLogHandler::Log(QStringLiteral("Rich text page %1 could not be drawn in %2 attempts and is left blank: %3")
+                         .arg(Index)
+                         .arg(MaxDrawAttempts)
+                         .arg(Problem));
+    if (W <= 0 || H <= 0 || qint64(W) * H > MaxWorkPixels)
+        return QImage();
+    QImage Blank(W, H, QImage::Format_RGB888);
+    Blank.fill(Qt::black);
+    return Blank;
+}
+
+QImage TRichTextBoxConverter::RenderPage(const TSignOleRichEdit& Edit, int W, int H, int Index,
+                                         TVertAlignment VertAlignment, bool Continuous,
+                                         const TListRichEditLedColor* Runs, bool TilePatterns)
+{
+    if (Pages.IsEmpty() || Index < 1 || Index > Pages.Count())
+        return QImage();
+    if (!Pages[Index - 1]->Image.isNull())
+        return Pages[Index - 1]->Image.copy();
+    CheckAlignment(VertAlignment);
+    const TRichTextFormatter& Text = Formatter(Edit, false);
+    return RenderWithRetries(Index, W, H, [&] {
+        return RenderPageOnce(Text, W, H, Index, VertAlignment, Continuous, Runs, TilePatterns);
+    });
+}
+
+TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderPageOnce(const TRichTextFormatter& Text, int W, int H,
+                                                                         int Index, TVertAlignment VertAlignment,
+                                                                         bool Continuous,
+                                                                         const TListRichEditLedColor* Runs,
+                                                                         bool TilePatterns)
+{
+    if (W <= 0 || H <= 0)
+        throw EPageDrawError(QStringLiteral("page size %1 x %2").arg(W).arg(H));
+    const TRtfPageInfo& Page = *Pages[Index - 1];
+    // The page itself drawn at the top (its working copy has top alignment).
+    TRtfPageInfo Top;
+    Top.Assign(Page);
+    Top.VertAlignment = vaTop;
+    Top.Image = QImage();
+
+    int Start = Top.StartPos;
+    int End = Top.EndPos;
+    qint64 ContentHeight = Top.Height;
+    if (Continuous) {
+        Start = 0;
+        End = Pages.Last()->EndPos;
+        ContentHeight = qint64(H) * (Pages.Count() - 1) + Pages.Last()->Height;
+    }
+    if (ContentHeight > MaxWorkPixels)
+        throw EPageDrawError(QStringLiteral("content of %1 rows exceeds the limit").arg(ContentHeight));
+    QImage Content = NewWorkPicture(W, int(ContentHeight));
+
+    if (!Content.isNull()) {
+        const QList<TColorItem> Items = Runs && !Runs->IsEmpty() ? ColorItems(Runs, Start, End) : QList<TColorItem>();
+        TFormatRange Range = BuildFormatRange(W, Content.height(), Dpi, Start, End, &Top);
+        const TRichTextFormatter::TResult Drawn = FormatRange(Text, Range, &Content, Overrides(Items));
+        if (Start < Text.Length() && Drawn.Next <= Start)
+            throw EPageDrawError(QStringLiteral("no text of %1 .. %2 was drawn").arg(Start).arg(End));
+        PaintPatterns(Content, Text, Drawn, TwipsToPixels(Range.Top, Dpi), Items, TilePatterns);
+        StretchVertically(Content, VerticalDraw);
+    }
+
+    TPageImages Images;
+    if (Continuous) {
+        // Every page is its slice of the strip.
+        for (int I = 0; I < Pages.Count(); ++I) {
+            QImage Slice = Content.isNull() ? QImage() : Content.copy(0, I * H, W, H);
+            if (Slice.isNull()) {
+                Slice = QImage(W, H, QImage::Format_RGB32);
+                Slice.fill(Black);
+            }
+            Images.append({I, ToPageImage(Slice)});
+        }
+        return Images;
+    }
+    QImage Image(W, H, QImage::Format_RGB32);
+    if (Image.isNull())
+        throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
+    Image.fill(Black);
+    if (!Content.isNull()) {
+        int Y = 0;
+        if (VertAlignment == vaCenter)
+            Y = (H - Content.height()) / 2;
+        else if (VertAlignment == vaBottom)
+            Y = H - Content.height();
+        QPainter Painter(&Image);
+        Painter.drawImage(QPoint(0, Y), Content);
+    }
+    Images.append({Index - 1, ToPageImage(Image)});
+    return Images;
+}
+
+QImage TRichTextBoxConverter::RenderLinePage(const TSignOleRichEdit& Edit, int W, int H, int Index,
+                                             TVertAlignment VertAlignment, const TListRichEditLedColor* Runs,
+                                             bool TilePatterns)
+{
+    if (Pages.IsEmpty() || Index < 1 || Index > Pages.Count())
+        return QImage();
+    if (!Pages[Index - 1]->Image.isNull())
+        return Pages[Index - 1]->Image.copy();
+    CheckAlignment(VertAlignment);
+    const TRichTextFormatter& Text = Formatter(Edit, true);
+    return RenderWithRetries(Index, W, H, [&] {
+        return RenderLinePageOnce(Edit, Text, W, H, Index, VertAlignment, Runs, TilePatterns);
+    });
+}
+
+TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLinePageOnce(const TSignOleRichEdit& Edit,
+                                                                             const TRichTextFormatter& Text, int W,
+                                                                             int H, int Index,
+                                                                             TVertAlignment VertAlignment,
+                                                                             const TListRichEditLedColor* Runs,
+                                                                             bool TilePatterns)
+{
+    if (W <= 0 || H <= 0)
+        throw EPageDrawError(QStringLiteral("page size %1 x %2").arg(W).arg(H));
+    const qint64 StripWidth = qint64(qMax(1, LinePageCount)) * W;
+    if (StripWidth > MaxWorkPixels)
+        throw EPageDrawError(QStringLiteral("a strip of %1 dots exceeds the limit").arg(StripWidth));
+    QImage Strip = NewWorkPicture(int(StripWidth), H);
+    const int T = TextWidth;
+    // The line is drawn from the left; its alignment is applied to the strip.
+    const Qt::Alignment Alignment = Edit.SelParagraphAlignment();
+
+    if (Text.Length() > 0) {
+        TRtfPageInfo Line;
+        Line.Assign(*Pages[Index - 1]);
+        Line.Image = QImage();
+        Line.VertAlignment = VertAlignment;
+        Line.StartPos = Pages.First()->StartPos;
+        Line.EndPos = Pages.Last()->EndPos;
+        Line.Height = Text.Format(0, -1, TRichTextFormatter::Unlimited, 1).Height;
+        const QList<TColorItem> Items = Runs ? ColorItems(Runs, 0, Text.Length() + 1) : QList<TColorItem>();
+        TFormatRange Range = BuildFormatRange(int(StripWidth), H, Dpi, 0, -1, &Line);
+        Range.Right = PixelsToTwips(TRichTextFormatter::Unlimited, Dpi); // one line, never wrapped
+        const TRichTextFormatter::TResult Drawn = FormatRange(Text, Range, &Strip, Overrides(Items));
+        if (Drawn.Next <= 0)
+            throw EPageDrawError(QStringLiteral("no text of the line was drawn"));
+        PaintPatterns(Strip, Text, Drawn, TwipsToPixels(Range.Top, Dpi), Items, TilePatterns);
+    }
+
+    // Shift: positive moves the text up, negative down.
+    if (RtfLinespacing != 0) {
+        QImage Shifted(Strip.size(), Strip.format());
+        Shifted.fill(Black);
+        QPainter Painter(&Shifted);
+        Painter.drawImage(QPoint(0, -RtfLinespacing), Strip);
+        Painter.end();
+        Strip = Shifted;
+    }
+    StretchVertically(Strip, VerticalDraw);
+
+    const int D = HorizontalDraw;
+    const qint64 Stretched = qint64(T) + 2 * qint64(D);
+    if (D != 0) {
+        const QImage TextPart = T > 0 ? Strip.copy(0, 0, T, Strip.height()) : QImage();
+        const qint64 NewWidth = qint64(Pages.Count()) * W;
+        if (NewWidth > MaxWorkPixels)
+            throw EPageDrawError(QStringLiteral("a strip of %1 dots exceeds the limit").arg(NewWidth));
+        Strip = NewWorkPicture(int(NewWidth), H);
+        if (!TextPart.isNull() && Stretched > 0) {
+            if (Stretched * TextPart.height() > MaxWorkPixels)
+                throw EPageDrawError(QStringLiteral("a line of %1 dots exceeds the limit").arg(Stretched));
+            QPainter Painter(&Strip);
+            Painter.drawImage(QPoint(0, 0), TextPart.scaled(int(Stretched), TextPart.height(),
+                                                            Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        }
+    }
+
+    qint64 X = 0;
+    if (Alignment & Qt::AlignRight)
+        X = Strip.width() - Stretched;
+    else if (Alignment & Qt::AlignHCenter)
+        X = (Strip.width() - Stretched) / 2;
+    if (X != 0) {
+        QImage Moved(Strip.size(), Strip.format());
+        Moved.fill(Black);
+        QPainter Painter(&Moved);
+        Painter.drawImage(QPoint(int(X), 0), Strip);
+        Painter.end();
+        Strip = Moved;
+    }
+
+    TPageImages Images;
+    for (int I = 0; I < Pages.Count(); ++I) {
+        QImage Slice = Strip.copy(I * W, 0, W, H);
+        if (Slice.isNull())
+            throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
+        Images.append({I, ToPageImage(Slice)});
+    }
+    return Images;
+}

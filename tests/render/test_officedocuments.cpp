@@ -1,0 +1,685 @@
+// Office documents: the kind of a document by its extension, the page set-up
+// of the converter's flat documents, the converter's time limit and missing
+// converter, and (when LibreOffice is installed) real Word, Excel, HTML and
+// metafile conversions into pages of a 128 x 32 area.
+#include "common/loghandler.h"
+#include "render/emftobmp.h"
+#include "render/filefilterconstants.h"
+#include "render/officeconverter.h"
+#include "render/officedocumentjob.h"
+#include "render/officehandler.h"
+#include "render/officepagesetup.h"
+#include "support/tempappfolder.h"
+#include "support/testfiles.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+
+namespace {
+
+constexpr int KAreaWidth = 128;
+constexpr int KAreaHeight = 32;
+
+// Waits (running the event loop) until the handler reports its pages; false
+// when Ms milliseconds pass first.
+bool WaitForPages(TOfficeHandler& Handler, int Ms)
+{
+    QEventLoop Loop;
+    bool Reported = false;
+    const QMetaObject::Connection C = QObject::connect(&Handler, &TOfficeHandler::PagesReady, &Loop, [&] {
+        Reported = true;
+        Loop.quit();
+    });
+    QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    QObject::disconnect(C);
+    return Reported;
+}
+
+// Dots of Bitmap inside Area for which Test holds.
+int CountDots(const TLedBitmap& Bitmap, const QRect& Area, const std::function<bool(QRgb)>& Test)
+{
+    int Count = 0;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if (Test(Bitmap.Image().pixel(X, Y)))
+                ++Count;
+    return Count;
+}
+
+bool IsWhite(QRgb C)
+{
+    return (C & 0xFFFFFFu) == 0xFFFFFFu;
+}
+bool IsDark(QRgb C)
+{
+    return qRed(C) < 100 && qGreen(C) < 100 && qBlue(C) < 100;
+}
+bool IsRed(QRgb C)
+{
+    return qRed(C) > 200 && qGreen(C) < 80 && qBlue(C) < 80;
+}
+bool IsBlue(QRgb C)
+{
+    return qBlue(C) > 200 && qRed(C) < 80 && qGreen(C) < 80;
+}
+
+// Every test leaves the converter look-up as it found it.
+class OfficeTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { TOfficeConverter::ResetProgramForTesting(); }
+    QString WriteDummy(const QString& Name)
+    {
+        const QString Path = FDir.filePath(Name);
+        WriteFile(Path, "not really a document");
+        return Path;
+    }
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The kind of a document
+
+TEST(OfficeDocumentKind, ExtensionDecidesWholeAndIgnoringCase)
+{
+    struct TCase
+    {
+        const char* Name;
+        TOfficeDocumentJob::TDocumentKind Kind;
+    };
+    const TCase Cases[] = {
+        {"report.xls", TOfficeDocumentJob::dkExcel},
+        {"report.XLS", TOfficeDocumentJob::dkExcel},
+        {"book.xlsx", TOfficeDocumentJob::dkExcel},
+        {"/data/Book.XlSx", TOfficeDocumentJob::dkExcel},
+        {"macros.xlsm", TOfficeDocumentJob::dkWord}, // not in the Excel patterns
+        {"part.ls", TOfficeDocumentJob::dkWord},     // a piece of ".xls;" is no extension
+        {"x.docx.bak", TOfficeDocumentJob::dkWord},
+        {"x.xls.doc", TOfficeDocumentJob::dkWord},
+        {"sheet.xls.", TOfficeDocumentJob::dkWord},
+        {"noextension", TOfficeDocumentJob::dkWord},
+        {"folder.xls/letter", TOfficeDocumentJob::dkWord},
+        {"letter.doc", TOfficeDocumentJob::dkWord},
+        {"page.htm", TOfficeDocumentJob::dkHtml},
+        {"page.HTML", TOfficeDocumentJob::dkHtml},
+        {"archive.mht", TOfficeDocumentJob::dkHtml},
+        {"archive.mhtml", TOfficeDocumentJob::dkWord},
+        {"page.ht", TOfficeDocumentJob::dkWord},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(TOfficeDocumentJob::KindOf(QString::fromUtf8(Case.Name)), Case.Kind) << Case.Name;
+}
+
+TEST(OfficeDocumentKind, PatternTable)
+{
+    EXPECT_EQ(FileFilterPatterns(6), QStringLiteral("*.xls;*.xlsx;"));
+    EXPECT_EQ(FileFilterPatterns(9), QStringLiteral("*.htm;*.html;*.mht;"));
+    EXPECT_EQ(FileFilterPatterns(0), QString());
+    EXPECT_EQ(FileFilterPatterns(-1), QString());
+    EXPECT_EQ(FileFilterPatterns(10), QString());
+    // Repeated patterns count once.
+    EXPECT_EQ(FileFilterExtensions(8).count(QStringLiteral("mid")), 1);
+    EXPECT_EQ(FileFilterExtensions(4).count(QStringLiteral("flv")), 1);
+}
+
+TEST(OfficeDocumentKind, WordPageIsOneAndAHalfTimesTheAreaInPoints)
+{
+    struct TCase
+    {
+        int Width, Height;
+        QSize Points;
+    };
+    const TCase Cases[] = {
+        {160, 32, QSize(180, 36)}, // 240 x 48 dots at 0.75 point each
+        {128, 32, QSize(144, 36)},
+        {100, 33, QSize(112, 36)}, // W' 150, H' Trunc(150 x 33 / 100) = 49
+        {1, 1, QSize(1, 1)},       // never a page of 0 points
+        {0, -5, QSize(1, 1)},      // a degenerate area counts as 1 x 1
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(TOfficeDocumentJob::WordPagePoints(Case.Width, Case.Height), Case.Points)
+            << Case.Width << " x " << Case.Height;
+}
+
+// ---------------------------------------------------------------------------
+// Page set-up of the flat documents
+
+TEST(OfficePageSetup, TextPagesGetTheSizeNoMarginsAndBlackTextTurnsRed)
+{
+    QByteArray Xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="o" xmlns:style="s" xmlns:fo="f" xmlns:text="t">
+ <office:automatic-styles>
+  <style:style style:name="T1"><style:text-properties fo:color="#000000" fo:font-size="12pt"/></style:style>
+  <style:style style:name="T2"><style:text-properties fo:color="#0000FF"/></style:style>
+  <style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="8.27in" fo:page-height="11.69in" fo:margin="1in" fo:margin-top="0.79in" fo:margin-left="0.79in" style:print-orientation="portrait"/></style:page-layout>
+ </office:automatic-styles>
+ <office:body><office:text><text:p>A <text:span text:style-name="T1"> </text:span>&amp;&lt;B<![CDATA[x<y]]><!--note--></text:p></office:text></office:body>
+</office:document>
+)";
+    QString Error;
+    ASSERT_TRUE(TOfficePageSetup::SetUpTextPages(Xml, 144, 36, Error)) << Error.toStdString();
+    const QString Text = QString::fromUtf8(Xml);
+    EXPECT_TRUE(Text.contains(QStringLiteral(
+        R"(<style:page-layout-properties fo:page-width="144pt" fo:page-height="36pt" fo:margin-top="0pt" fo:margin-left="0pt" style:print-orientation="landscape" fo:margin-bottom="0pt" fo:margin-right="0pt"/>)")))
+        << Text.toStdString();
+    EXPECT_FALSE(Text.contains(QStringLiteral("fo:margin=")));
+    EXPECT_TRUE(Text.contains(QStringLiteral(R"(<style:text-properties fo:color="#ff0000" fo:font-size="12pt"/>)")));
+    EXPECT_TRUE(Text.contains(QStringLiteral(R"(fo:color="#0000FF")"))); // other colours stay
+    // Text, a space-only run, escapes, CDATA and comments pass unchanged.
+    EXPECT_TRUE(Text.contains(QStringLiteral(
+        R"(<text:p>A <text:span text:style-name="T1"> </text:span>&amp;&lt;B<![CDATA[x<y]]><!--note--></text:p>)")))
+        << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral(R"(xmlns:office="o")")));
+}
+
+TEST(OfficePageSetup, SheetPrintsOnlyTheActiveSheetOnOnePageWithoutHeaders)
+{
+    const char* Template = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="o" xmlns:style="s" xmlns:fo="f" xmlns:table="t" xmlns:config="c" xmlns:text="x">
+ <office:settings><config:config-item-set config:name="ooo:view-settings"><config:config-item-map-indexed config:name="Views"><config:config-item-map-entry>
+  <config:config-item config:name="ActiveTable" config:type="string">%1</config:config-item>
+  <config:config-item-map-named config:name="Tables">
+   <config:config-item-map-entry config:name="First"><config:config-item config:name="ShowGrid" config:type="boolean">true</config:config-item></config:config-item-map-entry>
+   <config:config-item-map-entry config:name="Second"><config:config-item config:name="ShowGrid" config:type="boolean">false</config:config-item></config:config-item-map-entry>
+  </config:config-item-map-named>
+  <config:config-item config:name="ShowGrid" config:type="boolean">true</config:config-item>
+ </config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set></office:settings>
+ <office:automatic-styles>
+  <style:page-layout style:name="pm1"><style:page-layout-properties fo:margin-top="2cm" style:scale-to="100%" style:print="charts zero-values"/>
+   <style:header-style><style:header-footer-properties fo:min-height="0.75cm"/></style:header-style>
+   <style:footer-style><style:header-footer-properties fo:min-height="0.75cm"/></style:footer-style>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles><style:master-page style:name="Default" style:page-layout-name="pm1"><style:header><text:p>Head</text:p></style:header><style:header-left style:display="false"/><style:footer><text:p>Foot</text:p></style:footer><style:footer-first style:display="false"/></style:master-page></office:master-styles>
+ <office:body><office:spreadsheet>
+  <table:table table:name="First" table:print-ranges="First.A1:B2"><table:table-row><table:table-cell/></table:table-row></table:table>
+  <table:table table:name="Second" table:print="true" table:print-ranges="Second.A1:A1"><table:table-row><table:table-cell/></table:table-row></table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)";
+    struct TCase
+    {
+        const char* Active;
+        bool FirstPrinted;
+        bool Grid;
+    };
+    // The second sheet hides its grid; an unknown active sheet prints the first.
+    const TCase Cases[] = {{"Second", false, false}, {"First", true, true}, {"Missing", true, true}};
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Active);
+        QByteArray Xml = QString::fromUtf8(Template).arg(QString::fromUtf8(Case.Active)).toUtf8();
+        QString Error;
+        ASSERT_TRUE(TOfficePageSetup::SetUpSheetPage(Xml, Error)) << Error.toStdString();
+        const QString Text = QString::fromUtf8(Xml);
+        const QString Print = Case.Grid ? QStringLiteral("grid charts zero-values") : QStringLiteral("charts zero-values");
+        EXPECT_TRUE(Text.contains(
+            QStringLiteral(R"(<style:page-layout-properties fo:margin-top="0pt" style:print="%1" fo:page-width="2000pt" fo:page-height="2000pt" style:print-orientation="portrait" fo:margin-bottom="0pt" fo:margin-left="0pt" fo:margin-right="0pt" style:scale-to-pages="1"/>)")
+                .arg(Print)))
+            << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("header-footer-properties")));
+        EXPECT_FALSE(Text.contains(QStringLiteral("Head")));
+        EXPECT_FALSE(Text.contains(QStringLiteral("Foot")));
+        EXPECT_FALSE(Text.contains(QStringLiteral("style:header-left")));
+        EXPECT_TRUE(Text.contains(QStringLiteral("<style:header-style></style:header-style>"))
+                    || Text.contains(QStringLiteral("<style:header-style/>")));
+        if (Case.FirstPrinted)
+        {
+            EXPECT_TRUE(Text.contains(QStringLiteral(R"(<table:table table:name="First">)")));
+            EXPECT_TRUE(Text.contains(QStringLiteral(R"(<table:table table:name="Second" table:print="false" table:print-ranges="Second.A1:A1">)")));
+        }
+        else
+        {
+            EXPECT_TRUE(Text.contains(QStringLiteral(R"(<table:table table:name="First" table:print-ranges="First.A1:B2" table:print="false">)")));
+            EXPECT_TRUE(Text.contains(QStringLiteral(R"(<table:table table:name="Second">)")));
+        }
+    }
+}
+
+TEST(OfficePageSetup, MalformedDocumentIsRefusedAndKept)
+{
+    const QByteArray Original = "<office:document><office:body></office:document>";
+    QByteArray Xml = Original;
+    QString Error;
+    EXPECT_FALSE(TOfficePageSetup::SetUpTextPages(Xml, 10, 10, Error));
+    EXPECT_FALSE(Error.isEmpty());
+    EXPECT_EQ(Xml, Original);
+    Error.clear();
+    EXPECT_FALSE(TOfficePageSetup::SetUpSheetPage(Xml, Error));
+    EXPECT_FALSE(Error.isEmpty());
+    EXPECT_EQ(Xml, Original);
+}
+
+// ---------------------------------------------------------------------------
+// Without a working converter
+
+TEST_F(OfficeTest, MissingConverterGivesTheMessageAndNoPages)
+{
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("/nonexistent/folder/soffice"));
+    EXPECT_FALSE(TOfficeConverter::IsInstalled());
+    const QString File = WriteDummy(QStringLiteral("letter.docx"));
+
+    TOfficeHandler Handler;
+    Handler.SetPageWidth(KAreaWidth);
+    Handler.SetPageHeight(KAreaHeight);
+    Handler.Open(File, nullptr, -1);
+    ASSERT_TRUE(WaitForPages(Handler, 10000));
+    EXPECT_FALSE(Handler.IsBusy());
+    EXPECT_EQ(Handler.GetPageCount(), 0);
+    EXPECT_TRUE(Handler.GetPage(1).IsNull());
+    EXPECT_EQ(Handler.GetNoticeText(), TOfficeConverter::GetMissingText());
+    EXPECT_TRUE(Handler.GetNoticeText().contains(QStringLiteral("LibreOffice")));
+
+    // The blocking way says the same, for an Excel file too.
+    TOfficeHandler Other;
+    EXPECT_EQ(Other.OpenAndWait(WriteDummy(QStringLiteral("book.xlsx")), nullptr, -1), 0);
+    EXPECT_EQ(Other.GetNoticeText(), TOfficeConverter::GetMissingText());
+
+    EXPECT_TRUE(EmfToBmpAvailable());
+    EXPECT_TRUE(EmfToBmpConvert(File).IsNull());
+}
+
+TEST_F(OfficeTest, MissingFileIsLoggedAndGivesNoPages)
+{
+    TTempAppFolder App;
+    TLogHandler::Start();
+    const QString Missing = FDir.filePath(QStringLiteral("gone-away.docx"));
+    TOfficeHandler Handler;
+    EXPECT_EQ(Handler.OpenAndWait(Missing, nullptr, -1), 0);
+    EXPECT_EQ(Handler.GetPageCount(), 0);
+    EXPECT_TRUE(Handler.GetNoticeText().isEmpty());
+    // The asynchronous way as well.
+    TOfficeHandler Async;
+    Async.Open(FDir.filePath(QStringLiteral("also-gone.xls")), nullptr, -1);
+    ASSERT_TRUE(WaitForPages(Async, 10000));
+    EXPECT_EQ(Async.GetPageCount(), 0);
+    TLogHandler::Stop();
+
+    const QString Log = QString::fromUtf8(
+        ReadFile(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("gone-away.docx"))) << Log.toStdString();
+    EXPECT_TRUE(Log.contains(QStringLiteral("also-gone.xls"))) << Log.toStdString();
+}
+
+TEST_F(OfficeTest, TimeLimitKillsAHungConverterWithItsChildren)
+{
+    const QString Sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    ASSERT_FALSE(Sh.isEmpty());
+    // The "converter" starts a child of its own and hangs; both must go.
+    const QString PidFile = FDir.filePath(QStringLiteral("child.pid"));
+    TOfficeConverter::SetProgramForTesting(
+        Sh, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '%1'; wait").arg(PidFile)});
+
+    TOfficeConverter::TRequest Request;
+    Request.InputFile = WriteDummy(QStringLiteral("hung.docx"));
+    Request.Format = QStringLiteral("pdf");
+    Request.OutputFolder = FDir.path();
+    Request.ProfileFolder = FDir.filePath(QStringLiteral("profile"));
+    TOfficeConverter Converter;
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(Converter.RunAndWait(Request, 1000), TOfficeConverter::crTimedOut);
+    EXPECT_LT(Clock.elapsed(), 20000); // far below the 30 s the program would hang
+
+    const qint64 ChildPid = ReadFile(PidFile).trimmed().toLongLong();
+    ASSERT_GT(ChildPid, 0);
+    // Gone, or a zombie waiting for its new parent to reap it: never running.
+    bool Running = true;
+    for (int Try = 0; Try < 100 && Running; ++Try)
+    {
+        const QByteArray Stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(ChildPid));
+        Running = !Stat.isEmpty() && !Stat.contains(") Z ");
+        if (Running)
+            QThread::msleep(20);
+    }
+    EXPECT_FALSE(Running) << "child " << ChildPid << " still runs";
+}
+
+TEST_F(OfficeTest, TimeLimitEndsAnAsynchronousOpenWithoutPages)
+{
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(TOfficeConverter::IsInstalled());
+    TOfficeHandler Handler;
+    Handler.SetTimeLimit(1000);
+    Handler.Open(WriteDummy(QStringLiteral("slow.docx")), nullptr, -1);
+    EXPECT_TRUE(Handler.IsBusy());
+    ASSERT_TRUE(WaitForPages(Handler, 20000));
+    EXPECT_FALSE(Handler.IsBusy());
+    EXPECT_EQ(Handler.GetPageCount(), 0);
+    EXPECT_TRUE(Handler.GetNoticeText().isEmpty());
+}
+
+TEST_F(OfficeTest, OnlyAChangedFileOrAreaIsConvertedAgain)
+{
+    // A "converter" that only counts its runs (and writes nothing: each run fails).
+    const QString Counter = FDir.filePath(QStringLiteral("runs.txt"));
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sh"),
+                                           {QStringLiteral("-c"), QStringLiteral("echo run >> '%1'").arg(Counter)});
+    auto Runs = [&] { return int(ReadFile(Counter).count("run")); };
+    const QString File = WriteDummy(QStringLiteral("letter.docx"));
+
+    TOfficeHandler Handler;
+    Handler.SetPageWidth(KAreaWidth);
+    Handler.SetPageHeight(KAreaHeight);
+    Handler.OpenAndWait(File, nullptr, -1);
+    EXPECT_EQ(Runs(), 1);
+    Handler.OpenAndWait(File, nullptr, -1);
+    Handler.Open(File, nullptr, -1);
+    EXPECT_FALSE(Handler.IsBusy());
+    EXPECT_EQ(Runs(), 1);
+
+    // A new write time.
+    QFile Touch(File);
+    ASSERT_TRUE(Touch.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(Touch.setFileTime(QFileInfo(File).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    Touch.close();
+    Handler.OpenAndWait(File, nullptr, -1);
+    EXPECT_EQ(Runs(), 2);
+
+    // Another area.
+    Handler.SetPageHeight(KAreaHeight * 2);
+    Handler.Open(File, nullptr, -1);
+    ASSERT_TRUE(WaitForPages(Handler, 20000));
+    EXPECT_EQ(Runs(), 3);
+
+    // Another file.
+    Handler.OpenAndWait(WriteDummy(QStringLiteral("other.docx")), nullptr, -1);
+    EXPECT_EQ(Runs(), 4);
+}
+
+TEST_F(OfficeTest, WorkerThreadOpensWithoutTheUserInterfaceThread)
+{
+    const QString Counter = FDir.filePath(QStringLiteral("runs.txt"));
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sh"),
+                                           {QStringLiteral("-c"), QStringLiteral("echo run >> '%1'").arg(Counter)});
+    const QString First = WriteDummy(QStringLiteral("first.docx"));
+    const QString Second = WriteDummy(QStringLiteral("second.xlsx"));
+    TOfficeHandler Handler;
+    // This thread runs no event loop while it waits: a worker that needed it would never end.
+    auto Worker = std::async(std::launch::async, [&] {
+        Handler.Open(First, nullptr, -1); // on another thread Open blocks like OpenAndWait
+        const int AfterFirst = int(ReadFile(Counter).count("run"));
+        Handler.OpenAndWait(Second, nullptr, -1);
+        return AfterFirst;
+    });
+    ASSERT_EQ(Worker.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(Worker.get(), 1);
+    EXPECT_EQ(ReadFile(Counter).count("run"), 2);
+    EXPECT_FALSE(Handler.IsBusy());
+    EXPECT_EQ(Handler.GetFileName(), Second);
+}
+
+TEST_F(OfficeTest, WaitingCallerConvertsItselfWhileAnOpenIsStillRunning)
+{
+    // The first run hangs (the Open of the user-interface thread), later runs only count.
+    const QString Marker = FDir.filePath(QStringLiteral("hang-once"));
+    const QString Counter = FDir.filePath(QStringLiteral("runs.txt"));
+    WriteFile(Marker, "");
+    TOfficeConverter::SetProgramForTesting(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("if [ -e '%1' ]; then rm '%1'; sleep 30; fi; echo run >> '%2'").arg(Marker, Counter)});
+    const QString File = WriteDummy(QStringLiteral("letter.docx"));
+    TOfficeHandler Handler;
+    Handler.Open(File, nullptr, -1);
+    for (int Try = 0; Try < 500 && QFileInfo::exists(Marker); ++Try)
+        QThread::msleep(10);
+    ASSERT_FALSE(QFileInfo::exists(Marker));
+    ASSERT_TRUE(Handler.IsBusy());
+
+    auto Worker = std::async(std::launch::async, [&] { return Handler.OpenAndWait(File, nullptr, -1); });
+    ASSERT_EQ(Worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(ReadFile(Counter).count("run"), 1);
+    EXPECT_FALSE(Handler.IsBusy());
+    // The handler's end kills the hanging run.
+}
+
+TEST(EmfFrame, HeaderIsCheckedBeforeUse)
+{
+    QByteArray Header(88, '\0');
+    auto Put = [&](int Offset, qint32 Value) { qToLittleEndian<qint32>(Value, Header.data() + Offset); };
+    Put(0, 1);
+    Put(4, 88);
+    Put(24, 265);
+    Put(28, 265);
+    Put(32, 2381);
+    Put(36, 1058);
+    Put(40, 0x464D4520);
+    EXPECT_NEAR(EmfFrameSize(Header).width(), 21.16, 1e-9);
+    EXPECT_NEAR(EmfFrameSize(Header).height(), 7.93, 1e-9);
+
+    struct TCase
+    {
+        const char* What;
+        int Offset;
+        qint32 Value;
+    };
+    const TCase Broken[] = {
+        {"another record", 0, 2},
+        {"no signature", 40, 0x12345678},
+        {"header longer than the data", 4, 200},
+        {"header too short", 4, 40},
+        {"empty frame", 32, 265},
+        {"frame turned over", 36, 100},
+        {"frame beyond 10 m", 32, 2000000},
+    };
+    for (const TCase& Case : Broken)
+    {
+        QByteArray Copy = Header;
+        qToLittleEndian<qint32>(Case.Value, Copy.data() + Case.Offset);
+        EXPECT_TRUE(EmfFrameSize(Copy).isEmpty()) << Case.What;
+    }
+    EXPECT_TRUE(EmfFrameSize(Header.left(60)).isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Real conversions (LibreOffice installed)
+
+namespace {
+
+const char* const KWordSource = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
+  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold" fo:color="#000000"/></style:style>
+  <style:style style:name="P3" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold" fo:color="#0000ff"/></style:style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p text:style-name="P1">HI</text:p>
+  <text:p text:style-name="P2">HI</text:p>
+  <text:p text:style-name="P3">HI</text:p>
+ </office:text></office:body>
+</office:document>
+)";
+
+const char* const KSheetSource = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet>
+  <table:table table:name="Prices">
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
+   </table:table-row>
+   <table:table-row><table:table-cell office:value-type="float" office:value="12"><text:p>12</text:p></table:table-cell></table:table-row>
+  </table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)";
+
+// The test's own documents, converted once for all conversion tests: a Word
+// document of three one-line pages (automatic, explicitly black and blue
+// text) and a workbook with three used cells in A1:B2.
+class OfficeConversion : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TOfficeConverter::ResetProgramForTesting();
+        if (!TOfficeConverter::IsInstalled())
+            return;
+        Dir = std::make_unique<QTemporaryDir>();
+        const QDir Folder(Dir->path());
+        WriteFile(Folder.filePath(QStringLiteral("letter.fodt")), KWordSource);
+        WriteFile(Folder.filePath(QStringLiteral("prices.fods")), KSheetSource);
+        Convert(Folder.filePath(QStringLiteral("letter.fodt")), QStringLiteral("docx"));
+        Convert(Folder.filePath(QStringLiteral("prices.fods")), QStringLiteral("xlsx"));
+    }
+    static void TearDownTestSuite() { Dir.reset(); }
+
+    void SetUp() override
+    {
+        if (!TOfficeConverter::IsInstalled())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+
+    // Converts with soffice directly, independent of the code under test.
+    static void Convert(const QString& Source, const QString& Format)
+    {
+        QProcess Process;
+        Process.start(TOfficeConverter::FindProgram(),
+                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Dir->filePath(QStringLiteral("profile"))).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
+                       Dir->path(), Source});
+        Process.waitForFinished(120000);
+    }
+    static QString File(const QString& Name) { return Dir->filePath(Name); }
+
+    static std::unique_ptr<QTemporaryDir> Dir;
+};
+
+std::unique_ptr<QTemporaryDir> OfficeConversion::Dir;
+
+} // namespace
+
+TEST_F(OfficeConversion, WordDocumentFlowsInPagesOfTheArea)
+{
+    ASSERT_TRUE(QFileInfo(File(QStringLiteral("letter.docx"))).size() > 0);
+    TOfficeHandler Handler;
+    Handler.SetPageWidth(KAreaWidth);
+    Handler.SetPageHeight(KAreaHeight);
+    ASSERT_EQ(Handler.OpenAndWait(File(QStringLiteral("letter.docx")), nullptr, -1), 3);
+    EXPECT_TRUE(Handler.GetNoticeText().isEmpty());
+
+    const QRect Text(0, 0, 40, KAreaHeight);                        // "HI" at the top left
+    const QRect Beyond(64, 0, KAreaWidth - 64, KAreaHeight);        // nothing written there
+    const std::function<bool(QRgb)> Ink[] = {IsDark, IsRed, IsBlue}; // explicit black became red
+    for (int N = 1; N <= 3; ++N)
+    {
+        SCOPED_TRACE(N);
+        const TLedBitmap Page = Handler.GetPage(N);
+        ASSERT_FALSE(Page.IsNull());
+        EXPECT_EQ(Page.GetSize(), QSize(KAreaWidth, KAreaHeight));
+        EXPECT_EQ(Page.GetPixelFormat(), TLedBitmap::pf24bppRGB);
+        EXPECT_GT(CountDots(Page, Text, Ink[N - 1]), 30);
+        EXPECT_EQ(CountDots(Page, Beyond, IsWhite), Beyond.width() * Beyond.height());
+        EXPECT_TRUE(IsWhite(Page.Image().pixel(0, KAreaHeight - 1)));
+    }
+    EXPECT_TRUE(Handler.GetPage(0).IsNull());
+    EXPECT_TRUE(Handler.GetPage(4).IsNull());
+
+    // One page asked for: the count says 1, the pages stay.
+    Handler.OpenAndWait(File(QStringLiteral("letter.docx")), nullptr, 1);
+    EXPECT_EQ(Handler.GetPageCount(), 1);
+    EXPECT_FALSE(Handler.GetPage(3).IsNull());
+}
+
+TEST_F(OfficeConversion, WorkbookGivesItsUsedCellsAsOnePage)
+{
+    ASSERT_TRUE(QFileInfo(File(QStringLiteral("prices.xlsx"))).size() > 0);
+    TOfficeHandler Handler;
+    Handler.SetPageWidth(KAreaWidth);
+    Handler.SetPageHeight(KAreaHeight);
+    // The user-interface way: asynchronous.
+    Handler.Open(File(QStringLiteral("prices.xlsx")), nullptr, -1);
+    EXPECT_TRUE(Handler.IsBusy());
+    ASSERT_TRUE(WaitForPages(Handler, 120000));
+    ASSERT_EQ(Handler.GetPageCount(), 1);
+    const TLedBitmap Page = Handler.GetPage(1);
+    ASSERT_FALSE(Page.IsNull());
+    // Two default columns and two rows are smaller than the area: they sit
+    // top-left on white.
+    ASSERT_EQ(Page.GetSize(), QSize(KAreaWidth, KAreaHeight));
+    EXPECT_TRUE(IsDark(Page.Image().pixel(0, 0)));  // the grid's corner
+    EXPECT_TRUE(IsDark(Page.Image().pixel(0, 15))); // the grid's left line
+    EXPECT_GT(CountDots(Page, QRect(2, 2, 30, 9), IsDark), 10); // "AB"
+    const QRect Right(KAreaWidth - 8, 0, 8, KAreaHeight);
+    EXPECT_EQ(CountDots(Page, Right, IsWhite), Right.width() * Right.height());
+    const QRect Bottom(0, KAreaHeight - 4, KAreaWidth, 4);
+    EXPECT_EQ(CountDots(Page, Bottom, IsWhite), Bottom.width() * Bottom.height());
+}
+
+TEST_F(OfficeConversion, HtmlPageIsOnePictureOfTheWholeDocument)
+{
+    const QString Html = File(QStringLiteral("news.html"));
+    WriteFile(Html, "<html><body><p><b>HI</b></p><p>THERE</p><p>AND MORE</p></body></html>\n");
+    TOfficeHandler Handler;
+    Handler.SetPageWidth(KAreaWidth);
+    Handler.SetPageHeight(KAreaHeight);
+    ASSERT_EQ(Handler.OpenAndWait(Html, nullptr, -1), 1);
+    const TLedBitmap Page = Handler.GetPage(1);
+    ASSERT_FALSE(Page.IsNull());
+    EXPECT_GE(Page.GetWidth(), KAreaWidth);
+    EXPECT_GE(Page.GetHeight(), KAreaHeight);
+    // The paper around the text is cut off: ink starts at the top left.
+    EXPECT_GT(CountDots(Page, QRect(0, 0, 20, 12), IsDark), 10);
+    EXPECT_GT(CountDots(Page, QRect(0, 0, Page.GetWidth(), 1), IsDark), 0);
+}
+
+TEST_F(OfficeConversion, MetafileBecomesABitmapOfItsFrame)
+{
+    // A metafile of an 80 x 30 frame filled by a red rectangle with a black outline.
+    QByteArray Emf;
+    auto Add = [&](std::initializer_list<qint32> Values) {
+        for (const qint32 V : Values)
+        {
+            char Bytes[4];
+            qToLittleEndian<qint32>(V, Bytes);
+            Emf.append(Bytes, 4);
+        }
+    };
+    const int Records = 5, Bytes = 108 + 24 + 12 + 24 + 20;
+    Add({1, 108, 10, 10, 90, 40, 265, 265, 2381, 1058, 0x464D4520, 0x10000, Bytes, Records, 2, 0, 0, 0, 1000, 1000, 265,
+         265, 0, 0, 0, 265000, 265000});
+    Add({39, 24, 1, 0, 0x000000FF, 0}); // solid red brush
+    Add({37, 12, 1});                   // selected
+    Add({43, 24, 10, 10, 90, 40});      // rectangle
+    Add({14, 20, 0, 16, 20});           // end
+    ASSERT_EQ(Emf.size(), Bytes);
+    const QString Path = File(QStringLiteral("box.emf"));
+    WriteFile(Path, Emf);
+
+    const TLedBitmap Bitmap = EmfToBmpConvert(Path);
+    ASSERT_FALSE(Bitmap.IsNull());
+    EXPECT_EQ(Bitmap.GetPixelFormat(), TLedBitmap::pf24bppRGB);
+    EXPECT_NEAR(Bitmap.GetWidth(), 80, 1);
+    EXPECT_NEAR(Bitmap.GetHeight(), 30, 1);
+    EXPECT_TRUE(IsDark(Bitmap.Image().pixel(0, 0)));
+    EXPECT_TRUE(IsRed(Bitmap.Image().pixel(40, 15)));
+}

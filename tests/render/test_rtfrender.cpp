@@ -1,0 +1,361 @@
+#include "render/richtextboxconverter.h"
+
+#include "common/ledexception.h"
+#include "common/loghandler.h"
+#include "render/richtextpages.h"
+#include "render/rtfmaker.h"
+#include "render/safertfmaker.h"
+#include "support/tempappfolder.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTextCharFormat>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace RichTextPages;
+
+namespace {
+
+constexpr QRgb Red = 0xFF0000;
+constexpr QRgb Green = 0x00FF00;
+constexpr QRgb Blue = 0x0000FF;
+constexpr QRgb White = 0xFFFFFF;
+
+const QString Lines20 = QStringLiteral("\\sl-300\\slmult0");
+
+// Pages of one maker as RGB32 images; an empty image for a missing page.
+QImage LinePage(RtfMaker& Maker, int Index, const TListRichEditLedColor* Runs = nullptr,
+                TVertAlignment Alignment = vaCenter, bool Tile = true)
+{
+    const auto Page = Maker.GetLinePageBitmap(Index, Alignment, false, Runs, Tile);
+    return Page ? Rgb32(Page->Image()) : QImage();
+}
+
+QImage Page(RtfMaker& Maker, int Index, TVertAlignment Alignment = vaTop, bool Continuous = false,
+            const TListRichEditLedColor* Runs = nullptr, bool Tile = true)
+{
+    const auto Page = Maker.GetPageBitmap(Index, Alignment, Continuous, Runs, Tile);
+    return Page ? Rgb32(Page->Image()) : QImage();
+}
+
+// The whole single-line strip: every page side by side.
+QImage Strip(RtfMaker& Maker, const TListRichEditLedColor* Runs = nullptr)
+{
+    const auto Pages = Maker.GetLinePages(vaCenter, false, Runs, true);
+    QImage Result(Maker.PageWidth() * Pages->Count(), Maker.PageHeight(), QImage::Format_RGB32);
+    Result.fill(0xFF000000u);
+    for (int I = 0; I < Pages->Count(); ++I)
+        for (int Y = 0; Y < Maker.PageHeight(); ++Y)
+            for (int X = 0; X < Maker.PageWidth(); ++X)
+                Result.setPixel(I * Maker.PageWidth() + X, Y, Pages->Items(I)->Image().pixel(X, Y));
+    return Result;
+}
+
+TSignLedColor Pattern(QRgb First, QRgb Second)
+{
+    // A 2 x 2 checker of two colours.
+    QImage Picture(2, 2, QImage::Format_RGB32);
+    Picture.setPixel(0, 0, 0xFF000000u | First);
+    Picture.setPixel(1, 1, 0xFF000000u | First);
+    Picture.setPixel(1, 0, 0xFF000000u | Second);
+    Picture.setPixel(0, 1, 0xFF000000u | Second);
+    TSignLedColor Color;
+    Color.Bitmap = Picture;
+    Color.PatternIndex = 3;
+    return Color;
+}
+
+// Columns of characters First .. Last (inclusive) of left-aligned test text.
+QRect Columns(int First, int Last, int Height, int Left = 0)
+{
+    return QRect(Left + First * CharWidth, 0, (Last - First + 1) * CharWidth, Height);
+}
+
+} // namespace
+
+TEST(RichTextRender, EveryDotIsTextOrBackground)
+{
+    RtfMaker Maker(true);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(QStringLiteral("Hello, LED")), 64, 24, false, 0, 0, 0), 2);
+    const QImage First = LinePage(Maker, 1);
+    ASSERT_EQ(First.size(), QSize(64, 24));
+    const QList<QRgb> Colours = RichTextPages::Colours(First);
+    EXPECT_EQ(Colours.size(), 2);
+    EXPECT_TRUE(Colours.contains(Red));
+    EXPECT_TRUE(Colours.contains(0));
+    // Text with the automatic colour takes the document's font colour (red).
+    RtfMaker Auto(false);
+    Auto.LoadRtf(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans Mono;}}\\f0\\fs24 Auto}"), 64, 24, false, 0,
+                 0, 0);
+    EXPECT_TRUE(AnyDot(Page(Auto, 1), QRect(0, 0, 64, 24), Red));
+}
+
+TEST(RichTextRender, ColourRunsPaintTheirCharacters)
+{
+    // "AAAAAA": characters 2 and 3 in a run; page 100 x 24.
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TListRichEditLedColor&)> Runs;
+        QList<QRgb> RunColours;   // colours seen in the run's columns besides black
+        QList<QRgb> Forbidden;    // colours that must not be there
+    };
+    const QList<TCase> Cases = {
+        {"plain colour", [](TListRichEditLedColor& R) { AddRun(R, 2, 4, TSignLedColor::Plain(0x00FF00)); },
+         {Green}, {Red, White}},
+        {"random colours per character",
+         [](TListRichEditLedColor& R) {
+             AddRun(R, 2, 4, TSignLedColor());
+             R.Last()->LedColor.IsRandom = 1;
+             auto Colours = std::make_unique<TRichEditLedColor::TCharColorList>();
+             Colours->append(TSignLedColor::Plain(0xFF0000)); // blue
+             Colours->append(TSignLedColor::Plain(0x00FF00)); // green
+             R.Last()->SetCharColors(std::move(Colours));
+         },
+         {Blue, Green}, {Red, White}},
+        {"pattern, tiled", [](TListRichEditLedColor& R) { AddRun(R, 2, 4, Pattern(Blue, Green)); },
+         {Blue, Green}, {Red, White}},
+        {"pattern with black dots: those glyph dots stay white",
+         [](TListRichEditLedColor& R) { AddRun(R, 2, 4, Pattern(Blue, 0)); }, {Blue, White}, {Red, Green}},
+        {"random run without colours keeps its own colour",
+         [](TListRichEditLedColor& R) {
+             AddRun(R, 2, 4, TSignLedColor());
+             R.Last()->LedColor.IsRandom = 1;
+         },
+         {Red}, {White}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        RtfMaker Maker(false);
+        ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(6)), 100, 24, false, 0, 0, 0), 1);
+        TListRichEditLedColor Runs;
+        Case.Runs(Runs);
+        const QImage Image = Page(Maker, 1, vaTop, false, &Runs);
+        const QRect Run = Columns(2, 3, 24);
+        // Columns of the characters before and after are untouched.
+        EXPECT_TRUE(AnyDot(Image, Columns(0, 1, 24), Red));
+        EXPECT_TRUE(AnyDot(Image, Columns(4, 5, 24), Red));
+        EXPECT_FALSE(AnyDot(Image, Columns(0, 1, 24), Green));
+        for (const QRgb Colour : Case.RunColours)
+            EXPECT_TRUE(AnyDot(Image, Run, Colour)) << std::hex << Colour;
+        for (const QRgb Colour : Case.Forbidden)
+            EXPECT_FALSE(AnyDot(Image, Run, Colour)) << std::hex << Colour;
+
+        // The single-line renderer colours the same way.
+        RtfMaker Line(true);
+        ASSERT_EQ(Line.LoadRtf(Rtf(Letters(6)), 100, 24, false, 0, 0, 0), 1);
+        const QImage LineImage = LinePage(Line, 1, &Runs, vaTop);
+        for (const QRgb Colour : Case.RunColours)
+            EXPECT_TRUE(AnyDot(LineImage, Run, Colour)) << std::hex << Colour;
+        for (const QRgb Colour : Case.Forbidden)
+            EXPECT_FALSE(AnyDot(LineImage, Run, Colour)) << std::hex << Colour;
+    }
+}
+
+TEST(RichTextRender, TheLedMarkerIsNotDrawnForCharactersOfARun)
+{
+    // Marked characters (strike-out) of a run look like unmarked ones.
+    RtfMaker Marked(false);
+    RtfMaker Plain(false);
+    Marked.LoadRtf(Rtf(QStringLiteral("AA{\\strike\\animtext3 AA}AA")), 100, 24, false, 0, 0, 0);
+    Plain.LoadRtf(Rtf(Letters(6)), 100, 24, false, 0, 0, 0);
+    TListRichEditLedColor Runs;
+    AddRun(Runs, 2, 4, TSignLedColor::Plain(0x0000FF));
+    EXPECT_EQ(Page(Marked, 1, vaTop, false, &Runs), Page(Plain, 1, vaTop, false, &Runs));
+    // Rendering leaves the document as it was.
+    Marked.Edit().Select(2, 1);
+    EXPECT_TRUE(Marked.Edit().SelAttributes().fontStrikeOut());
+}
+
+TEST(RichTextRender, PatternOfACentredLineStartsAtItsCharacters)
+{
+    // "AAAA" centred in 100 dots starts at 30; a pattern on characters 1 and 2
+    // covers columns 40 .. 59 only.
+    RtfMaker Maker(false);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(4), QStringLiteral("\\qc")), 100, 24, false, 0, 0, 0), 1);
+    TListRichEditLedColor Runs;
+    TSignLedColor Solid = Pattern(Blue, Blue);
+    AddRun(Runs, 1, 3, Solid);
+    const QImage Image = Page(Maker, 1, vaTop, false, &Runs);
+    EXPECT_GE(Ink(Image).left(), 30);
+    EXPECT_LT(Ink(Image).right(), 70);
+    EXPECT_TRUE(AnyDot(Image, QRect(40, 0, 20, 24), Blue));
+    EXPECT_FALSE(AnyDot(Image, QRect(40, 0, 20, 24), Red));
+    EXPECT_FALSE(AnyDot(Image, QRect(40, 0, 20, 24), White));
+    EXPECT_TRUE(AnyDot(Image, QRect(30, 0, 10, 24), Red));
+    EXPECT_TRUE(AnyDot(Image, QRect(60, 0, 10, 24), Red));
+    EXPECT_FALSE(AnyDot(Image, QRect(0, 0, 40, 24), Blue));
+    EXPECT_FALSE(AnyDot(Image, QRect(60, 0, 40, 24), Blue));
+}
+
+TEST(RichTextRender, MultiLinePageIsPlacedByItsAlignment)
+{
+    // Content of 30 rows (one line of exactly 30) in a page of 50.
+    RtfMaker Maker(false);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(QStringLiteral("AB"), QStringLiteral("\\sl-450\\slmult0")), 100, 50, false, 0, 0, 0),
+              1);
+    ASSERT_EQ(Maker.Converter().Pages[0]->Height, 30);
+    const QImage Top = Page(Maker, 1, vaTop);
+    ASSERT_FALSE(Ink(Top).isNull());
+    EXPECT_LT(Ink(Top).bottom(), 30);
+    // The cache holds the first rendering: lay out again for each alignment.
+    Maker.Layout(100, 50, false);
+    EXPECT_EQ(Page(Maker, 1, vaCenter), Shifted(Top, 0, 10));
+    Maker.Layout(100, 50, false);
+    EXPECT_EQ(Page(Maker, 1, vaBottom), Shifted(Top, 0, 20));
+    // A second request returns the first rendering, whatever is asked.
+    TListRichEditLedColor Runs;
+    AddRun(Runs, 0, 5, TSignLedColor::Plain(0x00FF00));
+    EXPECT_EQ(Page(Maker, 1, vaTop, false, &Runs), Shifted(Top, 0, 20));
+    Maker.Layout(100, 50, false);
+    EXPECT_THROW(Maker.GetPageBitmap(1, TVertAlignment(7), false, nullptr, false), ELedException);
+}
+
+TEST(RichTextRender, ContinuousPagesAreSlicesOfOneStrip)
+{
+    // Five lines of 26 rows: a strip of 130, pages of 50.
+    const QString Text = Rtf(QStringLiteral("A|B|C|D|E"), QStringLiteral("\\sl-390\\slmult0"));
+    RtfMaker Whole(false);
+    ASSERT_EQ(Whole.LoadRtf(Text, 100, 200, false, 0, 0, 0), 1);
+    const QImage Strip = Page(Whole, 1);
+
+    RtfMaker Maker(false);
+    ASSERT_EQ(Maker.LoadRtf(Text, 100, 50, true, 0, 0, 0), 3);
+    const auto Pages = Maker.GetPages(vaCenter, true, nullptr, false, 0);
+    ASSERT_EQ(Pages->Count(), 3);
+    for (int I = 0; I < 3; ++I)
+        EXPECT_EQ(Rgb32(Pages->Items(I)->Image()), Strip.copy(0, I * 50, 100, 50)) << I;
+    // Rows 130 .. 149 of the last page are black.
+    EXPECT_LT(Ink(Rgb32(Pages->Items(2)->Image())).bottom(), 30);
+}
+
+TEST(RichTextRender, ShiftAndStretchOfSingleLineText)
+{
+    RtfMaker Plain(true);
+    ASSERT_EQ(Plain.LoadRtf(Rtf(Letters(5)), 100, 32, false, 0, 0, 0), 1);
+    const QImage Base = LinePage(Plain, 1);
+    const QRect BaseInk = Ink(Base);
+    ASSERT_FALSE(BaseInk.isNull());
+
+    // Shift: rows that leave are lost, free rows are black.
+    for (const int L : {3, -3, 40}) {
+        RtfMaker Maker(true);
+        Maker.LoadRtf(Rtf(Letters(5)), 100, 32, false, 0, 0, L);
+        EXPECT_EQ(LinePage(Maker, 1), Shifted(Base, 0, -L)) << L;
+    }
+
+    // Vertical stretch of 4: the content grows by 8 rows around the middle.
+    RtfMaker Tall(true);
+    Tall.LoadRtf(Rtf(Letters(5)), 100, 32, false, 0, 4, 0);
+    const QRect TallInk = Ink(LinePage(Tall, 1));
+    const auto Stretch = [](int Row) { return Row * 40.0 / 32.0 - 4; };
+    EXPECT_NEAR(TallInk.top(), Stretch(BaseInk.top()), 1.5);
+    EXPECT_NEAR(TallInk.bottom() + 1, Stretch(BaseInk.bottom() + 1), 1.5);
+    EXPECT_EQ(TallInk.left(), BaseInk.left());
+    EXPECT_EQ(TallInk.right(), BaseInk.right());
+}
+
+TEST(RichTextRender, HorizontalStretchWidensTheLine)
+{
+    // 20 full blocks fill 200 columns; a stretch of 10 makes them 220.
+    const QString Blocks = QString(20, QChar(0x2588));
+    RtfMaker Plain(true);
+    ASSERT_EQ(Plain.LoadRtf(Rtf(Blocks), 100, 24, false, 0, 0, 0), 2);
+    ASSERT_EQ(Ink(Strip(Plain)).left(), 0);
+    ASSERT_EQ(Ink(Strip(Plain)).right(), 199);
+
+    struct TCase
+    {
+        int Stretch;
+        QString Alignment;
+        int Pages;
+        int Left;
+        int Right;
+    };
+    const TCase Cases[] = {
+        {10, QString(), 3, 0, 219},
+        {-20, QString(), 2, 0, 159},
+        {10, QStringLiteral("\\qr"), 3, 80, 299},
+        {10, QStringLiteral("\\qc"), 3, 40, 259},
+    };
+    for (const TCase& Case : Cases) {
+        RtfMaker Maker(true);
+        ASSERT_EQ(Maker.LoadRtf(Rtf(Blocks, Case.Alignment), 100, 24, false, Case.Stretch, 0, 0), Case.Pages)
+            << Case.Stretch;
+        const QRect Extent = Ink(Strip(Maker));
+        EXPECT_EQ(Extent.left(), Case.Left) << Case.Stretch << " " << Case.Alignment.toStdString();
+        EXPECT_EQ(Extent.right(), Case.Right) << Case.Stretch << " " << Case.Alignment.toStdString();
+    }
+}
+
+TEST(RichTextRender, SingleLineIsPlacedByItsVerticalAlignment)
+{
+    RtfMaker Maker(true);
+    Maker.LoadRtf(Rtf(Letters(3)), 100, 40, false, 0, 0, 0);
+    const QImage Top = LinePage(Maker, 1, nullptr, vaTop);
+    const int LineHeight = Maker.Converter().GetMaxPageHeight();
+    ASSERT_GT(LineHeight, 0);
+    Maker.Layout(100, 40, false);
+    EXPECT_EQ(LinePage(Maker, 1, nullptr, vaCenter), Shifted(Top, 0, (40 - LineHeight) / 2));
+    Maker.Layout(100, 40, false);
+    EXPECT_EQ(LinePage(Maker, 1, nullptr, vaBottom), Shifted(Top, 0, 40 - LineHeight));
+}
+
+TEST(RichTextRender, AFailingDrawIsRetriedThenLeftBlankAndLogged)
+{
+    TTempAppFolder Folder;
+    TLogHandler::Start();
+    RtfMaker Maker(false);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(6)), 100, 24, false, 0, 0, 0), 1);
+    Maker.Converter().MaxWorkPixels = 100; // below one page: every draw fails, and no page can be had
+    EXPECT_EQ(Maker.GetPageBitmap(1, vaTop, false, nullptr, false), nullptr);
+    TLogHandler::Stop();
+
+    // Nothing is cached: with room again the page is drawn.
+    Maker.Converter().MaxWorkPixels = qint64(1) << 27;
+    EXPECT_TRUE(AnyDot(Page(Maker, 1), QRect(0, 0, 100, 24), Red));
+
+    QFile Log(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+              QStringLiteral(".log"));
+    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(Log.readAll());
+    EXPECT_TRUE(Text.contains(QStringLiteral("Rich text page 1 could not be drawn in 3 attempts"))) << Text.toStdString();
+}
+
+TEST(RichTextRender, AFailedPageWithinTheLimitIsBlank)
+{
+    RtfMaker Maker(true);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(25)), 100, 24, false, 0, 0, 0), 3);
+    // The strip (300 x 24) is over the limit, one page (100 x 24) is not.
+    Maker.Converter().MaxWorkPixels = 100 * 24;
+    const QImage Blank = LinePage(Maker, 2);
+    ASSERT_EQ(Blank.size(), QSize(100, 24));
+    EXPECT_TRUE(Ink(Blank).isNull());
+}
+
+TEST(RichTextRender, MakersOnSeveralThreadsDrawTheSamePages)
+{
+    const QString Text = Rtf(QStringLiteral("Threads draw rich text|on their own documents"));
+    SafeRtfMaker Reference(false);
+    ASSERT_GT(Reference.LoadRtf(Text, 64, 32, false, 0, 0, 0), 1);
+    const auto Expected = Reference.GetPages(vaCenter, false, nullptr, false, 0);
+
+    std::vector<std::unique_ptr<SafeRtfMaker::TPageList>> Results(4);
+    std::vector<std::thread> Threads;
+    for (int T = 0; T < 4; ++T)
+        Threads.emplace_back([&, T] {
+            SafeRtfMaker Maker(false);
+            Maker.LoadRtf(Text, 64, 32, false, 0, 0, 0);
+            Results[T] = Maker.GetPages(vaCenter, false, nullptr, false, 0);
+        });
+    for (std::thread& Thread : Threads)
+        Thread.join();
+    for (const auto& Pages : Results) {
+        ASSERT_TRUE(Pages);
+        ASSERT_EQ(Pages->Count(), Expected->Count());
+        for (int I = 0; I < Pages->Count(); ++I)
+            EXPECT_EQ(Pages->Items(I)->Image(), Expected->Items(I)->Image());
+    }
+}
