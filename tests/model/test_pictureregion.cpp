@@ -1,0 +1,705 @@
+// The picture region: the pages each kind of item renders for a 128 x 32
+// region, Office documents made by LibreOffice, the item rows, the files an
+// item owns, missing files, and the preview of the items through the player.
+#include "model/pictureregioninfo.h"
+
+#include "common/colorfilter.h"
+#include "common/loghandler.h"
+#include "common/systemconfighandler.h"
+#include "effects/animatorimage.h"
+#include "effects/transitions.h"
+#include "model/headlessregionview.h"
+#include "model/regionbaseinfo.h"
+#include "model/regiondisplayinfo.h"
+#include "model/rtfinfo.h"
+#include "model/systemrtfregion.h"
+#include "projectdbfixture.h"
+#include "render/gifwriter.h"
+#include "render/gridtable.h"
+#include "render/imagemaker.h"
+#include "render/itableeditor.h"
+#include "render/officeconverter.h"
+#include "render/resourcehelper.h"
+#include "render/rtfmaker.h"
+#include "support/testfiles.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+
+namespace {
+
+constexpr int Width = 128;
+constexpr int Height = 32;
+constexpr int FullColourKind = 4; // the colour filter passes colours unchanged
+
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Green = qRgb(0, 255, 0);
+const QRgb Blue = qRgb(0, 0, 255);
+const QRgb Yellow = qRgb(255, 255, 0);
+
+QRgb Dot(const TLedBitmap& ABitmap, int AX, int AY)
+{
+    return ABitmap.GetPixelColor(AX, AY).GetArgb() | 0xFF000000u;
+}
+
+// Dots of ABitmap (in AArea; all when empty) for which ATest holds.
+int CountDots(const TLedBitmap& ABitmap, const std::function<bool(QRgb)>& ATest, QRect AArea = {})
+{
+    if (AArea.isNull())
+        AArea = ABitmap.Image().rect();
+    int Count = 0;
+    for (int Y = AArea.top(); Y <= AArea.bottom(); ++Y)
+        for (int X = AArea.left(); X <= AArea.right(); ++X)
+            Count += ATest(Dot(ABitmap, X, Y)) ? 1 : 0;
+    return Count;
+}
+
+bool IsRedInk(QRgb C)
+{
+    return qRed(C) > 200 && qGreen(C) < 80 && qBlue(C) < 80;
+}
+bool IsDark(QRgb C)
+{
+    return qRed(C) < 100 && qGreen(C) < 100 && qBlue(C) < 100;
+}
+bool IsWhite(QRgb C)
+{
+    return (C & 0xFFFFFFu) == 0xFFFFFFu;
+}
+
+std::unique_ptr<TPictureRegionInfo> MakeRegion()
+{
+    TRegionBaseInfo Base;
+    Base.SetX(0);
+    Base.SetY(0);
+    Base.SetWidth(Width);
+    Base.SetHeight(Height);
+    return std::make_unique<TPictureRegionInfo>(nullptr, &Base, nullptr, Width, Height);
+}
+
+THeadlessRegionView& View(const TRegionInfo& ARegion)
+{
+    return dynamic_cast<THeadlessRegionView&>(*ARegion.RegionImage());
+}
+
+QString ProjectFile(const QString& AName)
+{
+    return GSystemConfigHandler()->GetProjectFolder() + AName;
+}
+
+QImage Filled(int AWidth, int AHeight, QRgb AColour)
+{
+    QImage Image(AWidth, AHeight, QImage::Format_RGB32);
+    Image.fill(AColour);
+    return Image;
+}
+
+QString SaveImage(const QImage& AImage, const QString& AName, const char* AFormat)
+{
+    const QString Path = ProjectFile(AName);
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    EXPECT_TRUE(AImage.save(Path, AFormat, 100)) << AName.toStdString();
+    return Path;
+}
+
+// Three frames of 40 x 10 in red, green and yellow, each with a black block
+// in its own place of the top half.
+QString WriteThreeFrameGif(const QString& AName)
+{
+    const QRgb Colours[] = {Red, Green, Yellow};
+    TGifWriter Writer({Black, Red, Green, Yellow, Blue});
+    for (int I = 0; I < 3; ++I) {
+        QImage Frame = Filled(40, 10, Colours[I]);
+        QPainter(&Frame).fillRect(I * 10, 0, 10, 5, Qt::black);
+        Writer.AddFrame(Frame, 100);
+    }
+    const QString Path = ProjectFile(AName);
+    WriteFile(Path, Writer.ToByteArray());
+    return Path;
+}
+
+// A table of 4 rows of 16 dots and 2 columns of 64 dots without grid lines
+// (128 x 64: two pages): a red cell at the top left, a green one in row 2 on the right.
+QString WriteTable(const QString& AName)
+{
+    TGridTable Table(4, 2);
+    for (int Column = 0; Column < 2; ++Column)
+        Table.SetColumnWidth(Column, 64);
+    for (int Row = 0; Row < 4; ++Row)
+        Table.SetRowHeight(Row, 16);
+    Table.SetGridLineWidth(0);
+    Table.Cell(0, 0).BackColor = 0x0000FF; // TColor: red in the low byte
+    Table.Cell(2, 1).BackColor = 0x00FF00;
+    const QString Path = ProjectFile(AName);
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    Table.SaveToFile(Path);
+    return Path;
+}
+
+QString WriteRtf(const QString& AName, const QString& AText)
+{
+    const QString Path = ProjectFile(AName);
+    WriteFile(Path, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                   "\\f0\\fs36\\cf1\\b %1\\par}")
+                        .arg(AText)
+                        .toUtf8());
+    return Path;
+}
+
+class PictureRegion : public TProjectDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        TProjectDbFixture::SetUp();
+        GetColorFilter().SetColorMode(FullColourKind, 0);
+    }
+
+    // Saves ARegion as RegionParams row AId in one transaction and loads a new region from it.
+    std::unique_ptr<TPictureRegionInfo> SaveAndLoad(const TPictureRegionInfo& ARegion, qint32 AId)
+    {
+        {
+            TSqlTransaction Transaction = dm().Transaction();
+            ARegion.SaveToDatabase(AId);
+            Transaction.Commit();
+        }
+        auto Loaded = std::make_unique<TPictureRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+        Loaded->LoadFromDatabase(AId);
+        return Loaded;
+    }
+};
+
+// Every stored value of an item as one line.
+std::string ItemFields(const TRtfRegion& AItem)
+{
+    return QStringLiteral("type %1 mode %2 delay %3 speed %4 jump %5 up %6 file %7 vdraw %8 align %9 runs %10")
+        .arg(AItem.RtfType())
+        .arg(AItem.DisplayModeIndex())
+        .arg(AItem.GetDisplayDelay())
+        .arg(AItem.DisplaySpeed())
+        .arg(AItem.TiaoDian())
+        .arg(AItem.ContinuousTop())
+        .arg(AItem.GetFullFileName())
+        .arg(AItem.VerticalDraw())
+        .arg(AItem.RtfInfo() ? AItem.RtfInfo()->VertAlignment() : -1)
+        .arg(AItem.Colors().Count())
+        .toStdString();
+}
+
+} // namespace
+
+// Pages of each kind ----------------------------------------------------------------------
+
+TEST_F(PictureRegion, EachKindRendersItsPages)
+{
+    const struct
+    {
+        const char* Name;
+        quint8 Type;
+        std::function<QString()> Make;
+        int Pages;
+        std::function<void(TPictureRegionInfo&, const TRtfRegion&)> Check;
+    } Cases[] = {
+        {"PNG, stretched", TRtfRegion::TypePicture,
+         [] {
+             QImage Picture = Filled(64, 16, Red);
+             QPainter(&Picture).fillRect(32, 0, 32, 16, Green);
+             return SaveImage(Picture, QStringLiteral("halves.png"), "PNG");
+         },
+         1,
+         [](TPictureRegionInfo&, const TRtfRegion& AItem) {
+             const auto Page = AItem.CopyOfPage(0);
+             EXPECT_EQ(Dot(*Page, 10, 10), Red);
+             EXPECT_EQ(Dot(*Page, 100, 20), Green);
+         }},
+        {"JPEG", TRtfRegion::TypePicture,
+         [] { return SaveImage(Filled(32, 8, Blue), QStringLiteral("sky.jpg"), "JPEG"); }, 1,
+         [](TPictureRegionInfo&, const TRtfRegion& AItem) {
+             const QRgb C = Dot(*AItem.CopyOfPage(0), 64, 16);
+             EXPECT_TRUE(qBlue(C) > 200 && qRed(C) < 60 && qGreen(C) < 60) << std::hex << C;
+         }},
+        {"three-frame GIF", TRtfRegion::TypeGif, [] { return WriteThreeFrameGif(QStringLiteral("three.gif")); }, 3,
+         [](TPictureRegionInfo& ARegion, const TRtfRegion& AItem) {
+             const QRgb Colours[] = {Red, Green, Yellow};
+             for (int Frame = 0; Frame < 3; ++Frame) {
+                 const auto Page = AItem.CopyOfPage(Frame);
+                 EXPECT_EQ(Dot(*Page, 112, 24), Colours[Frame]) << "frame " << Frame;
+                 EXPECT_EQ(Dot(*Page, Frame * 32 + 16, 8), Black) << "frame " << Frame;
+             }
+             // In the editor the first frame drawn gives the frame count, and
+             // the pages move through the frames.
+             ARegion.UpdateFromEditor(nullptr);
+             EXPECT_EQ(ARegion.PageCount(), 3);
+             ARegion.SetCurrentPage(2);
+             EXPECT_EQ(Dot(View(ARegion).ContentBitmap(), 112, 24), Green);
+         }},
+        {"library picture", TRtfRegion::TypeSystem, [] { return QStringLiteral("star_0_0"); }, 1,
+         [](TPictureRegionInfo&, const TRtfRegion& AItem) {
+             QByteArray Data;
+             ASSERT_EQ(ResourceHelper::LoadLibraryPicture(0, 0, Data), 1);
+             const auto Expected = ImageMaker(Width, Height).MakeLedBitmap(TLedBitmap::FromData(Data), false);
+             EXPECT_EQ(AItem.CopyOfPage(0)->Image().convertToFormat(QImage::Format_RGB32),
+                       Expected->Image().convertToFormat(QImage::Format_RGB32));
+             EXPECT_FALSE(AItem.IsAnimated());
+         }},
+        {"animated library picture", TRtfRegion::TypeSystem, [] { return QStringLiteral("fire_8_0"); }, -1,
+         [](TPictureRegionInfo&, const TRtfRegion& AItem) {
+             QByteArray Data;
+             ASSERT_EQ(ResourceHelper::LoadLibraryPicture(8, 0, Data), 1);
+             EXPECT_TRUE(AItem.IsAnimated());
+             EXPECT_GE(ImageMaker::GetFrameCount(Data), 2);
+             EXPECT_EQ(AItem.PagesCount(), ImageMaker::GetFrameCount(Data));
+         }},
+        {"table, picture rebuilt from the table file", TRtfRegion::TypeGrid,
+         [] { return WriteTable(QStringLiteral("item1.cgr")); }, 2,
+         [](TPictureRegionInfo&, const TRtfRegion& AItem) {
+             EXPECT_TRUE(QFileInfo::exists(AItem.GetGridBitmapFileName()));
+             EXPECT_EQ(Dot(*AItem.CopyOfPage(0), 10, 5), Red);
+             EXPECT_EQ(Dot(*AItem.CopyOfPage(0), 100, 5), Black);
+             EXPECT_EQ(Dot(*AItem.CopyOfPage(1), 100, 5), Green);
+             EXPECT_EQ(Dot(*AItem.CopyOfPage(1), 10, 5), Black);
+         }},
+        {"RTF text", TRtfRegion::TypeRtf, [] { return WriteRtf(QStringLiteral("item2.rtf"), QStringLiteral("HI")); },
+         1,
+         [](TPictureRegionInfo&, const TRtfRegion& AItem) {
+             const auto Page = AItem.CopyOfPage(0);
+             EXPECT_GT(CountDots(*Page, IsRedInk, QRect(0, 0, 64, Height)), 20);
+             EXPECT_EQ(CountDots(*Page, IsRedInk, QRect(80, 0, 48, Height)), 0);
+         }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Region = MakeRegion();
+        TRtfRegion* Item = Region->AddItem(C.Type, C.Make(), false, true);
+        ASSERT_NE(Item, nullptr);
+        Region->BuildFrames();
+        if (C.Pages > 0) {
+            EXPECT_EQ(Item->PagesCount(), C.Pages);
+        }
+        EXPECT_EQ(Item->PageCount(), Item->PagesCount());
+        ASSERT_GE(Item->PagesCount(), 1);
+        for (int Page = 0; Page < Item->PagesCount(); ++Page)
+            EXPECT_EQ(Item->CopyOfPage(Page)->GetSize(), QSize(Width, Height));
+        C.Check(*Region, *Item);
+    }
+}
+
+TEST_F(PictureRegion, ContinuousItemBecomesASeamlessBand)
+{
+    auto Region = MakeRegion();
+    TRtfRegion* Item = Region->AddItem(
+        TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("lines.rtf"), QStringLiteral("ONE\\par TWO\\par THREE")), false,
+        false);
+    Item->SetContinuousTop(true); // display mode 5
+    Region->BuildFrames();
+
+    const int Pages = Item->PageCount();
+    const int Last = Region->Maker().LastPageHeight();
+    ASSERT_GE(Pages, 2);
+    ASSERT_GT(Last, 0);
+    ASSERT_LT(Last, Height);
+    const int Length = Pages * Height - Height + Last;
+    const int Total = Pages + TPictureRegionInfo::ExtraUpBandPages(Height - Last, Height, Length);
+    ASSERT_EQ(Item->PagesCount(), Total);
+    ASSERT_GT(Total, Pages);
+
+    // The pages stacked repeat the text's real height without a seam.
+    QImage Band(Width, Total * Height, QImage::Format_RGB32);
+    for (int Page = 0; Page < Total; ++Page)
+        QPainter(&Band).drawImage(0, Page * Height, Item->CopyOfPage(Page)->Image());
+    for (int Y = Length; Y < Band.height(); ++Y)
+        ASSERT_EQ(Band.copy(0, Y, Width, 1), Band.copy(0, Y - Length, Width, 1)) << "row " << Y;
+    EXPECT_GT(CountDots(TLedBitmap(Band), IsRedInk, QRect(0, 0, Width, Length)), 50);
+}
+
+TEST(PictureRegionItems, OfficeKindFollowsTheWholeExtensionInAnyCase)
+{
+    EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("PRICES.XLS")), TRtfRegion::TypeExcel);
+    EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("a/book.Xlsx")), TRtfRegion::TypeExcel);
+    EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("book.xlsm")), TRtfRegion::TypeWord);
+    EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("sheet.xls.doc")), TRtfRegion::TypeWord);
+    EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")), TRtfRegion::TypeWord);
+}
+
+TEST(PictureRegionItems, SeamlessUpwardBandLength)
+{
+    // 150 rows in a region 64 high: 3 pages, the last 22 rows high; no tie
+    // ends the search before the band closes after 72 more pages.
+    EXPECT_EQ(TPictureRegionInfo::ExtraUpBandPages(42, 64, 150), 72);
+    EXPECT_EQ(TPictureRegionInfo::ExtraUpBandPages(32, 64, 96), 1); // 32 + 64 closes the band at once
+    EXPECT_EQ(TPictureRegionInfo::ExtraUpBandPages(0, 64, 128), 0);
+}
+
+// Office documents ----------------------------------------------------------------------------
+
+namespace {
+
+const char* const KWordSource = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
+  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p text:style-name="P1">HI</text:p>
+  <text:p text:style-name="P2">HI</text:p>
+ </office:text></office:body>
+</office:document>
+)";
+
+const char* const KSheetSource = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet>
+  <table:table table:name="Prices">
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
+   </table:table-row>
+  </table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)";
+
+// A Word document of two one-line pages and a workbook of two cells, made
+// with LibreOffice, shown by one region whose preview pages are rendered once
+// for all tests.
+class PictureRegionOffice : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TOfficeConverter::ResetProgramForTesting();
+        if (!TOfficeConverter::IsInstalled())
+            return;
+        GetColorFilter().SetColorMode(FullColourKind, 0);
+        Dir = std::make_unique<QTemporaryDir>();
+        WriteFile(Dir->filePath(QStringLiteral("letter.fodt")), KWordSource);
+        WriteFile(Dir->filePath(QStringLiteral("prices.fods")), KSheetSource);
+        Convert(QStringLiteral("letter.fodt"), QStringLiteral("docx"));
+        Convert(QStringLiteral("prices.fods"), QStringLiteral("xls"));
+        Region = MakeRegion().release();
+        Region->AddItem(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")),
+                        Dir->filePath(QStringLiteral("letter.docx")), false, false);
+        Region->AddItem(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("prices.xls")),
+                        Dir->filePath(QStringLiteral("prices.xls")), false, false);
+        Region->BuildFrames();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Region;
+        Region = nullptr;
+        Dir.reset();
+    }
+    void SetUp() override
+    {
+        if (!TOfficeConverter::IsInstalled())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+
+    // Converts with soffice directly, independent of the code under test.
+    static void Convert(const QString& ASource, const QString& AFormat)
+    {
+        QProcess Process;
+        Process.start(TOfficeConverter::FindProgram(),
+                      {QStringLiteral("-env:UserInstallation=")
+                           + QUrl::fromLocalFile(Dir->filePath(QStringLiteral("profile"))).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), AFormat,
+                       QStringLiteral("--outdir"), Dir->path(), Dir->filePath(ASource)});
+        Process.waitForFinished(120000);
+    }
+
+    static std::unique_ptr<QTemporaryDir> Dir;
+    static TPictureRegionInfo* Region;
+};
+
+std::unique_ptr<QTemporaryDir> PictureRegionOffice::Dir;
+TPictureRegionInfo* PictureRegionOffice::Region = nullptr;
+
+} // namespace
+
+TEST_F(PictureRegionOffice, WordDocumentGivesItsPages)
+{
+    const TRtfRegion& Word = *Region->Items().GetItem(0);
+    ASSERT_EQ(Word.RtfType(), TRtfRegion::TypeWord);
+    ASSERT_EQ(Word.PagesCount(), 2);
+    EXPECT_EQ(Word.PageCount(), 2);
+    for (int Page = 0; Page < 2; ++Page) {
+        SCOPED_TRACE(Page);
+        const auto Bitmap = Word.CopyOfPage(Page);
+        ASSERT_EQ(Bitmap->GetSize(), QSize(Width, Height));
+        EXPECT_GT(CountDots(*Bitmap, IsDark, QRect(0, 0, 40, Height)), 30); // "HI" at the top left
+        const QRect Beyond(64, 0, Width - 64, Height);
+        EXPECT_EQ(CountDots(*Bitmap, IsWhite, Beyond), Beyond.width() * Beyond.height());
+    }
+}
+
+TEST_F(PictureRegionOffice, WorkbookGivesOnePageOfItsCells)
+{
+    const TRtfRegion& Excel = *Region->Items().GetItem(1);
+    ASSERT_EQ(Excel.RtfType(), TRtfRegion::TypeExcel);
+    ASSERT_EQ(Excel.PagesCount(), 1);
+    const auto Page = Excel.CopyOfPage(0);
+    EXPECT_TRUE(IsDark(Dot(*Page, 0, 0)));                                   // the grid's corner
+    EXPECT_GT(CountDots(*Page, IsDark, QRect(2, 2, 30, 9)), 10);             // "AB"
+    EXPECT_TRUE(IsWhite(Dot(*Page, Width - 2, Height - 2)));                 // paper beyond the cells
+    // The editor shows the workbook once its pages are there.
+    Region->SetCurrentItemIndex(1);
+    EXPECT_EQ(Region->PageCount(), 1);
+    EXPECT_TRUE(IsDark(Dot(View(*Region).ContentBitmap(), 0, 0)));
+}
+
+// Rows, copies and files -------------------------------------------------------------------------
+
+TEST_F(PictureRegion, ItemsRoundTripThroughTheirRows)
+{
+    auto Region = MakeRegion();
+    EXPECT_EQ(Region->AddItem(4, QStringLiteral("x"), false, false), nullptr);
+    EXPECT_EQ(Region->GetItemCount(), 0);
+
+    // An RTF item scrolling up with LED colour runs in a colour file.
+    TRtfRegion* Text = Region->AddItem(TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("item7.rtf"), QStringLiteral("UP")),
+                                       false, false);
+    Text->RtfInfo()->SetVertAlignment(2);
+    Text->SetContinuousTop(true); // mode 5: alignment to the top, stay time 0
+    EXPECT_EQ(Text->RtfInfo()->VertAlignment(), 0);
+    Text->SetDisplayDelay(9);
+    EXPECT_EQ(Text->GetDisplayDelay(), 0);
+    auto* Run = new TRichEditLedColor;
+    Run->Info.StartIndex = 0;
+    Run->Info.EndIndex = 2;
+    Run->Info.FontName = QStringLiteral("Arial");
+    Run->LedColor.IsRandom = 1;
+    Text->Colors().Add(Run);
+    // A picture whose name has a quote, with display values of its own.
+    TRtfRegion* Picture =
+        Region->AddItem(TRtfRegion::TypePicture, SaveImage(Filled(8, 8, Red), QStringLiteral("it's.png"), "PNG"),
+                        false, false);
+    Region->DisplayInfo()->SetModeIndex(1);
+    Region->DisplayInfo()->SetSpeed(7);
+    Region->DisplayInfo()->SetDelay(3);
+    Region->DisplayInfo()->SetTiaoDian(2);
+    EXPECT_EQ(Picture->DisplaySpeed(), 7);
+    // A table item takes the display values of the picture that was current.
+    TRtfRegion* Table = Region->AddItem(TRtfRegion::TypeGrid, WriteTable(QStringLiteral("t.cgr")), false, false);
+    EXPECT_EQ(Table->DisplaySpeed(), 7);
+    EXPECT_EQ(Table->DisplayModeIndex(), 1);
+    EXPECT_EQ(Table->TiaoDian(), 0);
+    Table->SetVerticalDraw(5);
+
+    const auto Loaded = SaveAndLoad(*Region, 5);
+    ASSERT_EQ(Loaded->GetItemCount(), 3);
+    for (int Index = 0; Index < 3; ++Index)
+        EXPECT_EQ(ItemFields(*Loaded->Items().GetItem(Index)), ItemFields(*Region->Items().GetItem(Index)));
+    EXPECT_EQ(Loaded->CurrentItemIndex(), 2);
+    EXPECT_FALSE(Text->ColorFile().isEmpty());
+    EXPECT_EQ(Loaded->Items().GetItem(0)->ColorFile(), Text->ColorFile());
+
+    // File names in the rows are relative to the project folder.
+    QStringList Names;
+    TSqlStatement Rows = dm().Query(QStringLiteral("select FileName, ColorFile from PictureRegionParams order by ID"));
+    while (Rows.Step()) {
+        Names << Rows.Text(QStringLiteral("FileName"));
+        if (!Rows.Text(QStringLiteral("ColorFile")).isEmpty()) {
+            EXPECT_FALSE(QDir::isAbsolutePath(Rows.Text(QStringLiteral("ColorFile"))));
+        }
+    }
+    EXPECT_EQ(Names, (QStringList{QStringLiteral("item7.rtf"), QStringLiteral("it's.png"), QStringLiteral("t.cgr")}));
+
+    // A copy has a file of its own for the RTF item and writes colour files of its own.
+    const std::unique_ptr<TRegionInfo> CopyBase = Region->Clone();
+    auto& Copy = static_cast<TPictureRegionInfo&>(*CopyBase);
+    ASSERT_EQ(Copy.GetItemCount(), 3);
+    const TRtfRegion& CopiedText = *Copy.Items().GetItem(0);
+    EXPECT_NE(CopiedText.GetFullFileName(), Text->GetFullFileName());
+    EXPECT_EQ(ReadFile(CopiedText.GetFullFileName()), ReadFile(Text->GetFullFileName()));
+    EXPECT_TRUE(CopiedText.ColorFile().isEmpty());
+    EXPECT_EQ(CopiedText.Colors().Count(), 1);
+    EXPECT_EQ(Copy.Items().GetItem(1)->GetFullFileName(), Picture->GetFullFileName());
+
+    // Deleting removes the item rows with the region's common row.
+    const int Before = RowCount(QStringLiteral("PictureRegionParams"));
+    Loaded->DeleteFromDatabase(5);
+    EXPECT_EQ(RowCount(QStringLiteral("PictureRegionParams")), Before - 3);
+    TPictureRegionInfo Gone(nullptr, nullptr, nullptr, 8, 8);
+    Gone.LoadFromDatabase(5);
+    EXPECT_EQ(Gone.GetItemCount(), 0);
+
+    // Insert errors reach the caller's transaction.
+    dm().Execute(QStringLiteral("drop table PictureRegionParams"));
+    EXPECT_THROW(Region->SaveToDatabase(20), ESqlError);
+}
+
+TEST_F(PictureRegion, ItemsOwnTheirFilesUntilTheProjectIsSaved)
+{
+    auto Region = MakeRegion();
+    const QString Table = WriteTable(QStringLiteral("owned.cgr"));
+    Region->AddItem(TRtfRegion::TypeGrid, Table, true, true); // draws its picture
+    const QString TablePicture = Table + QStringLiteral(".bmp");
+    ASSERT_TRUE(QFileInfo::exists(TablePicture));
+    const QString Shared = SaveImage(Filled(8, 8, Red), QStringLiteral("shared.png"), "PNG");
+    Region->AddItem(TRtfRegion::TypePicture, Shared, false, false);
+    const QString Own = SaveImage(Filled(8, 8, Green), QStringLiteral("own.png"), "PNG");
+    Region->AddItem(TRtfRegion::TypePicture, Own, true, false);
+
+    // The last item current: the previous one becomes current.
+    Region->DeleteCurrentItem();
+    EXPECT_FALSE(QFileInfo::exists(Own));
+    EXPECT_EQ(Region->CurrentItemIndex(), 1);
+    // The first item: the new first one becomes current.
+    Region->SetCurrentItemIndex(0);
+    Region->DeleteCurrentItem();
+    EXPECT_FALSE(QFileInfo::exists(Table));
+    EXPECT_FALSE(QFileInfo::exists(TablePicture));
+    EXPECT_EQ(Region->CurrentItemIndex(), 0);
+    // The only item, which does not own its file.
+    Region->DeleteCurrentItem();
+    EXPECT_TRUE(QFileInfo::exists(Shared));
+    EXPECT_EQ(Region->CurrentItemIndex(), -1);
+
+    // After a save the files belong to the project: freeing the region keeps them.
+    Region->AddItem(TRtfRegion::TypePicture, Own, true, false);
+    SaveImage(Filled(8, 8, Green), QStringLiteral("own.png"), "PNG");
+    Region->AfterSave();
+    Region.reset();
+    EXPECT_TRUE(QFileInfo::exists(Own));
+}
+
+TEST_F(PictureRegion, MissingFilesAreLoggedAndTheItemsShowNothing)
+{
+    TLogHandler::Start();
+    auto Region = MakeRegion();
+    Region->AddItem(TRtfRegion::TypePicture, ProjectFile(QStringLiteral("gone-away.png")), false, true);
+    Region->AddItem(TRtfRegion::TypeGrid, ProjectFile(QStringLiteral("no-table.cgr")), false, true);
+    Region->AddItem(TRtfRegion::TypeRtf, ProjectFile(QStringLiteral("no-text.rtf")), false, true);
+    Region->BuildFrames();
+    TLogHandler::Stop();
+
+    EXPECT_EQ(Region->GetItemCount(), 3);
+    for (const TRtfRegion* Item : Region->Items()) {
+        SCOPED_TRACE(Item->GetFullFileName().toStdString());
+        ASSERT_EQ(Item->PagesCount(), 1);
+        EXPECT_EQ(CountDots(*Item->CopyOfPage(0), [](QRgb C) { return C != Black; }), 0);
+    }
+    EXPECT_FALSE(Region->IsEmpty()); // pictures and tables always count as content
+    const QString Log = QString::fromUtf8(ReadFile(
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("gone-away.png"))) << Log.toStdString();
+    EXPECT_TRUE(Log.contains(QStringLiteral("no-table.cgr"))) << Log.toStdString();
+    EXPECT_TRUE(Log.contains(QStringLiteral("no-text.rtf"))) << Log.toStdString();
+}
+
+TEST_F(PictureRegion, OnlyTextWithVisibleCharactersCountsAsContent)
+{
+    auto Region = MakeRegion();
+    EXPECT_TRUE(Region->IsEmpty());
+    Region->AddItem(TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("blank.rtf"), QStringLiteral("   ")), false, false);
+    Region->AddItem(TRtfRegion::TypeRtf, ProjectFile(QStringLiteral("missing.rtf")), false, false);
+    EXPECT_TRUE(Region->IsEmpty());
+    Region->AddItem(TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("text.rtf"), QStringLiteral("A")), false, false);
+    EXPECT_FALSE(Region->IsEmpty());
+}
+
+namespace {
+
+// Stands in for the table editor dialog: accepts (painting the top left cell
+// green) or cancels.
+class TTestTableEditor : public ITableEditor
+{
+public:
+    bool Accept = true;
+    bool EditTable(TGridTable& ATable, const TTableEditRequest&) override
+    {
+        if (Accept)
+            ATable.Cell(0, 0).BackColor = 0x00FF00;
+        return Accept;
+    }
+};
+
+} // namespace
+
+TEST_F(PictureRegion, TableEditsCountOnlyWhatReallyHappened)
+{
+    const auto Editor = std::make_shared<TTestTableEditor>();
+    ITableEditor::Install(Editor);
+    auto Region = MakeRegion();
+    const QString Table = WriteTable(QStringLiteral("edit.cgr"));
+    Region->AddItem(TRtfRegion::TypeGrid, Table, false, true);
+    EXPECT_EQ(Dot(View(*Region).ContentBitmap(), 10, 5), Red);
+
+    // Accepted: the new picture is stored and shown.
+    EXPECT_EQ(Region->RefreshGridItems(-1), 1);
+    EXPECT_EQ(Dot(View(*Region).ContentBitmap(), 10, 5), Green);
+    // Cancelled, or the picture cannot be stored: no edit.
+    Editor->Accept = false;
+    EXPECT_EQ(Region->RefreshGridItems(0), 0);
+    Editor->Accept = true;
+    const QString Picture = Table + QStringLiteral(".bmp");
+    ASSERT_TRUE(QFile::remove(Picture));
+    ASSERT_TRUE(QDir().mkpath(Picture)); // a folder where the picture should go
+    EXPECT_EQ(Region->RefreshGridItems(0), 0);
+    EXPECT_EQ(Region->RefreshGridItems(1), 0); // no such item
+    ITableEditor::Install(nullptr);
+    EXPECT_EQ(Region->RefreshGridItems(0), 0); // no editor
+}
+
+// Preview ------------------------------------------------------------------------------------------
+
+TEST_F(PictureRegion, PreviewPlaysTheItemsOneAfterAnother)
+{
+    RegisterTransitions();
+    auto Region = MakeRegion();
+    Region->AddItem(TRtfRegion::TypeGif, WriteThreeFrameGif(QStringLiteral("play.gif")), false, false);
+    Region->DisplayInfo()->SetSpeed(1);
+    Region->AddItem(TRtfRegion::TypePicture, SaveImage(Filled(8, 8, Blue), QStringLiteral("blue.png"), "PNG"), false,
+                    true);
+    Region->DisplayInfo()->SetModeIndex(1); // the picture shows at once and stays 0 s
+
+    Region->SetPlaying(true);
+    ASSERT_TRUE(Region->Playing());
+    // The GIF plays first, frame by frame: Speed × 50 ms per frame, no hold.
+    EXPECT_EQ(Region->Animator()->Delay, 50);
+    EXPECT_FALSE(Region->Animator()->HoldPages);
+    EXPECT_EQ(Region->Items().GetItem(0)->PagesCount(), 3);
+
+    QElapsedTimer Timer;
+    Timer.start();
+    THeadlessRegionView& Shown = View(*Region);
+    QList<QRgb> Colours;
+    while (Timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+        Colours.clear();
+        for (const auto& Frame : Shown.Frames())
+            Colours << Dot(Frame.Frame, 112, 24);
+        if (Colours.count(Blue) >= 2)
+            break;
+    }
+    Region->SetPlaying(false);
+    ASSERT_GE(Colours.count(Blue), 2);
+    EXPECT_EQ(Colours.front(), Red);
+    // The frames run red, green, yellow (the GIF), blue (the picture), red, ...
+    // (a frame may be skipped when the event loop is late, but never reordered).
+    const QList<QRgb> Order{Red, Green, Yellow, Blue};
+    for (int K = 1; K < Colours.size(); ++K) {
+        const int From = int(Order.indexOf(Colours[K - 1]));
+        const int To = int(Order.indexOf(Colours[K]));
+        ASSERT_GE(From, 0);
+        ASSERT_GE(To, 0);
+        EXPECT_LE((To - From + 4) % 4, 2) << K << ": " << From << " -> " << To;
+    }
+    EXPECT_TRUE(Colours.contains(Green));
+}
