@@ -143,19 +143,15 @@ void TRegionBaseInfo::BackgroundChanged()
 void TRegionBaseInfo::SaveToDatabase(int AId) const
 {
     const QByteArray Image = FBackground->BackgroundImage();
-    try {
-        dm().Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
-                                    ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
-                                    ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
-                                    " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {AId, FName, FX, FY, FWidth, FHeight, 0, 0, 0, int(FBackground->BackgroundMode()),
-                      // An empty pattern leaves the column NULL.
-                      Image.isEmpty() ? QVariant() : QVariant(Image),
-                      FBackground->BackgroundImageFileName(), int(FBackground->BackgroundImageStyle()),
-                      qint64(FBackground->BackgroundColor()), 0});
-    } catch (const ESqlError&) {
-        // The region then loads with the default base info.
-    }
+    dm().Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
+                                ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
+                                ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
+                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {AId, FName, FX, FY, FWidth, FHeight, 0, 0, 0, int(FBackground->BackgroundMode()),
+                  // An empty pattern leaves the column NULL.
+                  Image.isEmpty() ? QVariant() : QVariant(Image),
+                  FBackground->BackgroundImageFileName(), int(FBackground->BackgroundImageStyle()),
+                  qint64(FBackground->BackgroundColor()), 0});
 }
 
 void TRegionBaseInfo::LoadFromDatabase(int AId)

@@ -74,7 +74,8 @@ public:
     void BackgroundChanged();
 
     // Writes the row AId of RegionBaseInfo (the pattern bytes as a BLOB, NULL
-    // when there are none). Errors are swallowed: no row is written then.
+    // when there are none). A failing insert throws ESqlError (the caller's
+    // transaction undoes the save).
     void SaveToDatabase(int AId) const;
     // Reads the row AId. No row, or a failing read, changes nothing.
     // Otherwise the name is stored, X, Y, Width and Height go through the

@@ -169,13 +169,9 @@ void TRegionDisplayInfo::SetClearMode(qint32 AValue)
 
 void TRegionDisplayInfo::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into RegionDisplayInfo (ID,ModeIndex,Style,ClearMode,Speed,Delay,TiaoDian)"
-                                    " values(?,?,?,?,?,?,?)"),
-                     {AId, FModeIndex, FStyle, FClearMode, FSpeed, FDelay, FTiaoDian});
-    } catch (const ESqlError&) {
-        // The region then loads the default display settings.
-    }
+    dm().Execute(QStringLiteral("insert into RegionDisplayInfo (ID,ModeIndex,Style,ClearMode,Speed,Delay,TiaoDian)"
+                                " values(?,?,?,?,?,?,?)"),
+                 {AId, FModeIndex, FStyle, FClearMode, FSpeed, FDelay, FTiaoDian});
 }
 
 void TRegionDisplayInfo::LoadFromDatabase(int AId)

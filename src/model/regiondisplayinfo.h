@@ -80,8 +80,8 @@ public:
     void SetStyle(qint32 AValue);
     void SetClearMode(qint32 AValue);
 
-    // Writes the row AId of RegionDisplayInfo with the own fields. Errors are
-    // swallowed: no row is written then.
+    // Writes the row AId of RegionDisplayInfo with the own fields. A failing
+    // insert throws ESqlError (the caller's transaction undoes the save).
     void SaveToDatabase(int AId) const;
     // Reads the row AId into the own fields, without events and without
     // touching a picture item. No row or a failing read changes nothing; a

@@ -82,13 +82,9 @@ void TRegionFlashBorder::SetDirection(qint32 AValue)
 
 void TRegionFlashBorder::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
-                                    " values(?,?,?,?,?,?)"),
-                     {AId, FEnabled ? 1 : 0, int(FStyle), FStyleIndex, FSpeed, FDirection});
-    } catch (const ESqlError&) {
-        // The region then loads the default border.
-    }
+    dm().Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
+                                " values(?,?,?,?,?,?)"),
+                 {AId, FEnabled ? 1 : 0, int(FStyle), FStyleIndex, FSpeed, FDirection});
 }
 
 void TRegionFlashBorder::LoadFromDatabase(int AId)

@@ -80,8 +80,8 @@ public:
     // The border thickness in dots: the pattern's height, 0 when none.
     int GetBorderWidth() const { return FPatternBitmap.isNull() ? 0 : FPatternBitmap.height(); }
 
-    // Writes the row AId of FlashBorderInfo. Errors are swallowed: no row is
-    // written then.
+    // Writes the row AId of FlashBorderInfo. A failing insert throws
+    // ESqlError, so that the caller's transaction can undo the whole save.
     void SaveToDatabase(int AId) const;
     // Reads the row AId and applies it through SetEnabled, SetStyle,
     // SetStyleIndex, SetSpeed and SetDirection in that order (so the pattern

@@ -316,8 +316,8 @@ public:
     // Persistence of the common rows ----------------------------------------------------
     // Takes new IDs for the three settings rows, inserts RegionParams row AId
     // (Type, ARegionParamId, the limit rectangle, the three IDs and
-    // RegionIndex) and writes the settings rows. A failing RegionParams insert
-    // throws ESqlError (the settings objects swallow their own errors).
+    // RegionIndex) and writes the settings rows. Any failing insert throws
+    // ESqlError.
     void SaveRegionParams(qint32 AId, qint32 ARegionParamId) const;
     // ParamsId := AId, then reads RegionParams row AId: the limit rectangle
     // (stored directly), Type (must match this kind, else ignored) and
