@@ -100,15 +100,13 @@ void TCommunicationParameter::SaveToDatabase(int AId) const
     FDirectUdpParameterInfo->SaveToDatabase(DirectUdpId);
     const int GprsId = Db.GetNextId(QStringLiteral("GprsParams"));
     FGprsParameterInfo->SaveToDatabase(GprsId);
-    try {
-        Db.Execute(QStringLiteral("insert into CommunicationParams"
-                                  " (ID,Delay,FrameLength,ProtocolType"
-                                  ",SerialPortParamId,NetWorkParamId,DirectUdpParamId,GprsParamId)"
-                                  " values(?,?,?,?,?,?,?,?)"),
-                   {AId, FDelay, FFrameLength, int(FProtocolType), SerialId, NetWorkId, DirectUdpId, GprsId});
-    } catch (const ESqlError&) {
-        // The screen then loads its link with the defaults.
-    }
+    // A failing insert (here or in a parameter row) reaches the caller, whose
+    // project save is undone whole.
+    Db.Execute(QStringLiteral("insert into CommunicationParams"
+                              " (ID,Delay,FrameLength,ProtocolType"
+                              ",SerialPortParamId,NetWorkParamId,DirectUdpParamId,GprsParamId)"
+                              " values(?,?,?,?,?,?,?,?)"),
+               {AId, FDelay, FFrameLength, int(FProtocolType), SerialId, NetWorkId, DirectUdpId, GprsId});
 }
 
 void TCommunicationParameter::LoadFromDatabase(int AId)

@@ -72,7 +72,8 @@ public:
 
     // Writes the four parameter rows (serial, network, direct UDP, GPRS, each
     // under a new ID taken right before its insert) and then row AId of
-    // CommunicationParams pointing to them. Failing statements are ignored.
+    // CommunicationParams pointing to them. Run it inside the caller's
+    // transaction: the first failing insert throws ESqlError.
     void SaveToDatabase(int AId) const;
     // Reads row AId without firing OnChange and then the four parameter rows
     // it points to. A missing or unreadable row keeps the values of what it

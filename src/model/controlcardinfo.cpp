@@ -137,12 +137,9 @@ void TControlCardInfo::Assign(const TControlCardInfo& ASource)
 
 void TControlCardInfo::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into ControlCardInfo (ID,Model,ColorCount,GreyScale) values(?,?,?,?)"),
-                     {AId, FModel, FColorCount, FGreyScale});
-    } catch (const ESqlError&) {
-        // The screen then loads the card information's defaults.
-    }
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into ControlCardInfo (ID,Model,ColorCount,GreyScale) values(?,?,?,?)"),
+                 {AId, FModel, FColorCount, FGreyScale});
 }
 
 void TControlCardInfo::LoadFromDatabase(int AId)

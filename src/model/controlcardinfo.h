@@ -84,8 +84,8 @@ public:
     // copied directly, without events.
     void Assign(const TControlCardInfo& ASource);
 
-    // Writes row AId (model, colour count, grey scale); a failing statement
-    // is ignored.
+    // Writes row AId (model, colour count, grey scale). Run it inside the
+    // caller's transaction: a failing insert throws ESqlError.
     void SaveToDatabase(int AId) const;
     // Reads model, colour count and grey scale of row AId without firing
     // OnChange (a stored colour count of 4 is read as 3); a missing row or a

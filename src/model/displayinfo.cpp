@@ -350,20 +350,17 @@ void TDisplayInfo::Assign(const TDisplayInfo& ASource)
 
 void TDisplayInfo::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into DisplayInfo (ID,OpenScreen,Timing,AutoBright"
-                                    ",BrightValue,EnableAutoOpenScreen,EnableAutoCloseScreen"
-                                    ",AutoOpenScreenTime,AutoCloseScreenTime"
-                                    ",AutoOpenScreenBitControl,AutoCloseScreenBitControl,TimeBright,TimeBrightEnable)"
-                                    " values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {AId, FOpenScreen ? 1 : 0, FTiming, FAutoBright ? 1 : 0, FBrightValue,
-                      FEnableAutoOpenScreen ? 1 : 0, FEnableAutoCloseScreen ? 1 : 0,
-                      FAutoOpenScreenTime, FAutoCloseScreenTime,
-                      int(FAutoOpenScreenBitControl), int(FAutoCloseScreenBitControl),
-                      TimeBrightToText(FTimeBright), int(FTimeBrightEnable)});
-    } catch (const ESqlError&) {
-        // The screen then has no display-settings row and loads the defaults.
-    }
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into DisplayInfo (ID,OpenScreen,Timing,AutoBright"
+                                ",BrightValue,EnableAutoOpenScreen,EnableAutoCloseScreen"
+                                ",AutoOpenScreenTime,AutoCloseScreenTime"
+                                ",AutoOpenScreenBitControl,AutoCloseScreenBitControl,TimeBright,TimeBrightEnable)"
+                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {AId, FOpenScreen ? 1 : 0, FTiming, FAutoBright ? 1 : 0, FBrightValue,
+                  FEnableAutoOpenScreen ? 1 : 0, FEnableAutoCloseScreen ? 1 : 0,
+                  FAutoOpenScreenTime, FAutoCloseScreenTime,
+                  int(FAutoOpenScreenBitControl), int(FAutoCloseScreenBitControl),
+                  TimeBrightToText(FTimeBright), int(FTimeBrightEnable)});
 }
 
 void TDisplayInfo::LoadFromDatabase(int AId)

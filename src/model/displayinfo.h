@@ -131,8 +131,8 @@ public:
     // directly.
     void Assign(const TDisplayInfo& ASource);
 
-    // Writes the row AId of table DisplayInfo. A failing statement is ignored:
-    // the screen then loads with the defaults.
+    // Writes the row AId of table DisplayInfo. Run it inside the caller's
+    // transaction: a failing insert throws ESqlError.
     void SaveToDatabase(int AId) const;
     // Reads the row AId without firing OnChange; a missing row or a failing
     // read keeps every value. Then, in every case, TimeBright is rebuilt from

@@ -63,13 +63,10 @@ void TGprsParameterInfo::Assign(const TGprsParameterInfo& ASource)
 
 void TGprsParameterInfo::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
-                                    " values(?,?,?,?,?,?,?)"),
-                     {AId, FModemId, FIp, FPort, FAccount, FPassword, FEnableAuth ? 1 : 0});
-    } catch (const ESqlError&) {
-        // The screen then loads this link with the defaults.
-    }
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
+                                " values(?,?,?,?,?,?,?)"),
+                 {AId, FModemId, FIp, FPort, FAccount, FPassword, FEnableAuth ? 1 : 0});
 }
 
 void TGprsParameterInfo::LoadFromDatabase(int AId)

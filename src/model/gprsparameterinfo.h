@@ -44,7 +44,8 @@ public:
     // Copies the six values through the setters (six OnChange calls).
     void Assign(const TGprsParameterInfo& ASource);
 
-    // Writes row AId; a failing statement is ignored.
+    // Writes row AId. Run it inside the caller's transaction: a failing
+    // insert throws ESqlError.
     void SaveToDatabase(int AId) const;
     // Reads row AId without firing OnChange; a missing row or a failing read
     // keeps every value.

@@ -47,12 +47,9 @@ void TNetWorkParameterInfo::Assign(const TNetWorkParameterInfo& ASource)
 
 void TNetWorkParameterInfo::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into NetWorkParams (ID,Ip,Port,Gateway,SubnetMask) values(?,?,?,?,?)"),
-                     {AId, FIp, FPort, FGateway, FSubnetMask});
-    } catch (const ESqlError&) {
-        // The screen then loads this link with the defaults.
-    }
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into NetWorkParams (ID,Ip,Port,Gateway,SubnetMask) values(?,?,?,?,?)"),
+                 {AId, FIp, FPort, FGateway, FSubnetMask});
 }
 
 void TNetWorkParameterInfo::LoadFromDatabase(int AId)

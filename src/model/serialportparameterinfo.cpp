@@ -22,12 +22,9 @@ void TSerialPortParameterInfo::Assign(const TSerialPortParameterInfo& ASource)
 
 void TSerialPortParameterInfo::SaveToDatabase(int AId) const
 {
-    try {
-        dm().Execute(QStringLiteral("insert into SerialPortParams (ID,PortName,BaudRate) values(?,?,?)"),
-                     {AId, FPortName, FBaudRate});
-    } catch (const ESqlError&) {
-        // The screen then loads this link with the defaults.
-    }
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into SerialPortParams (ID,PortName,BaudRate) values(?,?,?)"),
+                 {AId, FPortName, FBaudRate});
 }
 
 void TSerialPortParameterInfo::LoadFromDatabase(int AId)

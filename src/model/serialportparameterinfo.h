@@ -27,7 +27,8 @@ public:
     // Copies both values through the setters (two OnChange calls).
     void Assign(const TSerialPortParameterInfo& ASource);
 
-    // Writes row AId; a failing statement is ignored.
+    // Writes row AId. Run it inside the caller's transaction: a failing
+    // insert throws ESqlError.
     void SaveToDatabase(int AId) const;
     // Reads row AId without firing OnChange; a missing row or a failing read
     // keeps both values.
