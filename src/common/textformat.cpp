@@ -244,15 +244,15 @@ private:
             return Fail(QStringLiteral("placeholder \"%1\" has no type").arg(FFormat.mid(Start)));
         const QChar Type = Current().toLower();
         ++FPos;
-        const QString Placeholder = FFormat.mid(Start, FPos - Start);
+        const QString PlaceholderText = FFormat.mid(Start, FPos - Start);
         if (FArgIndex >= FArgs.size())
-            return Fail(QStringLiteral("no argument for \"%1\"").arg(Placeholder));
+            return Fail(QStringLiteral("no argument for \"%1\"").arg(PlaceholderText));
         const QVariant& Arg = FArgs.at(FArgIndex++);
         QString Text;
         if (!Convert(Type, Arg, Precision, Text)) {
             if (FError.isEmpty())
                 FError = QStringLiteral("\"%1\" does not fit argument of type %2")
-                             .arg(Placeholder, QString::fromLatin1(Arg.metaType().name() ? Arg.metaType().name() : "null"));
+                             .arg(PlaceholderText, QString::fromLatin1(Arg.metaType().name() ? Arg.metaType().name() : "null"));
             return false;
         }
         if (Width > Text.size()) {
