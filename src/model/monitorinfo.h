@@ -203,9 +203,8 @@ public:
 
     // Writes ScreenInfo row AId and a ScreenParams row under a new ID, with
     // the rows of the display settings, link parameters and card information
-    // (each under a new ID; those swallow their own errors). Run it inside
-    // the caller's transaction: a failing ScreenInfo or ScreenParams insert
-    // throws ESqlError, and the caller decides whether to roll back.
+    // (each under a new ID). Run it inside the caller's transaction: any
+    // failing insert throws ESqlError, and the caller rolls back.
     void SaveToDatabase(int AId) const;
     // Reads ScreenInfo row AId and its ScreenParams row, then the owned
     // objects' rows, and sets the card's capacity from the card model table.

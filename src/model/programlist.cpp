@@ -10,6 +10,13 @@ TProgramList::TProgramList()
     OnBeforeFree = [this](TProgramInfo*) { FireNotify(FOnChange, this); };
 }
 
+TProgramList::~TProgramList()
+{
+    OnItemAdded = nullptr;
+    OnBeforeFree = nullptr;
+    Clear();
+}
+
 void TProgramList::SetVisible(bool AValue)
 {
     for (TProgramInfo* Program : *this)

@@ -16,6 +16,9 @@ public:
     // hands the handler to the new program; its before-free hook fires
     // OnChange.
     TProgramList();
+    // Frees the items while this list's own members still exist, without
+    // change notifications (destroying a project does not modify it).
+    ~TProgramList() override;
 
     // The program at AIndex; an index outside 0..Count-1 raises
     // EArgumentOutOfRange.

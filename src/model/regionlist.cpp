@@ -6,6 +6,13 @@ TRegionList::TRegionList()
     OnBeforeFree = [this](TRegionInfo* ARegion) { ItemRemoving(ARegion); };
 }
 
+TRegionList::~TRegionList()
+{
+    OnItemAdded = nullptr;
+    OnBeforeFree = nullptr;
+    Clear();
+}
+
 void TRegionList::SelectRegion(int AIndex)
 {
     if (AIndex < 0 || AIndex >= Count())

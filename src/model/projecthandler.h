@@ -1,0 +1,49 @@
+// Saves the project's screen list into a project file and opens a project
+// file into a screen list. A project file is the project database (see dm.h):
+// a save writes every screen's rows afresh under new IDs, an open rebuilds the
+// screens from the rows. The main window calls it from its open, save and
+// save-as commands and shows the message of the exceptions it raises.
+//
+// Both operations are all or nothing: a save that fails leaves the target
+// file as it was (or absent), an open that fails leaves the screen list and
+// the open project as they were.
+//
+// Runs on the user-interface thread; it serves the event queue between
+// screens and programs, so the caller must keep the user from starting
+// another project operation meanwhile.
+#pragma once
+
+#include <QString>
+
+class TLedFactoryList;
+
+class TProjectHandler
+{
+public:
+    // Writes AScreens into AFileName, replacing the file's project as a whole:
+    // - AFileName is the open project file (the same name): its tables are
+    //   emptied and written again inside one transaction;
+    // - any other file (missing, or an existing file of any content): the
+    //   project is written into a new file beside it, which then replaces it.
+    // Missing folders are created. Each screen gets a new ScreenInfo ID in
+    // list order; after the commit every screen's post-save hook runs and
+    // the database stays open on AFileName. The screens in memory keep
+    // their IDs.
+    // Raises ELedException with the text of "Comm.CreateDirFail" + "\r\n>>" +
+    // folder when the folder cannot be made, or "Comm.SaveProjectFail" +
+    // "\r\n>>" + folder when anything else fails (the reason goes to the text
+    // log); the target file and the open project are then as they were.
+    void SaveProject(TLedFactoryList& AScreens, const QString& AFileName);
+
+    // Opens AFileName as the project database and appends its screens to
+    // AScreens in the order of their IDs (the list gives each its change
+    // handler). Screens saved as clones are not added: their rows are
+    // removed from the file. Raises ELedException with the text of
+    // "Comm.OpenProjectFail" when the file does not exist, is no project
+    // file, or its screens cannot be read (the reason goes to the text log);
+    // AScreens and the open project are then as they were.
+    void OpenProject(TLedFactoryList& AScreens, const QString& AFileName);
+};
+
+// The one project handler.
+TProjectHandler* GetProjectHandler();
