@@ -1,27 +1,25 @@
 #include "ui/startup.h"
 
 #include "common/apppaths.h"
-#include "common/common.h"
 #include "common/fontsetup.h"
-#include "common/languagehandler.h"
 #include "common/loghandler.h"
 #include "common/logsession.h"
-#include "common/systemconfighandler.h"
 #include "effects/transitions.h"
-#include "model/cardmodelinfohandler.h"
 #include "render/resourcehelper.h"
+#include "ui/formsplash.h"
+#include "ui/ledapplication.h"
+#include "ui/mainform.h"
 #include "ui/qtmessageboxes.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
+#include <QLockFile>
 #include <QTimer>
 
 int TStartup::Run(int argc, char** argv)
 {
     FontSetup::InstallFontAliases(FontSetup::ExecutableFolderFromProcess(argc > 0 ? argv[0] : nullptr));
-    QApplication App(argc, argv);
+    TLedApplication App(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ledsign"));
     QApplication::setApplicationVersion(QStringLiteral(LEDSIGN_VERSION));
 
@@ -33,6 +31,11 @@ int TStartup::Run(int argc, char** argv)
     Parser.addOption(QuitAfter);
     Parser.process(App);
 
+    // The named lock marks a running copy. Whether it was taken is not
+    // looked at: a second copy starts and runs as well.
+    QLockFile InstanceLock(QDir::temp().filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock")));
+    InstanceLock.tryLock(0);
+
     AppPaths::AppFolder();
     TLogSession Logs;
     TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
@@ -41,34 +44,21 @@ int TStartup::Run(int argc, char** argv)
     RegisterTransitions();
     InstallBuiltInPictures();
 
-    // The language texts come first: every later message is looked up there.
-    TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
-    const QString Title = Texts->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED显示屏编辑软件"));
-    if (!GSystemConfigHandler()->Init()) {
-        TLogHandler::Log(QStringLiteral("The system configuration could not be read or created"));
-        ShowWarningBox(nullptr, Texts->GetMessage(QStringLiteral("Comm.InitFail"), QStringLiteral("初始化失败！")), Title);
-        return 1;
-    }
-    // Without card models no screen can be made or sent.
-    if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
-        TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));
-        ShowWarningBox(nullptr,
-                       Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.LoadSystemConfigFail"),
-                                      QStringLiteral("加载系统配置失败！")),
-                       Title);
-        return 1;
-    }
+    auto Splash = std::make_unique<TFormSplash>();
+    Splash->show();
+    App.processEvents();
 
-    QMainWindow Window;
-    Window.setWindowTitle(Title);
-    auto* Label = new QLabel(QStringLiteral("%1 %2").arg(Title, TSystemConfigHandler::GetFileVersion()), &Window);
-    Label->setAlignment(Qt::AlignCenter);
-    Window.setCentralWidget(Label);
-    Window.resize(800, 600);
-    Window.show();
+    TMainForm MainForm;
+    if (!MainForm.FormCreate()) {
+        TLogHandler::Log(QStringLiteral("ledsign stopped: start-up failed"));
+        return 1;
+    }
+    MainForm.showMaximized();
+    Splash->finish(&MainForm);
+    Splash.reset();
 
     if (Parser.isSet(QuitAfter))
-        QTimer::singleShot(Parser.value(QuitAfter).toInt(), &Window, &QWidget::close);
+        QTimer::singleShot(Parser.value(QuitAfter).toInt(), &MainForm, &QWidget::close);
 
     const int ExitCode = App.exec();
     TLogHandler::Log(QStringLiteral("ledsign stopped"));

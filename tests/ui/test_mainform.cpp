@@ -1,0 +1,339 @@
+// The main window's start-up: the fatal checks, opening the last project or
+// making the default one, the status bar and the error log of the exception hook.
+#include "common/languagehandler.h"
+#include "common/ledexception.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/cardmodelfilewriter.h"
+#include "model/cardmodelinfohandler.h"
+#include "model/dm.h"
+#include "model/ledfactory.h"
+#include "model/ledfactorylist.h"
+#include "model/monitorinfo.h"
+#include "model/projecthandler.h"
+#include "support/tempappfolder.h"
+#include "ui/errorlog.h"
+#include "ui/formsplash.h"
+#include "ui/ledapplication.h"
+#include "ui/mainform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QByteArray ReadBytes(const QString& FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& FileName, const QByteArray& Bytes)
+{
+    QDir().mkpath(QFileInfo(FileName).absolutePath());
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Bytes);
+}
+
+// The number of screens and the size of the first in a saved project file.
+struct TSavedProject
+{
+    int Count = -1;
+    int Width = 0;
+    int Height = 0;
+};
+
+TSavedProject ReadProject(const QString& FileName)
+{
+    TSavedProject Result;
+    TLedFactoryList Screens;
+    GetProjectHandler()->OpenProject(Screens, FileName);
+    Result.Count = Screens.Count();
+    if (Result.Count > 0) {
+        Result.Width = Screens.GetItem(0)->MonitorInfo()->Width();
+        Result.Height = Screens.GetItem(0)->MonitorInfo()->Height();
+    }
+    dm().OpenDatabase(QString());
+    return Result;
+}
+
+class MainFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        MessageBoxes::Install(FBoxes);
+    }
+
+    void TearDown() override
+    {
+        FForm.reset();
+        dm().OpenDatabase(QString());
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    void WriteCardModels()
+    {
+        TCardModelInfo Info;
+        Info.Name = QStringLiteral("M4S");
+        Info.ColorCount = 1;
+        Info.MaxWidth = 1024;
+        Info.MaxHeight = 256;
+        Info.MaxArea = 1024 * 256;
+        Info.CapacityKB = 512;
+        Info.MaxProgramCount = 8;
+        Info.MaxRegionCount = 8;
+        QDir().mkpath(FFolder.File(QStringLiteral("config")));
+        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(), {Info});
+    }
+
+    // A created main window over a configuration with a card model table.
+    TMainForm& CreateForm()
+    {
+        WriteCardModels();
+        FForm = std::make_unique<TMainForm>();
+        EXPECT_TRUE(FForm->FormCreate());
+        return *FForm;
+    }
+
+    QString DefaultProject() const { return GSystemConfigHandler()->GetDefaultProjectFile(); }
+
+    TTempAppFolder FFolder{true};
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(MainFormTest, WithoutCardModelsCreationFailsWithItsMessage)
+{
+    QFile::remove(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName());
+    TMainForm Form;
+    EXPECT_FALSE(Form.FormCreate());
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Error);
+    EXPECT_EQ(FBoxes->Requests()[0].Text,
+              GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.LoadSystemConfigFail"),
+                                          QStringLiteral("加载系统配置失败！")));
+}
+
+// Without a usable last project the default project file gets one default
+// screen and is saved at once; it becomes the last project.
+TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
+{
+    const QString Missing = FFolder.File(QStringLiteral("Elsewhere/missing.ledprj"));
+    const struct
+    {
+        const char* Name;
+        QString LastProject;
+    } Cases[] = {{"nothing stored", QString()}, {"missing file", Missing}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(DefaultProject());
+        if (!Case.LastProject.isEmpty()) {
+            ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Case.LastProject));
+        }
+        TMainForm& Form = CreateForm();
+        Form.OpenLastProject();
+
+        EXPECT_EQ(Form.ProjectFileName(), DefaultProject());
+        EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), DefaultProject());
+        EXPECT_FALSE(Form.Modified());
+        ASSERT_EQ(Form.Screens().Count(), 1);
+        EXPECT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(0));
+        EXPECT_EQ(Form.CurrentScreen()->MonitorInfo()->Width(), 512);
+        EXPECT_EQ(Form.CurrentScreen()->MonitorInfo()->Height(), 64);
+        EXPECT_TRUE(Form.windowTitle().contains(DefaultProject()));
+        EXPECT_FALSE(QFileInfo::exists(Missing));
+        FForm.reset();
+
+        const TSavedProject Saved = ReadProject(DefaultProject());
+        EXPECT_EQ(Saved.Count, 1);
+        EXPECT_EQ(Saved.Width, 512);
+        EXPECT_EQ(Saved.Height, 64);
+        EXPECT_TRUE(FBoxes->Requests().isEmpty());
+    }
+}
+
+TEST_F(MainFormTest, AProjectWithoutScreensGetsTheDefaultScreenSavedIntoIt)
+{
+    const QString Empty = FFolder.File(QStringLiteral("Mine/empty.ledprj"));
+    {
+        TLedFactoryList None;
+        GetProjectHandler()->SaveProject(None, Empty);
+        dm().OpenDatabase(QString());
+    }
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Empty));
+    TMainForm& Form = CreateForm();
+    Form.OpenLastProject();
+
+    EXPECT_EQ(Form.ProjectFileName(), Empty);
+    EXPECT_EQ(Form.Screens().Count(), 1);
+    EXPECT_FALSE(Form.Modified());
+    FForm.reset();
+    EXPECT_EQ(ReadProject(Empty).Count, 1);
+    EXPECT_FALSE(QFileInfo::exists(DefaultProject()));
+}
+
+TEST_F(MainFormTest, AProjectThatLoadsIsOpenedAndNotRewritten)
+{
+    const QString Mine = FFolder.File(QStringLiteral("Mine/two.ledprj"));
+    {
+        TLedFactoryList Two;
+        Two.Add(new TLedFactory());
+        Two.Add(new TLedFactory());
+        Two.GetItem(1)->MonitorInfo()->SetWidth(128);
+        GetProjectHandler()->SaveProject(Two, Mine);
+        dm().OpenDatabase(QString());
+    }
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
+    TMainForm& Form = CreateForm();
+    Form.OpenLastProject();
+    EXPECT_EQ(Form.ProjectFileName(), Mine);
+    ASSERT_EQ(Form.Screens().Count(), 2);
+    EXPECT_EQ(Form.Screens().GetItem(1)->MonitorInfo()->Width(), 128);
+    EXPECT_FALSE(Form.Modified());
+}
+
+// A damaged file is never written: the user is told and the default path is
+// used; when the default file is damaged too, a free name beside it is taken.
+TEST_F(MainFormTest, DamagedProjectFilesStayByteIdentical)
+{
+    const QByteArray Damaged("This is no project database, just some bytes.\x01\x02\x03", 49);
+    const QString Last = FFolder.File(QStringLiteral("Mine/damaged.ledprj"));
+    const struct
+    {
+        const char* Name;
+        bool DefaultDamaged;
+        QString Expected;
+    } Cases[] = {{"default free", false, DefaultProject()},
+                 {"default damaged too", true, FFolder.File(QStringLiteral("Project/Default_1.ledprj"))}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FBoxes->ClearRequests();
+        QFile::remove(DefaultProject());
+        QFile::remove(Case.Expected);
+        WriteBytes(Last, Damaged);
+        if (Case.DefaultDamaged) {
+            WriteBytes(DefaultProject(), Damaged);
+        }
+        ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Last));
+
+        TMainForm& Form = CreateForm();
+        Form.OpenLastProject();
+        EXPECT_EQ(Form.ProjectFileName(), QFileInfo(Case.Expected).absoluteFilePath());
+        EXPECT_EQ(Form.Screens().Count(), 1);
+        EXPECT_EQ(FBoxes->Requests().size(), Case.DefaultDamaged ? 2 : 1);
+        FForm.reset();
+
+        EXPECT_EQ(ReadBytes(Last), Damaged);
+        if (Case.DefaultDamaged) {
+            EXPECT_EQ(ReadBytes(DefaultProject()), Damaged);
+        }
+        EXPECT_EQ(ReadProject(Case.Expected).Count, 1);
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+    }
+}
+
+TEST_F(MainFormTest, FirstShowingOpensTheProjectOnce)
+{
+    TMainForm& Form = CreateForm();
+    Form.show();
+    ASSERT_EQ(Form.Screens().Count(), 1);
+    Form.hide();
+    Form.show();
+    EXPECT_EQ(Form.Screens().Count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(DefaultProject()));
+}
+
+TEST_F(MainFormTest, PostedStatusCodesShowInTheStatusBar)
+{
+    TMainForm& Form = CreateForm();
+    const struct
+    {
+        int Code;
+        QColor Colour;
+    } Cases[] = {{4, Qt::blue}, {3, Qt::red}, {12, QColor()}, {7, Qt::blue}, {5, Qt::red}, {0, Qt::black}};
+    QString Text;
+    QColor Colour;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Code);
+        GSystemConfigHandler()->PostStatus(Case.Code);
+        // Posted, not shown at once.
+        EXPECT_EQ(Form.StatusPanel()->text(), Text);
+        QCoreApplication::processEvents();
+        bool Known = false;
+        const QString Expected = TSystemConfigHandler::GetStatusText(Case.Code, nullptr, &Known);
+        if (Known) {
+            Text = Expected;
+            Colour = Case.Colour;
+        }
+        EXPECT_EQ(Form.StatusPanel()->text(), Text);
+        EXPECT_EQ(Form.StatusPanel()->palette().color(QPalette::WindowText), Colour);
+    }
+    EXPECT_TRUE(Text.isEmpty());
+}
+
+TEST_F(MainFormTest, TheExceptionHookAppendsBlocksToTheDayFile)
+{
+    QObject Receiver;
+    const QDate Today = QDate::currentDate();
+    EXPECT_FALSE(TLedApplication::NotifyGuarded(&Receiver, [] () -> bool { throw ELedException(QStringLiteral("Disk full")); }));
+    EXPECT_FALSE(TLedApplication::NotifyGuarded(&Receiver, [] () -> bool { throw std::runtime_error("second"); }));
+    EXPECT_TRUE(TLedApplication::NotifyGuarded(&Receiver, [] { return true; }));
+
+    QDateTime Now = QDateTime::currentDateTime();
+    if (Now.date() != Today)
+        GTEST_SKIP() << "the day changed during the test";
+    const QString FileName = FFolder.File(QStringLiteral("logs/") + Today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+    EXPECT_EQ(TErrorLog::FileNameFor(Now), FileName);
+    const QStringList Lines = QString::fromUtf8(ReadBytes(FileName)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 14);
+    const QString Separator(33, QLatin1Char('='));
+    EXPECT_EQ(Lines[0], Separator);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Time:\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d$")).match(Lines[1]).hasMatch()) << Lines[1].toStdString();
+    EXPECT_EQ(Lines[2], QStringLiteral("ClassName:ELedException"));
+    EXPECT_EQ(Lines[3], QStringLiteral("UnitName:QObject"));
+    EXPECT_EQ(Lines[4], QStringLiteral("Message:Disk full"));
+    EXPECT_EQ(Lines[5], QStringLiteral("ToString:ELedException: Disk full"));
+    EXPECT_EQ(Lines[6], Separator);
+    EXPECT_EQ(Lines[7], Separator);
+    EXPECT_EQ(Lines[9], QStringLiteral("ClassName:std::runtime_error"));
+    EXPECT_EQ(Lines[11], QStringLiteral("Message:second"));
+    EXPECT_EQ(Lines[13], Separator);
+
+    // Another day writes another file.
+    const QDateTime Later(QDate(2031, 2, 3), QTime(4, 5, 6, 7));
+    ASSERT_TRUE(TErrorLog::Append(Later, QStringLiteral("EOther"), QString(), QStringLiteral("x")));
+    const QString LaterText = QString::fromUtf8(ReadBytes(FFolder.File(QStringLiteral("logs/20310203.txt"))));
+    EXPECT_TRUE(LaterText.contains(QStringLiteral("Time:04:05:06:007\r\n")));
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(FileName)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 14);
+}
+
+TEST_F(MainFormTest, TheSplashPictureIsWrittenOnlyWhenMissing)
+{
+    const QString FileName = TFormSplash::PictureFileName();
+    QFile::remove(FileName);
+    const QPixmap Drawn = TFormSplash::LoadPicture(QStringLiteral("Title"));
+    EXPECT_EQ(Drawn.size(), QSize(TFormSplash::PictureWidth, TFormSplash::PictureHeight));
+    QImage Written;
+    ASSERT_TRUE(Written.load(FileName, "PNG"));
+    EXPECT_EQ(Written.size(), Drawn.size());
+
+    const QByteArray Broken("not a png");
+    WriteBytes(FileName, Broken);
+    EXPECT_EQ(TFormSplash::LoadPicture(QStringLiteral("Title")).size(), Drawn.size());
+    EXPECT_EQ(ReadBytes(FileName), Broken);
+}
+
+} // namespace
