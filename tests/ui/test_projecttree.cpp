@@ -1,0 +1,376 @@
+// The project tree over a small project built in memory: deleting, moving,
+// copying and pasting, renaming, and that the tree always mirrors the model.
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/cardmodelfilewriter.h"
+#include "model/cardmodelinfo.h"
+#include "model/cardmodelinfohandler.h"
+#include "model/controlcardinfo.h"
+#include "model/dm.h"
+#include "model/ledfactory.h"
+#include "model/ledfactorylist.h"
+#include "model/monitorinfo.h"
+#include "model/programinfo.h"
+#include "model/programlist.h"
+#include "model/regionbaseinfo.h"
+#include "model/regioninfo.h"
+#include "model/regionlist.h"
+#include "support/tempappfolder.h"
+#include "ui/projecttree.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TCardModelInfo CardModel(const char* AName, qint32 AMaxText)
+{
+    TCardModelInfo Info;
+    Info.Name = QString::fromLatin1(AName);
+    Info.ColorCount = 1;
+    Info.MaxWidth = 1024;
+    Info.MaxHeight = 256;
+    Info.MaxArea = 1024 * 256;
+    Info.CapacityKB = 512;
+    Info.MaxProgramCount = 8;
+    Info.MaxRegionCount = 8;
+    Info.MaxTextRegionCount = AMaxText;
+    Info.MaxPictureRegionCount = 8;
+    Info.MaxClockRegionCount = 8;
+    Info.MaxWatchRegionCount = 8;
+    Info.MaxTimingRegionCount = 8;
+    Info.MaxTemperatureRegionCount = 8;
+    Info.MaxFlashTextRegionCount = 8;
+    return Info;
+}
+
+class ProjectTreeTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(FBoxes);
+        FBoxes->SetAnswer(idYes);
+        QString Error;
+        ASSERT_TRUE(dm().OpenDatabase(FFolder.File(QStringLiteral("tree.ledprj")), &Error)) << Error.toStdString();
+        // "WIDE" allows two text regions per program, "TIGHT" one.
+        ASSERT_TRUE(QDir().mkpath(GSystemConfigHandler()->GetConfigFolder()));
+        TCardModelFileWriter::Save(GSystemConfigHandler()->GetConfigFolder() + TCardModelInfoHandler::FileName(),
+                                   {CardModel("WIDE", 2), CardModel("TIGHT", 1)});
+        TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+
+        // 屏幕1 (512 × 64, WIDE): 节目1 [字幕1, 图文1, 时钟1], 节目2 [字幕1]
+        // 屏幕2 (128 × 32, TIGHT): 节目1 [字幕1]
+        TLedFactory* First = AddScreen("屏幕1", 512, 64, "WIDE");
+        AddRegions(AddProgram(First, "节目1"), {{TRegionType::Text, "字幕1"},
+                                               {TRegionType::Picture, "图文1"},
+                                               {TRegionType::Clock, "时钟1"}});
+        AddRegions(AddProgram(First, "节目2"), {{TRegionType::Text, "字幕1"}});
+        TLedFactory* Second = AddScreen("屏幕2", 128, 32, "TIGHT");
+        AddRegions(AddProgram(Second, "节目1"), {{TRegionType::Text, "字幕1"}});
+        FTree->SetScreens(&FScreens);
+    }
+
+    void TearDown() override
+    {
+        FTree.reset();
+        FScreens.Clear();
+        dm().OpenDatabase(QString());
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    TLedFactory* AddScreen(const char* AName, int AWidth, int AHeight, const char* AModel)
+    {
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(QString::fromUtf8(AName));
+        Screen->MonitorInfo()->SetWidth(AWidth);
+        Screen->MonitorInfo()->SetHeight(AHeight);
+        Screen->MonitorInfo()->ControlCardInfo()->SetModel(QString::fromLatin1(AModel));
+        FScreens.Add(Screen);
+        return Screen;
+    }
+
+    static TProgramInfo* AddProgram(TLedFactory* AScreen, const char* AName)
+    {
+        auto* Program = new TProgramInfo(nullptr, AScreen->MonitorInfo()->Width(), AScreen->MonitorInfo()->Height());
+        Program->SetName(QString::fromUtf8(AName));
+        Program->SetScreen(AScreen->MonitorInfo());
+        AScreen->Programs()->Add(Program);
+        return Program;
+    }
+
+    static void AddRegions(TProgramInfo* AProgram, const QList<QPair<TRegionType, const char*>>& ARegions)
+    {
+        for (const auto& [Type, Name] : ARegions) {
+            std::unique_ptr<TRegionInfo> Region = TProgramInfo::CreateRegion(Type, nullptr, 512, 64);
+            Region->SetName(QString::fromUtf8(Name));
+            Region->SetScreen(AProgram->Screen());
+            AProgram->Regions()->Add(Region.release());
+        }
+    }
+
+    // The node at a path of texts such as "屏幕1/节目1/图文1"; null when none.
+    QTreeWidgetItem* Node(const QString& APath) const
+    {
+        QTreeWidgetItem* Current = nullptr;
+        for (const QString& Part : APath.split(QLatin1Char('/'))) {
+            QTreeWidgetItem* Found = nullptr;
+            const int Count = Current ? Current->childCount() : FTree->topLevelItemCount();
+            for (int I = 0; I < Count && !Found; ++I) {
+                QTreeWidgetItem* Child = Current ? Current->child(I) : FTree->topLevelItem(I);
+                if (Child->text(0) == Part)
+                    Found = Child;
+            }
+            if (!Found)
+                return nullptr;
+            Current = Found;
+        }
+        return Current;
+    }
+
+    static QString PathOf(const QTreeWidgetItem* ANode)
+    {
+        QStringList Parts;
+        for (; ANode; ANode = ANode->parent())
+            Parts.prepend(ANode->text(0));
+        return Parts.join(QLatin1Char('/'));
+    }
+
+    // The model as text, in list order: "屏幕1[节目1[字幕1,图文1],节目2[]],...".
+    QString ModelText() const
+    {
+        QStringList Screens;
+        for (TLedFactory* Screen : FScreens) {
+            QStringList Programs;
+            for (TProgramInfo* Program : *Screen->Programs()) {
+                QStringList Regions;
+                for (TRegionInfo* Region : *Program->Regions())
+                    Regions.append(Region->BaseInfo()->Name());
+                Programs.append(Program->Name() + QLatin1Char('[') + Regions.join(QLatin1Char(',')) + QLatin1Char(']'));
+            }
+            Screens.append(Screen->MonitorInfo()->Name() + QLatin1Char('[') + Programs.join(QLatin1Char(',')) +
+                           QLatin1Char(']'));
+        }
+        return Screens.join(QLatin1Char(','));
+    }
+
+    // Every node shows its object's name, at its object's place in the model's
+    // list (data = position + 1), and the object knows its node.
+    void ExpectTreeMirrorsModel() const
+    {
+        ASSERT_EQ(FTree->topLevelItemCount(), FScreens.Count());
+        for (int S = 0; S < FScreens.Count(); ++S) {
+            QTreeWidgetItem* ScreenNode = FTree->topLevelItem(S);
+            TLedFactory* Screen = FScreens.GetItem(S);
+            EXPECT_EQ(TProjectTree::NodeData(ScreenNode), S + 1);
+            EXPECT_EQ(ScreenNode->text(0), Screen->MonitorInfo()->Name());
+            EXPECT_EQ(Screen->TreeNode(), ScreenNode);
+            ASSERT_EQ(ScreenNode->childCount(), Screen->Programs()->Count());
+            for (int P = 0; P < Screen->Programs()->Count(); ++P) {
+                QTreeWidgetItem* ProgramNode = ScreenNode->child(P);
+                TProgramInfo* Program = Screen->Programs()->GetItem(P);
+                EXPECT_EQ(TProjectTree::NodeData(ProgramNode), P + 1);
+                EXPECT_EQ(ProgramNode->text(0), Program->Name());
+                EXPECT_EQ(FTree->ProgramOfNode(ProgramNode), Program);
+                ASSERT_EQ(ProgramNode->childCount(), Program->Regions()->Count());
+                for (int R = 0; R < Program->Regions()->Count(); ++R) {
+                    QTreeWidgetItem* RegionNode = ProgramNode->child(R);
+                    EXPECT_EQ(TProjectTree::NodeData(RegionNode), R + 1);
+                    EXPECT_EQ(RegionNode->text(0), Program->Regions()->GetItem(R)->BaseInfo()->Name());
+                    EXPECT_EQ(Program->Regions()->GetItem(R)->Node(), RegionNode);
+                }
+            }
+        }
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList Texts;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Texts.append(Request.Text);
+        return Texts;
+    }
+
+    TTempAppFolder FFolder{true};
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    TLedFactoryList FScreens;
+    std::unique_ptr<TProjectTree> FTree = std::make_unique<TProjectTree>();
+};
+
+const QString KStart = QStringLiteral("屏幕1[节目1[字幕1,图文1,时钟1],节目2[字幕1]],屏幕2[节目1[字幕1]]");
+
+struct TTreeCase
+{
+    const char* Name;
+    std::function<void(ProjectTreeTest&, TProjectTree&)> Action;
+    QString Model;         // the model afterwards (and so the tree)
+    QStringList Boxes;     // texts of the message boxes shown, in order
+    QString Current = {};  // the current node's path afterwards; empty: not checked
+};
+
+TEST_F(ProjectTreeTest, EditsKeepTreeAndModelInStep)
+{
+    const QString Ask = QStringLiteral("确认要删除吗？");
+    const TTreeCase Cases[] = {
+        {"deleting the middle region renumbers the third and selects it",
+         [](ProjectTreeTest& T, TProjectTree& Tree) { EXPECT_TRUE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕1/节目1/图文1")))); },
+         QStringLiteral("屏幕1[节目1[字幕1,时钟1],节目2[字幕1]],屏幕2[节目1[字幕1]]"), {Ask},
+         QStringLiteral("屏幕1/节目1/时钟1")},
+        {"deleting the last region selects the new last one",
+         [](ProjectTreeTest& T, TProjectTree& Tree) { EXPECT_TRUE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕1/节目1/时钟1")))); },
+         QStringLiteral("屏幕1[节目1[字幕1,图文1],节目2[字幕1]],屏幕2[节目1[字幕1]]"), {Ask},
+         QStringLiteral("屏幕1/节目1/图文1")},
+        {"a delete answered No changes nothing",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             T.FBoxes->SetAnswer(idNo);
+             EXPECT_FALSE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕1/节目2"))));
+         },
+         KStart, {Ask}},
+        {"deleting a program renumbers the later programs",
+         [](ProjectTreeTest& T, TProjectTree& Tree) { EXPECT_TRUE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕1/节目1")))); },
+         QStringLiteral("屏幕1[节目2[字幕1]],屏幕2[节目1[字幕1]]"), {Ask}},
+        {"one of two screens can be deleted, the last one cannot",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_TRUE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕1"))));
+             EXPECT_FALSE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕2"))));
+         },
+         QStringLiteral("屏幕2[节目1[字幕1]]"), {Ask, QStringLiteral("不能删除，工程必须至少存在一个屏幕！")}},
+        {"moving a program down exchanges it with the next in the model",
+         [](ProjectTreeTest& T, TProjectTree& Tree) { EXPECT_TRUE(Tree.MoveNodeDown(T.Node(QStringLiteral("屏幕1/节目1")))); },
+         QStringLiteral("屏幕1[节目2[字幕1],节目1[字幕1,图文1,时钟1]],屏幕2[节目1[字幕1]]"), {}},
+        {"moving a region up changes the model's region order",
+         [](ProjectTreeTest& T, TProjectTree& Tree) { EXPECT_TRUE(Tree.MoveNodeUp(T.Node(QStringLiteral("屏幕1/节目1/时钟1")))); },
+         QStringLiteral("屏幕1[节目1[字幕1,时钟1,图文1],节目2[字幕1]],屏幕2[节目1[字幕1]]"), {}},
+        {"moving a screen down changes the screen order",
+         [](ProjectTreeTest& T, TProjectTree& Tree) { EXPECT_TRUE(Tree.MoveNodeDown(T.Node(QStringLiteral("屏幕1")))); },
+         QStringLiteral("屏幕2[节目1[字幕1]],屏幕1[节目1[字幕1,图文1,时钟1],节目2[字幕1]]"), {}},
+        {"nothing moves past the ends; no selection warns",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_FALSE(Tree.MoveNodeUp(T.Node(QStringLiteral("屏幕1/节目1/字幕1"))));
+             EXPECT_FALSE(Tree.MoveNodeDown(T.Node(QStringLiteral("屏幕2"))));
+             Tree.setCurrentItem(nullptr);
+             EXPECT_FALSE(Tree.MoveNodeUp());
+         },
+         KStart, {QStringLiteral("请选择一个节点！")}},
+        {"pasting a region twice names the copies 复件 X and 复件 (2) X",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             for (int I = 0; I < 2; ++I) {
+                 Tree.CopyNode(T.Node(QStringLiteral("屏幕1/节目1/图文1")));
+                 EXPECT_NE(Tree.PasteNode(T.Node(QStringLiteral("屏幕1/节目2/字幕1"))), nullptr);
+             }
+         },
+         QStringLiteral("屏幕1[节目1[字幕1,图文1,时钟1],节目2[字幕1,复件 图文1,复件 (2) 图文1]],屏幕2[节目1[字幕1]]"), {},
+         QStringLiteral("屏幕1/节目2/复件 (2) 图文1")},
+        {"a region paste onto a screen node pastes nothing and keeps the copy",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             Tree.CopyNode(T.Node(QStringLiteral("屏幕1/节目1/图文1")));
+             EXPECT_EQ(Tree.PasteNode(T.Node(QStringLiteral("屏幕2"))), nullptr);
+             EXPECT_EQ(Tree.CopySource(), T.Node(QStringLiteral("屏幕1/节目1/图文1")));
+         },
+         KStart, {}},
+        {"a region paste is checked against the target program's card model",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             Tree.CopyNode(T.Node(QStringLiteral("屏幕1/节目2/字幕1")));
+             EXPECT_EQ(Tree.PasteNode(T.Node(QStringLiteral("屏幕2/节目1"))), nullptr);
+         },
+         KStart, {QStringLiteral("该区域最大支持1个！")}},
+        {"a program pasted onto another screen takes its size and a copy name",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             Tree.CopyNode(T.Node(QStringLiteral("屏幕1/节目1")));
+             QTreeWidgetItem* Pasted = Tree.PasteNode(T.Node(QStringLiteral("屏幕2/节目1/字幕1")));
+             ASSERT_NE(Pasted, nullptr);
+             const QRect Client = Tree.ProgramOfNode(Pasted)->GetClientRect();
+             EXPECT_EQ(Client.width(), 128);
+             EXPECT_EQ(Client.height(), 32);
+             EXPECT_EQ(Tree.CopySource(), nullptr);
+         },
+         QStringLiteral("屏幕1[节目1[字幕1,图文1,时钟1],节目2[字幕1]],屏幕2[节目1[字幕1],复件 节目1[字幕1,图文1,时钟1]]"),
+         {}, QStringLiteral("屏幕2/复件 节目1")},
+        {"a deleted copy source is forgotten, also below the deleted node",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             Tree.CopyNode(T.Node(QStringLiteral("屏幕1/节目1/字幕1")));
+             EXPECT_TRUE(Tree.DeleteNode(T.Node(QStringLiteral("屏幕1/节目1"))));
+             EXPECT_EQ(Tree.CopySource(), nullptr);
+             EXPECT_EQ(Tree.PasteNode(T.Node(QStringLiteral("屏幕1/节目2"))), nullptr);
+         },
+         QStringLiteral("屏幕1[节目2[字幕1]],屏幕2[节目1[字幕1]]"), {Ask}},
+        {"renaming a screen to another screen's name is refused; empty keeps the name",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_FALSE(Tree.RenameNode(T.Node(QStringLiteral("屏幕1")), QStringLiteral("屏幕2")));
+             EXPECT_FALSE(Tree.RenameNode(T.Node(QStringLiteral("屏幕1")), QString()));
+             EXPECT_TRUE(Tree.RenameNode(T.Node(QStringLiteral("屏幕1")), QStringLiteral("屏幕2 ")));
+         },
+         QStringLiteral("屏幕2 [节目1[字幕1,图文1,时钟1],节目2[字幕1]],屏幕2[节目1[字幕1]]"),
+         {QStringLiteral("屏幕名称不允许重复!")}},
+        {"program and region names need not be unique",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_TRUE(Tree.RenameNode(T.Node(QStringLiteral("屏幕1/节目2")), QStringLiteral("节目1")));
+             EXPECT_TRUE(Tree.RenameNode(T.Node(QStringLiteral("屏幕1/节目1/时钟1")), QStringLiteral("字幕1")));
+         },
+         QStringLiteral("屏幕1[节目1[字幕1,图文1,字幕1],节目1[字幕1]],屏幕2[节目1[字幕1]]"), {}},
+        {"an edit in place renames through the same checks",
+         [](ProjectTreeTest& T, TProjectTree&) {
+             T.Node(QStringLiteral("屏幕2"))->setText(0, QStringLiteral("屏幕1"));
+             T.Node(QStringLiteral("屏幕1/节目1/图文1"))->setText(0, QStringLiteral("新图文"));
+         },
+         QStringLiteral("屏幕1[节目1[字幕1,新图文,时钟1],节目2[字幕1]],屏幕2[节目1[字幕1]]"),
+         {QStringLiteral("屏幕名称不允许重复!")}},
+    };
+
+    for (const TTreeCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TearDown();
+        FScreens.Clear();
+        FTree = std::make_unique<TProjectTree>();
+        FBoxes->ClearRequests();
+        SetUp();
+        ASSERT_EQ(ModelText(), KStart);
+
+        Case.Action(*this, *FTree);
+        EXPECT_EQ(ModelText(), Case.Model);
+        ExpectTreeMirrorsModel();
+        EXPECT_EQ(BoxTexts(), Case.Boxes);
+        if (!Case.Current.isEmpty())
+            EXPECT_EQ(PathOf(FTree->currentItem()), Case.Current);
+    }
+}
+
+TEST_F(ProjectTreeTest, SelectingANodeSelectsItInTheModel)
+{
+    FTree->setCurrentItem(Node(QStringLiteral("屏幕1/节目2")));
+    EXPECT_EQ(FTree->CurrentScreen(), FScreens.GetItem(0));
+    EXPECT_EQ(FScreens.GetItem(0)->CurrentProgramIndex(), 1);
+
+    FTree->setCurrentItem(Node(QStringLiteral("屏幕1/节目1/图文1")));
+    TProgramInfo* Program = FScreens.GetItem(0)->Programs()->GetItem(0);
+    EXPECT_EQ(FScreens.GetItem(0)->CurrentProgramIndex(), 0);
+    EXPECT_TRUE(Program->Regions()->GetItem(1)->IsSelected());
+    EXPECT_FALSE(Program->Regions()->GetItem(0)->IsSelected());
+
+    FTree->setCurrentItem(Node(QStringLiteral("屏幕2")));
+    EXPECT_EQ(FTree->CurrentScreen(), FScreens.GetItem(1));
+}
+
+TEST_F(ProjectTreeTest, UniqueNamesAlwaysEnd)
+{
+    const QTreeWidgetItem* Screen1 = Node(QStringLiteral("屏幕1"));
+    const QTreeWidgetItem* Program1 = Node(QStringLiteral("屏幕1/节目1"));
+    // The first number, then 1, 2, 3 ... until a name is free.
+    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目%d"), 3, Screen1), QStringLiteral("节目3"));
+    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目%d"), 2, Screen1), QStringLiteral("节目3"));
+    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("屏幕%d"), 1, nullptr), QStringLiteral("屏幕3"));
+    // A format without a number gets one appended.
+    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目"), 1, Screen1), QStringLiteral("节目3"));
+    // Region names count the siblings of the same kind.
+    EXPECT_EQ(FTree->MakeRegionName(0, Program1), QStringLiteral("字幕2"));
+    EXPECT_EQ(FTree->MakeRegionName(6, Program1), QStringLiteral("温度1"));
+    EXPECT_EQ(FTree->MakeCopyName(QStringLiteral("节目1"), Screen1), QStringLiteral("复件 节目1"));
+}
+
+} // namespace
