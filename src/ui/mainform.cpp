@@ -11,11 +11,15 @@
 #include "model/ledfactorylist.h"
 #include "model/monitorinfo.h"
 #include "model/projecthandler.h"
+#include "model/regionviewfactory.h"
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
+#include "ui/framemonitor.h"
+#include "ui/regionimage.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStatusBar>
 
 namespace
@@ -45,10 +49,15 @@ TMainForm::TMainForm(QWidget* Parent)
 {
     FTitle = QStringLiteral("LED图文编辑软件");
     resize(1104, 673);
-    // The project tree and the canvas take this place.
-    auto* Placeholder = new QLabel(this);
-    Placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(Placeholder);
+    // The canvas, centred in its scroll area while it is smaller than the
+    // area, at the top left (with scroll bars) when larger.
+    FScrollBoxMonitor = new QScrollArea(this);
+    FScrollBoxMonitor->setObjectName(QStringLiteral("ScrollBoxMonitor"));
+    FScrollBoxMonitor->setWidgetResizable(false);
+    FScrollBoxMonitor->setAlignment(Qt::AlignCenter);
+    FFrameMonitor = new TFrameMonitor;
+    FScrollBoxMonitor->setWidget(FFrameMonitor);
+    setCentralWidget(FScrollBoxMonitor);
 
     FStatusPanel = new QLabel(this);
     FStatusPanel->setFixedWidth(300);
@@ -57,8 +66,21 @@ TMainForm::TMainForm(QWidget* Parent)
 
 TMainForm::~TMainForm()
 {
+    // The regions own their controls, which are children of the canvas: the
+    // screens go while the canvas is still there.
+    // (the list frees them without change notifications).
+    FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
     FScreens.reset();
+    TRegionViewFactory::Install({});
+}
+
+void TMainForm::FreeScreens()
+{
+    FFrameMonitor->Detach();
+    FCurrentScreen = nullptr;
+    if (FScreens)
+        FScreens->Clear();
 }
 
 QString TMainForm::Text(const QString& Key, const QString& Default) const
@@ -74,7 +96,10 @@ bool TMainForm::FormCreate()
     TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
     FTitle = Texts->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
 
+    // From now on the programs and regions make their controls on the canvas.
+    InstallRegionControls(FFrameMonitor->PanelProgramMonitor());
     FScreens = std::make_unique<TLedFactoryList>();
+    FScreens->SetViewOwner(FFrameMonitor->PanelProgramMonitor());
     FScreens->SetOnChange([this](const void*) { ScreenListChanged(); });
 
     TSystemConfigHandler* Config = GSystemConfigHandler();
@@ -96,8 +121,6 @@ bool TMainForm::FormCreate()
     connect(Config, &TSystemConfigHandler::StatusPosted, this, &TMainForm::ShowStatusCode, Qt::QueuedConnection);
 
     FModified = false;
-    if (auto* Placeholder = qobject_cast<QLabel*>(centralWidget()))
-        Placeholder->setText(QStringLiteral("%1 %2").arg(FTitle, TSystemConfigHandler::GetFileVersion()));
     UpdateTitle();
 
     // The metafile and table layers are needed for picture regions. The
@@ -122,14 +145,13 @@ void TMainForm::showEvent(QShowEvent* Event)
 
 bool TMainForm::LoadProject(const QString& FileName)
 {
-    FCurrentScreen = nullptr;
-    FScreens->Clear();
+    FreeScreens();
     try {
         GetProjectHandler()->OpenProject(*FScreens, FileName);
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowErrorBox(this, E.Message() + QStringLiteral("\r\n>>") + FileName, FTitle);
-        FScreens->Clear();
+        FreeScreens();
         return false;
     }
     if (FScreens->Count() > 0) {
@@ -167,8 +189,15 @@ void TMainForm::OpenLastProject()
         AddDefaultScreen();
         ActionSaveProjectExecute();
     }
+    ShowCurrentScreen();
     FModified = false;
     UpdateTitle();
+}
+
+void TMainForm::ShowCurrentScreen()
+{
+    if (FCurrentScreen)
+        FFrameMonitor->SetLedFactory(FCurrentScreen, FCurrentScreen->CurrentProgramIndex(), 0, false);
 }
 
 void TMainForm::AddDefaultScreen()

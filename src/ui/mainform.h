@@ -12,6 +12,8 @@
 #include <memory>
 
 class QLabel;
+class QScrollArea;
+class TFrameMonitor;
 class TLedFactory;
 class TLedFactoryList;
 
@@ -58,6 +60,10 @@ public:
     TLedFactory* CurrentScreen() const { return FCurrentScreen; }
     // The status bar's first panel (for the status codes).
     QLabel* StatusPanel() const { return FStatusPanel; }
+    // The editing canvas (owned by the scroll area ScrollBoxMonitor) and its
+    // scroll area; they live as long as this window.
+    TFrameMonitor* FrameMonitor() const { return FFrameMonitor; }
+    QScrollArea* ScrollBoxMonitor() const { return FScrollBoxMonitor; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -69,6 +75,11 @@ private:
     bool LoadProject(const QString& FileName);
     // Appends a screen made from the configured defaults and makes it current.
     void AddDefaultScreen();
+    // Puts the current screen (and its current program) on the canvas.
+    void ShowCurrentScreen();
+    // Lets the canvas go of its screen, then frees every screen (with their
+    // programs, regions and the regions' controls on the canvas).
+    void FreeScreens();
     QString Text(const QString& Key, const QString& Default) const;
 
     bool FModified = false;
@@ -78,4 +89,6 @@ private:
     std::unique_ptr<TLedFactoryList> FScreens;
     bool FFirstShow = true;
     QLabel* FStatusPanel = nullptr;
+    QScrollArea* FScrollBoxMonitor = nullptr;
+    TFrameMonitor* FFrameMonitor = nullptr;
 };

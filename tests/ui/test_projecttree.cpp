@@ -336,8 +336,9 @@ TEST_F(ProjectTreeTest, EditsKeepTreeAndModelInStep)
         EXPECT_EQ(ModelText(), Case.Model);
         ExpectTreeMirrorsModel();
         EXPECT_EQ(BoxTexts(), Case.Boxes);
-        if (!Case.Current.isEmpty())
+        if (!Case.Current.isEmpty()) {
             EXPECT_EQ(PathOf(FTree->currentItem()), Case.Current);
+        }
     }
 }
 
