@@ -5,26 +5,13 @@
 #include "common/systemconfighandler.h"
 #include "model/displaymodes.h"
 #include "model/pictureregioninfo.h"
+#include "model/regioncolorfile.h"
 #include "model/rtfinfo.h"
 #include "render/officehandler.h"
 #include "render/vertalignment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-
-namespace {
-
-QString TickFileName(const QString& ASuffix)
-{
-    // The tick count (milliseconds since system start), 32 bits as in the
-    // names older projects hold.
-    QElapsedTimer Clock;
-    Clock.start();
-    return QString::number(quint32(Clock.msecsSinceReference())) + ASuffix;
-}
-
-} // namespace
 
 TRtfRegion::TRtfRegion(quint8 ARtfType, TPictureRegionInfo* AOwner)
     : FOwner(AOwner), FRtfType(ARtfType), FOfficeHandler(std::make_unique<TOfficeHandler>())
@@ -161,45 +148,13 @@ QString TRtfRegion::GetGridBitmapFileName() const
 
 void TRtfRegion::LoadColorFile()
 {
-    FColors.Clear();
-    if (!FColorFile.isEmpty()) {
-        const QString FileName = GSystemConfigHandler()->MakeAbsolutePath(FColorFile);
-        if (!QFileInfo::exists(FileName)) {
-            TLogHandler::Log(QStringLiteral("Picture region: colour file %1 not found; the item has no LED colours")
-                                 .arg(QDir::toNativeSeparators(FileName)));
-        } else {
-            try {
-                FColors.LoadFromFile(FileName);
-            } catch (const EColorFileError& E) {
-                FColors.Clear();
-                TLogHandler::Log(QStringLiteral("Picture region: colour file %1 not loaded: %2")
-                                     .arg(QDir::toNativeSeparators(FileName), E.Message()));
-            }
-        }
-    }
+    TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Picture region"));
     FillRandomColors();
 }
 
 void TRtfRegion::SaveColorFile() const
 {
-    TSystemConfigHandler& Config = *GSystemConfigHandler();
-    QString FileName = FColorFile;
-    if (FileName.isEmpty()) {
-        if (FColors.IsEmpty())
-            return; // no runs: no file, and no name in the row
-        FileName = Config.GetUniqueProjectFileName(TickFileName(QStringLiteral(".clr")));
-    }
-    FileName = Config.MakeAbsolutePath(FileName);
-    try {
-        QDir().mkpath(QFileInfo(FileName).absolutePath());
-        FColors.SaveToFile(FileName);
-    } catch (const EColorFileError& E) {
-        TLogHandler::Log(QStringLiteral("Picture region: colour file %1 not written: %2")
-                             .arg(QDir::toNativeSeparators(FileName), E.Message()));
-        FColorFile.clear();
-        return;
-    }
-    FColorFile = QFileInfo::exists(FileName) ? FileName : QString();
+    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Picture region"));
 }
 
 void TRtfRegion::FillRandomColors()

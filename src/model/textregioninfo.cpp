@@ -6,6 +6,7 @@
 #include "common/signcolorconstants.h"
 #include "common/systemconfighandler.h"
 #include "model/columnvalues.h"
+#include "model/regioncolorfile.h"
 #include "model/dm.h"
 #include "model/iregionview.h"
 #include "model/regiondisplayinfo.h"
@@ -15,7 +16,6 @@
 #include "render/vertalignment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
@@ -97,15 +97,6 @@ void FillFromStrip(QImage& ATarget, const std::vector<std::unique_ptr<TLedBitmap
     }
 }
 
-QString TickFileName(const QString& ASuffix)
-{
-    // The tick count (milliseconds since system start), 32 bits as in the
-    // names older projects hold.
-    QElapsedTimer Clock;
-    Clock.start();
-    return QString::number(quint32(Clock.msecsSinceReference())) + ASuffix;
-}
-
 } // namespace
 
 TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
@@ -182,47 +173,13 @@ void TTextRegionInfo::FillRandomColors()
 
 void TTextRegionInfo::LoadColorFile()
 {
-    FColors.Clear();
-    if (!FColorFile.isEmpty()) {
-        const QString FileName = GSystemConfigHandler()->MakeAbsolutePath(FColorFile);
-        if (!QFileInfo::exists(FileName)) {
-            TLogHandler::Log(QStringLiteral("Text region: colour file %1 not found; the text has no LED colours")
-                                 .arg(QDir::toNativeSeparators(FileName)));
-        } else {
-            try {
-                FColors.LoadFromFile(FileName);
-            } catch (const EColorFileError& E) {
-                FColors.Clear();
-                TLogHandler::Log(QStringLiteral("Text region: colour file %1 not loaded: %2")
-                                     .arg(QDir::toNativeSeparators(FileName), E.Message()));
-            }
-        }
-    }
+    TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Text region"));
     FillRandomColors();
 }
 
 void TTextRegionInfo::SaveColorFile() const
 {
-    TSystemConfigHandler& Config = *GSystemConfigHandler();
-    QString FileName = FColorFile;
-    if (FileName.isEmpty()) {
-        if (FColors.IsEmpty()) {
-            // No runs: no file, and no name in the row.
-            return;
-        }
-        FileName = Config.GetUniqueProjectFileName(TickFileName(QStringLiteral(".clr")));
-    }
-    FileName = Config.MakeAbsolutePath(FileName);
-    try {
-        QDir().mkpath(QFileInfo(FileName).absolutePath());
-        FColors.SaveToFile(FileName);
-    } catch (const EColorFileError& E) {
-        TLogHandler::Log(QStringLiteral("Text region: colour file %1 not written: %2")
-                             .arg(QDir::toNativeSeparators(FileName), E.Message()));
-        FColorFile.clear();
-        return;
-    }
-    FColorFile = QFileInfo::exists(FileName) ? FileName : QString();
+    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Text region"));
 }
 
 int TTextRegionInfo::ExtraBandPages(int AGap, int AWidth, int ALength)
