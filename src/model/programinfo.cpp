@@ -356,23 +356,24 @@ bool TProgramInfo::CanCreateRegion(TRegionType AType)
 }
 
 std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
-                                                        qint32 AMaxHeight)
+                                                        qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo,
+                                                        TTreeNode ANode)
 {
     switch (AType) {
     case TRegionType::Text:
-        return std::make_unique<TTextRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::Picture:
-        return std::make_unique<TPictureRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TPictureRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::Clock:
-        return std::make_unique<TClockRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TClockRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::Watch:
-        return std::make_unique<TWatchRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TWatchRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::Timing:
-        return std::make_unique<TTimingRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TTimingRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::Temperature:
-        return std::make_unique<TTemperatureRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TTemperatureRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::Char:
-        return std::make_unique<TCharRegionInfo>(AOwner, nullptr, nullptr, AMaxWidth, AMaxHeight);
+        return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::FlashText:
         break;
     }

@@ -32,6 +32,7 @@
 class IRegionView;
 class QObject;
 class TMonitorInfo;
+class TRegionBaseInfo;
 class TRegionFlashBorder;
 class TRegionInfo;
 
@@ -194,11 +195,13 @@ public:
     // 0 upwards that no variable text region of this program uses.
     qint32 GetFreeCharRegionIndex() const;
     // A new region of kind AType made through its kind's constructor on
-    // AOwner with an area of AMaxWidth × AMaxHeight dots and no template;
-    // null for a kind that has no class yet (the flash text kind). Used
-    // to create regions from their stored type code.
+    // AOwner with an area of AMaxWidth × AMaxHeight dots, the template
+    // ABaseInfo (name, position, size; may be null) and the tree node ANode;
+    // null for a kind that has no class yet (the flash text kind). Used to
+    // create regions from their stored type code and by the insert commands.
     static std::unique_ptr<TRegionInfo> CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
-                                                     qint32 AMaxHeight);
+                                                     qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo = nullptr,
+                                                     TTreeNode ANode = nullptr);
     // Whether CreateRegion makes an object for AType.
     static bool CanCreateRegion(TRegionType AType);
 

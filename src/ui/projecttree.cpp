@@ -17,6 +17,8 @@
 #include "model/regiontype.h"
 
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -83,35 +85,42 @@ TProjectTree::TProjectTree(QWidget* AParent)
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
+    // Programs and regions are dragged within their level; the drop itself
+    // is ours (DropNode), so the model's order follows the tree.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
 
     FMenu = new QMenu(this);
-    FActMoveUp = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListMoveUp.Caption"), QStringLiteral("上移")));
+    FActMoveUp = FMenu->addAction(QString());
     connect(FActMoveUp, &QAction::triggered, this, [this] { MoveNodeUp(); });
-    FActMoveDown = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListMoveDown.Caption"), QStringLiteral("下移")));
+    FActMoveDown = FMenu->addAction(QString());
     connect(FActMoveDown, &QAction::triggered, this, [this] { MoveNodeDown(); });
-    FActDelete = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListDelete.Caption"), QStringLiteral("删除")));
+    FActDelete = FMenu->addAction(QString());
     connect(FActDelete, &QAction::triggered, this, [this] { DeleteNode(); });
     FMenu->addSeparator();
-    FActCopy = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListCopy.Caption"), QStringLiteral("复制")));
+    FActCopy = FMenu->addAction(QString());
     connect(FActCopy, &QAction::triggered, this, [this] { CopyNode(); });
-    FActPaste = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListPaste.Caption"), QStringLiteral("粘贴")));
+    FActPaste = FMenu->addAction(QString());
     connect(FActPaste, &QAction::triggered, this, [this] { PasteNode(); });
     FMenu->addSeparator();
-    FActExpand = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListExpand.Caption"), QStringLiteral("展开")));
+    FActExpand = FMenu->addAction(QString());
     connect(FActExpand, &QAction::triggered, this, [this] {
         if (QTreeWidgetItem* Node = currentItem())
             Node->setExpanded(true);
     });
-    FActCollapse = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListCollapse.Caption"), QStringLiteral("收起")));
+    FActCollapse = FMenu->addAction(QString());
     connect(FActCollapse, &QAction::triggered, this, [this] {
         if (QTreeWidgetItem* Node = currentItem())
             Node->setExpanded(false);
     });
-    FActRename = FMenu->addAction(Text(QStringLiteral("mnuTreeProgramListRename.Caption"), QStringLiteral("重命名")));
+    FActRename = FMenu->addAction(QString());
     connect(FActRename, &QAction::triggered, this, [this] { StartRename(); });
-    FActCloneScreen = FMenu->addAction(Text(QStringLiteral("mnuCopyLedFactory.Caption"), QStringLiteral("克隆屏幕")));
+    FActCloneScreen = FMenu->addAction(QString());
     connect(FActCloneScreen, &QAction::triggered, this, [this] { CloneCurrentScreen(); });
+
+    TranslateMenu();
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* ACurrent, QTreeWidgetItem*) { CurrentNodeChanged(ACurrent); });
@@ -129,6 +138,19 @@ TProjectTree::~TProjectTree()
                     Region->SetOnSelect({});
                 }
     }
+}
+
+void TProjectTree::TranslateMenu()
+{
+    FActMoveUp->setText(Text(QStringLiteral("mnuTreeProgramListMoveUp.Caption"), QStringLiteral("上移")));
+    FActMoveDown->setText(Text(QStringLiteral("mnuTreeProgramListMoveDown.Caption"), QStringLiteral("下移")));
+    FActDelete->setText(Text(QStringLiteral("mnuTreeProgramListDelete.Caption"), QStringLiteral("删除")));
+    FActCopy->setText(Text(QStringLiteral("mnuTreeProgramListCopy.Caption"), QStringLiteral("复制")));
+    FActPaste->setText(Text(QStringLiteral("mnuTreeProgramListPaste.Caption"), QStringLiteral("粘贴")));
+    FActExpand->setText(Text(QStringLiteral("mnuTreeProgramListExpand.Caption"), QStringLiteral("展开")));
+    FActCollapse->setText(Text(QStringLiteral("mnuTreeProgramListCollapse.Caption"), QStringLiteral("收起")));
+    FActRename->setText(Text(QStringLiteral("mnuTreeProgramListRename.Caption"), QStringLiteral("重命名")));
+    FActCloneScreen->setText(Text(QStringLiteral("mnuCopyLedFactory.Caption"), QStringLiteral("克隆屏幕")));
 }
 
 // Building ----------------------------------------------------------------------
@@ -160,7 +182,8 @@ QTreeWidgetItem* TProjectTree::AddScreenNodes(TLedFactory* AScreen, int& ACounte
     auto* Node = new QTreeWidgetItem(this);
     Node->setText(0, AScreen->MonitorInfo()->Name());
     Node->setIcon(0, NodeIcon(ImageScreen));
-    Node->setFlags(Node->flags() | Qt::ItemIsEditable);
+    // Screens are not dragged; nothing is dropped into a node.
+    Node->setFlags((Node->flags() | Qt::ItemIsEditable) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
     Node->setData(0, KDataRole, ++ACounter);
     AScreen->SetTreeNode(Node);
     int ProgramCounter = 0;
@@ -177,7 +200,7 @@ QTreeWidgetItem* TProjectTree::AddProgramNode(QTreeWidgetItem* AScreenNode, TPro
     auto* Node = new QTreeWidgetItem(AScreenNode);
     Node->setText(0, AProgram->Name());
     Node->setIcon(0, NodeIcon(ImageProgram));
-    Node->setFlags(Node->flags() | Qt::ItemIsEditable);
+    Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
     Node->setData(0, KDataRole, ++ACounter);
     AProgram->SetNode(Node);
     int RegionCounter = 0;
@@ -194,7 +217,7 @@ QTreeWidgetItem* TProjectTree::AddRegionNode(QTreeWidgetItem* AProgramNode, TReg
     auto* Node = new QTreeWidgetItem(AProgramNode);
     Node->setText(0, ARegion->BaseInfo()->Name());
     Node->setIcon(0, NodeIcon(GetRegionImageIndex(int(ARegion->Type()))));
-    Node->setFlags(Node->flags() | Qt::ItemIsEditable);
+    Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
     Node->setData(0, KDataRole, ++ACounter);
     ARegion->SetNode(Node);
     HookRegion(ARegion);
@@ -309,7 +332,12 @@ void TProjectTree::SelectNode(QTreeWidgetItem* ANode)
         return;
     show();
     setFocus();
-    setCurrentItem(ANode);
+    // The view may have made a node current on its own while it was added
+    // (no change signal then): the selection handlers run all the same.
+    if (currentItem() == ANode)
+        CurrentNodeChanged(ANode);
+    else
+        setCurrentItem(ANode);
 }
 
 QStringList TProjectTree::GetScreenNames() const
@@ -637,6 +665,64 @@ bool TProjectTree::MoveNode(QTreeWidgetItem* ANode, int ADelta)
         CurrentNodeChanged(Node);
     }
     return true;
+}
+
+// Dragging ------------------------------------------------------------------------------------
+
+bool TProjectTree::CanDragOver(const QTreeWidgetItem* ADragged, const QTreeWidgetItem* ATarget)
+{
+    if (!ADragged || !ATarget || !ADragged->parent())
+        return false;
+    const int Level = GetNodeLevel(ADragged);
+    const int TargetLevel = GetNodeLevel(ATarget);
+    return (TargetLevel == Level - 1 && ATarget != ADragged->parent()) || (TargetLevel == Level && ATarget != ADragged);
+}
+
+bool TProjectTree::DropNode(QTreeWidgetItem* ADragged, QTreeWidgetItem* ATarget)
+{
+    if (!ADragged || !ATarget || ADragged == ATarget || !ADragged->parent() ||
+        GetNodeLevel(ADragged) != GetNodeLevel(ATarget) || ADragged->parent() != ATarget->parent())
+        return false;
+    QTreeWidgetItem* Parent = ADragged->parent();
+    const int From = Parent->indexOfChild(ADragged);
+    const int Before = Parent->indexOfChild(ATarget);
+    // Step by step through the neighbours, so the model's list and the node
+    // data change exactly as with the move commands.
+    const int To = From < Before ? Before - 1 : Before;
+    bool Moved = false;
+    for (int Index = From; Index < To; ++Index)
+        Moved = MoveNode(ADragged, 1) || Moved;
+    for (int Index = From; Index > To; --Index)
+        Moved = MoveNode(ADragged, -1) || Moved;
+    return Moved;
+}
+
+void TProjectTree::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    if (AEvent->source() == this && currentItem() && currentItem()->parent())
+        AEvent->acceptProposedAction();
+    else
+        AEvent->ignore();
+}
+
+void TProjectTree::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    QTreeWidgetItem* Target = itemAt(AEvent->position().toPoint());
+    if (AEvent->source() == this && CanDragOver(currentItem(), Target))
+        AEvent->acceptProposedAction();
+    else
+        AEvent->ignore();
+}
+
+void TProjectTree::dropEvent(QDropEvent* AEvent)
+{
+    QTreeWidgetItem* Dragged = currentItem();
+    QTreeWidgetItem* Target = itemAt(AEvent->position().toPoint());
+    if (AEvent->source() == this)
+        DropNode(Dragged, Target);
+    // The tree's own move never runs: the nodes were moved above.
+    AEvent->setDropAction(Qt::IgnoreAction);
+    AEvent->accept();
 }
 
 // Copying and pasting --------------------------------------------------------------------------

@@ -44,6 +44,9 @@ public:
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
 
+    // Sets the popup menu's captions from the language handler.
+    void TranslateMenu();
+
     // The screen list the tree shows (not owned; may be null). Rebuilds.
     void SetScreens(TLedFactoryList* AScreens);
     TLedFactoryList* Screens() const { return FScreens; }
@@ -116,6 +119,14 @@ public:
     // when nothing moved.
     bool MoveNodeUp(QTreeWidgetItem* ANode = nullptr);
     bool MoveNodeDown(QTreeWidgetItem* ANode = nullptr);
+    // Dragging: programs and regions only. A drag over ATarget is accepted
+    // when ATarget is on the level of ADragged's parent and is not that
+    // parent, or on ADragged's own level and is not ADragged.
+    static bool CanDragOver(const QTreeWidgetItem* ADragged, const QTreeWidgetItem* ATarget);
+    // A drop counts only on another node of the same level with the same
+    // parent: ADragged moves just before ATarget, in the model's list too.
+    // True when something moved.
+    bool DropNode(QTreeWidgetItem* ADragged, QTreeWidgetItem* ATarget);
     // Remembers a program or region node as the copy source.
     void CopyNode(QTreeWidgetItem* ANode = nullptr);
     QTreeWidgetItem* CopySource() const { return FCopySource; }
@@ -148,6 +159,9 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
 
 private:
     void CurrentNodeChanged(QTreeWidgetItem* ACurrent);

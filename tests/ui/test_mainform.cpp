@@ -11,14 +11,29 @@
 #include "model/ledfactory.h"
 #include "model/ledfactorylist.h"
 #include "model/monitorinfo.h"
+#include "model/programinfo.h"
+#include "model/programlist.h"
 #include "model/projecthandler.h"
+#include "model/regionbaseinfo.h"
+#include "model/regioninfo.h"
+#include "model/regionlist.h"
+#include "model/regiontype.h"
+#include "model/iregionview.h"
+#include "model/controlcardinfo.h"
+#include "ui/framemonitor.h"
+#include "ui/projecttree.h"
 #include "support/tempappfolder.h"
 #include "ui/errorlog.h"
 #include "ui/formsplash.h"
 #include "ui/ledapplication.h"
 #include "ui/mainform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -153,6 +168,7 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
         EXPECT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(0));
         EXPECT_EQ(Form.CurrentScreen()->MonitorInfo()->Width(), 512);
         EXPECT_EQ(Form.CurrentScreen()->MonitorInfo()->Height(), 64);
+        EXPECT_EQ(Form.FrameMonitor()->LedFactory(), Form.CurrentScreen());
         EXPECT_TRUE(Form.windowTitle().contains(DefaultProject()));
         EXPECT_FALSE(QFileInfo::exists(Missing));
         FForm.reset();
@@ -337,3 +353,213 @@ TEST_F(MainFormTest, TheSplashPictureIsWrittenOnlyWhenMissing)
 }
 
 } // namespace
+
+namespace
+{
+
+// A project of two screens: "甲" 512 x 64 with one program holding a text
+// and a clock region, "乙" 128 x 32 with two programs, the second holding a
+// text region. Saved to AFileName; the database is closed afterwards.
+void WriteTwoScreenProject(const QString& AFileName)
+{
+    TLedFactoryList Screens;
+    const auto AddScreen = [&Screens](const QString& AName, int AWidth, int AHeight) {
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(AName);
+        Screen->MonitorInfo()->SetWidth(AWidth);
+        Screen->MonitorInfo()->SetHeight(AHeight);
+        Screen->MonitorInfo()->ControlCardInfo()->SetModel(QStringLiteral("M4S"));
+        Screens.Add(Screen);
+        return Screen;
+    };
+    const auto AddProgram = [](TLedFactory* AScreen, const QString& AName, QList<TRegionType> ARegions) {
+        auto* Program = new TProgramInfo(nullptr, AScreen->MonitorInfo()->Width(), AScreen->MonitorInfo()->Height());
+        Program->SetName(AName);
+        Program->SetScreen(AScreen->MonitorInfo());
+        AScreen->Programs()->Add(Program);
+        for (const TRegionType Type : ARegions) {
+            TRegionBaseInfo Base;
+            Base.SetX(Program->Regions()->Count() * 20);
+            Base.SetY(0);
+            Base.SetWidth(16);
+            Base.SetHeight(16);
+            Base.SetName(QStringLiteral("区域%1").arg(Program->Regions()->Count() + 1));
+            std::unique_ptr<TRegionInfo> Region = TProgramInfo::CreateRegion(
+                Type, nullptr, AScreen->MonitorInfo()->Width(), AScreen->MonitorInfo()->Height(), &Base);
+            Region->SetScreen(AScreen->MonitorInfo());
+            Program->Regions()->Add(Region.release());
+        }
+    };
+    AddProgram(AddScreen(QStringLiteral("甲"), 512, 64), QStringLiteral("节目1"), {TRegionType::Text, TRegionType::Clock});
+    TLedFactory* Second = AddScreen(QStringLiteral("乙"), 128, 32);
+    AddProgram(Second, QStringLiteral("节目1"), {});
+    AddProgram(Second, QStringLiteral("节目2"), {TRegionType::Text});
+    GetProjectHandler()->SaveProject(Screens, AFileName);
+    dm().OpenDatabase(QString());
+}
+
+} // namespace
+
+TEST_F(MainFormTest, TheDefaultProjectOpensInTheSqlcipherShellWithTheConfiguredKey)
+{
+    QFile::remove(DefaultProject());
+    TMainForm& Form = CreateForm();
+    Form.OpenLastProject();
+    FForm.reset();
+    dm().OpenDatabase(QString());
+
+    const QString Shell = QStringLiteral("/usr/bin/sqlcipher");
+    if (!QFileInfo(Shell).isExecutable())
+        GTEST_SKIP() << "no sqlcipher shell";
+    const auto Run = [&](const QString& AScript, QString& AOutput) {
+        QProcess Process;
+        Process.start(Shell, {DefaultProject(), AScript});
+        if (!Process.waitForFinished(30000))
+            return -1;
+        AOutput = QString::fromUtf8(Process.readAllStandardOutput() + Process.readAllStandardError()).trimmed();
+        return Process.exitCode();
+    };
+    QString Output;
+    const QString Key = GSystemConfigHandler()->GetProjectKey();
+    EXPECT_EQ(Run(QStringLiteral("PRAGMA key='%1'; select count(*) from ScreenInfo;").arg(Key), Output), 0);
+    EXPECT_EQ(Output, QStringLiteral("1"));
+    EXPECT_NE(Run(QStringLiteral("select count(*) from ScreenInfo;"), Output), 0);
+}
+
+// Closing asks only with changes: Cancel keeps the window and the change, No
+// closes without saving, Yes saves first.
+TEST_F(MainFormTest, ClosingAsksToSaveTheChanges)
+{
+    const struct
+    {
+        const char* Name;
+        bool Change;
+        int Answer;
+        bool Closes;
+        bool Asked;
+        QString SavedName;
+    } Cases[] = {
+        {"unchanged", false, idCancel, true, false, QStringLiteral("甲")},
+        {"cancel", true, idCancel, false, true, QStringLiteral("甲")},
+        {"no", true, idNo, true, true, QStringLiteral("甲")},
+        {"yes", true, idYes, true, true, QStringLiteral("新名")},
+    };
+    const QString Mine = FFolder.File(QStringLiteral("Mine/two.ledprj"));
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteTwoScreenProject(Mine);
+        ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
+        TMainForm& Form = CreateForm();
+        Form.show();
+        ASSERT_EQ(Form.Screens().Count(), 2);
+        ASSERT_FALSE(Form.Modified());
+        if (Case.Change) {
+            ASSERT_TRUE(Form.ProjectTree()->RenameNode(Form.ProjectTree()->topLevelItem(0), QStringLiteral("新名")));
+            ASSERT_TRUE(Form.Modified());
+        }
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(Case.Answer);
+        EXPECT_EQ(Form.close(), Case.Closes);
+        EXPECT_EQ(FBoxes->Requests().size(), Case.Asked ? 1 : 0);
+        if (Case.Asked) {
+            EXPECT_EQ(FBoxes->Requests()[0].Text,
+                      GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectChangedPrompt"),
+                                                     QStringLiteral("工程内容也改变，保存吗？")));
+        }
+        EXPECT_EQ(Form.isVisible(), !Case.Closes);
+        EXPECT_EQ(Form.Modified(), !Case.Closes);
+        FForm.reset();
+        FBoxes->SetAnswer(std::nullopt);
+
+        TLedFactoryList Saved;
+        GetProjectHandler()->OpenProject(Saved, Mine);
+        ASSERT_EQ(Saved.Count(), 2);
+        EXPECT_EQ(Saved.GetItem(0)->MonitorInfo()->Name(), Case.SavedName);
+        dm().OpenDatabase(QString());
+    }
+}
+
+// The tree drives the canvas: the selected node's screen is attached with
+// its program, the screen information and the title follow, deleting a
+// screen lets the canvas go of it, and a click on a region control selects
+// the region's node.
+TEST_F(MainFormTest, TheProjectTreeDrivesTheCanvas)
+{
+    const QString Mine = FFolder.File(QStringLiteral("Mine/two.ledprj"));
+    WriteTwoScreenProject(Mine);
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
+    TMainForm& Form = CreateForm();
+    Form.show();
+    TProjectTree* Tree = Form.ProjectTree();
+    TFrameMonitor* Canvas = Form.FrameMonitor();
+    ASSERT_EQ(Tree->topLevelItemCount(), 2);
+    TLedFactory* First = Form.Screens().GetItem(0);
+    TLedFactory* Second = Form.Screens().GetItem(1);
+
+    // Opening selects the first region of the first program.
+    EXPECT_EQ(Tree->currentItem(), Tree->topLevelItem(0)->child(0)->child(0));
+    EXPECT_EQ(Canvas->LedFactory(), First);
+    EXPECT_EQ(Canvas->ShownProgram(), 0);
+    EXPECT_TRUE(First->Programs()->GetItem(0)->Regions()->GetItem(0)->IsSelected());
+
+    // A program of a screen not on the canvas: that screen and program show.
+    Tree->setCurrentItem(Tree->topLevelItem(1)->child(1));
+    EXPECT_EQ(Canvas->LedFactory(), Second);
+    EXPECT_EQ(Canvas->ShownProgram(), 1);
+    EXPECT_EQ(Form.CurrentScreen(), Second);
+    EXPECT_EQ(Canvas->PanelProgramMonitor()->size(), QSize(128, 32) * Canvas->Zoom());
+    EXPECT_TRUE(Form.windowTitle().contains(QStringLiteral("乙")));
+    EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtMonitorWidth"))->text(), QStringLiteral("128"));
+    EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtCardModel"))->text(), QStringLiteral("M4S"));
+
+    // Back on the first screen, a click on the clock's control selects its
+    // node and only that region.
+    Tree->setCurrentItem(Tree->topLevelItem(0)->child(0));
+    ASSERT_EQ(Canvas->LedFactory(), First);
+    TRegionInfo* Clock = First->Programs()->GetItem(0)->Regions()->GetItem(1);
+    auto* Control = dynamic_cast<QWidget*>(Clock->RegionImage());
+    ASSERT_NE(Control, nullptr);
+    const QPointF Inside(2, 2);
+    QMouseEvent Press(QEvent::MouseButtonPress, Inside, Control->mapToGlobal(Inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Control, &Press);
+    QMouseEvent Release(QEvent::MouseButtonRelease, Inside, Control->mapToGlobal(Inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Control, &Release);
+    EXPECT_EQ(Tree->currentItem(), Tree->topLevelItem(0)->child(0)->child(1));
+    EXPECT_TRUE(Clock->IsSelected());
+    EXPECT_FALSE(First->Programs()->GetItem(0)->Regions()->GetItem(0)->IsSelected());
+
+    // Deleting the screen on the canvas detaches it; the project is changed.
+    FBoxes->SetAnswer(idYes);
+    ASSERT_TRUE(Tree->DeleteNode(Tree->topLevelItem(0)));
+    EXPECT_NE(Canvas->LedFactory(), First);
+    EXPECT_EQ(Form.Screens().Count(), 1);
+    EXPECT_TRUE(Form.Modified());
+    Tree->setCurrentItem(Tree->topLevelItem(0));
+    EXPECT_EQ(Canvas->LedFactory(), Form.Screens().GetItem(0));
+    EXPECT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(0));
+    FBoxes->SetAnswer(std::nullopt);
+}
+
+TEST_F(MainFormTest, TheLeftPanelSwitchesBetweenProjectAndPictureLibrary)
+{
+    TMainForm& Form = CreateForm();
+    Form.show();
+    QTreeWidget* Pictures = Form.PictureTree();
+    EXPECT_TRUE(Pictures->isHidden());
+    Form.btnPicturesClick();
+    EXPECT_FALSE(Pictures->isHidden());
+    EXPECT_TRUE(Form.ProjectTree()->isHidden());
+    // Ten categories below two groups; their names make valid picture names.
+    int Categories = 0;
+    for (int Top = 0; Top < Pictures->topLevelItemCount(); ++Top)
+        for (int Child = 0; Child < Pictures->topLevelItem(Top)->childCount(); ++Child) {
+            ++Categories;
+            EXPECT_FALSE(Pictures->topLevelItem(Top)->child(Child)->text(0).contains(QLatin1Char('_')));
+        }
+    EXPECT_EQ(Categories, 10);
+    Form.btnProgramListClick();
+    EXPECT_TRUE(Pictures->isHidden());
+    EXPECT_FALSE(Form.ProjectTree()->isHidden());
+}

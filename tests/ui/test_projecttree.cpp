@@ -258,6 +258,29 @@ TEST_F(ProjectTreeTest, EditsKeepTreeAndModelInStep)
              EXPECT_FALSE(Tree.MoveNodeUp());
          },
          KStart, {QStringLiteral("请选择一个节点！")}},
+        {"dropping a region before an earlier sibling moves it there in the model",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_TRUE(Tree.DropNode(T.Node(QStringLiteral("屏幕1/节目1/时钟1")), T.Node(QStringLiteral("屏幕1/节目1/字幕1"))));
+         },
+         QStringLiteral("屏幕1[节目1[时钟1,字幕1,图文1],节目2[字幕1]],屏幕2[节目1[字幕1]]"), {}},
+        {"dropping a region before a later sibling puts it just before that one",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_TRUE(Tree.DropNode(T.Node(QStringLiteral("屏幕1/节目1/字幕1")), T.Node(QStringLiteral("屏幕1/节目1/时钟1"))));
+         },
+         QStringLiteral("屏幕1[节目1[图文1,字幕1,时钟1],节目2[字幕1]],屏幕2[节目1[字幕1]]"), {}},
+        {"dropping a program before the first reorders the screen's programs",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_TRUE(Tree.DropNode(T.Node(QStringLiteral("屏幕1/节目2")), T.Node(QStringLiteral("屏幕1/节目1"))));
+         },
+         QStringLiteral("屏幕1[节目2[字幕1],节目1[字幕1,图文1,时钟1]],屏幕2[节目1[字幕1]]"), {}},
+        {"drops onto another program's region, another level or itself do nothing",
+         [](ProjectTreeTest& T, TProjectTree& Tree) {
+             EXPECT_FALSE(Tree.DropNode(T.Node(QStringLiteral("屏幕1/节目1/字幕1")), T.Node(QStringLiteral("屏幕1/节目2/字幕1"))));
+             EXPECT_FALSE(Tree.DropNode(T.Node(QStringLiteral("屏幕1/节目1/字幕1")), T.Node(QStringLiteral("屏幕1/节目2"))));
+             EXPECT_FALSE(Tree.DropNode(T.Node(QStringLiteral("屏幕1/节目1/字幕1")), T.Node(QStringLiteral("屏幕1/节目1/字幕1"))));
+             EXPECT_FALSE(Tree.DropNode(T.Node(QStringLiteral("屏幕2")), T.Node(QStringLiteral("屏幕1"))));
+         },
+         KStart, {}},
         {"pasting a region twice names the copies 复件 X and 复件 (2) X",
          [](ProjectTreeTest& T, TProjectTree& Tree) {
              for (int I = 0; I < 2; ++I) {
@@ -356,6 +379,33 @@ TEST_F(ProjectTreeTest, SelectingANodeSelectsItInTheModel)
 
     FTree->setCurrentItem(Node(QStringLiteral("屏幕2")));
     EXPECT_EQ(FTree->CurrentScreen(), FScreens.GetItem(1));
+}
+
+TEST_F(ProjectTreeTest, DragsAreAcceptedOverTheirOwnAndTheParentLevel)
+{
+    const struct
+    {
+        const char* Dragged;
+        const char* Target;
+        bool Accepted;
+    } Cases[] = {
+        {"屏幕1/节目1/字幕1", "屏幕1/节目1/时钟1", true},  // a sibling
+        {"屏幕1/节目1/字幕1", "屏幕1/节目2/字幕1", true},  // same level elsewhere (the drop refuses it)
+        {"屏幕1/节目1/字幕1", "屏幕1/节目2", true},        // the parent's level, another program
+        {"屏幕1/节目1/字幕1", "屏幕1/节目1", false},       // its own parent
+        {"屏幕1/节目1/字幕1", "屏幕1/节目1/字幕1", false}, // itself
+        {"屏幕1/节目1/字幕1", "屏幕2", false},             // two levels up
+        {"屏幕1/节目1", "屏幕2", true},
+        {"屏幕1/节目1", "屏幕1", false},
+        {"屏幕1", "屏幕2", false},                         // screens are not dragged
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Dragged) + " over " + Case.Target);
+        EXPECT_EQ(TProjectTree::CanDragOver(Node(QString::fromUtf8(Case.Dragged)), Node(QString::fromUtf8(Case.Target))),
+                  Case.Accepted);
+    }
+    EXPECT_FALSE(Node(QStringLiteral("屏幕1"))->flags() & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(Node(QStringLiteral("屏幕1/节目1"))->flags() & Qt::ItemIsDragEnabled);
 }
 
 TEST_F(ProjectTreeTest, UniqueNamesAlwaysEnd)

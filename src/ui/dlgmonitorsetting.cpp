@@ -1,0 +1,426 @@
+#include "ui/dlgmonitorsetting.h"
+
+#include "common/common.h"
+#include "common/languagehandler.h"
+#include "render/rtfreader.h"
+#include "ui/signspinedit.h"
+#include "ui/signspinfloatedit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QString FormText(const QString& Key, const QString& Default)
+{
+    return TMonitorSettingRules::Text(Key, Default);
+}
+
+// A control named after its component, with its caption translated by that name.
+QLabel* MakeLabel(QWidget* Parent, const QString& Name, const QString& Default)
+{
+    auto* Label = new QLabel(FormText(Name + QStringLiteral(".Caption"), Default), Parent);
+    Label->setObjectName(Name);
+    return Label;
+}
+
+template <typename T>
+T* Named(T* Widget, const QString& Name)
+{
+    Widget->setObjectName(Name);
+    return Widget;
+}
+
+} // namespace
+
+TdlgMonitorSetting::TdlgMonitorSetting(QWidget* AOwner, bool AllowCancel) : QDialog(AOwner), FRules(AllowCancel)
+{
+    setObjectName(QStringLiteral("dlgMonitorSetting"));
+    setWindowTitle(GLanguageHandler()->GetFormCaption(QString::fromLatin1(TMonitorSettingRules::FormClass),
+                                                      QStringLiteral("屏幕参数")));
+    BuildForm();
+    UpdateView();
+}
+
+QRadioButton* TdlgMonitorSetting::PresetButton(int Index) const
+{
+    return qobject_cast<QRadioButton*>(FPresetGroup->button(Index));
+}
+
+void TdlgMonitorSetting::BuildForm()
+{
+    auto* Main = new QVBoxLayout(this);
+    // A fixed border: the dialog takes the size of what it shows.
+    Main->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Card model, grey, size.
+    auto* Top = new QGridLayout;
+    Main->addLayout(Top);
+    FCardModel = Named(new QComboBox(this), QStringLiteral("cmbCardModel"));
+    Top->addWidget(MakeLabel(this, QStringLiteral("LabelCardType"), QStringLiteral("卡型号")), 0, 0);
+    Top->addWidget(FCardModel, 0, 1);
+    FLabelGray = MakeLabel(this, QStringLiteral("LabelMonitorGray"), QStringLiteral("灰度"));
+    FColorGrayed = Named(new QComboBox(this), QStringLiteral("cmbMonitorColorGrayed"));
+    Top->addWidget(FLabelGray, 0, 2);
+    Top->addWidget(FColorGrayed, 0, 3);
+    FMonitorWidth = Named(new QSpinBox(this), QStringLiteral("edtMonitorWidth"));
+    FMonitorHeight = Named(new QSpinBox(this), QStringLiteral("edtMonitorHeight"));
+    for (QSpinBox* Box : {FMonitorWidth, FMonitorHeight}) {
+        // The size rules run when a value is committed (leaving the box,
+        // Enter, a button step), not on every keystroke.
+        Box->setKeyboardTracking(false);
+        Box->setRange(0, TMonitorSettingRules::MaxWidthValue);
+    }
+    Top->addWidget(MakeLabel(this, QStringLiteral("LabelMonitorWidth"), QStringLiteral("屏体宽度")), 1, 0);
+    Top->addWidget(FMonitorWidth, 1, 1);
+    Top->addWidget(MakeLabel(this, QStringLiteral("LabelMonitorHeight"), QStringLiteral("屏体高度")), 1, 2);
+    Top->addWidget(FMonitorHeight, 1, 3);
+    // Never shown: the colour follows the card model and the board type.
+    FColorMode = Named(new QComboBox(this), QStringLiteral("cmbMonitorColorMode"));
+    FColorMode->setVisible(false);
+
+    FStatus = MakeLabel(this, QStringLiteral("lblStatus"), QStringLiteral("请调整控制卡上跳线帽"));
+    FStatus->setStyleSheet(QStringLiteral("color: navy;"));
+    FStatus->setWordWrap(true);
+    FStatus->setVisible(false);
+    Main->addWidget(FStatus);
+
+    // Board preset.
+    auto* Presets = Named(new QGroupBox(this), QStringLiteral("rdgrpSelect"));
+    auto* PresetLayout = new QHBoxLayout(Presets);
+    FPresetGroup = new QButtonGroup(this);
+    for (int I = 0; I < FRules.PresetItems().size(); ++I) {
+        auto* Button = new QRadioButton(FRules.PresetItems().at(I), Presets);
+        FPresetGroup->addButton(Button, I);
+        PresetLayout->addWidget(Button);
+    }
+    Main->addWidget(Presets);
+
+    FPanelSpecial = Named(new QWidget(this), QStringLiteral("pnlSpecial"));
+    auto* Special = new QGridLayout(FPanelSpecial);
+    Special->setContentsMargins(0, 0, 0, 0);
+    FRow = Named(new QLabel(FPanelSpecial), QStringLiteral("lblRow"));
+    FColumn = Named(new QLabel(FPanelSpecial), QStringLiteral("lblColumn"));
+    FRowDot = Named(new QLabel(FPanelSpecial), QStringLiteral("lblRowDot"));
+    FColumnDot = Named(new QLabel(FPanelSpecial), QStringLiteral("lblColumnDot"));
+    auto* Line1 = new QHBoxLayout;
+    Line1->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelBoardsAcross"), QStringLiteral("整屏横向")));
+    Line1->addWidget(FRow);
+    Line1->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelBoardsDown"), QStringLiteral("块单元板，纵向")));
+    Line1->addWidget(FColumn);
+    Line1->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelBoardsEnd"), QStringLiteral("块单元板。")));
+    Line1->addStretch();
+    auto* Line2 = new QHBoxLayout;
+    Line2->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelDotsAcross"), QStringLiteral("每个单元板横向")));
+    Line2->addWidget(FRowDot);
+    Line2->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelDotsDown"), QStringLiteral("点，纵向")));
+    Line2->addWidget(FColumnDot);
+    Line2->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelDotsEnd"), QStringLiteral("点。")));
+    Line2->addStretch();
+    Special->addLayout(Line1, 0, 0);
+    Special->addLayout(Line2, 1, 0);
+    Main->addWidget(FPanelSpecial);
+
+    FPanelOther = Named(new QWidget(this), QStringLiteral("pnlOther"));
+    auto* Other = new QGridLayout(FPanelOther);
+    Other->setContentsMargins(0, 0, 0, 0);
+    FBoardType = Named(new QComboBox(FPanelOther), QStringLiteral("cmbBoardType"));
+    FAddScanSet = Named(new QToolButton(FPanelOther), QStringLiteral("btnAddScanSetInfo"));
+    FEditScanSet = Named(new QToolButton(FPanelOther), QStringLiteral("btnEditScanSetInfo"));
+    FDeleteScanSet = Named(new QToolButton(FPanelOther), QStringLiteral("btnDeleteScanSetInfo"));
+    FAddScanSet->setText(QStringLiteral("+"));
+    FEditScanSet->setText(QStringLiteral("…"));
+    FDeleteScanSet->setText(QStringLiteral("−"));
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelBoardType"), QStringLiteral("单元板类型")), 0, 0);
+    Other->addWidget(FBoardType, 0, 1);
+    auto* ScanSetButtons = new QHBoxLayout;
+    for (QToolButton* Button : {FAddScanSet, FEditScanSet, FDeleteScanSet}) {
+        // Managing scan sets is not offered by this dialog.
+        Button->setEnabled(false);
+        ScanSetButtons->addWidget(Button);
+    }
+    Other->addLayout(ScanSetButtons, 0, 2);
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelHint"), QStringLiteral("修改屏体参数请点击右侧放大镜图标")),
+                     1, 0, 1, 3);
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOE"), QStringLiteral("OE：")), 2, 0);
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOENote"), QStringLiteral("请调整控制卡上跳线帽")), 2, 1,
+                     1, 2);
+    Main->addWidget(FPanelOther);
+
+    // Description of the card model.
+    Main->addWidget(MakeLabel(this, QStringLiteral("LabelCardParams"), QStringLiteral("性能参数")));
+    FCardParams = Named(new QTextEdit(this), QStringLiteral("edtCardParams"));
+    FCardParams->setReadOnly(true);
+    FCardParams->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    QPalette Red = FCardParams->palette();
+    Red.setColor(QPalette::Text, Qt::red);
+    FCardParams->setPalette(Red);
+    FCardParams->setFixedHeight(90);
+    Main->addWidget(FCardParams);
+
+    // Advanced values.
+    auto* Toggle = new QHBoxLayout;
+    FAdvanced = Named(new QPushButton(this), QStringLiteral("btnAdvanced"));
+    FAdvanced->setFixedWidth(32);
+    FLabelAdvanced = Named(new QLabel(this), QStringLiteral("LabelAdvanced"));
+    Toggle->addWidget(FAdvanced);
+    Toggle->addWidget(FLabelAdvanced);
+    Toggle->addStretch();
+    Main->addLayout(Toggle);
+
+    auto* AdvancedRow = new QHBoxLayout;
+    FPanelAdvanced = Named(new QWidget(this), QStringLiteral("PanelAdvancedParams"));
+    auto* Advanced = new QGridLayout(FPanelAdvanced);
+    Advanced->setContentsMargins(0, 0, 0, 0);
+    FDotFrequency = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtDotFrequency"));
+    FDotFrequency->SetMax(TMonitorSettingRules::MaxDotFrequencyValue);
+    FDotFrequencyAuto = Named(new QCheckBox(FormText(QStringLiteral("chkDotFrequencyAuto.Caption"), QStringLiteral("自动")),
+                                            FPanelAdvanced),
+                              QStringLiteral("chkDotFrequencyAuto"));
+    FLineBlanking = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtLineBlanking"));
+    FLineBlanking->SetMax(TMonitorSettingRules::MaxLineBlankingValue);
+    FLineBlankingAuto = Named(new QCheckBox(FormText(QStringLiteral("chkLineBlankingAuto.Caption"), QStringLiteral("自动")),
+                                            FPanelAdvanced),
+                              QStringLiteral("chkLineBlankingAuto"));
+    FThreshold = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtThreshold"));
+    FThreshold->SetMax(TMonitorSettingRules::MaxThresholdValue);
+    FGamma = Named(new TSignSpinFloatEdit(FPanelAdvanced), QStringLiteral("edtGammaReviseValue"));
+    FGamma->SetMin(TMonitorSettingRules::MinGammaValue);
+    FGamma->SetMax(TMonitorSettingRules::MaxGammaValue);
+    // Carried through unchanged; never shown.
+    FInterlace = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtInterlaceControl"));
+    FInterlace->SetMin(TMonitorSettingRules::MinInterlaceValue);
+    FInterlace->SetMax(TMonitorSettingRules::MaxInterlaceValue);
+    FInterlace->setVisible(false);
+    for (TSignSpinEdit* Edit : {FDotFrequency, FLineBlanking, FThreshold})
+        Edit->setMinimumWidth(64);
+    FGamma->setMinimumWidth(64);
+
+    Advanced->addWidget(MakeLabel(FPanelAdvanced, QStringLiteral("LabelDotFrequency"), QStringLiteral("点频")), 0, 0);
+    Advanced->addWidget(FDotFrequency, 0, 1);
+    Advanced->addWidget(FDotFrequencyAuto, 0, 2);
+    Advanced->addWidget(MakeLabel(FPanelAdvanced, QStringLiteral("LabelDotFrequencyHint"),
+                                  QStringLiteral("提示：提高点频可以消除显示屏暗亮")),
+                        1, 0, 1, 3);
+    Advanced->addWidget(MakeLabel(FPanelAdvanced, QStringLiteral("LabelLineBlanking"), QStringLiteral("行消隐")), 2, 0);
+    Advanced->addWidget(FLineBlanking, 2, 1);
+    Advanced->addWidget(FLineBlankingAuto, 2, 2);
+    Advanced->addWidget(MakeLabel(FPanelAdvanced, QStringLiteral("LabelLineBlankingHint"),
+                                  QStringLiteral("提示：提高行消隐可以消除显示屏暗亮")),
+                        3, 0, 1, 3);
+    Advanced->addWidget(MakeLabel(FPanelAdvanced, QStringLiteral("LabelThreshold"), QStringLiteral("阈值")), 4, 0);
+    Advanced->addWidget(FThreshold, 4, 1);
+    Advanced->addWidget(MakeLabel(FPanelAdvanced, QStringLiteral("LabelGammaReviseValue"), QStringLiteral("伽马校正")),
+                        5, 0);
+    Advanced->addWidget(FGamma, 5, 1);
+    AdvancedRow->addWidget(FPanelAdvanced);
+    FCardAdvancedParams = Named(new QTextEdit(this), QStringLiteral("edtCardAdvancedParams"));
+    FCardAdvancedParams->setReadOnly(true);
+    FCardAdvancedParams->setFixedSize(260, 160);
+    AdvancedRow->addWidget(FCardAdvancedParams);
+    Main->addLayout(AdvancedRow);
+
+    // Buttons.
+    auto* PanelButtons = Named(new QWidget(this), QStringLiteral("PanelButtons"));
+    auto* Buttons = new QHBoxLayout(PanelButtons);
+    Buttons->setContentsMargins(0, 0, 0, 0);
+    FReadParams = Named(new QPushButton(FormText(QStringLiteral("btnReadParams.Caption"), QStringLiteral("参数回读")),
+                                        PanelButtons),
+                        QStringLiteral("btnReadParams"));
+    // Reading the parameters back from the card is not offered by this dialog.
+    FReadParams->setEnabled(false);
+    FOk = Named(new QPushButton(FormText(QStringLiteral("btnOK.Caption"), QStringLiteral("确定")), PanelButtons),
+                QStringLiteral("btnOK"));
+    FOk->setDefault(true);
+    Buttons->addWidget(FReadParams);
+    Buttons->addStretch();
+    Buttons->addWidget(FOk);
+    Main->addWidget(PanelButtons);
+
+    // User changes go to the rules.
+    connect(FCardModel, &QComboBox::currentIndexChanged, this,
+            [this](int Index) { Forward([&] { FRules.UserSelectCardModel(Index); }); });
+    connect(FColorGrayed, &QComboBox::currentIndexChanged, this,
+            [this](int Index) { Forward([&] { FRules.UserSelectGrey(Index); }); });
+    connect(FBoardType, &QComboBox::currentIndexChanged, this,
+            [this](int Index) { Forward([&] { FRules.UserSelectBoardType(Index); }); });
+    connect(FPresetGroup, &QButtonGroup::idClicked, this,
+            [this](int Index) { Forward([&] { FRules.UserSelectPreset(Index); }); });
+    connect(FMonitorWidth, &QSpinBox::valueChanged, this,
+            [this](int Value) { Forward([&] { FRules.UserSetWidth(Value); }); });
+    connect(FMonitorHeight, &QSpinBox::valueChanged, this,
+            [this](int Value) { Forward([&] { FRules.UserSetHeight(Value); }); });
+    connect(FDotFrequencyAuto, &QCheckBox::toggled, this,
+            [this](bool On) { Forward([&] { FRules.UserSetDotFrequencyAuto(On); }); });
+    connect(FLineBlankingAuto, &QCheckBox::toggled, this,
+            [this](bool On) { Forward([&] { FRules.UserSetLineBlankingAuto(On); }); });
+    connect(FAdvanced, &QPushButton::clicked, this, [this] { Forward([&] { FRules.AdvancedClick(); }); });
+    // Plain values: stored without rules.
+    connect(FDotFrequency, &TSignSpinEdit::Changed, this, [this] {
+        if (!FUpdating)
+            FRules.SetDotFrequency(FDotFrequency->Value());
+    });
+    connect(FLineBlanking, &TSignSpinEdit::Changed, this, [this] {
+        if (!FUpdating)
+            FRules.SetLineBlanking(FLineBlanking->Value());
+    });
+    connect(FThreshold, &TSignSpinEdit::Changed, this, [this] {
+        if (!FUpdating)
+            FRules.SetThreshold(FThreshold->Value());
+    });
+    connect(FInterlace, &TSignSpinEdit::Changed, this, [this] {
+        if (!FUpdating)
+            FRules.SetInterlaceControl(FInterlace->Value());
+    });
+    connect(FGamma, &TSignSpinFloatEdit::Changed, this, [this] {
+        if (!FUpdating)
+            FRules.SetGammaReviseValue(FGamma->Value());
+    });
+    connect(FOk, &QPushButton::clicked, this, [this] {
+        btnOKClick();
+        accept();
+    });
+}
+
+template <typename F>
+void TdlgMonitorSetting::Forward(F&& Change)
+{
+    if (FUpdating)
+        return;
+    Change();
+    UpdateView();
+}
+
+void TdlgMonitorSetting::SetItems(QComboBox* Combo, const QStringList& Items, int Index)
+{
+    QStringList Current;
+    for (int I = 0; I < Combo->count(); ++I)
+        Current.append(Combo->itemText(I));
+    if (Current != Items) {
+        Combo->clear();
+        Combo->addItems(Items);
+    }
+    Combo->setCurrentIndex(Index);
+}
+
+void TdlgMonitorSetting::LoadHelpText(QTextEdit* Box, const QString& FileName)
+{
+    Box->clear();
+    if (FileName.isEmpty())
+        return;
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly) || File.size() > TRtfReader::MaxRtfSize)
+        return;
+    try {
+        TRtfReader::ReadDocument(File.readAll(), *Box->document());
+    } catch (const ELedException&) {
+        Box->clear();
+    }
+}
+
+void TdlgMonitorSetting::UpdateView()
+{
+    FUpdating = true;
+    const TMonitorSettingRules& R = FRules;
+
+    SetItems(FCardModel, R.CardModelItems(), R.CardModelIndex());
+    SetItems(FColorMode, R.ColorModeItems(), R.ColorModeIndex());
+    SetItems(FColorGrayed, R.GreyItems(), R.GreyIndex());
+    FColorGrayed->setVisible(R.GreyVisible());
+    FLabelGray->setVisible(R.GreyVisible());
+
+    FMonitorWidth->setRange(R.MinSize(), TMonitorSettingRules::MaxWidthValue);
+    FMonitorHeight->setRange(R.MinSize(), R.LimitChecksActive() ? TMonitorSettingRules::MaxHeightValue
+                                                                : TMonitorSettingRules::MaxWidthValue);
+    FMonitorWidth->setSingleStep(R.WidthIncrement());
+    FMonitorHeight->setSingleStep(R.HeightIncrement());
+    FMonitorWidth->setValue(R.Width());
+    FMonitorHeight->setValue(R.Height());
+
+    FStatus->setVisible(R.StatusVisible());
+    if (R.StatusVisible())
+        FStatus->setText(R.StatusText());
+
+    if (QAbstractButton* Preset = FPresetGroup->button(R.PresetIndex()))
+        Preset->setChecked(true);
+    FPanelSpecial->setVisible(R.PanelSpecialVisible());
+    FPanelOther->setVisible(R.PanelOtherVisible());
+    FRow->setText(R.RowText());
+    FColumn->setText(R.ColumnText());
+    FRowDot->setText(R.RowDotText());
+    FColumnDot->setText(R.ColumnDotText());
+    SetItems(FBoardType, R.BoardTypeItems(), R.BoardTypeIndex());
+
+    FDotFrequency->SetValue(R.DotFrequency());
+    FDotFrequency->setEnabled(R.DotFrequencyEnabled());
+    FDotFrequencyAuto->setChecked(R.DotFrequencyAuto());
+    FLineBlanking->SetValue(R.LineBlanking());
+    FLineBlanking->setEnabled(R.LineBlankingEnabled());
+    FLineBlankingAuto->setChecked(R.LineBlankingAuto());
+    FThreshold->SetValue(R.Threshold());
+    FInterlace->SetValue(R.InterlaceControl());
+    FGamma->SetValue(R.GammaReviseValue());
+
+    FPanelAdvanced->setVisible(R.AdvancedVisible());
+    FCardAdvancedParams->setVisible(R.AdvancedVisible());
+    FAdvanced->setText(R.AdvancedButtonText());
+    FLabelAdvanced->setText(R.AdvancedLabelText());
+
+    if (R.CardParamsFile() != FShownCardParamsFile || R.CardParamsFile().isEmpty()) {
+        FShownCardParamsFile = R.CardParamsFile();
+        LoadHelpText(FCardParams, FShownCardParamsFile);
+    }
+    if (R.AdvancedParamsFile() != FShownAdvancedParamsFile) {
+        FShownAdvancedParamsFile = R.AdvancedParamsFile();
+        LoadHelpText(FCardAdvancedParams, FShownAdvancedParamsFile);
+    }
+    FUpdating = false;
+}
+
+void TdlgMonitorSetting::LoadMonitorInfo(const TMonitorInfo* Monitor)
+{
+    FRules.LoadMonitorInfo(Monitor);
+    UpdateView();
+}
+
+void TdlgMonitorSetting::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    FRules.FormShow();
+    UpdateView();
+}
+
+void TdlgMonitorSetting::done(int Result)
+{
+    // Typed but not yet committed numbers count as left.
+    for (TSignSpinEdit* Edit : {FDotFrequency, FLineBlanking, FThreshold})
+        Edit->EditExit();
+    FMonitorWidth->interpretText();
+    FMonitorHeight->interpretText();
+
+    QString Warning;
+    const bool Allowed = FRules.CanClose(Result == QDialog::Accepted, &Warning);
+    UpdateView();
+    if (!Allowed) {
+        if (!Warning.isEmpty())
+            ShowWarningBox(this, Warning, windowTitle());
+        return;
+    }
+    QDialog::done(Result);
+}

@@ -1,0 +1,126 @@
+// The screen-parameter dialog: card model, size in dots, unit-board preset or
+// board type (scan set), grey choice and the advanced timing values. A thin
+// view over TMonitorSettingRules, which holds the state and every rule: the
+// widgets are filled from the rules' state and forward the user's changes.
+//
+// The dialog never writes into the screen: after OK its opener reads
+// Values() and writes them with TMonitorSettingValues::ApplyTo. Reading the
+// parameters back from the card and managing scan sets are not offered
+// here; their buttons are shown disabled.
+#pragma once
+
+#include "model/monitorsettingrules.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTextEdit;
+class QToolButton;
+class TMonitorInfo;
+class TSignSpinEdit;
+class TSignSpinFloatEdit;
+
+class TdlgMonitorSetting : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // AllowCancel false lets the dialog close only through OK.
+    explicit TdlgMonitorSetting(QWidget* AOwner = nullptr, bool AllowCancel = true);
+
+    // Fills the dialog from Monitor (not owned; it must outlive the dialog's
+    // use of it; null for none).
+    void LoadMonitorInfo(const TMonitorInfo* Monitor);
+    // The colour mode to store: 0 with no colour item, 2 for full colour, else the item.
+    quint8 GetColorMode() const { return FRules.GetColorMode(); }
+    // The OK button's handler; it does nothing itself (closing validates).
+    void btnOKClick() { FRules.OkClick(); }
+    // What the opener reads after OK.
+    TMonitorSettingValues Values() const { return FRules.Values(); }
+    const TMonitorSettingRules& Rules() const { return FRules; }
+
+    // Controls, for the opener and tests.
+    QComboBox* cmbCardModel() const { return FCardModel; }
+    QSpinBox* edtMonitorWidth() const { return FMonitorWidth; }
+    QSpinBox* edtMonitorHeight() const { return FMonitorHeight; }
+    QComboBox* cmbMonitorColorGrayed() const { return FColorGrayed; }
+    QComboBox* cmbMonitorColorMode() const { return FColorMode; }
+    QComboBox* cmbBoardType() const { return FBoardType; }
+    QRadioButton* PresetButton(int Index) const;
+    QLabel* lblStatus() const { return FStatus; }
+    QWidget* PanelAdvancedParams() const { return FPanelAdvanced; }
+    QPushButton* btnAdvanced() const { return FAdvanced; }
+    QPushButton* btnOK() const { return FOk; }
+    TSignSpinEdit* edtDotFrequency() const { return FDotFrequency; }
+    QCheckBox* chkDotFrequencyAuto() const { return FDotFrequencyAuto; }
+    TSignSpinEdit* edtLineBlanking() const { return FLineBlanking; }
+    QCheckBox* chkLineBlankingAuto() const { return FLineBlankingAuto; }
+    TSignSpinEdit* edtThreshold() const { return FThreshold; }
+    TSignSpinFloatEdit* edtGammaReviseValue() const { return FGamma; }
+    QTextEdit* edtCardParams() const { return FCardParams; }
+    QTextEdit* edtCardAdvancedParams() const { return FCardAdvancedParams; }
+
+    // The close check: OK is refused for a card model the table lacks and,
+    // while the advanced values are shown, for an invalid gamma value (with
+    // a warning box).
+    void done(int Result) override;
+
+protected:
+    // The show handler runs on every show the program makes.
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void BuildForm();
+    // Fills every control from the rules' state (without forwarding anything back).
+    void UpdateView();
+    // Runs a user change on the rules and shows the outcome.
+    template <typename F>
+    void Forward(F&& Change);
+    static void SetItems(QComboBox* Combo, const QStringList& Items, int Index);
+    // Loads a help file into Box (empty for none); errors leave it empty.
+    static void LoadHelpText(QTextEdit* Box, const QString& FileName);
+
+    TMonitorSettingRules FRules;
+    bool FUpdating = false;
+    QString FShownCardParamsFile;
+    QString FShownAdvancedParamsFile;
+
+    QComboBox* FCardModel = nullptr;
+    QLabel* FLabelGray = nullptr;
+    QComboBox* FColorGrayed = nullptr;
+    QComboBox* FColorMode = nullptr;
+    QSpinBox* FMonitorWidth = nullptr;
+    QSpinBox* FMonitorHeight = nullptr;
+    QLabel* FStatus = nullptr;
+    QButtonGroup* FPresetGroup = nullptr;
+    QWidget* FPanelSpecial = nullptr;
+    QLabel* FRow = nullptr;
+    QLabel* FColumn = nullptr;
+    QLabel* FRowDot = nullptr;
+    QLabel* FColumnDot = nullptr;
+    QWidget* FPanelOther = nullptr;
+    QComboBox* FBoardType = nullptr;
+    QToolButton* FAddScanSet = nullptr;
+    QToolButton* FEditScanSet = nullptr;
+    QToolButton* FDeleteScanSet = nullptr;
+    QTextEdit* FCardParams = nullptr;
+    QPushButton* FAdvanced = nullptr;
+    QLabel* FLabelAdvanced = nullptr;
+    QWidget* FPanelAdvanced = nullptr;
+    TSignSpinEdit* FDotFrequency = nullptr;
+    QCheckBox* FDotFrequencyAuto = nullptr;
+    TSignSpinEdit* FLineBlanking = nullptr;
+    QCheckBox* FLineBlankingAuto = nullptr;
+    TSignSpinEdit* FThreshold = nullptr;
+    TSignSpinFloatEdit* FGamma = nullptr;
+    TSignSpinEdit* FInterlace = nullptr;
+    QTextEdit* FCardAdvancedParams = nullptr;
+    QPushButton* FReadParams = nullptr;
+    QPushButton* FOk = nullptr;
+};

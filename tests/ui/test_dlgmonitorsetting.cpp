@@ -1,0 +1,216 @@
+// The screen-parameter dialog driven through its widgets: choose a card
+// model, give a size beyond its limits, press OK and read the values.
+#include "ui/dlgmonitorsetting.h"
+
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/cardmodelfilewriter.h"
+#include "model/cardmodelinfohandler.h"
+#include "model/monitorinfo.h"
+#include "render/rtfreader.h"
+#include "support/tempappfolder.h"
+#include "ui/signspinedit.h"
+#include "ui/signspinfloatedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TCardModelInfo Model(const char* Name, int ColorCount, int MaxWidth, int MaxHeight, int MaxArea)
+{
+    TCardModelInfo Info;
+    Info.Name = QString::fromUtf8(Name);
+    Info.ColorCount = ColorCount;
+    Info.MaxWidth = MaxWidth;
+    Info.MaxHeight = MaxHeight;
+    Info.MaxArea = MaxArea;
+    Info.CapacityKB = 2048;
+    return Info;
+}
+
+void WriteFile(const QString& FileName, const QByteArray& Bytes)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Bytes);
+}
+
+class DlgMonitorSettingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(FBoxes);
+        const QString Config = GSystemConfigHandler()->GetConfigFolder();
+        ASSERT_TRUE(QDir().mkpath(Config));
+        // Scan sets: the two presets and one other board (three colours).
+        WriteFile(GSystemConfigHandler()->GetConfigFileName(),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ParametersMode><CardListDef>0"
+                  "</CardListDef></ParametersMode><ScanSetInfos>"
+                  "<ScanSetInfo><Name><en>P10</en></Name><ColorCount>1</ColorCount></ScanSetInfo>"
+                  "<ScanSetInfo><Name><en>F375</en></Name><ColorCount>2</ColorCount></ScanSetInfo>"
+                  "<ScanSetInfo><Name>RGB</Name><ColorCount>3</ColorCount></ScanSetInfo>"
+                  "</ScanSetInfos></ConfigsInfo>\n");
+        GSystemConfigHandler()->LoadScanSetInfos();
+        TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(),
+                                   {Model("M4S", 1, 2048, 128, 65536), Model("M4S", 2, 2048, 128, 32768),
+                                    Model("M8", 1, 4096, 256, 131072), Model("M8", 2, 4096, 256, 65536),
+                                    Model("M8", 3, 4096, 256, 43008)});
+        TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+        // Without a selected language the code is empty: "M4S_.rtf".
+        WriteFile(Config + QStringLiteral("M4S_.rtf"), "{\\rtf1\\ansi Up to 2048 x 128 dots.\\par}");
+    }
+    void TearDown() override
+    {
+        QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+        GSystemConfigHandler()->LoadScanSetInfos();
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    TTempAppFolder FFolder;
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+};
+
+} // namespace
+
+TEST_F(DlgMonitorSettingTest, ChooseModelAndSizeThenOk)
+{
+    TMonitorInfo Screen;
+    Screen.ControlCardInfo()->SetModel(QStringLiteral("M8"));
+    Screen.SetWidth(320);
+    Screen.SetHeight(32);
+    Screen.SetScanSetIndex(2);
+    Screen.SetUseAdvancedConfig(true);
+
+    TdlgMonitorSetting Dialog(nullptr, true);
+    Dialog.LoadMonitorInfo(&Screen);
+    Dialog.show();
+    EXPECT_EQ(Dialog.cmbCardModel()->currentText(), QStringLiteral("M8"));
+    EXPECT_EQ(Dialog.cmbBoardType()->currentIndex(), 2);
+    EXPECT_TRUE(Dialog.PanelAdvancedParams()->isVisible());
+    EXPECT_FALSE(Dialog.lblStatus()->isVisible());
+    EXPECT_EQ(Dialog.edtMonitorWidth()->maximum(), 9999);
+    EXPECT_EQ(Dialog.edtMonitorHeight()->maximum(), 1024);
+
+    // The user picks M4S: its description is shown; a width beyond its
+    // limits shows the area warning.
+    Dialog.cmbCardModel()->setCurrentIndex(Dialog.cmbCardModel()->findText(QStringLiteral("M4S")));
+    EXPECT_TRUE(Dialog.edtCardParams()->toPlainText().contains(QStringLiteral("2048 x 128")));
+    Dialog.edtMonitorWidth()->setValue(3000);
+    EXPECT_TRUE(Dialog.lblStatus()->isVisible());
+    EXPECT_TRUE(Dialog.lblStatus()->text().contains(QStringLiteral("M4S")));
+
+    // Dot frequency made automatic follows the width for this model.
+    Dialog.chkDotFrequencyAuto()->setChecked(true);
+    EXPECT_FALSE(Dialog.edtDotFrequency()->isEnabled());
+    EXPECT_EQ(Dialog.edtDotFrequency()->Value(), 3);
+
+    // An emptied gamma box (value 0) keeps the dialog open with a warning.
+    Dialog.edtGammaReviseValue()->Edit()->clear();
+    Dialog.btnOK()->click();
+    EXPECT_TRUE(Dialog.isVisible());
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests().at(0).Text, QStringLiteral("无效伽马校正值！"));
+
+    Dialog.edtGammaReviseValue()->Edit()->setText(QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(Dialog.edtGammaReviseValue()->Value(), 4.0); // clamped as it is typed
+    Dialog.edtThreshold()->Edit()->setText(QStringLiteral("5000"));
+    Dialog.btnOK()->click();
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(Dialog.isVisible());
+
+    const TMonitorSettingValues V = Dialog.Values();
+    EXPECT_EQ(V.CardModel, QStringLiteral("M4S"));
+    EXPECT_EQ(V.Width, 3000); // the warning never refuses a size
+    EXPECT_EQ(V.Height, 32);
+    EXPECT_EQ(V.ScanSetIndex, 2);
+    EXPECT_EQ(V.Threshold, 999); // left box: put into its range
+    EXPECT_TRUE(V.DotFrequencyAuto);
+    EXPECT_EQ(V.DotFrequency, 3);
+    EXPECT_FLOAT_EQ(V.GammaReviseValue, 4.0f);
+    EXPECT_TRUE(V.UseAdvancedConfig);
+    EXPECT_EQ(Dialog.GetColorMode(), V.ColorMode);
+
+    V.ApplyTo(Screen);
+    EXPECT_EQ(Screen.Width(), 3000);
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    EXPECT_EQ(Screen.ControlCardInfo()->Capacity(), 2048 * 1024);
+}
+
+TEST_F(DlgMonitorSettingTest, PresetAndAdvancedToggle)
+{
+    TMonitorInfo Screen;
+    Screen.ControlCardInfo()->SetModel(QStringLiteral("M8"));
+    Screen.SetWidth(100);
+    Screen.SetHeight(40);
+    Screen.SetScanSetIndex(0);
+
+    TdlgMonitorSetting Dialog;
+    Dialog.LoadMonitorInfo(&Screen);
+    Dialog.show();
+    // The P10 preset: whole boards of 32 x 16, spin steps of one board.
+    EXPECT_TRUE(Dialog.PresetButton(0)->isChecked());
+    EXPECT_EQ(Dialog.edtMonitorWidth()->value(), 96);
+    EXPECT_EQ(Dialog.edtMonitorHeight()->value(), 32);
+    EXPECT_EQ(Dialog.edtMonitorWidth()->singleStep(), 32);
+    Dialog.edtMonitorWidth()->stepBy(1);
+    EXPECT_EQ(Dialog.edtMonitorWidth()->value(), 128);
+
+    // Folded advanced values: no gamma check.
+    EXPECT_FALSE(Dialog.PanelAdvancedParams()->isVisible());
+    Dialog.btnAdvanced()->click();
+    EXPECT_TRUE(Dialog.PanelAdvancedParams()->isVisible());
+    Dialog.btnAdvanced()->click();
+    EXPECT_FALSE(Dialog.PanelAdvancedParams()->isVisible());
+
+    // Choosing the other preset shows the board types.
+    Dialog.PresetButton(2)->click();
+    EXPECT_TRUE(Dialog.findChild<QWidget*>(QStringLiteral("pnlOther"))->isVisible());
+    Dialog.cmbBoardType()->setCurrentIndex(2);
+    EXPECT_TRUE(Dialog.PresetButton(2)->isChecked());
+    EXPECT_EQ(Dialog.edtMonitorWidth()->singleStep(), 1);
+    Dialog.reject();
+    EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+}
+
+TEST(DlgMonitorSettingHelp, ShippedHelpTextsRead)
+{
+    // Every card model of the shipped table has a description in both
+    // languages, and the advanced values a help text.
+    const QDir Config(QStringLiteral(LEDSIGN_DATA_DIR "/config"));
+    const QStringList Files = Config.entryList({QStringLiteral("*.rtf")}, QDir::Files);
+    EXPECT_TRUE(Files.contains(QStringLiteral("parms_zh-CN.rtf")));
+    EXPECT_TRUE(Files.contains(QStringLiteral("parms_en.rtf")));
+    EXPECT_TRUE(Files.contains(QStringLiteral("M8_zh-CN.rtf")));
+    EXPECT_TRUE(Files.contains(QStringLiteral("M64E_en.rtf")));
+    for (const QString& Name : Files) {
+        SCOPED_TRACE(Name.toStdString());
+        QFile File(Config.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        QTextEdit Box;
+        TRtfReader::ReadDocument(File.readAll(), *Box.document());
+        const QString Text = Box.toPlainText();
+        if (Name.startsWith(QStringLiteral("parms_")))
+            continue;
+        const QString Model = Name.section(QLatin1Char('_'), 0, 0);
+        EXPECT_TRUE(Text.contains((Name.contains(QStringLiteral("zh-CN")) ? QStringLiteral("控制卡 ")
+                                                                         : QStringLiteral("Controller card "))
+                                  + Model))
+            << Text.toStdString();
+    }
+}
