@@ -28,6 +28,7 @@
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
 #include "model/monitorsettingrules.h"
+#include "ui/dlgmonitorsetting.h"
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
 #include "ui/projecttree.h"
@@ -988,15 +989,20 @@ void TMainForm::ApplyDefaultScreenSettings(TMonitorInfo& AInfo)
 
 bool TMainForm::RunScreenDialog(const QString& AName, bool AHidden, TMonitorSettingValues& AValues)
 {
+    // A new screen's parameters start from the configured defaults.
     TMonitorInfo Defaults;
     if (AHidden) {
         AValues = TMonitorSettingRules::DeriveHidden(Defaults);
         return true;
     }
-    // (the dialog itself arrives with the screen-parameter dialog)
-    Q_UNUSED(AName);
-    AValues = TMonitorSettingRules::DeriveHidden(Defaults);
-    return true;
+    TdlgMonitorSetting Dialog(this, true);
+    Dialog.setWindowTitle(GLanguageHandler()->GetFormCaption(QStringLiteral("TdlgMonitorSetting"), QStringLiteral("屏幕参数")) +
+                          QStringLiteral(" - ") + AName);
+    Dialog.LoadMonitorInfo(&Defaults);
+    const bool Accepted = FMonitorDialogHook ? FMonitorDialogHook(Dialog) : Dialog.exec() == QDialog::Accepted;
+    if (Accepted)
+        AValues = Dialog.Values();
+    return Accepted;
 }
 
 QTreeWidgetItem* TMainForm::TargetScreenNode()

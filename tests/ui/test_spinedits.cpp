@@ -146,8 +146,9 @@ TEST(SignSpinFloatEdit, DecimalsAreReadWithEitherSeparator)
         TDefaultLocale Locale{QLocale(C.Language)};
         double V = 0;
         EXPECT_EQ(TSignSpinFloatEdit::ParseDecimal(QString::fromLatin1(C.Text), V), C.Ok);
-        if (C.Ok)
+        if (C.Ok) {
             EXPECT_DOUBLE_EQ(V, C.Value);
+        }
     }
     TDefaultLocale German{QLocale(QLocale::German)};
     EXPECT_EQ(TSignSpinFloatEdit::FormatDecimal(2.46), QStringLiteral("2,5"));

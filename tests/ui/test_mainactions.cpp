@@ -1,0 +1,516 @@
+// The main window's project and insert commands driven offscreen: screens
+// through the screen-parameter dialog, programs and regions within the card
+// model's limits, saving, reopening, new, open, reset, import and export.
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/cardmodelfilewriter.h"
+#include "model/cardmodelinfohandler.h"
+#include "model/charregioninfo.h"
+#include "model/controlcardinfo.h"
+#include "model/dm.h"
+#include "model/flashborderpatterns.h"
+#include "model/ledfactory.h"
+#include "model/ledfactorylist.h"
+#include "model/monitorinfo.h"
+#include "model/programinfo.h"
+#include "model/programlist.h"
+#include "model/projecthandler.h"
+#include "model/regionbaseinfo.h"
+#include "model/regionflashborder.h"
+#include "model/regioninfo.h"
+#include "model/regionlist.h"
+#include "model/regiontype.h"
+#include "support/tempappfolder.h"
+#include "ui/dlgmonitorsetting.h"
+#include "ui/framemonitor.h"
+#include "ui/mainform.h"
+#include "ui/projecttree.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TCardModelInfo Model(const char* AName, int APrograms, int ARegions)
+{
+    TCardModelInfo Info;
+    Info.Name = QString::fromLatin1(AName);
+    Info.ColorCount = 1;
+    Info.MaxWidth = 1024;
+    Info.MaxHeight = 256;
+    Info.MaxArea = 1024 * 256;
+    Info.CapacityKB = 512;
+    Info.MaxProgramCount = APrograms;
+    Info.MaxRegionCount = ARegions;
+    Info.CanAddText = true;
+    Info.MaxTextRegionCount = 2;
+    Info.CanAddPicture = true;
+    Info.MaxPictureRegionCount = 1;
+    Info.CanAddClock = true;
+    Info.MaxClockRegionCount = 1;
+    Info.CanAddWatch = true;
+    Info.MaxWatchRegionCount = 1;
+    Info.MaxTimingRegionCount = 1;
+    Info.MaxTemperatureRegionCount = 1;
+    return Info;
+}
+
+class MainActionsTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        MessageBoxes::Install(FBoxes);
+        FBoxes->SetAnswer(idYes);
+        // "M4S" (the configured default): 3 programs, 8 regions per program;
+        // "MC2": 1 program, 2 regions, no clock.
+        TCardModelInfo Tiny = Model("MC2", 1, 2);
+        Tiny.CanAddClock = false;
+        QDir().mkpath(FFolder.File(QStringLiteral("config")));
+        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(),
+                                   {Model("M4S", 3, 8), Tiny});
+    }
+
+    void TearDown() override
+    {
+        FForm.reset();
+        dm().OpenDatabase(QString());
+        SetBorderPatternLoader({});
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    // A created window; AShow opens the last project (or the default one).
+    TMainForm& CreateForm(bool AShow = true)
+    {
+        FForm = std::make_unique<TMainForm>();
+        EXPECT_TRUE(FForm->FormCreate());
+        FForm->SetMonitorDialogHook([this](TdlgMonitorSetting& ADialog) { return RunDialog(ADialog); });
+        FForm->SetFileDialogHook([this](TMainForm::TFileDialogKind AKind, const QString&, const QString&) {
+            ++FFileDialogs;
+            return AKind == TMainForm::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
+        });
+        if (AShow)
+            FForm->show();
+        return *FForm;
+    }
+
+    // The screen dialog as a user fills it: model, size, OK (or Cancel).
+    bool RunDialog(TdlgMonitorSetting& ADialog)
+    {
+        ++FDialogs;
+        if (!FDialogAccepts)
+            return false;
+        ADialog.show();
+        ADialog.cmbCardModel()->setCurrentIndex(ADialog.cmbCardModel()->findText(FDialogModel));
+        ADialog.edtMonitorWidth()->setValue(FDialogWidth);
+        ADialog.edtMonitorHeight()->setValue(FDialogHeight);
+        ADialog.btnOK()->click();
+        return ADialog.result() == QDialog::Accepted;
+    }
+
+    QString TextFmt(const char* AKey, const char* ADefault, int AValue) const
+    {
+        return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QString::fromLatin1(AKey),
+                                              QString::fromUtf8(ADefault), {AValue});
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList Texts;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Texts.append(Request.Text);
+        return Texts;
+    }
+
+    // The project as text: "name WxH model[program[region:type@x,y,wxh ...]]".
+    static QString ProjectText(const TLedFactoryList& AScreens)
+    {
+        QStringList Screens;
+        for (const TLedFactory* Screen : AScreens) {
+            const TMonitorInfo* Info = Screen->MonitorInfo();
+            QStringList Programs;
+            for (const TProgramInfo* Program : *Screen->Programs()) {
+                QStringList Regions;
+                for (const TRegionInfo* Region : *Program->Regions()) {
+                    const TRegionBaseInfo* Base = Region->BaseInfo();
+                    Regions.append(QStringLiteral("%1:%2@%3,%4,%5x%6")
+                                       .arg(Base->Name())
+                                       .arg(int(Region->Type()))
+                                       .arg(Base->X())
+                                       .arg(Base->Y())
+                                       .arg(Base->Width())
+                                       .arg(Base->Height()));
+                }
+                Programs.append(Program->Name() + QLatin1Char('[') + Regions.join(QLatin1Char(' ')) + QLatin1Char(']'));
+            }
+            Screens.append(QStringLiteral("%1 %2x%3 %4[%5]")
+                               .arg(Info->Name())
+                               .arg(Info->Width())
+                               .arg(Info->Height())
+                               .arg(Info->ControlCardInfo()->Model(), Programs.join(QLatin1Char(','))));
+        }
+        return Screens.join(QLatin1Char(';'));
+    }
+
+    static QString ProjectFileText(const QString& AFileName)
+    {
+        TLedFactoryList Screens;
+        GetProjectHandler()->OpenProject(Screens, AFileName);
+        const QString Text = ProjectText(Screens);
+        dm().OpenDatabase(QString());
+        return Text;
+    }
+
+    // The tree's node texts, depth first.
+    static QStringList TreeTexts(const TProjectTree& ATree)
+    {
+        QStringList Texts;
+        std::function<void(const QTreeWidgetItem*, int)> Walk = [&](const QTreeWidgetItem* ANode, int ADepth) {
+            Texts.append(QString(ADepth, QLatin1Char('-')) + ANode->text(0));
+            for (int I = 0; I < ANode->childCount(); ++I)
+                Walk(ANode->child(I), ADepth + 1);
+        };
+        for (int I = 0; I < ATree.topLevelItemCount(); ++I)
+            Walk(ATree.topLevelItem(I), 0);
+        return Texts;
+    }
+
+    TTempAppFolder FFolder{true};
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    std::unique_ptr<TMainForm> FForm;
+    int FDialogs = 0;
+    bool FDialogAccepts = true;
+    QString FDialogModel = QStringLiteral("M4S");
+    int FDialogWidth = 256;
+    int FDialogHeight = 32;
+    int FFileDialogs = 0;
+    QString FChosenFile;
+    QString FChosenFolder;
+};
+
+// A screen through the dialog, a program and one region of every kind the
+// model builds; saved, opened again in a new window: the same project and
+// the same tree.
+TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
+{
+    TMainForm& Form = CreateForm();
+    ASSERT_EQ(Form.Screens().Count(), 1);
+
+    Form.ActionAddMonitorExecute();
+    EXPECT_EQ(FDialogs, 1);
+    ASSERT_EQ(Form.Screens().Count(), 2);
+    TLedFactory* Screen = Form.Screens().GetItem(1);
+    EXPECT_EQ(Screen->MonitorInfo()->Width(), 256);
+    EXPECT_EQ(Screen->MonitorInfo()->Height(), 32);
+    EXPECT_EQ(Screen->MonitorInfo()->ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    EXPECT_EQ(Form.CurrentScreen(), Screen);
+    EXPECT_EQ(Form.FrameMonitor()->LedFactory(), Screen);
+
+    Form.ActionAddProgramExecute();
+    ASSERT_EQ(Screen->Programs()->Count(), 1);
+    for (const int Type : {0, 1, 2, 3, 5, 6, 7}) {
+        Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1)->child(0));
+        Form.ActionAddRegionExecute(Type);
+    }
+    TProgramInfo* Program = Screen->Programs()->GetItem(0);
+    ASSERT_EQ(Program->Regions()->Count(), 7);
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    // The last region added is selected, on the canvas too.
+    EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->topLevelItem(1)->child(0)->child(6));
+    EXPECT_TRUE(Program->Regions()->GetItem(6)->IsSelected());
+    EXPECT_TRUE(Form.Modified());
+
+    ASSERT_TRUE(Form.ActionSaveProjectExecute());
+    EXPECT_FALSE(Form.Modified());
+    const QString Expected = ProjectText(Form.Screens());
+    const QStringList Tree = TreeTexts(*Form.ProjectTree());
+    const QString FileName = Form.ProjectFileName();
+    FForm.reset();
+    dm().OpenDatabase(QString());
+
+    EXPECT_EQ(ProjectFileText(FileName), Expected);
+    TMainForm& Reopened = CreateForm();
+    EXPECT_EQ(Reopened.ProjectFileName(), FileName);
+    EXPECT_EQ(ProjectText(Reopened.Screens()), Expected);
+    EXPECT_EQ(TreeTexts(*Reopened.ProjectTree()), Tree);
+}
+
+TEST_F(MainActionsTest, CardModelLimitsRefuseWhatTheyMust)
+{
+    struct TCase
+    {
+        const char* Name;
+        const char* Model;
+        std::function<void(TMainForm&)> Action;
+        std::function<QStringList(MainActionsTest&)> Boxes;
+        int Programs;
+        int Regions; // in the first program
+    };
+    const TCase Cases[] = {
+        {"programs up to the model's count, then the warning", "M4S",
+         [](TMainForm& F) {
+             for (int I = 0; I < 4; ++I)
+                 F.AddProgram(true);
+         },
+         [](MainActionsTest& T) { return QStringList{T.TextFmt("Messages.MaxProgramCountInfo", "最大支持%d个节目！", 3)}; },
+         3, 0},
+        {"regions per program", "MC2",
+         [](TMainForm& F) {
+             for (const int Type : {0, 5, 6})
+                 F.AddRegion(Type, false);
+         },
+         [](MainActionsTest& T) { return QStringList{T.TextFmt("Messages.MaxRegionCountInfo", "最大支持%d个区域！", 2)}; },
+         1, 2},
+        {"regions per kind", "M4S",
+         [](TMainForm& F) {
+             for (const int Type : {1, 1, 0, 0, 0})
+                 F.AddRegion(Type, false);
+         },
+         [](MainActionsTest& T) {
+             return QStringList{T.TextFmt("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", 1),
+                                T.TextFmt("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", 2)};
+         },
+         1, 3},
+        {"variable regions have no per-kind limit", "M4S",
+         [](TMainForm& F) {
+             for (int I = 0; I < 3; ++I)
+                 F.AddRegion(7, false);
+         },
+         [](MainActionsTest&) { return QStringList(); }, 1, 3},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FForm.reset();
+        dm().OpenDatabase(QString());
+        QFile::remove(GSystemConfigHandler()->GetDefaultProjectFile());
+        FDialogModel = QString::fromLatin1(Case.Model);
+        // An empty project: the first insert makes the screen through the dialog.
+        TMainForm& Form = CreateForm(false);
+        Case.Action(Form);
+        EXPECT_EQ(FDialogs > 0, true);
+        EXPECT_EQ(BoxTexts(), Case.Boxes(*this));
+        ASSERT_EQ(Form.Screens().Count(), 1);
+        TLedFactory* Screen = Form.Screens().GetItem(0);
+        EXPECT_EQ(Screen->MonitorInfo()->ControlCardInfo()->Model(), FDialogModel);
+        EXPECT_EQ(Screen->Programs()->Count(), Case.Programs);
+        EXPECT_EQ(Screen->Programs()->GetItem(0)->Regions()->Count(), Case.Regions);
+        FBoxes->ClearRequests();
+        FDialogs = 0;
+    }
+}
+
+TEST_F(MainActionsTest, KindsTheModelDoesNotAllowAreDisabled)
+{
+    FDialogModel = QStringLiteral("MC2");
+    TMainForm& Form = CreateForm();
+    EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
+    Form.ActionAddMonitorExecute();
+    ASSERT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(1));
+    EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
+    EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddText"))->isEnabled());
+    // Back on the first screen the clock is allowed again.
+    Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(0));
+    EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
+}
+
+// A new region is a square at the top left of the area inside the program's
+// flash border, as large as that area's shorter side; variable regions take
+// the first free index.
+TEST_F(MainActionsTest, NewRegionsAreSquaresInsideTheFlashBorder)
+{
+    SetBorderPatternLoader([](int, int) {
+        QImage Pattern(16, 2, QImage::Format_RGB32);
+        Pattern.fill(Qt::red);
+        return Pattern;
+    });
+    TMainForm& Form = CreateForm();
+    TProgramInfo* Program = Form.AddProgram(true);
+    ASSERT_NE(Program, nullptr);
+    TRegionInfo* Plain = Form.AddRegion(0, true);
+    ASSERT_NE(Plain, nullptr);
+    EXPECT_EQ(QRect(Plain->BaseInfo()->X(), Plain->BaseInfo()->Y(), Plain->BaseInfo()->Width(), Plain->BaseInfo()->Height()),
+              QRect(0, 0, 64, 64));
+
+    Program->FlashBorder()->SetEnabled(true);
+    TRegionInfo* Bordered = Form.AddRegion(7, true);
+    ASSERT_NE(Bordered, nullptr);
+    EXPECT_EQ(QRect(Bordered->BaseInfo()->X(), Bordered->BaseInfo()->Y(), Bordered->BaseInfo()->Width(),
+                    Bordered->BaseInfo()->Height()),
+              QRect(2, 2, 60, 60));
+    EXPECT_EQ(Bordered->RegionIndex(), 0);
+    TRegionInfo* Second = Form.AddRegion(7, true);
+    ASSERT_NE(Second, nullptr);
+    EXPECT_EQ(Second->RegionIndex(), 1);
+}
+
+// With screens named after 1 and 3, a new screen tries 3, then 1, then 2.
+TEST_F(MainActionsTest, NewScreenNamesSkipNamesInUse)
+{
+    TMainForm& Form = CreateForm();
+    const QString Format = GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MonitorName"),
+                                                       QStringLiteral("显示屏%d"));
+    const QString One = QString(Format).replace(QStringLiteral("%d"), QStringLiteral("1"));
+    const QString Two = QString(Format).replace(QStringLiteral("%d"), QStringLiteral("2"));
+    const QString Three = QString(Format).replace(QStringLiteral("%d"), QStringLiteral("3"));
+    ASSERT_NE(Form.AddScreen(true, false, false), nullptr);
+    ASSERT_TRUE(Form.ProjectTree()->RenameNode(Form.ProjectTree()->topLevelItem(1), Three));
+    ASSERT_EQ(Form.ProjectTree()->GetScreenNames(), QStringList({One, Three}));
+    TLedFactory* Added = Form.AddScreen(true, false, false);
+    ASSERT_NE(Added, nullptr);
+    EXPECT_EQ(Added->MonitorInfo()->Name(), Two);
+}
+
+TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
+{
+    const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    {
+        TLedFactoryList Screens;
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(QStringLiteral("别的"));
+        Screen->MonitorInfo()->SetWidth(96);
+        Screens.Add(Screen);
+        GetProjectHandler()->SaveProject(Screens, Other);
+        dm().OpenDatabase(QString());
+    }
+    TMainForm& Form = CreateForm();
+    const QString Default = Form.ProjectFileName();
+    Form.AddProgram(true);
+    ASSERT_TRUE(Form.Modified());
+
+    // Cancel in the save question: nothing happens, not even the file choice.
+    FBoxes->SetAnswer(idCancel);
+    FChosenFile = Other;
+    Form.ActionOpenProjectExecute();
+    EXPECT_EQ(FFileDialogs, 0);
+    EXPECT_EQ(Form.ProjectFileName(), Default);
+    EXPECT_TRUE(Form.Modified());
+
+    // The open file again: nothing.
+    FBoxes->SetAnswer(idNo);
+    FChosenFile = Default;
+    Form.ActionOpenProjectExecute();
+    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
+
+    // A file that is no project: the open project stays.
+    const QString Junk = FFolder.File(QStringLiteral("Elsewhere/junk.ledprj"));
+    QFile JunkFile(Junk);
+    ASSERT_TRUE(JunkFile.open(QIODevice::WriteOnly));
+    JunkFile.write("no project");
+    JunkFile.close();
+    FBoxes->ClearRequests();
+    FChosenFile = Junk;
+    Form.ActionOpenProjectExecute();
+    EXPECT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(Form.ProjectFileName(), Default);
+    ASSERT_EQ(Form.Screens().Count(), 1);
+    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
+    EXPECT_TRUE(Form.ActionSaveProjectExecute());
+
+    // Another project: opened, the last project and the project folder follow.
+    FChosenFile = Other;
+    Form.ActionOpenProjectExecute();
+    EXPECT_EQ(Form.ProjectFileName(), Other);
+    EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), Other);
+    EXPECT_EQ(QDir(GSystemConfigHandler()->GetProjectFolder()).absolutePath(), QFileInfo(Other).absolutePath());
+    ASSERT_EQ(Form.Screens().Count(), 1);
+    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("别的"));
+    EXPECT_EQ(Form.ProjectTree()->topLevelItem(0)->text(0), QStringLiteral("别的"));
+    EXPECT_FALSE(Form.Modified());
+}
+
+TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
+{
+    TMainForm& Form = CreateForm();
+    Form.AddProgram(true);
+    ASSERT_TRUE(Form.ActionSaveProjectExecute());
+    const QString Default = Form.ProjectFileName();
+    const QString Before = ProjectText(Form.Screens());
+
+    // A cancelled screen dialog leaves the project as it was.
+    FDialogAccepts = false;
+    Form.ActionNewProjectExecute();
+    EXPECT_EQ(FDialogs, 1);
+    EXPECT_EQ(ProjectText(Form.Screens()), Before);
+    EXPECT_EQ(Form.ProjectFileName(), Default);
+
+    // Confirmed: a project of that one screen, saved beside the default
+    // file, which keeps the old project.
+    FDialogAccepts = true;
+    Form.ActionNewProjectExecute();
+    ASSERT_EQ(Form.Screens().Count(), 1);
+    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 256);
+    EXPECT_NE(Form.ProjectFileName(), Default);
+    EXPECT_FALSE(Form.Modified());
+    const QString NewFile = Form.ProjectFileName();
+    EXPECT_EQ(ProjectFileText(NewFile), ProjectText(Form.Screens()));
+    EXPECT_EQ(ProjectFileText(Default), Before);
+    dm().OpenDatabase(NewFile);
+
+    // Reset: Cancel in the save question does nothing; otherwise one screen
+    // from the dialog's defaults, unseen.
+    Form.AddProgram(true);
+    FBoxes->SetAnswer(idCancel);
+    const int Dialogs = FDialogs;
+    Form.ActionResetExecute();
+    EXPECT_EQ(Form.ProjectFileName(), NewFile);
+    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
+    FBoxes->SetAnswer(idNo);
+    Form.ActionResetExecute();
+    EXPECT_EQ(FDialogs, Dialogs);
+    ASSERT_EQ(Form.Screens().Count(), 1);
+    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 0);
+    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 512);
+    EXPECT_TRUE(QFileInfo::exists(Form.ProjectFileName()));
+    EXPECT_EQ(ProjectFileText(Default), Before);
+}
+
+TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
+{
+    TMainForm& Form = CreateForm();
+    ASSERT_TRUE(Form.ActionSaveProjectExecute());
+    const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+
+    // Export: every file of the project folder into the chosen folder.
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    Form.ActionExportProjectExecute();
+    const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.ProjectFileName()).fileName();
+    EXPECT_TRUE(QFileInfo::exists(Exported));
+
+    // Import of a folder whose project file has the open file's name: asked
+    // first; No keeps everything.
+    {
+        TLedFactoryList Screens;
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(QStringLiteral("导入的"));
+        Screens.Add(Screen);
+        GetProjectHandler()->SaveProject(Screens, Exported);
+        dm().OpenDatabase(Form.ProjectFileName());
+    }
+    FChosenFile = Exported;
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idNo);
+    Form.ActionImportProjectExecute();
+    EXPECT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_NE(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
+
+    FBoxes->SetAnswer(idYes);
+    Form.ActionImportProjectExecute();
+    ASSERT_EQ(Form.Screens().Count(), 1);
+    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
+    EXPECT_EQ(QFileInfo(Form.ProjectFileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
+    EXPECT_FALSE(Form.Modified());
+}
+
+} // namespace
