@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -327,6 +328,9 @@ void TdlgMonitorSetting::LoadHelpText(QTextEdit* Box, const QString& FileName)
         return;
     try {
         TRtfReader::ReadDocument(File.readAll(), *Box->document());
+        // The text is read from its start.
+        Box->moveCursor(QTextCursor::Start);
+        Box->ensureCursorVisible();
     } catch (const ELedException&) {
         Box->clear();
     }

@@ -495,17 +495,29 @@ void TMainForm::OpenLastProject()
     UpdateTitle();
 }
 
-bool TMainForm::LoadProject(const QString& FileName)
+bool TMainForm::LoadProject(const QString& FileName, bool AKeepOnFailure)
 {
-    FreeScreens();
+    // The file is read into a list of its own first: a file that does not
+    // open can leave the open project as it was.
+    TLedFactoryList Loaded;
+    Loaded.SetViewOwner(FFrameMonitor->PanelProgramMonitor());
     try {
-        GetProjectHandler()->OpenProject(*FScreens, FileName);
+        GetProjectHandler()->OpenProject(Loaded, FileName);
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowWarningBox(this, E.Message() + QStringLiteral("\r\n>>") + FileName, FTitle);
-        FreeScreens();
+        if (AKeepOnFailure) {
+            // The open project's database stays the connected one.
+            if (!FProjectFileName.isEmpty() && FScreens->Count() > 0)
+                dm().OpenDatabase(FProjectFileName);
+        } else {
+            FreeScreens();
+        }
         return false;
     }
+    FreeScreens();
+    while (Loaded.Count() > 0)
+        FScreens->Add(Loaded.ExtractAt(0));
     FTree->Rebuild();
     FScreens->SetOnChange([this](const void*) { ScreenListChanged(); });
     if (FScreens->Count() > 0) {
@@ -790,23 +802,13 @@ void TMainForm::ActionOpenProjectExecute()
                                         GSystemConfigHandler()->GetProjectFileFilter());
     if (FileName.isEmpty() || SamePath(FileName, FProjectFileName))
         return;
-    // The chosen file is checked on its own before the open project goes:
-    // a file that does not open leaves the project as it was.
-    {
-        TLedFactoryList Probe;
-        try {
-            GetProjectHandler()->OpenProject(Probe, FileName);
-        } catch (const ELedException& E) {
-            TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
-            ShowWarningBox(this, E.Message() + QStringLiteral("\r\n>>") + FileName, FTitle);
-            // The open project's database stays the connected one.
-            dm().OpenDatabase(FProjectFileName);
-            return;
-        }
-    }
+    // A file that does not open leaves the open project and its folder as they were.
+    const QString OldFolder = GSystemConfigHandler()->GetProjectFolderOverride();
     GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
-    if (!LoadProject(FileName))
+    if (!LoadProject(FileName, true)) {
+        GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
         return;
+    }
     FProjectFileName = FileName;
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
     FModified = false;

@@ -156,11 +156,11 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    // Empties the project (canvas, tree, screens), then opens FileName into
-    // the screen list and builds the tree; the first region (or program, or
-    // screen) is selected. False, with the message shown and the list
-    // empty, when it fails.
-    bool LoadProject(const QString& FileName);
+    // Opens FileName; when it opened, the project (canvas, tree, screens)
+    // is replaced by it and the first region (or program, or screen) is
+    // selected. False, with the message shown, when it fails: the project
+    // is then emptied, or kept as it was with AKeepOnFailure.
+    bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
     // Lets the canvas go of its screen, then frees every screen (with their
     // programs, regions and the regions' controls on the canvas) and clears
     // the tree.
