@@ -22,13 +22,22 @@
 #include "model/regioninfo.h"
 #include "model/regionlist.h"
 #include "model/regiontype.h"
+#include "model/pictureregioninfo.h"
+#include "model/rtfregionlist.h"
+#include "model/systemrtfregion.h"
+#include "render/resourcehelper.h"
 #include "support/tempappfolder.h"
 #include "ui/dlgmonitorsetting.h"
+#include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
 #include "ui/mainform.h"
 #include "ui/projecttree.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -514,3 +523,66 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
 }
 
 } // namespace
+
+namespace
+{
+
+// Chooses pictures AIndexes in the library dialog once it is open (or
+// cancels it when empty).
+void AnswerLibraryDialog(QList<int> AIndexes, QList<int>* AShownCount)
+{
+    QTimer::singleShot(0, [AIndexes, AShownCount] {
+        auto* Dialog = qobject_cast<TDlgSystemResources*>(QApplication::activeModalWidget());
+        if (!Dialog)
+            return;
+        AShownCount->append(Dialog->ListViewResources()->count());
+        if (AIndexes.isEmpty()) {
+            // OK without a choice is refused with a note; then Cancel.
+            Dialog->accept();
+            Dialog->reject();
+            return;
+        }
+        for (const int Index : AIndexes)
+            Dialog->ListViewResources()->item(Index)->setSelected(true);
+        Dialog->accept();
+    });
+}
+
+} // namespace
+
+// A category of the picture library opens its pictures; the chosen ones
+// become library items of a new picture region, named "<category>_<n>_<i>".
+TEST_F(MainActionsTest, LibraryPicturesGoIntoANewPictureRegion)
+{
+    TMainForm& Form = CreateForm();
+    Form.AddProgram(true);
+    Form.btnPicturesClick();
+    QTreeWidgetItem* Animated = Form.PictureTree()->topLevelItem(1)->child(0); // category 8
+    QList<int> Shown;
+
+    AnswerLibraryDialog({}, &Shown);
+    Form.PictureCategoryChosen(Animated);
+    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->GetItem(0)->Regions()->Count(), 0);
+    EXPECT_EQ(FBoxes->Requests().size(), 1); // the note about choosing a picture
+
+    AnswerLibraryDialog({0, 2}, &Shown);
+    Form.PictureCategoryChosen(Animated);
+    EXPECT_EQ(Shown, QList<int>({ResourceHelper::PictureCounts[8], ResourceHelper::PictureCounts[8]}));
+    TRegionList* Regions = Form.Screens().GetItem(0)->Programs()->GetItem(0)->Regions();
+    ASSERT_EQ(Regions->Count(), 1);
+    auto* Pictures = dynamic_cast<TPictureRegionInfo*>(Regions->GetItem(0));
+    ASSERT_NE(Pictures, nullptr);
+    ASSERT_EQ(Pictures->GetItemCount(), 2);
+    const QString Name = Animated->text(0);
+    for (int I = 0; I < 2; ++I) {
+        SCOPED_TRACE(I);
+        const auto* Item = dynamic_cast<const TSystemRtfRegion*>(Pictures->Items().Items(I));
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->FileName(), QStringLiteral("%1_8_%2").arg(Name).arg(I * 2));
+        EXPECT_EQ(Item->Category(), 8);
+        EXPECT_EQ(Item->Index(), I * 2);
+    }
+    // The project tree shows again, with the new region selected.
+    EXPECT_FALSE(Form.ProjectTree()->isHidden());
+    EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->topLevelItem(0)->child(0)->child(0));
+}
