@@ -563,3 +563,26 @@ TEST_F(MainFormTest, TheLeftPanelSwitchesBetweenProjectAndPictureLibrary)
     EXPECT_TRUE(Pictures->isHidden());
     EXPECT_FALSE(Form.ProjectTree()->isHidden());
 }
+
+TEST_F(MainFormTest, ClosingStopsAPreviewBeforeAsking)
+{
+    const QString Mine = FFolder.File(QStringLiteral("Mine/two.ledprj"));
+    WriteTwoScreenProject(Mine);
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
+    TMainForm& Form = CreateForm();
+    Form.show();
+    ASSERT_TRUE(Form.ProjectTree()->RenameNode(Form.ProjectTree()->topLevelItem(0), QStringLiteral("新名")));
+    TLedFactory* Screen = Form.CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    Screen->SetPreview(true);
+    ASSERT_TRUE(Form.IsBusy());
+    // While it previews, saving does nothing.
+    EXPECT_FALSE(Form.ActionSaveProjectExecute());
+
+    FBoxes->SetAnswer(idCancel);
+    EXPECT_FALSE(Form.close());
+    EXPECT_FALSE(Screen->Previewing());
+    EXPECT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_TRUE(Form.Modified());
+    FBoxes->SetAnswer(std::nullopt);
+}
