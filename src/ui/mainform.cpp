@@ -850,8 +850,6 @@ void TMainForm::ActionExportProjectExecute()
         ChooseFile(TFileDialogKind::Export, WindowText(QStringLiteral("Messages.ExportProjectPrompt"), QStringLiteral("导出工程到...")), QString());
     if (Folder.isEmpty())
         return;
-    // The open project is written first so the copy holds what is shown.
-    ActionSaveProjectExecute();
     CopyFolderFiles(GSystemConfigHandler()->GetProjectFolder(), Folder);
 }
 
