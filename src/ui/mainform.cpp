@@ -119,13 +119,6 @@ constexpr TPictureCategoryText KPictureCategories[ResourceHelper::CategoryCount]
 
 } // namespace
 
-// The commands by name, kept beside the window's widgets.
-static QHash<const TMainForm*, QHash<QString, QAction*>>& ActionTable()
-{
-    static QHash<const TMainForm*, QHash<QString, QAction*>> Table;
-    return Table;
-}
-
 TMainForm::TMainForm(QWidget* Parent)
     : QMainWindow(Parent)
 {
@@ -199,7 +192,6 @@ TMainForm::~TMainForm()
     FCurrentScreen = nullptr;
     FScreens.reset();
     TRegionViewFactory::Install({});
-    ActionTable().remove(this);
 }
 
 void TMainForm::CreateLeftPanel()
@@ -259,14 +251,13 @@ void TMainForm::CreateLeftPanel()
 
 void TMainForm::CreateActions()
 {
-    QHash<QString, QAction*>& Table = ActionTable()[this];
-    const auto Make = [this, &Table](const QString& AName, const QString& ADefault, const QString& AShortcut) {
+    const auto Make = [this](const QString& AName, const QString& ADefault, const QString& AShortcut) {
         auto* Action = new QAction(this);
         Action->setObjectName(AName);
         Translated([this, Action, AName, ADefault] { Action->setText(WindowText(AName + QStringLiteral(".Caption"), ADefault)); });
         if (!AShortcut.isEmpty())
             Action->setShortcut(QKeySequence(AShortcut));
-        Table.insert(AName, Action);
+        FActions.insert(AName, Action);
         return Action;
     };
 
@@ -345,7 +336,7 @@ void TMainForm::TranslateForm()
 
 QAction* TMainForm::Action(const QString& AName) const
 {
-    return ActionTable().value(this).value(AName);
+    return FActions.value(AName);
 }
 
 void TMainForm::FreeScreens()
@@ -911,9 +902,13 @@ void TMainForm::ActionAddRegionExecute(int AType)
 TLedFactory* TMainForm::AddScreen(bool AUseDefaults, bool ASelect, bool AHidden)
 {
     btnProgramListClick();
-    const int Count = FTree->GetScreenCount();
-    const QString Name = FTree->MakeUniqueName(WindowText(QStringLiteral("Messages.MonitorName"), QStringLiteral("显示屏%d")), Count + 1,
-                                               nullptr);
+    // The first free name after the screen count; counted again after a new
+    // project dropped the old screens.
+    const auto NewName = [this] {
+        return FTree->MakeUniqueName(WindowText(QStringLiteral("Messages.MonitorName"), QStringLiteral("显示屏%d")),
+                                     FTree->GetScreenCount() + 1, nullptr);
+    };
+    const QString Name = NewName();
     TSystemConfigHandler* Config = GSystemConfigHandler();
 
     TMonitorSettingValues Values;
@@ -941,8 +936,7 @@ TLedFactory* TMainForm::AddScreen(bool AUseDefaults, bool ASelect, bool AHidden)
         }
     }
     TMonitorInfo* Info = Screen->MonitorInfo();
-    Info->SetName(FTree->MakeUniqueName(WindowText(QStringLiteral("Messages.MonitorName"), QStringLiteral("显示屏%d")),
-                                        FTree->GetScreenCount() + 1, nullptr));
+    Info->SetName(FNewProjectMode ? NewName() : Name);
     if (AUseDefaults)
         ApplyDefaultScreenSettings(*Info);
     else

@@ -12,6 +12,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -200,6 +201,8 @@ private:
     std::unique_ptr<TLedFactoryList> FScreens;
     bool FFirstShow = true;
     std::vector<std::function<void()>> FTranslations;
+    // The commands by name.
+    QHash<QString, QAction*> FActions;
     TFileDialogHook FFileDialogHook;
     TMonitorDialogHook FMonitorDialogHook;
 

@@ -1,28 +1,17 @@
 #include "ui/signspinedit.h"
 
+#include "ui/spinlayout.h"
+
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 
 namespace
 {
-
-QToolButton* MakeArrowButton(QWidget* Parent, Qt::ArrowType Arrow)
-{
-    auto* Button = new QToolButton(Parent);
-    Button->setArrowType(Arrow);
-    Button->setAutoRepeat(true);
-    Button->setFocusPolicy(Qt::NoFocus);
-    Button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    Button->setFixedWidth(16);
-    return Button;
-}
 
 // A typed key that is no character (navigation, delete) or a control
 // character (backspace, clipboard shortcuts) is not filtered.
@@ -40,21 +29,9 @@ TSignSpinEdit::TSignSpinEdit(QWidget* AParent) : QWidget(AParent)
     // Enough for any 32-bit number; longer texts could not be read.
     FEdit->setMaxLength(11);
     FEdit->installEventFilter(this);
-    FUp = MakeArrowButton(this, Qt::UpArrow);
-    FDown = MakeArrowButton(this, Qt::DownArrow);
-
-    auto* Buttons = new QVBoxLayout;
-    Buttons->setContentsMargins(0, 0, 0, 0);
-    Buttons->setSpacing(0);
-    Buttons->addWidget(FUp);
-    Buttons->addWidget(FDown);
-    auto* Layout = new QHBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->setSpacing(0);
-    Layout->addWidget(FEdit, 1);
-    Layout->addLayout(Buttons);
-    setFocusProxy(FEdit);
-    resize(57, 21);
+    const TSpinParts Parts = LayOutSpinParts(this, FEdit, QMargins(0, 0, 0, 0));
+    FUp = Parts.Up;
+    FDown = Parts.Down;
 
     connect(FEdit, &QLineEdit::textChanged, this, [this] {
         // The buttons follow the typed number, as a buddy box's buttons do.

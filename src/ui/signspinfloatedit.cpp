@@ -1,27 +1,16 @@
 #include "ui/signspinfloatedit.h"
 
-#include <QHBoxLayout>
+#include "ui/spinlayout.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace
 {
-
-QToolButton* MakeArrowButton(QWidget* Parent, Qt::ArrowType Arrow)
-{
-    auto* Button = new QToolButton(Parent);
-    Button->setArrowType(Arrow);
-    Button->setAutoRepeat(true);
-    Button->setFocusPolicy(Qt::NoFocus);
-    Button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    Button->setFixedWidth(16);
-    return Button;
-}
 
 QChar LocaleDecimalPoint()
 {
@@ -51,21 +40,9 @@ TSignSpinFloatEdit::TSignSpinFloatEdit(QWidget* AParent) : QWidget(AParent)
     FEdit = new QLineEdit(this);
     FEdit->setMaxLength(32);
     FEdit->installEventFilter(this);
-    FUp = MakeArrowButton(this, Qt::UpArrow);
-    FDown = MakeArrowButton(this, Qt::DownArrow);
-
-    auto* Buttons = new QVBoxLayout;
-    Buttons->setContentsMargins(0, 1, 1, 1);
-    Buttons->setSpacing(0);
-    Buttons->addWidget(FUp);
-    Buttons->addWidget(FDown);
-    auto* Layout = new QHBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->setSpacing(0);
-    Layout->addWidget(FEdit, 1);
-    Layout->addLayout(Buttons);
-    setFocusProxy(FEdit);
-    resize(57, 21);
+    const TSpinParts Parts = LayOutSpinParts(this, FEdit, QMargins(0, 1, 1, 1));
+    FUp = Parts.Up;
+    FDown = Parts.Down;
 
     connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChange(); });
     connect(FUp, &QToolButton::clicked, this, [this] { Step(1); });
