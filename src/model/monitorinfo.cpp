@@ -262,6 +262,20 @@ void TMonitorInfo::SetControlCardInfo(const TControlCardInfo& ACardInfo)
     Changed();
 }
 
+void TMonitorInfo::ApplyCardModelRecord(const TCardModelInfo& ARecord)
+{
+    const QString ModelName = GetCardModelName(ARecord);
+    if (ModelName.isEmpty())
+        return;
+    TControlCardInfo Card;
+    Card.Assign(*FControlCardInfo);
+    Card.SetModel(ModelName);
+    Card.SetColorCount(ARecord.ColorCount);
+    Card.SetGreyScale(ARecord.GreyCode);
+    Card.SetCapacity(CapacityBytes(ARecord.CapacityKB));
+    SetControlCardInfo(Card);
+}
+
 void TMonitorInfo::SetUseDefaultParams(bool AValue)
 {
     FUseDefaultParams = AValue;

@@ -125,6 +125,10 @@ public:
     void SetScanSetIndex(qint32 AIndex);
     // Copies ACardInfo into the owned card information (its Assign), then OnChange.
     void SetControlCardInfo(const TControlCardInfo& ACardInfo);
+    // The card information takes the model name, colour count, grey code and
+    // capacity (KB x 1024, kept within 32 bits) of ARecord, then OnChange.
+    // A record without a name (a model the table lacks) changes nothing.
+    void ApplyCardModelRecord(const TCardModelInfo& ARecord);
     // Stores the flag; true also runs ResetDefaultParams.
     void SetUseDefaultParams(bool AValue);
     // Dot frequency and line blanking back to the defaults for the width,

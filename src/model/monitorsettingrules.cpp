@@ -65,19 +65,8 @@ void TMonitorSettingValues::ApplyTo(TMonitorInfo& Screen) const
     Screen.SetColorMode(ColorMode);
     Screen.SetColorGrayed(std::max(ColorGrayed, 0));
 
-    const TCardModelInfo Record =
-        GCardModelInfoHandler()->GetCardModelInfo(CardModel, ColorMode + 1, std::max(ColorGrayed, 0));
-    const QString ModelName = GetCardModelName(Record);
-    if (!ModelName.isEmpty()) {
-        TControlCardInfo Card;
-        Card.Assign(*Screen.ControlCardInfo());
-        Card.SetModel(ModelName);
-        Card.SetColorCount(Record.ColorCount);
-        Card.SetGreyScale(Record.GreyCode);
-        const qint64 Bytes = qint64(std::max<qint32>(Record.CapacityKB, 0)) * 1024;
-        Card.SetCapacity(qint32(std::min<qint64>(Bytes, std::numeric_limits<qint32>::max())));
-        Screen.SetControlCardInfo(Card);
-    }
+    Screen.ApplyCardModelRecord(
+        GCardModelInfoHandler()->GetCardModelInfo(CardModel, ColorMode + 1, std::max(ColorGrayed, 0)));
 
     Screen.SetScanSetIndex(-1);
     Screen.SetScanSetIndex(ScanSetIndex);

@@ -15,6 +15,7 @@
 #include "model/ledfactory.h"
 #include "model/ledfactorylist.h"
 #include "model/monitorinfo.h"
+#include "model/monitorsettingrules.h"
 #include "model/pictureregioninfo.h"
 #include "model/programinfo.h"
 #include "model/programlist.h"
@@ -27,7 +28,6 @@
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
-#include "model/monitorsettingrules.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
@@ -40,7 +40,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -967,13 +966,7 @@ void TMainForm::ApplyDefaultScreenSettings(TMonitorInfo& AInfo)
             AInfo.SetWidth(Record.MaxWidth);
         if (Record.MaxHeight > 0 && AInfo.Height() > Record.MaxHeight)
             AInfo.SetHeight(Record.MaxHeight);
-        TControlCardInfo Card;
-        Card.Assign(*AInfo.ControlCardInfo());
-        Card.SetModel(GetCardModelName(Record));
-        Card.SetColorCount(Record.ColorCount);
-        Card.SetGreyScale(Record.GreyCode);
-        Card.SetCapacity(Record.CapacityKB * 1024);
-        AInfo.SetControlCardInfo(Card);
+        AInfo.ApplyCardModelRecord(Record);
     }
     const qint32 ScanSet = Config->GetParametersModeValue(QStringLiteral("ModuleIndex"), QStringLiteral("0")).toInt();
     AInfo.SetScanSetIndex(-1);
