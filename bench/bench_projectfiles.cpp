@@ -6,17 +6,17 @@
 // derivation and check of the file included.
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
-#include "model/charregioninfo.h"
-#include "model/clockregioninfo.h"
-#include "model/dm.h"
-#include "model/ledfactory.h"
-#include "model/ledfactorylist.h"
-#include "model/monitorinfo.h"
-#include "model/programinfo.h"
-#include "model/programlist.h"
-#include "model/projecthandler.h"
-#include "model/regionbaseinfo.h"
-#include "model/temperatureregioninfo.h"
+#include "model/regionkinds/charregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/storage/dm.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/project/projecthandler.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

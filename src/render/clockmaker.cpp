@@ -2,8 +2,8 @@
 
 #include "common/colorfilter.h"
 #include "common/common.h"
-#include "model/clockregioninfo.h"
-#include "model/timerregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/timerregioninfo.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "common/common.h"
 #include "common/loghandler.h"
-#include "model/flashborderpatterns.h"
+#include "common/flashborderpatterns.h"
 #include "render/borderpatterngenerator.h"
 #include "render/picturelibrary.h"
 

@@ -23,7 +23,7 @@
 
 #include "common/ledcolor.h"
 #include "common/listricheditledcolor.h"
-#include "model/notifyevent.h"
+#include "common/notifyevent.h"
 #include "render/vertalignment.h"
 
 #include <QImage>

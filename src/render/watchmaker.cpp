@@ -2,8 +2,8 @@
 
 #include "common/colorfilter.h"
 #include "common/font.h"
-#include "model/regioninfo.h"
-#include "model/watchregioninfo.h"
+#include "model/regions/regioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
 #include "render/clockmaker.h"
 
 #include <QColor>

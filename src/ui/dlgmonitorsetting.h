@@ -9,7 +9,7 @@
 // here; their buttons are shown disabled.
 #pragma once
 
-#include "model/monitorsettingrules.h"
+#include "model/screen/monitorsettingrules.h"
 
 #include <QDialog>
 

@@ -3,12 +3,12 @@
 #include "common/colorfilter.h"
 #include "common/ledcolor.h"
 #include "common/signcolorconstants.h"
-#include "model/ledfactory.h"
-#include "model/monitorinfo.h"
-#include "model/programinfo.h"
-#include "model/programlist.h"
-#include "model/regionflashborder.h"
-#include "model/regionlist.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regions/regionflashborder.h"
+#include "model/regions/regionlist.h"
 
 #include <QFont>
 #include <QPalette>

@@ -3,7 +3,7 @@
 #include "common/signcolorconstants.h"
 #include "effects/animatorimage.h"
 #include "effects/transitions.h"
-#include "model/regionviewfactory.h"
+#include "model/regions/regionviewfactory.h"
 
 #include <QMouseEvent>
 #include <QPainter>

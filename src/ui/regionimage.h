@@ -15,7 +15,7 @@
 // in dots (inclusive), the content bitmap in dots.
 #pragma once
 
-#include "model/iregionview.h"
+#include "model/regions/iregionview.h"
 
 #include <QImage>
 #include <QRect>

@@ -2,8 +2,8 @@
 // project file in it, opened through dm() and closed again afterwards.
 #pragma once
 
-#include "model/dm.h"
-#include "model/notifyevent.h"
+#include "model/storage/dm.h"
+#include "common/notifyevent.h"
 #include "support/tempappfolder.h"
 
 #include <gtest/gtest.h>

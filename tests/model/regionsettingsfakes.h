@@ -2,8 +2,8 @@
 // item and its control on the canvas; each records what was asked of it.
 #pragma once
 
-#include "model/regionborderview.h"
-#include "model/regionsettingsowner.h"
+#include "model/regions/regionborderview.h"
+#include "model/regions/regionsettingsowner.h"
 
 #include <QStringList>
 

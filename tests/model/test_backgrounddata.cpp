@@ -1,4 +1,4 @@
-#include "model/backgrounddata.h"
+#include "model/program/backgrounddata.h"
 
 #include "common/signcolorconstants.h"
 #include "common/systemconfighandler.h"

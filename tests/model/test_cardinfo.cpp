@@ -1,4 +1,4 @@
-#include "model/controlcardinfo.h"
+#include "model/screen/controlcardinfo.h"
 
 #include "projectdbfixture.h"
 

@@ -1,6 +1,6 @@
-#include "model/cardmodelfilewriter.h"
-#include "model/cardmodelinfo.h"
-#include "model/cardmodelinfohandler.h"
+#include "model/screen/cardmodelfilewriter.h"
+#include "model/screen/cardmodelinfo.h"
+#include "model/screen/cardmodelinfohandler.h"
 
 #include "common/apppaths.h"
 #include "common/languagehandler.h"

@@ -1,11 +1,11 @@
 // Conversions of model values into the card's codes: dates, grey depth,
 // colour codes and a program's schedule.
-#include "model/cardvalues.h"
+#include "model/screen/cardvalues.h"
 
-#include "model/monitorinfo.h"
-#include "model/programinfo.h"
-#include "model/regionbaseinfo.h"
-#include "model/timingregioninfo.h"
+#include "model/screen/monitorinfo.h"
+#include "model/program/programinfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regionkinds/timingregioninfo.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The variable text region: its marker, pages, preview frame, rows and the
 // number a new region gets.
-#include "model/charregioninfo.h"
+#include "model/regionkinds/charregioninfo.h"
 
-#include "model/headlessregionview.h"
-#include "model/monitorinfo.h"
-#include "model/regionbaseinfo.h"
-#include "model/regiondisplayinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/screen/monitorinfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
 #include "projectdbfixture.h"
 
 #include <iterator>

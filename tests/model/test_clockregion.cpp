@@ -1,11 +1,11 @@
 // The digital clock region: its texts for a fixed date and time, its drawing,
 // its rows and copies, and its live preview through the player.
-#include "model/clockregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
 
 #include "effects/transitions.h"
-#include "model/headlessregionview.h"
-#include "model/regionbaseinfo.h"
-#include "model/regiondisplayinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
 #include "projectdbfixture.h"
 
 #include <QCoreApplication>

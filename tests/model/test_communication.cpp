@@ -1,4 +1,4 @@
-#include "model/communicationparameter.h"
+#include "model/screen/communicationparameter.h"
 
 #include "projectdbfixture.h"
 

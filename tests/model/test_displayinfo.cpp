@@ -1,4 +1,4 @@
-#include "model/displayinfo.h"
+#include "model/screen/displayinfo.h"
 
 #include "projectdbfixture.h"
 

@@ -1,10 +1,10 @@
-#include "model/monitorinfo.h"
+#include "model/screen/monitorinfo.h"
 
 #include "common/colorfilter.h"
 #include "common/languagehandler.h"
 #include "common/systemconfighandler.h"
-#include "model/cardmodelfilewriter.h"
-#include "model/cardmodelinfohandler.h"
+#include "model/screen/cardmodelfilewriter.h"
+#include "model/screen/cardmodelinfohandler.h"
 #include "projectdbfixture.h"
 
 #include <QDir>

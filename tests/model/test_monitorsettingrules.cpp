@@ -1,13 +1,13 @@
 // The screen-parameter rules without widgets: card model list, colours and
 // grey, board presets and rounding, automatic timing values, size warnings,
 // the close check, the hidden re-derivation and writing the result into a screen.
-#include "model/monitorsettingrules.h"
+#include "model/screen/monitorsettingrules.h"
 
 #include "common/languagehandler.h"
 #include "common/systemconfighandler.h"
-#include "model/cardmodelfilewriter.h"
-#include "model/cardmodelinfohandler.h"
-#include "model/monitorinfo.h"
+#include "model/screen/cardmodelfilewriter.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "model/screen/monitorinfo.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>

@@ -1,18 +1,18 @@
 // The picture region: the pages each kind of item renders for a 128 x 32
 // region, Office documents made by LibreOffice, the item rows, the files an
 // item owns, missing files, and the preview of the items through the player.
-#include "model/pictureregioninfo.h"
+#include "model/regionkinds/pictureregioninfo.h"
 
 #include "common/colorfilter.h"
 #include "common/loghandler.h"
 #include "common/systemconfighandler.h"
 #include "effects/animatorimage.h"
 #include "effects/transitions.h"
-#include "model/headlessregionview.h"
-#include "model/regionbaseinfo.h"
-#include "model/regiondisplayinfo.h"
-#include "model/rtfinfo.h"
-#include "model/systemrtfregion.h"
+#include "model/regions/headlessregionview.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "model/regionkinds/rtfinfo.h"
+#include "model/regionkinds/systemrtfregion.h"
 #include "projectdbfixture.h"
 #include "render/gifwriter.h"
 #include "render/gridtable.h"

@@ -1,22 +1,22 @@
 // Programs: their geometry and setters, the program list, and their rows
 // (round trip with a region of every kind, parameters, copies, deletion, and
 // an all-or-nothing save).
-#include "model/programinfo.h"
+#include "model/program/programinfo.h"
 
 #include "common/systemconfighandler.h"
-#include "model/charregioninfo.h"
-#include "model/clockregioninfo.h"
-#include "model/flashborderpatterns.h"
-#include "model/headlessregionview.h"
-#include "model/pictureregioninfo.h"
-#include "model/programlist.h"
-#include "model/regionbaseinfo.h"
-#include "model/regionflashborder.h"
-#include "model/rtfregion.h"
-#include "model/temperatureregioninfo.h"
-#include "model/textregioninfo.h"
-#include "model/timingregioninfo.h"
-#include "model/watchregioninfo.h"
+#include "model/regionkinds/charregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "common/flashborderpatterns.h"
+#include "model/regions/headlessregionview.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/program/programlist.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regionflashborder.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regionkinds/temperatureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
 #include "projectdbfixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The project database: a new file's schema, the upgrade of older files, the
 // key, IDs, clearing, and opening files that are no project.
-#include "model/dm.h"
+#include "model/storage/dm.h"
 
 #include "common/systemconfighandler.h"
 #include "support/tempappfolder.h"

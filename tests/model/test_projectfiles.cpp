@@ -2,11 +2,11 @@
 // a save is all or nothing whichever file it goes to; save-as replaces another
 // project; opening something that is no project leaves the open one alone;
 // screens saved as clones are dropped at the next open.
-#include "model/projecthandler.h"
+#include "model/project/projecthandler.h"
 
 #include "common/languagehandler.h"
-#include "model/dm.h"
-#include "model/ledfactorylist.h"
+#include "model/storage/dm.h"
+#include "model/screen/ledfactorylist.h"
 #include "projectdbfixture.h"
 #include "projectsample.h"
 

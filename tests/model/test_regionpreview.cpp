@@ -1,12 +1,12 @@
 // The preview of a region through the real transition player, without any
 // window: the headless view records the frames it is handed.
-#include "model/regioninfo.h"
+#include "model/regions/regioninfo.h"
 
 #include "effects/animatorimage.h"
 #include "effects/transitions.h"
-#include "model/headlessregionview.h"
-#include "model/regionbaseinfo.h"
-#include "model/regiondisplayinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
 #include "testregionkind.h"
 
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 // cloning screens and programs through the project database, deleting a
 // screen's rows, the overlap check before a send and the limits of the card
 // model table.
-#include "model/ledfactory.h"
+#include "model/screen/ledfactory.h"
 
 #include "common/languagehandler.h"
 #include "common/systemconfighandler.h"
-#include "model/cardmodelfilewriter.h"
-#include "model/cardmodelinfohandler.h"
-#include "model/ledfactorylist.h"
+#include "model/screen/cardmodelfilewriter.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "model/screen/ledfactorylist.h"
 #include "projectdbfixture.h"
 #include "projectsample.h"
 

@@ -1,6 +1,6 @@
 // The SQLCipher wrapper: keyed files, parameter binding, statements,
 // transactions and their errors.
-#include "model/sqldatabase.h"
+#include "model/storage/sqldatabase.h"
 
 #include "support/tempappfolder.h"
 

@@ -1,9 +1,9 @@
 // The temperature region: its texts, corrections, setters, rows and drawing.
-#include "model/temperatureregioninfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
 
-#include "model/headlessregionview.h"
-#include "model/monitorinfo.h"
-#include "model/regionbaseinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/screen/monitorinfo.h"
+#include "model/regions/regionbaseinfo.h"
 #include "projectdbfixture.h"
 
 #include <QLocale>

@@ -1,14 +1,14 @@
 // The text region: its rows and colour file, its texts, its layout, the
 // pages it renders for a 64 x 32 region and their preview through the player.
-#include "model/textregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
 
 #include "common/ledcolorpicker.h"
 #include "common/systemconfighandler.h"
 #include "effects/transitions.h"
-#include "model/headlessregionview.h"
-#include "model/monitorinfo.h"
-#include "model/regionbaseinfo.h"
-#include "model/regiondisplayinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/screen/monitorinfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
 #include "projectdbfixture.h"
 #include "render/rtfmaker.h"
 #include "render/signolerichedit.h"

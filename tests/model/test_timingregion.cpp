@@ -1,9 +1,9 @@
 // The timing region: its count texts for a fixed target, its drawing and its
 // rows.
-#include "model/timingregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
 
-#include "model/headlessregionview.h"
-#include "model/regionbaseinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/regions/regionbaseinfo.h"
 #include "projectdbfixture.h"
 
 #include <QSet>

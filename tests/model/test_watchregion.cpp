@@ -1,8 +1,8 @@
 // The dial region: its defaults, setters, rows, copies and its drawing in the
 // editor at the adjusted time.
-#include "model/watchregioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
 
-#include "model/regionbaseinfo.h"
+#include "model/regions/regionbaseinfo.h"
 #include "projectdbfixture.h"
 
 #include <functional>

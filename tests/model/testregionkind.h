@@ -3,8 +3,8 @@
 // plays them like a paged kind. It counts what the region asks of it.
 #pragma once
 
-#include "model/regionbaseinfo.h"
-#include "model/regioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regioninfo.h"
 
 #include <QColor>
 #include <QList>

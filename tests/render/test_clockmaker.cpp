@@ -3,8 +3,8 @@
 #include "render/clockmaker.h"
 
 #include "common/colorfilter.h"
-#include "model/clockregioninfo.h"
-#include "model/regionbaseinfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
 #include "render/regiontextdrawer.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 // names, files and thumbnails.
 #include "render/resourcehelper.h"
 
-#include "model/flashborderpatterns.h"
+#include "common/flashborderpatterns.h"
 #include "render/gifwriter.h"
 #include "render/picturelibrary.h"
 

@@ -6,8 +6,8 @@
 #include "common/bytearraybuffer.h"
 #include "common/colorfilter.h"
 #include "common/ledexception.h"
-#include "model/regionbaseinfo.h"
-#include "model/watchregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regionkinds/watchregioninfo.h"
 #include "render/datastructbinarywriter.h"
 
 #include <QPainter>

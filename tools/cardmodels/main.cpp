@@ -1,7 +1,7 @@
 // Builds the card model table file from its readable source table:
 //   cardmodels <source.csv> <CardModels.dll>
 // Exit code 0 when the file was written, 1 on any error (told on stderr).
-#include "model/cardmodelfilewriter.h"
+#include "model/screen/cardmodelfilewriter.h"
 
 #include "common/ledexception.h"
 

@@ -1,0 +1,703 @@
+#include "model/program/programinfo.h"
+
+#include "common/common.h"
+#include "common/loghandler.h"
+#include "common/signcolorconstants.h"
+#include "common/systemconfighandler.h"
+#include "model/regionkinds/charregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "common/flashborderpatterns.h"
+#include "model/regions/iregionview.h"
+#include "model/screen/monitorinfo.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regions/regionflashborder.h"
+#include "model/regions/regionviewfactory.h"
+#include "model/regionkinds/temperatureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr TColor DefaultElementColor = 255; // red
+constexpr quint32 StyleModeFactor = 65536;  // DynamicBackgroundStyle column: style + 65536 × mode
+
+// The moment to the whole second, as the row keeps it.
+QDateTime WholeSeconds(const QDateTime& AValue)
+{
+    return AValue.isValid() ? AValue.addMSecs(-AValue.time().msec()) : AValue;
+}
+
+// Lets the window repaint between regions of a long save or load. User input
+// is left queued: the model must not change while it is being written or
+// read.
+void ServeMessageQueue()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The fill bitmap in BMP file form; empty for none.
+QByteArray BitmapToBmp(const QImage& AImage)
+{
+    if (AImage.isNull())
+        return {};
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!AImage.save(&Buffer, "BMP"))
+        throw ELedException(QStringLiteral("The dynamic background's element colour bitmap cannot be written"));
+    return Bytes;
+}
+
+// The column's value as an unsigned 32-bit number; ADefault when it is
+// missing, NULL, unreadable or out of range.
+quint32 ColumnUInt32Or(const TSqlStatement& AQuery, const QString& AColumn, quint32 ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, ADefault);
+    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : quint32(Value);
+}
+
+// The column's value as a byte; ADefault as above.
+quint8 ColumnByteOr(const TSqlStatement& AQuery, const QString& AColumn, quint8 ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, ADefault);
+    return Value < 0 || Value > 255 ? ADefault : quint8(Value);
+}
+
+// The column as a date-time; ADefault when missing, NULL or unreadable.
+QDateTime ColumnDateTimeOr(const TSqlStatement& AQuery, const QString& AColumn, const QDateTime& ADefault)
+{
+    if (!AQuery.HasColumn(AColumn) || AQuery.IsNull(AColumn))
+        return ADefault;
+    const QDateTime Value = AQuery.DateTime(AColumn);
+    return Value.isValid() && Value != ZeroDateTime() ? Value : ADefault;
+}
+
+QString ColumnTextOr(const TSqlStatement& AQuery, const QString& AColumn, const QString& ADefault)
+{
+    if (!AQuery.HasColumn(AColumn) || AQuery.IsNull(AColumn))
+        return ADefault;
+    return AQuery.Text(AColumn);
+}
+
+} // namespace
+
+// Construction ---------------------------------------------------------------
+
+TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight)
+    : FParent(AOwner)
+{
+    // The region list; the program's own hook gives each new region its
+    // limit, handler and zoom.
+    FRegions = std::make_unique<TRegionList>();
+    FRegions->OnItemAdded = [this](TRegionInfo* ARegion) { RegionAdded(ARegion); };
+
+    FUseDate = true;
+    FPlayWeekDays = AllWeekDays;
+
+    // The background view: the screen's size, only its bitmaps follow a resize.
+    const int Width = std::max(AWidth, IRegionView::DefaultMinSize);
+    const int Height = std::max(AHeight, IRegionView::DefaultMinSize);
+    FBackgroundView = TRegionViewFactory::Create(AOwner);
+    FBackgroundView->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
+    FBackgroundView->SetMaxSize(Width, Height);
+    FBackgroundView->SetOnResize([this] { FBackgroundView->UpdateImageSize(); });
+    FBackgroundView->SetBounds(0, 0, Width, Height);
+    FBackgroundView->UpdateImageSize();
+    FBackgroundView->SetVisible(true);
+
+    FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
+
+    FDynamicBackgroundElementColor = TSignLedColor::Plain(DefaultElementColor);
+    FPlayMode = PlayInOrder;
+    FHeartInterval = DefaultInterval;
+    FExtrocontrolInterval = DefaultInterval;
+    FStartDateTime = WholeSeconds(QDateTime::currentDateTime());
+    FEndDateTime = FStartDateTime.addSecs(24 * 60 * 60);
+    FZoom = 1;
+
+    ClearBackground();
+}
+
+TProgramInfo::~TProgramInfo()
+{
+    // The regions go first (their previews stop), then the border and view.
+    FRegions.reset();
+    FFlashBorder.reset();
+    FBackgroundView.reset();
+}
+
+// Setters ----------------------------------------------------------------------
+
+void TProgramInfo::DoChange()
+{
+    FireNotify(FOnChange, this);
+}
+
+template <typename T>
+void TProgramInfo::Assign(T& AField, const T& AValue)
+{
+    if (AField == AValue)
+        return;
+    AField = AValue;
+    DoChange();
+}
+
+void TProgramInfo::SetName(const QString& AValue) { Assign(FName, AValue); }
+void TProgramInfo::SetUseDate(bool AValue) { Assign(FUseDate, AValue); }
+void TProgramInfo::SetPlayMode(quint8 AValue) { Assign(FPlayMode, AValue); }
+void TProgramInfo::SetHeartInterval(quint32 AValue) { Assign(FHeartInterval, AValue); }
+void TProgramInfo::SetExtrocontrolInterval(quint32 AValue) { Assign(FExtrocontrolInterval, AValue); }
+void TProgramInfo::SetStartDateTime(const QDateTime& AValue) { Assign(FStartDateTime, WholeSeconds(AValue)); }
+void TProgramInfo::SetEndDateTime(const QDateTime& AValue) { Assign(FEndDateTime, WholeSeconds(AValue)); }
+void TProgramInfo::SetPlayWeekDays(quint8 AValue) { Assign(FPlayWeekDays, quint8(AValue & AllWeekDays)); }
+void TProgramInfo::SetEnabledDynamicBackground(bool AValue) { Assign(FEnabledDynamicBackground, AValue); }
+void TProgramInfo::SetDynamicBackgroundStyle(quint32 AValue) { Assign(FDynamicBackgroundStyle, AValue); }
+void TProgramInfo::SetDynamicBackgroundSpeed(qint32 AValue) { Assign(FDynamicBackgroundSpeed, AValue); }
+void TProgramInfo::SetDynamicBackgroundMode(quint8 AValue) { Assign(FDynamicBackgroundMode, AValue); }
+void TProgramInfo::SetDynamicBackgroundAction(qint32 AValue) { Assign(FDynamicBackgroundAction, AValue); }
+
+void TProgramInfo::SetDynamicBackgroundElementColor(const TSignLedColor& AValue)
+{
+    if (TSignLedColor::Equals(AValue, FDynamicBackgroundElementColor))
+        return;
+    // The record's random flag, colour and fill bitmap (a copy of its own).
+    FDynamicBackgroundElementColor.FreeBitmap();
+    FDynamicBackgroundElementColor.IsRandom = AValue.IsRandom;
+    FDynamicBackgroundElementColor.Color = AValue.Color;
+    if (AValue.HasBitmap())
+        FDynamicBackgroundElementColor.Bitmap = AValue.Bitmap.copy();
+    DoChange();
+}
+
+void TProgramInfo::SetDynamicBackgroundElements(const QList<qint32>& AValue)
+{
+    bool Differs = AValue.size() != FDynamicBackgroundElements.size();
+    for (int I = 0; !Differs && I < AValue.size(); ++I)
+        Differs = !FDynamicBackgroundElements.contains(AValue[I]);
+    if (!Differs)
+        return;
+    FDynamicBackgroundElements = AValue;
+    DoChange();
+}
+
+void TProgramInfo::SetDynamicBackgroundImages(const QStringList& AValue)
+{
+    if (AValue == FDynamicBackgroundImages)
+        return;
+    FDynamicBackgroundImages = AValue;
+    DoChange();
+}
+
+void TProgramInfo::SetPlayWeekDaysMask(int AMask)
+{
+    quint8 Days = 0;
+    for (int Bit = 0; Bit < 7; ++Bit) {
+        if (AMask & (1 << Bit))
+            Days |= quint8(1 << Bit);
+    }
+    FPlayWeekDays = Days;
+}
+
+quint8 TProgramInfo::GetColorMode() const
+{
+    return FScreen ? FScreen->ColorMode() : 0;
+}
+
+quint8 TProgramInfo::GetColorGrayed() const
+{
+    return FScreen ? FScreen->ColorGrayed() : 0;
+}
+
+qint32 TProgramInfo::GetDynamicBackgroundEffectType() const
+{
+    switch (FDynamicBackgroundMode) {
+    case DynamicBackgroundModeClassic:
+        return qint32(FDynamicBackgroundStyle);
+    case DynamicBackgroundModeElements:
+        return FDynamicBackgroundAction + EffectTypeFirstAction;
+    default:
+        return EffectTypeActionImage;
+    }
+}
+
+// Geometry and view --------------------------------------------------------------
+
+QRect TProgramInfo::GetClientRect() const
+{
+    const int Width = FBackgroundView->Width() / FZoom;
+    const int Height = FBackgroundView->Height() / FZoom;
+    int Border = 0;
+    if (FFlashBorder->Enabled()) {
+        // The thickness of the border's current pattern (its height).
+        const QImage Pattern = LoadBorderBitmap(FFlashBorder->Style(), FFlashBorder->StyleIndex());
+        Border = Pattern.isNull() ? 0 : Pattern.height();
+    }
+    return QRect(QPoint(Border, Border), QPoint(Width - Border - 1, Height - Border - 1));
+}
+
+qint32 TProgramInfo::GetMinClientSide() const
+{
+    const QRect Client = GetClientRect();
+    return std::min(Client.width(), Client.height());
+}
+
+void TProgramInfo::SetSize(qint32 AWidth, qint32 AHeight)
+{
+    FBackgroundView->SetMaxSize(AWidth * FZoom, AHeight * FZoom);
+    FBackgroundView->SetWidth(AWidth * FZoom);
+    FBackgroundView->SetHeight(AHeight * FZoom);
+    const QRect Client = GetClientRect();
+    for (TRegionInfo* Region : *FRegions)
+        Region->SetLimitRect(Client.left(), Client.top(), Client.right(), Client.bottom());
+}
+
+void TProgramInfo::SetZoom(qint32 AValue)
+{
+    AValue = std::max(AValue, 1);
+    if (AValue == FZoom)
+        return;
+    FZoom = AValue;
+    FBackgroundView->SetZoom(AValue);
+    for (TRegionInfo* Region : *FRegions)
+        Region->SetZoom(AValue);
+}
+
+void TProgramInfo::SetVisible(bool AValue)
+{
+    FBackgroundView->SetVisible(AValue);
+    if (AValue)
+        ClearBackground();
+    for (TRegionInfo* Region : *FRegions)
+        Region->SetVisible(AValue);
+}
+
+bool TProgramInfo::IsVisible() const
+{
+    return FBackgroundView->IsVisible();
+}
+
+void TProgramInfo::ClearBackground()
+{
+    FBackgroundView->ContentBitmap().Clear(TLedColor::Create(GetScreenBackColor()).GetArgb());
+    FBackgroundView->ContentChanged();
+}
+
+void TProgramInfo::RefreshRegions()
+{
+    ClearBackground();
+    for (TRegionInfo* Region : *FRegions) {
+        Region->SetForceLayout(true);
+        Region->UpdateFromEditor(nullptr);
+    }
+}
+
+void TProgramInfo::SetPreview(bool AValue)
+{
+    if (AValue == FPreview)
+        return;
+    FBackgroundView->SetPlaying(AValue);
+    for (TRegionInfo* Region : *FRegions)
+        Region->SetPlaying(AValue);
+    FPreview = AValue;
+}
+
+// Regions ------------------------------------------------------------------------
+
+void TProgramInfo::RegionAdded(TRegionInfo* ARegion)
+{
+    if (!ARegion)
+        return;
+    const QRect Client = GetClientRect();
+    ARegion->SetLimitRect(Client.left(), Client.top(), Client.right(), Client.bottom());
+    ARegion->SetOnChange(FOnChange);
+    ARegion->SetZoom(FZoom);
+    FireNotify(FOnChange, ARegion);
+}
+
+qint32 TProgramInfo::GetFreeCharRegionIndex() const
+{
+    QList<qint32> InUse;
+    for (const TRegionInfo* Region : *FRegions) {
+        if (Region->Type() == TRegionType::Char)
+            InUse.append(Region->RegionIndex());
+    }
+    return TCharRegionInfo::FirstFreeRegionIndex(InUse);
+}
+
+bool TProgramInfo::CanCreateRegion(TRegionType AType)
+{
+    switch (AType) {
+    case TRegionType::Text:
+    case TRegionType::Picture:
+    case TRegionType::Clock:
+    case TRegionType::Watch:
+    case TRegionType::Timing:
+    case TRegionType::Temperature:
+    case TRegionType::Char:
+        return true;
+    case TRegionType::FlashText:
+        break;
+    }
+    return false;
+}
+
+std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
+                                                        qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo,
+                                                        TTreeNode ANode)
+{
+    switch (AType) {
+    case TRegionType::Text:
+        return std::make_unique<TTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::Picture:
+        return std::make_unique<TPictureRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::Clock:
+        return std::make_unique<TClockRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::Watch:
+        return std::make_unique<TWatchRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::Timing:
+        return std::make_unique<TTimingRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::Temperature:
+        return std::make_unique<TTemperatureRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::Char:
+        return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+    case TRegionType::FlashText:
+        break;
+    }
+    return nullptr;
+}
+
+// Events ---------------------------------------------------------------------------
+
+void TProgramInfo::SetOnChange(const TNotifyEvent& AHandler)
+{
+    FOnChange = AHandler;
+    FFlashBorder->SetOnChange(AHandler);
+    FRegions->SetOnChange(AHandler);
+    for (TRegionInfo* Region : *FRegions)
+        Region->SetOnChange(AHandler);
+}
+
+// Persistence ------------------------------------------------------------------------
+
+QString TProgramInfo::JoinElements(const QList<qint32>& AElements)
+{
+    QStringList Parts;
+    for (const qint32 Element : AElements)
+        Parts.append(QString::number(Element));
+    return Parts.join(QLatin1Char(','));
+}
+
+QList<qint32> TProgramInfo::SplitElements(const QString& AText)
+{
+    QList<qint32> Elements;
+    if (AText.trimmed().isEmpty())
+        return Elements;
+    for (const QString& Piece : AText.split(QLatin1Char(','))) {
+        bool Ok = false;
+        const qint32 Value = Piece.trimmed().toInt(&Ok);
+        // A piece that is no number is left out rather than ending the load.
+        if (Ok)
+            Elements.append(Value);
+    }
+    return Elements;
+}
+
+void TProgramInfo::SaveToDatabase(qint32 AScreenId, qint32 AId) const
+{
+    const int FlashBorderId = dm().GetNextId(QStringLiteral("FlashBorderInfo"));
+    const int ProgramParamId = dm().GetNextId(QStringLiteral("ProgramParams"));
+    const QString Elements = JoinElements(FDynamicBackgroundElements);
+
+    dm().Execute(QStringLiteral("insert into ProgramInfo (ID,ScreenId,Name,Mode,FlashBorderId,ProgramParamId)"
+                                " values(?,?,?,?,?,?)"),
+                 {AId, AScreenId, FName, 0, FlashBorderId, ProgramParamId});
+
+    FFlashBorder->SaveToDatabase(FlashBorderId);
+
+    const TSignLedColor& Color = FDynamicBackgroundElementColor;
+    const QByteArray Bitmap = BitmapToBmp(Color.Bitmap);
+    dm().Execute(QStringLiteral("insert into ProgramParams (ID,PlayMode,HeartInterval,StartDateTime,EndDateTime"
+                                ",PlayWeekDays,EnabledDynamicBackground,DynamicBackgroundStyle,DynamicBackgroundSpeed"
+                                ",BackgroundMode,BackgroundImageFileName,BackgroundImageStyle,BackgroundColor"
+                                ",DynamicBackgroundElements,DynamicBackgroundAction"
+                                ",DynamicBackgroundElementColorRandom,DynamicBackgroundElementColorColor"
+                                ",DynamicBackgroundElementColorBitmap"
+                                ",UseDate"
+                                ")"
+                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?"
+                                ",?,?"
+                                ",?,?,?"
+                                ",?"
+                                ")"),
+                 {ProgramParamId, int(FPlayMode), qint64(FHeartInterval), FStartDateTime, FEndDateTime,
+                  GetPlayWeekDaysMask(), FEnabledDynamicBackground ? 1 : 0,
+                  qint64(FDynamicBackgroundStyle) + qint64(StyleModeFactor) * FDynamicBackgroundMode,
+                  FDynamicBackgroundSpeed,
+                  // The program's own picture background is always written empty.
+                  0, QString(), 0, 0, Elements, FDynamicBackgroundAction, Color.IsRandom ? 1 : 0,
+                  qint64(Color.Color),
+                  // No fill bitmap leaves the column NULL.
+                  Bitmap.isEmpty() ? QVariant() : QVariant(Bitmap), FUseDate ? 1 : 0});
+
+    // The slideshow pictures, whatever the mode.
+    dm().Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
+    for (const QString& FileName : FDynamicBackgroundImages)
+        dm().Execute(QStringLiteral("insert into DynamicBackgroundImages (ProgramParamsId,ImageFileName) values(?,?)"),
+                     {AId, FileName});
+
+    for (const TRegionInfo* Region : *FRegions) {
+        ServeMessageQueue();
+        const int RegionInfoId = dm().GetNextId(QStringLiteral("RegionInfo"));
+        const int RegionParamsId = dm().GetNextId(QStringLiteral("RegionParams"));
+        dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
+                     {RegionInfoId, AId, int(Region->Type()), RegionParamsId});
+        Region->SaveToDatabase(RegionParamsId);
+    }
+}
+
+bool TProgramInfo::LoadFromDatabase(qint32 AId)
+{
+    FDynamicBackgroundElements.clear();
+    FDynamicBackgroundImages.clear();
+    FID = AId;
+    FSkippedRegionRows = 0;
+
+    int FlashBorderId = 0;
+    int ProgramParamId = 0;
+    {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from ProgramInfo where ID=?"), {AId});
+        if (!Query.Step())
+            return false;
+        FName = ColumnTextOr(Query, QStringLiteral("Name"), FName);
+        FlashBorderId = ColumnIntOr(Query, QStringLiteral("FlashBorderId"), 0);
+        ProgramParamId = ColumnIntOr(Query, QStringLiteral("ProgramParamId"), 0);
+    }
+    FFlashBorder->LoadFromDatabase(FlashBorderId);
+
+    {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from ProgramParams where ID=?"), {ProgramParamId});
+        if (Query.Step()) {
+            // A column that is missing or unreadable keeps the current value.
+            FPlayMode = ColumnByteOr(Query, QStringLiteral("PlayMode"), FPlayMode);
+            FHeartInterval = ColumnUInt32Or(Query, QStringLiteral("HeartInterval"), FHeartInterval);
+            FStartDateTime = ColumnDateTimeOr(Query, QStringLiteral("StartDateTime"), FStartDateTime);
+            FEndDateTime = ColumnDateTimeOr(Query, QStringLiteral("EndDateTime"), FEndDateTime);
+            FUseDate = ColumnInt64Or(Query, QStringLiteral("UseDate"), FUseDate ? 1 : 0) > 0;
+            SetPlayWeekDaysMask(int(ColumnInt64Or(Query, QStringLiteral("PlayWeekDays"), FPlayWeekDays)));
+            FEnabledDynamicBackground =
+                ColumnInt64Or(Query, QStringLiteral("EnabledDynamicBackground"), FEnabledDynamicBackground ? 1 : 0) > 0;
+            const quint32 StyleAndMode = ColumnUInt32Or(
+                Query, QStringLiteral("DynamicBackgroundStyle"),
+                FDynamicBackgroundStyle + StyleModeFactor * FDynamicBackgroundMode);
+            FDynamicBackgroundStyle = StyleAndMode & 0xFF;
+            FDynamicBackgroundMode = quint8(StyleAndMode / StyleModeFactor);
+            FDynamicBackgroundSpeed = ColumnIntOr(Query, QStringLiteral("DynamicBackgroundSpeed"),
+                                                  FDynamicBackgroundSpeed);
+            FDynamicBackgroundElements =
+                SplitElements(ColumnTextOr(Query, QStringLiteral("DynamicBackgroundElements"), QString()));
+            FDynamicBackgroundAction = ColumnIntOr(Query, QStringLiteral("DynamicBackgroundAction"), 0);
+
+            TSignLedColor& Color = FDynamicBackgroundElementColor;
+            Color.IsRandom = ColumnInt64Or(Query, QStringLiteral("DynamicBackgroundElementColorRandom"), 0) > 0 ? 1 : 0;
+            Color.Color = ColumnColorOr(Query, QStringLiteral("DynamicBackgroundElementColorColor"), Color.Color);
+            Color.FreeBitmap();
+            const QByteArray Bitmap = Query.HasColumn(QStringLiteral("DynamicBackgroundElementColorBitmap"))
+                                          ? Query.Blob(QStringLiteral("DynamicBackgroundElementColorBitmap"))
+                                          : QByteArray();
+            if (!Bitmap.isEmpty()) {
+                QImage Image;
+                if (Image.loadFromData(Bitmap, "BMP"))
+                    Color.Bitmap = Image;
+                else
+                    TLogHandler::Log(QStringLiteral("Program %1: the element colour bitmap is no picture; none is used")
+                                         .arg(AId));
+            }
+        }
+    }
+
+    if (FDynamicBackgroundMode == DynamicBackgroundModeSlideshow) {
+        TSqlStatement Query = dm().Query(
+            QStringLiteral("select ImageFileName from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
+        while (Query.Step())
+            FDynamicBackgroundImages.append(Query.Text(QStringLiteral("ImageFileName")));
+    }
+
+    // The region rows are read first: the regions run queries of their own.
+    struct TRegionRow
+    {
+        int Type;
+        int RegionParamId;
+    };
+    std::vector<TRegionRow> Rows;
+    {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionInfo where ProgramId=?"), {AId});
+        while (Query.Step())
+            Rows.push_back({ColumnIntOr(Query, QStringLiteral("Type"), -1),
+                            ColumnIntOr(Query, QStringLiteral("RegionParamId"), 0)});
+    }
+    for (const TRegionRow& Row : Rows) {
+        ServeMessageQueue();
+        std::unique_ptr<TRegionInfo> Region;
+        if (IsKnownRegionType(Row.Type))
+            Region = CreateRegion(TRegionType(Row.Type), FParent, IRegionView::DefaultMinSize,
+                                  IRegionView::DefaultMinSize);
+        if (!Region) {
+            ++FSkippedRegionRows;
+            TLogHandler::Log(QStringLiteral("Program %1: region row of type %2 (RegionParams %3) skipped: "
+                                            "no region class for this type")
+                                 .arg(AId)
+                                 .arg(Row.Type)
+                                 .arg(Row.RegionParamId));
+            continue;
+        }
+        Region->SetScreen(FScreen);
+        Region->LoadFromDatabase(Row.RegionParamId);
+        Region->UpdateFromEditor(nullptr);
+        Region->SetVisible(false);
+        Region->SetSelected(false);
+        FRegions->Add(Region.release());
+    }
+    return true;
+}
+
+void TProgramInfo::DeleteFromDatabase(qint32 AId)
+{
+    struct TRegionRow
+    {
+        int Type;
+        int RegionParamId;
+    };
+    std::vector<TRegionRow> Rows;
+    {
+        TSqlStatement Query =
+            dm().Query(QStringLiteral("select Type,RegionParamId from RegionInfo where ProgramId=?"), {AId});
+        while (Query.Step())
+            Rows.push_back({ColumnIntOr(Query, QStringLiteral("Type"), -1),
+                            ColumnIntOr(Query, QStringLiteral("RegionParamId"), 0)});
+    }
+    for (const TRegionRow& Row : Rows) {
+        // The settings rows first: their IDs are in the RegionParams row.
+        bool HasParams = false;
+        int BaseInfoId = 0, DisplayInfoId = 0, FlashBorderId = 0;
+        {
+            TSqlStatement Query = dm().Query(
+                QStringLiteral("select BaseInfoId,DisplayInfoId,FlashBorderId from RegionParams where ID=?"),
+                {Row.RegionParamId});
+            if (Query.Step()) {
+                HasParams = true;
+                BaseInfoId = ColumnIntOr(Query, QStringLiteral("BaseInfoId"), 0);
+                DisplayInfoId = ColumnIntOr(Query, QStringLiteral("DisplayInfoId"), 0);
+                FlashBorderId = ColumnIntOr(Query, QStringLiteral("FlashBorderId"), 0);
+            }
+        }
+        if (HasParams) {
+            dm().Execute(QStringLiteral("delete from RegionBaseInfo where ID=?"), {BaseInfoId});
+            dm().Execute(QStringLiteral("delete from RegionDisplayInfo where ID=?"), {DisplayInfoId});
+            dm().Execute(QStringLiteral("delete from FlashBorderInfo where ID=?"), {FlashBorderId});
+        }
+        // The picture kind deletes its items but leaves their list's row.
+        if (Row.Type == int(TRegionType::Picture))
+            dm().Execute(QStringLiteral("delete from PictureRegionList where ID="
+                                        "(select RegionParamId from RegionParams where ID=?)"),
+                         {Row.RegionParamId});
+        // The kind's own rows and the RegionParams row, as the kind deletes them.
+        std::unique_ptr<TRegionInfo> Kind;
+        if (IsKnownRegionType(Row.Type))
+            Kind = CreateRegion(TRegionType(Row.Type), nullptr, IRegionView::DefaultMinSize,
+                                IRegionView::DefaultMinSize);
+        if (Kind) {
+            Kind->DeleteFromDatabase(Row.RegionParamId);
+        } else {
+            if (Row.Type == int(TRegionType::FlashText))
+                dm().Execute(QStringLiteral("delete from FlashTextRegionParams where ID="
+                                            "(select RegionParamId from RegionParams where ID=?)"),
+                             {Row.RegionParamId});
+            dm().Execute(QStringLiteral("delete from RegionParams where ID=?"), {Row.RegionParamId});
+        }
+    }
+    dm().Execute(QStringLiteral("delete from RegionInfo where ProgramId=?"), {AId});
+    dm().Execute(QStringLiteral("delete from ProgramParams where ID in "
+                                "(select ProgramParamId from ProgramInfo where ID=?)"),
+                 {AId});
+    dm().Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
+    dm().Execute(QStringLiteral("delete from FlashBorderInfo where ID in "
+                                "(select FlashBorderId from ProgramInfo where ID=?)"),
+                 {AId});
+    dm().Execute(QStringLiteral("delete from ProgramInfo where ID=?"), {AId});
+}
+
+void TProgramInfo::AfterSave()
+{
+    for (TRegionInfo* Region : *FRegions)
+        Region->AfterSave();
+}
+
+std::unique_ptr<TProgramInfo> TProgramInfo::Clone(qint32 AScreenId) const
+{
+    const int NewId = dm().GetNextId(QStringLiteral("ProgramInfo"));
+    auto Copy = std::make_unique<TProgramInfo>(FParent, FBackgroundView->Width() / FZoom,
+                                               FBackgroundView->Height() / FZoom);
+    Copy->SetScreen(FScreen);
+    try {
+        TSqlTransaction Transaction = dm().Transaction();
+        SaveToDatabase(AScreenId, NewId);
+        Transaction.Commit();
+    } catch (const std::exception& E) {
+        // The transaction has rolled back; the copy stays as it was made.
+        TLogHandler::Log(QStringLiteral("Program \"%1\" not copied: %2").arg(FName, QString::fromUtf8(E.what())));
+        return Copy;
+    }
+    Copy->LoadFromDatabase(NewId);
+    SeparateCopiedFiles(*Copy);
+    return Copy;
+}
+
+void TProgramInfo::SeparateCopiedFiles(TProgramInfo& ACopy) const
+{
+    const int RegionCount = std::min(FRegions->Count(), ACopy.FRegions->Count());
+    for (int RegionIndex = 0; RegionIndex < RegionCount; ++RegionIndex) {
+        // Two regions writing one colour file would change each other's
+        // colours: a copied text region writes a file of its own on its next
+        // save.
+        if (auto* Text = dynamic_cast<TTextRegionInfo*>(ACopy.FRegions->GetItem(RegionIndex)))
+            Text->SetColorFile(QString());
+        const auto* Source = dynamic_cast<const TPictureRegionInfo*>(FRegions->GetItem(RegionIndex));
+        auto* Target = dynamic_cast<TPictureRegionInfo*>(ACopy.FRegions->GetItem(RegionIndex));
+        if (!Source || !Target)
+            continue;
+        const int ItemCount = std::min(Source->Items().Count(), Target->Items().Count());
+        for (int ItemIndex = 0; ItemIndex < ItemCount; ++ItemIndex) {
+            const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
+            TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
+            CopyItem.SetColorFile(QString());
+            if (Item.RtfType() != TRtfRegion::TypeRtf)
+                continue;
+            const QString FileName = Item.GetFullFileName();
+            if (!QFileInfo::exists(FileName))
+                continue;
+            const QString NewName = GSystemConfigHandler()->GetUniqueProjectFileName(FileName);
+            if (NewName.isEmpty())
+                continue;
+            QFile::remove(NewName);
+            if (QFile::copy(FileName, NewName))
+                CopyItem.SetFileName(NewName);
+            else
+                TLogHandler::Log(QStringLiteral("Program \"%1\": file %2 not copied for the copy of the program")
+                                     .arg(FName, QDir::toNativeSeparators(FileName)));
+        }
+    }
+}

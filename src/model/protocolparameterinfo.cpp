@@ -1,3 +1,0 @@
-#include "model/protocolparameterinfo.h"
-
-ProtocolParameterInfo::~ProtocolParameterInfo() = default;

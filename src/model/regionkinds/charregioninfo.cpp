@@ -1,0 +1,139 @@
+#include "model/regionkinds/charregioninfo.h"
+
+#include "common/colorfilter.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "model/regions/iregionview.h"
+#include "model/regions/regiondisplayinfo.h"
+
+#include <QPainter>
+#include <algorithm>
+
+TCharRegionInfo::TCharRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                 qint32 AMaxWidth, qint32 AMaxHeight)
+    : TRegionInfo(TRegionType::Char, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+{
+    DisplayInfo()->SetModeIndex(1);
+    DisplayInfo()->SetStyle(1);
+}
+
+TCharRegionInfo::~TCharRegionInfo()
+{
+    // The frame thread reads the fields: it ends before they go.
+    EndPreviewThread();
+}
+
+qint32 TCharRegionInfo::FirstFreeRegionIndex(const QList<qint32>& AIndexesInUse)
+{
+    qint32 Index = 0;
+    while (AIndexesInUse.contains(Index))
+        ++Index;
+    return Index;
+}
+
+void TCharRegionInfo::DrawMarkedBackground(TLedBitmap& ABitmap) const
+{
+    // Cleared first: without a screen the background draws nothing, and an
+    // earlier marker must not stay behind.
+    ABitmap.Clear(GetColorFilter().DefaultColor().GetArgb());
+    DrawBackground(ABitmap);
+    QPainter Painter(&ABitmap.Image());
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.fillRect(CharStartX(), CharStartY(), MarkerSize, MarkerSize,
+                     QColor::fromRgba(TLedColor::Create(TextColor()).GetArgb()));
+}
+
+// Virtual operations -------------------------------------------------------------
+
+void TCharRegionInfo::SetCurrentPage(qint32 APage)
+{
+    if (APage == CurrentPage() || APage < 1 || APage > PageCount())
+        return;
+    StoreCurrentPage(APage);
+    Repaint();
+}
+
+void TCharRegionInfo::BuildFrames()
+{
+}
+
+void TCharRegionInfo::Repaint()
+{
+    DrawMarkedBackground(RegionImage()->ContentBitmap());
+    RegionImage()->ContentChanged();
+}
+
+std::unique_ptr<TLedBitmap> TCharRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)
+{
+    Q_UNUSED(ASender);
+    Q_UNUSED(APartIndex);
+    try {
+        return DrawSnapshot([this](TLedBitmap& ABitmap) { DrawMarkedBackground(ABitmap); });
+    } catch (const std::exception&) {
+        // A failing frame ends the transition.
+        return nullptr;
+    }
+}
+
+void TCharRegionInfo::UpdateFromEditor(QObject* ASource)
+{
+    Q_UNUSED(ASource);
+    if (PageCount() < 1)
+        SetPageCount(1);
+    StoreCurrentPage(1);
+    DoPagesChange();
+    ClearPages();
+    Repaint();
+}
+
+std::unique_ptr<TRegionInfo> TCharRegionInfo::Clone() const
+{
+    return CloneAs<TCharRegionInfo>();
+}
+
+void TCharRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+{
+    try {
+        dm().Execute(QStringLiteral("delete from CharRegionParams where ID="
+                                    "(select RegionParamId from RegionParams where ID=?)"),
+                     {AParamsId});
+    } catch (const ESqlError&) {
+        // A failed delete leaves the row; the common rows go all the same.
+    }
+    TRegionInfo::DeleteFromDatabase(AParamsId);
+}
+
+// Rows ---------------------------------------------------------------------------
+
+void TCharRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+{
+    const int KindId = dm().GetNextId(QStringLiteral("CharRegionParams"));
+    SaveRegionParams(ARegionParamsId, KindId);
+    dm().Execute(QStringLiteral("insert into CharRegionParams (ID"
+                                ",CharStartX"
+                                ",CharStartY"
+                                ",TextColor"
+                                ",BackColor)"
+                                " values(?,?,?,?,?)"),
+                 {KindId, CharStartX(), CharStartY(), qint64(TextColor()), qint64(BackColor())});
+}
+
+void TCharRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+{
+    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from CharRegionParams where ID=?"), {KindId});
+        if (!Query.Step())
+            return;
+        const qint32 StartX = ColumnIntOr(Query, QStringLiteral("CharStartX"), CharStartX());
+        const qint32 StartY = ColumnIntOr(Query, QStringLiteral("CharStartY"), CharStartY());
+        const TColor Text = ColumnColorOr(Query, QStringLiteral("TextColor"), TextColor());
+        const TColor Back = ColumnColorOr(Query, QStringLiteral("BackColor"), BackColor());
+        SetCharStartX(StartX);
+        SetCharStartY(StartY);
+        SetTextColor(Text);
+        SetBackColor(Back);
+    } catch (const ESqlError&) {
+        // An unreadable row keeps the values the region had.
+    }
+}

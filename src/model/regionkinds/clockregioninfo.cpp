@@ -1,0 +1,387 @@
+#include "model/regionkinds/clockregioninfo.h"
+
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "render/regiontextdrawer.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr TColor DefaultLineColor = 255; // pure red
+constexpr int ClockColorListCount = 4;   // fixed text, date, week, time
+
+// The first character of AFormat after the first run of letters in ALetters
+// that is no letter itself: the separator a regional format puts there.
+QChar SeparatorAfter(const QString& AFormat, const QString& ALetters, QChar ADefault)
+{
+    const qsizetype Start = [&] {
+        for (qsizetype I = 0; I < AFormat.size(); ++I)
+            if (ALetters.contains(AFormat.at(I)))
+                return I;
+        return qsizetype(-1);
+    }();
+    if (Start < 0)
+        return ADefault;
+    qsizetype I = Start;
+    while (I < AFormat.size() && AFormat.at(I).isLetter())
+        ++I;
+    return I < AFormat.size() && !AFormat.at(I).isSpace() ? AFormat.at(I) : ADefault;
+}
+
+QChar RegionalTimeSeparator()
+{
+    return SeparatorAfter(QLocale::system().timeFormat(QLocale::ShortFormat), QStringLiteral("hH"), QLatin1Char(':'));
+}
+
+QChar RegionalDateSeparator()
+{
+    return SeparatorAfter(QLocale::system().dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"),
+                          QLatin1Char('/'));
+}
+
+QString TwoDigits(int AValue)
+{
+    return QStringLiteral("%1").arg(AValue, 2, 10, QLatin1Char('0'));
+}
+
+// Sets item 0 of list AIndex to AColor, making the list (and those before it)
+// when missing.
+void SetLineColor(TColorLists& ALists, int AIndex, TColor AColor)
+{
+    while (ALists.Count() <= AIndex)
+        ALists.Add(new TLedColorList());
+    TLedColorList& List = *ALists[AIndex];
+    if (List.isEmpty())
+        List.append(TLedColor::Create(AColor));
+    else
+        List[0] = TLedColor::Create(AColor);
+}
+
+} // namespace
+
+// Formats ----------------------------------------------------------------------------
+
+const QStringList& TClockRegionInfo::DateFormats()
+{
+    static const QStringList Formats{QStringLiteral("YYYY/MM/DD"), QStringLiteral("MM/DD/YYYY"),
+                                     QStringLiteral("DD/MM/YYYY"), QStringLiteral("YYYY年MM月DD日")};
+    return Formats;
+}
+
+const QStringList& TClockRegionInfo::TimeFormats()
+{
+    static const QStringList Formats{QStringLiteral("HH:MM:SS"),     QStringLiteral("HH:MM"),
+                                     QStringLiteral("HH时MM分SS秒"), QStringLiteral("HH时MM分"),
+                                     QStringLiteral("HH時MM分SS秒"), QStringLiteral("HH時MM分")};
+    return Formats;
+}
+
+const std::array<QString, 7>& TClockRegionInfo::WeekNameRow(int AWeekFormat)
+{
+    static const std::array<std::array<QString, 7>, 4> Rows{{
+        {QStringLiteral("星期天"), QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+         QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六")},
+        {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral(" Tues."), QStringLiteral("Wed."),
+         QStringLiteral("Thur."), QStringLiteral(" Fri."), QStringLiteral("Sat.")},
+        {QStringLiteral("یکشنبه"), QStringLiteral("دوشنبه"), QStringLiteral("سه شنبه"),
+         QStringLiteral("چهار شنبه"), QStringLiteral("پنج شنبه"), QStringLiteral("جمغه"),
+         QStringLiteral("شنبه")},
+        {QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+         QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday")},
+    }};
+    return Rows[AWeekFormat >= 0 && AWeekFormat < int(Rows.size()) ? AWeekFormat : 0];
+}
+
+QString TClockRegionInfo::FormatPattern(const QString& APattern, const QDateTime& ADateTime, bool AKeepSlashes)
+{
+    const QDate Date = ADateTime.date();
+    const QTime Time = ADateTime.time();
+    QString Result;
+    QChar LastLetter; // the last pattern letter output, upper case
+    const auto RunIs = [&](qsizetype AAt, QChar ALetter, int ALength) {
+        if (AAt + ALength > APattern.size())
+            return false;
+        for (int I = 0; I < ALength; ++I)
+            if (APattern.at(AAt + I).toUpper() != ALetter)
+                return false;
+        return true;
+    };
+    qsizetype I = 0;
+    while (I < APattern.size()) {
+        const QChar C = APattern.at(I).toUpper();
+        if (C == u'Y' && RunIs(I, u'Y', 4)) {
+            Result += QStringLiteral("%1").arg(Date.year(), 4, 10, QLatin1Char('0'));
+            I += 4;
+        } else if (C == u'M' && RunIs(I, u'M', 2)) {
+            Result += TwoDigits(LastLetter == u'H' ? Time.minute() : Date.month());
+            I += 2;
+        } else if (C == u'D' && RunIs(I, u'D', 2)) {
+            Result += TwoDigits(Date.day());
+            I += 2;
+        } else if (C == u'H' && RunIs(I, u'H', 2)) {
+            Result += TwoDigits(Time.hour());
+            I += 2;
+        } else if (C == u'S' && RunIs(I, u'S', 2)) {
+            Result += TwoDigits(Time.second());
+            I += 2;
+        } else {
+            if (C == u':')
+                Result += RegionalTimeSeparator();
+            else if (C == u'/')
+                Result += AKeepSlashes ? QChar(u'/') : RegionalDateSeparator();
+            else
+                Result += APattern.at(I);
+            ++I;
+            continue;
+        }
+        LastLetter = C;
+    }
+    return Result;
+}
+
+// Construction ------------------------------------------------------------------------
+
+TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                   qint32 AMaxWidth, qint32 AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+{
+    InitClockDefaults();
+    FinishConstruction();
+}
+
+TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                   TMonitorInfo* AScreen)
+    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, ANode, AScreen)
+{
+    InitClockDefaults();
+    FinishConstruction();
+}
+
+TClockRegionInfo::~TClockRegionInfo()
+{
+    // The frame thread reads the fields: it ends before they go.
+    EndPreviewThread();
+}
+
+void TClockRegionInfo::InitClockDefaults()
+{
+    for (int I = 0; I < ClockColorListCount; ++I)
+        FColorLists.Add(new TLedColorList{TLedColor::Create(DefaultLineColor)});
+    FDateFormat = DateFormats().at(0);
+    FTimeFormat = TimeFormats().at(0);
+}
+
+QString TClockRegionInfo::KindTableName() const
+{
+    return QStringLiteral("ClockRegionParams");
+}
+
+// Setters -------------------------------------------------------------------------------
+
+template <typename T>
+void TClockRegionInfo::Assign(T& AField, const T& AValue)
+{
+    if (AField == AValue)
+        return;
+    AField = AValue;
+    Changed();
+}
+
+void TClockRegionInfo::SetMultiLine(bool AValue)
+{
+    Assign(FMultiLine, AValue);
+}
+
+void TClockRegionInfo::SetFieldSpace(qint32 AValue)
+{
+    Assign(FFieldSpace, AValue);
+}
+
+void TClockRegionInfo::SetDateWeekExchange(bool AValue)
+{
+    Assign(FDateWeekExchange, AValue);
+}
+
+void TClockRegionInfo::SetShowDate(bool AValue)
+{
+    Assign(FShowDate, AValue);
+}
+
+void TClockRegionInfo::SetDateFormat(const QString& AValue)
+{
+    Assign(FDateFormat, AValue);
+}
+
+void TClockRegionInfo::SetDateColor(TColor AValue)
+{
+    Assign(FDateColor, AValue);
+}
+
+void TClockRegionInfo::SetShowWeek(bool AValue)
+{
+    Assign(FShowWeek, AValue);
+}
+
+void TClockRegionInfo::SetWeekFormat(quint8 AValue)
+{
+    if (AValue > 3)
+        return;
+    Assign(FWeekFormat, AValue);
+}
+
+void TClockRegionInfo::SetWeekColor(TColor AValue)
+{
+    Assign(FWeekColor, AValue);
+}
+
+void TClockRegionInfo::SetShowTime(bool AValue)
+{
+    Assign(FShowTime, AValue);
+}
+
+void TClockRegionInfo::SetTimeFormat(const QString& AValue)
+{
+    Assign(FTimeFormat, AValue);
+}
+
+void TClockRegionInfo::SetTimeColor(TColor AValue)
+{
+    Assign(FTimeColor, AValue);
+}
+
+// Texts ---------------------------------------------------------------------------------
+
+QString TClockRegionInfo::GetDateText(const QDateTime& ADateTime) const
+{
+    return FormatPattern(FDateFormat, ADateTime, true);
+}
+
+QString TClockRegionInfo::GetTimeText(const QDateTime& ADateTime) const
+{
+    return FormatPattern(FTimeFormat, ADateTime, false);
+}
+
+QString TClockRegionInfo::GetWeekText(const QDateTime& ADateTime) const
+{
+    // Qt counts Monday 1 .. Sunday 7; the table starts with Sunday.
+    return WeekNameRow(FWeekFormat)[ADateTime.date().dayOfWeek() % 7];
+}
+
+std::array<QString, 7> TClockRegionInfo::GetWeekNames() const
+{
+    std::array<QString, 7> Names = WeekNameRow(FWeekFormat);
+    if (FWeekFormat == 0 || FWeekFormat > 3) {
+        // The card shows the Chinese names as one character: "星期一" -> "一".
+        for (QString& Name : Names)
+            Name.remove(0, 2);
+        Names[0] = QStringLiteral("日");
+    }
+    return Names;
+}
+
+QString TClockRegionInfo::BuildText(TColorLists& AColorLists) const
+{
+    if (!Constructed())
+        return {};
+    const QDateTime T = GetAdjustedNow();
+    QString Text = EnabledText() && !this->Text().isEmpty() ? this->Text() : QString();
+    int ListIndex = 0;
+    if (EnabledText())
+        SetLineColor(AColorLists, ListIndex++, Font().Color);
+
+    const auto AddLine = [&](bool AShow, const QString& ALine, TColor AColor) {
+        if (!AShow)
+            return;
+        if (!Text.isEmpty())
+            Text += QLatin1Char('\n');
+        Text += ALine;
+        SetLineColor(AColorLists, ListIndex++, AColor);
+    };
+    if (FDateWeekExchange) {
+        AddLine(FShowWeek, GetWeekText(T), FWeekColor);
+        AddLine(FShowDate, GetDateText(T), FDateColor);
+    } else {
+        AddLine(FShowDate, GetDateText(T), FDateColor);
+        AddLine(FShowWeek, GetWeekText(T), FWeekColor);
+    }
+    AddLine(FShowTime, GetTimeText(T), FTimeColor);
+    return Text;
+}
+
+QString TClockRegionInfo::BuildText()
+{
+    return BuildText(FColorLists);
+}
+
+// Virtual operations ----------------------------------------------------------------------
+
+void TClockRegionInfo::DrawContent(TLedBitmap& ABitmap)
+{
+    if (!Constructed())
+        return;
+    // Colours of our own: the frame thread draws too, and must not write the
+    // lists the user-interface thread reads.
+    TColorLists Colors;
+    QString Text = BuildText(Colors);
+    // An enabled but empty fixed text keeps its (empty) line, so that the
+    // colours stay with their lines.
+    if (EnabledText() && this->Text().isEmpty())
+        Text.prepend(QLatin1Char('\n'));
+    RegionTextDrawer::DrawText(ABitmap, Text, Colors, FMultiLine, FFieldSpace, Font());
+}
+
+std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone() const
+{
+    return CloneAs<TClockRegionInfo>();
+}
+
+void TClockRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+{
+    const qint32 KindId = dm().GetNextId(KindTableName());
+    QVariantList Values{KindId};
+    Values += SaveTimerParams(ARegionParamsId, KindId);
+    Values += QVariantList{int(FMultiLine),  FFieldSpace,       int(FDateWeekExchange), int(FShowDate),
+                           FDateFormat,      FDateFormatIndex,  qint64(FDateColor),     int(FShowWeek),
+                           int(FWeekFormat), qint64(FWeekColor), int(FShowTime),        FTimeFormat,
+                           FTimeFormatIndex, qint64(FTimeColor)};
+    dm().Execute(QStringLiteral("insert into ClockRegionParams (ID,") + TimerColumns()
+                     + QStringLiteral(",MultiLine,FieldSpace,DateWeekExchange,ShowDate,DateFormat,DateFormatIndex,"
+                                      "DateColor,ShowWeek,WeekFormat,WeekColor,ShowTime,TimeFormat,TimeFormatIndex,"
+                                      "TimeColor)"
+                                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 Values);
+}
+
+void TClockRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+{
+    std::optional<TSqlStatement> Query = LoadTimerParams(ARegionParamsId, KindTableName());
+    if (!Query)
+        return;
+    try {
+        const TSqlStatement& Q = *Query;
+        FMultiLine = ColumnIntOr(Q, QStringLiteral("MultiLine"), 1) > 0;
+        FFieldSpace = ColumnIntOr(Q, QStringLiteral("FieldSpace"), 0);
+        FDateWeekExchange = ColumnIntOr(Q, QStringLiteral("DateWeekExchange"), 0) > 0;
+        FShowDate = ColumnIntOr(Q, QStringLiteral("ShowDate"), 1) > 0;
+        FDateFormat = Q.Text(QStringLiteral("DateFormat"));
+        FDateFormatIndex = ColumnIntOr(Q, QStringLiteral("DateFormatIndex"), 0);
+        FDateColor = ColumnColorOr(Q, QStringLiteral("DateColor"), DefaultLineColor);
+        FShowWeek = ColumnIntOr(Q, QStringLiteral("ShowWeek"), 1) > 0;
+        const int WeekFormat = ColumnIntOr(Q, QStringLiteral("WeekFormat"), 0);
+        FWeekFormat = quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
+        FWeekColor = ColumnColorOr(Q, QStringLiteral("WeekColor"), DefaultLineColor);
+        FShowTime = ColumnIntOr(Q, QStringLiteral("ShowTime"), 1) > 0;
+        FTimeFormat = Q.Text(QStringLiteral("TimeFormat"));
+        FTimeFormatIndex = ColumnIntOr(Q, QStringLiteral("TimeFormatIndex"), 0);
+        FTimeColor = ColumnColorOr(Q, QStringLiteral("TimeColor"), DefaultLineColor);
+    } catch (const ESqlError&) {
+        // What was read stays; the rest keeps its values.
+    }
+    // The card is sent the format indexes: one outside the editor's lists
+    // (a damaged file) is read as the first format.
+    if (FDateFormatIndex < 0 || FDateFormatIndex >= DateFormats().size())
+        FDateFormatIndex = 0;
+    if (FTimeFormatIndex < 0 || FTimeFormatIndex >= TimeFormats().size())
+        FTimeFormatIndex = 0;
+}

@@ -1,0 +1,140 @@
+// The digital clock region (region type 2): date, week-day and time lines in
+// the region's font, each in its own colour, stacked or in one row, with an
+// optional fixed text before them. Its row is in ClockRegionParams. The clock
+// matrix and the clock text maker read its fields and its text operations.
+#pragma once
+
+#include "model/regionkinds/timerregioninfo.h"
+#include "render/regiontextdrawer.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class TClockRegionInfo : public TTimerRegionInfo
+{
+public:
+    using TRegionInfo::UpdateFromEditor;
+
+    // The formats the editor offers, by index (DateFormatIndex,
+    // TimeFormatIndex): 4 date formats, 6 time formats.
+    static const QStringList& DateFormats();
+    static const QStringList& TimeFormats();
+    // The week-day names of row AWeekFormat (0 Chinese, 1 English short, 2
+    // Persian, 3 English long), Sunday first, exactly as shown; an unknown row
+    // gives row 0.
+    static const std::array<QString, 7>& WeekNameRow(int AWeekFormat);
+    // APattern applied to ADateTime. Letters are case-insensitive: YYYY the
+    // four-digit year, MM the two-digit month (minutes when the last pattern
+    // letter before it was H), DD the day, HH the hour 0-23, SS the seconds,
+    // all two digits; ":" gives the regional time separator; with
+    // AKeepSlashes "/" stays "/", else it is the regional date separator;
+    // every other character is copied.
+    static QString FormatPattern(const QString& APattern, const QDateTime& ADateTime, bool AKeepSlashes);
+
+    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+                     qint32 AMaxHeight);
+    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    ~TClockRegionInfo() override;
+
+    // Fields --------------------------------------------------------------------------
+    // The colour of each text line (list j item 0 = colour of line j), as the
+    // last BuildText() set them; 4 lists of one colour 255 at first.
+    const TColorLists& ColorLists() const { return FColorLists; }
+    // Lines stacked (true) or side by side in one row; true.
+    bool MultiLine() const { return FMultiLine; }
+    // Gap in dots between lines or between the pieces of a row; 0.
+    qint32 FieldSpace() const { return FFieldSpace; }
+    // The week line comes before the date line; false.
+    bool DateWeekExchange() const { return FDateWeekExchange; }
+    bool ShowDate() const { return FShowDate; }
+    const QString& DateFormat() const { return FDateFormat; }
+    // The position of DateFormat in DateFormats(); sent to the card.
+    qint32 DateFormatIndex() const { return FDateFormatIndex; }
+    TColor DateColor() const { return FDateColor; }
+    bool ShowWeek() const { return FShowWeek; }
+    // The row of the week-name table, 0..3.
+    quint8 WeekFormat() const { return FWeekFormat; }
+    TColor WeekColor() const { return FWeekColor; }
+    bool ShowTime() const { return FShowTime; }
+    const QString& TimeFormat() const { return FTimeFormat; }
+    qint32 TimeFormatIndex() const { return FTimeFormatIndex; }
+    TColor TimeColor() const { return FTimeColor; }
+
+    // Setters: nothing when unchanged, else store, OnChange and Repaint.
+    void SetMultiLine(bool AValue);
+    void SetFieldSpace(qint32 AValue);
+    void SetDateWeekExchange(bool AValue);
+    void SetShowDate(bool AValue);
+    void SetDateFormat(const QString& AValue);
+    void SetDateColor(TColor AValue);
+    void SetShowWeek(bool AValue);
+    // A row outside 0..3 is ignored.
+    void SetWeekFormat(quint8 AValue);
+    void SetWeekColor(TColor AValue);
+    void SetShowTime(bool AValue);
+    void SetTimeFormat(const QString& AValue);
+    void SetTimeColor(TColor AValue);
+    // The editor writes the format indexes directly: stored only (no event,
+    // no repaint).
+    void SetDateFormatIndex(qint32 AValue) { FDateFormatIndex = AValue; }
+    void SetTimeFormatIndex(qint32 AValue) { FTimeFormatIndex = AValue; }
+
+    // Texts ---------------------------------------------------------------------------
+    // The date line of ADateTime in DateFormat; "/" always stays "/".
+    QString GetDateText(const QDateTime& ADateTime) const;
+    // The time line of ADateTime in TimeFormat.
+    QString GetTimeText(const QDateTime& ADateTime) const;
+    // The week-day name of ADateTime in the row WeekFormat.
+    QString GetWeekText(const QDateTime& ADateTime) const;
+    // The 7 names of the row WeekFormat for the card, Sunday first; the
+    // Chinese row as single characters "日", "一" ... "六".
+    std::array<QString, 7> GetWeekNames() const;
+    // The clock's lines for the editor at GetAdjustedNow(): the fixed text
+    // (when enabled and not empty), then date and week (in the order
+    // DateWeekExchange gives) and time, each shown one on its own line. The
+    // colours of the lines go into AColorLists (at least 4 lists; list j item
+    // 0 = line j; with EnabledText list 0 is the font's colour). Empty while
+    // not constructed.
+    QString BuildText(TColorLists& AColorLists) const;
+    // The same, setting ColorLists().
+    QString BuildText();
+
+    // Virtual operations -------------------------------------------------------------------
+    // The lines drawn over the bitmap's background (RegionTextDrawer) with the
+    // colours, MultiLine, FieldSpace and Font. Nothing while not constructed.
+    void DrawContent(TLedBitmap& ABitmap) override;
+    std::unique_ptr<TRegionInfo> Clone() const override;
+    // Writes RegionParams row ARegionParamsId, the settings rows and a new
+    // ClockRegionParams row; throws ESqlError when a row cannot be written.
+    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    // Reads the rows written by SaveToDatabase; a missing or unreadable row
+    // leaves the fields as they are.
+    void LoadFromDatabase(qint32 ARegionParamsId) override;
+
+protected:
+    QString KindTableName() const override;
+
+private:
+    void InitClockDefaults();
+    // Stores AValue into AField; when it changed, OnChange and Repaint.
+    template <typename T>
+    void Assign(T& AField, const T& AValue);
+
+    TColorLists FColorLists;
+    bool FMultiLine = true;
+    qint32 FFieldSpace = 0;
+    bool FDateWeekExchange = false;
+    bool FShowDate = true;
+    QString FDateFormat;
+    qint32 FDateFormatIndex = 0;
+    TColor FDateColor = 255;
+    bool FShowWeek = true;
+    quint8 FWeekFormat = 0;
+    TColor FWeekColor = 255;
+    bool FShowTime = true;
+    QString FTimeFormat;
+    qint32 FTimeFormatIndex = 0;
+    TColor FTimeColor = 255;
+};

@@ -1,0 +1,169 @@
+#include "model/regionkinds/rtfregion.h"
+
+#include "common/ledcolorpicker.h"
+#include "common/loghandler.h"
+#include "common/systemconfighandler.h"
+#include "model/regions/displaymodes.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regions/regioncolorfile.h"
+#include "model/regionkinds/rtfinfo.h"
+#include "render/officehandler.h"
+#include "render/vertalignment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TRtfRegion::TRtfRegion(quint8 ARtfType, TPictureRegionInfo* AOwner)
+    : FOwner(AOwner), FRtfType(ARtfType), FOfficeHandler(std::make_unique<TOfficeHandler>())
+{
+}
+
+TRtfRegion::~TRtfRegion() = default;
+
+void TRtfRegion::CreateRtfInfo()
+{
+    FRtfInfo = std::make_unique<TRtfInfo>();
+    FRtfInfo->SetHorzAlignment(TRtfInfo::AlignLeft);
+    FRtfInfo->SetVertAlignment(vaCenter);
+}
+
+void TRtfRegion::DoChange()
+{
+    FireNotify(FOnChange, this);
+}
+
+void TRtfRegion::UpdateOwner()
+{
+    if (FOwner)
+        FOwner->UpdateFromEditor(nullptr);
+}
+
+void TRtfRegion::SetFitMode(qint32 AValue)
+{
+    FFitMode = AValue;
+    DoChange();
+}
+
+// Preview pages ---------------------------------------------------------------
+
+int TRtfRegion::PagesCount() const
+{
+    std::lock_guard Lock(FPagesLock);
+    return FPages.Count();
+}
+
+std::unique_ptr<TLedBitmap> TRtfRegion::CopyOfPage(int AIndex) const
+{
+    std::lock_guard Lock(FPagesLock);
+    if (AIndex < 0 || AIndex >= FPages.Count())
+        return nullptr;
+    return std::make_unique<TLedBitmap>(*FPages.Items(AIndex));
+}
+
+void TRtfRegion::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
+{
+    std::vector<std::unique_ptr<TLedBitmap>> Old;
+    {
+        std::lock_guard Lock(FPagesLock);
+        while (!FPages.IsEmpty())
+            Old.emplace_back(FPages.ExtractAt(FPages.Count() - 1));
+        for (auto& Page : APages)
+            FPages.Add(Page.release());
+    }
+    // The old pages are freed here, outside the lock.
+}
+
+void TRtfRegion::ClearPages()
+{
+    SetPages({});
+}
+
+// Display settings ----------------------------------------------------------------
+
+void TRtfRegion::SetDisplayModeIndex(int AValue)
+{
+    if (AValue == FDisplayModeIndex)
+        return;
+    FDisplayModeIndex = AValue;
+    if (AValue == ModeMoveUp && FContinuousTop) {
+        if (FRtfInfo)
+            FRtfInfo->SetVertAlignment(vaTop);
+        FDisplayDelay = 0;
+        UpdateOwner();
+    }
+}
+
+int TRtfRegion::GetDisplayDelay() const
+{
+    return IsContinuousTop() ? 0 : FDisplayDelay;
+}
+
+void TRtfRegion::SetContinuousTop(bool AValue)
+{
+    if (AValue == FContinuousTop)
+        return;
+    FContinuousTop = AValue;
+    if (FDisplayModeIndex == ModeMoveUp && AValue) {
+        // Only the kinds with an alignment have one to change.
+        if (FRtfInfo)
+            FRtfInfo->SetVertAlignment(vaTop);
+        FDisplayDelay = 0;
+    }
+    UpdateOwner();
+    DoChange();
+}
+
+bool TRtfRegion::IsContinuousTop() const
+{
+    return FDisplayModeIndex == ModeMoveUp && FContinuousTop;
+}
+
+// Kind -------------------------------------------------------------------------------
+
+bool TRtfRegion::IsAnimated() const
+{
+    return FRtfType == TypeGif;
+}
+
+AnimateType TRtfRegion::GetAnimateType() const
+{
+    if (IsContinuousTop())
+        return AnimateType::Animator891; // the continuous scroll upwards (52)
+    return GetDisplayModeAnimateType(FDisplayModeIndex);
+}
+
+// Files -------------------------------------------------------------------------------
+
+QString TRtfRegion::GetFullFileName() const
+{
+    return GSystemConfigHandler()->MakeAbsolutePath(FFileName);
+}
+
+QString TRtfRegion::GetGridBitmapFileName() const
+{
+    return GetFullFileName() + QStringLiteral(".bmp");
+}
+
+// Colours -------------------------------------------------------------------------------
+
+void TRtfRegion::LoadColorFile()
+{
+    TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Picture region"));
+    FillRandomColors();
+}
+
+void TRtfRegion::SaveColorFile() const
+{
+    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Picture region"));
+}
+
+void TRtfRegion::FillRandomColors()
+{
+    quint8 ColorMode = 0;
+    quint8 ColorGrayed = 0;
+    if (FOwner) {
+        ColorMode = FOwner->GetColorMode();
+        ColorGrayed = FOwner->GetColorGrayed();
+    }
+    TLedColorPicker::FillRandomColors(FColors, ColorMode, ColorGrayed);
+}

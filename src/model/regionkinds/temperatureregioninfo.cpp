@@ -1,0 +1,290 @@
+#include "model/regionkinds/temperatureregioninfo.h"
+
+#include "common/languagehandler.h"
+#include "common/ledfontinfo.h"
+#include "common/signcolorconstants.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "model/regions/iregionview.h"
+
+#include <QLocale>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A colour column of a row: the stored value when it fits a TColor, else ADefault.
+// The correction as the row keeps it: rounded to two decimals, the way a
+// fixed two-decimal text of it reads back ("%f"). QString::number and
+// toDouble always use "." whatever the user's locale.
+double StoredDelt(double ADelt)
+{
+    return QString::number(ADelt, 'f', 2).toDouble();
+}
+
+// The correction column: a real or an integer, or a text with "." as its
+// decimal separator (whatever the user's locale). ADefault when the column is
+// missing, NULL, no number, not finite or beyond the card's range.
+double ColumnDeltOr(const TSqlStatement& AQuery, double ADefault)
+{
+    const QString Column = QStringLiteral("Delt");
+    if (!AQuery.HasColumn(Column))
+        return ADefault;
+    const QVariant Stored = AQuery.Value(Column);
+    bool Ok = false;
+    double Value = 0.0;
+    if (Stored.typeId() == QMetaType::Double || Stored.typeId() == QMetaType::LongLong)
+        Value = Stored.toDouble(&Ok);
+    else if (Stored.typeId() == QMetaType::QString)
+        Value = Stored.toString().trimmed().toDouble(&Ok);
+    if (!Ok || !std::isfinite(Value) || std::abs(Value) > TTemperatureRegionInfo::MaxDelt)
+        return ADefault;
+    return Value;
+}
+
+} // namespace
+
+TTemperatureRegionInfo::TTemperatureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                               qint32 AMaxWidth, qint32 AMaxHeight)
+    : TRegionInfo(TRegionType::Temperature, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+{
+    FFont.Color = 255;
+    FFont.Name = GLanguageHandler()->GetDefaultFontName();
+    FFont.Size = GLanguageHandler()->GetDefaultFontSize();
+    FConstructed = true;
+    Repaint();
+}
+
+// Setters ----------------------------------------------------------------------------
+
+template <typename T>
+bool TTemperatureRegionInfo::Store(T& AField, const T& AValue)
+{
+    if (AField == AValue)
+        return false;
+    AField = AValue;
+    return true;
+}
+
+void TTemperatureRegionInfo::Changed()
+{
+    DoChange();
+    Repaint();
+}
+
+void TTemperatureRegionInfo::SetText(const QString& AValue)
+{
+    if (Store(FText, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetEnabledText(bool AValue)
+{
+    if (Store(FEnabledText, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetDelt(double AValue)
+{
+    if (Store(FDelt, std::isfinite(AValue) ? AValue : 0.0))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetMode(quint8 AValue)
+{
+    if (Store(FMode, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetNumberColor(TColor AValue)
+{
+    if (Store(FNumberColor, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetUnitColor(TColor AValue)
+{
+    if (Store(FUnitColor, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetTwoLine(bool AValue)
+{
+    if (Store(FTwoLine, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetIsUseRH(bool AValue)
+{
+    if (Store(FIsUseRH, AValue))
+        Changed();
+}
+
+void TTemperatureRegionInfo::SetFont(const TFont& AValue)
+{
+    FFont = AValue;
+    Changed();
+}
+
+// Texts -----------------------------------------------------------------------------
+
+QString TTemperatureRegionInfo::GetUnitText() const
+{
+    if (FIsUseRH)
+        return QStringLiteral("%");
+    switch (FMode) {
+    case ModeCelsius:
+        return QStringLiteral("℃");
+    case ModeFahrenheit:
+        return QStringLiteral("℉");
+    default:
+        return QStringLiteral("度");
+    }
+}
+
+QString TTemperatureRegionInfo::GetValueText() const
+{
+    double Value = 20.0 + FDelt;
+    if (!FIsUseRH && FMode != ModeCelsius)
+        Value = FDelt * 1.8 + 68.0;
+    return QLocale().toString(Value, 'f', 1);
+}
+
+QString TTemperatureRegionInfo::BuildText(QStringList* APieces) const
+{
+    if (!FConstructed)
+        return QString();
+    const QString ValueText = GetValueText();
+    const QString UnitText = GetUnitText();
+    if (APieces) {
+        while (APieces->size() < 2)
+            APieces->append(QString());
+        (*APieces)[0] = ValueText;
+        (*APieces)[1] = UnitText;
+    }
+    const QString ValueLine = ValueText + QLatin1Char('\t') + UnitText;
+    return FEnabledText ? FText + QLatin1Char('\n') + ValueLine : ValueLine;
+}
+
+void TTemperatureRegionInfo::MakeColorLists(TColorLists& ALists) const
+{
+    ALists.Clear();
+    ALists.Add(new TLedColorList{TLedColor::Create(FFont.Color)});
+    ALists.Add(new TLedColorList{TLedColor::Create(FNumberColor), TLedColor::Create(FUnitColor)});
+}
+
+qint16 TTemperatureRegionInfo::GetCorrection() const
+{
+    // A hair added away from zero keeps a stored two-decimal value whose
+    // binary form lies just below its decimal one (0.3 × 10 = 2.9999...)
+    // from losing a tenth.
+    const double Tenths = FDelt * 10.0;
+    const double Nudged = Tenths + (Tenths < 0 ? -1e-9 : 1e-9);
+    const double Limit = std::numeric_limits<qint16>::max();
+    return qint16(std::trunc(std::clamp(Nudged, -Limit, Limit)));
+}
+
+// Virtual operations ------------------------------------------------------------------
+
+void TTemperatureRegionInfo::Repaint()
+{
+    if (!FConstructed)
+        return;
+    TLedBitmap& Content = RegionImage()->ContentBitmap();
+    Content.Clear(TLedColor::Create(GetScreenBackColor()).GetArgb());
+    QString Text = BuildText();
+    // The value line is always line 1, so that it takes the colours of list 1.
+    if (!FEnabledText)
+        Text.prepend(QLatin1Char('\n'));
+    TColorLists Colors;
+    MakeColorLists(Colors);
+    RegionTextDrawer::DrawText(Content, Text, Colors, FTwoLine, LineSpacing, FFont);
+    RegionImage()->ContentChanged();
+}
+
+void TTemperatureRegionInfo::UpdateFromEditor(QObject* ASource)
+{
+    Q_UNUSED(ASource);
+    if (FConstructed)
+        Repaint();
+}
+
+std::unique_ptr<TRegionInfo> TTemperatureRegionInfo::Clone() const
+{
+    return CloneAs<TTemperatureRegionInfo>();
+}
+
+void TTemperatureRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+{
+    try {
+        dm().Execute(QStringLiteral("delete from TemperatureRegionParams where ID="
+                                    "(select RegionParamId from RegionParams where ID=?)"),
+                     {AParamsId});
+    } catch (const ESqlError&) {
+        // A failed delete leaves the row; the common rows go all the same.
+    }
+    TRegionInfo::DeleteFromDatabase(AParamsId);
+}
+
+// Rows ---------------------------------------------------------------------------------
+
+void TTemperatureRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+{
+    const int KindId = dm().GetNextId(QStringLiteral("TemperatureRegionParams"));
+    SaveRegionParams(ARegionParamsId, KindId);
+    const TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
+    dm().Execute(QStringLiteral("insert into TemperatureRegionParams (ID,FontName,FontSize,FontColor"
+                                ",FontBold,FontItalic,FontUnderline"
+                                ",Text,EnabledText,Mode,Delt"
+                                ",NumberColor,UnitColor,TwoLine,IsUseRH)"
+                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {KindId, FontInfo.Name, FontInfo.Size, qint64(FontInfo.Color.Color), int(FontInfo.Bold),
+                  int(FontInfo.Italic), int(FontInfo.Underline), FText, int(FEnabledText), int(FMode),
+                  StoredDelt(FDelt), qint64(FNumberColor), qint64(FUnitColor), int(FTwoLine), int(FIsUseRH)});
+}
+
+void TTemperatureRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+{
+    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    try {
+        TSqlStatement Query =
+            dm().Query(QStringLiteral("select * from TemperatureRegionParams where ID=?"), {KindId});
+        if (!Query.Step())
+            return;
+        // The whole row is read and checked before anything changes.
+        TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
+        const QString FontName = Query.Text(QStringLiteral("FontName"));
+        if (!FontName.isEmpty())
+            FontInfo.Name = FontName;
+        const int Size = ColumnIntOr(Query, QStringLiteral("FontSize"), 0);
+        if (Size != 0 && std::abs(Size) <= MaxFontSize)
+            FontInfo.Size = Size;
+        FontInfo.Color.Color = ColumnColorOr(Query, QStringLiteral("FontColor"), FFont.Color);
+        FontInfo.Bold = ColumnInt64Or(Query, QStringLiteral("FontBold"), FontInfo.Bold) > 0 ? 1 : 0;
+        FontInfo.Italic = ColumnInt64Or(Query, QStringLiteral("FontItalic"), FontInfo.Italic) > 0 ? 1 : 0;
+        FontInfo.Underline = ColumnInt64Or(Query, QStringLiteral("FontUnderline"), FontInfo.Underline) > 0 ? 1 : 0;
+        const QString Text = Query.IsNull(QStringLiteral("Text")) ? FText : Query.Text(QStringLiteral("Text"));
+        const bool EnabledText = ColumnInt64Or(Query, QStringLiteral("EnabledText"), FEnabledText) > 0;
+        const quint8 Mode = quint8(ColumnInt64Or(Query, QStringLiteral("Mode"), FMode) & 0xFF);
+        const double Delt = ColumnDeltOr(Query, FDelt);
+        const TColor NumberColor = ColumnColorOr(Query, QStringLiteral("NumberColor"), FNumberColor);
+        const TColor UnitColor = ColumnColorOr(Query, QStringLiteral("UnitColor"), FUnitColor);
+        const bool TwoLine = ColumnInt64Or(Query, QStringLiteral("TwoLine"), FTwoLine) > 0;
+        // Older files lack the column until the upgrade adds it.
+        const bool IsUseRH = ColumnInt64Or(Query, QStringLiteral("IsUseRH"), FIsUseRH) > 0;
+
+        FontInfo.AssignTo(FFont);
+        FText = Text;
+        FEnabledText = EnabledText;
+        FMode = Mode;
+        FDelt = Delt;
+        FNumberColor = NumberColor;
+        FUnitColor = UnitColor;
+        FTwoLine = TwoLine;
+        FIsUseRH = IsUseRH;
+    } catch (const ESqlError&) {
+        // An unreadable row keeps the values the region had.
+    }
+}

@@ -1,0 +1,419 @@
+#include "model/regionkinds/textregioninfo.h"
+
+#include "common/colorfilter.h"
+#include "common/ledcolorpicker.h"
+#include "common/loghandler.h"
+#include "common/signcolorconstants.h"
+#include "common/systemconfighandler.h"
+#include "model/storage/columnvalues.h"
+#include "model/regions/regioncolorfile.h"
+#include "model/storage/dm.h"
+#include "model/regions/iregionview.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "render/rtfcodepages.h"
+#include "render/rtfmaker.h"
+#include "render/signolerichedit.h"
+#include "render/vertalignment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+// Display modes of the continuous scrolls.
+constexpr qint32 ModeMoveRight = 2;
+constexpr qint32 ModeMoveLeft = 3;
+
+// The most pages the seamless band of a continuous text is extended by.
+constexpr int MaxExtraBandPages = 2048;
+
+// A drawing number of a row; anything beyond the limit is a damaged value.
+bool IsDrawValue(qint64 AValue)
+{
+    return AValue >= -TTextRegionInfo::MaxDrawDots && AValue <= TTextRegionInfo::MaxDrawDots;
+}
+
+// The bytes of AText in the system's ANSI code page (simplified Chinese); a
+// character the code page cannot hold counts as the one byte of "?".
+int AnsiByteLength(const QString& AText)
+{
+    qint64 Bytes = 0;
+    for (qsizetype Index = 0; Index < AText.size(); ++Index) {
+        const QChar C = AText.at(Index);
+        if (C.unicode() < 0x80) {
+            ++Bytes;
+            continue;
+        }
+        const qsizetype Units = C.isHighSurrogate() && Index + 1 < AText.size() ? 2 : 1;
+        const QByteArray Encoded = RtfCodePages::EncodeChar(QStringView(AText).mid(Index, Units),
+                                                            RtfCodePages::DefaultCodePage);
+        Bytes += std::max<qsizetype>(Encoded.size(), 1);
+        Index += Units - 1;
+    }
+    return int(std::min<qint64>(Bytes, std::numeric_limits<int>::max()));
+}
+
+// Draws ASource over ATarget, stretched to ATarget's size, leaving out the
+// pure black dots of ASource so that the target shows through them.
+void DrawBlackTransparent(QImage& ATarget, const QImage& ASource)
+{
+    if (ASource.isNull() || ATarget.isNull())
+        return;
+    QImage Overlay = ASource.size() == ATarget.size()
+                         ? ASource.convertToFormat(QImage::Format_ARGB32)
+                         : ASource.scaled(ATarget.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                               .convertToFormat(QImage::Format_ARGB32);
+    for (int Y = 0; Y < Overlay.height(); ++Y) {
+        auto* Line = reinterpret_cast<QRgb*>(Overlay.scanLine(Y));
+        for (int X = 0; X < Overlay.width(); ++X)
+            Line[X] = (Line[X] & 0x00FFFFFFu) == 0 ? 0u : (Line[X] | 0xFF000000u);
+    }
+    QPainter Painter(&ATarget);
+    Painter.drawImage(0, 0, Overlay);
+}
+
+// Fills ATarget from the strip of pages APages, read as one line of ALength
+// dots that repeats for ever, starting at dot AOffset of that line.
+void FillFromStrip(QImage& ATarget, const std::vector<std::unique_ptr<TLedBitmap>>& APages, int APageWidth,
+                   int ALength, qint64 AOffset)
+{
+    QPainter Painter(&ATarget);
+    int X = 0;
+    qint64 Source = ((AOffset % ALength) + ALength) % ALength;
+    while (X < ATarget.width()) {
+        const int PageIndex = int(Source / APageWidth);
+        const int Column = int(Source % APageWidth);
+        const int Run = int(std::min<qint64>({qint64(APageWidth - Column), ALength - Source,
+                                               qint64(ATarget.width() - X)}));
+        if (PageIndex < int(APages.size()) && APages[PageIndex])
+            Painter.drawImage(QPoint(X, 0), APages[PageIndex]->Image(),
+                              QRect(Column, 0, Run, APages[PageIndex]->GetHeight()));
+        X += Run;
+        Source = (Source + Run) % ALength;
+    }
+}
+
+} // namespace
+
+TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                 qint32 AMaxWidth, qint32 AMaxHeight)
+    : TRegionInfo(TRegionType::Text, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+{
+    FMaker = std::make_unique<RtfMaker>(true, true);
+    FMaker->SetBackColor(TLedColor::Create(GetScreenBackColor()).GetArgb());
+    FRtfInfo = std::make_unique<TRtfInfo>();
+    FRtfInfo->SetHorzAlignment(TRtfInfo::AlignLeft);
+    FRtfInfo->SetVertAlignment(vaCenter);
+    // The alignment belongs to the region: its changes mark the project
+    // modified through the region's handler, whichever is set at the time.
+    FRtfInfo->SetOnChange([this](const void* ASender) { FireNotify(OnChange(), ASender); });
+    FContentReady = true;
+    DisplayInfo()->SetModeIndex(ModeMoveLeft);
+}
+
+TTextRegionInfo::~TTextRegionInfo()
+{
+    EndPreviewThread();
+}
+
+// Continuous scrolling -------------------------------------------------------------
+
+void TTextRegionInfo::SetContinuousLeft(bool AValue)
+{
+    if (AValue == FContinuousLeft)
+        return;
+    FContinuousLeft = AValue;
+    DoChange();
+    UpdateFromEditor(nullptr);
+}
+
+bool TTextRegionInfo::IsContinuous() const
+{
+    const qint32 Mode = DisplayInfo()->GetModeIndex();
+    return (Mode == ModeMoveRight || Mode == ModeMoveLeft) && FContinuousLeft;
+}
+
+// Texts and colours ---------------------------------------------------------------
+
+bool TTextRegionInfo::IsEmpty() const
+{
+    RtfMaker Temporary(true, false);
+    const QSize Size = LayoutSize();
+    Temporary.LoadRtf(FRtf, Size.width(), Size.height(), IsContinuous(), FHorizontalDraw, FVerticalDraw,
+                      FRtfLinespacing);
+    return Temporary.IsEmpty();
+}
+
+void TTextRegionInfo::UpdateFromEditor(const TSignOleRichEdit& AEditor)
+{
+    const QString Text = AEditor.RTF();
+    if (Text != FRtf)
+        DoChange();
+    FRtf = Text;
+    FPlainText = AEditor.Text();
+    UpdateFromEditor(nullptr);
+}
+
+void TTextRegionInfo::ReadColorsFromEditor(const TSignOleRichEdit& AEditor)
+{
+    DoChange();
+    AEditor.GetLedColors(FColors, GetColorMode(), GetColorGrayed());
+    FillRandomColors();
+}
+
+void TTextRegionInfo::FillRandomColors()
+{
+    TLedColorPicker::FillRandomColors(FColors, GetColorMode(), GetColorGrayed());
+    FColorsChanged = true;
+}
+
+void TTextRegionInfo::LoadColorFile()
+{
+    TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Text region"));
+    FillRandomColors();
+}
+
+void TTextRegionInfo::SaveColorFile() const
+{
+    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Text region"));
+}
+
+int TTextRegionInfo::ExtraBandPages(int AGap, int AWidth, int ALength)
+{
+    if (AGap <= 0 || AWidth <= 0 || ALength <= 0)
+        return 0;
+    // (AGap + AWidth × i) mod ALength comes back to AGap after ALength / gcd
+    // steps; 0 is among its values when the gcd divides the gap.
+    const qint64 Period = ALength / std::gcd(AWidth, ALength);
+    const qint64 Last = std::min<qint64>(Period, MaxExtraBandPages);
+    qint64 Best = AWidth;
+    qint64 Result = 0;
+    for (qint64 I = 0; I <= Last; ++I) {
+        const qint64 G = (AGap + qint64(AWidth) * I) % ALength;
+        if (G == 0)
+            return int(I);
+        if (G < Best) {
+            Best = G;
+            Result = I;
+        }
+        if (Result > 0 && I - Result > Result)
+            break;
+    }
+    return int(Result);
+}
+
+// Layout and drawing ------------------------------------------------------------------
+
+QSize TTextRegionInfo::LayoutSize() const
+{
+    const TLedRect Inner = GetInnerRect();
+    return QSize(std::max(Inner.Width, 1), std::max(Inner.Height, 1));
+}
+
+TTextRegionInfo::TLayoutKey TTextRegionInfo::CurrentLayoutKey() const
+{
+    const QSize Size = LayoutSize();
+    TLayoutKey Key;
+    Key.Rtf = FRtf;
+    Key.Linespacing = FRtfLinespacing;
+    Key.Width = Size.width();
+    Key.Height = Size.height();
+    Key.Continuous = IsContinuous();
+    Key.HorizontalDraw = FHorizontalDraw;
+    Key.VerticalDraw = FVerticalDraw;
+    Key.VertAlignment = FRtfInfo->VertAlignment();
+    return Key;
+}
+
+std::unique_ptr<TLedBitmap> TTextRegionInfo::RenderPage(int APage) const
+{
+    // An alignment outside 0..2 (the renderer refuses it) is drawn at the top.
+    const TVertAlignment Alignment = VertAlignmentFromInt(FRtfInfo->VertAlignment());
+    return FMaker->GetLinePageBitmap(APage, Alignment, IsContinuous(), &FColors, UseTiledColorPatterns());
+}
+
+std::unique_ptr<TLedBitmap> TTextRegionInfo::ComposePage(const TLedBitmap& APage) const
+{
+    auto Page = std::make_unique<TLedBitmap>(APage.GetWidth(), APage.GetHeight(), TLedBitmap::pf24bppRGB);
+    Page->Clear(GetColorFilter().DefaultColor().GetArgb());
+    DrawBackground(*Page);
+    DrawBlackTransparent(Page->Image(), APage.Image());
+    return Page;
+}
+
+void TTextRegionInfo::Repaint()
+{
+    if (!FContentReady)
+        return;
+    TLedBitmap& Content = RegionImage()->ContentBitmap();
+    // Cleared first: without a screen the background draws nothing, and the
+    // last page must not stay behind.
+    Content.Clear(GetColorFilter().DefaultColor().GetArgb());
+    DrawBackground(Content);
+    if (!FPlainText.isEmpty() || FMaker->GetPageCount() >= 1) {
+        if (const std::unique_ptr<TLedBitmap> Page = RenderPage(CurrentPage()))
+            DrawBlackTransparent(Content.Image(), Page->Image());
+    }
+    RegionImage()->ContentChanged();
+}
+
+void TTextRegionInfo::UpdateFromEditor(QObject* ASource)
+{
+    Q_UNUSED(ASource);
+    const TLayoutKey Key = CurrentLayoutKey();
+    if (Key != FLaidOut || FColorsChanged || Resizing() || FRtf.isEmpty() || ForceLayout()) {
+        FLaidOut = Key;
+        FColorsChanged = false;
+        ++FLayoutCount;
+        const int Count = FMaker->LoadRtf(FRtf, Key.Width, Key.Height, Key.Continuous, FHorizontalDraw,
+                                          FVerticalDraw, FRtfLinespacing);
+        SetPageCount(std::max(Count, 1));
+        StoreCurrentPage(1);
+        DoPagesChange();
+        ClearPages();
+    }
+    Repaint();
+}
+
+void TTextRegionInfo::SetCurrentPage(qint32 APage)
+{
+    if (APage == CurrentPage() || APage < 1 || APage > PageCount())
+        return;
+    StoreCurrentPage(APage);
+    Repaint();
+}
+
+void TTextRegionInfo::BuildFrames()
+{
+    ClearPages();
+    const QSize Size = LayoutSize();
+    const int Width = Size.width();
+    const int Count = FMaker->GetPageCount();
+
+    // Every page over the region background; together they are the strip.
+    std::vector<std::unique_ptr<TLedBitmap>> Pages;
+    for (int Page = 1; Page <= Count; ++Page) {
+        std::unique_ptr<TLedBitmap> Text = RenderPage(Page);
+        if (!Text) {
+            Text = std::make_unique<TLedBitmap>(Width, Size.height(), TLedBitmap::pf24bppRGB);
+            Text->Clear(GetColorFilter().DefaultColor().GetArgb());
+        }
+        Pages.push_back(ComposePage(*Text));
+    }
+
+    const bool ToTheRight = DisplayInfo()->GetModeIndex() == ModeMoveRight;
+    const int Gap = FMaker->LastPageGap();
+    const qint64 Length = qint64(Count) * Width - Gap;
+    if (IsContinuous() && Gap > 0 && Gap < Width && Length > 0 && Length <= std::numeric_limits<int>::max()) {
+        // The seamless band: the text's real length repeats without a seam.
+        // To the left the band starts with the text's start; to the right it
+        // ends with the text's end (and is played from its end).
+        const int StripLength = int(Length);
+        const int Total = Count + ExtraBandPages(Gap, Width, StripLength);
+        const qint64 BandLength = qint64(Total) * Width;
+        const qint64 Shift = ToTheRight ? -BandLength : 0;
+        std::vector<std::unique_ptr<TLedBitmap>> Band;
+        for (int Page = 0; Page < Total; ++Page) {
+            auto Slice = std::make_unique<TLedBitmap>(Width, Size.height(), TLedBitmap::pf24bppRGB);
+            Slice->Clear(GetColorFilter().DefaultColor().GetArgb());
+            FillFromStrip(Slice->Image(), Pages, Width, StripLength, qint64(Page) * Width + Shift);
+            Band.push_back(std::move(Slice));
+        }
+        Pages = std::move(Band);
+    }
+    if (ToTheRight)
+        std::reverse(Pages.begin(), Pages.end());
+    SetPages(std::move(Pages));
+}
+
+std::unique_ptr<TLedBitmap> TTextRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)
+{
+    Q_UNUSED(ASender);
+    Q_UNUSED(APartIndex);
+    try {
+        return TakeCyclingPage();
+    } catch (const std::exception&) {
+        // A failing frame ends the transition.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TRegionInfo> TTextRegionInfo::Clone() const
+{
+    std::unique_ptr<TRegionInfo> Copy = CloneAs<TTextRegionInfo>();
+    // Two regions writing one colour file would change each other's colours.
+    static_cast<TTextRegionInfo&>(*Copy).FColorFile.clear();
+    return Copy;
+}
+
+void TTextRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+{
+    try {
+        dm().Execute(QStringLiteral("delete from TextRegionParams where ID="
+                                    "(select RegionParamId from RegionParams where ID=?)"),
+                     {AParamsId});
+    } catch (const ESqlError&) {
+        // A failed delete leaves the row; the common rows go all the same.
+    }
+    TRegionInfo::DeleteFromDatabase(AParamsId);
+}
+
+// Rows -----------------------------------------------------------------------------
+
+void TTextRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+{
+    const int KindId = dm().GetNextId(QStringLiteral("TextRegionParams"));
+    SaveRegionParams(ARegionParamsId, KindId);
+    SaveColorFile();
+    dm().Execute(QStringLiteral("insert into TextRegionParams (ID,HorzAlignment,VertAlignment,RtfLength,Rtf"
+                                ",ContinuousLeft,ColorFile,RtfLinespacing,VerticalDraw,HorizontalDraw)"
+                                " values(?,?,?,?,?,?,?,?,?,?)"),
+                 {KindId, int(FRtfInfo->HorzAlignment()), int(FRtfInfo->VertAlignment()), AnsiByteLength(FRtf), FRtf,
+                  int(FContinuousLeft), GSystemConfigHandler()->MakeRelativePath(FColorFile), FRtfLinespacing,
+                  FVerticalDraw, FHorizontalDraw});
+}
+
+void TTextRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+{
+    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from TextRegionParams where ID=?"), {KindId});
+        if (Query.Step()) {
+            const auto Alignment = [&](const QString& AColumn, quint8 ACurrent) {
+                const int Value = ColumnIntOr(Query, AColumn, ACurrent);
+                return Value >= 0 && Value <= 2 ? quint8(Value) : ACurrent;
+            };
+            const auto Text = [&](const QString& AColumn, const QString& ACurrent) {
+                return Query.HasColumn(AColumn) && !Query.IsNull(AColumn) ? Query.Text(AColumn) : ACurrent;
+            };
+            const auto DrawValue = [&](const QString& AColumn, qint32 ACurrent) {
+                const qint64 Value = ColumnInt64Or(Query, AColumn, ACurrent);
+                return IsDrawValue(Value) ? qint32(Value) : ACurrent;
+            };
+            const quint8 Horz = Alignment(QStringLiteral("HorzAlignment"), FRtfInfo->HorzAlignment());
+            const quint8 Vert = Alignment(QStringLiteral("VertAlignment"), FRtfInfo->VertAlignment());
+            const QString Rtf = Text(QStringLiteral("Rtf"), FRtf);
+            const bool Continuous = ColumnInt64Or(Query, QStringLiteral("ContinuousLeft"), FContinuousLeft) > 0;
+            const QString ColorFile = Text(QStringLiteral("ColorFile"), FColorFile);
+            const qint32 Linespacing = DrawValue(QStringLiteral("RtfLinespacing"), FRtfLinespacing);
+            const qint32 Vertical = DrawValue(QStringLiteral("VerticalDraw"), FVerticalDraw);
+            const qint32 Horizontal = DrawValue(QStringLiteral("HorizontalDraw"), FHorizontalDraw);
+
+            FRtfInfo->SetHorzAlignment(Horz);
+            FRtfInfo->SetVertAlignment(Vert);
+            FRtf = Rtf;
+            FContinuousLeft = Continuous;
+            FColorFile = GSystemConfigHandler()->MakeAbsolutePath(ColorFile);
+            FRtfLinespacing = Linespacing;
+            FVerticalDraw = Vertical;
+            FHorizontalDraw = Horizontal;
+        }
+    } catch (const ESqlError&) {
+        // An unreadable row keeps the values the region had.
+    }
+    LoadColorFile();
+}

@@ -1,0 +1,278 @@
+#include "model/regionkinds/timerregioninfo.h"
+
+#include "common/colorfilter.h"
+#include "common/languagehandler.h"
+#include "common/ledfontinfo.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "model/regions/iregionview.h"
+#include "model/regions/regiondisplayinfo.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr TColor DefaultTimerColor = 255; // pure red
+constexpr qint32 SecondsPerHour = 3600;
+constexpr qint32 SecondsPerMinute = 60;
+// The largest offset a row may hold (either way); a larger stored value is
+// damaged and loads as no offset.
+constexpr qint64 LargestTimeDelt = 0x7FFFFFFF;
+
+// Only the three kinds' tables are ever named in a statement.
+bool IsTimerTable(const QString& ATableName)
+{
+    return ATableName == QLatin1String("ClockRegionParams") || ATableName == QLatin1String("WatchRegionParams")
+           || ATableName == QLatin1String("TimingRegionParams");
+}
+
+} // namespace
+
+TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
+                                   TTreeNode ANode, qint32 AMaxWidth, qint32 AMaxHeight)
+    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+{
+    InitTimerDefaults();
+}
+
+TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
+                                   TTreeNode ANode, TMonitorInfo* AScreen)
+    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, AScreen)
+{
+    InitTimerDefaults();
+}
+
+TTimerRegionInfo::~TTimerRegionInfo()
+{
+    EndPreviewThread();
+}
+
+void TTimerRegionInfo::InitTimerDefaults()
+{
+    FFont.Name = GLanguageHandler()->GetDefaultFontName();
+    FFont.Size = GLanguageHandler()->GetDefaultFontSize();
+    FFont.Color = DefaultTimerColor;
+    DisplayInfo()->SetModeIndex(1);
+    DisplayInfo()->SetDelay(1000);
+}
+
+void TTimerRegionInfo::FinishConstruction()
+{
+    FConstructed = true;
+    Repaint();
+}
+
+void TTimerRegionInfo::Changed()
+{
+    DoChange();
+    Repaint();
+}
+
+// Fields ------------------------------------------------------------------------
+
+qint32 TTimerRegionInfo::TimeDelt() const
+{
+    const qint32 Value = FTimeDeltHours * SecondsPerHour + FTimeDeltMinutes * SecondsPerMinute + FTimeDeltSeconds;
+    return FTimeDeltSign ? Value : -Value;
+}
+
+void TTimerRegionInfo::SetText(const QString& AValue)
+{
+    if (FText == AValue)
+        return;
+    FText = AValue;
+    Changed();
+}
+
+void TTimerRegionInfo::SetEnabledText(bool AValue)
+{
+    if (FEnabledText == AValue)
+        return;
+    FEnabledText = AValue;
+    Changed();
+}
+
+void TTimerRegionInfo::SetFont(const TFont& AValue)
+{
+    FFont = AValue;
+    Changed();
+}
+
+void TTimerRegionInfo::SetTextRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom)
+{
+    if (FTextLeft == ALeft && FTextTop == ATop && FTextRight == ARight && FTextBottom == ABottom)
+        return;
+    FTextLeft = ALeft;
+    FTextTop = ATop;
+    FTextRight = ARight;
+    FTextBottom = ABottom;
+    Changed();
+}
+
+void TTimerRegionInfo::SetTimeDeltSign(bool AValue)
+{
+    if (FTimeDeltSign == AValue)
+        return;
+    FTimeDeltSign = AValue;
+    Changed();
+}
+
+void TTimerRegionInfo::SetTimeDeltHours(qint32 AValue)
+{
+    if (FTimeDeltHours == AValue)
+        return;
+    FTimeDeltHours = AValue;
+    Changed();
+}
+
+void TTimerRegionInfo::SetTimeDeltMinutes(qint32 AValue)
+{
+    if (FTimeDeltMinutes == AValue)
+        return;
+    FTimeDeltMinutes = AValue;
+    Changed();
+}
+
+// Time ----------------------------------------------------------------------------
+
+void TTimerRegionInfo::SetClock(TClockFunction AClock)
+{
+    FClock = std::move(AClock);
+}
+
+QDateTime TTimerRegionInfo::Now() const
+{
+    return FClock ? FClock() : QDateTime::currentDateTime();
+}
+
+QDateTime TTimerRegionInfo::GetAdjustedNow() const
+{
+    const qint64 Sign = FTimeDeltSign ? 1 : -1;
+    return Now().addSecs(Sign * (qint64(FTimeDeltHours) * SecondsPerHour + qint64(FTimeDeltMinutes) * SecondsPerMinute));
+}
+
+// Virtual operations ----------------------------------------------------------------
+
+void TTimerRegionInfo::Repaint()
+{
+    if (!FConstructed)
+        return;
+    TLedBitmap& Content = RegionImage()->ContentBitmap();
+    // Cleared first: without a screen the background draws nothing, and the
+    // last repaint's text must not stay behind.
+    Content.Clear(GetColorFilter().DefaultColor().GetArgb());
+    DrawBackground(Content);
+    DrawContent(Content);
+    RegionImage()->ContentChanged();
+}
+
+std::unique_ptr<TLedBitmap> TTimerRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)
+{
+    Q_UNUSED(ASender);
+    Q_UNUSED(APartIndex);
+    return MakeSnapshot();
+}
+
+std::unique_ptr<TLedBitmap> TTimerRegionInfo::MakeSnapshot()
+{
+    return DrawSnapshot([this](TLedBitmap& ABitmap) {
+        DrawBackground(ABitmap);
+        DrawContent(ABitmap);
+    });
+}
+
+void TTimerRegionInfo::UpdateFromEditor(QObject* ASource)
+{
+    Q_UNUSED(ASource);
+    if (FConstructed)
+        Repaint();
+}
+
+void TTimerRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+{
+    const QString Table = KindTableName();
+    if (IsTimerTable(Table)) {
+        try {
+            dm().Execute(QStringLiteral("delete from %1 where ID=(select RegionParamId from RegionParams where ID=?)")
+                             .arg(Table),
+                         {AParamsId});
+        } catch (const ESqlError&) {
+            // As every delete of the region's rows: a failed delete leaves the row.
+        }
+    }
+    TRegionInfo::DeleteFromDatabase(AParamsId);
+}
+
+// Persistence ------------------------------------------------------------------------
+
+const QString& TTimerRegionInfo::TimerColumns()
+{
+    static const QString Columns = QStringLiteral("FontName,FontSize,FontColor,FontBold,FontItalic,FontUnderline,"
+                                                  "Text,EnabledText,TextLeft,TextTop,TextRight,TextBottom,TimeDelt");
+    return Columns;
+}
+
+QVariantList TTimerRegionInfo::SaveTimerParams(qint32 AId, qint32 AKindId) const
+{
+    SaveRegionParams(AId, AKindId);
+    const TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
+    return {FontInfo.Name,
+            FontInfo.Size,
+            qint64(FontInfo.Color.Color),
+            int(FontInfo.Bold != 0),
+            int(FontInfo.Italic != 0),
+            int(FontInfo.Underline != 0),
+            FText,
+            int(FEnabledText),
+            FTextLeft,
+            FTextTop,
+            FTextRight,
+            FTextBottom,
+            TimeDelt()};
+}
+
+std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(qint32 AId, const QString& ATableName)
+{
+    const qint32 KindId = LoadRegionParams(AId);
+    if (KindId == 0 || !IsTimerTable(ATableName))
+        return std::nullopt;
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from %1 where ID=?").arg(ATableName), {KindId});
+        if (!Query.Step())
+            return std::nullopt;
+
+        TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
+        FontInfo.Name = Query.Text(QStringLiteral("FontName"));
+        FontInfo.Size = ColumnIntOr(Query, QStringLiteral("FontSize"), FFont.Size);
+        const qint64 Color = ColumnInt64Or(Query, QStringLiteral("FontColor"), FFont.Color);
+        FontInfo.Color = TSignLedColor::Plain(Color >= 0 && Color <= qint64(0xFFFFFFFFu) ? TColor(Color) : FFont.Color);
+        FontInfo.Bold = ColumnIntOr(Query, QStringLiteral("FontBold"), 0) > 0;
+        FontInfo.Italic = ColumnIntOr(Query, QStringLiteral("FontItalic"), 0) > 0;
+        FontInfo.Underline = ColumnIntOr(Query, QStringLiteral("FontUnderline"), 0) > 0;
+        if (FontInfo.Size <= 0)
+            FontInfo.Size = FFont.Size;
+        if (FontInfo.Name.isEmpty())
+            FontInfo.Name = FFont.Name;
+
+        FontInfo.AssignTo(FFont);
+        FText = Query.Text(QStringLiteral("Text"));
+        FEnabledText = ColumnIntOr(Query, QStringLiteral("EnabledText"), 0) > 0;
+        FTextLeft = ColumnIntOr(Query, QStringLiteral("TextLeft"), 0);
+        FTextTop = ColumnIntOr(Query, QStringLiteral("TextTop"), 0);
+        FTextRight = ColumnIntOr(Query, QStringLiteral("TextRight"), 0);
+        FTextBottom = ColumnIntOr(Query, QStringLiteral("TextBottom"), 0);
+
+        qint64 Delt = ColumnInt64Or(Query, QStringLiteral("TimeDelt"), 0);
+        if (std::llabs(Delt) > LargestTimeDelt)
+            Delt = 0;
+        FTimeDeltSign = Delt >= 0;
+        const qint32 Size = qint32(std::llabs(Delt));
+        FTimeDeltHours = Size / SecondsPerHour;
+        FTimeDeltMinutes = (Size % SecondsPerHour) / SecondsPerMinute;
+        FTimeDeltSeconds = Size % SecondsPerMinute;
+        return Query;
+    } catch (const ESqlError&) {
+        // A failed load leaves the fields as they were.
+        return std::nullopt;
+    }
+}

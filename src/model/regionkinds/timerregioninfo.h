@@ -1,0 +1,151 @@
+// The common base of the region kinds that show the time: the digital clock
+// (TClockRegionInfo), the dial (TWatchRegionInfo) and the timing region
+// (TTimingRegionInfo). It adds to the region a font, an optional fixed text,
+// four shifts of the dial's fixed text and a time offset, and it gives the
+// kinds their shared drawing steps (repaint, snapshot, preview frames) and the
+// common part of their database rows. Never created by itself.
+//
+// "Now": every kind reads the current local date and time through the
+// region's clock function (Now), which tests replace to check the texts for a
+// fixed date and time. Set it before drawing or previewing, not meanwhile.
+//
+// Threads: the setters, Repaint and the statements run on the user-interface
+// thread; NextPreviewFrame and MakeSnapshot run on the preview's frame thread
+// and read the fields without a lock (as a kind's DrawContent does).
+#pragma once
+
+#include "common/font.h"
+#include "model/regions/regioninfo.h"
+#include "model/storage/sqlstatement.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+class TTimerRegionInfo : public TRegionInfo
+{
+public:
+    using TRegionInfo::UpdateFromEditor;
+    // Gives the current local date and time.
+    using TClockFunction = std::function<QDateTime()>;
+
+    ~TTimerRegionInfo() override;
+
+    // Fields ----------------------------------------------------------------------
+    // False while the kind is being constructed: text building and drawing do
+    // nothing until the kind's constructor has set it.
+    bool Constructed() const { return FConstructed; }
+    // The font of the clock lines, of the timing text and of the dial's fixed
+    // text; default: the language's default font name and size, colour 255.
+    const TFont& Font() const { return FFont; }
+    // The fixed text and whether it is shown.
+    const QString& Text() const { return FText; }
+    bool EnabledText() const { return FEnabledText; }
+    // Shifts of the dial's fixed text in dots: it moves right by TextRight -
+    // TextLeft and down by TextBottom - TextTop from its centred place.
+    qint32 TextLeft() const { return FTextLeft; }
+    qint32 TextTop() const { return FTextTop; }
+    qint32 TextRight() const { return FTextRight; }
+    qint32 TextBottom() const { return FTextBottom; }
+    // The time offset: sign (true = ahead) and size. The seconds go to the
+    // card only; there is no setter for them (they come from a loaded row).
+    bool TimeDeltSign() const { return FTimeDeltSign; }
+    qint32 TimeDeltHours() const { return FTimeDeltHours; }
+    qint32 TimeDeltMinutes() const { return FTimeDeltMinutes; }
+    qint32 TimeDeltSeconds() const { return FTimeDeltSeconds; }
+    // The offset in seconds as stored (column TimeDelt): hours × 3600 +
+    // minutes × 60 + seconds, negative when behind.
+    qint32 TimeDelt() const;
+
+    // Setters: nothing when the value is unchanged, else store, fire OnChange
+    // and Repaint.
+    void SetText(const QString& AValue);
+    void SetEnabledText(bool AValue);
+    // Stores the font without comparing (the editor changes the region's font
+    // in place and then calls it), fires OnChange and repaints.
+    void SetFont(const TFont& AValue);
+    // Unchanged only when all four are equal.
+    void SetTextRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom);
+    void SetTimeDeltSign(bool AValue);
+    void SetTimeDeltHours(qint32 AValue);
+    void SetTimeDeltMinutes(qint32 AValue);
+
+    // Time ----------------------------------------------------------------------------
+    // Replaces the clock function (null: the system's local time).
+    void SetClock(TClockFunction AClock);
+    // The current local date and time, without the offset.
+    QDateTime Now() const;
+    // Now moved by the offset's hours and minutes (ahead or behind); the
+    // offset's seconds are not applied here.
+    QDateTime GetAdjustedNow() const;
+
+    // Virtual operations ----------------------------------------------------------------
+    // While constructed: the background and the content into the view's
+    // content bitmap, then the view shows it.
+    void Repaint() override;
+    // A fresh snapshot on each call, so the preview shows the running time.
+    std::unique_ptr<TLedBitmap> NextPreviewFrame(void* ASender, int APartIndex) override;
+    // The background and the content drawn into the snapshot bitmap (sized
+    // like the view's content bitmap); the caller owns the copy.
+    std::unique_ptr<TLedBitmap> MakeSnapshot() override;
+    // Repaint while constructed.
+    void UpdateFromEditor(QObject* ASource) override;
+    // Deletes the kind's row (KindTableName(), by the RegionParams row's
+    // RegionParamId), then the RegionParams row. Errors are swallowed.
+    void DeleteFromDatabase(qint32 AParamsId) override;
+
+    // Persistence of the common part ----------------------------------------------------
+    // The common columns of the three kinds' tables after ID, in order.
+    static const QString& TimerColumns();
+    // Writes RegionParams row AId (with RegionParamId = AKindId) and the
+    // settings rows, and returns the values of TimerColumns() in order: font
+    // name, size, colour, bold, italic, underline (0/1), Text, EnabledText
+    // (0/1), TextLeft, TextTop, TextRight, TextBottom, TimeDelt. Throws
+    // ESqlError when a row cannot be written.
+    QVariantList SaveTimerParams(qint32 AId, qint32 AKindId) const;
+    // Reads RegionParams row AId (LoadRegionParams) and then the row of
+    // ATableName (one of the three kinds' tables) with the ID found there:
+    // font, Text, EnabledText, the four shifts and the offset (a negative
+    // TimeDelt gives sign false). Returns the statement still on that row, so
+    // the kind reads its own columns; nothing when there is no row or it
+    // cannot be read (the fields keep their values then).
+    std::optional<TSqlStatement> LoadTimerParams(qint32 AId, const QString& ATableName);
+
+protected:
+    // A region of kind AType; sets the display settings to mode 1 (immediate)
+    // and delay 1000. The kind's constructor sets its defaults, then calls
+    // FinishConstruction.
+    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                     qint32 AMaxWidth, qint32 AMaxHeight);
+    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                     TMonitorInfo* AScreen);
+
+    // Constructed := true and Repaint; the last step of a kind's constructor.
+    void FinishConstruction();
+    // The kind's own table ("ClockRegionParams", "WatchRegionParams",
+    // "TimingRegionParams").
+    virtual QString KindTableName() const = 0;
+    // Fires OnChange and repaints: the end of every accepted setter.
+    void Changed();
+    // Stores the font directly (loads; no event).
+    TFont& FontRef() { return FFont; }
+
+private:
+    void InitTimerDefaults();
+
+    bool FConstructed = false;
+    TFont FFont;
+    QString FText;
+    bool FEnabledText = false;
+    qint32 FTextLeft = 0;
+    qint32 FTextTop = 0;
+    qint32 FTextRight = 0;
+    qint32 FTextBottom = 0;
+    bool FTimeDeltSign = true;
+    qint32 FTimeDeltHours = 0;
+    qint32 FTimeDeltMinutes = 0;
+    qint32 FTimeDeltSeconds = 0;
+    TClockFunction FClock;
+};

@@ -1,0 +1,301 @@
+#include "model/regionkinds/timingregioninfo.h"
+
+#include "common/languagehandler.h"
+#include "common/signcolorconstants.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "render/regiontextdrawer.h"
+
+namespace {
+
+constexpr TColor DefaultPieceColor = 255; // pure red
+constexpr int TimingColorListCount = 2;  // fixed text, count line
+constexpr int TimingColorsPerList = 9;
+constexpr int TimingSpacing = 5; // dots between the fixed text and the count
+
+// The moment to the whole second, as a row keeps it.
+QDateTime WholeSeconds(const QDateTime& AValue)
+{
+    return AValue.isValid() ? AValue.addMSecs(-AValue.time().msec()) : AValue;
+}
+
+// Sets item AItem of list AList to AColor, making what is missing.
+void SetPieceColor(TColorLists& ALists, int AList, int AItem, TColor AColor)
+{
+    while (ALists.Count() <= AList)
+        ALists.Add(new TLedColorList());
+    TLedColorList& List = *ALists[AList];
+    while (List.size() <= AItem)
+        List.append(TLedColor::Create(DefaultPieceColor));
+    List[AItem] = TLedColor::Create(AColor);
+}
+
+} // namespace
+
+TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                     qint32 AMaxWidth, qint32 AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Timing, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+{
+    InitTimingDefaults();
+    FinishConstruction();
+}
+
+TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                                     TMonitorInfo* AScreen)
+    : TTimerRegionInfo(TRegionType::Timing, AOwner, ABaseInfo, ANode, AScreen)
+{
+    InitTimingDefaults();
+    FinishConstruction();
+}
+
+TTimingRegionInfo::~TTimingRegionInfo()
+{
+    // The frame thread reads the fields: it ends before they go.
+    EndPreviewThread();
+}
+
+void TTimingRegionInfo::InitTimingDefaults()
+{
+    for (int I = 0; I < TimingColorListCount; ++I)
+        FColorLists.Add(new TLedColorList(TimingColorsPerList, TLedColor::Create(DefaultPieceColor)));
+    FDestDateTime = WholeSeconds(QDateTime::currentDateTime());
+}
+
+QString TTimingRegionInfo::KindTableName() const
+{
+    return QStringLiteral("TimingRegionParams");
+}
+
+// Setters ------------------------------------------------------------------------------
+
+template <typename T>
+void TTimingRegionInfo::Assign(T& AField, const T& AValue)
+{
+    if (AField == AValue)
+        return;
+    AField = AValue;
+    Changed();
+}
+
+void TTimingRegionInfo::SetMode(quint8 AValue)
+{
+    if (AValue > 1 || FMode == AValue)
+        return;
+    FMode = AValue;
+    Repaint();
+}
+
+void TTimingRegionInfo::SetDestDateTime(const QDateTime& AValue)
+{
+    if (!AValue.isValid())
+        return;
+    Assign(FDestDateTime, WholeSeconds(AValue));
+}
+
+void TTimingRegionInfo::SetShowDay(bool AValue)
+{
+    Assign(FShowDay, AValue);
+}
+
+void TTimingRegionInfo::SetShowHour(bool AValue)
+{
+    Assign(FShowHour, AValue);
+}
+
+void TTimingRegionInfo::SetShowMinute(bool AValue)
+{
+    Assign(FShowMinute, AValue);
+}
+
+void TTimingRegionInfo::SetShowSecond(bool AValue)
+{
+    Assign(FShowSecond, AValue);
+}
+
+void TTimingRegionInfo::SetShowUnit(bool AValue)
+{
+    Assign(FShowUnit, AValue);
+}
+
+void TTimingRegionInfo::SetNumberColor(TColor AValue)
+{
+    Assign(FNumberColor, AValue);
+}
+
+void TTimingRegionInfo::SetUnitColor(TColor AValue)
+{
+    Assign(FUnitColor, AValue);
+}
+
+void TTimingRegionInfo::SetTwoLine(bool AValue)
+{
+    Assign(FTwoLine, AValue);
+}
+
+// Texts -------------------------------------------------------------------------------
+
+TTimingRegionInfo::TTimeSpan TTimingRegionInfo::GetTimeSpan() const
+{
+    const QDateTime NowTime = Now();
+    const QDateTime& Start = FMode == 1 ? FDestDateTime : NowTime;
+    const QDateTime& End = FMode == 1 ? NowTime : FDestDateTime;
+    const qint64 Seconds = Start.secsTo(End);
+    TTimeSpan Span;
+    if (Seconds <= 0)
+        return Span;
+    Span.Days = Seconds / 86400;
+    Span.Hours = Seconds / 3600 - Span.Days * 24;
+    Span.Minutes = Seconds / 60 - (Span.Days * 24 + Span.Hours) * 60;
+    Span.Seconds = Seconds - ((Span.Days * 24 + Span.Hours) * 60 + Span.Minutes) * 60;
+    return Span;
+}
+
+QString TTimingRegionInfo::FormatTwoDigits(qint64 AValue)
+{
+    const QString Digits = QString::number(AValue);
+    return AValue >= 0 && AValue < 10 ? QLatin1Char('0') + Digits : Digits;
+}
+
+QString TTimingRegionInfo::DayLabel()
+{
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.TimingDayLabel"), QStringLiteral("天"));
+}
+
+QString TTimingRegionInfo::HourLabel()
+{
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.TimingHourLabel"), QStringLiteral("时"));
+}
+
+QString TTimingRegionInfo::MinuteLabel()
+{
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.TimingMinuteLabel"), QStringLiteral("分"));
+}
+
+QString TTimingRegionInfo::SecondLabel()
+{
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.TimingSecondLabel"), QStringLiteral("秒"));
+}
+
+QString TTimingRegionInfo::BuildText(QStringList* APieces, TColorLists& AColorLists) const
+{
+    if (!Constructed())
+        return {};
+    QString Text = EnabledText() ? this->Text() : QString();
+    if (EnabledText())
+        SetPieceColor(AColorLists, 0, 0, Font().Color);
+
+    TTimeSpan Span = GetTimeSpan();
+    // A hidden larger unit is folded into the next shown one.
+    const qint64 D = Span.Days, H = Span.Hours, M = Span.Minutes;
+    if (FShowHour && !FShowDay)
+        Span.Hours += D * 24;
+    if (FShowMinute && !FShowHour)
+        Span.Minutes += FShowDay ? H * 60 : (D * 24 + H) * 60;
+    if (FShowSecond && !FShowMinute) {
+        if (FShowHour)
+            Span.Seconds += M * 60;
+        else if (FShowDay)
+            Span.Seconds += (H * 60 + M) * 60;
+        else
+            Span.Seconds += ((D * 24 + H) * 60 + M) * 60;
+    }
+
+    const bool Shown[4] = {FShowDay, FShowHour, FShowMinute, FShowSecond};
+    const qint64 Values[4] = {Span.Days, Span.Hours, Span.Minutes, Span.Seconds};
+    const QString Blank = QStringLiteral(" ");
+    const QString Labels[4] = {FShowUnit ? DayLabel() : Blank, FShowUnit ? HourLabel() : Blank,
+                               FShowUnit ? MinuteLabel() : Blank, FShowUnit ? SecondLabel() : Blank};
+    if (APieces) {
+        while (APieces->size() < PieceCount)
+            APieces->append(QString());
+    }
+    QString Count;
+    int ShownIndex = 0;
+    for (int K = 0; K < 4; ++K) {
+        if (!Shown[K])
+            continue;
+        const QString Number = FormatTwoDigits(Values[K]);
+        if (!Count.isEmpty())
+            Count += QLatin1Char('\t');
+        Count += Number + QLatin1Char('\t') + Labels[K];
+        if (APieces) {
+            (*APieces)[2 * K] = Number;
+            (*APieces)[2 * K + 1] = Labels[K];
+        }
+        SetPieceColor(AColorLists, 1, 2 * ShownIndex, FNumberColor);
+        SetPieceColor(AColorLists, 1, 2 * ShownIndex + 1, FUnitColor);
+        ++ShownIndex;
+    }
+
+    if (!EnabledText())
+        return Count;
+    return Count.isEmpty() ? Text : Text + QLatin1Char('\n') + Count;
+}
+
+QString TTimingRegionInfo::BuildText(QStringList* APieces)
+{
+    return BuildText(APieces, FColorLists);
+}
+
+// Virtual operations ---------------------------------------------------------------------
+
+void TTimingRegionInfo::DrawContent(TLedBitmap& ABitmap)
+{
+    if (!Constructed())
+        return;
+    ABitmap.Clear(TLedColor::Create(GetScreenBackColor()).GetArgb());
+    // Colours of our own: the frame thread draws too.
+    TColorLists Colors;
+    for (int I = 0; I < TimingColorListCount; ++I)
+        Colors.Add(new TLedColorList(TimingColorsPerList, TLedColor::Create(DefaultPieceColor)));
+    QString Text = BuildText(nullptr, Colors);
+    // The count line is always line 1.
+    if (!EnabledText())
+        Text.prepend(QLatin1Char('\n'));
+    RegionTextDrawer::DrawText(ABitmap, Text, Colors, FTwoLine, TimingSpacing, Font());
+}
+
+std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone() const
+{
+    return CloneAs<TTimingRegionInfo>();
+}
+
+void TTimingRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+{
+    const qint32 KindId = dm().GetNextId(KindTableName());
+    QVariantList Values{KindId};
+    Values += SaveTimerParams(ARegionParamsId, KindId);
+    Values += QVariantList{int(FMode),        FDestDateTime,       int(FShowDay),  int(FShowHour),
+                           int(FShowMinute),  int(FShowSecond),    qint64(FNumberColor), qint64(FUnitColor),
+                           int(FTwoLine),     int(FShowUnit)};
+    dm().Execute(QStringLiteral("insert into TimingRegionParams (ID,") + TimerColumns()
+                     + QStringLiteral(",Mode,DestDateTime,ShowDay,ShowHour,ShowMinute,ShowSecond,NumberColor,"
+                                      "UnitColor,TwoLine,ShowUnit)"
+                                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 Values);
+}
+
+void TTimingRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+{
+    std::optional<TSqlStatement> Query = LoadTimerParams(ARegionParamsId, KindTableName());
+    if (!Query)
+        return;
+    try {
+        const TSqlStatement& Q = *Query;
+        const int Mode = ColumnIntOr(Q, QStringLiteral("Mode"), 0);
+        FMode = quint8(Mode == 1 ? 1 : 0);
+        const QDateTime Dest = Q.DateTime(QStringLiteral("DestDateTime"));
+        if (Dest.isValid())
+            FDestDateTime = WholeSeconds(Dest);
+        FShowDay = ColumnIntOr(Q, QStringLiteral("ShowDay"), 1) > 0;
+        FShowHour = ColumnIntOr(Q, QStringLiteral("ShowHour"), 1) > 0;
+        FShowMinute = ColumnIntOr(Q, QStringLiteral("ShowMinute"), 1) > 0;
+        FShowSecond = ColumnIntOr(Q, QStringLiteral("ShowSecond"), 1) > 0;
+        FNumberColor = ColumnColorOr(Q, QStringLiteral("NumberColor"), DefaultPieceColor);
+        FUnitColor = ColumnColorOr(Q, QStringLiteral("UnitColor"), DefaultPieceColor);
+        FTwoLine = ColumnIntOr(Q, QStringLiteral("TwoLine"), 0) > 0;
+        FShowUnit = ColumnIntOr(Q, QStringLiteral("ShowUnit"), 1) > 0;
+    } catch (const ESqlError&) {
+        // What was read stays; the rest keeps its values.
+    }
+}

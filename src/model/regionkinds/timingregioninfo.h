@@ -1,0 +1,131 @@
+// The timing region (region type 5): counts down to, or up from, a date and
+// time in days, hours, minutes and seconds with unit labels, under or beside
+// an optional fixed text. Its row is in TimingRegionParams. The timing matrix
+// reads its pieces through BuildText.
+#pragma once
+
+#include "model/regionkinds/timerregioninfo.h"
+#include "render/regiontextdrawer.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TTimingRegionInfo : public TTimerRegionInfo
+{
+public:
+    using TRegionInfo::UpdateFromEditor;
+
+    // Whole days, hours, minutes and seconds between now and the target.
+    struct TTimeSpan
+    {
+        qint64 Days = 0;
+        qint64 Hours = 0;
+        qint64 Minutes = 0;
+        qint64 Seconds = 0;
+        bool operator==(const TTimeSpan&) const = default;
+    };
+
+    // How many pieces BuildText may fill: number and label of day, hour,
+    // minute and second.
+    static constexpr int PieceCount = 8;
+
+    TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+                      qint32 AMaxHeight);
+    TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    ~TTimingRegionInfo() override;
+
+    // Fields ---------------------------------------------------------------------------
+    // List 0 item 0 = colour of the fixed text line; list 1 = colours of the
+    // pieces of the count line (as the last BuildText() set them); 2 lists of
+    // 9 colours 255 at first.
+    const TColorLists& ColorLists() const { return FColorLists; }
+    // 0 counts down to DestDateTime, 1 counts up from it.
+    quint8 Mode() const { return FMode; }
+    // Target or start moment (local time, whole seconds); the local date and
+    // time at creation.
+    const QDateTime& DestDateTime() const { return FDestDateTime; }
+    bool ShowDay() const { return FShowDay; }
+    bool ShowHour() const { return FShowHour; }
+    bool ShowMinute() const { return FShowMinute; }
+    bool ShowSecond() const { return FShowSecond; }
+    // Unit labels shown (else each label is one blank).
+    bool ShowUnit() const { return FShowUnit; }
+    TColor NumberColor() const { return FNumberColor; }
+    TColor UnitColor() const { return FUnitColor; }
+    // Fixed text and count on two lines (true) or in one row.
+    bool TwoLine() const { return FTwoLine; }
+
+    // Compares and repaints; no OnChange. A mode other than 0 and 1 is ignored.
+    void SetMode(quint8 AValue);
+    // Setters: nothing when unchanged, else store, OnChange and Repaint. The
+    // moment is kept to the whole second (as it is stored).
+    void SetDestDateTime(const QDateTime& AValue);
+    void SetShowDay(bool AValue);
+    void SetShowHour(bool AValue);
+    void SetShowMinute(bool AValue);
+    void SetShowSecond(bool AValue);
+    void SetShowUnit(bool AValue);
+    void SetNumberColor(TColor AValue);
+    void SetUnitColor(TColor AValue);
+    void SetTwoLine(bool AValue);
+
+    // Texts --------------------------------------------------------------------------------
+    // The span between Now() (without the offset) and DestDateTime: counting
+    // down from now to the target, counting up from the target to now; all 0
+    // when the end is not later than the start.
+    TTimeSpan GetTimeSpan() const;
+    // The decimal text with a leading "0" below 10 ("07", "123").
+    static QString FormatTwoDigits(qint64 AValue);
+    // The unit labels from the language texts ("天", "时", "分", "秒").
+    static QString DayLabel();
+    static QString HourLabel();
+    static QString MinuteLabel();
+    static QString SecondLabel();
+    // The timing text: the fixed text (with EnabledText), a line feed and the
+    // count line (omitted when no unit is shown), or the count line alone.
+    // The count line holds, for each shown unit from days to seconds, its
+    // number (two digits at least; hidden larger units folded in), a TAB and
+    // its label, the units separated by TABs. APieces (when given) gets
+    // number and label of unit k (0 day .. 3 second) at 2k and 2k + 1; it is
+    // grown to PieceCount entries and hidden units' entries stay untouched.
+    // The colours go into AColorLists (2 lists: list 0 item 0 the font's
+    // colour with EnabledText; list 1 items 2k, 2k + 1 NumberColor and
+    // UnitColor for the k-th shown unit). Empty while not constructed.
+    QString BuildText(QStringList* APieces, TColorLists& AColorLists) const;
+    // The same, setting ColorLists().
+    QString BuildText(QStringList* APieces = nullptr);
+
+    // Virtual operations ----------------------------------------------------------------------
+    // Fills the bitmap with the screen background colour and draws the text
+    // (the count line always as line 1) with TwoLine as the multi-line flag
+    // and 5 dots of spacing. Nothing while not constructed.
+    void DrawContent(TLedBitmap& ABitmap) override;
+    std::unique_ptr<TRegionInfo> Clone() const override;
+    // Writes RegionParams row ARegionParamsId, the settings rows and a new
+    // TimingRegionParams row; throws ESqlError when a row cannot be written.
+    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    // Reads the rows written by SaveToDatabase; a missing or unreadable row
+    // leaves the fields as they are.
+    void LoadFromDatabase(qint32 ARegionParamsId) override;
+
+protected:
+    QString KindTableName() const override;
+
+private:
+    void InitTimingDefaults();
+    template <typename T>
+    void Assign(T& AField, const T& AValue);
+
+    TColorLists FColorLists;
+    quint8 FMode = 0;
+    QDateTime FDestDateTime;
+    bool FShowDay = true;
+    bool FShowHour = true;
+    bool FShowMinute = true;
+    bool FShowSecond = true;
+    bool FShowUnit = true;
+    TColor FNumberColor = 255;
+    TColor FUnitColor = 255;
+    bool FTwoLine = false;
+};

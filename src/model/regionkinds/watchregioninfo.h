@@ -1,0 +1,124 @@
+// The dial region (region type 3): an analogue clock with one of five faces
+// (traditional circle, square, ellipse, diamond, windmill), tick marks, optional
+// numerals, three hands and the timer regions' fixed text and time offset. The
+// dial renderer (TWatchMaker) draws it for the editor and the preview and makes
+// the face and hand pictures of the card. Stored as a WatchRegionParams row.
+//
+// Threads: as TTimerRegionInfo (the preview's frame thread draws snapshots and
+// reads the fields without a lock).
+#pragma once
+
+#include "common/font.h"
+#include "common/ledcolor.h"
+#include "model/regionkinds/timerregioninfo.h"
+
+// The width (dots; 0 = not drawn) and colour of one kind of tick or hand.
+struct TWatchLineStyle
+{
+    qint32 Width = 0;
+    TColor Color = 0;
+
+    static constexpr TWatchLineStyle Create(qint32 AWidth, TColor AColor) { return {AWidth, AColor}; }
+    constexpr bool operator==(const TWatchLineStyle& Other) const = default;
+};
+
+class TWatchRegionInfo : public TTimerRegionInfo
+{
+public:
+    using TRegionInfo::UpdateFromEditor;
+
+    // Dial faces (Style).
+    enum : quint8
+    {
+        StyleTraditional = 0,
+        StyleSquare = 1,
+        StyleEllipse = 2,
+        StyleDiamond = 3,
+        StyleWindmill = 4,
+    };
+    // Numerals (InnerDigitalStyle); any other value shows none.
+    enum : quint8
+    {
+        DigitalArabic = 0,
+        DigitalRoman = 1,
+    };
+    // Hands (HandStyle); any other value draws none.
+    enum : quint8
+    {
+        HandKite = 0,
+        HandLine = 1,
+    };
+
+    // A dial with the defaults: traditional face, hour and 3-6-9-12 ticks 2
+    // dots wide, no minute ticks, hands 1 dot wide, all in colour 255 (red),
+    // no numerals, numeral font of the language's default name and size,
+    // kite-shaped hands.
+    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+                     qint32 AMaxHeight);
+    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    ~TWatchRegionInfo() override;
+
+    // Fields ----------------------------------------------------------------------
+    quint8 Style() const { return FStyle; }
+    const TWatchLineStyle& HourTick() const { return FHourTick; }
+    const TWatchLineStyle& Tick369() const { return FTick369; }
+    const TWatchLineStyle& MinuteTick() const { return FMinuteTick; }
+    const TWatchLineStyle& HourHand() const { return FHourHand; }
+    const TWatchLineStyle& MinuteHand() const { return FMinuteHand; }
+    const TWatchLineStyle& SecondHand() const { return FSecondHand; }
+    bool IsShowDigital() const { return FIsShowDigital; }
+    quint8 InnerDigitalStyle() const { return FInnerDigitalStyle; }
+    // The numerals' font; only its name and size are used.
+    const TFont& DigitalFont() const { return FDigitalFont; }
+    quint8 HandStyle() const { return FHandStyle; }
+
+    // Setters: store, fire OnChange when the value changed, and repaint. The
+    // two style setters repaint even when the value is unchanged; the font
+    // setter stores without comparing (the editor changes the font in place).
+    void SetStyle(quint8 AValue);
+    void SetHandStyle(quint8 AValue);
+    void SetHourTick(const TWatchLineStyle& AValue);
+    void Set369Tick(const TWatchLineStyle& AValue);
+    void SetMinuteTick(const TWatchLineStyle& AValue);
+    void SetHourHand(const TWatchLineStyle& AValue);
+    void SetMinuteHand(const TWatchLineStyle& AValue);
+    void SetSecondHand(const TWatchLineStyle& AValue);
+    void SetIsShowDigital(bool AValue);
+    void SetInnerDigitalStyle(quint8 AValue);
+    void SetDigitalFont(const TFont& AValue);
+
+    // Virtual operations ----------------------------------------------------------------
+    // The dial at the adjusted time (hour, minute, second of GetAdjustedNow)
+    // over what ABitmap holds (the region background); nothing until the
+    // constructor has finished.
+    void DrawContent(TLedBitmap& ABitmap) override;
+    std::unique_ptr<TRegionInfo> Clone() const override;
+    // Inserts the RegionParams row ARegionParamsId, the settings rows and a
+    // new WatchRegionParams row; throws ESqlError when a row cannot be written.
+    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    // Reads the rows written by SaveToDatabase into the fields directly (no
+    // setters, no events). Widths are kept as stored; a missing numeral font
+    // name or a size below 1 keeps the default. Without a row the fields keep
+    // their values.
+    void LoadFromDatabase(qint32 ARegionParamsId) override;
+
+protected:
+    QString KindTableName() const override;
+
+private:
+    void InitWatchDefaults();
+    // Stores AValue in AField; OnChange and Repaint when it differs.
+    void SetLineStyle(TWatchLineStyle& AField, const TWatchLineStyle& AValue);
+
+    quint8 FStyle = StyleTraditional;
+    TWatchLineStyle FHourTick;
+    TWatchLineStyle FTick369;
+    TWatchLineStyle FMinuteTick;
+    TWatchLineStyle FHourHand;
+    TWatchLineStyle FMinuteHand;
+    TWatchLineStyle FSecondHand;
+    bool FIsShowDigital = false;
+    quint8 FInnerDigitalStyle = DigitalArabic;
+    TFont FDigitalFont;
+    quint8 FHandStyle = HandKite;
+};

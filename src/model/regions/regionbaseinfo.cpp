@@ -1,0 +1,206 @@
+#include "model/regions/regionbaseinfo.h"
+
+#include "common/systemconfighandler.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "model/regions/regionsettingsowner.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+// A region is at least one dot wide and high once it has been clamped.
+constexpr qint32 MinRegionSize = 1;
+
+bool PictureFileExists(const QString& FileName)
+{
+    if (FileName.isEmpty())
+        return false;
+    return QFileInfo(GSystemConfigHandler()->MakeAbsolutePath(FileName)).isFile();
+}
+
+} // namespace
+
+TRegionBaseInfo::TRegionBaseInfo(IRegionSettingsOwner* AOwner)
+    : FOwner(AOwner), FBackground(std::make_unique<TBackgroundData>())
+{
+    FBackground->SetBackgroundMode(TBackgroundData::ModeLedColor);
+    FBackground->SetBackgroundImageFileName(QStringLiteral("0"));
+    FBackground->SetOnChange([this](const void*) { BackgroundChanged(); });
+}
+
+TRegionBaseInfo::~TRegionBaseInfo() = default;
+
+void TRegionBaseInfo::FireChange()
+{
+    FireNotify(FOnChange, this);
+}
+
+void TRegionBaseInfo::SetX(qint32 AValue)
+{
+    if (!FOwner) {
+        FX = AValue;
+        return;
+    }
+    if (AValue == FX)
+        return;
+    const QRect Limit = FOwner->GetLimitRect();
+    if (AValue < Limit.left()) {
+        FX = Limit.left();
+        FOwner->FireBaseInfoChange();
+    } else if (qint64(AValue) + FWidth - 1 > Limit.right()) {
+        // A region wider than the limit stays at its left edge.
+        FX = std::max(Limit.left(), Limit.right() - FWidth + 1);
+        FOwner->FireBaseInfoChange();
+    } else {
+        FX = AValue;
+        FireChange();
+    }
+    FOwner->SetControlLeft(FOwner->GetZoom() * FX);
+}
+
+void TRegionBaseInfo::SetY(qint32 AValue)
+{
+    if (!FOwner) {
+        FY = AValue;
+        return;
+    }
+    if (AValue == FY)
+        return;
+    const QRect Limit = FOwner->GetLimitRect();
+    if (AValue < Limit.top()) {
+        FY = Limit.top();
+        FOwner->FireBaseInfoChange();
+    } else if (qint64(AValue) + FHeight - 1 > Limit.bottom()) {
+        FY = std::max(Limit.top(), Limit.bottom() - FHeight + 1);
+        FOwner->FireBaseInfoChange();
+    } else {
+        FY = AValue;
+        FireChange();
+    }
+    FOwner->SetControlTop(FOwner->GetZoom() * FY);
+}
+
+void TRegionBaseInfo::SetWidth(qint32 AValue)
+{
+    if (AValue == FWidth)
+        return;
+    FWidth = AValue;
+    FireChange();
+    if (!FOwner)
+        return;
+    const QRect Limit = FOwner->GetLimitRect();
+    if (qint64(FX) + FWidth - 1 > Limit.right())
+        FWidth = Limit.right() - FX + 1;
+    FWidth = std::max(FWidth, MinRegionSize);
+    FOwner->SetControlWidth(FOwner->GetZoom() * FWidth);
+    if (FWidth != AValue)
+        FOwner->FireBaseInfoChange();
+}
+
+void TRegionBaseInfo::SetHeight(qint32 AValue)
+{
+    if (AValue == FHeight)
+        return;
+    FHeight = AValue;
+    FireChange();
+    if (!FOwner)
+        return;
+    const QRect Limit = FOwner->GetLimitRect();
+    if (qint64(FY) + FHeight - 1 > Limit.bottom())
+        FHeight = Limit.bottom() - FY + 1;
+    FHeight = std::max(FHeight, MinRegionSize);
+    FOwner->SetControlHeight(FOwner->GetZoom() * FHeight);
+    if (FHeight != AValue)
+        FOwner->FireBaseInfoChange();
+}
+
+void TRegionBaseInfo::SetBackground(const TBackgroundData* ASource)
+{
+    FBackground->Assign(ASource);
+    if (FOwner)
+        FOwner->UpdateFromEditor();
+}
+
+void TRegionBaseInfo::DrawBackground(QImage& ABitmap) const
+{
+    quint8 ColorMode = 0;
+    quint8 ColorGrayed = 0;
+    if (!FOwner || !FOwner->GetScreenColors(ColorMode, ColorGrayed) || ABitmap.isNull())
+        return;
+    QPainter Painter(&ABitmap);
+    FBackground->Draw(Painter, ABitmap.rect(), ColorMode, ColorGrayed);
+}
+
+void TRegionBaseInfo::BackgroundChanged()
+{
+    FireChange();
+    FireNotify(FOnBackgroundChange, this);
+}
+
+void TRegionBaseInfo::SaveToDatabase(int AId) const
+{
+    const QByteArray Image = FBackground->BackgroundImage();
+    dm().Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
+                                ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
+                                ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
+                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {AId, FName, FX, FY, FWidth, FHeight, 0, 0, 0, int(FBackground->BackgroundMode()),
+                  // An empty pattern leaves the column NULL.
+                  Image.isEmpty() ? QVariant() : QVariant(Image),
+                  FBackground->BackgroundImageFileName(), int(FBackground->BackgroundImageStyle()),
+                  qint64(FBackground->BackgroundColor()), 0});
+}
+
+void TRegionBaseInfo::LoadFromDatabase(int AId)
+{
+    QString Name;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    int Mode = TBackgroundData::ModeLedColor;
+    QByteArray Image;
+    QString FileName;
+    int Style = TBackgroundData::StyleTile;
+    qint64 Color = 0;
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionBaseInfo where ID=?"), {AId});
+        if (!Query.Step())
+            return;
+        // The whole row is read before anything changes.
+        Name = Query.Text(QStringLiteral("Name"));
+        X = Query.Int(QStringLiteral("X"));
+        Y = Query.Int(QStringLiteral("Y"));
+        Width = Query.Int(QStringLiteral("Width"));
+        Height = Query.Int(QStringLiteral("Height"));
+        Mode = ColumnIntOr(Query, QStringLiteral("BackgroundMode"), TBackgroundData::ModeLedColor);
+        if (Query.HasColumn(QStringLiteral("BackgroundImage")))
+            Image = Query.Blob(QStringLiteral("BackgroundImage"));
+        if (Query.HasColumn(QStringLiteral("BackgroundImageFileName")))
+            FileName = Query.Text(QStringLiteral("BackgroundImageFileName"));
+        Style = ColumnIntOr(Query, QStringLiteral("BackgroundImageStyle"), TBackgroundData::StyleTile);
+        Color = ColumnInt64Or(Query, QStringLiteral("BackgroundColor"), 0);
+    } catch (const ESqlError&) {
+        return;
+    }
+    // The columns are bytes; a value that does not fit one is unreadable.
+    if (Mode < 0 || Mode > 255)
+        Mode = TBackgroundData::ModeLedColor;
+    if (Style < 0 || Style > 255)
+        Style = TBackgroundData::StyleTile;
+    if (Mode == TBackgroundData::ModePicture && !PictureFileExists(FileName))
+        FileName.clear();
+    else if (Mode == TBackgroundData::ModeLedColor && FileName.isEmpty())
+        FileName = QStringLiteral("0");
+
+    FName = Name;
+    SetX(X);
+    SetY(Y);
+    SetWidth(Width);
+    SetHeight(Height);
+    FBackground->SetBackgroundMode(quint8(Mode));
+    FBackground->SetBackgroundImage(Image);
+    FBackground->SetBackgroundImageFileName(FileName);
+    FBackground->SetBackgroundImageStyle(quint8(Style));
+    FBackground->SetBackgroundColor(TColor(quint32(Color)));
+}

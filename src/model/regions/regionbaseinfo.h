@@ -1,0 +1,100 @@
+// A region's name, position and size in dots within the program area, and
+// its background. Each region owns one (stored as a RegionBaseInfo row); a
+// base info without an owner is a free-standing template whose name and
+// geometry a new region copies.
+//
+// Runs on the user-interface thread (the background alone may also be drawn
+// from a preview thread, see TBackgroundData).
+#pragma once
+
+#include "model/program/backgrounddata.h"
+#include "common/notifyevent.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class IRegionSettingsOwner;
+
+class TRegionBaseInfo
+{
+public:
+    // Empty name, X, Y, Width and Height -1, a background in mode 2 (LED
+    // colour) with file name "0" (not random). AOwner may be null (template);
+    // it must outlive this object.
+    explicit TRegionBaseInfo(IRegionSettingsOwner* AOwner = nullptr);
+    ~TRegionBaseInfo();
+    TRegionBaseInfo(const TRegionBaseInfo&) = delete;
+    TRegionBaseInfo& operator=(const TRegionBaseInfo&) = delete;
+
+    IRegionSettingsOwner* Owner() const { return FOwner; }
+    const QString& Name() const { return FName; }
+    // Top-left corner and size in dots.
+    qint32 X() const { return FX; }
+    qint32 Y() const { return FY; }
+    qint32 Width() const { return FWidth; }
+    qint32 Height() const { return FHeight; }
+    // Owned; never null.
+    TBackgroundData* Background() const { return FBackground.get(); }
+
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TNotifyEvent& OnBackgroundChange() const { return FOnBackgroundChange; }
+    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    void SetOnBackgroundChange(const TNotifyEvent& AHandler) { FOnBackgroundChange = AHandler; }
+
+    // Stores the name; no event (the region's SetName reports it).
+    void SetName(const QString& AValue) { FName = AValue; }
+
+    // Position, kept inside the owner's limit rectangle. Without an owner X
+    // simply takes the value. With one: nothing when unchanged; a value left
+    // of RectLeft gives RectLeft, one whose right edge (X + Width - 1) lies
+    // beyond RectRight gives RectRight - Width + 1 (but never left of
+    // RectLeft); after such a correction the owner's OnBaseInfoChange fires
+    // instead of OnChange. Otherwise X takes the value and OnChange fires.
+    // Then the control's Left becomes Zoom x X. SetY likewise vertically.
+    void SetX(qint32 AValue);
+    void SetY(qint32 AValue);
+    // Size: nothing when unchanged. Otherwise the value is stored and
+    // OnChange fires; without an owner that is all. With one, a right edge
+    // beyond RectRight is cut back to it and the size is at least 1 dot; the
+    // control's Width becomes Zoom x Width, and when the size differs from
+    // the requested value the owner's OnBaseInfoChange fires. SetHeight
+    // likewise vertically.
+    void SetWidth(qint32 AValue);
+    void SetHeight(qint32 AValue);
+
+    // Copies ASource into the background (TBackgroundData::Assign, which
+    // fires BackgroundChanged), then has the owner lay its content out again.
+    void SetBackground(const TBackgroundData* ASource);
+    // Draws the background over the whole of ABitmap with the colours of the
+    // owner's screen; nothing when there is no owner or it has no screen.
+    void DrawBackground(QImage& ABitmap) const;
+    // The background's change handler: fires OnChange, then
+    // OnBackgroundChange (sender: this base info).
+    void BackgroundChanged();
+
+    // Writes the row AId of RegionBaseInfo (the pattern bytes as a BLOB, NULL
+    // when there are none). A failing insert throws ESqlError (the caller's
+    // transaction undoes the save).
+    void SaveToDatabase(int AId) const;
+    // Reads the row AId. No row, or a failing read, changes nothing.
+    // Otherwise the name is stored, X, Y, Width and Height go through the
+    // setters (clamped, with their events), and the background fields are
+    // set without events: a NULL or unreadable mode gives 2, style 3, colour
+    // 0; a mode-1 file name whose file is gone is cleared; an empty mode-2
+    // file name becomes "0".
+    void LoadFromDatabase(int AId);
+
+private:
+    void FireChange();
+
+    IRegionSettingsOwner* const FOwner;
+    QString FName;
+    qint32 FX = -1;
+    qint32 FY = -1;
+    qint32 FWidth = -1;
+    qint32 FHeight = -1;
+    std::unique_ptr<TBackgroundData> FBackground;
+    TNotifyEvent FOnChange;
+    TNotifyEvent FOnBackgroundChange;
+};

@@ -1,0 +1,104 @@
+// The running ("flash") border drawn around a region or a whole program: its
+// pattern (family and index), speed and direction. Each region owns one
+// (stored as a FlashBorderInfo row); a program owns one for its own border.
+// It keeps the border of its control on the canvas in step.
+//
+// Runs on the user-interface thread.
+#pragma once
+
+#include "common/notifyevent.h"
+
+#include <QImage>
+
+class IRegionBorderView;
+
+class TRegionFlashBorder
+{
+public:
+    // Style (pattern family) values.
+    static constexpr quint8 FamilySingleColor = 1;
+    static constexpr quint8 FamilyFlashColor = 2;
+    static constexpr quint8 FamilySevenColors = 3;
+    static constexpr quint8 FamilyFullColor = 4;
+    // Direction values.
+    static constexpr qint32 DirectionFixed = 0;
+    static constexpr qint32 DirectionClockwise = 1;
+    static constexpr qint32 DirectionAnticlockwise = 2;
+    static constexpr qint32 DirectionFlashing = 3;
+    static constexpr qint32 DirectionFlashingClockwise = 4;
+    static constexpr qint32 DirectionFlashingAnticlockwise = 5;
+
+    // Disabled, family 1, index 0, no pattern, speed 5, clockwise.
+    // ARegionImage (may be null) is the control that draws the border; it
+    // must outlive this object or be replaced by SetRegionImage first.
+    explicit TRegionFlashBorder(IRegionBorderView* ARegionImage = nullptr);
+    TRegionFlashBorder(const TRegionFlashBorder&) = delete;
+    TRegionFlashBorder& operator=(const TRegionFlashBorder&) = delete;
+
+    IRegionBorderView* RegionImage() const { return FRegionImage; }
+    void SetRegionImage(IRegionBorderView* AValue) { FRegionImage = AValue; }
+
+    bool Enabled() const { return FEnabled; }
+    // Pattern family 1..4 (Family* above).
+    quint8 Style() const { return FStyle; }
+    // Pattern within the family.
+    qint32 StyleIndex() const { return FStyleIndex; }
+    // The current pattern; null when none. Its height is the border
+    // thickness in dots.
+    const QImage& PatternBitmap() const { return FPatternBitmap; }
+    // 1 (fastest) .. 20 (slowest).
+    qint32 Speed() const { return FSpeed; }
+    // Direction* above.
+    qint32 Direction() const { return FDirection; }
+
+    // Visibility or pattern changed (a view that must re-lay out subscribes).
+    const TNotifyEvent& OnBorderChange() const { return FOnBorderChange; }
+    void SetOnBorderChange(const TNotifyEvent& AHandler) { FOnBorderChange = AHandler; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+
+    // Drops the current pattern and loads the one of (Style, StyleIndex)
+    // (LoadBorderBitmap); returns it, a null image when there is none.
+    const QImage& GetBorderBitmap();
+    // Takes a copy of ABitmap as the pattern; with a control, hands it to the
+    // control and fires OnBorderChange.
+    void ApplyBorderBitmap(const QImage& ABitmap);
+
+    // Nothing when unchanged. Otherwise stores it; with a control shows or
+    // hides the border and fires OnBorderChange; then OnChange.
+    void SetEnabled(bool AValue);
+    // Stores the value even when unchanged, reloads the pattern, applies it
+    // when one was found, then fires OnChange.
+    void SetStyle(quint8 AValue);
+    // A negative value is ignored; otherwise as SetStyle.
+    void SetStyleIndex(qint32 AValue);
+    // Nothing when unchanged. Otherwise stores it, fires OnChange and copies
+    // it into the control's border speed / border mode.
+    void SetSpeed(qint32 AValue);
+    void SetDirection(qint32 AValue);
+
+    // The border thickness in dots: the pattern's height, 0 when none.
+    int GetBorderWidth() const { return FPatternBitmap.isNull() ? 0 : FPatternBitmap.height(); }
+
+    // Writes the row AId of FlashBorderInfo. A failing insert throws
+    // ESqlError, so that the caller's transaction can undo the whole save.
+    void SaveToDatabase(int AId) const;
+    // Reads the row AId and applies it through SetEnabled, SetStyle,
+    // SetStyleIndex, SetSpeed and SetDirection in that order (so the pattern
+    // is loaded and applied and the events fire). No row or a failing read
+    // changes nothing.
+    void LoadFromDatabase(int AId);
+
+private:
+    void ReloadPattern();
+
+    IRegionBorderView* FRegionImage;
+    bool FEnabled = false;
+    quint8 FStyle = FamilySingleColor;
+    qint32 FStyleIndex = 0;
+    QImage FPatternBitmap;
+    qint32 FSpeed = 5;
+    qint32 FDirection = DirectionClockwise;
+    TNotifyEvent FOnBorderChange;
+    TNotifyEvent FOnChange;
+};

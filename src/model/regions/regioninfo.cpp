@@ -1,0 +1,775 @@
+#include "model/regions/regioninfo.h"
+
+#include "common/classregistry.h"
+#include "common/colorfilter.h"
+#include "effects/animatorimage.h"
+#include "model/storage/columnvalues.h"
+#include "model/storage/dm.h"
+#include "model/regions/iregionview.h"
+#include "model/screen/monitorinfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "model/regions/regionflashborder.h"
+#include "model/regions/regionviewfactory.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The transitions that play a continuous scroll in the preview: the scroll is
+// shown as an ordinary move over the long strip of pages.
+int PreviewTransition(int AType)
+{
+    switch (AType) {
+    case int(AnimateType::Animator890): // continuous scroll to the left
+        return int(AnimateType::Animator50);
+    case int(AnimateType::Animator892): // continuous scroll to the right
+        return int(AnimateType::Animator49);
+    case int(AnimateType::Animator891): // continuous scroll upwards
+        return int(AnimateType::Animator52);
+    default:
+        return AType;
+    }
+}
+
+// The kinds whose content is a live picture (clock, dial, timing) or not
+// animated at all (temperature): they hold each frame one second and always
+// show it at once.
+bool IsLiveRegionType(TRegionType AType)
+{
+    return IsTimerRegionType(AType) || AType == TRegionType::Temperature;
+}
+
+// Runs AAction when the scope ends, whatever happens.
+template <typename TAction>
+class TScopeExit
+{
+public:
+    explicit TScopeExit(TAction AAction) : FAction(std::move(AAction)) {}
+    ~TScopeExit() { FAction(); }
+    TScopeExit(const TScopeExit&) = delete;
+    TScopeExit& operator=(const TScopeExit&) = delete;
+
+private:
+    TAction FAction;
+};
+
+} // namespace
+
+// Construction ---------------------------------------------------------------
+
+TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                         qint32 AMaxWidth, qint32 AMaxHeight)
+    : FType(AType), FParent(AOwner), FNode(ANode)
+{
+    const qint32 MaxWidth = std::max(AMaxWidth, 1);
+    const qint32 MaxHeight = std::max(AMaxHeight, 1);
+
+    // The view with its constraints; the limit is the screen's area.
+    FRegionImage = TRegionViewFactory::Create(AOwner);
+    FRegionImage->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
+    FRegionImage->SetMaxSize(MaxWidth, MaxHeight);
+    FRectLeft = 0;
+    FRectTop = 0;
+    FRectRight = MaxWidth - 1;
+    FRectBottom = MaxHeight - 1;
+    FRegionImage->SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+    FRegionImage->SetBorderSpeed(IRegionView::DefaultBorderSpeed);
+    FRegionImage->SetBorderMode(IRegionView::DefaultBorderMode);
+
+    // The view's callbacks.
+    AttachResizeHandler();
+    FRegionImage->SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
+    FRegionImage->SetOnMoved([this] { ImageMoved(); });
+    FRegionImage->SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
+    FRegionImage->SetSnapshotCallback([this] { return MakeSnapshot(); });
+
+    // The base info, from the template when there is one.
+    FBaseInfo = std::make_unique<TRegionBaseInfo>(this);
+    if (ABaseInfo) {
+        FBaseInfo->SetName(ABaseInfo->Name());
+        FBaseInfo->SetX(ABaseInfo->X());
+        FBaseInfo->SetY(ABaseInfo->Y());
+        FBaseInfo->SetWidth(ABaseInfo->Width());
+        FBaseInfo->SetHeight(ABaseInfo->Height());
+    }
+
+    // The view at the region's place (zoom 1), visible.
+    FRegionImage->SetBounds(FBaseInfo->X(), FBaseInfo->Y(), FBaseInfo->Width(), FBaseInfo->Height());
+    FRegionImage->SetVisible(true);
+
+    FFlashBorder = std::make_unique<TRegionFlashBorder>(FRegionImage.get());
+    FDisplayInfo = std::make_unique<TRegionDisplayInfo>(this);
+
+    FBoundsSync = true;
+    FCurrentPage.store(1);
+    FPageCount = 1;
+    FReady = true;
+    FZoom = 1;
+
+    EnsureAnimator();
+    RefreshContentSize();
+}
+
+namespace {
+
+qint32 ScreenWidth(const TMonitorInfo* AScreen)
+{
+    return AScreen ? AScreen->Width() : IRegionView::DefaultMinSize;
+}
+
+qint32 ScreenHeight(const TMonitorInfo* AScreen)
+{
+    return AScreen ? AScreen->Height() : IRegionView::DefaultMinSize;
+}
+
+} // namespace
+
+TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+                         TMonitorInfo* AScreen)
+    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, ScreenWidth(AScreen), ScreenHeight(AScreen))
+{
+    FScreen = AScreen;
+}
+
+TRegionInfo::~TRegionInfo()
+{
+    EndPreviewThread();
+    // Nothing calls back into the region while it goes away.
+    FRegionImage->SetOnResize({});
+    FRegionImage->SetOnMoved({});
+    FRegionImage->SetOnSelect({});
+    FRegionImage->SetOnNode({});
+    FRegionImage->SetSnapshotCallback({});
+    FFlashBorder->SetRegionImage(nullptr);
+    FRegionImage.reset();
+    FBaseInfo.reset();
+    FFlashBorder.reset();
+    FDisplayInfo.reset();
+}
+
+void TRegionInfo::EnsureAnimator()
+{
+    if (!FAnimator)
+        FAnimator = AnimatorImage::Create(FDisplayInfo->GetSpeed(), FDisplayInfo->GetDelay());
+}
+
+void TRegionInfo::EndPreviewThread()
+{
+    SetPlaying(false);
+    // The player's destructor waits for a frame thread that is still inside
+    // the page callback.
+    FAnimator.reset();
+}
+
+// Events ---------------------------------------------------------------------
+
+void TRegionInfo::SetOnChange(const TNotifyEvent& AHandler)
+{
+    FOnChange = AHandler;
+    FBaseInfo->SetOnChange(AHandler);
+    FDisplayInfo->SetOnChange(AHandler);
+    FFlashBorder->SetOnChange(AHandler);
+}
+
+void TRegionInfo::DoChange()
+{
+    FireNotify(FOnChange, this);
+}
+
+void TRegionInfo::DoPagesChange()
+{
+    FireNotify(FOnPagesChange, this);
+}
+
+void TRegionInfo::FireBaseInfoChange()
+{
+    if (FStoringBounds)
+        return;
+    FireNotify(FOnBaseInfoChange, this);
+}
+
+// Geometry -------------------------------------------------------------------
+
+qint32 TRegionInfo::GetX() const
+{
+    return FBaseInfo->X();
+}
+
+qint32 TRegionInfo::GetY() const
+{
+    return FBaseInfo->Y();
+}
+
+qint32 TRegionInfo::GetWidth() const
+{
+    return FBaseInfo->Width();
+}
+
+qint32 TRegionInfo::GetHeight() const
+{
+    return FBaseInfo->Height();
+}
+
+TLedRect TRegionInfo::GetRect() const
+{
+    return TLedRect::Create(GetX(), GetY(), GetWidth(), GetHeight());
+}
+
+TLedRect TRegionInfo::GetInnerRect() const
+{
+    TLedRect Rect = GetRect();
+    if (FFlashBorder && FFlashBorder->Enabled()) {
+        const qint32 B = FFlashBorder->GetBorderWidth();
+        Rect = TLedRect::Create(Rect.X + B, Rect.Y + B, Rect.Width - 2 * B, Rect.Height - 2 * B);
+    }
+    return Rect;
+}
+
+QRect TRegionInfo::GetLimitRect() const
+{
+    if (FStoringBounds) {
+        // While the view's bounds are copied in, nothing is clamped.
+        constexpr int Far = std::numeric_limits<int>::max() / 4;
+        return QRect(QPoint(-Far, -Far), QPoint(Far, Far));
+    }
+    return QRect(QPoint(FRectLeft, FRectTop), QPoint(FRectRight, FRectBottom));
+}
+
+void TRegionInfo::SetLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom)
+{
+    // An area is at least one dot wide and high.
+    FRectLeft = ALeft;
+    FRectTop = ATop;
+    FRectRight = std::max(ARight, ALeft);
+    FRectBottom = std::max(ABottom, ATop);
+    FRegionImage->SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+}
+
+void TRegionInfo::SetZoom(qint32 AValue)
+{
+    const qint32 Value = std::max(AValue, 1);
+    if (Value == FZoom)
+        return;
+    FZoom = Value;
+    FRegionImage->SetZoom(Value);
+}
+
+void TRegionInfo::UpdateImageBounds()
+{
+    DetachResizeHandler();
+    const TScopeExit Reattach([this] { AttachResizeHandler(); });
+    FRegionImage->SetBounds(FZoom * GetX(), FZoom * GetY(), FZoom * GetWidth(), FZoom * GetHeight());
+    FRegionImage->UpdateImageSize();
+    RefreshContentSize();
+}
+
+void TRegionInfo::MoveToLeft()
+{
+    FBaseInfo->SetX(0);
+}
+
+void TRegionInfo::MoveToTop()
+{
+    FBaseInfo->SetY(0);
+}
+
+void TRegionInfo::MoveToRight()
+{
+    FBaseInfo->SetX(FRectRight);
+}
+
+void TRegionInfo::MoveToBottom()
+{
+    FBaseInfo->SetY(FRectBottom);
+}
+
+void TRegionInfo::SetName(const QString& AName)
+{
+    if (FBaseInfo->Name() != AName)
+        FBaseInfo->SetName(AName);
+    FireBaseInfoChange();
+}
+
+void TRegionInfo::SetControlLeft(int APixels)
+{
+    if (!FStoringBounds)
+        FRegionImage->SetLeft(APixels);
+}
+
+void TRegionInfo::SetControlTop(int APixels)
+{
+    if (!FStoringBounds)
+        FRegionImage->SetTop(APixels);
+}
+
+void TRegionInfo::SetControlWidth(int APixels)
+{
+    if (!FStoringBounds)
+        FRegionImage->SetWidth(APixels);
+}
+
+void TRegionInfo::SetControlHeight(int APixels)
+{
+    if (!FStoringBounds)
+        FRegionImage->SetHeight(APixels);
+}
+
+void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AHeight)
+{
+    // The base info has no plain store: its setters are run with clamping,
+    // events and the view switched off, which leaves exactly the values.
+    const TNotifyEvent BaseChange = FBaseInfo->OnChange();
+    FBaseInfo->SetOnChange({});
+    FStoringBounds = true;
+    const TScopeExit Restore([&] {
+        FStoringBounds = false;
+        FBaseInfo->SetOnChange(BaseChange);
+    });
+    FBaseInfo->SetX(AX);
+    FBaseInfo->SetY(AY);
+    FBaseInfo->SetWidth(AWidth);
+    FBaseInfo->SetHeight(AHeight);
+}
+
+// Selection and visibility ---------------------------------------------------
+
+void TRegionInfo::SetSelected(bool AValue)
+{
+    FRegionImage->SetSelected(AValue);
+    if (AValue)
+        SetVisible(true);
+}
+
+bool TRegionInfo::IsSelected() const
+{
+    return FRegionImage->IsSelected();
+}
+
+void TRegionInfo::SetVisible(bool AValue)
+{
+    if (FRegionImage->IsVisible() == AValue)
+        return;
+    FRegionImage->SetVisible(AValue);
+    if (AValue)
+        UpdateFromEditor(nullptr);
+}
+
+bool TRegionInfo::IsVisible() const
+{
+    return FRegionImage->IsVisible();
+}
+
+// Callbacks of the view ------------------------------------------------------
+
+void TRegionInfo::AttachResizeHandler()
+{
+    FRegionImage->SetOnResize([this] { ImageResized(); });
+}
+
+void TRegionInfo::DetachResizeHandler()
+{
+    FRegionImage->SetOnResize({});
+}
+
+void TRegionInfo::ImageResized()
+{
+    FResizing = true;
+    DetachResizeHandler();
+    const TScopeExit Reattach([this] {
+        AttachResizeHandler();
+        FResizing = false;
+    });
+    FRegionImage->UpdateImageSize();
+    RefreshContentSize();
+    if (FBoundsSync) {
+        // Stored as they are: no clamping and no base-info event.
+        StoreBaseBounds(FRegionImage->Left() / FZoom, FRegionImage->Top() / FZoom, FRegionImage->Width() / FZoom,
+                        FRegionImage->Height() / FZoom);
+    }
+    if (FReady)
+        UpdateFromEditor(nullptr);
+    else
+        Repaint();
+    FireBaseInfoChange();
+}
+
+void TRegionInfo::ImageMoved()
+{
+    FBaseInfo->SetX(FRegionImage->Left() / FZoom);
+    FBaseInfo->SetY(FRegionImage->Top() / FZoom);
+    FireBaseInfoChange();
+}
+
+void TRegionInfo::ImageNodeEvent(bool AValue)
+{
+    if (FOnSelectNode)
+        FOnSelectNode(FNode, AValue);
+}
+
+void TRegionInfo::ImageSelectEvent(bool AValue)
+{
+    if (FOnSelect)
+        FOnSelect(this, AValue);
+}
+
+// Colours of the screen --------------------------------------------------------
+
+quint8 TRegionInfo::GetColorMode() const
+{
+    return FScreen ? FScreen->ColorMode() : 0;
+}
+
+quint8 TRegionInfo::GetColorGrayed() const
+{
+    return FScreen ? FScreen->ColorGrayed() : 0;
+}
+
+bool TRegionInfo::UseTiledColorPatterns() const
+{
+    return !(GetColorMode() == TMonitorInfo::ThreePrimaries && GetColorGrayed() == 2);
+}
+
+bool TRegionInfo::GetScreenColors(quint8& AColorMode, quint8& AColorGrayed) const
+{
+    if (!FScreen)
+        return false;
+    AColorMode = FScreen->ColorMode();
+    AColorGrayed = FScreen->ColorGrayed();
+    return true;
+}
+
+// Drawing ----------------------------------------------------------------------
+
+void TRegionInfo::DrawBackground(TLedBitmap& ABitmap) const
+{
+    FBaseInfo->DrawBackground(ABitmap.Image());
+}
+
+void TRegionInfo::Repaint()
+{
+    DrawBackground(FRegionImage->ContentBitmap());
+    FRegionImage->ContentChanged();
+}
+
+void TRegionInfo::RefreshContentSize()
+{
+    const TLedBitmap& Content = FRegionImage->ContentBitmap();
+    const QSize Size(std::max(Content.GetWidth(), 1), std::max(Content.GetHeight(), 1));
+    std::lock_guard Lock(FContentSizeLock);
+    FContentSize = Size;
+}
+
+QSize TRegionInfo::ContentSize() const
+{
+    std::lock_guard Lock(FContentSizeLock);
+    return FContentSize;
+}
+
+// Preview ----------------------------------------------------------------------
+
+void TRegionInfo::SetPlaying(bool AValue)
+{
+    if (AValue == FPlaying)
+        return;
+    FRegionImage->SetPlaying(AValue);
+    if (!AValue) {
+        FPlaying = false;
+        if (FAnimator)
+            FAnimator->Stop();
+        return;
+    }
+    if (FType == TRegionType::Temperature) {
+        // Its content is not animated; only the border runs.
+        FPlaying = true;
+        return;
+    }
+    if (FType == TRegionType::Picture && GetItemCount() == 0) {
+        FRegionImage->SetPlaying(false);
+        return;
+    }
+    RefreshContentSize();
+    BuildFrames();
+    FPlaying = true;
+    if (FType == TRegionType::Picture)
+        FCurrentPage.store(0);
+    else if (FType != TRegionType::FlashText)
+        FCurrentPage.store(1);
+    EnsureAnimator();
+    FAnimator->OnFrame = [this](int, const TLedBitmap& AFrame, int APartIndex) { PreviewFrame(AFrame, APartIndex); };
+    FAnimator->OnFinished = [this](AnimatorImage*) { PreviewFinished(); };
+    if (IsTimerRegionType(FType))
+        FDisplayInfo->SetModeIndex(1); // the immediate display; the change stays
+    PlayPreview();
+}
+
+AnimateType TRegionInfo::GetPreviewAnimateType() const
+{
+    return FDisplayInfo->GetAnimateType();
+}
+
+bool TRegionInfo::IsFrameSequencePreview() const
+{
+    return FType == TRegionType::FlashText;
+}
+
+void TRegionInfo::PlayPreview()
+{
+    if (!FPlaying || !FAnimator)
+        return;
+    int Type = PreviewTransition(int(GetPreviewAnimateType()));
+    if (Type == int(AnimateType::Auto))
+        Type = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
+
+    const qint32 Speed = FDisplayInfo->GetSpeed();
+    FAnimator->Delay = Speed;
+    FAnimator->StayTime = IsLiveRegionType(FType) ? 1 : FDisplayInfo->GetDelay();
+    FAnimator->HoldPages = true;
+    if (IsFrameSequencePreview()) {
+        FAnimator->Delay = Speed * 50;
+        FAnimator->HoldPages = false;
+        Type = int(AnimateType::Animator01);
+    }
+    if (FDisplayInfo->GetModeIndex() == 1 && !IsLiveRegionType(FType))
+        FAnimator->Delay = 1;
+
+    FLastPreviewTransition = AnimateType(Type);
+
+    std::unique_ptr<TLedBitmap> First = NextPreviewFrame(nullptr, 0);
+    // A null answer may only mark the end of one cycle (the next call starts
+    // the next); a second null means there is nothing to show, and the
+    // preview waits idle instead of restarting at once for ever.
+    if (!First)
+        First = NextPreviewFrame(nullptr, 0);
+    if (!First)
+        return;
+    try {
+        FAnimator->Play(AnimateType(Type), First.get(),
+                        [this](void*, int APartIndex) { return NextPreviewFrame(nullptr, APartIndex); }, false,
+                        GetWidth(), GetHeight());
+    } catch (const EClassNotFound&) {
+        // No transition of that name: the preview shows nothing more.
+    }
+}
+
+void TRegionInfo::PreviewFrame(const TLedBitmap& AFrame, int APartIndex)
+{
+    if (!FPlaying)
+        return;
+    FRegionImage->SendContentFrame(AFrame, APartIndex);
+}
+
+void TRegionInfo::PreviewFinished()
+{
+    if (FPlaying)
+        PlayPreview();
+}
+
+// Pages --------------------------------------------------------------------------
+
+int TRegionInfo::PagesCount() const
+{
+    std::lock_guard Lock(FPagesLock);
+    return FPages.Count();
+}
+
+std::unique_ptr<TLedBitmap> TRegionInfo::CopyOfPage(int AIndex) const
+{
+    std::lock_guard Lock(FPagesLock);
+    if (AIndex < 0 || AIndex >= FPages.Count())
+        return nullptr;
+    return std::make_unique<TLedBitmap>(*FPages.Items(AIndex));
+}
+
+void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
+{
+    std::vector<std::unique_ptr<TLedBitmap>> Old;
+    {
+        std::lock_guard Lock(FPagesLock);
+        while (!FPages.IsEmpty())
+            Old.emplace_back(FPages.ExtractAt(FPages.Count() - 1));
+        for (auto& Page : APages)
+            FPages.Add(Page.release());
+    }
+    // Old pages go here, after the lock: a frame thread holding a copy keeps
+    // its own (shared) pixels.
+}
+
+void TRegionInfo::AddPage(std::unique_ptr<TLedBitmap> APage)
+{
+    std::lock_guard Lock(FPagesLock);
+    FPages.Add(APage.release());
+}
+
+void TRegionInfo::ClearPages()
+{
+    SetPages({});
+}
+
+void TRegionInfo::AccessPages(const std::function<void(TPageList& APages)>& AAction)
+{
+    std::lock_guard Lock(FPagesLock);
+    AAction(FPages);
+}
+
+void TRegionInfo::AccessPages(const std::function<void(const TPageList& APages)>& AAction) const
+{
+    std::lock_guard Lock(FPagesLock);
+    AAction(FPages);
+}
+
+std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
+{
+    std::lock_guard Lock(FPagesLock);
+    const int Count = FPages.Count();
+    qint32 Page = FCurrentPage.load();
+    if (Page > Count || Page < 1)
+        Page = 1;
+    if (Count == 0) {
+        FCurrentPage.store(Page);
+        return nullptr;
+    }
+    auto Copy = std::make_unique<TLedBitmap>(*FPages.Items(Page - 1));
+    FCurrentPage.store(Page + 1);
+    return Copy;
+}
+
+std::unique_ptr<TLedBitmap> TRegionInfo::DrawSnapshot(const std::function<void(TLedBitmap& ABitmap)>& ADraw)
+{
+    const QSize Size = ContentSize();
+    std::lock_guard Lock(FSnapshotLock);
+    if (!FSnapshotBitmap || FSnapshotBitmap->GetSize() != Size)
+        FSnapshotBitmap = std::make_unique<TLedBitmap>(Size.width(), Size.height());
+    FSnapshotBitmap->Clear(GetColorFilter().DefaultColor().GetArgb());
+    if (ADraw)
+        ADraw(*FSnapshotBitmap);
+    // A deep copy: the caller's bitmap shares nothing with the scratch bitmap.
+    return std::make_unique<TLedBitmap>(FSnapshotBitmap->Image().copy());
+}
+
+// Virtual operations -------------------------------------------------------------
+
+void TRegionInfo::SetCurrentPage(qint32 APage)
+{
+    Q_UNUSED(APage);
+}
+
+void TRegionInfo::BuildFrames()
+{
+}
+
+std::unique_ptr<TLedBitmap> TRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)
+{
+    Q_UNUSED(ASender);
+    Q_UNUSED(APartIndex);
+    return nullptr;
+}
+
+std::unique_ptr<TLedBitmap> TRegionInfo::MakeSnapshot()
+{
+    return nullptr;
+}
+
+void TRegionInfo::DrawContent(TLedBitmap& ABitmap)
+{
+    Q_UNUSED(ABitmap);
+}
+
+int TRegionInfo::GetItemCount() const
+{
+    return 1;
+}
+
+void TRegionInfo::UpdateFromEditor()
+{
+    UpdateFromEditor(nullptr);
+}
+
+void TRegionInfo::AfterSave()
+{
+}
+
+void TRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+{
+    try {
+        dm().Execute(QStringLiteral("delete from RegionParams where ID=?"), {AParamsId});
+    } catch (const ESqlError&) {
+        // As every statement of the region's rows: a failed delete leaves the row.
+    }
+}
+
+// Persistence ----------------------------------------------------------------------
+
+void TRegionInfo::SaveRegionParams(qint32 AId, qint32 ARegionParamId) const
+{
+    const int BaseInfoId = dm().GetNextId(QStringLiteral("RegionBaseInfo"));
+    const int DisplayInfoId = dm().GetNextId(QStringLiteral("RegionDisplayInfo"));
+    const int FlashBorderId = dm().GetNextId(QStringLiteral("FlashBorderInfo"));
+    dm().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId"
+                                ",RectLeft,RectTop,RectRight,RectBottom"
+                                ",BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
+                                " values(?,?,?,?,?,?,?,?,?,?,?)"),
+                 {AId, int(FType), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
+                  DisplayInfoId, FlashBorderId, FRegionIndex});
+    FBaseInfo->SaveToDatabase(BaseInfoId);
+    FDisplayInfo->SaveToDatabase(DisplayInfoId);
+    FFlashBorder->SaveToDatabase(FlashBorderId);
+}
+
+qint32 TRegionInfo::LoadRegionParams(qint32 AId)
+{
+    FParamsId = AId;
+    qint32 RegionParamId = 0;
+    qint32 Left = 0, Top = 0, Right = 0, Bottom = 0;
+    qint32 RegionIndex = -1;
+    qint32 BaseInfoId = 0, DisplayInfoId = 0, FlashBorderId = 0;
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionParams where ID=?"), {AId});
+        if (!Query.Step())
+            return 0;
+        // The whole row is read before anything changes.
+        RegionParamId = Query.Int(QStringLiteral("RegionParamId"));
+        Left = Query.Int(QStringLiteral("RectLeft"));
+        Top = Query.Int(QStringLiteral("RectTop"));
+        Right = Query.Int(QStringLiteral("RectRight"));
+        Bottom = Query.Int(QStringLiteral("RectBottom"));
+        RegionIndex = ColumnIntOr(Query, QStringLiteral("RegionIndex"), -1);
+        BaseInfoId = Query.Int(QStringLiteral("BaseInfoId"));
+        DisplayInfoId = Query.Int(QStringLiteral("DisplayInfoId"));
+        FlashBorderId = Query.Int(QStringLiteral("FlashBorderId"));
+    } catch (const ESqlError&) {
+        return 0;
+    }
+    // The stored Type is not read into the region: the kind that loads the
+    // row was chosen by it, and a region never changes its kind.
+    FBoundsSync = false;
+    const TScopeExit Sync([this] { FBoundsSync = true; });
+    // The limit rectangle is stored as it is (the view keeps its own until the
+    // program hands it the area); an inverted one is one dot wide or high.
+    FRectLeft = Left;
+    FRectTop = Top;
+    FRectRight = std::max(Right, Left);
+    FRectBottom = std::max(Bottom, Top);
+    FRegionIndex = RegionIndex;
+    FBaseInfo->LoadFromDatabase(BaseInfoId);
+    FDisplayInfo->LoadFromDatabase(DisplayInfoId);
+    FFlashBorder->LoadFromDatabase(FlashBorderId);
+    return RegionParamId;
+}
+
+bool TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
+{
+    try {
+        const int NewId = dm().GetNextId(QStringLiteral("RegionParams"));
+        TSqlTransaction Transaction = dm().Transaction();
+        SaveToDatabase(NewId);
+        Transaction.Commit();
+        ACopy.LoadFromDatabase(NewId);
+        return true;
+    } catch (const std::exception&) {
+        // The transaction has rolled back; the copy stays as it was made.
+        return false;
+    }
+}

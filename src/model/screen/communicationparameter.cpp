@@ -1,0 +1,141 @@
+#include "model/screen/communicationparameter.h"
+
+#include "model/storage/dm.h"
+
+TCommunicationParameter::TCommunicationParameter()
+    : FSerialPortParameterInfo(std::make_unique<TSerialPortParameterInfo>()),
+      FNetWorkParameterInfo(std::make_unique<TNetWorkParameterInfo>()),
+      FDirectUdpParameterInfo(std::make_unique<TNetWorkParameterInfo>()),
+      FGprsParameterInfo(std::make_unique<TGprsParameterInfo>())
+{
+    FDirectUdpParameterInfo->SetBroadcast();
+    FDirectUdpParameterInfo->SetGateway(QString());
+}
+
+TCommunicationParameter::~TCommunicationParameter() = default;
+
+void TCommunicationParameter::SetDelay(qint32 AValue)
+{
+    FDelay = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TCommunicationParameter::SetFrameLength(qint32 AValue)
+{
+    FFrameLength = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TCommunicationParameter::SetProtocolType(TProtocolType AValue)
+{
+    FProtocolType = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TCommunicationParameter::SetOnChange(const TNotifyEvent& AHandler)
+{
+    FOnChange = AHandler;
+    FSerialPortParameterInfo->SetOnChange(AHandler);
+    FNetWorkParameterInfo->SetOnChange(AHandler);
+    FDirectUdpParameterInfo->SetOnChange(AHandler);
+    FGprsParameterInfo->SetOnChange(AHandler);
+}
+
+void TCommunicationParameter::ResetDirectUdp()
+{
+    FDirectUdpParameterInfo->SetBroadcast();
+    FFrameLength = 512;
+}
+
+QString TCommunicationParameter::GetPortText() const
+{
+    switch (FProtocolType) {
+    case TProtocolType::SerialPort:
+        return FSerialPortParameterInfo->PortName();
+    case TProtocolType::Udp:
+        return QString::number(FNetWorkParameterInfo->Port());
+    case TProtocolType::DirectUdp:
+        return QString::number(FDirectUdpParameterInfo->Port());
+    case TProtocolType::Gprs:
+        return QString::number(FGprsParameterInfo->Port());
+    }
+    return QString();
+}
+
+ProtocolParameterInfo* TCommunicationParameter::GetProtocolParameterInfo() const
+{
+    switch (FProtocolType) {
+    case TProtocolType::SerialPort:
+        return FSerialPortParameterInfo.get();
+    case TProtocolType::Udp:
+        return FNetWorkParameterInfo.get();
+    case TProtocolType::DirectUdp:
+        return FDirectUdpParameterInfo.get();
+    case TProtocolType::Gprs:
+        return FGprsParameterInfo.get();
+    }
+    return nullptr;
+}
+
+void TCommunicationParameter::Assign(const TCommunicationParameter& ASource)
+{
+    SetDelay(ASource.FDelay);
+    SetFrameLength(ASource.FFrameLength);
+    SetProtocolType(ASource.FProtocolType);
+    FSerialPortParameterInfo->Assign(*ASource.FSerialPortParameterInfo);
+    FNetWorkParameterInfo->Assign(*ASource.FNetWorkParameterInfo);
+    FDirectUdpParameterInfo->Assign(*ASource.FDirectUdpParameterInfo);
+    FGprsParameterInfo->Assign(*ASource.FGprsParameterInfo);
+}
+
+void TCommunicationParameter::SaveToDatabase(int AId) const
+{
+    Tdm& Db = dm();
+    const int SerialId = Db.GetNextId(QStringLiteral("SerialPortParams"));
+    FSerialPortParameterInfo->SaveToDatabase(SerialId);
+    const int NetWorkId = Db.GetNextId(QStringLiteral("NetWorkParams"));
+    FNetWorkParameterInfo->SaveToDatabase(NetWorkId);
+    // Taken after the network row's insert: normally NetWorkId + 1.
+    const int DirectUdpId = Db.GetNextId(QStringLiteral("NetWorkParams"));
+    FDirectUdpParameterInfo->SaveToDatabase(DirectUdpId);
+    const int GprsId = Db.GetNextId(QStringLiteral("GprsParams"));
+    FGprsParameterInfo->SaveToDatabase(GprsId);
+    // A failing insert (here or in a parameter row) reaches the caller, whose
+    // project save is undone whole.
+    Db.Execute(QStringLiteral("insert into CommunicationParams"
+                              " (ID,Delay,FrameLength,ProtocolType"
+                              ",SerialPortParamId,NetWorkParamId,DirectUdpParamId,GprsParamId)"
+                              " values(?,?,?,?,?,?,?,?)"),
+               {AId, FDelay, FFrameLength, int(FProtocolType), SerialId, NetWorkId, DirectUdpId, GprsId});
+}
+
+void TCommunicationParameter::LoadFromDatabase(int AId)
+{
+    int SerialId = 0, NetWorkId = 0, DirectUdpId = 0, GprsId = 0;
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from CommunicationParams where ID=?"), {AId});
+        if (!Query.Step())
+            return;
+        const int Delay = Query.Int(QStringLiteral("Delay"));
+        const int FrameLength = Query.Int(QStringLiteral("FrameLength"));
+        const int ProtocolType = Query.Int(QStringLiteral("ProtocolType"));
+        SerialId = Query.Int(QStringLiteral("SerialPortParamId"));
+        NetWorkId = Query.Int(QStringLiteral("NetWorkParamId"));
+        DirectUdpId = Query.Int(QStringLiteral("DirectUdpParamId"));
+        GprsId = Query.Int(QStringLiteral("GprsParamId"));
+        FDelay = Delay;
+        FFrameLength = FrameLength;
+        // A value that does not fit the byte is no link at all, rather than
+        // whatever its low byte happens to name.
+        FProtocolType = ProtocolType >= 0 && ProtocolType <= 0xFF ? TProtocolType(ProtocolType) : TProtocolType(0xFF);
+    } catch (const ESqlError&) {
+        // A failing read keeps the values the object had.
+        return;
+    }
+    // A file older than the direct-UDP link has DirectUdpParamId 0, which is
+    // no row: the direct-UDP parameters keep their broadcast defaults.
+    FSerialPortParameterInfo->LoadFromDatabase(SerialId);
+    FNetWorkParameterInfo->LoadFromDatabase(NetWorkId);
+    FDirectUdpParameterInfo->LoadFromDatabase(DirectUdpId);
+    FGprsParameterInfo->LoadFromDatabase(GprsId);
+}

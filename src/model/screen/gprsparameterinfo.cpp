@@ -1,0 +1,93 @@
+#include "model/screen/gprsparameterinfo.h"
+
+#include "model/storage/dm.h"
+
+void TGprsParameterInfo::SetModemId(const QString& AValue)
+{
+    FModemId = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TGprsParameterInfo::SetIp(const QString& AValue)
+{
+    FIp = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TGprsParameterInfo::SetPort(qint32 AValue)
+{
+    FPort = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TGprsParameterInfo::SetAccount(const QString& AValue)
+{
+    FAccount = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TGprsParameterInfo::SetPassword(const QString& AValue)
+{
+    FPassword = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TGprsParameterInfo::SetEnableAuth(bool AValue)
+{
+    FEnableAuth = AValue;
+    FireNotify(FOnChange, this);
+}
+
+std::unique_ptr<TGprsParameterInfo> TGprsParameterInfo::Clone() const
+{
+    auto Result = std::make_unique<TGprsParameterInfo>();
+    Result->FModemId = FModemId;
+    Result->FIp = FIp;
+    Result->FPort = FPort;
+    Result->FAccount = FAccount;
+    Result->FPassword = FPassword;
+    Result->FEnableAuth = FEnableAuth;
+    Result->FOnChange = FOnChange;
+    return Result;
+}
+
+void TGprsParameterInfo::Assign(const TGprsParameterInfo& ASource)
+{
+    SetModemId(ASource.FModemId);
+    SetIp(ASource.FIp);
+    SetPort(ASource.FPort);
+    SetAccount(ASource.FAccount);
+    SetPassword(ASource.FPassword);
+    SetEnableAuth(ASource.FEnableAuth);
+}
+
+void TGprsParameterInfo::SaveToDatabase(int AId) const
+{
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
+                                " values(?,?,?,?,?,?,?)"),
+                 {AId, FModemId, FIp, FPort, FAccount, FPassword, FEnableAuth ? 1 : 0});
+}
+
+void TGprsParameterInfo::LoadFromDatabase(int AId)
+{
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from GprsParams where ID=?"), {AId});
+        if (!Query.Step())
+            return;
+        const QString ModemId = Query.Text(QStringLiteral("ModemId"));
+        const QString Ip = Query.Text(QStringLiteral("Ip"));
+        const int Port = Query.Int(QStringLiteral("Port"));
+        const QString Account = Query.Text(QStringLiteral("Account"));
+        const QString Password = Query.Text(QStringLiteral("Password"));
+        const bool EnableAuth = Query.Bool(QStringLiteral("EnableAuth"));
+        FModemId = ModemId;
+        FIp = Ip;
+        FPort = Port;
+        FAccount = Account;
+        FPassword = Password;
+        FEnableAuth = EnableAuth;
+    } catch (const ESqlError&) {
+        // A failing read keeps the values the object had.
+    }
+}

@@ -1,0 +1,358 @@
+#include "model/screen/ledfactory.h"
+
+#include "common/languagehandler.h"
+#include "common/ledrect.h"
+#include "common/loghandler.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/cardmodelinfo.h"
+#include "model/storage/dm.h"
+#include "model/screen/monitorinfo.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regioninfo.h"
+#include "model/regions/regiontype.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regionkinds/textregioninfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <algorithm>
+
+namespace {
+
+// Lets the user interface repaint between programs of a long load or save.
+void ServeEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// The number of regions of AProgram whose type is AType.
+int CountRegionsOfType(const TProgramInfo& AProgram, quint8 AType)
+{
+    int Count = 0;
+    for (const TRegionInfo* Region : *AProgram.Regions()) {
+        if (quint8(Region->Type()) == AType)
+            ++Count;
+    }
+    return Count;
+}
+
+} // namespace
+
+TLedFactory::TLedFactory(QObject* AViewOwner)
+    : FViewOwner(AViewOwner), FMonitorInfo(std::make_unique<TMonitorInfo>()),
+      FPrograms(std::make_unique<TProgramList>())
+{
+    FMonitorInfo->SetOnColorModeChange([this](quint8) { ColorModeChanged(); });
+}
+
+TLedFactory::~TLedFactory()
+{
+    // The programs and parameters leave with the screen; the project handler
+    // has heard of the screen's removal already (or the program is ending).
+    SetOnChange(nullptr);
+    FMonitorInfo->SetOnColorModeChange(nullptr);
+    FPrograms.reset();
+}
+
+void TLedFactory::SetOnChange(const TNotifyEvent& AHandler)
+{
+    FOnChange = AHandler;
+    FMonitorInfo->SetOnChange(AHandler);
+    // The list hands it on to every program, and each program to its regions.
+    FPrograms->SetOnChange(AHandler);
+}
+
+TProgramInfo* TLedFactory::GetCurrentProgram() const
+{
+    if (FPrograms->IsEmpty())
+        return nullptr;
+    if (FCurrentProgramIndex < 0 || FCurrentProgramIndex >= FPrograms->Count())
+        return FPrograms->First();
+    return FPrograms->Items(FCurrentProgramIndex);
+}
+
+bool TLedFactory::SetPreview(bool AValue)
+{
+    if (AValue != FPreviewing) {
+        if (TProgramInfo* Program = GetCurrentProgram())
+            Program->SetPreview(AValue);
+        FPreviewing = AValue;
+    }
+    return AValue;
+}
+
+void TLedFactory::RefreshCurrentProgram()
+{
+    if (TProgramInfo* Program = GetCurrentProgram())
+        Program->RefreshRegions();
+}
+
+void TLedFactory::FitRegionsToScreen()
+{
+    const qint32 Width = FMonitorInfo->Width();
+    const qint32 Height = FMonitorInfo->Height();
+    for (TProgramInfo* Program : *FPrograms) {
+        Program->SetZoom(1);
+        Program->SetSize(Width, Height);
+        for (TRegionInfo* Region : *Program->Regions()) {
+            TRegionBaseInfo* Base = Region->BaseInfo();
+            Base->SetX(0);
+            Base->SetY(0);
+            Base->SetWidth(Width);
+            Base->SetHeight(Height);
+        }
+    }
+}
+
+void TLedFactory::RefreshPictureRegions()
+{
+    for (TProgramInfo* Program : *FPrograms) {
+        for (TRegionInfo* Region : *Program->Regions()) {
+            if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(Region))
+                Picture->RefreshGridItems(-1);
+        }
+    }
+}
+
+void TLedFactory::ColorModeChanged()
+{
+    for (TProgramInfo* Program : *FPrograms) {
+        for (TRegionInfo* Region : *Program->Regions()) {
+            if (Region->Type() == TRegionType::Picture)
+                Region->UpdateFromEditor(nullptr);
+        }
+    }
+}
+
+// Database -----------------------------------------------------------------------------
+
+void TLedFactory::SaveToDatabase(qint32 AId, bool AIsClone)
+{
+    FMonitorInfo->SetIsClone(AIsClone);
+    FMonitorInfo->SaveToDatabase(AId);
+    for (const TProgramInfo* Program : *FPrograms) {
+        ServeEvents();
+        Program->SaveToDatabase(AId, dm().GetNextId(QStringLiteral("ProgramInfo")));
+    }
+}
+
+void TLedFactory::LoadFromDatabase(qint32 AId)
+{
+    FID = AId;
+    FMonitorInfo->LoadFromDatabase(AId);
+
+    const qint32 Width = FMonitorInfo->Width();
+    const qint32 Height = FMonitorInfo->Height();
+    try {
+        // The program IDs first: loading a program runs statements of its own.
+        QList<qint32> ProgramIds;
+        {
+            TSqlStatement Query = dm().Query(QStringLiteral("select * from ProgramInfo where ScreenId=?"), {AId});
+            while (Query.Step())
+                ProgramIds.append(Query.Int(QStringLiteral("ID")));
+        }
+        for (const qint32 ProgramId : ProgramIds) {
+            ServeEvents();
+            auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height);
+            Program->SetScreen(FMonitorInfo.get());
+            Program->LoadFromDatabase(ProgramId);
+            Program->SetSize(Width, Height);
+            for (TRegionInfo* Region : *Program->Regions())
+                Region->UpdateImageBounds();
+            Program->SetVisible(false);
+            FPrograms->Add(Program.release());
+        }
+    } catch (const std::exception& Error) {
+        // The programs read so far stay; the screen is still usable.
+        TLogHandler::Log(QStringLiteral("Screen %1: loading its programs stopped after %2 of them: %3")
+                             .arg(AId)
+                             .arg(FPrograms->Count())
+                             .arg(QString::fromUtf8(Error.what())));
+    }
+}
+
+bool TLedFactory::DeleteFromDatabase(qint32 AId)
+{
+    bool Done = false;
+    try {
+        TSqlTransaction Transaction = dm().Transaction();
+        try {
+            for (const TProgramInfo* Program : *FPrograms) {
+                for (TRegionInfo* Region : *Program->Regions())
+                    Region->DeleteFromDatabase(Region->ParamsId());
+            }
+            for (const TProgramInfo* Program : *FPrograms) {
+                const qint32 ProgramId = Program->ID();
+                dm().Execute(QStringLiteral("delete from ProgramParams where ID in"
+                                            " (select ProgramParamId from ProgramInfo where ID=?)"),
+                             {ProgramId});
+                dm().Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"),
+                             {ProgramId});
+            }
+            dm().Execute(QStringLiteral("delete from ProgramInfo where ScreenId=?"), {AId});
+            dm().Execute(QStringLiteral("delete from ScreenInfo where ID=?"), {AId});
+            dm().Execute(QStringLiteral("delete from ScreenParams where ScreenId=?"), {AId});
+            Done = true;
+        } catch (const std::exception& Error) {
+            TLogHandler::Log(QStringLiteral("Screen %1: deleting its rows stopped: %2")
+                                 .arg(AId)
+                                 .arg(QString::fromUtf8(Error.what())));
+        }
+        // What ran is kept, also after a failed statement.
+        Transaction.Commit();
+    } catch (const std::exception& Error) {
+        TLogHandler::Log(QStringLiteral("Screen %1: its rows could not be deleted: %2")
+                             .arg(AId)
+                             .arg(QString::fromUtf8(Error.what())));
+        return false;
+    }
+    return Done;
+}
+
+void TLedFactory::AfterSave()
+{
+    for (TProgramInfo* Program : *FPrograms)
+        Program->AfterSave();
+}
+
+std::unique_ptr<TLedFactory> TLedFactory::Clone(bool AIsClone)
+{
+    auto Copy = std::make_unique<TLedFactory>(FViewOwner);
+    const qint32 NewId = dm().GetNextId(QStringLiteral("ScreenInfo"));
+    {
+        TSqlTransaction Transaction = dm().Transaction();
+        SaveToDatabase(NewId, AIsClone);
+        Transaction.Commit();
+    }
+    Copy->LoadFromDatabase(NewId);
+    SeparateCopiedFiles(*Copy);
+    return Copy;
+}
+
+void TLedFactory::SeparateCopiedFiles(TLedFactory& ACopy) const
+{
+    const int ProgramCount = std::min(FPrograms->Count(), ACopy.FPrograms->Count());
+    for (int ProgramIndex = 0; ProgramIndex < ProgramCount; ++ProgramIndex) {
+        const TRegionList& Regions = *FPrograms->GetItem(ProgramIndex)->Regions();
+        const TRegionList& CopyRegions = *ACopy.FPrograms->GetItem(ProgramIndex)->Regions();
+        const int RegionCount = std::min(Regions.Count(), CopyRegions.Count());
+        for (int RegionIndex = 0; RegionIndex < RegionCount; ++RegionIndex) {
+            // Two regions writing one colour file would change each other's
+            // colours.
+            if (auto* Text = dynamic_cast<TTextRegionInfo*>(CopyRegions[RegionIndex]))
+                Text->SetColorFile(QString());
+            const auto* Source = dynamic_cast<const TPictureRegionInfo*>(Regions[RegionIndex]);
+            auto* Target = dynamic_cast<TPictureRegionInfo*>(CopyRegions[RegionIndex]);
+            if (!Source || !Target)
+                continue;
+            const int ItemCount = std::min(Source->Items().Count(), Target->Items().Count());
+            for (int ItemIndex = 0; ItemIndex < ItemCount; ++ItemIndex) {
+                const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
+                TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
+                CopyItem.SetColorFile(QString());
+                if (Item.RtfType() != TRtfRegion::TypeRtf)
+                    continue;
+                const QString FileName = Item.GetFullFileName();
+                if (QFileInfo::exists(FileName)) {
+                    const QString NewName = GSystemConfigHandler()->GetUniqueProjectFileName(FileName);
+                    QFile::remove(NewName);
+                    if (!NewName.isEmpty() && QFile::copy(FileName, NewName))
+                        CopyItem.SetFileName(NewName);
+                    else
+                        TLogHandler::Log(QStringLiteral("Screen copy: the file %1 was not copied; the copy shares it")
+                                             .arg(QDir::toNativeSeparators(FileName)));
+                }
+                // The item's companion file goes with the copy's file name.
+                const QString Companion = FileName + QStringLiteral(".rvf");
+                if (QFileInfo::exists(Companion)) {
+                    const QString CopyCompanion = CopyItem.GetFullFileName() + QStringLiteral(".rvf");
+                    if (CopyCompanion != Companion) {
+                        QFile::remove(CopyCompanion);
+                        QFile::copy(Companion, CopyCompanion);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Checks before a send --------------------------------------------------------------------
+
+bool TLedFactory::ValidateRegions(QString& AMessage) const
+{
+    if (FMonitorInfo->GetCardModelInfo().OverlapAllowed)
+        return true;
+    for (const TProgramInfo* Program : *FPrograms) {
+        const TRegionList& Regions = *Program->Regions();
+        for (int I = 0; I < Regions.Count(); ++I) {
+            const TLedRect First = Regions[I]->GetRect();
+            for (int J = I + 1; J < Regions.Count(); ++J) {
+                if (First.Overlaps(Regions[J]->GetRect())) {
+                    AMessage = GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"),
+                                                              QStringLiteral("Messages.RegionOverlapping"),
+                                                              QStringLiteral("操作失败，%s:含有重叠区域。"),
+                                                              {Program->Name()});
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Limits ------------------------------------------------------------------------------------
+
+bool TLedFactory::IsProgramLimitExceeded(qint32 AAdd) const
+{
+    // In 64 bits: a count plus a large AAdd must not wrap.
+    return qint64(FMonitorInfo->GetCardModelInfo().MaxProgramCount) < qint64(FPrograms->Count()) + AAdd;
+}
+
+bool TLedFactory::IsRegionLimitExceeded(const TProgramInfo* AProgram, qint32 AAdd) const
+{
+    const qint64 Count = AProgram ? AProgram->Regions()->Count() : 0;
+    return qint64(FMonitorInfo->GetCardModelInfo().MaxRegionCount) < Count + AAdd;
+}
+
+bool TLedFactory::IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd,
+                                            qint32& AMaxCount) const
+{
+    const TCardModelInfo Model = FMonitorInfo->GetCardModelInfo();
+    qint32 MaxCount = 0;
+    switch (TRegionType(ARegionType)) {
+    case TRegionType::Text:
+        MaxCount = Model.MaxTextRegionCount;
+        break;
+    case TRegionType::Picture:
+        MaxCount = Model.MaxPictureRegionCount;
+        break;
+    case TRegionType::Clock:
+        MaxCount = Model.MaxClockRegionCount;
+        break;
+    case TRegionType::Watch:
+        MaxCount = Model.MaxWatchRegionCount;
+        break;
+    case TRegionType::FlashText:
+        MaxCount = Model.MaxFlashTextRegionCount;
+        break;
+    case TRegionType::Timing:
+        MaxCount = Model.MaxTimingRegionCount;
+        break;
+    case TRegionType::Temperature:
+        MaxCount = Model.MaxTemperatureRegionCount;
+        break;
+    default:
+        // The variable text region (and any unknown type) has no limit.
+        return false;
+    }
+    AMaxCount = MaxCount;
+    const qint64 Count = AProgram ? CountRegionsOfType(*AProgram, ARegionType) : 0;
+    return qint64(MaxCount) < Count + AAdd;
+}

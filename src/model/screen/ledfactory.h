@@ -1,0 +1,163 @@
+// One screen (LED sign) of the project: its parameters (TMonitorInfo) and its
+// programs in play order. The screen hands the project's change handler down
+// to everything it owns, writes, reads, deletes and copies its rows in the
+// project database, checks its programs' regions for overlaps before a send,
+// and answers the limit questions the card model puts before programs and
+// regions are added.
+//
+// Ownership: the screen owns its parameters, its programs (and through them
+// every region) and its send-text settings. It never owns its tree node nor
+// the canvas its programs' views are made on (ViewOwner).
+//
+// Runs on the user-interface thread.
+#pragma once
+
+#include "model/database.h"
+#include "common/notifyevent.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtGlobal>
+#include <memory>
+
+class QObject;
+class TMonitorInfo;
+class TProgramInfo;
+class TProgramList;
+
+class TLedFactory : public DataBase
+{
+public:
+    // The screen's node in the editor's project tree: an opaque handle.
+    using TTreeNode = void*;
+
+    // An empty screen with default parameters and no programs. Programs this
+    // screen creates (load, clone) make their views on AViewOwner (may be
+    // null: headless views).
+    explicit TLedFactory(QObject* AViewOwner = nullptr);
+    // Frees the programs (and their regions), then the parameters. No change
+    // handler is called while they go.
+    ~TLedFactory() override;
+    TLedFactory(const TLedFactory&) = delete;
+    TLedFactory& operator=(const TLedFactory&) = delete;
+
+    // Fields ------------------------------------------------------------------
+    // ID of the ScreenInfo row as last loaded; 0 for a new screen. Saving
+    // does not change it.
+    qint32 ID() const { return FID; }
+    void SetID(qint32 AValue) { FID = AValue; }
+    // Owned, never null.
+    TMonitorInfo* MonitorInfo() const { return FMonitorInfo.get(); }
+    TProgramList* Programs() const { return FPrograms.get(); }
+    TTreeNode TreeNode() const { return FTreeNode; }
+    void SetTreeNode(TTreeNode AValue) { FTreeNode = AValue; }
+    // The program being edited, set by the main window; 0.
+    qint32 CurrentProgramIndex() const { return FCurrentProgramIndex; }
+    void SetCurrentProgramIndex(qint32 AValue) { FCurrentProgramIndex = AValue; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    // The current program's preview runs; false.
+    bool Previewing() const { return FPreviewing; }
+    // The editor zoom of this screen, kept for the main window; 1.
+    qint32 Zoom() const { return FZoom; }
+    void SetZoom(qint32 AValue) { FZoom = AValue; }
+    // Filled by the main window before a send (font name, font size, text)
+    // and read by the send pipeline.
+    QVariantList& SendTextSettings() { return FSendTextSettings; }
+    const QVariantList& SendTextSettings() const { return FSendTextSettings; }
+    // The canvas the views of loaded and copied programs are made on.
+    QObject* ViewOwner() const { return FViewOwner; }
+    void SetViewOwner(QObject* AValue) { FViewOwner = AValue; }
+
+    // Stores the handler and hands it to the parameters (with the display
+    // settings, link parameters and card information), the program list and
+    // every program (with their regions).
+    void SetOnChange(const TNotifyEvent& AHandler);
+
+    // Programs ------------------------------------------------------------------
+    // Null without programs; else the program at CurrentProgramIndex, or the
+    // first one when the index is outside the list.
+    TProgramInfo* GetCurrentProgram() const;
+    // When AValue differs from Previewing the current program (if any) starts
+    // or stops its preview and Previewing := AValue. Returns AValue.
+    bool SetPreview(bool AValue);
+    // The current program (if any) lays its regions out again.
+    void RefreshCurrentProgram();
+    // For sending one program to many screens: every program gets zoom 1 and
+    // the screen's size, every region X 0, Y 0 and the screen's width and
+    // height (through the base-info setters, in that order).
+    void FitRegionsToScreen();
+    // After the colour settings changed: every picture region runs the table
+    // editor over its table items again (TPictureRegionInfo::RefreshGridItems).
+    void RefreshPictureRegions();
+    // The parameters' colour-mode callback: every picture region updates
+    // itself from the model.
+    void ColorModeChanged();
+
+    // Database ---------------------------------------------------------------------
+    // Writes the screen under ScreenInfo ID AId (with the clone flag AIsClone)
+    // and each program in list order under a new ProgramInfo ID. Run it
+    // inside the caller's transaction: the first failing statement throws
+    // (ESqlError or ELedException) and nothing after it is written. ID is not
+    // changed.
+    void SaveToDatabase(qint32 AId, bool AIsClone);
+    // ID := AId; reads the parameters, then each ProgramInfo row of the screen
+    // into a new program (views on ViewOwner, the screen's size, hidden)
+    // appended to Programs. A program that cannot be read ends the loading:
+    // the programs read before it stay; the failure goes to the text log.
+    void LoadFromDatabase(qint32 AId);
+    // Deletes screen AId's rows in one transaction: each program's regions'
+    // rows, the programs' ProgramParams and DynamicBackgroundImages rows, then
+    // the ProgramInfo, ScreenInfo and ScreenParams rows (the programs are
+    // those of this object, loaded from AId). A failing statement ends the
+    // deletes; the ones that ran are kept. False when one failed (logged).
+    bool DeleteFromDatabase(qint32 AId);
+    // After a project save has committed: each program's post-save hook.
+    void AfterSave();
+    // A copy through the open project database: in one transaction this
+    // screen is saved under a new ScreenInfo ID with the clone flag AIsClone,
+    // then a new screen (same view owner) loads itself from it. The rows stay
+    // in the open file. The copy shares no file with this screen: the file
+    // of every RTF item of its picture regions (with its ".rvf" companion) is
+    // copied to a new name in the project folder (a file that cannot be
+    // copied leaves the item on the source's name), and its text regions and
+    // items drop their colour-file names so that their next save writes
+    // files of their own. Throws (ESqlError, also when no project is open)
+    // when the save fails; the transaction is then rolled back and nothing
+    // is returned.
+    std::unique_ptr<TLedFactory> Clone(bool AIsClone);
+
+    // Checks before a send -------------------------------------------------------------
+    // True when the card model allows overlapping regions or no program has
+    // two regions that share a dot. Else false with AMessage := the text
+    // "Messages.RegionOverlapping" of the main window naming the first
+    // program with an overlap; AMessage is untouched on true.
+    bool ValidateRegions(QString& AMessage) const;
+
+    // Limits of the card model (the screen's model, colour kind and grey) ---------------
+    // MaxProgramCount < program count + AAdd.
+    bool IsProgramLimitExceeded(qint32 AAdd) const;
+    // MaxRegionCount < AProgram's region count + AAdd.
+    bool IsRegionLimitExceeded(const TProgramInfo* AProgram, qint32 AAdd) const;
+    // For region types 0..6: AMaxCount := the model's maximum of that kind per
+    // program, and the result is AMaxCount < (AProgram's regions of that
+    // type) + AAdd. Any other type has no limit: false, AMaxCount untouched.
+    bool IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd,
+                                   qint32& AMaxCount) const;
+
+private:
+    // Step 2 of Clone: gives ACopy files of its own (see Clone).
+    void SeparateCopiedFiles(TLedFactory& ACopy) const;
+
+    QObject* FViewOwner = nullptr;
+    qint32 FID = 0;
+    // Declared before the programs, so that the programs (whose regions point
+    // at the parameters) go first.
+    std::unique_ptr<TMonitorInfo> FMonitorInfo;
+    std::unique_ptr<TProgramList> FPrograms;
+    TTreeNode FTreeNode = nullptr;
+    qint32 FCurrentProgramIndex = 0;
+    TNotifyEvent FOnChange;
+    bool FPreviewing = false;
+    qint32 FZoom = 1;
+    QVariantList FSendTextSettings;
+};

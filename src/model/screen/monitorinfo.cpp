@@ -1,0 +1,496 @@
+#include "model/screen/monitorinfo.h"
+
+#include "common/colorfilter.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "model/storage/dm.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QChar NameSuffixSeparator = QLatin1Char('\t');
+
+// The card models whose automatic dot frequency follows the width in the
+// finer steps of GetDefaultDotFrequency.
+bool UsesDefaultDotFrequency(const QString& Model)
+{
+    static const QStringList Models = {
+        QStringLiteral("M4"), QStringLiteral("M8"), QStringLiteral("M16"), QStringLiteral("M32"),
+        QStringLiteral("M6"), QStringLiteral("M8E"), QStringLiteral("M64E"),
+    };
+    return Models.contains(Model, Qt::CaseSensitive);
+}
+
+// An integer of the configuration; Default when the text is no integer.
+qint32 ConfigInt(const QString& Key, qint32 Default)
+{
+    const QString Text = GSystemConfigHandler()->GetParametersModeValue(Key, QString::number(Default));
+    bool Ok = false;
+    const qint32 Value = Text.trimmed().toInt(&Ok, 10);
+    return Ok ? Value : Default;
+}
+
+qint32 AtLeastOneDot(qint32 AValue)
+{
+    return std::max<qint32>(AValue, 1);
+}
+
+quint8 ClampGrey(int AValue)
+{
+    return quint8(std::clamp<int>(AValue, 0, TMonitorInfo::MaxColorGrayed));
+}
+
+quint8 ClampByte(int AValue)
+{
+    return quint8(std::clamp<int>(AValue, 0, 255));
+}
+
+// The values of one ScreenInfo row and its ScreenParams row, read whole
+// before any of them is applied.
+struct TScreenRows
+{
+    QString Name;
+    QString NameSuffix;
+    bool IsClone = false;
+
+    bool HasParams = false;
+    qint32 Width = 1;
+    qint32 Height = 1;
+    int ColorMode = 0;
+    int ColorGrayed = 0;
+    qint32 Threshold = 0;
+    qint32 DotFrequency = 0;
+    bool DotFrequencyAuto = false;
+    qint32 LineBlanking = 0;
+    bool LineBlankingAuto = false;
+    qint32 InterlaceControl = 0;
+    double GammaReviseValue = 0.0;
+    bool UseAdvancedConfig = false;
+    int TimingStatus = 0;
+    int BrightnessStatus = 0;
+    int OcStatus = 0;
+    int DisplayId = 0;
+    int CommunicationParamId = 0;
+    int ControlCardId = 0;
+    qint32 ScanSetIndex = 0;
+};
+
+// The gamma column as a number. It holds a REAL; a text (a file written
+// elsewhere with a decimal comma) is read with either separator, and
+// anything that is no number gives 0, which the caller refuses.
+double StoredGamma(const QVariant& Value)
+{
+    if (Value.typeId() != QMetaType::QString)
+        return Value.toDouble();
+    bool Ok = false;
+    const double Number = Value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&Ok);
+    return Ok ? Number : 0.0;
+}
+
+// False when there is no ScreenInfo row AId; throws ESqlError when a row
+// cannot be read.
+bool ReadScreenRows(int AId, TScreenRows& Rows)
+{
+    {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from ScreenInfo where ID=?"), {AId});
+        if (!Query.Step())
+            return false;
+        const QString Stored = Query.Text(QStringLiteral("Name"));
+        const qsizetype Tab = Stored.indexOf(NameSuffixSeparator);
+        if (Tab >= 0) {
+            Rows.Name = Stored.left(Tab);
+            Rows.NameSuffix = Stored.mid(Tab + 1);
+        } else {
+            Rows.Name = Stored;
+        }
+        Rows.IsClone = Query.Bool(QStringLiteral("IsClone"));
+    }
+
+    TSqlStatement Query = dm().Query(QStringLiteral("select * from ScreenParams where ScreenId=?"), {AId});
+    if (!Query.Step())
+        return true;
+    Rows.HasParams = true;
+    Rows.Width = Query.Int(QStringLiteral("Width"));
+    Rows.Height = Query.Int(QStringLiteral("Height"));
+    Rows.ColorMode = Query.Int(QStringLiteral("ColorMode"));
+    Rows.ColorGrayed = Query.Int(QStringLiteral("ColorGrayed"));
+    Rows.Threshold = Query.Int(QStringLiteral("Threshold"));
+    Rows.DotFrequency = Query.Int(QStringLiteral("DotFrequency"));
+    Rows.DotFrequencyAuto = Query.Bool(QStringLiteral("DotFrequencyAuto"));
+    Rows.LineBlanking = Query.Int(QStringLiteral("LineBlanking"));
+    Rows.LineBlankingAuto = Query.Bool(QStringLiteral("LineBlankingAuto"));
+    Rows.InterlaceControl = Query.Int(QStringLiteral("InterlaceControl"));
+    Rows.GammaReviseValue = StoredGamma(Query.Value(QStringLiteral("GammaReviseValue")));
+    Rows.UseAdvancedConfig = Query.Bool(QStringLiteral("UseAdvancedConfig"));
+    Rows.TimingStatus = Query.Int(QStringLiteral("TimingStatus"));
+    Rows.BrightnessStatus = Query.Int(QStringLiteral("BrightnessStatus"));
+    Rows.OcStatus = Query.Int(QStringLiteral("OcStatus"));
+    Rows.DisplayId = Query.Int(QStringLiteral("DisplayId"));
+    Rows.CommunicationParamId = Query.Int(QStringLiteral("CommunicationParamId"));
+    Rows.ControlCardId = Query.Int(QStringLiteral("ControlCardId"));
+    Rows.ScanSetIndex = Query.Int(QStringLiteral("ScanSetIndex"));
+    return true;
+}
+
+// Card storage in bytes of a capacity in KB, kept within 0..INT32_MAX.
+qint32 CapacityBytes(qint32 CapacityKB)
+{
+    const qint64 Bytes = qint64(std::max<qint32>(CapacityKB, 0)) << 10;
+    return qint32(std::min<qint64>(Bytes, std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+bool IsValidGammaReviseValue(float AValue)
+{
+    return AValue >= 1.0f && AValue <= 4.0f;
+}
+
+TMonitorInfo::TMonitorInfo()
+    : FWidth(AtLeastOneDot(ConfigInt(QStringLiteral("Width"), 512))),
+      FHeight(AtLeastOneDot(ConfigInt(QStringLiteral("Height"), 64))),
+      FDotFrequency(GetDefaultDotFrequency(FWidth)),
+      FLineBlanking(GetDefaultLineBlanking(FWidth)),
+      FDisplayInfo(std::make_unique<TDisplayInfo>()),
+      FScanSetIndex(ConfigInt(QStringLiteral("ModuleIndex"), 0)),
+      FCommunicationParameter(std::make_unique<TCommunicationParameter>()),
+      FControlCardInfo(std::make_unique<TControlCardInfo>())
+{
+}
+
+TMonitorInfo::~TMonitorInfo() = default;
+
+void TMonitorInfo::Changed()
+{
+    FireNotify(FOnChange, this);
+}
+
+void TMonitorInfo::UpdateColorFilter() const
+{
+    GetColorFilter().SetColorMode(FColorMode + 1, FColorGrayed);
+}
+
+void TMonitorInfo::SetName(const QString& AValue)
+{
+    FName = AValue;
+    Changed();
+}
+
+void TMonitorInfo::SetWidth(qint32 AValue)
+{
+    AValue = AtLeastOneDot(AValue);
+    if (AValue == FWidth)
+        return;
+    FWidth = AValue;
+    FireNotify(FOnSizeChange, this);
+    Changed();
+}
+
+void TMonitorInfo::SetHeight(qint32 AValue)
+{
+    AValue = AtLeastOneDot(AValue);
+    if (AValue == FHeight)
+        return;
+    FHeight = AValue;
+    FireNotify(FOnSizeChange, this);
+    Changed();
+}
+
+quint8 TMonitorInfo::NormalizeColorMode(int AValue)
+{
+    return quint8(std::clamp<int>(AValue, SingleColor, ThreePrimaries));
+}
+
+void TMonitorInfo::SetColorMode(int AValue)
+{
+    const quint8 Mode = NormalizeColorMode(AValue);
+    if (Mode != FColorMode) {
+        FColorMode = Mode;
+        UpdateColorFilter();
+        if (FOnColorModeChange)
+            FOnColorModeChange(Mode);
+    }
+    Changed();
+}
+
+void TMonitorInfo::SetColorGrayed(int AValue)
+{
+    const quint8 Grey = ClampGrey(AValue);
+    if (Grey != FColorGrayed) {
+        FColorGrayed = Grey;
+        UpdateColorFilter();
+    }
+    Changed();
+}
+
+void TMonitorInfo::SetThreshold(qint32 AValue)
+{
+    if (AValue == FThreshold)
+        return;
+    FThreshold = AValue;
+    Changed();
+}
+
+void TMonitorInfo::ApplyScanSetIndex(qint32 AIndex)
+{
+    const TSystemConfigHandler* Config = GSystemConfigHandler();
+    // One copy of the list, so that the count and the entry agree even when
+    // the list is rebuilt meanwhile.
+    const QList<TScanSetInfo> List = Config->GetScanSetList();
+    if (List.isEmpty())
+        return;
+    const qint32 Index = AIndex >= 0 && AIndex < List.size() ? AIndex : 0;
+    FScanSetIndex = Index;
+    FScanSet = List.at(Index);
+}
+
+void TMonitorInfo::SetScanSetIndex(qint32 AIndex)
+{
+    if (AIndex == FScanSetIndex)
+        return;
+    ApplyScanSetIndex(AIndex);
+    Changed();
+}
+
+void TMonitorInfo::SetControlCardInfo(const TControlCardInfo& ACardInfo)
+{
+    FControlCardInfo->Assign(ACardInfo);
+    Changed();
+}
+
+void TMonitorInfo::ApplyCardModelRecord(const TCardModelInfo& ARecord)
+{
+    const QString ModelName = GetCardModelName(ARecord);
+    if (ModelName.isEmpty())
+        return;
+    TControlCardInfo Card;
+    Card.Assign(*FControlCardInfo);
+    Card.SetModel(ModelName);
+    Card.SetColorCount(ARecord.ColorCount);
+    Card.SetGreyScale(ARecord.GreyCode);
+    Card.SetCapacity(CapacityBytes(ARecord.CapacityKB));
+    SetControlCardInfo(Card);
+}
+
+void TMonitorInfo::SetUseDefaultParams(bool AValue)
+{
+    FUseDefaultParams = AValue;
+    if (AValue)
+        ResetDefaultParams();
+}
+
+void TMonitorInfo::ResetDefaultParams()
+{
+    FDotFrequency = GetDefaultDotFrequency(FWidth);
+    FLineBlanking = GetDefaultLineBlanking(FWidth);
+    FThreshold = DefaultThreshold;
+    FInterlaceControl = 0;
+    FCommunicationParameter->SetDelay(6);
+    FCommunicationParameter->SetFrameLength(512);
+}
+
+bool TMonitorInfo::SetGammaReviseValue(float AValue)
+{
+    if (!IsValidGammaReviseValue(AValue))
+        return false;
+    FGammaReviseValue = AValue;
+    return true;
+}
+
+void TMonitorInfo::SetOnChange(const TNotifyEvent& AHandler)
+{
+    FOnChange = AHandler;
+    FDisplayInfo->SetOnChange(AHandler);
+    FCommunicationParameter->SetOnChange(AHandler);
+    FControlCardInfo->SetOnChange(AHandler);
+}
+
+TLedRect TMonitorInfo::GetBounds() const
+{
+    return TLedRect::Create(0, 0, FWidth, FHeight);
+}
+
+qint32 TMonitorInfo::GetDotFrequency() const
+{
+    if (!FDotFrequencyAuto)
+        return FDotFrequency;
+    if (UsesDefaultDotFrequency(FControlCardInfo->Model()))
+        return GetDefaultDotFrequency(FWidth);
+    if (FWidth < 512)
+        return 1;
+    if (FWidth < 1024)
+        return 2;
+    return 3;
+}
+
+qint32 TMonitorInfo::GetLineBlanking() const
+{
+    return FLineBlankingAuto ? GetDefaultLineBlanking(FWidth) : FLineBlanking;
+}
+
+qint32 TMonitorInfo::GetDefaultDotFrequency(qint32 AWidth)
+{
+    if (AWidth <= 1024)
+        return 1;
+    if (AWidth <= 2048)
+        return 2;
+    if (AWidth <= 3072)
+        return 4;
+    if (AWidth <= 4096)
+        return 6;
+    return 7;
+}
+
+qint32 TMonitorInfo::GetDefaultLineBlanking(qint32 AWidth)
+{
+    if (AWidth <= 1024)
+        return 20;
+    if (AWidth <= 3072)
+        return 80;
+    return 100;
+}
+
+TCardModelInfo TMonitorInfo::GetCardModelInfo() const
+{
+    return GCardModelInfoHandler()->GetCardModelInfo(FControlCardInfo->Model(), FColorMode + 1, FColorGrayed);
+}
+
+QString TMonitorInfo::GetColorModeName() const
+{
+    return GCardModelInfoHandler()->GetColorModeName(GetColorModeListIndex());
+}
+
+ProtocolParameterInfo* TMonitorInfo::GetProtocolParameterInfo() const
+{
+    return FCommunicationParameter->GetProtocolParameterInfo();
+}
+
+qint32 TMonitorInfo::CardGreyScaleToCode(qint32 AGreyScale)
+{
+    if (AGreyScale >= 0 && AGreyScale <= MaxColorGrayed)
+        return AGreyScale;
+    return TCardModelInfo::GreyLevelsToCode(AGreyScale);
+}
+
+void TMonitorInfo::Assign(const TMonitorInfo& ASource)
+{
+    SetName(ASource.FName);
+    SetWidth(ASource.FWidth);
+    SetHeight(ASource.FHeight);
+    SetColorMode(ASource.FColorMode);
+    SetColorGrayed(ASource.FColorGrayed);
+    SetThreshold(ASource.FThreshold);
+    FDotFrequency = ASource.FDotFrequency;
+    FLineBlanking = ASource.FLineBlanking;
+    FInterlaceControl = ASource.FInterlaceControl;
+    FGammaReviseValue = ASource.FGammaReviseValue;
+    FUseAdvancedConfig = ASource.FUseAdvancedConfig;
+    FTimingStatus = ASource.FTimingStatus;
+    FBrightnessStatus = ASource.FBrightnessStatus;
+    FOcStatus = ASource.FOcStatus;
+    FDisplayInfo->Assign(*ASource.FDisplayInfo);
+    SetScanSetIndex(ASource.FScanSetIndex);
+    FCommunicationParameter->Assign(*ASource.FCommunicationParameter);
+    FControlCardInfo->Assign(*ASource.FControlCardInfo);
+}
+
+QString TMonitorInfo::StoredName() const
+{
+    return FNameSuffix.isEmpty() ? FName : FName + NameSuffixSeparator + FNameSuffix;
+}
+
+void TMonitorInfo::SaveToDatabase(int AId) const
+{
+    dm().Execute(QStringLiteral("insert into ScreenInfo (ID,Name,IsClone) values(?,?,?)"),
+                 {AId, StoredName(), int(FIsClone)});
+
+    const int ParamsId = dm().GetNextId(QStringLiteral("ScreenParams"));
+    // The owned rows first, each under an ID taken right before its insert.
+    const int DisplayId = dm().GetNextId(QStringLiteral("DisplayInfo"));
+    FDisplayInfo->SaveToDatabase(DisplayId);
+    const int CommunicationParamId = dm().GetNextId(QStringLiteral("CommunicationParams"));
+    FCommunicationParameter->SaveToDatabase(CommunicationParamId);
+    const int ControlCardId = dm().GetNextId(QStringLiteral("ControlCardInfo"));
+    FControlCardInfo->SaveToDatabase(ControlCardId);
+
+    // The gamma value goes in as decimal text with "." whatever the locale
+    // (15 significant digits, so 3.0 is "3"); the REAL column takes it as a
+    // number that reads back as the same single-precision value.
+    const QString Gamma = QString::number(double(FGammaReviseValue), 'g', 15);
+    dm().Execute(QStringLiteral("insert into ScreenParams (ID,ScreenId,Width,Height,ColorMode,ColorGrayed"
+                                ",Threshold,DotFrequency,LineBlanking,InterlaceControl,GammaReviseValue"
+                                ",UseAdvancedConfig,TimingStatus,BrightnessStatus"
+                                ",OcStatus,DisplayId,ScanSetIndex,CommunicationParamId"
+                                ",ControlCardId,BackgroundMode"
+                                ",BackgroundImageFileName,BackgroundImageStyle"
+                                ",BackgroundColor,EnableMove"
+                                ",DotFrequencyAuto,LineBlankingAuto"
+                                ") values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {ParamsId, AId, FWidth, FHeight, int(FColorMode), int(FColorGrayed),
+                  FThreshold, FDotFrequency, FLineBlanking, FInterlaceControl, Gamma,
+                  int(FUseAdvancedConfig), int(FTimingStatus), int(FBrightnessStatus),
+                  int(FOcStatus), DisplayId, FScanSetIndex, CommunicationParamId,
+                  ControlCardId, 0,
+                  QStringLiteral(""), 0,
+                  0, 1,
+                  int(FDotFrequencyAuto), int(FLineBlankingAuto)});
+}
+
+void TMonitorInfo::LoadFromDatabase(int AId)
+{
+    TScreenRows Rows;
+    try {
+        if (!ReadScreenRows(AId, Rows))
+            return;
+    } catch (const ESqlError&) {
+        // An unreadable row leaves the screen as it was.
+        return;
+    }
+
+    FName = Rows.Name;
+    FNameSuffix = Rows.NameSuffix;
+    FIsClone = Rows.IsClone;
+    if (!Rows.HasParams)
+        return;
+
+    FWidth = AtLeastOneDot(Rows.Width);
+    FHeight = AtLeastOneDot(Rows.Height);
+    SetColorMode(Rows.ColorMode);
+    SetColorGrayed(Rows.ColorGrayed);
+    // The setters leave the shared filter alone when a value is unchanged;
+    // the screen loaded last decides it all the same.
+    UpdateColorFilter();
+    FThreshold = Rows.Threshold;
+    FDotFrequency = Rows.DotFrequency;
+    FDotFrequencyAuto = Rows.DotFrequencyAuto;
+    FLineBlanking = Rows.LineBlanking;
+    FLineBlankingAuto = Rows.LineBlankingAuto;
+    FInterlaceControl = Rows.InterlaceControl;
+    const float Gamma = float(Rows.GammaReviseValue);
+    FGammaReviseValue = IsValidGammaReviseValue(Gamma) ? Gamma : DefaultGammaReviseValue;
+    FUseAdvancedConfig = Rows.UseAdvancedConfig;
+    FTimingStatus = ClampByte(Rows.TimingStatus);
+    FBrightnessStatus = ClampByte(Rows.BrightnessStatus);
+    FOcStatus = ClampByte(Rows.OcStatus);
+    // The entry is copied even when the stored index equals the current one,
+    // so that a loaded screen always carries the scan setting it names.
+    if (Rows.ScanSetIndex != FScanSetIndex)
+        SetScanSetIndex(Rows.ScanSetIndex);
+    else
+        ApplyScanSetIndex(Rows.ScanSetIndex);
+
+    FDisplayInfo->LoadFromDatabase(Rows.DisplayId);
+    FCommunicationParameter->LoadFromDatabase(Rows.CommunicationParamId);
+    FControlCardInfo->LoadFromDatabase(Rows.ControlCardId);
+
+    // The capacity follows the card model table. A card reply leaves grey
+    // levels (32, 256) in the card information; the table is keyed by grey code.
+    const TCardModelInfo Record = GCardModelInfoHandler()->GetCardModelInfo(
+        FControlCardInfo->Model(), FControlCardInfo->ColorCount(),
+        CardGreyScaleToCode(FControlCardInfo->GreyScale()));
+    FControlCardInfo->SetCapacity(CapacityBytes(Record.CapacityKB));
+}

@@ -1,0 +1,72 @@
+#include "model/screen/networkparameterinfo.h"
+
+#include "model/storage/dm.h"
+
+TNetWorkParameterInfo::TNetWorkParameterInfo(const QString& AIp, qint32 APort)
+    : FIp(AIp), FPort(APort)
+{
+}
+
+void TNetWorkParameterInfo::SetIp(const QString& AValue)
+{
+    FIp = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TNetWorkParameterInfo::SetPort(qint32 AValue)
+{
+    FPort = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TNetWorkParameterInfo::SetGateway(const QString& AValue)
+{
+    FGateway = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TNetWorkParameterInfo::SetSubnetMask(const QString& AValue)
+{
+    FSubnetMask = AValue;
+    FireNotify(FOnChange, this);
+}
+
+void TNetWorkParameterInfo::SetBroadcast()
+{
+    SetIp(QStringLiteral("255.255.255.255"));
+    SetPort(8888);
+}
+
+void TNetWorkParameterInfo::Assign(const TNetWorkParameterInfo& ASource)
+{
+    SetIp(ASource.FIp);
+    SetPort(ASource.FPort);
+    SetGateway(ASource.FGateway);
+    SetSubnetMask(ASource.FSubnetMask);
+}
+
+void TNetWorkParameterInfo::SaveToDatabase(int AId) const
+{
+    // A failing insert reaches the caller, whose project save is undone whole.
+    dm().Execute(QStringLiteral("insert into NetWorkParams (ID,Ip,Port,Gateway,SubnetMask) values(?,?,?,?,?)"),
+                 {AId, FIp, FPort, FGateway, FSubnetMask});
+}
+
+void TNetWorkParameterInfo::LoadFromDatabase(int AId)
+{
+    try {
+        TSqlStatement Query = dm().Query(QStringLiteral("select * from NetWorkParams where ID=?"), {AId});
+        if (!Query.Step())
+            return;
+        const QString Ip = Query.Text(QStringLiteral("Ip"));
+        const int Port = Query.Int(QStringLiteral("Port"));
+        const QString Gateway = Query.Text(QStringLiteral("Gateway"));
+        const QString SubnetMask = Query.Text(QStringLiteral("SubnetMask"));
+        FIp = Ip;
+        FPort = Port;
+        FGateway = Gateway;
+        FSubnetMask = SubnetMask;
+    } catch (const ESqlError&) {
+        // A failing read keeps the values the object had.
+    }
+}

@@ -1,0 +1,54 @@
+// The parameters of a screen reached over the network by UDP: the card's
+// address and port, gateway and subnet mask. A screen's link parameters hold
+// two: one for UDP to a known address, one for direct UDP broadcast. Stored
+// as one row of table NetWorkParams.
+#pragma once
+
+#include "common/notifyevent.h"
+#include "model/screen/protocolparameterinfo.h"
+
+#include <QString>
+
+class TNetWorkParameterInfo : public ProtocolParameterInfo
+{
+public:
+    // "192.168.1.133", port 5050, gateway "192.168.1.1", mask "255.255.255.0".
+    TNetWorkParameterInfo() = default;
+    // A one-off target: AIp and APort with the default gateway and mask.
+    TNetWorkParameterInfo(const QString& AIp, qint32 APort);
+    TNetWorkParameterInfo(const TNetWorkParameterInfo&) = delete;
+    TNetWorkParameterInfo& operator=(const TNetWorkParameterInfo&) = delete;
+
+    const QString& Ip() const { return FIp; }
+    qint32 Port() const { return FPort; }
+    const QString& Gateway() const { return FGateway; }
+    const QString& SubnetMask() const { return FSubnetMask; }
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+
+    // Each stores the value and then fires OnChange, also when it is unchanged.
+    void SetIp(const QString& AValue);
+    void SetPort(qint32 AValue);
+    void SetGateway(const QString& AValue);
+    void SetSubnetMask(const QString& AValue);
+    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+
+    // Ip "255.255.255.255" and Port 8888, through the setters.
+    void SetBroadcast();
+
+    // Copies the four values through the setters (four OnChange calls).
+    void Assign(const TNetWorkParameterInfo& ASource);
+
+    // Writes row AId. Run it inside the caller's transaction: a failing
+    // insert throws ESqlError.
+    void SaveToDatabase(int AId) const;
+    // Reads row AId without firing OnChange; a missing row or a failing read
+    // keeps every value.
+    void LoadFromDatabase(int AId);
+
+private:
+    QString FIp = QStringLiteral("192.168.1.133");
+    qint32 FPort = 5050;
+    QString FGateway = QStringLiteral("192.168.1.1");
+    QString FSubnetMask = QStringLiteral("255.255.255.0");
+    TNotifyEvent FOnChange;
+};

@@ -1,0 +1,3 @@
+#include "model/screen/protocolparameterinfo.h"
+
+ProtocolParameterInfo::~ProtocolParameterInfo() = default;

@@ -1,0 +1,28 @@
+// Reading columns of older or hand-edited project files, where a column may
+// be missing, NULL or hold text that is no number: such a value gives the
+// caller's default instead of 0.
+#pragma once
+
+#include "common/ledcolor.h"
+#include "model/storage/sqlstatement.h"
+
+#include <QString>
+#include <climits>
+
+// The column's integer value; ADefault when the result has no such column,
+// it is NULL, or it holds text that is no integer or a BLOB. A real is
+// truncated towards zero.
+qint64 ColumnInt64Or(const TSqlStatement& AQuery, const QString& AColumn, qint64 ADefault);
+inline int ColumnIntOr(const TSqlStatement& AQuery, const QString& AColumn, int ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, ADefault);
+    return Value < INT_MIN || Value > INT_MAX ? ADefault : int(Value);
+}
+
+// The column as a colour: a value from 0 to $FFFFFFFF; ADefault for anything
+// else, or as ColumnInt64Or.
+inline TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, qint64(ADefault));
+    return Value < 0 || Value > qint64(0xFFFFFFFFu) ? ADefault : TColor(quint32(Value));
+}

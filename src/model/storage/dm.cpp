@@ -1,0 +1,504 @@
+#include "model/storage/dm.h"
+
+#include "common/systemconfighandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <limits>
+
+// Registers the library's resources; a static library's resources are only
+// linked in when referenced like this. Outside any namespace, as Qt requires.
+static void InitProjectSqlResources()
+{
+    Q_INIT_RESOURCE(projectsql);
+}
+
+namespace {
+
+const QString KScriptFolder = QStringLiteral(":/model/sql");
+const QString KScriptSuffix = QStringLiteral(".sql");
+const QString KHardwareSetting = QStringLiteral("HardwareSetting");
+const QString KHardwareSettingDatas = QStringLiteral("HardwareSettingDatas");
+
+// Tables emptied before a project is saved over itself: the first 25 of the
+// script list.
+constexpr int KClearedTableCount = 25;
+
+// The board columns of ScreenParams, added together to older files: name,
+// declared type and default.
+struct TBoardColumn
+{
+    const char* Name;
+    const char* Type;
+    const char* Default;
+};
+const TBoardColumn KBoardColumns[] = {
+    {"BoardType", "text", "''"},
+    {"Grayed", "Integer", "11"},
+    {"BrightValue", "Integer", "15"},
+    {"BrightMax", "Integer", "15"},
+    {"DataPolarity", "tinyint", "1"},
+    {"OE", "tinyint", "1"},
+};
+
+const QString KCreateDynamicBackgroundImages = QStringLiteral(
+    "CREATE TABLE [DynamicBackgroundImages] ("
+    "[ID] integer"
+    ",[ProgramParamsId] integer"
+    ",[ImageFileName] varchar(255) DEFAULT('0')"
+    ")");
+const QString KCreateCharRegionParams = QStringLiteral(
+    "CREATE TABLE [CharRegionParams] ("
+    "[ID] integer"
+    ",[CharStartX] integer DEFAULT (0)"
+    ",[CharStartY] integer DEFAULT (0)"
+    ",[TextColor] integer "
+    ",[BackColor] integer "
+    ")");
+
+// A plain SQL identifier: the only names put into statement texts.
+bool IsIdentifier(const QString& Name)
+{
+    static const QRegularExpression Pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return Pattern.match(Name).hasMatch();
+}
+
+QString OpenError(const QString& FileName, const QString& Reason)
+{
+    return QStringLiteral("Cannot open the project file \"%1\": %2").arg(QDir::toNativeSeparators(FileName), Reason);
+}
+
+} // namespace
+
+Tdm::Tdm() = default;
+
+Tdm::~Tdm() = default;
+
+const QStringList& Tdm::TableNames()
+{
+    static const QStringList Names = {
+        QStringLiteral("ScreenInfo"),
+        QStringLiteral("ScreenParams"),
+        QStringLiteral("DisplayInfo"),
+        QStringLiteral("CommunicationParams"),
+        QStringLiteral("SerialPortParams"),
+        QStringLiteral("NetWorkParams"),
+        QStringLiteral("GprsParams"),
+        QStringLiteral("ControlCardInfo"),
+        QStringLiteral("ProgramInfo"),
+        QStringLiteral("ProgramParams"),
+        QStringLiteral("FlashBorderInfo"),
+        QStringLiteral("RegionInfo"),
+        QStringLiteral("RegionParams"),
+        QStringLiteral("RegionBaseInfo"),
+        QStringLiteral("RegionDisplayInfo"),
+        QStringLiteral("TextRegionParams"),
+        QStringLiteral("PictureRegionList"),
+        QStringLiteral("PictureRegionParams"),
+        QStringLiteral("ClockRegionParams"),
+        QStringLiteral("WatchRegionParams"),
+        QStringLiteral("TimingRegionParams"),
+        QStringLiteral("FlashTextRegionParams"),
+        QStringLiteral("TemperatureRegionParams"),
+        QStringLiteral("ScreenBackgroundMusic"),
+        QStringLiteral("ProgramBackgroundMusic"),
+        KHardwareSetting,
+        KHardwareSettingDatas,
+    };
+    return Names;
+}
+
+const QStringList& Tdm::AllTables()
+{
+    static const QStringList Names = [] {
+        QStringList List = TableNames();
+        List.removeLast(); // the script of the default rows
+        List << QStringLiteral("DynamicBackgroundImages") << QStringLiteral("CharRegionParams");
+        return List;
+    }();
+    return Names;
+}
+
+QString Tdm::Script(const QString& Name)
+{
+    static const bool Registered = (InitProjectSqlResources(), true);
+    Q_UNUSED(Registered);
+    const QFileInfoList Entries = QDir(KScriptFolder).entryInfoList(QDir::Files);
+    for (const QFileInfo& Entry : Entries) {
+        if (Entry.fileName().compare(Name + KScriptSuffix, Qt::CaseInsensitive) != 0)
+            continue;
+        QFile File(Entry.filePath());
+        if (!File.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(File.readAll());
+    }
+    return QString();
+}
+
+TSqlConnection& Tdm::Connection()
+{
+    if (!FConnection)
+        throw ESqlError(QStringLiteral("No project database is open."));
+    return *FConnection;
+}
+
+TSqlConnection& Tdm::Target(TSqlConnection* Db) const
+{
+    if (Db)
+        return *Db;
+    if (!FConnection)
+        throw ESqlError(QStringLiteral("No project database is open."));
+    return *FConnection;
+}
+
+std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Create)
+{
+    auto Db = std::make_unique<TSqlConnection>();
+    Db->Open(FileName, Create);
+    Db->Key(GSystemConfigHandler()->GetProjectKey());
+    // The first read shows whether the file is a database of this key.
+    {
+        TSqlStatement Schema(*Db, QStringLiteral("select count(*) as TableCount from sqlite_master"));
+        Schema.Step();
+    }
+    // A damaged or truncated file can pass the first page; the check reads
+    // every page before the project relies on it.
+    TSqlStatement Check(*Db, QStringLiteral("PRAGMA quick_check"));
+    if (!Check.Step())
+        throw ESqlError(QStringLiteral("The database cannot be checked."));
+    const QString Result = Check.Text(Check.ColumnName(0));
+    if (Result != QLatin1String("ok"))
+        throw ESqlError(QStringLiteral("The database is damaged (%1).").arg(Result), 11 /* SQLITE_CORRUPT */);
+    return Db;
+}
+
+bool Tdm::CreateDatabaseFile(const QString& FileName)
+{
+    if (FileName.isEmpty()) {
+        FLastError = QStringLiteral("No file name given for the project database.");
+        return false;
+    }
+    if (QFileInfo::exists(FileName))
+        return true;
+    try {
+        std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, true);
+        CreateTables(Db.get());
+        UpgradeDatabase(Db.get());
+        if (!TableExists(QStringLiteral("ScreenInfo"), Db.get()))
+            throw ESqlError(QStringLiteral("The tables could not be created."));
+        Db->Close();
+        return true;
+    } catch (const ELedException& Error) {
+        FLastError = QStringLiteral("Cannot create the project file \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(FileName), Error.Message());
+        QFile::remove(FileName);
+        return false;
+    }
+}
+
+bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)
+{
+    FLastError.clear();
+    if (FileName.isEmpty()) {
+        FDatabaseFileName.clear();
+        FConnection.reset();
+        return true;
+    }
+    if (FileName == FDatabaseFileName)
+        return true;
+
+    // The new file is tried on a connection of its own; the open project
+    // stays as it is until the new one has opened, keyed and been upgraded.
+    const bool Existed = QFileInfo::exists(FileName);
+    try {
+        if (!Existed && !CreateDatabaseFile(FileName))
+            throw ESqlError(FLastError);
+        std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, false);
+        CreateTables(Db.get());
+        UpgradeDatabase(Db.get());
+        if (!TableExists(QStringLiteral("ScreenInfo"), Db.get()))
+            throw ESqlError(QStringLiteral("The file holds no project tables."));
+        FConnection = std::move(Db);
+        FDatabaseFileName = FileName;
+        return true;
+    } catch (const ELedException& Error) {
+        if (!Existed)
+            QFile::remove(FileName);
+        FLastError = Existed ? OpenError(FileName, Error.Message()) : Error.Message();
+        if (ErrorText)
+            *ErrorText = FLastError;
+        return false;
+    }
+}
+
+bool Tdm::ColumnExists(const QString& Column, const QString& Table, TSqlConnection* Db) const
+{
+    if (!IsIdentifier(Column) || !IsIdentifier(Table))
+        return false;
+    try {
+        // Preparing fails when the table or the column is missing.
+        TSqlStatement Probe(Target(Db), QStringLiteral("select [%1] from [%2] limit 0").arg(Column, Table));
+        return true;
+    } catch (const ESqlError&) {
+        return false;
+    }
+}
+
+bool Tdm::TableExists(const QString& Table, TSqlConnection* Db) const
+{
+    try {
+        TSqlStatement Query(Target(Db),
+                            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' and name=?"));
+        Query.Bind(1, Table);
+        return Query.Step();
+    } catch (const ESqlError&) {
+        return false;
+    }
+}
+
+bool Tdm::TryExecute(TSqlConnection& Db, const QString& Sql)
+{
+    try {
+        Db.ExecuteScript(Sql);
+        return true;
+    } catch (const ESqlError&) {
+        return false;
+    }
+}
+
+void Tdm::CreateTables(TSqlConnection* Db)
+{
+    TSqlConnection* Connection = Db ? Db : FConnection.get();
+    if (!Connection || TableExists(QStringLiteral("ScreenInfo"), Connection))
+        return;
+    for (const QString& Name : TableNames()) {
+        const QString Sql = Script(Name);
+        if (!Sql.isEmpty())
+            TryExecute(*Connection, Sql);
+    }
+}
+
+void Tdm::UpgradeDatabase(TSqlConnection* Db)
+{
+    TSqlConnection* Connection = Db ? Db : FConnection.get();
+    if (!Connection)
+        return;
+    TSqlConnection& D = *Connection;
+    auto Missing = [&](const char* Table, const char* Column) {
+        return !ColumnExists(QLatin1String(Column), QLatin1String(Table), &D);
+    };
+    auto Run = [&](const char* Sql) { return TryExecute(D, QLatin1String(Sql)); };
+    // One test, one statement.
+    auto AddColumn = [&](const char* Table, const char* Column, const char* Sql) {
+        if (Missing(Table, Column))
+            Run(Sql);
+    };
+
+    AddColumn("PictureRegionParams", "RtfVertAlignment",
+              "ALTER TABLE PictureRegionParams ADD COLUMN RtfVertAlignment tinyint DEFAULT(1)");
+    AddColumn("WatchRegionParams", "IsShowDigital",
+              "ALTER TABLE WatchRegionParams ADD COLUMN IsShowDigital tinyint DEFAULT(0)");
+    AddColumn("WatchRegionParams", "InnerDigitalStyle",
+              "ALTER TABLE WatchRegionParams ADD COLUMN InnerDigitalStyle tinyint DEFAULT(0)");
+    AddColumn("WatchRegionParams", "DigitalFontName",
+              "ALTER TABLE WatchRegionParams ADD COLUMN DigitalFontName VARCHAR(80)");
+    AddColumn("WatchRegionParams", "DigitalFontSize",
+              "ALTER TABLE WatchRegionParams ADD COLUMN DigitalFontSize INTEGER");
+    AddColumn("WatchRegionParams", "HandStyle",
+              "ALTER TABLE WatchRegionParams ADD COLUMN HandStyle tinyint DEFAULT(0)");
+    AddColumn("ScreenParams", "CfgFile", "ALTER TABLE ScreenParams ADD COLUMN [CfgFile] VARCHAR(1024)");
+    AddColumn("TextRegionParams", "TextSpacing",
+              "ALTER TABLE TextRegionParams ADD COLUMN [TextSpacing] INTEGER DEFAULT(0)");
+
+    // The default rows of HardwareSetting: when the table is missing or empty.
+    if (TableExists(KHardwareSetting, &D)) {
+        bool Empty = false;
+        try {
+            TSqlStatement Query(D, QStringLiteral("select ID from HardwareSetting limit 1"));
+            Empty = !Query.Step();
+        } catch (const ESqlError&) {
+            Empty = false;
+        }
+        if (Empty)
+            TryExecute(D, Script(KHardwareSettingDatas));
+    } else {
+        TryExecute(D, Script(KHardwareSetting));
+        TryExecute(D, Script(KHardwareSettingDatas));
+    }
+
+    if (Missing("HardwareSetting", "RedValue")
+        && Run("ALTER TABLE HardwareSetting ADD COLUMN [RedValue] Integer DEFAULT(100)")) {
+        Run("ALTER TABLE HardwareSetting ADD COLUMN [GreenValue] Integer DEFAULT(100)");
+        Run("ALTER TABLE HardwareSetting ADD COLUMN [BlueValue] Integer DEFAULT(100)");
+    }
+    AddColumn("HardwareSetting", "NetCardName", "ALTER TABLE HardwareSetting ADD COLUMN [NetCardName] text");
+    AddColumn("ScreenParams", "StayOnTop", "ALTER TABLE ScreenParams ADD COLUMN [StayOnTop] TINYINT DEFAULT(0)");
+    AddColumn("RegionBaseInfo", "LockMove", "ALTER TABLE RegionBaseInfo ADD COLUMN [LockMove] TINYINT DEFAULT(0)");
+    if (Missing("RegionBaseInfo", "BackgroundImageStyle")) {
+        Run("ALTER TABLE RegionBaseInfo ADD COLUMN [BackgroundImageStyle] TINYINT DEFAULT(3)");
+        Run("ALTER TABLE RegionBaseInfo ADD COLUMN [BackgroundColor] BIGINT DEFAULT(0)");
+    }
+    AddColumn("RegionBaseInfo", "Alpha", "ALTER TABLE RegionBaseInfo ADD COLUMN [Alpha] TINYINT DEFAULT(255)");
+    if (Missing("ScreenParams", "BoardType")) {
+        for (const TBoardColumn& Column : KBoardColumns)
+            TryExecute(D, QStringLiteral("ALTER TABLE ScreenParams ADD COLUMN [") + QLatin1String(Column.Name)
+                              + QStringLiteral("] ") + QLatin1String(Column.Type) + QStringLiteral(" ")
+                              + QStringLiteral("DEFAULT(") + QLatin1String(Column.Default) + QStringLiteral(")"));
+    }
+    AddColumn("TextRegionParams", "ColorFile",
+              "ALTER TABLE TextRegionParams ADD COLUMN [ColorFile] VARCHAR(255) DEFAULT('')");
+    AddColumn("TextRegionParams", "RtfLinespacing",
+              "ALTER TABLE TextRegionParams ADD COLUMN [RtfLinespacing] INTEGER DEFAULT(0)");
+    AddColumn("TextRegionParams", "VerticalDraw",
+              "ALTER TABLE TextRegionParams ADD COLUMN [VerticalDraw] INTEGER DEFAULT(0)");
+    AddColumn("TextRegionParams", "HorizontalDraw",
+              "ALTER TABLE TextRegionParams ADD COLUMN [HorizontalDraw] INTEGER DEFAULT(0)");
+    AddColumn("PictureRegionParams", "VerticalDraw",
+              "ALTER TABLE PictureRegionParams ADD COLUMN [VerticalDraw] INTEGER DEFAULT(0)");
+    AddColumn("PictureRegionParams", "HorizontalDraw",
+              "ALTER TABLE PictureRegionParams ADD COLUMN [HorizontalDraw] INTEGER DEFAULT(0)");
+    AddColumn("PictureRegionParams", "ColorFile",
+              "ALTER TABLE PictureRegionParams ADD COLUMN [ColorFile] VARCHAR(255) DEFAULT('')");
+    if (Missing("ScreenParams", "CopyOtherScreen")) {
+        Run("ALTER TABLE ScreenParams ADD COLUMN [CopyOtherScreen] TINYINT DEFAULT(0)");
+        Run("ALTER TABLE ScreenParams ADD COLUMN [CopyScreenId] Integer DEFAULT(-1)");
+    }
+    AddColumn("ProgramParams", "DynamicBackgroundElements",
+              "ALTER TABLE ProgramParams ADD COLUMN [DynamicBackgroundElements] varchar(255) DEFAULT('0')");
+    AddColumn("ProgramParams", "DynamicBackgroundAction",
+              "ALTER TABLE ProgramParams ADD COLUMN [DynamicBackgroundAction] tinyint DEFAULT(0)");
+    if (!TableExists(QStringLiteral("DynamicBackgroundImages"), &D))
+        TryExecute(D, KCreateDynamicBackgroundImages);
+    if (!TableExists(QStringLiteral("CharRegionParams"), &D))
+        TryExecute(D, KCreateCharRegionParams);
+    if (Missing("ProgramParams", "DynamicBackgroundElementColorRandom")) {
+        Run("ALTER TABLE ProgramParams ADD COLUMN [DynamicBackgroundElementColorRandom] tinyint DEFAULT(0)");
+        Run("ALTER TABLE ProgramParams ADD COLUMN [DynamicBackgroundElementColorColor] Integer DEFAULT(255)");
+        Run("ALTER TABLE ProgramParams ADD COLUMN [DynamicBackgroundElementColorBitmap] BLOB");
+    }
+    if (Missing("FlashTextRegionParams", "FontColorRandom")) {
+        Run("ALTER TABLE FlashTextRegionParams ADD COLUMN [FontColorRandom] tinyint DEFAULT(0)");
+        Run("ALTER TABLE FlashTextRegionParams ADD COLUMN [FontColorBitmap] BLOB");
+    }
+    if (Missing("ScreenParams", "DotFrequencyAuto")) {
+        Run("ALTER TABLE ScreenParams ADD COLUMN [DotFrequencyAuto] tinyint DEFAULT(0)");
+        Run("ALTER TABLE ScreenParams ADD COLUMN [LineBlankingAuto] tinyint DEFAULT(0)");
+    }
+    AddColumn("FlashTextRegionParams", "RandomColors",
+              "ALTER TABLE FlashTextRegionParams ADD COLUMN [RandomColors] TEXT DEFAULT('')");
+    AddColumn("ProgramParams", "UseDate", "ALTER TABLE ProgramParams ADD COLUMN [UseDate] TinyInt DEFAULT(1)");
+    AddColumn("CommunicationParams", "DirectUdpParamId",
+              "ALTER TABLE CommunicationParams ADD COLUMN [DirectUdpParamId] Integer DEFAULT(0)");
+    if (Missing("ScreenParams", "FrameTimes")) {
+        Run("ALTER TABLE ScreenParams ADD COLUMN [FrameTimes] Integer DEFAULT(1)");
+        Run("ALTER TABLE ScreenParams ADD COLUMN [FrameFre] Integer DEFAULT(120)");
+    }
+    AddColumn("ScreenInfo", "IsClone", "ALTER TABLE ScreenInfo ADD COLUMN [IsClone] Integer DEFAULT(0)");
+    AddColumn("DisplayInfo", "TimeBright", "ALTER TABLE DisplayInfo ADD COLUMN [TimeBright] string DEFAULT('')");
+    AddColumn("DisplayInfo", "TimeBrightEnable",
+              "ALTER TABLE DisplayInfo ADD COLUMN [TimeBrightEnable] Integer DEFAULT(0)");
+    AddColumn("RegionDisplayInfo", "TiaoDian",
+              "ALTER TABLE RegionDisplayInfo ADD COLUMN [TiaoDian] integer DEFAULT(0)");
+    AddColumn("PictureRegionParams", "TiaoDian",
+              "ALTER TABLE PictureRegionParams ADD COLUMN [TiaoDian] integer DEFAULT(0)");
+    AddColumn("TemperatureRegionParams", "IsUseRH",
+              "ALTER TABLE TemperatureRegionParams ADD COLUMN [IsUseRH] integer DEFAULT(0)");
+    AddColumn("RegionParams", "RegionIndex", "ALTER TABLE RegionParams ADD COLUMN [RegionIndex] integer DEFAULT(0)");
+    AddColumn("TimingRegionParams", "ShowUnit",
+              "ALTER TABLE TimingRegionParams ADD COLUMN [ShowUnit] integer DEFAULT(1)");
+}
+
+bool Tdm::ClearTables()
+{
+    if (!FConnection)
+        return false;
+    try {
+        TSqlTransaction Transaction(*FConnection);
+        for (int Index = 0; Index < KClearedTableCount; ++Index) {
+            const QString& Name = TableNames().at(Index);
+            if (TableExists(Name))
+                FConnection->ExecuteScript(QStringLiteral("delete from [%1]").arg(Name));
+        }
+        Transaction.Commit();
+        return true;
+    } catch (const ESqlError&) {
+        // The transaction's scope has rolled the deletes back.
+        return false;
+    }
+}
+
+int Tdm::GetNextId(const QString& Table)
+{
+    // Only the schema's own tables are named in the statement.
+    qsizetype Found = -1;
+    for (qsizetype Index = 0; Index < AllTables().size() && Found < 0; ++Index)
+        if (AllTables().at(Index).compare(Table, Qt::CaseInsensitive) == 0)
+            Found = Index;
+    if (Found < 0 || !FConnection)
+        return 1;
+    try {
+        TSqlStatement Query(*FConnection, QStringLiteral("select ifnull(max(ID),0) as MaxId from [%1]")
+                                              .arg(AllTables().at(Found)));
+        if (!Query.Step())
+            return 1;
+        const qint64 MaxId = Query.Int64(QStringLiteral("MaxId"));
+        // IDs are 32-bit throughout the model; a larger one is not ours.
+        if (MaxId < std::numeric_limits<int>::min() || MaxId >= std::numeric_limits<int>::max())
+            return 1;
+        return int(MaxId) + 1;
+    } catch (const ESqlError&) {
+        return 1;
+    }
+}
+
+void Tdm::Execute(const QString& Sql, const QVariantList& Params)
+{
+    Connection().Execute(Sql, Params);
+}
+
+void Tdm::Execute(const QString& Sql, const QVariantMap& Params)
+{
+    Connection().Execute(Sql, Params);
+}
+
+TSqlStatement Tdm::Query(const QString& Sql, const QVariantList& Params)
+{
+    TSqlStatement Statement(Connection(), Sql);
+    Statement.BindAll(Params);
+    return Statement;
+}
+
+TSqlStatement Tdm::Query(const QString& Sql, const QVariantMap& Params)
+{
+    TSqlStatement Statement(Connection(), Sql);
+    Statement.BindAll(Params);
+    return Statement;
+}
+
+void Tdm::StartTransaction()
+{
+    Connection().ExecuteScript(QStringLiteral("begin transaction"));
+}
+
+void Tdm::Commit()
+{
+    Connection().ExecuteScript(QStringLiteral("commit transaction"));
+}
+
+void Tdm::RollBack()
+{
+    Connection().ExecuteScript(QStringLiteral("rollback transaction"));
+}
+
+TSqlTransaction Tdm::Transaction()
+{
+    return TSqlTransaction(Connection());
+}
+
+Tdm& dm()
+{
+    static Tdm Instance;
+    return Instance;
+}

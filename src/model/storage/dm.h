@@ -1,0 +1,128 @@
+// The data module: owns the program's one connection to the project database
+// (an SQLCipher file, extension ".ledprj") and everything that concerns the
+// file as a whole: opening, switching and closing it, creating a new file,
+// building and upgrading the schema, emptying the tables before a project is
+// saved over itself, and handing out row IDs. Every model class writes and
+// reads its own rows through it.
+//
+// Statements: every value is bound as a parameter ("?" by position or
+// ":Name" by name, see TSqlStatement for the value types), never written into
+// the text; table and column names come only from the program's own lists.
+// BLOBs are bound as QByteArray; date-times as QDateTime.
+//
+// The key of the files is the "ProjectKey" of the system configuration.
+// The schema's CREATE scripts are resources of this library (":/model/sql").
+//
+// Runs on the user-interface thread only.
+#pragma once
+
+#include "model/storage/sqlconnection.h"
+#include "model/storage/sqlerror.h"
+#include "model/storage/sqlstatement.h"
+#include "model/storage/sqltransaction.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+
+class Tdm
+{
+public:
+    Tdm();
+    ~Tdm();
+    Tdm(const Tdm&) = delete;
+    Tdm& operator=(const Tdm&) = delete;
+
+    // Opens, switches or closes the project database.
+    // - An empty name closes the connection and clears DatabaseFileName; true.
+    // - The name of the open file (exact, case-sensitive) does nothing; true.
+    // - Otherwise a missing file is first created (CreateDatabaseFile); the
+    //   file is then opened on a new connection, keyed, checked, its schema
+    //   built when it has none (CreateTables) and upgraded (UpgradeDatabase).
+    //   Only when all of that succeeded does the new connection replace the
+    //   current one and DatabaseFileName take the new name.
+    // On failure (no project file: not SQLite, another key, damaged) returns
+    // false with the reason in ErrorText (when given) and in LastError();
+    // the project that was open stays open and unchanged, and a file this
+    // call created is removed again.
+    bool OpenDatabase(const QString& FileName, QString* ErrorText = nullptr);
+    // Full path of the open database file; empty when none is open.
+    QString DatabaseFileName() const { return FDatabaseFileName; }
+    bool IsConnected() const { return FConnection != nullptr; }
+    // The reason the last OpenDatabase or CreateDatabaseFile failed.
+    QString LastError() const { return FLastError; }
+
+    // When no file FileName exists, writes a new project file there: an
+    // enciphered database with the full schema (the scripts' tables, the
+    // default HardwareSetting rows and every upgrade). An existing file is
+    // left alone (true). False, with LastError(), when the file cannot be
+    // written; no file is left behind then.
+    bool CreateDatabaseFile(const QString& FileName);
+
+    // Whether Table has a column Column / whether the table exists. Db is
+    // the connection to ask, null meaning the open project (false when none
+    // is open). Names that are not plain identifiers give false.
+    bool ColumnExists(const QString& Column, const QString& Table, TSqlConnection* Db = nullptr) const;
+    bool TableExists(const QString& Table, TSqlConnection* Db = nullptr) const;
+
+    // Builds the schema of a file that lacks table ScreenInfo: runs the
+    // scripts of TableNames() in order; a failing or missing script is
+    // skipped. A file that has ScreenInfo is left as it is.
+    void CreateTables(TSqlConnection* Db = nullptr);
+    // Brings an older file's schema up to date: adds the missing columns and
+    // tables and the default HardwareSetting rows. Each change runs by itself
+    // and a failing one is skipped; a current file is not changed.
+    void UpgradeDatabase(TSqlConnection* Db = nullptr);
+    // Empties the first 25 tables of TableNames() (not HardwareSetting, nor
+    // DynamicBackgroundImages and CharRegionParams) in one transaction. False
+    // when not connected or a delete failed; nothing is deleted then.
+    bool ClearTables();
+    // Largest ID of Table + 1; 1 for an empty table, an unknown table, a
+    // closed connection or any error. Table must be one of the schema's 28.
+    int GetNextId(const QString& Table);
+
+    // Statements on the open project; all throw ESqlError, also when no
+    // project is open. Execute runs every statement of Sql in turn (see
+    // TSqlConnection::Execute for how parameters are spread over them).
+    void Execute(const QString& Sql, const QVariantList& Params = {});
+    void Execute(const QString& Sql, const QVariantMap& Params);
+    // One statement, bound and ready to Step() through its rows.
+    TSqlStatement Query(const QString& Sql, const QVariantList& Params = {});
+    TSqlStatement Query(const QString& Sql, const QVariantMap& Params);
+    // "begin transaction", "commit transaction", "rollback transaction".
+    // These do not nest; prefer the scoped Transaction().
+    void StartTransaction();
+    void Commit();
+    void RollBack();
+    // A scoped transaction on the open project (nests through savepoints).
+    TSqlTransaction Transaction();
+    // The open connection; throws ESqlError when none is open.
+    TSqlConnection& Connection();
+
+    // The 27 scripts in order of creation and clearing: the 26 tables of the
+    // scripts, then "HardwareSettingDatas" (the default HardwareSetting rows).
+    static const QStringList& TableNames();
+    // The 28 tables of a current file: the 26 of the scripts, then
+    // "DynamicBackgroundImages" and "CharRegionParams".
+    static const QStringList& AllTables();
+    // The text of the script Name, looked up ignoring case; empty when there
+    // is none.
+    static QString Script(const QString& Name);
+
+private:
+    TSqlConnection& Target(TSqlConnection* Db) const;
+    // Runs one upgrade statement by itself; false when it failed.
+    static bool TryExecute(TSqlConnection& Db, const QString& Sql);
+    // Opens FileName on a new keyed connection; throws ESqlError.
+    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create);
+
+    std::unique_ptr<TSqlConnection> FConnection;
+    QString FDatabaseFileName;
+    QString FLastError;
+};
+
+// The one data module, made on first use; it has no connection until a
+// project is opened.
+Tdm& dm();

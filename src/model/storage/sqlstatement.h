@@ -1,0 +1,111 @@
+// One prepared SQL statement on a TSqlConnection: bind values, step through
+// the rows, read columns by name. Finalized when destroyed. Every value of a
+// statement is bound here, never put into its text.
+//
+// Value mapping when binding a QVariant: an invalid or null-typed variant is
+// NULL; bool is 0 or 1; integer types are 64-bit integers; float and double
+// are reals; QString is text (UTF-8; a null QString is the empty text);
+// QByteArray is a BLOB (an empty one is a BLOB of no bytes); QDateTime is the
+// text "yyyy-MM-dd hh:mm:ss", QDate "yyyy-MM-dd", QTime "hh:mm:ss". Any other
+// type throws ESqlError.
+#pragma once
+
+#include "model/storage/sqlerror.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class TSqlConnection;
+struct sqlite3_stmt;
+
+class TSqlStatement
+{
+public:
+    // Prepares the first statement of Sql; text after it other than blanks,
+    // semicolons and comments throws ESqlError, as does an SQL error or a
+    // closed connection.
+    TSqlStatement(TSqlConnection& Connection, const QString& Sql);
+    ~TSqlStatement();
+    TSqlStatement(TSqlStatement&& Other) noexcept;
+    TSqlStatement& operator=(TSqlStatement&& Other) noexcept;
+    TSqlStatement(const TSqlStatement&) = delete;
+    TSqlStatement& operator=(const TSqlStatement&) = delete;
+
+    // Number of parameters ("?", "?NNN", ":Name", "@Name", "$Name").
+    int ParameterCount() const;
+    // The name of parameter Index (1-based) with its prefix, as ":Name";
+    // empty for a "?" parameter or an index out of range.
+    QString ParameterName(int Index) const;
+    // Binds by 1-based index; throws ESqlError for an index out of range or
+    // a value type that has no mapping (see above).
+    void Bind(int Index, const QVariant& Value);
+    // Binds by name, with or without its ":" (a name beginning with "@" or
+    // "$" is used as it is); throws ESqlError when the statement has no such
+    // parameter.
+    void Bind(const QString& Name, const QVariant& Value);
+    // Binds Values to parameters 1, 2, ...; the count must equal
+    // ParameterCount() or ESqlError is thrown.
+    void BindAll(const QVariantList& Values);
+    // Binds every entry by name; the statement's parameters must all be given.
+    void BindAll(const QVariantMap& Values);
+    // Sets every parameter back to NULL.
+    void ClearBindings();
+
+    // Runs the statement up to its next row: true when a row is ready to
+    // read, false when the statement has finished. Throws ESqlError.
+    bool Step();
+    // Steps until finished (for statements that return no rows).
+    void Run();
+    // Makes the statement ready to run again; the bindings stay.
+    void Reset();
+
+    // Columns of the result, by name (compared ignoring case, as SQLite
+    // does). Each read of a name the result does not have, or a read while
+    // no row is ready (before Step, after the last row), throws ESqlError.
+    // A NULL reads as 0, 0.0, the empty text or no bytes.
+    int ColumnCount() const;
+    QString ColumnName(int Index) const;
+    // -1 when the result has no such column.
+    int ColumnIndex(const QString& Name) const;
+    bool HasColumn(const QString& Name) const { return ColumnIndex(Name) >= 0; }
+    bool IsNull(const QString& Name) const;
+    int Int(const QString& Name) const;
+    qint64 Int64(const QString& Name) const;
+    double Double(const QString& Name) const;
+    // True when the value is greater than 0 (booleans are stored as 0 and 1).
+    bool Bool(const QString& Name) const;
+    // The text decoded from UTF-8.
+    QString Text(const QString& Name) const;
+    QByteArray Blob(const QString& Name) const;
+    // A date-time stored as text "yyyy-mm-dd[ hh:mm:ss]" (or the other forms
+    // ParseDateTime reads); the zero date-time when NULL or not readable.
+    QDateTime DateTime(const QString& Name) const;
+    // The value as SQLite holds it: qint64, double, QString, QByteArray, or
+    // an invalid QVariant for NULL.
+    QVariant Value(const QString& Name) const;
+
+    // The statement's SQL text.
+    QString Sql() const;
+
+private:
+    friend class TSqlConnection;
+    // Takes over a statement prepared by the connection.
+    explicit TSqlStatement(sqlite3_stmt* Stmt) : FStmt(Stmt) {}
+
+    // The column index of Name; throws ESqlError when there is none.
+    int RequireColumn(const QString& Name) const;
+    void Check(int Rc) const;
+    void Finalize();
+
+    sqlite3_stmt* FStmt = nullptr;
+    // Lower-cased column name -> index, built on first use.
+    mutable QHash<QString, int> FColumns;
+    mutable bool FColumnsBuilt = false;
+    // True while the last Step gave a row that can be read.
+    bool FHasRow = false;
+};

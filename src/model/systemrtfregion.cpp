@@ -1,8 +1,0 @@
-#include "model/systemrtfregion.h"
-
-#include "render/resourcehelper.h"
-
-bool TSystemRtfRegion::IsAnimated() const
-{
-    return ResourceHelper::IsGifCategory(FCategory);
-}
