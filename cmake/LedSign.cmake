@@ -1,7 +1,7 @@
 # Helpers shared by the subsystem libraries.
 
 # ledsign_add_library(name folder LINKS ...): a static library of every source
-# file in the folder and its subfolders, with precompiled Qt headers to keep rebuilds quick.
+# file in the folder and its subfolders.
 function(ledsign_add_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -10,9 +10,6 @@ function(ledsign_add_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  if(LEDSIGN_PCH)
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
-  endif()
 endfunction()
 
 # ledsign_add_test(name LINKS ...): one GoogleTest program of every test_*.cpp
@@ -25,9 +22,6 @@ function(ledsign_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE LEDSIGN_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
-  if(LEDSIGN_PCH)
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -7,6 +7,7 @@
 #include "common/delegatereleasebuffer.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <gtest/gtest.h>
 
