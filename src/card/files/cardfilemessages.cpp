@@ -44,10 +44,16 @@ QString ScanFileUnreadable(const QString& AFileName)
     return Fmt(QStringLiteral("ScanFileUnreadable"), QStringLiteral("无法读取扫描文件 %s。"), {AFileName});
 }
 
-QString ScanFileTooShort(const QString& AFileName, qint64 ASize, qint64 ANeeded)
+QString ScanFileSize(const QString& AFileName, qint64 ASize, qint64 AExpected)
 {
-    return Fmt(QStringLiteral("ScanFileTooShort"), QStringLiteral("扫描文件 %s 只有 %d 字节，至少需要 %d 字节。"),
-               {AFileName, ASize, ANeeded});
+    return Fmt(QStringLiteral("ScanFileSize"), QStringLiteral("扫描文件 %s 有 %d 字节，应为 %d 字节。"),
+               {AFileName, ASize, AExpected});
+}
+
+QString BackgroundSkipped(const QString& AProgram)
+{
+    return Fmt(QStringLiteral("BackgroundSkipped"), QStringLiteral("节目 %s 的动态背景暂不能生成，未生成背景文件。"),
+               {AProgram});
 }
 
 QString BadAddress(const QString& AAddress)

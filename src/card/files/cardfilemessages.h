@@ -18,7 +18,9 @@ QString FolderMissing(const QString& AFolder);
 QString WriteFailed(const QString& AFileName);
 // A scan file that cannot be read, or is shorter than the screen file needs.
 QString ScanFileUnreadable(const QString& AFileName);
-QString ScanFileTooShort(const QString& AFileName, qint64 ASize, qint64 ANeeded);
+QString ScanFileSize(const QString& AFileName, qint64 ASize, qint64 AExpected);
+// A program whose dynamic background cannot be built yet (no background matrix).
+QString BackgroundSkipped(const QString& AProgram);
 // A network address part that is no number 0..255.
 QString BadAddress(const QString& AAddress);
 // Grey levels the card model cannot be given.
