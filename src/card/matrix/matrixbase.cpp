@@ -1,6 +1,7 @@
 #include "card/matrix/matrixbase.h"
 
 #include "common/colorfilter.h"
+#include "common/flashborderpatterns.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regioninfo.h"
 #include "model/screen/cardvalues.h"
@@ -65,8 +66,11 @@ void MatrixBase::MakeBorderMatrix(const TRegionFlashBorder* ABorder, BinaryMatri
     const bool Enabled = ABorder && ABorder->Enabled();
     if (Enabled) {
         const DotWordPacker Packer(PackSettings(AColorKind));
-        const auto Strips = ResourceHelper::GetBorderBitmaps(ABorder->GetBorderWidth(), ABorder->StyleIndex(),
-                                                             ABorder->Style());
+        // A border whose pattern was never loaded takes its thickness from the pattern itself.
+        int Thickness = ABorder->GetBorderWidth();
+        if (Thickness <= 0)
+            Thickness = LoadBorderBitmap(ABorder->Style(), ABorder->StyleIndex()).height();
+        const auto Strips = ResourceHelper::GetBorderBitmaps(Thickness, ABorder->StyleIndex(), ABorder->Style());
         TColorFilter& Filter = GetColorFilter();
         const TStrictFilter Strict;
         for (int I = 0; I < Strips->Count(); ++I) {
