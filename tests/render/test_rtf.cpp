@@ -454,7 +454,8 @@ TEST(Rtf, WhateverTheReaderReadsWritesBackTheSame)
     // and nesting: each one read, written and read again gives the same
     // document, and writing that gives the same RTF.
     const QByteArray Header = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 "
-                              "\\'cb\\'ce\\'cc\\'e5;}{\\f2\\fcharset204 Arial Cyr;}{\\f3 Plain;}}"
+                              "\\'cb\\'ce\\'cc\\'e5;}{\\f2\\fcharset204 Arial Cyr;}{\\f3 Plain;}"
+                              "{\\f4\\fcharset2 Symbol;}{\\f5\\fcharset77\\cpg10000 Mac;}{\\f6;}}"
                               "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
     const char* Tokens[] = {
         "{", "}", "{", "}", " ", "a", "Zz ", "\\'d6\\'d0", "\\'e9", "\\u20013?", "\\u-10179?\\u-8704?", "\\u1046?",
@@ -464,7 +465,9 @@ TEST(Rtf, WhateverTheReaderReadsWritesBackTheSame)
         "\\super ", "\\sub ", "\\nosupersub ", "\\qc ", "\\qr ", "\\qj ", "\\sl-300\\slmult0 ", "\\sl360\\slmult1 ",
         "\\sb120 ", "\\sa60 ", "\\fi-200 ", "\\li400 ", "\\dbch\\af1\\afs36\\ab ", "\\loch\\af2 ", "\\hich\\af0 ",
         "\\rtlch\\af3\\ai ", "\\ltrch ", "{\\listtext \\u61623?\\tab}", "{\\pntext 1.\\tab}", "{\\*\\bkmkstart x}",
-        "\\{", "\\\\", "\\~", "\\emdash ", "\\uc0 ", "\\uc2 ", "\r\n", "\\page ",
+        "\\{", "\\\\", "\\~", "\\emdash ", "\\uc0 ", "\\uc2 ", "\r\n", "\\page ", "\xd6\xd0", "\\'80",
+        "\\u128?", "\\u8232?", "\\u8233?", "\\u11?", "\\u13?", "\\u65532?", "\\u173?", "\\u-4?", "\\f4 ",
+        "\\f5 ", "\\f6 ", "\\deff2 ", "\\'a1\\'a1", "\\'ff", "\\_", "\\-", "\\fs1 ", "\\fs9999 ", "\\cf7 ",
     };
     QRandomGenerator Random(20261212);
     for (int Round = 0; Round < 1500; ++Round) {
