@@ -6,11 +6,16 @@
 
 #include <QImage>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <vector>
 
 namespace {
 
+#if !defined(__SSE2__)
 // Transposes an 8 x 8 bit matrix held row 0 in the most significant byte,
 // column 0 in each byte's most significant bit. With byte 7 - d holding the
 // level of dot d, byte k of the result holds bit k of every level, dot 0 in
@@ -25,6 +30,8 @@ inline quint64 Transpose8(quint64 X)
     X = X ^ T ^ (T << 28);
     return X;
 }
+
+#endif
 
 constexpr int ChannelShift[3] = {16, 8, 0}; // red, green, blue in an ARGB value
 
@@ -89,37 +96,100 @@ quint8 DotWordPacker::PlaneMask(quint32 AArgb) const
     return 0;
 }
 
+#if !defined(__SSE2__)
+// The gamma-corrected levels of eight dots, one byte each, dot 0 in the most
+// significant byte, for red, green and blue; background dots are level 0.
+static inline void GatherLevels(const quint32* ADots, quint32 ABackground, const quint8* ALevels, quint64 (&AOut)[3])
+{
+    quint64 Red = 0;
+    quint64 Green = 0;
+    quint64 Blue = 0;
+    for (int D = 0; D < 8; ++D) {
+        const quint32 Dot = ADots[D];
+        const quint64 Keep = Dot == ABackground ? 0 : 0xFF;
+        Red = (Red << 8) | (ALevels[(Dot >> 16) & 0xFF] & Keep);
+        Green = (Green << 8) | (ALevels[(Dot >> 8) & 0xFF] & Keep);
+        Blue = (Blue << 8) | (ALevels[Dot & 0xFF] & Keep);
+    }
+    AOut[0] = Red;
+    AOut[1] = Green;
+    AOut[2] = Blue;
+}
+#endif
+
 void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground,
                                 quint16* AOut) const
 {
+    // The row's words are gathered plane by plane in a small buffer first and
+    // then copied out whole: writing every 16 dots into all the planes at once
+    // would touch as many distant places (one plane apart each) per word.
     const int K = FSettings.ColorKind;
+    const int Groups = AR / 16;
+    thread_local std::vector<quint16> RowWords;
+    RowWords.assign(size_t(FGreyBits) * size_t(K) * size_t(Groups), 0);
     const quint8* Levels = FLevels.data();
-    for (int H = 0; H < AR / 16; ++H) {
-        const quint32* Dots = ARow + 16 * H;
-        quint64 Low[3] = {0, 0, 0};
-        quint64 High[3] = {0, 0, 0};
-        for (int D = 0; D < 8; ++D) {
-            const quint32 A = Dots[D];
-            const quint32 B = Dots[D + 8];
-            const int Shift = 8 * (7 - D);
-            if (A != ABackground)
-                for (int C = 0; C < FColors; ++C)
-                    Low[C] |= quint64(Levels[(A >> ChannelShift[C]) & 0xFF]) << Shift;
-            if (B != ABackground)
-                for (int C = 0; C < FColors; ++C)
-                    High[C] |= quint64(Levels[(B >> ChannelShift[C]) & 0xFF]) << Shift;
+#if defined(__SSE2__)
+    // First the level of every dot and colour, one byte each, the dots of
+    // each group of eight in reverse order; then each grey bit of sixteen
+    // dots is one byte-mask instruction: the most significant bit of every
+    // byte, after shifting the wanted bit there, in dot order from the top.
+    thread_local std::vector<quint8> DotLevels;
+    DotLevels.resize(size_t(3) * size_t(AR));
+    quint8* Red = DotLevels.data();
+    quint8* Green = Red + AR;
+    quint8* Blue = Green + AR;
+    for (int X = 0; X < AR; ++X) {
+        const quint32 Dot = ARow[X];
+        const quint8 Keep = Dot == ABackground ? 0 : 0xFF;
+        const int At = X ^ 7;
+        Red[At] = Levels[(Dot >> 16) & 0xFF] & Keep;
+        Green[At] = Levels[(Dot >> 8) & 0xFF] & Keep;
+        Blue[At] = Levels[Dot & 0xFF] & Keep;
+    }
+    const quint8* Channels[3] = {Red, Green, Blue};
+    for (int C = 0; C < FColors; ++C) {
+        for (int H = 0; H < Groups; ++H) {
+            const __m128i Sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Channels[C] + 16 * H));
+            quint16* Out = RowWords.data() + size_t(C) * Groups + H;
+            const size_t Stride = size_t(K) * Groups;
+            switch (FGreyBits) {
+            case 8:
+                Out[7 * Stride] = quint16(_mm_movemask_epi8(Sixteen));
+                Out[6 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 1)));
+                Out[5 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 2)));
+                [[fallthrough]];
+            case 5:
+                Out[4 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 3)));
+                Out[3 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 4)));
+                Out[2 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 5)));
+                Out[1 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 6)));
+                Out[0] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 7)));
+                break;
+            default:
+                break;
+            }
         }
+    }
+#else
+    for (int H = 0; H < Groups; ++H) {
+        quint64 Low[3];
+        quint64 High[3];
+        GatherLevels(ARow + 16 * H, ABackground, Levels, Low);
+        GatherLevels(ARow + 16 * H + 8, ABackground, Levels, High);
         for (int C = 0; C < FColors; ++C) {
             if ((Low[C] | High[C]) == 0)
                 continue;
             const quint64 L = Transpose8(Low[C]);
             const quint64 Hi = Transpose8(High[C]);
-            quint16* Out = AOut + C * APlaneWords + H;
-            const qint64 GreyStride = qint64(K) * APlaneWords;
+            quint16* Out = RowWords.data() + size_t(C) * Groups + H;
             for (int Bit = 0; Bit < FGreyBits; ++Bit)
-                Out[Bit * GreyStride] = quint16(((L >> (8 * Bit)) & 0xFF) | (((Hi >> (8 * Bit)) & 0xFF) << 8));
+                Out[size_t(Bit) * K * Groups] =
+                    quint16(((L >> (8 * Bit)) & 0xFF) | (((Hi >> (8 * Bit)) & 0xFF) << 8));
         }
     }
+#endif
+    for (int Plane = 0; Plane < FGreyBits * K; ++Plane)
+        std::copy_n(RowWords.data() + size_t(Plane) * Groups, Groups, AOut + Plane * APlaneWords);
 }
 
 void DotWordPacker::PackGreyN8Row(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground,
