@@ -28,13 +28,14 @@ TLedBitmap MakePicture()
     return Bitmap;
 }
 
-void PackFullColour256(benchmark::State& State)
+void PackFullColour256(benchmark::State& State, bool AWideVectors)
 {
     const TLedBitmap Picture = MakePicture();
     TDotPackSettings Settings;
     Settings.ColorKind = 3;
     Settings.GreyLevels = 256;
     Settings.Gamma = 2.2f;
+    Settings.WideVectors = AWideVectors;
     const DotWordPacker Packer(Settings);
     const TLedColor Background = TLedColor::FromArgb(0xFF000000u);
     for (auto _ : State) {
@@ -59,7 +60,9 @@ void MemcpyPicture(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(PackFullColour256)->Unit(benchmark::kMicrosecond);
+// The wide kernel where the processor has it, and the portable path.
+BENCHMARK_CAPTURE(PackFullColour256, Wide, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PackFullColour256, Portable, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemcpyPicture)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
