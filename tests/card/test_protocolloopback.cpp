@@ -1,4 +1,5 @@
 // Exchanges with the tests' own card over loopback UDP and a pseudo-terminal.
+#include "card/protocol/directudpprocessor.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
 #include "cardpeer.h"
@@ -74,6 +75,23 @@ TEST(ProtocolLoopback, CardQueryFillsTheCardInfoAndNamesTheCard)
     EXPECT_EQ(Result->Value, Card.Port());
     ASSERT_EQ(Card.Count(), 1);
     EXPECT_EQ(Card.Requests()[0].Body, "P,V,D,d,w,b,T,I,i,S,W,H,c,g,");
+}
+
+TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
+{
+    EXPECT_FALSE(DirectUdpProcessor::LocalAdapterAddresses().contains(QStringLiteral("127.0.0.1")));
+
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::DirectUdp);
+    Link->DirectUdpParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->DirectUdpParameterInfo()->SetPort(Card.Port());
+    Link->DirectUdpParameterInfo()->SetGateway(QStringLiteral("127.0.0.1"));
+    ProtocolManager Manager;
+    const auto Result = Manager.GetControlCardInfo(Screen);
+    EXPECT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
+    EXPECT_EQ(Result->Text, QStringLiteral("127.0.0.1"));
 }
 
 TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)

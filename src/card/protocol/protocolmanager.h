@@ -2,7 +2,8 @@
 // message, finds the processor of the link by class name, sends the frame
 // through it and reads the reply. It also cuts files into packets and runs
 // the content upload. A manager serves one job on one thread at a time;
-// Cancel may come from any thread.
+// Cancel may come from any thread. The serial and network links it opens
+// stay ready (their threads running) until the manager is destroyed.
 //
 // Every operation returns a new result owned by the caller and raises
 // nothing: failures are the result's Status (a message that cannot be built
@@ -152,5 +153,6 @@ private:
     std::atomic<bool> FCancelled{false};
     QMutex FCurrentLock; // guards FCurrentProcessor against Cancel
     IProcessor* FCurrentProcessor = nullptr;
-    std::unique_ptr<IProcessor> FSerialProcessor;
+    // The serial, UDP and direct-UDP processors, by link type.
+    std::unique_ptr<IProcessor> FKeptProcessors[3];
 };
