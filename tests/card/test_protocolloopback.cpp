@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <map>
 
 namespace {
@@ -126,21 +127,60 @@ TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
     EXPECT_EQ(Progress, Expected);
 }
 
-TEST(ProtocolLoopback, SilentCardGetsThreeResends)
+TEST(ProtocolLoopback, UnansweredRequestsAreResentThreeTimes)
 {
-    UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
-    TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 1);
+    // A silent card is asked again after every wait; a garbled answer is
+    // asked again at once (the long wait would make this test slow).
+    struct TCase
+    {
+        const char* Name;
+        TPeerHandler Card;
+        int MillisecondsPerSecond;
+    };
+    const TCase Cases[] = {
+        {"silent", [](const TRequest&) { return std::vector<TPeerAnswer>{}; }, 30},
+        {"garbled",
+         [](const TRequest&) {
+             QByteArray Answer = Reply(5020, "0");
+             Answer[Answer.size() - 1] = 'Z';
+             return std::vector<TPeerAnswer>{{Answer}};
+         },
+         10000},
+    };
+    for (const TCase& C : Cases) {
+        UdpCardPeer Card(C.Card);
+        TMonitorInfo Screen;
+        UseUdp(Screen, Card.Port(), 1);
+        ProtocolManager Manager;
+        Manager.SetMillisecondsPerSecond(C.MillisecondsPerSecond);
+        const auto Result = Manager.ClearContent(Screen);
+        EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket) << C.Name;
+        // The last resend may still be on its way to the card.
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Card.Count() < 4 && Wait.elapsed() < 2000)
+            QThread::msleep(5);
+        EXPECT_EQ(Card.Count(), 4) << C.Name;
+    }
+}
+
+TEST(ProtocolLoopback, SavingMuchContentWaitsLonger)
+{
+    // 250,000 bytes: 4 s more for each of the three started 102,400 bytes.
     ProtocolManager Manager;
-    Manager.SetMillisecondsPerSecond(30);
-    const auto Result = Manager.ClearContent(Screen);
-    EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket);
-    // The last resend may still be on its way to the card.
-    QElapsedTimer Wait;
-    Wait.start();
-    while (Card.Count() < 4 && Wait.elapsed() < 2000)
-        QThread::msleep(5);
-    EXPECT_EQ(Card.Count(), 4);
+    std::atomic<int> SaveWait{-1};
+    UdpCardPeer Card([&](const TRequest& R) {
+        if (R.Code == 21)
+            SaveWait = Manager.ReplyTimeoutMs(6);
+        return AcknowledgeAll(R);
+    });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port(), 6);
+    Screen.CommunicationParameter()->SetFrameLength(1024);
+    const auto Result = Manager.SendFiles(Screen, 4, {{QStringLiteral("ALL.ccf"), QByteArray(250000, 'c')}});
+    EXPECT_EQ(Result->Status, ResultCodeType::Success);
+    EXPECT_EQ(SaveWait.load(), (6 + 12) * 1000);
+    EXPECT_EQ(Manager.ExtraSeconds(), 0);
 }
 
 struct TAnswerCase

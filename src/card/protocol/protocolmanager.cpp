@@ -46,7 +46,7 @@ ProtocolManager::TResult ProtocolManager::Guarded(const std::function<TResult()>
 
 int ProtocolManager::ReplyTimeoutMs(int DelaySeconds) const
 {
-    const qint64 Ms = qint64(FExtraSeconds + qMax(0, DelaySeconds)) * FMillisecondsPerSecond;
+    const qint64 Ms = qint64(FExtraSeconds.load() + qMax(0, DelaySeconds)) * FMillisecondsPerSecond;
     return int(std::clamp<qint64>(Ms, 0, std::numeric_limits<int>::max()));
 }
 

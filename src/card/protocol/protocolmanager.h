@@ -120,7 +120,7 @@ public:
                                              int FrameLength, quint16 Code);
 
     // Seconds added to the reply wait of the requests running now.
-    int ExtraSeconds() const { return FExtraSeconds; }
+    int ExtraSeconds() const { return FExtraSeconds.load(); }
     // The length of one second of the reply waits, in milliseconds (1000;
     // tests shorten it).
     void SetMillisecondsPerSecond(int Milliseconds) { FMillisecondsPerSecond = Milliseconds; }
@@ -148,7 +148,7 @@ private:
                              QString& Error, int TimeoutMs, std::unique_ptr<IProcessor>& OneShot);
     static TResult NewResult(ResultCodeType Status, const QString& ErrorText = QString());
 
-    int FExtraSeconds = 0;
+    std::atomic<int> FExtraSeconds{0};
     int FMillisecondsPerSecond = 1000;
     std::atomic<bool> FCancelled{false};
     QMutex FCurrentLock; // guards FCurrentProcessor against Cancel
