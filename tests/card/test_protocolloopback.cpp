@@ -1,11 +1,13 @@
 // Exchanges with the tests' own card over loopback UDP and a pseudo-terminal.
 #include "card/protocol/directudpprocessor.h"
+#include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
 #include "cardpeer.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
 #include "ptycardpeer.h"
 
 #include <QCoreApplication>
@@ -93,6 +95,20 @@ TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
     const auto Result = Manager.GetControlCardInfo(Screen);
     EXPECT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
     EXPECT_EQ(Result->Text, QStringLiteral("127.0.0.1"));
+
+    // Broadcast settings: only an address of this computer is used as the source.
+    TNetWorkParameterInfo Broadcast;
+    Broadcast.SetBroadcast();
+    Broadcast.SetGateway(QStringLiteral("127.0.0.1"));
+    DirectUdpProcessor Processor;
+    Processor.Create(Broadcast, 100);
+    EXPECT_TRUE(Processor.IsBroadcast());
+    EXPECT_EQ(Processor.LocalAddress(), QHostAddress(QHostAddress::LocalHost));
+    Broadcast.SetGateway(QStringLiteral("203.0.113.9"));
+    Processor.Create(Broadcast, 100);
+    EXPECT_TRUE(Processor.LocalAddress().isNull());
+    Broadcast.SetIp(QStringLiteral("card.example"));
+    EXPECT_THROW(Processor.Create(Broadcast, 100), EProtocolError);
 }
 
 TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
