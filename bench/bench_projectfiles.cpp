@@ -9,8 +9,9 @@
 // plain prepared statements: it opens and keys the file and reads every row
 // of every table (BaselineRead), or creates and keys a new file with the same
 // schema and inserts the same rows in one transaction (BaselineWrite). The
-// counter "x_baseline" of a project benchmark is its time over the baseline's
-// time measured in the same run; "heap_per_data" of the open is the heap the
+// counter "x_baseline" of a project benchmark is its processor time over the
+// baseline's processor time measured in the same run (processor time, so that
+// other work on the machine does not tilt the ratio); "heap_per_data" of the open is the heap the
 // opened project holds over the size of its file.
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
@@ -27,12 +28,12 @@
 #include "model/screen/monitorinfo.h"
 #include "model/storage/dm.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -42,6 +43,25 @@
 #include <sqlcipher/sqlite3.h>
 
 namespace {
+
+// The processor time of this process in milliseconds.
+double CpuMs()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) * 1e3 + double(Now.tv_nsec) / 1e6;
+}
+
+// Measures like QElapsedTimer, in processor time.
+class TCpuTimer
+{
+public:
+    void start() { FStart = CpuMs(); }
+    double nsecsElapsed() const { return (CpuMs() - FStart) * 1e6; }
+
+private:
+    double FStart = 0;
+};
 
 constexpr int ProgramsPerScreen = 10;
 constexpr int RegionsPerProgram = 25;
@@ -260,7 +280,7 @@ QString NewFileName()
 
 double BaselineWriteMs(const TProject& AProject)
 {
-    QElapsedTimer Timer;
+    TCpuTimer Timer;
     Timer.start();
     for (int Round = 0; Round < Iterations; ++Round)
         WriteAllRows(NewFileName(), AProject.Schema, AProject.Rows);
@@ -269,7 +289,7 @@ double BaselineWriteMs(const TProject& AProject)
 
 double BaselineReadMs(const TProject& AProject)
 {
-    QElapsedTimer Timer;
+    TCpuTimer Timer;
     Timer.start();
     for (int Round = 0; Round < Iterations; ++Round)
         benchmark::DoNotOptimize(ReadAllRows(AProject.File));
@@ -297,7 +317,7 @@ void BaselineRead(benchmark::State& State)
 void SaveAsNewFile(benchmark::State& State)
 {
     TProject& Project = ProjectOf(int(State.range(0)));
-    QElapsedTimer Timer;
+    TCpuTimer Timer;
     Timer.start();
     for (auto _ : State)
         GetProjectHandler()->SaveProject(*Project.Screens, NewFileName());
@@ -311,7 +331,7 @@ void SaveIntoOpenFile(benchmark::State& State)
     TProject& Project = ProjectOf(int(State.range(0)));
     const QString File = NewFileName();
     GetProjectHandler()->SaveProject(*Project.Screens, File);
-    QElapsedTimer Timer;
+    TCpuTimer Timer;
     Timer.start();
     for (auto _ : State)
         GetProjectHandler()->SaveProject(*Project.Screens, File);
@@ -332,7 +352,7 @@ void OpenProject(benchmark::State& State)
         auto Opened = std::make_unique<TLedFactoryList>();
         malloc_trim(0);
         const size_t HeapBefore = mallinfo2().uordblks;
-        QElapsedTimer Timer;
+        TCpuTimer Timer;
         Timer.start();
         State.ResumeTiming();
         GetProjectHandler()->OpenProject(*Opened, Project.File);

@@ -274,3 +274,40 @@ TEST_F(SqlWrapper, OpenWithoutCreateRefusesAMissingFile)
     EXPECT_FALSE(Db.IsOpen());
     EXPECT_FALSE(QFile::exists(FFolder.File(QStringLiteral("missing.db"))));
 }
+
+TEST_F(SqlWrapper, KeptStatementsComeBackResetUnboundAndNestedUsesGetTheirOwn)
+{
+    FDb.Execute(QStringLiteral("insert into Items (ID, Name) values (?, ?)"), {1, QStringLiteral("a")});
+    FDb.Execute(QStringLiteral("insert into Items (ID, Name) values (?, ?)"), {2, QStringLiteral("b")});
+    const QString Select = QStringLiteral("select Name from Items where ID >= ? order by ID");
+    {
+        TSqlStatement Outer(FDb, Select);
+        Outer.Bind(1, 1);
+        ASSERT_TRUE(Outer.Step());
+        // The same text while the first is between rows: a statement of its own.
+        TSqlStatement Inner(FDb, Select);
+        Inner.Bind(1, 2);
+        ASSERT_TRUE(Inner.Step());
+        EXPECT_EQ(Inner.Text(QStringLiteral("Name")), QStringLiteral("b"));
+        ASSERT_TRUE(Outer.Step());
+        EXPECT_EQ(Outer.Text(QStringLiteral("Name")), QStringLiteral("b"));
+    }
+    // Given back: the next use starts from the first row with no value bound.
+    TSqlStatement Again(FDb, Select);
+    EXPECT_FALSE(Again.Step()); // NULL bound: no row
+    // A column added later is seen once the kept statements are dropped.
+    {
+        TSqlStatement Before(FDb, QStringLiteral("select * from Items"));
+        ASSERT_TRUE(Before.Step());
+        EXPECT_FALSE(Before.HasColumn(QStringLiteral("Extra")));
+    }
+    FDb.ExecuteScript(QStringLiteral("alter table Items add column [Extra] integer default 7"));
+    FDb.ClearStatementCache();
+    TSqlStatement All(FDb, QStringLiteral("select * from Items"));
+    ASSERT_TRUE(All.Step());
+    EXPECT_EQ(All.Int(QStringLiteral("Extra")), 7);
+    // A text of two statements is run as a script, every time.
+    for (int Round = 0; Round < 2; ++Round)
+        FDb.Execute(QStringLiteral("update Items set Number = ?; update Items set Real = ?"), {Round, 1.5});
+    EXPECT_EQ(RowCount(), 2);
+}

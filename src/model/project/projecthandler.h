@@ -24,7 +24,9 @@ public:
     // - AFileName is the open project file (the same name): its tables are
     //   emptied and written again inside one transaction;
     // - any other file (missing, or an existing file of any content): the
-    //   project is written into a new file beside it, which then replaces it.
+    //   project is written, through a connection of its own, into a new file
+    //   beside it, which then replaces it; the open project's connection is
+    //   not used for that.
     // Missing folders are created. Each screen gets a new ScreenInfo ID in
     // list order; after the commit every screen's post-save hook runs and
     // the database stays open on AFileName. The screens in memory keep
@@ -37,7 +39,8 @@ public:
 
     // Opens AFileName as the project database and appends its screens to
     // AScreens in the order of their IDs (the list gives each its change
-    // handler). Screens saved as clones are not added: their rows are
+    // handler). The file is read through a connection of its own, which
+    // becomes the open project only when the whole project was read. Screens saved as clones are not added: their rows are
     // removed from the file. Raises ELedException with the text of
     // "Comm.OpenProjectFail" when the file does not exist, is no project
     // file, or its screens cannot be read (the reason goes to the text log);

@@ -320,6 +320,7 @@ void Tdm::CreateTables(TSqlConnection* Db)
         if (!Sql.isEmpty())
             TryExecute(*Connection, Sql);
     }
+    Connection->ClearStatementCache();
 }
 
 void Tdm::UpgradeDatabase(TSqlConnection* Db)
@@ -466,6 +467,8 @@ void Tdm::UpgradeDatabase(TSqlConnection* Db)
     Run("CREATE INDEX IF NOT EXISTS [PictureRegionParamsListId] ON [PictureRegionParams] ([PictureRegionListId])");
     Run("CREATE INDEX IF NOT EXISTS [DynamicBackgroundImagesProgramId]"
         " ON [DynamicBackgroundImages] ([ProgramParamsId])");
+    // Kept statements may name the columns from before the upgrade.
+    D.ClearStatementCache();
 }
 
 bool Tdm::IndexExists(const QString& Index, TSqlConnection& Db)
