@@ -419,8 +419,10 @@ TPictureRegionInfo* PictureRegionOffice::Region = nullptr;
 
 } // namespace
 
-TEST_F(PictureRegionOffice, WordDocumentGivesItsPages)
+// One test for both items: the region converts its documents once per test run.
+TEST_F(PictureRegionOffice, WordAndExcelItemsGiveTheirPages)
 {
+    // The Word document gives its pages.
     const TRtfRegion& Word = *Region->Items().GetItem(0);
     ASSERT_EQ(Word.RtfType(), TRtfRegion::TypeWord);
     ASSERT_EQ(Word.PagesCount(), 2);
@@ -433,10 +435,8 @@ TEST_F(PictureRegionOffice, WordDocumentGivesItsPages)
         const QRect Beyond(64, 0, Width - 64, Height);
         EXPECT_EQ(CountDots(*Bitmap, IsWhite, Beyond), Beyond.width() * Beyond.height());
     }
-}
 
-TEST_F(PictureRegionOffice, WorkbookGivesOnePageOfItsCells)
-{
+    // The workbook gives one page of its cells.
     const TRtfRegion& Excel = *Region->Items().GetItem(1);
     ASSERT_EQ(Excel.RtfType(), TRtfRegion::TypeExcel);
     ASSERT_EQ(Excel.PagesCount(), 1);
