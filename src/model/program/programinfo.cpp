@@ -6,6 +6,7 @@
 #include "common/systemconfighandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "common/flashborderpatterns.h"
@@ -348,9 +349,8 @@ bool TProgramInfo::CanCreateRegion(TRegionType AType)
     case TRegionType::Timing:
     case TRegionType::Temperature:
     case TRegionType::Char:
-        return true;
     case TRegionType::FlashText:
-        break;
+        return true;
     }
     return false;
 }
@@ -375,7 +375,7 @@ std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObje
     case TRegionType::Char:
         return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::FlashText:
-        break;
+        return std::make_unique<TFlashTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     }
     return nullptr;
 }
