@@ -99,10 +99,14 @@ TEST_F(FlashTextRegion, PreviewsEveryEffect)
         while (auto Frame = Region->NextPreviewFrame(nullptr, 0)) {
             EXPECT_EQ(Frame->GetSize(), QSize(64, 16));
             ++Shown;
-            ASSERT_LE(Shown, Frames + 1);
+            ASSERT_LE(Shown, Frames);
         }
-        EXPECT_EQ(Shown, Frames + 1); // frame 1 starts the cycle and is its first page
+        EXPECT_EQ(Shown, Frames);
         EXPECT_EQ(Region->CurrentPage(), 0);
+        int Again = 0;
+        while (Region->NextPreviewFrame(nullptr, 0) && Again <= Frames)
+            ++Again;
+        EXPECT_EQ(Again, Frames);
     }
     // A style without an effect gives no frames and no crash.
     Region->DisplayInfo()->SetStyle(40);

@@ -226,9 +226,12 @@ std::unique_ptr<TLedBitmap> TFlashTextRegionInfo::NextPreviewFrame(void* ASender
         StoreCurrentPage(0);
         return nullptr;
     }
-    std::unique_ptr<TLedBitmap> Frame = CopyOfPage(std::max(N, 1) - 1);
+    // Page 0 (a new cycle) is the first frame; the next call shows the
+    // second, so the first frame is not shown twice.
+    const int Page = std::max(N, 1);
+    std::unique_ptr<TLedBitmap> Frame = CopyOfPage(Page - 1);
     if (Frame)
-        StoreCurrentPage(N + 1);
+        StoreCurrentPage(Page + 1);
     return Frame;
 }
 

@@ -82,8 +82,8 @@ public:
     // background (black of the frame transparent) as a page. A style without
     // an effect gives no pages.
     void BuildFrames() override;
-    // Frame CurrentPage (at least 1) and the next page after it; null and
-    // page 0 once past the last frame.
+    // Frame CurrentPage (page 0 counts as 1), then CurrentPage is the page
+    // after it; null and page 0 once past the last frame.
     std::unique_ptr<TLedBitmap> NextPreviewFrame(void* ASender, int APartIndex) override;
     // Page count and current page 1, then Repaint.
     void UpdateFromEditor(QObject* ASource) override;
