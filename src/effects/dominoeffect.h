@@ -1,4 +1,5 @@
-// Flash-text effect: the characters rock one after another, 2 frames apart, through +45 and -45 degrees (13 frames each, 2L + 11 in all).
+// Flash-text effect: the characters rock one after another, 2 frames apart,
+// through +45 and -45 degrees (13 frames each, 2L + 11 in all).
 #pragma once
 
 #include "effects/dynamictexteffectbase.h"

@@ -1,4 +1,5 @@
-// Flash-text effect: every character beats, shown at half its size in the first frame and whole in the second (2 frames).
+// Flash-text effect: every character beats, shown at half its size in the first
+// frame and whole in the second (2 frames).
 #pragma once
 
 #include "effects/dynamictexteffectbase.h"

@@ -1,4 +1,5 @@
-// Flash-text effect: the text colour's fill pattern runs under the text, to the left.
+// Flash-text effect: the text colour's fill pattern runs under the text, to the
+// left.
 #pragma once
 
 #include "effects/rainboweffect.h"

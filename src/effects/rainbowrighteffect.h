@@ -1,4 +1,5 @@
-// Flash-text effect: the text colour's fill pattern runs under the text, to the right.
+// Flash-text effect: the text colour's fill pattern runs under the text, to the
+// right.
 #pragma once
 
 #include "effects/rainboweffect.h"

@@ -1,4 +1,5 @@
-// Flash-text effect: the characters turn about their horizontal axis one after another, 1 frame apart (20 frames each, L + 19 in all).
+// Flash-text effect: the characters turn about their horizontal axis one after
+// another, 1 frame apart (20 frames each, L + 19 in all).
 #pragma once
 
 #include "effects/dynamictexteffectbase.h"

@@ -1,4 +1,5 @@
-// Flash-text effect: the characters spring up tall and settle one after another, 1 frame apart (5 frames each, L + 4 in all).
+// Flash-text effect: the characters spring up tall and settle one after another,
+// 1 frame apart (5 frames each, L + 4 in all).
 #pragma once
 
 #include "effects/dynamictexteffectbase.h"

@@ -14,6 +14,8 @@ struct ELEMENTPARADCB
     qint16 Y = 0;
     qint16 IconIndex = 0;
 
+    // Every field 0; the effect sets them.
+    static constexpr ELEMENTPARADCB Create() { return {}; }
     constexpr bool operator==(const ELEMENTPARADCB& Other) const = default;
 };
 

@@ -22,6 +22,7 @@ struct LOCUSPARADCB
         R.IconIndex = qint16(AIconIndex);
         return R;
     }
+    void CopyTo(LOCUSPARADCB& AOther) const { AOther = *this; }
     constexpr bool operator==(const LOCUSPARADCB& Other) const = default;
 };
 

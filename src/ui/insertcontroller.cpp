@@ -51,6 +51,7 @@ constexpr TInsertAction KInsertActions[] = {
     {"ActionAddProgram", "节目", "Ctrl+0", -1, true},
     {"ActionAddText", "字幕", "Ctrl+2", 0, true},
     {"ActionAddPicture", "图文", "Ctrl+3", 1, true},
+    {"ActionAddFlashText", "炫动字", "Ctrl+4", 4, true},
     {"ActionAddClock", "时钟", "Ctrl+5", 2, true},
     {"ActionAddWatch", "表盘", "Ctrl+6", 3, true},
     {"ActionAddTiming", "计时", "Ctrl+7", 5, true},
@@ -389,6 +390,7 @@ void TInsertController::UpdateCardActions()
     const TCardModelInfo Record = Current->MonitorInfo()->GetCardModelInfo();
     FForm.Action(QStringLiteral("ActionAddText"))->setEnabled(Record.CanAddText);
     FForm.Action(QStringLiteral("ActionAddPicture"))->setEnabled(Record.CanAddPicture);
+    FForm.Action(QStringLiteral("ActionAddFlashText"))->setEnabled(Record.CanAddFlashText);
     FForm.Action(QStringLiteral("ActionAddClock"))->setEnabled(Record.CanAddClock);
     FForm.Action(QStringLiteral("ActionAddWatch"))->setEnabled(Record.CanAddWatch);
 }

@@ -4,6 +4,7 @@
 #include "common/fontsetup.h"
 #include "common/loghandler.h"
 #include "common/logsession.h"
+#include "effects/effectsmanager.h"
 #include "effects/transitions.h"
 #include "render/resourcehelper.h"
 #include "ui/formsplash.h"
@@ -42,6 +43,7 @@ int TStartup::Run(int argc, char** argv)
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
     // Families created by name register their classes once, here.
     RegisterTransitions();
+    RegisterDynamicEffects();
     InstallBuiltInPictures();
 
     auto Splash = std::make_unique<TFormSplash>();

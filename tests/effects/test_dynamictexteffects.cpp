@@ -318,6 +318,31 @@ TEST_F(DynamicTextEffects, ABlankKeepsItsWidth)
     EXPECT_EQ(Effect->Rects[2].X, Effect->Rects[1].X + Effect->Rects[1].Width);
 }
 
+TEST_F(DynamicTextEffects, StillPictureIsTheCentredTextOverTheBackground)
+{
+    TFlashTextSnapshot R = Region("AB", DynamicTextEffectType::Spring);
+    R.Background = QImage(64, 32, QImage::Format_RGB32);
+    R.Background.fill(qRgb(0, 0, 255));
+    auto Effect = GetEffectsManager().CreateTextEffect(R, R.Style);
+    auto Still = Effect->GetBitmap();
+    ASSERT_TRUE(Still);
+    EXPECT_EQ(Still->GetSize(), QSize(64, 32));
+    EXPECT_EQ(OpaqueColors(*Still, QRect(0, 0, 64, 32)),
+              (QSet<quint32>{TLedColor::Create(Red).Argb, qRgb(0, 0, 255)}));
+    // The text stands in the middle: the corners show the background.
+    EXPECT_EQ(Still->GetPixelColor(0, 0).Argb, qRgb(0, 0, 255));
+    int Left = 64, Right = -1;
+    for (int Y = 0; Y < 32; ++Y)
+        for (int X = 0; X < 64; ++X)
+            if (Still->GetPixelColor(X, Y).Argb == TLedColor::Create(Red).Argb) {
+                Left = std::min(Left, X);
+                Right = std::max(Right, X);
+            }
+    EXPECT_LE(std::abs(Left - (63 - Right)), 2);
+    EXPECT_EQ(GetEffectsManager().CreateTextEffect(Region("", DynamicTextEffectType::Spring), 5)->GetBitmap(),
+              nullptr);
+}
+
 TEST_F(DynamicTextEffects, UnknownKindIsNotFound)
 {
     EXPECT_THROW(GetEffectsManager().CreateTextEffect(Region("A", DynamicTextEffectType::HeartBeat), 16),

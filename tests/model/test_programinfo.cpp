@@ -508,9 +508,9 @@ TEST_F(ProgramRowsTest, LoadingSkipsRegionRowsWithoutAClass)
 {
     const auto Program = MakeFullProgram();
     Save(*Program, 1, 1);
-    // A flash-text row in the middle and a row of an unknown type.
+    // Two rows of types no region kind has.
     dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
-                 {100, 1, 4, 100});
+                 {100, 1, 8, 100});
     dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
                  {101, 1, 9, 101});
     const auto Loaded = Load(1);
@@ -558,7 +558,7 @@ TEST_F(ProgramRowsTest, DeletionRemovesEveryRow)
     const auto Program = MakeFullProgram();
     Program->SetDynamicBackgroundImages({QStringLiteral("x.png")});
     Save(*Program, 1, 2);
-    // The flash text row that cannot be loaded yet goes too.
+    // A flash-text row goes too.
     dm().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId) values(?,?,?)"), {100, 4, 100});
     dm().Execute(QStringLiteral("insert into FlashTextRegionParams (ID) values(?)"), {100});
     dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),

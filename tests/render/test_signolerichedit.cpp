@@ -1,5 +1,6 @@
 #include "render/signolerichedit.h"
 
+#include "common/ledcolorpicker.h"
 #include "render/rtfformat.h"
 #include "render/rtfreader.h"
 #include "render/richtextdump.h"
@@ -359,6 +360,19 @@ TEST(SignOleRichEdit, GetLedColorsBuildsRuns)
             EXPECT_EQ(Run->LedColor.Color, TColor(0));
         }
     }
+}
+
+TEST(SignOleRichEdit, PatternIndicesGiveTheProgramsPatterns)
+{
+    // Without a loader of its own the editor takes the colour picker's patterns.
+    TSignOleRichEdit Edit;
+    Edit.SetRTF(PlainRtf(QStringLiteral("abcd")));
+    Mark(Edit, 0, 2, 3);
+    TListRichEditLedColor Runs;
+    Edit.GetLedColors(Runs, 1, 0);
+    ASSERT_EQ(Runs.Count(), 1);
+    EXPECT_EQ(Runs[0]->LedColor.IsRandom, 0);
+    EXPECT_TRUE(IsSameBitmap(Runs[0]->LedColor.Bitmap, TLedColorPicker::LoadPatternBitmap(3, 1, 0)));
 }
 
 TEST(SignOleRichEdit, GetLedColorsRecordsTheFontAndCountsParagraphMarks)

@@ -69,6 +69,8 @@ TCardModelInfo Model(const char* AName, int APrograms, int ARegions)
     Info.MaxClockRegionCount = 1;
     Info.CanAddWatch = true;
     Info.MaxWatchRegionCount = 1;
+    Info.CanAddFlashText = true;
+    Info.MaxFlashTextRegionCount = 1;
     Info.MaxTimingRegionCount = 1;
     Info.MaxTemperatureRegionCount = 1;
     return Info;
@@ -86,6 +88,7 @@ public:
         // "MC2": 1 program, 2 regions, no clock.
         TCardModelInfo Tiny = Model("MC2", 1, 2);
         Tiny.CanAddClock = false;
+        Tiny.CanAddFlashText = false;
         QDir().mkpath(FFolder.File(QStringLiteral("config")));
         TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(),
                                    {Model("M4S", 3, 8), Tiny});
@@ -231,16 +234,16 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
 
     Form.Insert().ActionAddProgramExecute();
     ASSERT_EQ(Screen->Programs()->Count(), 1);
-    for (const int Type : {0, 1, 2, 3, 5, 6, 7}) {
+    for (const int Type : {0, 1, 2, 3, 4, 5, 6, 7}) {
         Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1)->child(0));
         Form.Insert().ActionAddRegionExecute(Type);
     }
     TProgramInfo* Program = Screen->Programs()->GetItem(0);
-    ASSERT_EQ(Program->Regions()->Count(), 7);
+    ASSERT_EQ(Program->Regions()->Count(), 8);
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
     // The last region added is selected, on the canvas too.
-    EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->topLevelItem(1)->child(0)->child(6));
-    EXPECT_TRUE(Program->Regions()->GetItem(6)->IsSelected());
+    EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->topLevelItem(1)->child(0)->child(7));
+    EXPECT_TRUE(Program->Regions()->GetItem(7)->IsSelected());
     EXPECT_TRUE(Form.Modified());
 
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
@@ -330,10 +333,12 @@ TEST_F(MainActionsTest, KindsTheModelDoesNotAllowAreDisabled)
     Form.Insert().ActionAddMonitorExecute();
     ASSERT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(1));
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
+    EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddFlashText"))->isEnabled());
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddText"))->isEnabled());
     // Back on the first screen the clock is allowed again.
     Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(0));
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
+    EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddFlashText"))->isEnabled());
 }
 
 // A new region is a square at the top left of the area inside the program's

@@ -49,21 +49,6 @@ SHOWPARAEXDCB SHOWPARAEXDCB::Create(int APageWidth, int APageY)
     return R;
 }
 
-ICOPARADCB ICOPARADCB::Create(int AWidth, int AHeight)
-{
-    ICOPARADCB R;
-    R.Width = qint16(AWidth);
-    R.Height = qint16(AHeight);
-    return R;
-}
-
-LOCUSPARADCB LOCUSPARADCB::Create(int AIconIndex)
-{
-    LOCUSPARADCB R;
-    R.IconIndex = qint16(AIconIndex);
-    return R;
-}
-
 FONTPARADCB FONTPARADCB::Create(qint32 AGlyphOffset, quint8 AHeight, quint8 ACellWidth, quint8 ACharHeight,
                                 quint8 ACharWidth)
 {

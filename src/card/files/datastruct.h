@@ -8,6 +8,9 @@
 // the absolute position of what they point at.
 #pragma once
 
+#include "render/elementparadcb.h"
+#include "render/icoparadcb.h"
+#include "render/locusparadcb.h"
 #include "render/rectangularparadcb.h"
 
 #include <QByteArray>
@@ -67,44 +70,8 @@ struct SHOWPARAEXDCB
     bool operator==(const SHOWPARAEXDCB&) const = default;
 };
 
-// One element picture of a dynamic text or background (8 bytes).
-struct ICOPARADCB
-{
-    qint32 DotsOffset = 0;
-    qint16 Width = 0;
-    qint16 Height = 0;
-
-    static ICOPARADCB Create(int AWidth, int AHeight);
-    bool operator==(const ICOPARADCB&) const = default;
-};
-
-// One moving element (12 bytes); the effect sets the fields.
-struct ELEMENTPARADCB
-{
-    qint32 LocusOffset = 0;
-    qint16 StepCount = 0;
-    qint16 X = 0;
-    qint16 Y = 0;
-    qint16 IconIndex = 0;
-
-    static ELEMENTPARADCB Create() { return {}; }
-    bool operator==(const ELEMENTPARADCB&) const = default;
-};
-
-// One step of an element's track (8 bytes).
-struct LOCUSPARADCB
-{
-    qint16 IconIndex = 0; // -1 for no picture
-    qint8 DeltaX = 0;
-    qint8 DeltaY = 0;
-    quint8 Flag = 0;
-    quint8 Reserved = 0;
-    qint16 Count = 0;
-
-    static LOCUSPARADCB Create(int AIconIndex);
-    void CopyTo(LOCUSPARADCB& AOther) const { AOther = *this; }
-    bool operator==(const LOCUSPARADCB&) const = default;
-};
+// ICOPARADCB, ELEMENTPARADCB and LOCUSPARADCB (the records of moving
+// elements) come with the effects that build them, from the renderers.
 
 // One glyph of the card font file (12 bytes); GlyphOffset is computed by
 // the font file, not patched.
@@ -174,8 +141,5 @@ struct FILENAMEPARADCB
 using TBorderParaList = QList<BORDERPARADCB>;
 using TShowParaList = QList<SHOWPARADCB>;
 using TShowParaExList = QList<SHOWPARAEXDCB>;
-using TIcoParaList = QList<ICOPARADCB>;
-using TElementParaList = QList<ELEMENTPARADCB>;
-using TLocusParaList = QList<LOCUSPARADCB>;
 using TLocusParaLists = QList<TLocusParaList>;
 using TFontParaList = QList<FONTPARADCB>;

@@ -7,6 +7,7 @@
 #include "common/systemconfighandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "common/flashborderpatterns.h"
@@ -352,9 +353,8 @@ bool TProgramInfo::CanCreateRegion(TRegionType AType)
     case TRegionType::Timing:
     case TRegionType::Temperature:
     case TRegionType::Char:
-        return true;
     case TRegionType::FlashText:
-        break;
+        return true;
     }
     return false;
 }
@@ -379,7 +379,7 @@ std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObje
     case TRegionType::Char:
         return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     case TRegionType::FlashText:
-        break;
+        return std::make_unique<TFlashTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     }
     return nullptr;
 }

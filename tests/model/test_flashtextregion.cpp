@@ -1,0 +1,239 @@
+// The flash-text region: its colours, preview frames, drawing and rows.
+#include "model/regionkinds/flashtextregioninfo.h"
+
+#include "common/ledcolorpicker.h"
+#include "common/ledrandom.h"
+#include "effects/dynamictexteffecttype.h"
+#include "effects/effectsmanager.h"
+#include "model/program/programinfo.h"
+#include "model/regions/headlessregionview.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "model/regions/regionlist.h"
+#include "model/screen/monitorinfo.h"
+#include "projectdbfixture.h"
+
+#include <QSet>
+
+namespace {
+
+std::unique_ptr<TFlashTextRegionInfo> MakeRegion(int AWidth = 64, int AHeight = 16, TMonitorInfo* AScreen = nullptr)
+{
+    TRegionBaseInfo Base;
+    Base.SetX(0);
+    Base.SetY(0);
+    Base.SetWidth(AWidth);
+    Base.SetHeight(AHeight);
+    auto Region = std::make_unique<TFlashTextRegionInfo>(nullptr, &Base, nullptr, 128, 64);
+    Region->SetScreen(AScreen);
+    TLedFontInfo Font = Region->FontInfo();
+    Font.Name = QStringLiteral("Arial");
+    Font.Size = 9;
+    Region->SetFontInfo(Font);
+    return Region;
+}
+
+TSignLedColor Random()
+{
+    TSignLedColor Color;
+    Color.IsRandom = 1;
+    return Color;
+}
+
+class FlashTextRegion : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterDynamicEffects(); }
+};
+
+TEST_F(FlashTextRegion, RandomColoursDifferWithinEachBlock)
+{
+    TMonitorInfo Seven;
+    Seven.SetColorMode(2); // eight colours, highest index 7
+    auto Region = MakeRegion(64, 16, &Seven);
+    Region->SetText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
+    TLedRandom::TPin Pin(3);
+    Region->SetTextColor(Random(), true);
+    const QList<TLedColor>& Colors = Region->CharColors();
+    ASSERT_EQ(Colors.size(), 21);
+    EXPECT_EQ(Region->FontInfo().Color.Color, 255u);
+    for (int Block = 0; Block < 21; Block += 7) {
+        QSet<TColor> Distinct;
+        for (int I = Block; I < Block + 7; ++I)
+            Distinct.insert(Colors[I].Color);
+        EXPECT_EQ(Distinct.size(), 7) << Block;
+    }
+    for (int I = 1; I < Colors.size(); ++I)
+        EXPECT_NE(Colors[I].Color, Colors[I - 1].Color) << I;
+
+    // The same text again keeps the colours.
+    const QList<TLedColor> Before = Colors;
+    Region->SetText(Region->Text());
+    EXPECT_EQ(Region->CharColors(), Before);
+
+    // A single-colour screen gives every character its one colour, at once.
+    TMonitorInfo Single;
+    auto Plain = MakeRegion(64, 16, &Single);
+    Plain->SetText(QStringLiteral("AAAA"));
+    Plain->SetTextColor(Random(), false);
+    EXPECT_EQ(Plain->CharColors(), QList<TLedColor>(4, TLedColor::Create(0x0000FF)));
+    // An empty text has no colours.
+    Plain->SetText(QString());
+    EXPECT_TRUE(Plain->CharColors().isEmpty());
+}
+
+TEST_F(FlashTextRegion, PreviewsEveryEffect)
+{
+    auto Region = MakeRegion(64, 16);
+    Region->SetText(QStringLiteral("AB"));
+    for (int Style = 0; Style < DynamicTextEffectTypeCount; ++Style) {
+        SCOPED_TRACE(Style);
+        Region->DisplayInfo()->SetStyle(Style);
+        Region->BuildFrames();
+        int Frames = 0;
+        GetEffectsManager().GetTextEffectFrame(Region->MakeEffectSnapshot(), 1, Frames);
+        ASSERT_GT(Frames, 0);
+        EXPECT_EQ(Region->PagesCount(), Frames);
+        // The preview runs through the frames, then ends the cycle.
+        int Shown = 0;
+        while (auto Frame = Region->NextPreviewFrame(nullptr, 0)) {
+            EXPECT_EQ(Frame->GetSize(), QSize(64, 16));
+            ++Shown;
+            ASSERT_LE(Shown, Frames);
+        }
+        EXPECT_EQ(Shown, Frames);
+        EXPECT_EQ(Region->CurrentPage(), 0);
+        int Again = 0;
+        while (Region->NextPreviewFrame(nullptr, 0) && Again <= Frames)
+            ++Again;
+        EXPECT_EQ(Again, Frames);
+    }
+    // A style without an effect gives no frames and no crash.
+    Region->DisplayInfo()->SetStyle(40);
+    Region->BuildFrames();
+    EXPECT_EQ(Region->PagesCount(), 0);
+    EXPECT_EQ(Region->NextPreviewFrame(nullptr, 0), nullptr);
+}
+
+TEST_F(FlashTextRegion, ShapingLeavesTheRegionsTextAlone)
+{
+    auto Region = MakeRegion();
+    const QString Text = QString::fromUtf16(u"\uFE8F\uFE95 \uFE8F");
+    Region->SetText(Text);
+    Region->BuildFrames();
+    auto Effect = GetEffectsManager().MakeTextEffectBinary(Region->MakeEffectSnapshot());
+    EXPECT_NE(Effect->Region().Text, Text);
+    EXPECT_EQ(Region->Text(), Text);
+    EXPECT_EQ(Region->SavedText(), Text);
+}
+
+TEST_F(FlashTextRegion, PatternedTextIsWhiteOnBlackThenPatterned)
+{
+    TMonitorInfo Dual;
+    Dual.SetColorMode(1);
+    auto Region = MakeRegion(64, 16, &Dual);
+    Region->SetText(QStringLiteral("HH"));
+    TSignLedColor Pattern;
+    Pattern.Bitmap = TLedColorPicker::LoadPatternBitmap(1, 1, 0); // red and green bands
+    Region->SetTextColor(Pattern, true);
+    const TLedBitmap& Content = Region->RegionImage()->ContentBitmap();
+    QSet<quint32> Colors;
+    for (int Y = 0; Y < Content.GetHeight(); ++Y)
+        for (int X = 0; X < Content.GetWidth(); ++X)
+            Colors.insert(Content.GetPixelColor(X, Y).Argb & 0xFFFFFFu);
+    EXPECT_EQ(Colors, (QSet<quint32>{0x000000, 0xFF0000, 0x00FF00}));
+}
+
+TEST(FlashTextStay, CardByteIsCappedAt51Seconds)
+{
+    struct TCase
+    {
+        int Delay, Byte;
+    } const Cases[] = {{0, 0}, {10, 50}, {51, 255}, {60, 255}, {-3, 0}};
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(TFlashTextRegionInfo::CardStayByte(Case.Delay), Case.Byte) << Case.Delay;
+}
+
+class FlashTextRegionRows : public TProjectDbFixture
+{
+protected:
+    static void SetUpTestSuite() { RegisterDynamicEffects(); }
+};
+
+TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
+{
+    auto Region = MakeRegion(48, 16);
+    TLedFontInfo Font = Region->FontInfo();
+    Font.Name = QStringLiteral("Font 'quoted'");
+    Font.Size = 14;
+    Font.Bold = 1;
+    Font.Underline = 1;
+    Region->SetFontInfo(Font);
+    Region->SetText(QStringLiteral("It's \"x\", y"));
+    Region->DisplayInfo()->SetStyle(int(DynamicTextEffectType::Domino));
+    Region->SetTextColor(Random(), false);
+
+    TSignLedColor Pattern;
+    Pattern.Bitmap = TLedColorPicker::LoadPatternBitmap(3, 2, 0);
+    auto Patterned = MakeRegion();
+    Patterned->SetText(QStringLiteral("P"));
+    Patterned->SetTextColor(Pattern, false);
+
+    int Id = 1;
+    for (TFlashTextRegionInfo* Saved : {Region.get(), Patterned.get()}) {
+        {
+            TSqlTransaction Transaction = dm().Transaction();
+            Saved->SaveToDatabase(Id);
+            Transaction.Commit();
+        }
+        TFlashTextRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+        Loaded.LoadFromDatabase(Id++);
+        EXPECT_EQ(Loaded.FontInfo().Name, Saved->FontInfo().Name);
+        EXPECT_EQ(Loaded.FontInfo().Size, Saved->FontInfo().Size);
+        EXPECT_EQ(Loaded.FontInfo().Bold, Saved->FontInfo().Bold);
+        EXPECT_EQ(Loaded.FontInfo().Underline, Saved->FontInfo().Underline);
+        EXPECT_TRUE(TSignLedColor::Equals(Loaded.FontInfo().Color, Saved->FontInfo().Color));
+        EXPECT_EQ(Loaded.FontInfo().Color.Color, Saved->FontInfo().Color.Color);
+        EXPECT_EQ(Loaded.Font(), Saved->Font());
+        EXPECT_EQ(Loaded.Text(), Saved->Text());
+        EXPECT_EQ(Loaded.CharColors(), Saved->CharColors());
+        EXPECT_EQ(Loaded.DisplayInfo()->Style(), Saved->DisplayInfo()->Style());
+        EXPECT_EQ(Loaded.GetRect(), Saved->GetRect());
+    }
+    EXPECT_EQ(Region->CharColors().size(), Region->Text().size());
+
+    // A damaged colour list ends at its first bad piece.
+    dm().Execute(QStringLiteral("update FlashTextRegionParams set RandomColors='255,65280,x,255'"));
+    TFlashTextRegionInfo Damaged(nullptr, nullptr, nullptr, 8, 8);
+    Damaged.LoadFromDatabase(1);
+    EXPECT_EQ(Damaged.CharColors(), (QList<TLedColor>{TLedColor::Create(255), TLedColor::Create(65280)}));
+}
+
+TEST_F(FlashTextRegionRows, ProgramsSaveAndReopenTheirFlashText)
+{
+    ASSERT_TRUE(TProgramInfo::CanCreateRegion(TRegionType::FlashText));
+    TProgramInfo Program(nullptr, 128, 32);
+    auto Region = TProgramInfo::CreateRegion(TRegionType::FlashText, nullptr, 128, 32);
+    ASSERT_TRUE(Region);
+    static_cast<TFlashTextRegionInfo&>(*Region).SetText(QStringLiteral("Hello"));
+    Program.Regions()->Add(Region.release());
+    {
+        TSqlTransaction Transaction = dm().Transaction();
+        Program.SaveToDatabase(1, 1);
+        Transaction.Commit();
+    }
+    TProgramInfo Loaded(nullptr, 128, 32);
+    ASSERT_TRUE(Loaded.LoadFromDatabase(1));
+    ASSERT_EQ(Loaded.Regions()->Count(), 1);
+    const auto* Read = dynamic_cast<const TFlashTextRegionInfo*>(Loaded.Regions()->GetItem(0));
+    ASSERT_TRUE(Read);
+    EXPECT_EQ(Read->Text(), QStringLiteral("Hello"));
+    {
+        TSqlTransaction Transaction = dm().Transaction();
+        TProgramInfo::DeleteFromDatabase(1);
+        Transaction.Commit();
+    }
+    EXPECT_EQ(RowCount(QStringLiteral("FlashTextRegionParams")), 0);
+}
+
+} // namespace
