@@ -778,6 +778,8 @@ void TMainForm::ActionSaveAsProjectExecute()
         return;
     }
     FProjectFileName = FileName;
+    // The project's files were saved along into the new file's folder.
+    GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
     FModified = false;
     UpdateTitle();

@@ -3,7 +3,11 @@
 #include "common/apppaths.h"
 #include "common/languagehandler.h"
 #include "common/ledexception.h"
+#include "common/filereplacejournal.h"
 #include "common/loghandler.h"
+#include "common/safefilewriter.h"
+#include "common/systemconfighandler.h"
+#include "model/project/projectfiles.h"
 #include "model/storage/dm.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -13,11 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
-#include <QRandomGenerator>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -53,25 +55,6 @@ QString OpenFailText()
     return GLanguageHandler()->GetMessage(QStringLiteral("Comm.OpenProjectFail"), QStringLiteral("打开工程失败！"));
 }
 
-// A path beside ATarget at which no file exists, for writing a new project
-// before it replaces ATarget.
-QString NewSiblingName(const QString& ATarget)
-{
-    const QFileInfo Info(ATarget);
-    const QString Stem = AppPaths::WithSlash(Info.absolutePath()) + QLatin1Char('.') + Info.fileName();
-    for (;;) {
-        const QString Name =
-            Stem + QStringLiteral(".%1.saving").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(Name))
-            return Name;
-    }
-}
-
-std::filesystem::path FileSystemPath(const QString& AFileName)
-{
-    return std::filesystem::path(AFileName.toStdU16String());
-}
-
 // Writes every screen of AScreens under a new ScreenInfo ID, in list order.
 void WriteScreens(const TLedFactoryList& AScreens)
 {
@@ -94,22 +77,31 @@ void RestoreProject(const QString& APrevious)
 }
 
 // The open project file is emptied and written again in one transaction.
+// The files the regions write meanwhile (colour files, item files) are
+// replaced only when the rows are committed.
 void SaveIntoOpenFile(const TLedFactoryList& AScreens)
 {
+    TFileReplaceJournal Files;
     TSqlTransaction Transaction = dm().Transaction();
     if (!dm().ClearTables())
         throw ELedException(QStringLiteral("The project tables could not be emptied."));
     WriteScreens(AScreens);
     Transaction.Commit();
+    Files.Commit();
 }
 
 // The project is written into a new file beside AFileName, which then
-// replaces AFileName. On failure the project that was open is open again and
-// AFileName is untouched.
-void SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
+// replaces AFileName. On failure the project that was open is open again, and
+// AFileName and every file the regions wrote are as they were.
+// When AFileName lies in another folder than the project's, the files the
+// rows name are copied along; the copied files' old and new names are
+// returned.
+QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
 {
+    QHash<QString, QString> Moved;
     const QString Previous = dm().DatabaseFileName();
-    const QString Temporary = NewSiblingName(AFileName);
+    const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
+    TFileReplaceJournal Files;
     QString Error;
     if (!dm().OpenDatabase(Temporary, &Error))
         throw ELedException(Error);
@@ -117,27 +109,27 @@ void SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
         {
             TSqlTransaction Transaction = dm().Transaction();
             WriteScreens(AScreens);
+            Moved = TProjectFiles::CopyInto(dm().Connection(), GSystemConfigHandler()->GetProjectFolder(),
+                                            FolderOf(AFileName));
             Transaction.Commit();
         }
         dm().OpenDatabase(QString());
         // A journal left beside the old file by a crash belongs to the old
         // content; SQLite would play it back into the new file.
         QFile::remove(AFileName + QStringLiteral("-journal"));
-        std::error_code Code;
-        std::filesystem::rename(FileSystemPath(Temporary), FileSystemPath(AFileName), Code);
-        if (Code)
-            throw ELedException(QStringLiteral("The new file cannot replace \"%1\": %2")
-                                    .arg(QDir::toNativeSeparators(AFileName), QString::fromLocal8Bit(Code.message())));
+        TSafeFileWriter::ReplaceWith(Temporary, AFileName);
+        if (!dm().OpenDatabase(AFileName, &Error))
+            throw ELedException(Error);
     } catch (...) {
-        RestoreProject(Previous);
+        // The new file is closed before the journal puts the old one back.
+        dm().OpenDatabase(QString());
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
+        RestoreProject(Previous);
         throw;
     }
-    if (!dm().OpenDatabase(AFileName, &Error)) {
-        RestoreProject(Previous);
-        throw ELedException(Error);
-    }
+    Files.Commit();
+    return Moved;
 }
 
 } // namespace
@@ -153,14 +145,16 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
-        if (AFileName == dm().DatabaseFileName())
+        if (AFileName == dm().DatabaseFileName()) {
             SaveIntoOpenFile(AScreens);
-        else
-            SaveIntoNewFile(AScreens, AFileName);
+        } else {
+            // The regions name the copies of their files from now on.
+            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(AScreens, AFileName));
+        }
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
-        throw ELedException(SaveFailText(Folder));
+        throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + ReasonOf(Error));
     }
     // The rows are committed; now each region's post-save work.
     for (TLedFactory* Screen : AScreens) {

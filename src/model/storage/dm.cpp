@@ -215,7 +215,13 @@ bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)
     try {
         if (!Existed && !CreateDatabaseFile(FileName))
             throw ESqlError(FLastError);
+        // An existing file is opened only when it is a project already: an
+        // empty file or another database would be rewritten into one.
+        if (Existed && QFileInfo(FileName).size() == 0)
+            throw ESqlError(QStringLiteral("The file is empty."));
         std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, false);
+        if (Existed && !TableExists(QStringLiteral("ScreenInfo"), Db.get()))
+            throw ESqlError(QStringLiteral("The file holds no project tables."));
         CreateTables(Db.get());
         UpgradeDatabase(Db.get());
         if (!TableExists(QStringLiteral("ScreenInfo"), Db.get()))

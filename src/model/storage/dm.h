@@ -39,8 +39,9 @@ public:
     // - An empty name closes the connection and clears DatabaseFileName; true.
     // - The name of the open file (exact, case-sensitive) does nothing; true.
     // - Otherwise a missing file is first created (CreateDatabaseFile); the
-    //   file is then opened on a new connection, keyed, checked, its schema
-    //   built when it has none (CreateTables) and upgraded (UpgradeDatabase).
+    //   file is then opened on a new connection, keyed, checked and upgraded
+    //   (UpgradeDatabase). An existing file that is empty or holds no
+    //   project tables is refused without being written.
     //   Only when all of that succeeded does the new connection replace the
     //   current one and DatabaseFileName take the new name.
     // On failure (no project file: not SQLite, another key, damaged) returns
