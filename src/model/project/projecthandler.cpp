@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,24 +57,14 @@ QString OpenFailText()
 }
 
 // Writes every screen of AScreens under a new ScreenInfo ID, in list order.
-void WriteScreens(const TLedFactoryList& AScreens)
+// The IDs are taken once per table and counted on in memory.
+void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 {
+    const TProjectDatabase::TIdCounting Counting = ADb.CountIds();
     for (TLedFactory* Screen : AScreens) {
         ServeEvents();
-        Screen->SaveToDatabase(dm().GetNextId(QStringLiteral("ScreenInfo")), false);
+        Screen->SaveToDatabase(ADb, ADb.GetNextId(QStringLiteral("ScreenInfo")), false);
     }
-}
-
-// Makes APrevious the open project again (none when it is empty or gone).
-void RestoreProject(const QString& APrevious)
-{
-    if (!APrevious.isEmpty() && QFileInfo::exists(APrevious)) {
-        QString Error;
-        if (dm().OpenDatabase(APrevious, &Error))
-            return;
-        TLogHandler::Log(QStringLiteral("Project: the previous project could not be opened again: %1").arg(Error));
-    }
-    dm().OpenDatabase(QString());
 }
 
 // The open project file is emptied and written again in one transaction.
@@ -82,50 +73,51 @@ void RestoreProject(const QString& APrevious)
 void SaveIntoOpenFile(const TLedFactoryList& AScreens)
 {
     TFileReplaceJournal Files;
-    TSqlTransaction Transaction = dm().Transaction();
+    TProjectDatabase& Db = dm().Database();
+    TSqlTransaction Transaction = Db.Transaction();
     if (!dm().ClearTables())
         throw ELedException(QStringLiteral("The project tables could not be emptied."));
-    WriteScreens(AScreens);
+    WriteScreens(Db, AScreens);
     Transaction.Commit();
     Files.Commit();
 }
 
-// The project is written into a new file beside AFileName, which then
-// replaces AFileName. On failure the project that was open is open again, and
-// AFileName and every file the regions wrote are as they were.
+// The project is written into a new file beside AFileName through a
+// connection of its own, which then replaces AFileName and becomes the open
+// project. On failure the open project is as it was, and AFileName and every
+// file the regions wrote are as they were.
 // When AFileName lies in another folder than the project's, the files the
 // rows name are copied along; the copied files' old and new names are
 // returned.
 QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
 {
     QHash<QString, QString> Moved;
-    const QString Previous = dm().DatabaseFileName();
     const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
     TFileReplaceJournal Files;
-    QString Error;
-    if (!dm().OpenDatabase(Temporary, &Error))
-        throw ELedException(Error);
     try {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            WriteScreens(AScreens);
-            Moved = TProjectFiles::CopyInto(dm().Connection(), GSystemConfigHandler()->GetProjectFolder(),
+            std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary);
+            TProjectDatabase Db(*Connection);
+            TSqlTransaction Transaction = Db.Transaction();
+            WriteScreens(Db, AScreens);
+            Moved = TProjectFiles::CopyInto(*Connection, GSystemConfigHandler()->GetProjectFolder(),
                                             FolderOf(AFileName));
             Transaction.Commit();
         }
-        dm().OpenDatabase(QString());
         // A journal left beside the old file by a crash belongs to the old
         // content; SQLite would play it back into the new file.
         QFile::remove(AFileName + QStringLiteral("-journal"));
+        // The open project's connection lets go of the file it replaces.
+        if (AFileName == dm().DatabaseFileName())
+            dm().AdoptConnection(nullptr);
         TSafeFileWriter::ReplaceWith(Temporary, AFileName);
+        // The saved file becomes the open project.
+        QString Error;
         if (!dm().OpenDatabase(AFileName, &Error))
             throw ELedException(Error);
     } catch (...) {
-        // The new file is closed before the journal puts the old one back.
-        dm().OpenDatabase(QString());
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
-        RestoreProject(Previous);
         throw;
     }
     Files.Commit();
@@ -173,22 +165,32 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
         TLogHandler::Log(QStringLiteral("Project: \"%1\" does not exist").arg(QDir::toNativeSeparators(AFileName)));
         throw ELedException(OpenFailText());
     }
-    const QString Previous = dm().DatabaseFileName();
-    QString Error;
-    if (!dm().OpenDatabase(AFileName, &Error)) {
-        TLogHandler::Log(QStringLiteral("Project: %1").arg(Error));
-        throw ELedException(OpenFailText());
+    // The file is read through a connection of its own, which becomes the
+    // open project only when the whole project could be read; the open file
+    // itself is read through the open connection.
+    std::unique_ptr<TSqlConnection> Connection;
+    if (AFileName != dm().DatabaseFileName()) {
+        try {
+            Connection = dm().OpenProjectFile(AFileName);
+        } catch (const std::exception& Failure) {
+            TLogHandler::Log(QStringLiteral("Project: %1").arg(ReasonOf(Failure)));
+            throw ELedException(OpenFailText());
+        }
     }
+    std::optional<TProjectDatabase> Own;
+    if (Connection)
+        Own.emplace(*Connection);
+    TProjectDatabase& Db = Connection ? *Own : dm().Database();
 
     std::vector<std::unique_ptr<TLedFactory>> Screens;
     try {
         // One transaction for the whole read: SQLite keeps its lock and page
         // cache between the many statements, and the removal of clone rows
         // is kept only when the whole file could be read.
-        TSqlTransaction Transaction = dm().Transaction();
+        TSqlTransaction Transaction = Db.Transaction();
         QList<qint32> ScreenIds;
         {
-            TSqlStatement Query = dm().Query(QStringLiteral("select * from ScreenInfo order by ID"));
+            TSqlStatement Query = Db.Query(QStringLiteral("select ID from ScreenInfo order by ID"));
             while (Query.Step())
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
@@ -196,10 +198,10 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             ServeEvents();
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
-            Screen->LoadFromDatabase(ScreenId);
+            Screen->LoadFromDatabase(Db, ScreenId);
             if (Screen->MonitorInfo()->IsClone()) {
                 // A copy made for a group send: its rows are dropped now.
-                Screen->DeleteFromDatabase(ScreenId);
+                Screen->DeleteFromDatabase(Db, ScreenId);
                 continue;
             }
             Screens.push_back(std::move(Screen));
@@ -208,10 +210,11 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
-        Screens.clear();
-        RestoreProject(Previous);
         throw ELedException(OpenFailText());
     }
+    Own.reset();
+    if (Connection)
+        dm().AdoptConnection(std::move(Connection));
     for (auto& Screen : Screens)
         AScreens.Add(Screen.release());
 }
