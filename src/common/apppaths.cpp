@@ -1,5 +1,7 @@
 #include "common/apppaths.h"
 
+#include "common/safefilewriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -92,7 +94,11 @@ void AppPaths::SeedFolder(const QString& Source, const QString& Dest)
             if (QFileInfo::exists(Target))
                 continue;
             QDir().mkpath(QFileInfo(Target).absolutePath());
-            QFile::copy(From, Target);
+            try {
+                TSafeFileWriter::CopyFile(From, Target);
+            } catch (const EFileWriteError&) {
+                continue; // not seeded: the program falls back to its defaults
+            }
             QFile(Target).setPermissions(QFile(Target).permissions() | QFileDevice::WriteOwner);
         }
     }

@@ -1,7 +1,9 @@
 #include "common/common.h"
 
 #include "common/font.h"
+#include "common/imagesizelimit.h"
 #include "common/messageboxes.h"
+#include "common/safefilewriter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -254,10 +256,8 @@ bool IsValidIpAddress(const QString& Text)
 
 void LoadPictureToBitmap(const QString& FileName, QImage& Bitmap)
 {
-    QImageReader Reader(FileName);
-    Reader.setAutoTransform(false);
     // For animations (GIF) the first frame is taken; icons at their own size.
-    QImage Picture = Reader.read();
+    QImage Picture = TImageSizeLimit::FromFile(FileName);
     if (!Picture.isNull()) {
         Bitmap = Picture.convertToFormat(Picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         return;
@@ -346,13 +346,25 @@ bool GetDriveSpace(const QString& Path, qint64& Total, qint64& Free)
     return true;
 }
 
-void CopyFolderFiles(const QString& SourceFolder, const QString& DestFolder)
+QStringList CopyFolderFiles(const QString& SourceFolder, const QString& DestFolder)
 {
-    QDir().mkpath(DestFolder);
+    QStringList Failures;
     const QDir Source(SourceFolder);
-    for (const QString& Name : Source.entryList(QDir::Files | QDir::Hidden)) {
-        const QString Target = QDir(DestFolder).filePath(Name);
-        QFile::remove(Target);
-        QFile::copy(Source.filePath(Name), Target);
+    if (!Source.exists()) {
+        Failures << QStringLiteral("The folder \"%1\" does not exist").arg(QDir::toNativeSeparators(SourceFolder));
+        return Failures;
     }
+    if (!QDir().mkpath(DestFolder)) {
+        Failures << QStringLiteral("The folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(DestFolder));
+        return Failures;
+    }
+    for (const QString& Name : Source.entryList(QDir::Files | QDir::Hidden)) {
+        // A file that cannot be copied keeps the one already there.
+        try {
+            TSafeFileWriter::CopyFile(Source.filePath(Name), QDir(DestFolder).filePath(Name));
+        } catch (const EFileWriteError& Error) {
+            Failures << Error.Message();
+        }
+    }
+    return Failures;
 }

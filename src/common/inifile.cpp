@@ -1,10 +1,11 @@
 #include "common/inifile.h"
 
+#include "common/safefilewriter.h"
+
 #include "common/ledexception.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -234,7 +235,5 @@ void TIniFile::UpdateFile() const
     if (FEndsWithLineEnd && !FLines.isEmpty())
         Text += FLineEnd;
     Data += Text.toUtf8();
-    QSaveFile File(FFileName);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit())
-        throw ELedException(QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, File.errorString()));
+    TSafeFileWriter::WriteFile(FFileName, Data);
 }

@@ -1,5 +1,7 @@
 #include "common/ledbitmap.h"
 
+#include "common/imagesizelimit.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -30,18 +32,12 @@ TLedBitmap::TLedBitmap(const QImage& Image) : FImage(Normalised(Image)) {}
 
 TLedBitmap TLedBitmap::FromFile(const QString& FileName)
 {
-    QImageReader Reader(FileName);
-    Reader.setAutoTransform(false);
-    return TLedBitmap(Reader.read());
+    return TLedBitmap(TImageSizeLimit::FromFile(FileName));
 }
 
 TLedBitmap TLedBitmap::FromData(const QByteArray& Data)
 {
-    QBuffer Buffer;
-    Buffer.setData(Data);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    return TLedBitmap(Reader.read());
+    return TLedBitmap(TImageSizeLimit::FromData(Data));
 }
 
 TLedBitmap::TPixelFormat TLedBitmap::GetPixelFormat() const

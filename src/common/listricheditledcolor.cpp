@@ -1,10 +1,12 @@
 #include "common/listricheditledcolor.h"
 
+#include "common/imagesizelimit.h"
+#include "common/safefilewriter.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QtEndian>
 #include <limits>
 #include <memory>
@@ -119,9 +121,14 @@ TRunVector DecodeRuns(const QByteArray& Bytes, const QString& FileName)
         if (Length > Bytes.size() - Pos)
             throw Damaged(FileName, QStringLiteral("bitmap block %1 reaches past the end of the file").arg(Index));
         if (Length > 0) {
-            QImage Picture;
-            if (!Picture.loadFromData(QByteArrayView(Bytes.constData() + Pos, Length), BitmapFormat))
-                throw Damaged(FileName, QStringLiteral("bitmap block %1 is not a readable bitmap").arg(Index));
+            // The declared size is checked before the block is decoded.
+            QString Reason;
+            const QImage Picture =
+                TImageSizeLimit::FromData(QByteArray(Bytes.constData() + Pos, Length), BitmapFormat, &Reason,
+                                          TImageSizeLimit::PatternMaxDots, TImageSizeLimit::PatternMaxSide);
+            if (Picture.isNull())
+                throw Damaged(FileName,
+                              QStringLiteral("bitmap block %1 is not a readable bitmap: %2").arg(Index).arg(Reason));
             for (const auto& Run : Runs) {
                 if (Run->Info.BitmapIndex != Index)
                     continue;
@@ -167,8 +174,11 @@ void TListRichEditLedColor::SaveToFile(const QString& FileName) const
 
     if (Runs.isEmpty()) {
         // No runs are stored as no file at all.
-        if (QFileInfo::exists(FileName) && !QFile::remove(FileName))
-            throw EColorFileError(QStringLiteral("The colour file \"%1\" cannot be removed.").arg(FileName));
+        try {
+            TSafeFileWriter::Remove(FileName);
+        } catch (const EFileWriteError& Error) {
+            throw EColorFileError(Error.Message());
+        }
         return;
     }
 
@@ -209,16 +219,10 @@ void TListRichEditLedColor::SaveToFile(const QString& FileName) const
     SetCheckBytes(Bytes);
 
     // The new file replaces the old one only when it has been written whole;
-    // on any failure the temporary file is discarded and the old one stays.
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw NotWritten(FileName, File.errorString());
-    if (File.write(Bytes) != Bytes.size())
-        throw NotWritten(FileName, File.errorString());
-    // commit() replaces the old file even when flushing its buffer fell short
-    // (a full disk, the file size limit), so the flush is checked first.
-    if (!File.flush())
-        throw NotWritten(FileName, File.errorString());
-    if (!File.commit())
-        throw NotWritten(FileName, File.errorString());
+    // on any failure the old one stays.
+    try {
+        TSafeFileWriter::WriteFile(FileName, Bytes);
+    } catch (const EFileWriteError& Error) {
+        throw EColorFileError(Error.Message());
+    }
 }

@@ -5,6 +5,7 @@
 #include "common/languagehandler.h"
 #include "common/ledexception.h"
 #include "common/loghandler.h"
+#include "common/safefilewriter.h"
 #include "common/scanfilepair.h"
 #include "common/xmlhandler.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -174,9 +174,12 @@ bool TSystemConfigHandler::WriteDefaultConfigs() const
         // even that is impossible the folder is not writable and nothing is
         // replaced.
         const QString Backup = FileName + QStringLiteral(".bad");
-        QFile::remove(Backup);
-        if (!QFile::copy(FileName, Backup))
+        try {
+            TSafeFileWriter::CopyFile(FileName, Backup);
+        } catch (const EFileWriteError& Error) {
+            TLogHandler::Log(Error.Message());
             return false;
+        }
     }
     QDomDocument Defaults = DefaultConfigs();
     return SaveConfigs(Defaults);
@@ -421,17 +424,13 @@ bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const
 
     if (!QFileInfo(GetConfigFolder()).isDir() && !QDir().mkdir(GetConfigFolder()))
         return false;
-    QSaveFile File(GetConfigFileName());
-    if (!File.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray Bytes = Doc.toByteArray(2);
-    // commit() replaces the old file even when flushing the buffer fell short
-    // (a full disk, the file size limit), so the flush is checked first.
-    if (File.write(Bytes) != Bytes.size() || !File.flush()) {
-        File.cancelWriting();
+    try {
+        TSafeFileWriter::WriteFile(GetConfigFileName(), Doc.toByteArray(2));
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(Error.Message());
         return false;
     }
-    return File.commit();
+    return true;
 }
 
 void TSystemConfigHandler::LoadScanSetInfos()

@@ -1,11 +1,12 @@
 #include "render/gridtable.h"
 
+#include "common/safefilewriter.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -510,15 +511,9 @@ void TGridTable::SaveToFile(const QString& FileName) const
     if (!Fault.isEmpty())
         throw NotWritten(FileName, Fault);
     const QByteArray Bytes = ToJson();
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw NotWritten(FileName, File.errorString());
-    if (File.write(Bytes) != Bytes.size())
-        throw NotWritten(FileName, File.errorString());
-    // commit() replaces the old file even when flushing its buffer fell short
-    // (a full disk, the file size limit), so the flush is checked first.
-    if (!File.flush())
-        throw NotWritten(FileName, File.errorString());
-    if (!File.commit())
-        throw NotWritten(FileName, File.errorString());
+    try {
+        TSafeFileWriter::WriteFile(FileName, Bytes);
+    } catch (const EFileWriteError& Error) {
+        throw EGridTableError(Error.Message());
+    }
 }

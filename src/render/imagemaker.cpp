@@ -1,6 +1,7 @@
 #include "render/imagemaker.h"
 
 #include "common/colorfilter.h"
+#include "common/imagesizelimit.h"
 #include "common/loghandler.h"
 
 #include <QBuffer>
@@ -26,8 +27,7 @@ public:
     {
         if (FFrameCount < 0) {
             TOpened Probe(*this);
-            if (Probe.Reader.read().isNull()) {
-                FError = Probe.Reader.errorString();
+            if (TImageSizeLimit::Read(Probe.Reader, &FError).isNull()) {
                 FFrameCount = 0;
             } else {
                 TOpened Counter(*this);
@@ -42,9 +42,7 @@ public:
     {
         if (!FOpened)
             FOpened = std::make_unique<TOpened>(*this);
-        QImage Frame = FOpened->Reader.read();
-        if (Frame.isNull())
-            FError = FOpened->Reader.errorString();
+        QImage Frame = TImageSizeLimit::Read(FOpened->Reader, &FError);
         if (ADelayMs)
             *ADelayMs = Frame.isNull() ? 0 : qMax(0, FOpened->Reader.nextImageDelay());
         return Frame;

@@ -2,8 +2,10 @@
 
 #include "common/apppaths.h"
 #include "common/languagehandler.h"
+#include "common/safefilewriter.h"
 #include "common/systemconfighandler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,16 @@ QPixmap TFormSplash::LoadPicture(const QString& Title)
         return DrawPicture(Title);
     }
     const QPixmap Drawn = DrawPicture(Title);
-    QDir().mkpath(QFileInfo(FileName).absolutePath());
-    Drawn.toImage().save(FileName, "PNG");
+    // Kept for the next start; a picture that cannot be stored is drawn again then.
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (Drawn.toImage().save(&Buffer, "PNG") && QDir().mkpath(QFileInfo(FileName).absolutePath())) {
+        try {
+            TSafeFileWriter::WriteFile(FileName, Bytes);
+        } catch (const EFileWriteError&) {
+        }
+    }
     return Drawn;
 }
 

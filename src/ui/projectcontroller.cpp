@@ -252,6 +252,8 @@ void TProjectController::ActionSaveAsProjectExecute()
     if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName))
         return;
     FProjectFileName = FileName;
+    // The project's files were saved along into the new file's folder.
+    GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
     FModified = false;
     FForm.UpdateTitle();

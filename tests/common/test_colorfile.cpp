@@ -371,6 +371,29 @@ TEST_F(ColorRunFile, DamagedFilesRaiseAndLoadNothing)
     }
 }
 
+TEST_F(ColorRunFile, APictureDeclaringHugeDimensionsIsRefusedBeforeDecoding)
+{
+    TListRichEditLedColor Runs;
+    Runs.Add(MakeRun(0, 2, PatternColor(MakePattern(6))));
+    Runs.SaveToFile(FilePath());
+    QByteArray Bytes = ReadAll(FilePath());
+    // The bitmap's info header: width at 18, height at 22 of the block's file.
+    const qsizetype Picture = HeaderSize + RecordSize + 4;
+    SetInt32At(Bytes, Picture + 18, 5000);
+    SetInt32At(Bytes, Picture + 22, 5000);
+    Rebalance(Bytes);
+    WriteAll(FilePath(), Bytes);
+
+    TListRichEditLedColor Loaded;
+    try {
+        Loaded.LoadFromFile(FilePath());
+        ADD_FAILURE() << "no error";
+    } catch (const EColorFileError& E) {
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("5000 x 5000"))) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Loaded.Count(), 0);
+}
+
 TEST_F(ColorRunFile, ABlockOfLengthZeroLeavesItsRunsWithoutAPattern)
 {
     TListRichEditLedColor Runs;

@@ -2,8 +2,10 @@
 #include "common/commonhelper.h"
 #include "common/font.h"
 #include "common/recordingmessageboxes.h"
+#include "common/safefilewriter.h"
 #include "support/tempappfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QPainter>
@@ -173,9 +175,43 @@ TEST(CommonRoutines, FilesAndFolders)
     EXPECT_EQ(Untouched, 7);
 
     const QString Dest = Dir.filePath(QStringLiteral("copy"));
-    CopyFolderFiles(Dir.path(), Dest);
+    EXPECT_EQ(CopyFolderFiles(Dir.path(), Dest), QStringList());
     EXPECT_TRUE(QFile::exists(Dest + QStringLiteral("/c.txt")));
     EXPECT_FALSE(QFile::exists(Dest + QStringLiteral("/sub.log")));
+}
+
+TEST(CommonRoutines, CopyFolderFilesReportsEveryFailure)
+{
+    QTemporaryDir Dir;
+    const QString Source = Dir.filePath(QStringLiteral("source"));
+    QDir().mkpath(Source);
+    for (const char* Name : {"a.txt", "b.txt"}) {
+        QFile File(Source + QLatin1Char('/') + QLatin1String(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("content");
+    }
+    QFile Plain(Dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
+    Plain.close();
+
+    // A target below a file cannot be made; a missing source is no success.
+    EXPECT_EQ(CopyFolderFiles(Source, Dir.filePath(QStringLiteral("plain/sub"))).size(), 1);
+    EXPECT_EQ(CopyFolderFiles(Dir.filePath(QStringLiteral("missing")), Dir.filePath(QStringLiteral("out"))).size(), 1);
+
+    // Each file that fails is named; the old copy stays.
+    const QString Dest = Dir.filePath(QStringLiteral("dest"));
+    QDir().mkpath(Dest);
+    QFile Old(Dest + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    Old.write("old");
+    Old.close();
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString&) { return true; });
+    const QStringList Failures = CopyFolderFiles(Source, Dest);
+    TSafeFileWriter::SetFailureHook({});
+    ASSERT_EQ(Failures.size(), 2);
+    EXPECT_TRUE(Failures[0].contains(QStringLiteral("a.txt"))) << Failures[0].toStdString();
+    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Old.readAll(), "old");
 }
 
 TEST(AppPaths, FoldersAndSeeding)

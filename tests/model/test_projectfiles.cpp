@@ -5,6 +5,7 @@
 #include "model/project/projecthandler.h"
 
 #include "common/languagehandler.h"
+#include "common/safefilewriter.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/screen/ledfactorylist.h"
@@ -68,9 +69,16 @@ protected:
     void SetUp() override
     {
         TLanguageHandler::SetGlobal(nullptr);
+        // The project's files lie beside the files the tests save.
+        GSystemConfigHandler()->SetProjectFolderOverride(FFolder.Path());
         dm().OpenDatabase(QString());
     }
-    void TearDown() override { dm().OpenDatabase(QString()); }
+    void TearDown() override
+    {
+        TSafeFileWriter::SetFailureHook({});
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        dm().OpenDatabase(QString());
+    }
 
     QString File(const QString& ARelative) const { return FFolder.File(ARelative); }
     static QString FolderOf(const QString& APath) { return QFileInfo(APath).absolutePath() + QLatin1Char('/'); }
@@ -100,7 +108,7 @@ protected:
         QDirIterator It(FFolder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (It.hasNext()) {
             const QString Name = It.next();
-            if (Name.endsWith(QStringLiteral(".saving")) || Name.endsWith(QStringLiteral("-journal")))
+            if (Name.endsWith(QStringLiteral(".new")) || Name.endsWith(QStringLiteral("-journal")))
                 Found << Name;
         }
         return Found;
@@ -124,6 +132,7 @@ TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
     TChangeCounter Counter;
     TLedFactoryList Loaded;
     Loaded.SetOnChange(Counter.Handler());
+    GSystemConfigHandler()->SetProjectFolderOverride(FolderOf(Path));
     GetProjectHandler()->OpenProject(Loaded, Path);
     ASSERT_EQ(Loaded.Count(), 2);
     EXPECT_EQ(FieldDifferences(ProjectFields(Loaded), ProjectFields(Screens)), "");
@@ -249,8 +258,9 @@ TEST_F(ProjectFiles, AFailureInTheMiddleOfASaveLeavesTheTargetAsItWas)
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         ASSERT_EQ(dm().DatabaseFileName(), Open);
+        // The message names the folder and the reason.
         EXPECT_EQ(RaisedMessage([&] { Save(Failing, Case.Target); }),
-                  QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Case.Target));
+                  QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Case.Target) + QStringLiteral("\r\ninjected failure"));
         // The open project is still open and whole.
         EXPECT_EQ(dm().DatabaseFileName(), Open);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
@@ -313,7 +323,15 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
     WriteFile(File(QStringLiteral("truncated.ledprj")), Source.read(Source.size() / 2));
     WriteFile(File(QStringLiteral("text.ledprj")), "{\\rtf1 this is no project}");
+    WriteFile(File(QStringLiteral("empty.ledprj")), QByteArray());
     QDir().mkpath(File(QStringLiteral("folder.ledprj")));
+    {
+        // A database of the project key without project tables.
+        TSqlConnection Other;
+        Other.Open(File(QStringLiteral("other.ledprj")), true);
+        Other.Key(GSystemConfigHandler()->GetProjectKey());
+        Other.ExecuteScript(QStringLiteral("create table Notes (ID integer)"));
+    }
 
     const struct
     {
@@ -325,14 +343,22 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         {"a text file", File(QStringLiteral("text.ledprj"))},
         {"a truncated project", File(QStringLiteral("truncated.ledprj"))},
         {"a folder", File(QStringLiteral("folder.ledprj"))},
+        {"an empty file", File(QStringLiteral("empty.ledprj"))},
+        {"a database of other tables", File(QStringLiteral("other.ledprj"))},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
+        QFile Refused(Case.Path);
+        const QByteArray Content = Refused.open(QIODevice::ReadOnly) ? Refused.readAll() : QByteArray();
+        Refused.close();
         EXPECT_EQ(RaisedMessage([&] { GetProjectHandler()->OpenProject(Screens, Case.Path); }),
                   QStringLiteral("打开工程失败！"));
         EXPECT_EQ(FieldDifferences(ProjectFields(Screens), Before), "");
         EXPECT_EQ(dm().DatabaseFileName(), Open);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
+        // The refused file is left as it was.
+        if (Refused.open(QIODevice::ReadOnly))
+            EXPECT_EQ(Refused.readAll(), Content);
     }
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("missing.ledprj"))));
 }
@@ -372,4 +398,165 @@ TEST_F(ProjectFiles, AFolderThatCannotBeMadeIsReportedAndChangesNothing)
               QStringLiteral("创建目录失败！\r\n>>") + FolderOf(Target));
     EXPECT_EQ(dm().DatabaseFileName(), Open);
     EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 1);
+}
+
+namespace {
+
+// The content of every file in AFolder (not below it), by name.
+QMap<QString, QByteArray> FolderContent(const QString& AFolder)
+{
+    QMap<QString, QByteArray> Content;
+    const QDir Dir(AFolder);
+    for (const QString& Name : Dir.entryList(QDir::Files | QDir::Hidden)) {
+        QFile File(Dir.filePath(Name));
+        if (File.open(QIODevice::ReadOnly))
+            Content.insert(Name, File.readAll());
+    }
+    return Content;
+}
+
+TRichEditLedColor* NewRun(int AStart, int AEnd)
+{
+    auto* Run = new TRichEditLedColor;
+    Run->Info.StartIndex = AStart;
+    Run->Info.EndIndex = AEnd;
+    Run->Info.FontName = QStringLiteral("Arial");
+    Run->Info.FontSize = 12;
+    Run->LedColor.IsRandom = 1;
+    return Run;
+}
+
+// The sample's text and picture regions (the kinds that own files) of every
+// program of AScreens get colour runs; the RTF items a companion file.
+void GiveFiles(TLedFactoryList& AScreens)
+{
+    for (TLedFactory* Screen : AScreens) {
+        for (TProgramInfo* Program : *Screen->Programs()) {
+            for (TRegionInfo* Region : *Program->Regions()) {
+                if (auto* Text = dynamic_cast<TTextRegionInfo*>(Region)) {
+                    Text->Colors().Add(NewRun(0, 2));
+                    Text->Colors().Add(NewRun(3, 5));
+                }
+                if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(Region)) {
+                    TRtfRegion& Item = *Picture->Items().Items(0);
+                    Item.Colors().Add(NewRun(1, 4));
+                    QFile Companion(Item.GetFullFileName() + QStringLiteral(".rvf"));
+                    ASSERT_TRUE(Companion.open(QIODevice::WriteOnly));
+                    Companion.write("companion of " + Item.FileName().toUtf8());
+                }
+            }
+        }
+    }
+}
+
+// The number of colour runs of every text region and picture item, and
+// whether each RTF item's companion exists, as "path=value" lines.
+std::vector<std::string> FileFields(const TLedFactoryList& AScreens)
+{
+    std::vector<std::string> Lines;
+    int ScreenIndex = 0;
+    for (const TLedFactory* Screen : AScreens) {
+        for (int P = 0; P < Screen->Programs()->Count(); ++P) {
+            const TRegionList& Regions = *Screen->Programs()->GetItem(P)->Regions();
+            for (int R = 0; R < Regions.Count(); ++R) {
+                const QString Path = QStringLiteral("S%1/P%2/R%3").arg(ScreenIndex).arg(P).arg(R);
+                if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(Regions[R]))
+                    Lines.push_back((Path + QStringLiteral(" runs=%1").arg(Text->Colors().Count())).toStdString());
+                if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Regions[R])) {
+                    for (int I = 0; I < Picture->Items().Count(); ++I) {
+                        const TRtfRegion& Item = *Picture->Items().Items(I);
+                        Lines.push_back((Path + QStringLiteral("/I%1 runs=%2 companion=%3")
+                                                    .arg(I)
+                                                    .arg(Item.Colors().Count())
+                                                    .arg(int(QFileInfo::exists(Item.GetFullFileName() +
+                                                                               QStringLiteral(".rvf")))))
+                                            .toStdString());
+                    }
+                }
+            }
+        }
+        ++ScreenIndex;
+    }
+    return Lines;
+}
+
+} // namespace
+
+TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
+{
+    const QString OldFolder = File(QStringLiteral("old/"));
+    GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+    {
+        TLedFactoryList Made;
+        Fill(Made, 0, 1, 2);
+        GiveFiles(Made);
+        Save(Made, OldFolder + QStringLiteral("p.ledprj"));
+    }
+    // As opened from disk, the regions name their files relative to the folder.
+    TLedFactoryList Screens;
+    GetProjectHandler()->OpenProject(Screens, OldFolder + QStringLiteral("p.ledprj"));
+    // Names that are no files (library pictures) follow the project folder.
+    std::vector<std::string> Fields = ScreenFields(*Screens.GetItem(0), QStringLiteral("S"), false);
+    const QString NewFolder = File(QStringLiteral("elsewhere/"));
+    for (std::string& Line : Fields)
+        Line = QString::fromStdString(Line).replace(OldFolder, NewFolder).toStdString();
+    const std::vector<std::string> Files = FileFields(Screens);
+
+    // The new folder already holds a different file of one of the names.
+    QDir().mkpath(NewFolder);
+    WriteFile(NewFolder + QStringLiteral("item0.rtf"), "another project's item");
+    const QString Target = NewFolder + QStringLiteral("copy.ledprj");
+    Save(Screens, Target);
+    // The window makes the new folder the project's, as for an opened file.
+    GSystemConfigHandler()->SetProjectFolderOverride(NewFolder);
+    EXPECT_EQ(FolderContent(NewFolder).value(QStringLiteral("item0.rtf")), "another project's item");
+    EXPECT_TRUE(Leftovers().isEmpty());
+
+    // Without the old folder, the project in the new one shows all it showed,
+    // and a later save there keeps it so.
+    ASSERT_TRUE(QDir(OldFolder).removeRecursively());
+    for (int Round = 0; Round < 2; ++Round) {
+        SCOPED_TRACE(Round == 0 ? "after save-as" : "after saving again");
+        TLedFactoryList Loaded;
+        GetProjectHandler()->OpenProject(Loaded, Target);
+        ASSERT_EQ(Loaded.Count(), 1);
+        EXPECT_EQ(FieldDifferences(ScreenFields(*Loaded.GetItem(0), QStringLiteral("S"), false), Fields), "");
+        EXPECT_EQ(FileFields(Loaded), Files);
+        Save(Screens, Target);
+    }
+    EXPECT_FALSE(QFileInfo::exists(OldFolder));
+}
+
+TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviousFiles)
+{
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Open = Folder + QStringLiteral("open.ledprj");
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 2);
+    GiveFiles(Screens);
+    Save(Screens, Open);
+    const std::vector<std::string> Saved = ProjectFields(Screens);
+    const QMap<QString, QByteArray> Before = FolderContent(Folder);
+    ASSERT_GE(std::count_if(Before.keyBegin(), Before.keyEnd(),
+                            [](const QString& Name) { return Name.endsWith(QStringLiteral(".clr")); }),
+              4);
+
+    // Every colour run changes; the disk fills up at the third colour file.
+    for (TLedFactory* Screen : Screens)
+        for (TProgramInfo* Program : *Screen->Programs())
+            for (TRegionInfo* Region : *Program->Regions())
+                if (auto* Text = dynamic_cast<TTextRegionInfo*>(Region))
+                    Text->Colors().Add(NewRun(6, 7));
+    for (const QString Target : {Open, Folder + QStringLiteral("other.ledprj")}) {
+        SCOPED_TRACE(Target.toStdString());
+        int Written = 0;
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AFile) {
+            return AStep == TSafeFileWriter::TStep::Flush && AFile.endsWith(QStringLiteral(".clr")) && ++Written == 3;
+        });
+        EXPECT_TRUE(RaisedMessage([&] { Save(Screens, Target); }).startsWith(QStringLiteral("保存工程失败！")));
+        TSafeFileWriter::SetFailureHook({});
+        EXPECT_EQ(FolderContent(Folder), Before);
+        EXPECT_EQ(dm().DatabaseFileName(), Open);
+        EXPECT_EQ(FieldDifferences(Reopened(Open), Saved), "");
+    }
 }

@@ -1,5 +1,6 @@
 #include "model/regions/regioninfo.h"
 
+#include "common/ledexception.h"
 #include "effects/animatorimage.h"
 #include "model/program/backgrounddata.h"
 #include "common/flashborderpatterns.h"
@@ -686,18 +687,19 @@ TEST_F(RegionRows, CloneCopiesThroughTheDatabase)
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 2);
 }
 
-TEST_F(RegionRows, CloneThatCannotSaveIsReturnedUnloaded)
+TEST_F(RegionRows, CloneThatCannotSaveRaisesInsteadOfGivingAnEmptyRegion)
 {
     const auto Base = Template(TLedRect::Create(5, 6, 30, 12), QStringLiteral("x"));
     TTestRegion Region(TRegionType::Text, Base.get(), 100, 40);
     Region.SetRegionIndex(9);
     dm().OpenDatabase(QString());
-    const std::unique_ptr<TRegionInfo> Copy = Region.Clone();
-    ASSERT_NE(Copy, nullptr);
-    EXPECT_EQ(Copy->ParamsId(), 0);
-    EXPECT_EQ(Copy->RegionIndex(), -1);
-    // The template's geometry and name are there; nothing of the rows.
-    EXPECT_EQ(Copy->GetRect(), TLedRect::Create(5, 6, 30, 12));
+    try {
+        const std::unique_ptr<TRegionInfo> Copy = Region.Clone();
+        ADD_FAILURE() << "a copy was made";
+    } catch (const ELedException& Error) {
+        // The program copy's text, with the reason.
+        EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("保存工程失败！\r\n"))) << Error.Message().toStdString();
+    }
 }
 
 // The region list ---------------------------------------------------------------------------------

@@ -8,8 +8,12 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "testregionkind.h"
+#include "common/loghandler.h"
+#include "support/tempappfolder.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -122,6 +126,21 @@ TEST_F(RegionPreview, PlaysBothPagesAtTheRegionsSpeedAndStopsAtOnce)
     EXPECT_GE(Span.count(), qint64(Frames.size() - 1) * 13);
 
     StopAndExpectSilence();
+}
+
+TEST_F(RegionPreview, AMissingTransitionIsLoggedInsteadOfStoppingSilently)
+{
+    TTempAppFolder Folder;
+    TLogHandler::Start();
+    FRegion->PreviewType = AnimateType(200); // no class has that number
+    FRegion->SetPlaying(true);
+    PumpFor(30);
+    FRegion->SetPlaying(false);
+    TLogHandler::Stop();
+    EXPECT_EQ(FView->FrameCount(), 0);
+    const QString Log = QString::fromUtf8(ReadFile(
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("transition 200 is missing"))) << Log.toStdString();
 }
 
 TEST_F(RegionPreview, HoldsAFinishedPageForItsStayTime)

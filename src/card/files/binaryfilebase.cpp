@@ -5,10 +5,10 @@
 #include "common/bufferfactory.h"
 #include "common/ibuffer.h"
 #include "common/ledexception.h"
+#include "common/safefilewriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 BinaryFileBase::BinaryFileBase(const char* ATag) : FTag(ATag) {}
 
@@ -138,7 +138,9 @@ void SaveBinaryFile(BinaryFileBase& AFile, const QString& APath, const TBinaryFi
     if (!Info.absoluteDir().exists())
         throw ELedException(CardFileMessages::FolderMissing(QDir::toNativeSeparators(Info.absolutePath())));
     const QByteArray Bytes = AFile.BuildBytes(AOptions);
-    QSaveFile File(APath);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
+    try {
+        TSafeFileWriter::WriteFile(APath, Bytes);
+    } catch (const EFileWriteError&) {
         throw ELedException(CardFileMessages::WriteFailed(QDir::toNativeSeparators(APath)));
+    }
 }

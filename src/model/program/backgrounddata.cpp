@@ -1,5 +1,6 @@
 #include "model/program/backgrounddata.h"
 
+#include "common/imagesizelimit.h"
 #include "common/ledcolorpicker.h"
 #include "common/signcolorconstants.h"
 #include "common/systemconfighandler.h"
@@ -39,7 +40,7 @@ bool IsRandomFlag(const QString& FileName)
 // not decode or the picture has no dots.
 QImage DecodePattern(const QByteArray& Bytes)
 {
-    QImage Pattern = QImage::fromData(Bytes);
+    QImage Pattern = TImageSizeLimit::FromData(Bytes);
     if (Pattern.width() <= 0 || Pattern.height() <= 0)
         return QImage();
     return Pattern;
@@ -48,7 +49,7 @@ QImage DecodePattern(const QByteArray& Bytes)
 QImage ReadPicture(const QString& FileName)
 {
     QImageReader Reader(FileName);
-    QImage Picture = Reader.read();
+    QImage Picture = TImageSizeLimit::Read(Reader);
     if (Picture.width() <= 0 || Picture.height() <= 0)
         return QImage();
     return Picture;

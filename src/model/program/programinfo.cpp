@@ -3,12 +3,14 @@
 
 #include "common/common.h"
 #include "common/loghandler.h"
+#include "common/imagesizelimit.h"
 #include "common/signcolorconstants.h"
 #include "common/systemconfighandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "model/storage/columnvalues.h"
+#include "model/project/projectfiles.h"
 #include "model/storage/dm.h"
 #include "common/flashborderpatterns.h"
 #include "model/regions/iregionview.h"
@@ -523,8 +525,8 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
                                           ? Query.Blob(QStringLiteral("DynamicBackgroundElementColorBitmap"))
                                           : QByteArray();
             if (!Bitmap.isEmpty()) {
-                QImage Image;
-                if (Image.loadFromData(Bitmap, "BMP"))
+                const QImage Image = TImageSizeLimit::FromData(Bitmap, "BMP");
+                if (!Image.isNull())
                     Color.Bitmap = Image;
                 else
                     TLogHandler::Log(QStringLiteral("Program %1: the element colour bitmap is no picture; none is used")
@@ -677,37 +679,8 @@ std::unique_ptr<TProgramInfo> TProgramInfo::Clone(qint32 AScreenId) const
 void TProgramInfo::SeparateCopiedFiles(TProgramInfo& ACopy) const
 {
     const int RegionCount = std::min(FRegions->Count(), ACopy.FRegions->Count());
-    for (int RegionIndex = 0; RegionIndex < RegionCount; ++RegionIndex) {
-        // Two regions writing one colour file would change each other's
-        // colours: a copied text region writes a file of its own on its next
-        // save.
-        if (auto* Text = dynamic_cast<TTextRegionInfo*>(ACopy.FRegions->GetItem(RegionIndex)))
-            Text->SetColorFile(QString());
-        const auto* Source = dynamic_cast<const TPictureRegionInfo*>(FRegions->GetItem(RegionIndex));
-        auto* Target = dynamic_cast<TPictureRegionInfo*>(ACopy.FRegions->GetItem(RegionIndex));
-        if (!Source || !Target)
-            continue;
-        const int ItemCount = std::min(Source->Items().Count(), Target->Items().Count());
-        for (int ItemIndex = 0; ItemIndex < ItemCount; ++ItemIndex) {
-            const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
-            TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
-            CopyItem.SetColorFile(QString());
-            if (Item.RtfType() != TRtfRegion::TypeRtf)
-                continue;
-            const QString FileName = Item.GetFullFileName();
-            if (!QFileInfo::exists(FileName))
-                continue;
-            const QString NewName = GSystemConfigHandler()->GetUniqueProjectFileName(FileName);
-            if (NewName.isEmpty())
-                continue;
-            QFile::remove(NewName);
-            if (QFile::copy(FileName, NewName))
-                CopyItem.SetFileName(NewName);
-            else
-                TLogHandler::Log(QStringLiteral("Program \"%1\": file %2 not copied for the copy of the program")
-                                     .arg(FName, QDir::toNativeSeparators(FileName)));
-        }
-    }
+    for (int RegionIndex = 0; RegionIndex < RegionCount; ++RegionIndex)
+        TProjectFiles::SeparateCopiedRegion(*FRegions->GetItem(RegionIndex), *ACopy.FRegions->GetItem(RegionIndex));
 }
 
 // On the open project ------------------------------------------------------------

@@ -265,6 +265,9 @@ public:
     // picture items write colour files of their own on their next save. The
     // rows of the copy stay in the open database.
     std::unique_ptr<TProgramInfo> Clone(qint32 AScreenId) const;
+    // Gives ACopy, a fresh copy of this program, files of its own: each
+    // region's as TProjectFiles::SeparateCopiedRegion gives them.
+    void SeparateCopiedFiles(TProgramInfo& ACopy) const;
 
 private:
     void DoChange();
@@ -273,8 +276,6 @@ private:
     void Assign(T& AField, const T& AValue);
     static QString JoinElements(const QList<qint32>& AElements);
     static QList<qint32> SplitElements(const QString& AText);
-    // Gives a fresh copy files of its own (see Clone).
-    void SeparateCopiedFiles(TProgramInfo& ACopy) const;
 
     QObject* FParent = nullptr;
     TTreeNode FNode = nullptr;

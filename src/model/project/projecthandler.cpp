@@ -3,7 +3,11 @@
 #include "common/apppaths.h"
 #include "common/languagehandler.h"
 #include "common/ledexception.h"
+#include "common/filereplacejournal.h"
 #include "common/loghandler.h"
+#include "common/safefilewriter.h"
+#include "common/systemconfighandler.h"
+#include "model/project/projectfiles.h"
 #include "model/storage/dm.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -13,12 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
-#include <QRandomGenerator>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -54,25 +56,6 @@ QString OpenFailText()
     return GLanguageHandler()->GetMessage(QStringLiteral("Comm.OpenProjectFail"), QStringLiteral("打开工程失败！"));
 }
 
-// A path beside ATarget at which no file exists, for writing a new project
-// before it replaces ATarget.
-QString NewSiblingName(const QString& ATarget)
-{
-    const QFileInfo Info(ATarget);
-    const QString Stem = AppPaths::WithSlash(Info.absolutePath()) + QLatin1Char('.') + Info.fileName();
-    for (;;) {
-        const QString Name =
-            Stem + QStringLiteral(".%1.saving").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(Name))
-            return Name;
-    }
-}
-
-std::filesystem::path FileSystemPath(const QString& AFileName)
-{
-    return std::filesystem::path(AFileName.toStdU16String());
-}
-
 // Writes every screen of AScreens under a new ScreenInfo ID, in list order.
 // The IDs are taken once per table and counted on in memory.
 void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
@@ -85,28 +68,40 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 }
 
 // The open project file is emptied and written again in one transaction.
+// The files the regions write meanwhile (colour files, item files) are
+// replaced only when the rows are committed.
 void SaveIntoOpenFile(const TLedFactoryList& AScreens)
 {
+    TFileReplaceJournal Files;
     TProjectDatabase& Db = dm().Database();
     TSqlTransaction Transaction = Db.Transaction();
     if (!dm().ClearTables())
         throw ELedException(QStringLiteral("The project tables could not be emptied."));
     WriteScreens(Db, AScreens);
     Transaction.Commit();
+    Files.Commit();
 }
 
 // The project is written into a new file beside AFileName through a
 // connection of its own, which then replaces AFileName and becomes the open
-// project. On failure the open project is as it was and AFileName untouched.
-void SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
+// project. On failure the open project is as it was, and AFileName and every
+// file the regions wrote are as they were.
+// When AFileName lies in another folder than the project's, the files the
+// rows name are copied along; the copied files' old and new names are
+// returned.
+QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
 {
-    const QString Temporary = NewSiblingName(AFileName);
+    QHash<QString, QString> Moved;
+    const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
+    TFileReplaceJournal Files;
     try {
         {
             std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary);
             TProjectDatabase Db(*Connection);
             TSqlTransaction Transaction = Db.Transaction();
             WriteScreens(Db, AScreens);
+            Moved = TProjectFiles::CopyInto(*Connection, GSystemConfigHandler()->GetProjectFolder(),
+                                            FolderOf(AFileName));
             Transaction.Commit();
         }
         // A journal left beside the old file by a crash belongs to the old
@@ -115,19 +110,17 @@ void SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
         // The open project's connection lets go of the file it replaces.
         if (AFileName == dm().DatabaseFileName())
             dm().AdoptConnection(nullptr);
-        std::error_code Code;
-        std::filesystem::rename(FileSystemPath(Temporary), FileSystemPath(AFileName), Code);
-        if (Code)
-            throw ELedException(QStringLiteral("The new file cannot replace \"%1\": %2")
-                                    .arg(QDir::toNativeSeparators(AFileName), QString::fromLocal8Bit(Code.message())));
+        TSafeFileWriter::ReplaceWith(Temporary, AFileName);
+        // The saved file becomes the open project; it was written and committed
+        // just now, so it is not checked page by page again.
+        dm().OpenWrittenFile(AFileName);
     } catch (...) {
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
         throw;
     }
-    // The saved file becomes the open project; it was written and committed
-    // just now, so it is not checked page by page again.
-    dm().OpenWrittenFile(AFileName);
+    Files.Commit();
+    return Moved;
 }
 
 } // namespace
@@ -143,14 +136,16 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
-        if (AFileName == dm().DatabaseFileName())
+        if (AFileName == dm().DatabaseFileName()) {
             SaveIntoOpenFile(AScreens);
-        else
-            SaveIntoNewFile(AScreens, AFileName);
+        } else {
+            // The regions name the copies of their files from now on.
+            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(AScreens, AFileName));
+        }
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
-        throw ELedException(SaveFailText(Folder));
+        throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + ReasonOf(Error));
     }
     // The rows are committed; now each region's post-save work.
     for (TLedFactory* Screen : AScreens) {

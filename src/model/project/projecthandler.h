@@ -31,10 +31,17 @@ public:
     // list order; after the commit every screen's post-save hook runs and
     // the database stays open on AFileName. The screens in memory keep
     // their IDs.
+    // A file in another folder than the project folder takes the project's
+    // files along (TProjectFiles::CopyInto) and the regions then name the
+    // copies; making that folder the project folder is the caller's choice,
+    // as for an opened project.
+    // Every file the screens write meanwhile (colour files, item files) is
+    // replaced only when the whole save succeeds.
     // Raises ELedException with the text of "Comm.CreateDirFail" + "\r\n>>" +
     // folder when the folder cannot be made, or "Comm.SaveProjectFail" +
-    // "\r\n>>" + folder when anything else fails (the reason goes to the text
-    // log); the target file and the open project are then as they were.
+    // "\r\n>>" + folder + "\r\n" + the reason when anything else fails (the
+    // reason also goes to the text log); the target file, the files of the
+    // regions and the open project are then as they were.
     void SaveProject(TLedFactoryList& AScreens, const QString& AFileName);
 
     // Opens AFileName as the project database and appends its screens to

@@ -5,10 +5,12 @@
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/loghandler.h"
+#include "common/safefilewriter.h"
 #include "common/signcolorconstants.h"
 #include "common/systemconfighandler.h"
 #include "model/program/backgrounddata.h"
 #include "model/storage/columnvalues.h"
+#include "model/project/projectfiles.h"
 #include "model/storage/dm.h"
 #include "model/regionkinds/excelrtfregion.h"
 #include "model/regionkinds/gifrtfregion.h"
@@ -32,6 +34,7 @@
 #include "render/signolerichedit.h"
 #include "render/vertalignment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,16 +115,24 @@ void FillFromStrip(QImage& ATarget, const QImage& AStrip, qint64 AOffset)
     }
 }
 
-// Writes APicture as a 24-bit BMP file; a partly written file is removed.
+// Writes APicture as a 24-bit BMP file; on failure the old file stays.
 bool SaveBmp24(const QImage& APicture, const QString& AFileName)
 {
     if (APicture.isNull())
         return false;
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!APicture.convertToFormat(QImage::Format_RGB888).save(&Buffer, "BMP"))
+        return false;
     QDir().mkpath(QFileInfo(AFileName).absolutePath());
-    if (APicture.convertToFormat(QImage::Format_RGB888).save(AFileName, "BMP"))
-        return true;
-    QFile::remove(AFileName);
-    return false;
+    try {
+        TSafeFileWriter::WriteFile(AFileName, Bytes);
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(Error.Message());
+        return false;
+    }
+    return true;
 }
 
 bool HasVisibleText(const QString& AText)
@@ -914,28 +925,7 @@ void TPictureRegionInfo::AfterSave()
 std::unique_ptr<TRegionInfo> TPictureRegionInfo::Clone() const
 {
     std::unique_ptr<TRegionInfo> Copy = CloneAs<TPictureRegionInfo>();
-    auto& Target = static_cast<TPictureRegionInfo&>(*Copy);
-    const int Count = std::min(FItems.Count(), Target.FItems.Count());
-    for (int Index = 0; Index < Count; ++Index) {
-        const TRtfRegion& Source = *FItems.Items(Index);
-        TRtfRegion& Item = *Target.FItems.Items(Index);
-        // Two items writing one colour file would change each other's colours.
-        Item.SetColorFile(QString());
-        if (Source.RtfType() != TRtfRegion::TypeRtf)
-            continue;
-        const QString FileName = Source.GetFullFileName();
-        if (!QFileInfo::exists(FileName))
-            continue;
-        const QString NewName = GSystemConfigHandler()->GetUniqueProjectFileName(FileName);
-        if (NewName.isEmpty())
-            continue;
-        QFile::remove(NewName);
-        if (QFile::copy(FileName, NewName))
-            Item.SetFileName(NewName);
-        else
-            TLogHandler::Log(QStringLiteral("Picture region: file %1 not copied for the copy of the region")
-                                 .arg(QDir::toNativeSeparators(FileName)));
-    }
+    TProjectFiles::SeparateCopiedRegion(*this, *Copy);
     return Copy;
 }
 

@@ -160,7 +160,7 @@ public:
     // Writes Colors to ColorFile, or, when there is none yet, to a new file
     // "<tick count>.clr" in the project folder. ColorFile becomes the
     // absolute name when the file now exists, else empty: an empty list
-    // stores no file, a failed write is logged.
+    // stores no file. A failed write is logged and throws EColorFileError.
     void SaveColorFile() const;
     // A new random colour per character of every random run, from the palette
     // of the region's screen (single colour without one).

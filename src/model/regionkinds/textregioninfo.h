@@ -113,7 +113,8 @@ public:
     // Writes Colors to ColorFile, or, when there is none yet, to a new file
     // "<tick count>.clr" in the project folder (never over an existing
     // file). ColorFile becomes the absolute name when the file now exists,
-    // else empty: an empty list stores no file, a failed write is logged.
+    // else empty: an empty list stores no file. A failed write is logged and
+    // throws EColorFileError.
     void SaveColorFile() const;
 
     // The seamless band of a continuous text: the number of pages of Width

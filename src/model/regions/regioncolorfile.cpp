@@ -38,14 +38,16 @@ QString TRegionColorFile::Save(const QString& ColorFile, const TListRichEditLedC
     }
     FileName = Config.MakeAbsolutePath(FileName);
     try {
-        QDir().mkpath(QFileInfo(FileName).absolutePath());
+        if (!QDir().mkpath(QFileInfo(FileName).absolutePath()))
+            throw EColorFileError(QStringLiteral("The folder of \"%1\" cannot be made.")
+                                      .arg(QDir::toNativeSeparators(FileName)));
         Colors.SaveToFile(FileName);
     } catch (const EColorFileError& E) {
         TLogHandler::Log(QStringLiteral("%1: colour file %2 not written: %3")
                              .arg(Owner, QDir::toNativeSeparators(FileName), E.Message()));
-        return QString();
+        throw;
     }
-    return QFileInfo::exists(FileName) ? FileName : QString();
+    return Colors.IsEmpty() ? QString() : FileName;
 }
 
 QString TRegionColorFile::TickFileName(const QString& Suffix)

@@ -3,6 +3,9 @@
 
 #include "common/classregistry.h"
 #include "common/colorfilter.h"
+#include "common/languagehandler.h"
+#include "common/ledexception.h"
+#include "common/loghandler.h"
 #include "effects/animatorimage.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
@@ -572,8 +575,13 @@ void TRegionInfo::PlayPreview()
         FAnimator->Play(AnimateType(Type), First.get(),
                         [this](void*, int APartIndex) { return NextPreviewFrame(nullptr, APartIndex); }, false,
                         GetWidth(), GetHeight());
-    } catch (const EClassNotFound&) {
-        // No transition of that name: the preview shows nothing more.
+    } catch (const EClassNotFound& Error) {
+        // No transition of that name: the preview shows nothing more, and the
+        // log says why.
+        TLogHandler::Log(QStringLiteral("Region \"%1\": the preview stops, transition %2 is missing: %3")
+                             .arg(FBaseInfo->Name())
+                             .arg(Type)
+                             .arg(Error.Message()));
     }
 }
 
@@ -783,7 +791,7 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     return RegionParamId;
 }
 
-bool TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
+void TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
 {
     try {
         // A copy is made through the open project's database.
@@ -793,10 +801,15 @@ bool TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
         SaveToDatabase(ADb, NewId);
         Transaction.Commit();
         ACopy.LoadFromDatabase(ADb, NewId);
-        return true;
-    } catch (const std::exception&) {
-        // The transaction has rolled back; the copy stays as it was made.
-        return false;
+    } catch (const std::exception& Error) {
+        // The transaction has rolled back.
+        const QString Reason = dynamic_cast<const ELedException*>(&Error)
+                                   ? static_cast<const ELedException&>(Error).Message()
+                                   : QString::fromUtf8(Error.what());
+        TLogHandler::Log(QStringLiteral("Region \"%1\" not copied: %2").arg(FBaseInfo->Name(), Reason));
+        throw ELedException(
+            GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")) +
+            QStringLiteral("\r\n") + Reason);
     }
 }
 

@@ -316,7 +316,8 @@ public:
     virtual void UpdateFromEditor(QObject* ASource) = 0;
     // After the project was saved. Base: nothing.
     virtual void AfterSave();
-    // A copy of the region made through the database (CloneThroughDatabase).
+    // A copy of the region made through the database (CloneThroughDatabase);
+    // raises ELedException when it cannot be made, never gives an empty copy.
     virtual std::unique_ptr<TRegionInfo> Clone() const = 0;
     // Deletes the region's rows: a kind deletes its own row first, then calls
     // the base, which deletes RegionParams row AParamsId. Errors are swallowed.
@@ -371,8 +372,9 @@ protected:
     // The steps 2 to 4 of every kind's Clone: takes a new RegionParams ID,
     // saves this region under it in one transaction and, when that succeeded,
     // loads ACopy from it. On any error the transaction is rolled back and
-    // ACopy stays unloaded (false).
-    bool CloneThroughDatabase(TRegionInfo& ACopy) const;
+    // ELedException is raised with the text of "Comm.SaveProjectFail" and the
+    // reason, as a program copy reports its failure.
+    void CloneThroughDatabase(TRegionInfo& ACopy) const;
     // The whole of a kind's Clone for kinds made as TKind(AOwner, ABaseInfo,
     // ANode, AMaxWidth, AMaxHeight): a new TKind on the same parent control
     // with this base info as template, no tree node, the limit rectangle's

@@ -1,9 +1,9 @@
 #include "model/screen/cardmodelfilewriter.h"
 
 #include "common/ledexception.h"
+#include "common/safefilewriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <functional>
 #include <limits>
@@ -144,20 +144,7 @@ QByteArray TCardModelFileWriter::Scramble(const QByteArray& Body, quint8 Key)
 void TCardModelFileWriter::Save(const QString& FileName, const TCardModelInfoDynArray& Records, quint8 Key)
 {
     const QByteArray Bytes = Build(Records, Key);
-    const auto NotWritten = [&](const QString& Reason) {
-        return ELedException(QStringLiteral("Cannot write %1: %2").arg(FileName, Reason));
-    };
-    QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
-        throw NotWritten(File.errorString());
-    if (File.write(Bytes) != Bytes.size())
-        throw NotWritten(File.errorString());
-    // commit() replaces the old file even when flushing fell short, so the
-    // flush is checked first.
-    if (!File.flush())
-        throw NotWritten(File.errorString());
-    if (!File.commit())
-        throw NotWritten(File.errorString());
+    TSafeFileWriter::WriteFile(FileName, Bytes);
 }
 
 QStringList TCardModelFileWriter::SourceColumns()

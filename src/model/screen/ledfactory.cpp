@@ -6,6 +6,7 @@
 #include "common/loghandler.h"
 #include "common/systemconfighandler.h"
 #include "model/screen/cardmodelinfo.h"
+#include "model/project/projectfiles.h"
 #include "model/storage/dm.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
@@ -243,48 +244,8 @@ std::unique_ptr<TLedFactory> TLedFactory::Clone(bool AIsClone)
 void TLedFactory::SeparateCopiedFiles(TLedFactory& ACopy) const
 {
     const int ProgramCount = std::min(FPrograms->Count(), ACopy.FPrograms->Count());
-    for (int ProgramIndex = 0; ProgramIndex < ProgramCount; ++ProgramIndex) {
-        const TRegionList& Regions = *FPrograms->GetItem(ProgramIndex)->Regions();
-        const TRegionList& CopyRegions = *ACopy.FPrograms->GetItem(ProgramIndex)->Regions();
-        const int RegionCount = std::min(Regions.Count(), CopyRegions.Count());
-        for (int RegionIndex = 0; RegionIndex < RegionCount; ++RegionIndex) {
-            // Two regions writing one colour file would change each other's
-            // colours.
-            if (auto* Text = dynamic_cast<TTextRegionInfo*>(CopyRegions[RegionIndex]))
-                Text->SetColorFile(QString());
-            const auto* Source = dynamic_cast<const TPictureRegionInfo*>(Regions[RegionIndex]);
-            auto* Target = dynamic_cast<TPictureRegionInfo*>(CopyRegions[RegionIndex]);
-            if (!Source || !Target)
-                continue;
-            const int ItemCount = std::min(Source->Items().Count(), Target->Items().Count());
-            for (int ItemIndex = 0; ItemIndex < ItemCount; ++ItemIndex) {
-                const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
-                TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
-                CopyItem.SetColorFile(QString());
-                if (Item.RtfType() != TRtfRegion::TypeRtf)
-                    continue;
-                const QString FileName = Item.GetFullFileName();
-                if (QFileInfo::exists(FileName)) {
-                    const QString NewName = GSystemConfigHandler()->GetUniqueProjectFileName(FileName);
-                    QFile::remove(NewName);
-                    if (!NewName.isEmpty() && QFile::copy(FileName, NewName))
-                        CopyItem.SetFileName(NewName);
-                    else
-                        TLogHandler::Log(QStringLiteral("Screen copy: the file %1 was not copied; the copy shares it")
-                                             .arg(QDir::toNativeSeparators(FileName)));
-                }
-                // The item's companion file goes with the copy's file name.
-                const QString Companion = FileName + QStringLiteral(".rvf");
-                if (QFileInfo::exists(Companion)) {
-                    const QString CopyCompanion = CopyItem.GetFullFileName() + QStringLiteral(".rvf");
-                    if (CopyCompanion != Companion) {
-                        QFile::remove(CopyCompanion);
-                        QFile::copy(Companion, CopyCompanion);
-                    }
-                }
-            }
-        }
-    }
+    for (int ProgramIndex = 0; ProgramIndex < ProgramCount; ++ProgramIndex)
+        FPrograms->GetItem(ProgramIndex)->SeparateCopiedFiles(*ACopy.FPrograms->GetItem(ProgramIndex));
 }
 
 // Checks before a send --------------------------------------------------------------------

@@ -178,7 +178,13 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
 
 std::unique_ptr<TSqlConnection> Tdm::PrepareFile(const QString& FileName, bool Create)
 {
+    // An existing file is opened only when it is a project already: an empty
+    // file or another database would be rewritten into one.
+    if (!Create && QFileInfo(FileName).size() == 0)
+        throw ESqlError(QStringLiteral("The file is empty."));
     std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, Create);
+    if (!Create && !TableExists(QStringLiteral("ScreenInfo"), Db.get()))
+        throw ESqlError(QStringLiteral("The file holds no project tables."));
     {
         // The schema and every upgrade step in one transaction: one commit
         // instead of one per statement.

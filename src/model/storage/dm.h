@@ -40,8 +40,9 @@ public:
     // - An empty name closes the connection and clears DatabaseFileName; true.
     // - The name of the open file (exact, case-sensitive) does nothing; true.
     // - Otherwise a missing file is first created (CreateDatabaseFile); the
-    //   file is then opened on a new connection, keyed, checked, its schema
-    //   built when it has none (CreateTables) and upgraded (UpgradeDatabase).
+    //   file is then opened on a new connection, keyed, checked and upgraded
+    //   (UpgradeDatabase). An existing file that is empty or holds no
+    //   project tables is refused without being written.
     //   Only when all of that succeeded does the new connection replace the
     //   current one and DatabaseFileName take the new name.
     // On failure (no project file: not SQLite, another key, damaged) returns
@@ -87,8 +88,9 @@ public:
 
     // Opens FileName on a connection of its own, keyed, checked, its schema
     // built and upgraded in one transaction; a missing file is created (and
-    // removed again on failure). The open project is not touched. Throws
-    // ESqlError with the reason.
+    // removed again on failure). An existing file that is empty or holds no
+    // project tables is refused without being written. The open project is
+    // not touched. Throws ESqlError with the reason.
     std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName);
     // Makes FileName, a project file this program has just written with the
     // current schema, the open project: keyed and read, without the check of

@@ -1,0 +1,45 @@
+// Makes the files that TSafeFileWriter replaces or removes while it is open
+// one undoable change: every old file is kept aside under a hidden name until
+// Commit; a journal destroyed without Commit puts every old file back and
+// removes the files that were new.
+//
+// Journals nest: an inner one hands what it kept to the outer one on Commit
+// (and undoes its own files otherwise). Runs on one thread; the journal is
+// that thread's only.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class TFileReplaceJournal
+{
+public:
+    TFileReplaceJournal();
+    ~TFileReplaceJournal();
+    TFileReplaceJournal(const TFileReplaceJournal&) = delete;
+    TFileReplaceJournal& operator=(const TFileReplaceJournal&) = delete;
+
+    // Keeps every change: the kept old files are deleted (an outermost journal)
+    // or handed to the outer journal.
+    void Commit();
+
+    // The journal open on this thread; null when none is.
+    static TFileReplaceJournal* Current();
+
+    // For TSafeFileWriter: ATarget is about to be replaced or removed. The
+    // first time in this journal, an existing ATarget is renamed aside (false
+    // when that fails) and the change is recorded.
+    bool KeepAside(const QString& ATarget);
+
+private:
+    struct TEntry
+    {
+        QString Target;
+        QString Kept; // empty when there was no old file
+    };
+    void Undo();
+
+    std::vector<TEntry> FEntries;
+    TFileReplaceJournal* FOuter;
+    bool FDone = false;
+};

@@ -1,0 +1,40 @@
+// The size limit of pictures read from outside (project files, colour files,
+// picture items): the size a picture declares in its header is checked before
+// anything is decoded, so that a file claiming huge dimensions is refused at
+// once instead of costing seconds and gigabytes.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QImageReader;
+
+class TImageSizeLimit
+{
+public:
+    // Limits in dots: each side, and width × height.
+    static constexpr int DefaultMaxSide = 16384;
+    static constexpr qint64 DefaultMaxDots = qint64(32) * 1024 * 1024;
+    // The fill patterns of colour runs are small tiles.
+    static constexpr int PatternMaxSide = 4096;
+    static constexpr qint64 PatternMaxDots = qint64(4) * 1024 * 1024;
+
+    // Whether the picture of AReader (file or device set) declares a size
+    // within the limits; reads the header only. A reader that cannot tell
+    // the size passes, with Qt's allocation limit set to the same bound so
+    // that decoding it stops there; one whose format has a size in its header
+    // but gave none is refused. False with the reason in AError.
+    static bool Check(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
+                      int AMaxSide = DefaultMaxSide);
+
+    // The next picture of AReader when it is within the limits; a null image
+    // otherwise or when it does not decode (reason in AError).
+    static QImage Read(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
+                       int AMaxSide = DefaultMaxSide);
+    // The picture in AData (AFormat, or guessed when null) or in the file
+    // AFileName, read as Read does; not turned by its orientation tag.
+    static QImage FromData(const QByteArray& AData, const char* AFormat = nullptr, QString* AError = nullptr,
+                           qint64 AMaxDots = DefaultMaxDots, int AMaxSide = DefaultMaxSide);
+    static QImage FromFile(const QString& AFileName, QString* AError = nullptr);
+};

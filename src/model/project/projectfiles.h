@@ -1,0 +1,39 @@
+// The files a project keeps in its folder beside the project file (colour
+// files, the files of picture items with their companions, background
+// pictures): bringing them along when the project is saved into another
+// folder, and giving a copied region files of its own.
+//
+// Runs on the user-interface thread.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class TLedFactoryList;
+class TRegionInfo;
+class TSqlConnection;
+
+class TProjectFiles
+{
+public:
+    // Copies every file that the rows in ADb name relative to AFromFolder
+    // (both folders absolute, ending in "/") to the same relative name in
+    // AToFolder, companions included. A different file of that name already
+    // in AToFolder is left alone: the copy gets a free name and the rows are
+    // changed to it. Files are written through TSafeFileWriter (so an open
+    // TFileReplaceJournal can undo them). Returns each copied file's old
+    // absolute name with its new one. Throws EFileWriteError or ESqlError.
+    static QHash<QString, QString> CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
+                                            const QString& AToFolder);
+
+    // Points the colour files and item files of the regions of AScreens that
+    // AMoved names (old absolute name to new) at their new files.
+    static void Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved);
+
+    // Gives ACopy, a fresh copy of the region ASource, files of its own: the
+    // colour files of the copy are forgotten (it writes its own at its next
+    // save), and the files of its RTF and table items, with their companions,
+    // are copied to free names in the project folder. A file that cannot be
+    // copied is logged and stays shared.
+    static void SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo& ACopy);
+};
