@@ -1,9 +1,9 @@
 // The digit glyphs of a timing or temperature region, as the card draws them.
 #pragma once
 
-#include <QtGlobal>
+#include "common/autofreelist.h"
 
-#include <vector>
+#include <QList>
 
 class DigitalsInfo
 {
@@ -14,6 +14,6 @@ public:
     quint8 CellHeight = 0;
     qint16 Left = 0; // column of the digits inside the region image
     qint16 Top = 0;  // row of the digits inside the region image
-    // One list of 16-bit dot words per glyph, in glyph order; empty until filled.
-    std::vector<std::vector<quint16>> Digits;
+    // One list of 16-bit dot words per glyph; owned; nullptr until filled.
+    std::unique_ptr<TAutoFreeList<QList<quint16>>> Digits;
 };

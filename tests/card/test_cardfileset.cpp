@@ -247,7 +247,12 @@ TEST(ContentContainer, FailuresNameTheRegion)
     TScreen S;
     auto* Region = AddRegion<TCharRegionInfo>(*S.Program, 0, 0, 64, 32, QStringLiteral("Board"));
     S.Screen.SendTextSettings() = {QStringLiteral("Sans"), QStringLiteral("big"), QString()};
-    EXPECT_THROW(RCFBinaryFile(&S.Screen), ELedException);
+    try {
+        RCFBinaryFile Container(&S.Screen);
+        ADD_FAILURE() << "a font size that is no number was accepted";
+    } catch (const ELedException& E) {
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("big"))) << E.Message().toStdString();
+    }
     Region->SetSkipOnSend(true);
     EXPECT_EQ(RCFBinaryFile(&S.Screen).FileNames().size(), 2);
 }

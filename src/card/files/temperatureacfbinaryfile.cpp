@@ -14,7 +14,7 @@ void TemperatureACFBinaryFile::WriteBody(IBuffer& ABuffer)
     const int BorderAt = WriteBorderRecord(ABuffer, FInfo);
     ABuffer.PutInt16(FInfo.Correction);
     ABuffer.PutInt16(FInfo.Flags);
-    const DigitalsInfo& Digits = FInfo.Digits;
+    const CardDigitsInfo& Digits = FInfo.Digits;
     for (quint8 Size : {Digits.DigitWidth, Digits.DigitHeight, Digits.CellWidth, Digits.CellHeight})
         ABuffer.PutByte(Size);
     ABuffer.PutInt16(Digits.Left);

@@ -20,7 +20,7 @@ void TimingACFBinaryFile::WriteBody(IBuffer& ABuffer)
     for (quint8 Part : {FInfo.DestMonth, FInfo.DestDay, FInfo.DestWeekDay, FInfo.DestHour, FInfo.DestMinute,
                         FInfo.DestSecond})
         ABuffer.PutByte(Part);
-    const DigitalsInfo& Digits = FInfo.Digits;
+    const CardDigitsInfo& Digits = FInfo.Digits;
     for (quint8 Size : {Digits.DigitWidth, Digits.DigitHeight, Digits.CellWidth, Digits.CellHeight})
         ABuffer.PutByte(Size);
     ABuffer.PutInt16(Digits.Left);

@@ -1,5 +1,6 @@
 #include "card/matrix/charmatrix.h"
 
+#include "card/files/acfbinaryfile.h"
 #include "card/matrix/charbinarymatrixinfo.h"
 #include "common/colorfilter.h"
 #include "model/regionkinds/charregioninfo.h"
@@ -14,9 +15,9 @@ std::unique_ptr<BinaryMatrixInfo> CharMatrix::MakeMatrixInfo(const DataBase* ADa
     const TLedRect Area = Region->GetRect();
     Info->AreaRect = RECTANGULARPARADCB::Create(Area.X, Area.Y, Area.Width, Area.Height);
     Info->Flags = 0;
-    Info->RegionIndex = qint16(Region->RegionIndex());
-    Info->StartX = qint16(Region->CharStartX());
-    Info->StartY = qint16(Region->CharStartY());
+    Info->RegionIndex = ACFBinaryFile::FitInt16(Region->RegionIndex(), "RegionIndex");
+    Info->StartX = ACFBinaryFile::FitInt16(Region->CharStartX(), "CharStartX");
+    Info->StartY = ACFBinaryFile::FitInt16(Region->CharStartY(), "CharStartY");
     Info->ColorIndex = ColorIndexOf(Region->TextColor());
 
     const TLedRect Content = GetInnerRect(*Region);

@@ -1,5 +1,6 @@
 #include "card/matrix/clockmatrix.h"
 
+#include "card/files/acfbinaryfile.h"
 #include "card/matrix/clockbinarymatrixinfo.h"
 #include "common/colorfilter.h"
 #include "model/regionkinds/clockregioninfo.h"
@@ -13,7 +14,7 @@ using TPosition = ClockBinaryMatrixInfo::TPosition;
 
 TPosition At(const QPoint& APlace, const QList<int>& APositions, int AIndex)
 {
-    return {qint16(APlace.x() + APositions.at(AIndex)), qint16(APlace.y())};
+    return {ACFBinaryFile::FitInt16(APlace.x() + APositions.at(AIndex), "X"), ACFBinaryFile::FitInt16(APlace.y(), "Y")};
 }
 
 // The date's digit groups by date format: year high, year low, month, day
@@ -186,8 +187,8 @@ std::unique_ptr<BinaryMatrixInfo> ClockMatrix::MakeMatrixInfo(const DataBase* AD
     const auto MakeCharacters = [&](const QStringList& ATexts, TColor AColor, DateTimeCharactersInfo& AChars) {
         QSize Cell;
         AChars.Chars = MakeGlyphs(ATexts, Region->Font(), AColor, Background, AColorKind, Cell);
-        AChars.CharWidth = AChars.CellWidth = quint8(Cell.width());
-        AChars.CharHeight = AChars.CellHeight = quint8(Cell.height());
+        AChars.CharWidth = AChars.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth");
+        AChars.CharHeight = AChars.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight");
     };
     MakeCharacters(Digits, Region->DateColor(), Info->DateChars);
     MakeCharacters(WeekNames, Region->WeekColor(), Info->WeekChars);

@@ -1,5 +1,6 @@
 #include "card/matrix/matrixbase.h"
 
+#include "card/files/acfbinaryfile.h"
 #include "common/colorfilter.h"
 #include "common/flashborderpatterns.h"
 #include "common/signcolorconstants.h"
@@ -125,8 +126,9 @@ TLedBitmap MatrixBase::OverRegionBackground(const TRegionInfo& ARegion, const TL
 
 std::array<quint8, 4> MatrixBase::TimeOffsetOf(const TTimerRegionInfo& ARegion)
 {
-    return {quint8(ARegion.TimeDeltSign() ? 1 : 0), quint8(ARegion.TimeDeltHours()),
-            quint8(ARegion.TimeDeltMinutes()), quint8(ARegion.TimeDeltSeconds())};
+    return {quint8(ARegion.TimeDeltSign() ? 1 : 0), ACFBinaryFile::FitByte(ARegion.TimeDeltHours(), "TimeDeltHours"),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltMinutes(), "TimeDeltMinutes"),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltSeconds(), "TimeDeltSeconds")};
 }
 
 TLedRect MatrixBase::GetInnerRect(const TRegionInfo& ARegion)

@@ -52,7 +52,7 @@ public:
     // the background shows through them.
     static TLedBitmap OverRegionBackground(const TRegionInfo& ARegion, const TLedBitmap& APicture);
     // A clock's time offset as the card takes it: sign (1 ahead, 0 behind),
-    // hours, minutes, seconds, each its low byte.
+    // hours, minutes, seconds (each clamped to a byte).
     static std::array<quint8, 4> TimeOffsetOf(const TTimerRegionInfo& ARegion);
     // The region's content rectangle inside its flash border.
     static TLedRect GetInnerRect(const TRegionInfo& ARegion);

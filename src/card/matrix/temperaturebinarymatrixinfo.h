@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/matrix/binarymatrixinfo.h"
-#include "common/digitalsinfo.h"
+#include "card/matrix/carddigitsinfo.h"
 
 class TemperatureBinaryMatrixInfo : public BinaryMatrixInfo
 {
@@ -16,7 +16,7 @@ public:
     // 0x8000 for Fahrenheit.
     quint16 Flags = 0;
     // Glyphs of "0" .. "9", ".", "-".
-    DigitalsInfo Digits;
+    CardDigitsInfo Digits;
     TDotWords Dots;
     qint16 UnitWidth = 0;
     qint16 UnitHeight = 0;

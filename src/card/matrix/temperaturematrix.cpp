@@ -1,5 +1,6 @@
 #include "card/matrix/temperaturematrix.h"
 
+#include "card/files/acfbinaryfile.h"
 #include "card/matrix/temperaturebinarymatrixinfo.h"
 #include "card/matrix/timingmaker.h"
 #include "common/colorfilter.h"
@@ -65,8 +66,8 @@ std::unique_ptr<BinaryMatrixInfo> TemperatureMatrix::MakeMatrixInfo(const DataBa
             QPainter Painter(&Copy.Image());
             Painter.drawImage(0, 0, Unit->Image());
         }
-        Info->UnitWidth = qint16(Copy.GetWidth());
-        Info->UnitHeight = qint16(Copy.GetHeight());
+        Info->UnitWidth = ACFBinaryFile::FitInt16(Copy.GetWidth(), "UnitWidth");
+        Info->UnitHeight = ACFBinaryFile::FitInt16(Copy.GetHeight(), "UnitHeight");
         Info->UnitDots = MakeMatrix(Copy, Background, AColorKind);
     }
 
@@ -82,15 +83,15 @@ std::unique_ptr<BinaryMatrixInfo> TemperatureMatrix::MakeMatrixInfo(const DataBa
         TimingMaker::PlacePiece(Fixed.get(), Pos, TwoLine, Region->GetWidth(), Painter, X, Y);
     }
     const QPoint Start = PlaceSize(Line, Pos, TwoLine, X, Y);
-    Info->Digits.Left = qint16(Start.x());
-    Info->Digits.Top = qint16(Start.y());
+    Info->Digits.Left = ACFBinaryFile::FitInt16(Start.x(), "Left");
+    Info->Digits.Top = ACFBinaryFile::FitInt16(Start.y(), "Top");
     Info->Dots = MakeMatrix(Canvas, Background, AColorKind);
 
     QSize Cell;
     Info->Digits.Digits = MakeGlyphs({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "-"}, Font,
                                      Region->NumberColor(), Background, AColorKind, Cell);
-    Info->Digits.DigitWidth = Info->Digits.CellWidth = quint8(Cell.width());
-    Info->Digits.DigitHeight = Info->Digits.CellHeight = quint8(Cell.height());
+    Info->Digits.DigitWidth = Info->Digits.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth");
+    Info->Digits.DigitHeight = Info->Digits.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight");
 
     // The area file's fixed part is 46 bytes (its layout from the correction
     // to the unit picture's offset), so that is what the body counts.

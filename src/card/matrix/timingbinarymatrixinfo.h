@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/matrix/binarymatrixinfo.h"
-#include "common/digitalsinfo.h"
+#include "card/matrix/carddigitsinfo.h"
 #include "common/ledbitmap.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ public:
     quint8 DestMinute = 0;
     quint8 DestSecond = 0;
     // Glyphs of "0" .. "9".
-    DigitalsInfo Digits;
+    CardDigitsInfo Digits;
     TDotWords Dots;
     // The static picture the dots were made from.
     std::unique_ptr<TLedBitmap> Picture;

@@ -1,5 +1,6 @@
 #include "card/matrix/timingmatrix.h"
 
+#include "card/files/acfbinaryfile.h"
 #include "card/matrix/timingbinarymatrixinfo.h"
 #include "card/matrix/timingmaker.h"
 #include "common/colorfilter.h"
@@ -21,7 +22,7 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
     const TLedRect Area = Region->GetRect();
     Info->AreaRect = RECTANGULARPARADCB::Create(Area.X, Area.Y, Area.Width, Area.Height);
     const TCardDateTime Dest = GetTimingCardDestDateTime(*Region);
-    Info->DestYear = qint16(Dest.Year);
+    Info->DestYear = ACFBinaryFile::FitInt16(Dest.Year, "DestYear");
     Info->DestMonth = quint8(Dest.Month);
     Info->DestDay = quint8(Dest.Day);
     Info->DestWeekDay = quint8(Dest.WeekDay);
@@ -55,7 +56,7 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
         Numbers[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Background.Color, Pieces.value(2 * K), 0);
         Labels[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Region->UnitColor(), Pieces.value(2 * K + 1), 0);
         if (Labels[size_t(K)])
-            *LabelWidths[size_t(K)] = quint8(Labels[size_t(K)]->GetWidth());
+            *LabelWidths[size_t(K)] = ACFBinaryFile::FitByte(Labels[size_t(K)]->GetWidth(), "UnitWidth");
     }
 
     // The strip of unit labels.
@@ -87,8 +88,8 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
                 ClockMaker::AppendPiece(Labels[K].get(), X, Painter);
             }
         }
-        Info->UnitsWidth = qint16(StripWidth);
-        Info->UnitsHeight = qint16(StripHeight);
+        Info->UnitsWidth = ACFBinaryFile::FitInt16(StripWidth, "UnitsWidth");
+        Info->UnitsHeight = ACFBinaryFile::FitInt16(StripHeight, "UnitsHeight");
         Info->UnitsDots = MakeMatrix(Strip, Background, AColorKind);
     }
 
@@ -105,16 +106,16 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
         TimingMaker::PlacePiece(Fixed.get(), Pos, TwoLine, Region->GetWidth(), Painter, X, Y);
     }
     const QPoint Start = TimingMaker::PlaceSize(Line, Pos, TwoLine, Region->GetWidth(), X, Y);
-    Info->Digits.Left = qint16(Start.x());
-    Info->Digits.Top = qint16(Start.y());
+    Info->Digits.Left = ACFBinaryFile::FitInt16(Start.x(), "Left");
+    Info->Digits.Top = ACFBinaryFile::FitInt16(Start.y(), "Top");
     Info->Dots = MakeMatrix(*Canvas, Background, AColorKind);
     Info->Picture = std::move(Canvas);
 
     QSize Cell;
     Info->Digits.Digits = MakeGlyphs({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, Font,
                                      Region->NumberColor(), Background, AColorKind, Cell);
-    Info->Digits.DigitWidth = Info->Digits.CellWidth = quint8(Cell.width());
-    Info->Digits.DigitHeight = Info->Digits.CellHeight = quint8(Cell.height());
+    Info->Digits.DigitWidth = Info->Digits.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth");
+    Info->Digits.DigitHeight = Info->Digits.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight");
 
     Info->BodyLength = ClampBodyLength(58 + GetByteSize(Info->Dots) + GetByteSize(Info->UnitsDots) +
                                        GetTotalByteSize(Info->Digits.Digits) + GetTotalByteSize(Info->BorderFrames));
