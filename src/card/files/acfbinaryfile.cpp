@@ -1,7 +1,57 @@
 #include "card/files/acfbinaryfile.h"
 
+#include "card/files/cardfilemessages.h"
+#include "card/files/datastructbinarywriter.h"
+#include "card/matrix/binarymatrixinfo.h"
+#include "common/ibuffer.h"
+#include "common/loghandler.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+qint64 Fit(qint64 AValue, qint64 AMin, qint64 AMax, const char* AField)
+{
+    const qint64 Stored = std::clamp(AValue, AMin, AMax);
+    if (Stored != AValue)
+        TLogHandler::Log(CardFileMessages::ValueClamped(QString::fromLatin1(AField), AValue, Stored));
+    return Stored;
+}
+
+} // namespace
+
 ACFBinaryFile::ACFBinaryFile() : BinaryFileBase("ACF") {}
+
+qint16 ACFBinaryFile::FitInt16(qint64 AValue, const char* AField)
+{
+    return qint16(Fit(AValue, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max(), AField));
+}
+
+quint8 ACFBinaryFile::FitByte(qint64 AValue, const char* AField)
+{
+    return quint8(Fit(AValue, 0, 255, AField));
+}
 
 void ACFBinaryFile::WriteBody(IBuffer&) {}
 
 void ACFBinaryFile::ReadBody(IBuffer&) {}
+
+void ACFBinaryFile::WriteAreaStart(IBuffer& ABuffer, int AAreaType, const BinaryMatrixInfo& AInfo)
+{
+    ABuffer.PutInt16(AAreaType);
+    DataStructBinaryWriter::WriteRectangle(ABuffer, AInfo.AreaRect);
+}
+
+int ACFBinaryFile::WriteBorderRecord(IBuffer& ABuffer, const BinaryMatrixInfo& AInfo)
+{
+    const int At = ABuffer.Position();
+    DataStructBinaryWriter::WriteBorder(ABuffer, AInfo.Border);
+    return At;
+}
+
+void ACFBinaryFile::WriteBorderFrames(IBuffer& ABuffer, int ABorderAt, const BinaryMatrixInfo& AInfo) const
+{
+    PatchOffset(ABuffer, ABorderAt);
+    WriteWordLists(ABuffer, AInfo.BorderFrames);
+}

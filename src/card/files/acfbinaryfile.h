@@ -5,12 +5,28 @@
 
 #include "card/files/binaryfilebase.h"
 
+class BinaryMatrixInfo;
+
 class ACFBinaryFile : public BinaryFileBase
 {
 public:
     ACFBinaryFile();
 
+    // A value for a signed 16-bit / unsigned 8-bit field of a card file:
+    // a value that does not fit is stored as the nearest one that does, and
+    // the clamping is logged with AField, never wrapped into another value.
+    static qint16 FitInt16(qint64 AValue, const char* AField);
+    static quint8 FitByte(qint64 AValue, const char* AField);
+
 protected:
     void WriteBody(IBuffer& ABuffer) override;
     void ReadBody(IBuffer& ABuffer) override;
+
+    // The area type and the area rectangle every area starts with.
+    static void WriteAreaStart(IBuffer& ABuffer, int AAreaType, const BinaryMatrixInfo& AInfo);
+    // The border record (written with its frames offset 0); returns where it
+    // stands, so that the offset can be patched to the frames.
+    static int WriteBorderRecord(IBuffer& ABuffer, const BinaryMatrixInfo& AInfo);
+    // Patches the border record at ABorderAt, then writes the border frames.
+    void WriteBorderFrames(IBuffer& ABuffer, int ABorderAt, const BinaryMatrixInfo& AInfo) const;
 };

@@ -49,28 +49,7 @@ void BCFBinaryFile::WriteBody(IBuffer& ABuffer)
     const int ElementTableAt = WritePlaceholder(ABuffer, 1);
     const int IconTableAt = WritePlaceholder(ABuffer, 1);
 
-    PatchOffset(ABuffer, ElementTableAt);
-    QList<int> ElementStarts;
-    for (const ELEMENTPARADCB& Element : Info.ElementRecords) {
-        ElementStarts.append(ABuffer.Position());
-        DataStructBinaryWriter::WriteElement(ABuffer, Element);
-    }
-    PatchOffset(ABuffer, IconTableAt);
-    QList<int> IconStarts;
-    for (const ICOPARADCB& Icon : Info.IconRecords) {
-        IconStarts.append(ABuffer.Position());
-        DataStructBinaryWriter::WriteIcon(ABuffer, Icon);
-    }
-    for (qsizetype K = 0; K < ElementStarts.size(); ++K) {
-        PatchOffset(ABuffer, ElementStarts.at(K));
-        if (K < Info.LocusLists.size())
-            for (const LOCUSPARADCB& Step : Info.LocusLists.at(K))
-                DataStructBinaryWriter::WriteLocus(ABuffer, Step);
-    }
-    // The icons' dot words, each pointed at by its icon record.
-    TDotWordLists Dots = Info.IconDots;
-    Dots.resize(size_t(IconStarts.size()));
-    WriteWordListsWithOffsets(ABuffer, IconStarts, nullptr, Dots);
+    WriteDynamicTables(ABuffer, Info, ElementTableAt, IconTableAt);
 }
 
 void BCFBinaryFile::ReadBody(IBuffer&)

@@ -2,6 +2,7 @@
 
 #include "card/files/cardfilemessages.h"
 #include "card/files/datastructbinarywriter.h"
+#include "card/matrix/dynamicbinarymatrixinfo.h"
 #include "common/bufferfactory.h"
 #include "common/ibuffer.h"
 #include "common/ledexception.h"
@@ -120,6 +121,33 @@ void BinaryFileBase::WriteWordListsWithOffsets(IBuffer& ABuffer, const QList<int
         if (AExtras)
             DataStructBinaryWriter::WriteShowParaEx(ABuffer, AExtras->at(qsizetype(I)));
     }
+}
+
+void BinaryFileBase::WriteDynamicTables(IBuffer& ABuffer, const DynamicBinaryMatrixInfo& AInfo, int AElementTableAt,
+                                        int AIconTableAt) const
+{
+    PatchOffset(ABuffer, AElementTableAt);
+    QList<int> ElementStarts;
+    for (const ELEMENTPARADCB& Element : AInfo.ElementRecords) {
+        ElementStarts.append(ABuffer.Position());
+        DataStructBinaryWriter::WriteElement(ABuffer, Element);
+    }
+    PatchOffset(ABuffer, AIconTableAt);
+    QList<int> IconStarts;
+    for (const ICOPARADCB& Icon : AInfo.IconRecords) {
+        IconStarts.append(ABuffer.Position());
+        DataStructBinaryWriter::WriteIcon(ABuffer, Icon);
+    }
+    for (qsizetype K = 0; K < ElementStarts.size(); ++K) {
+        PatchOffset(ABuffer, ElementStarts.at(K));
+        if (K < AInfo.LocusLists.size())
+            for (const LOCUSPARADCB& Step : AInfo.LocusLists.at(K))
+                DataStructBinaryWriter::WriteLocus(ABuffer, Step);
+    }
+    // The icons' dot words, each pointed at by its icon record.
+    TDotWordLists Dots = AInfo.IconDots;
+    Dots.resize(size_t(IconStarts.size()));
+    WriteWordListsWithOffsets(ABuffer, IconStarts, nullptr, Dots);
 }
 
 void BinaryFileBase::RaiseSystemNotImplemented()

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class DynamicBinaryMatrixInfo;
 class IBuffer;
 
 class BinaryFileBase
@@ -72,6 +73,14 @@ protected:
     // record i when AExtras is given.
     void WriteWordListsWithOffsets(IBuffer& ABuffer, const QList<int>& APlaceholders, const TShowParaExList* AExtras,
                                    const TDotWordLists& ALists) const;
+
+    // The moving elements' part of a background or flash-text file: patches
+    // the element table placeholder, writes the element table, patches the
+    // icon table placeholder, writes the icon table, then each element's
+    // track (its record pointing at it) and each icon's dot words (its record
+    // pointing at them).
+    void WriteDynamicTables(IBuffer& ABuffer, const DynamicBinaryMatrixInfo& AInfo, int AElementTableAt,
+                            int AIconTableAt) const;
 
     // Raise the "not implemented" message of the files that are never read back.
     [[noreturn]] static void RaiseSystemNotImplemented();

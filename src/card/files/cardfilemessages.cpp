@@ -72,4 +72,45 @@ QString ReplyTooLong(qint64 ASize, qint64 AMaximum)
     return Fmt(QStringLiteral("ReplyTooLong"), QStringLiteral("控制卡回复 %d 字节，超过 %d 字节。"), {ASize, AMaximum});
 }
 
+QString ValueClamped(const QString& AField, qint64 AValue, qint64 AStored)
+{
+    return Fmt(QStringLiteral("ValueClamped"), QStringLiteral("%s 的值 %d 超出范围，已按 %d 写入。"),
+               {AField, AValue, AStored});
+}
+
+QString TeleTextInfoMissing()
+{
+    return Fmt(QStringLiteral("TeleTextInfoMissing"), QStringLiteral("图文二进制模型参数没有设置"), {});
+}
+
+QString DialInfoMissing()
+{
+    return Fmt(QStringLiteral("DialInfoMissing"), QStringLiteral("表盘二进制模型参数没有设置"), {});
+}
+
+QString TimingInfoMissing()
+{
+    return Fmt(QStringLiteral("TimingInfoMissing"), QStringLiteral("计时二进制模型参数没有设置"), {});
+}
+
+QString TemperatureInfoMissing()
+{
+    return Fmt(QStringLiteral("TemperatureInfoMissing"), QStringLiteral("温度二进制模型参数没有设置"), {});
+}
+
+QString AreaInfoMismatch(const QString& ARegion)
+{
+    return Fmt(QStringLiteral("AreaInfoMismatch"), QStringLiteral("区域 %s 的二进制模型参数类型不符。"), {ARegion});
+}
+
+QString RegionTypeUnsupported(const QString& ARegion)
+{
+    return Fmt(QStringLiteral("RegionTypeUnsupported"), QStringLiteral("区域 %s：不支持的区域类型。"), {ARegion});
+}
+
+QString FontSizeInvalid(const QString& ASize)
+{
+    return Fmt(QStringLiteral("FontSizeInvalid"), QStringLiteral("点阵字库的字号 %s 不是数字。"), {ASize});
+}
+
 } // namespace CardFileMessages

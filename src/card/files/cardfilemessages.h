@@ -28,4 +28,17 @@ QString GreyLevelsUnsupported(const QString& AModel, int ALevels);
 // A card reply too long for the file it is read as.
 QString ReplyTooLong(qint64 ASize, qint64 AMaximum);
 
+// A value too large for its field in a card file, stored as the nearest value that fits.
+QString ValueClamped(const QString& AField, qint64 AValue, qint64 AStored);
+// An area file given the matrix info of another kind of area (the kind's own text).
+QString TeleTextInfoMissing();
+QString DialInfoMissing();
+QString TimingInfoMissing();
+QString TemperatureInfoMissing();
+QString AreaInfoMismatch(const QString& ARegion);
+// A region the content container cannot turn into an area file.
+QString RegionTypeUnsupported(const QString& ARegion);
+// A variable-text font size that is not a number.
+QString FontSizeInvalid(const QString& ASize);
+
 } // namespace CardFileMessages

@@ -1,11 +1,15 @@
 #include "card/matrix/matrixbase.h"
 
+#include "card/files/acfbinaryfile.h"
 #include "common/colorfilter.h"
 #include "common/flashborderpatterns.h"
+#include "common/signcolorconstants.h"
+#include "model/regionkinds/timerregioninfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regioninfo.h"
 #include "model/screen/cardvalues.h"
 #include "model/screen/monitorinfo.h"
+#include "render/clockmaker.h"
 #include "render/resourcehelper.h"
 
 #include <algorithm>
@@ -86,6 +90,45 @@ void MatrixBase::MakeBorderMatrix(const TRegionFlashBorder* ABorder, BinaryMatri
     }
     AInfo.Border = BORDERPARADCB::Create(quint8(Width), quint8(Height), ABorder ? quint8(ABorder->Speed()) : 0,
                                          ABorder ? ABorder->Direction() : 0, Enabled);
+}
+
+TDotWordLists MatrixBase::MakeGlyphs(const QStringList& ATexts, const TFont& AFont, TColor AColor,
+                                     const TLedColor& ABackground, quint8 AColorKind, QSize& ACell) const
+{
+    ACell = QSize();
+    for (const QString& Text : ATexts) {
+        const QSize Size = ClockMaker::MeasureText(Text, AFont);
+        if (Size.width() > ACell.width())
+            ACell = Size;
+    }
+    const DotWordPacker Packer(PackSettings(AColorKind));
+    TDotWordLists Glyphs;
+    for (const QString& Text : ATexts) {
+        const std::unique_ptr<TLedBitmap> Glyph = ClockMaker::MakeLineBitmap(ACell, AFont, AColor, Text);
+        Glyphs.push_back(Glyph ? Packer.Pack(*Glyph, ABackground) : TDotWords());
+    }
+    return Glyphs;
+}
+
+TLedBitmap MatrixBase::OverRegionBackground(const TRegionInfo& ARegion, const TLedBitmap& APicture)
+{
+    TLedBitmap Result(APicture.GetWidth(), APicture.GetHeight(), TLedBitmap::pf24bppRGB);
+    ARegion.DrawBackground(Result);
+    const TLedColor Key = TLedColor::Create(GetLedBlackColor());
+    for (int Y = 0; Y < APicture.GetHeight(); ++Y)
+        for (int X = 0; X < APicture.GetWidth(); ++X) {
+            const TLedColor Dot = APicture.GetPixelColor(X, Y);
+            if ((Dot.Argb & 0x00FFFFFFu) != (Key.Argb & 0x00FFFFFFu) && (Dot.Argb >> 24) != 0)
+                Result.SetPixelColor(X, Y, TLedColor::FromArgb(Dot.Argb | 0xFF000000u));
+        }
+    return Result;
+}
+
+std::array<quint8, 4> MatrixBase::TimeOffsetOf(const TTimerRegionInfo& ARegion)
+{
+    return {quint8(ARegion.TimeDeltSign() ? 1 : 0), ACFBinaryFile::FitByte(ARegion.TimeDeltHours(), "TimeDeltHours"),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltMinutes(), "TimeDeltMinutes"),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltSeconds(), "TimeDeltSeconds")};
 }
 
 TLedRect MatrixBase::GetInnerRect(const TRegionInfo& ARegion)

@@ -7,10 +7,16 @@
 #include "card/matrix/dotwordpacker.h"
 #include "card/matrix/imatrix.h"
 #include "common/autofreelist.h"
+#include "common/font.h"
 #include "common/ledbitmap.h"
+
+#include <QSize>
+#include <array>
+#include <QStringList>
 
 class TRegionFlashBorder;
 class TRegionInfo;
+class TTimerRegionInfo;
 
 class MatrixBase : public IMatrix
 {
@@ -34,6 +40,20 @@ public:
     // when it is off or missing) and, when it is on, its four frames (top,
     // bottom, left, right strips) in AInfo.BorderFrames.
     void MakeBorderMatrix(const TRegionFlashBorder* ABorder, BinaryMatrixInfo& AInfo, quint8 AColorKind) const;
+    // One glyph per text of ATexts, each centred in a cell as large as the
+    // widest text (a later text replaces the kept size only when strictly
+    // wider; its height comes with it), drawn in AFont and AColor and packed
+    // on ABackground. ACell gets the cell size; a text that draws nothing
+    // gives an empty word list.
+    TDotWordLists MakeGlyphs(const QStringList& ATexts, const TFont& AFont, TColor AColor,
+                             const TLedColor& ABackground, quint8 AColorKind, QSize& ACell) const;
+    // A 24-bit bitmap of APicture's size holding the region background with
+    // APicture drawn over it unscaled, its pure black dots left out so that
+    // the background shows through them.
+    static TLedBitmap OverRegionBackground(const TRegionInfo& ARegion, const TLedBitmap& APicture);
+    // A clock's time offset as the card takes it: sign (1 ahead, 0 behind),
+    // hours, minutes, seconds (each clamped to a byte).
+    static std::array<quint8, 4> TimeOffsetOf(const TTimerRegionInfo& ARegion);
     // The region's content rectangle inside its flash border.
     static TLedRect GetInnerRect(const TRegionInfo& ARegion);
     // 2 bytes per word.

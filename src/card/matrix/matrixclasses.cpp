@@ -1,6 +1,11 @@
 #include "card/matrix/matrixclasses.h"
 
+#include "card/matrix/charmatrix.h"
+#include "card/matrix/clockmatrix.h"
+#include "card/matrix/dialmatrix.h"
 #include "card/matrix/programmatrix.h"
+#include "card/matrix/temperaturematrix.h"
+#include "card/matrix/timingmatrix.h"
 #include "card/matrix/teletextmatrix.h"
 #include "card/matrix/textmatrix.h"
 #include "common/classregistry.h"
@@ -15,5 +20,10 @@ void RegisterMatrixClasses()
         Registry.Register<ProgramMatrix>(QStringLiteral("ProgramMatrix"));
         Registry.Register<TextMatrix>(QStringLiteral("TextMatrix"));
         Registry.Register<TeleTextMatrix>(QStringLiteral("TeleTextMatrix"));
+        Registry.Register<ClockMatrix>(QStringLiteral("ClockMatrix"));
+        Registry.Register<DialMatrix>(QStringLiteral("DialMatrix"));
+        Registry.Register<TimingMatrix>(QStringLiteral("TimingMatrix"));
+        Registry.Register<TemperatureMatrix>(QStringLiteral("TemperatureMatrix"));
+        Registry.Register<CharMatrix>(QStringLiteral("CharMatrix"));
     });
 }

@@ -1,0 +1,63 @@
+#include "card/files/dialacfbinaryfile.h"
+
+#include "card/files/datastructbinarywriter.h"
+#include "common/ibuffer.h"
+
+namespace {
+
+// Each rectangle followed by an int32 0 that is later patched to its
+// picture; returns where those offsets stand.
+QList<int> WriteHandTable(IBuffer& ABuffer, const TRectangularParaList& ARects)
+{
+    QList<int> Offsets;
+    Offsets.reserve(ARects.size());
+    for (const RECTANGULARPARADCB& Rect : ARects) {
+        DataStructBinaryWriter::WriteRectangle(ABuffer, Rect);
+        Offsets.append(BinaryFileBase::WritePlaceholder(ABuffer, 0));
+    }
+    return Offsets;
+}
+
+// The pictures of one hand, one per table entry (a missing picture writes
+// nothing, a picture without an entry is not written).
+TDotWordLists PicturesOfTable(const TDotWordLists& AHands, qsizetype ACount)
+{
+    TDotWordLists Pictures = AHands;
+    Pictures.resize(size_t(ACount));
+    return Pictures;
+}
+
+} // namespace
+
+DialACFBinaryFile::DialACFBinaryFile(const DialBinaryMatrixInfo& AInfo) : FInfo(AInfo)
+{
+    SetBodyLength(AInfo.BodyLength);
+}
+
+void DialACFBinaryFile::WriteBody(IBuffer& ABuffer)
+{
+    WriteAreaStart(ABuffer, AreaType, FInfo);
+    const int FaceAt = WritePlaceholder(ABuffer, 1);
+    const int BorderAt = WriteBorderRecord(ABuffer, FInfo);
+    const int TablesAt = WritePlaceholder(ABuffer, 1);
+    for (quint8 Byte : FInfo.TimeOffset)
+        ABuffer.PutByte(Byte);
+
+    PatchOffset(ABuffer, TablesAt);
+    const QList<int> Hours = WriteHandTable(ABuffer, FInfo.HourRects);
+    const QList<int> Minutes = WriteHandTable(ABuffer, FInfo.MinuteRects);
+    const QList<int> Seconds = WriteHandTable(ABuffer, FInfo.SecondRects);
+    ABuffer.PutInt16(0);
+
+    PatchOffset(ABuffer, FaceAt);
+    WriteWords(ABuffer, FInfo.FaceDots);
+    WriteWordListsWithOffsets(ABuffer, Hours, nullptr, PicturesOfTable(FInfo.HourHands, Hours.size()));
+    WriteWordListsWithOffsets(ABuffer, Minutes, nullptr, PicturesOfTable(FInfo.MinuteHands, Minutes.size()));
+    WriteWordListsWithOffsets(ABuffer, Seconds, nullptr, PicturesOfTable(FInfo.SecondHands, Seconds.size()));
+    WriteBorderFrames(ABuffer, BorderAt, FInfo);
+}
+
+void DialACFBinaryFile::ReadBody(IBuffer&)
+{
+    RaiseNotImplemented();
+}

@@ -1,0 +1,204 @@
+#include "card/files/rcfbinaryfile.h"
+
+#include "card/files/bcfbinaryfile.h"
+#include "card/files/cardfilemessages.h"
+#include "card/files/ccfbinaryfile.h"
+#include "card/files/characfbinaryfile.h"
+#include "card/files/clockacfbinaryfile.h"
+#include "card/files/datastructbinarywriter.h"
+#include "card/files/dialacfbinaryfile.h"
+#include "card/files/dynamictextacfbinaryfile.h"
+#include "card/files/pcfbinaryfile.h"
+#include "card/files/tcfbinaryfile.h"
+#include "card/files/teletextacfbinaryfile.h"
+#include "card/files/temperatureacfbinaryfile.h"
+#include "card/files/timingacfbinaryfile.h"
+#include "card/matrix/matrixtype.h"
+#include "card/matrix/typematrixpickermanager.h"
+#include "common/classregistry.h"
+#include "common/ibuffer.h"
+#include "common/ledexception.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regioninfo.h"
+#include "model/regions/regionlist.h"
+#include "model/screen/cardvalues.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+QString RegionName(const TRegionInfo& ARegion)
+{
+    return ARegion.BaseInfo() ? ARegion.BaseInfo()->Name() : QString();
+}
+
+// The matrix kind of each region type, in type order.
+constexpr MatrixType RegionMatrices[] = {MatrixType::mtText,          MatrixType::mtTeleText, MatrixType::mtClock,
+                                         MatrixType::mtDial,          MatrixType::mtDynamicText,
+                                         MatrixType::mtTiming,        MatrixType::mtTemperature,
+                                         MatrixType::mtChar};
+
+template <typename TInfo>
+const TInfo& InfoOf(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo, QString (*AMessage)())
+{
+    const auto* Info = dynamic_cast<const TInfo*>(&AInfo);
+    if (!Info)
+        throw ELedException(AMessage ? AMessage() : CardFileMessages::AreaInfoMismatch(RegionName(ARegion)));
+    return *Info;
+}
+
+} // namespace
+
+RCFBinaryFile::RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions)
+    : BinaryFileBase("RCF"), FBuildOptions(AOptions)
+{
+    SetBodyLength(2);
+    if (AScreen)
+        CollectFiles(*AScreen);
+}
+
+std::unique_ptr<BinaryFileBase> RCFBinaryFile::MakeAreaFile(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo)
+{
+    switch (ARegion.Type()) {
+    case TRegionType::Text:
+    case TRegionType::Picture:
+        return std::make_unique<TeleTextACFBinaryFile>(
+            InfoOf<HyperTextMatrixInfo>(ARegion, AInfo, &CardFileMessages::TeleTextInfoMissing));
+    case TRegionType::Clock:
+        return std::make_unique<ClockACFBinaryFile>(InfoOf<ClockBinaryMatrixInfo>(ARegion, AInfo, nullptr));
+    case TRegionType::Watch:
+        return std::make_unique<DialACFBinaryFile>(
+            InfoOf<DialBinaryMatrixInfo>(ARegion, AInfo, &CardFileMessages::DialInfoMissing));
+    case TRegionType::FlashText:
+        return std::make_unique<DynamicTextACFBinaryFile>(InfoOf<DynamicBinaryMatrixInfo>(ARegion, AInfo, nullptr));
+    case TRegionType::Timing:
+        return std::make_unique<TimingACFBinaryFile>(
+            InfoOf<TimingBinaryMatrixInfo>(ARegion, AInfo, &CardFileMessages::TimingInfoMissing));
+    case TRegionType::Temperature:
+        return std::make_unique<TemperatureACFBinaryFile>(
+            InfoOf<TemperatureBinaryMatrixInfo>(ARegion, AInfo, &CardFileMessages::TemperatureInfoMissing));
+    case TRegionType::Char:
+        return std::make_unique<CharACFBinaryFile>(InfoOf<CharBinaryMatrixInfo>(ARegion, AInfo, nullptr));
+    }
+    throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(ARegion)));
+}
+
+void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen)
+{
+    const TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    CCFBinaryFile Catalogue(&AScreen);
+    AddFile(Catalogue, CatalogueFileName());
+    TypeMatrixPickerManager& Picker = GetTypeMatrixPickerManager();
+    const auto& Registry = TClassRegistry<IMatrix>::Instance();
+    int CharRegions = 0;
+    const TProgramList& Programs = *AScreen.Programs();
+    for (int P = 0; P < Programs.Count(); ++P) {
+        const TProgramInfo& Program = *Programs.GetItem(P);
+        PCFBinaryFile ProgramFile(&Program, P, &Monitor);
+        AddFile(ProgramFile, CCFBinaryFile::ProgramFileName(P));
+        if (const std::unique_ptr<BCFBinaryFile> Background = BCFBinaryFile::ForProgram(Program, Monitor))
+            AddFile(*Background, CCFBinaryFile::BackgroundFileName(P));
+
+        const TRegionList& Regions = *Program.Regions();
+        for (int R = 0; R < Regions.Count(); ++R) {
+            const TRegionInfo& Region = *Regions.GetItem(R);
+            if (Region.SkipOnSend())
+                continue;
+            const int Type = int(Region.Type());
+            if (!IsKnownRegionType(Type) || !Registry.IsRegistered(GetMatrixClassName(RegionMatrices[Type])))
+                throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(Region)));
+            const std::unique_ptr<BinaryMatrixInfo> Info = Picker.Render(
+                RegionMatrices[Type], &Region, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor);
+            if (!Info)
+                continue;
+            const std::unique_ptr<BinaryFileBase> Area = MakeAreaFile(Region, *Info);
+            AddFile(*Area, PCFBinaryFile::AreaFileName(P, R));
+            if (Region.Type() == TRegionType::Char)
+                ++CharRegions;
+        }
+    }
+
+    if (CharRegions > 0) {
+        const QVariantList& Settings = AScreen.SendTextSettings();
+        const QString FontName = Settings.value(0).toString();
+        bool IsNumber = false;
+        const int FontSize = Settings.value(1).toString().trimmed().toInt(&IsNumber);
+        if (!IsNumber || FontSize <= 0)
+            throw ELedException(CardFileMessages::FontSizeInvalid(Settings.value(1).toString()));
+        TCFBinaryFile Font(FontName, FontSize, Monitor.ControlCardInfo()->Model());
+        AddFile(Font, TCFBinaryFile::FileName());
+    }
+}
+
+void RCFBinaryFile::AddFile(BinaryFileBase& AFile, const QString& AName)
+{
+    if (!FBuildOptions.ForUsbDisk) {
+        AddBuffer(AFile.BuildBytes(FBuildOptions), AName);
+        return;
+    }
+    TBinaryFileBuildOptions Options = FBuildOptions;
+    Options.BigEndianWords = true;
+    AddBuffer(AFile.BuildBytes(Options), AName);
+    Options.BigEndianWords = false;
+    FSecondBuffers.append(AFile.BuildBytes(Options));
+}
+
+void RCFBinaryFile::AddBuffer(const QByteArray& ABytes, const QString& AName)
+{
+    FBodyLength += ABytes.size() + 20;
+    FBuffers.append(ABytes);
+    FFileNames.append(AName);
+    SetBodyLength(qint32(std::min<qint64>(FBodyLength, std::numeric_limits<qint32>::max())));
+}
+
+qint64 RCFBinaryFile::GetContentSize() const
+{
+    qint64 Size = 0;
+    for (const QByteArray& Buffer : FBuffers)
+        Size += Buffer.size();
+    return Size;
+}
+
+void RCFBinaryFile::SaveFilesToFolder(const QString& AFolder, bool ASecondVariant) const
+{
+    const QDir Folder(AFolder);
+    if (!Folder.exists())
+        throw ELedException(CardFileMessages::FolderMissing(QDir::toNativeSeparators(AFolder)));
+    const QByteArrayList& Files = ASecondVariant && FBuildOptions.ForUsbDisk ? FSecondBuffers : FBuffers;
+    for (qsizetype I = 0; I < Files.size(); ++I) {
+        const QString Path = Folder.filePath(FFileNames.at(I));
+        QSaveFile File(Path);
+        const QByteArray& Bytes = Files.at(I);
+        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
+            throw ELedException(CardFileMessages::WriteFailed(QDir::toNativeSeparators(Path)));
+    }
+}
+
+void RCFBinaryFile::WriteBody(IBuffer& ABuffer)
+{
+    ABuffer.PutInt16(int(FFileNames.size()));
+    QList<int> Entries;
+    for (const QString& Name : FFileNames) {
+        Entries.append(ABuffer.Position());
+        DataStructBinaryWriter::WriteFileName(
+            ABuffer, FILENAMEPARADCB::Create(DataStructBinaryWriter::NameToBytes(Name)));
+    }
+    const QByteArrayList& Files = FBuildOptions.ForUsbDisk && FWriteSecondVariant ? FSecondBuffers : FBuffers;
+    for (qsizetype I = 0; I < Files.size(); ++I) {
+        PatchOffset(ABuffer, Entries.at(I));
+        ABuffer.PutBytes(Files.at(I), 0, int(Files.at(I).size()), false);
+    }
+}
+
+void RCFBinaryFile::ReadBody(IBuffer&)
+{
+    RaiseNotImplemented();
+}

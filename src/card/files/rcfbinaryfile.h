@@ -1,0 +1,66 @@
+// The content container of a screen: every card file of what it shows, built
+// in the card's order under the card's names: the program catalogue
+// "ALL.ccf", then per program its program file, its background file (when it
+// has one) and one area file per region, and "ALL.TCF" last when a
+// variable-text region exists. Senders take the built files one by one;
+// a USB disk gets the container itself ("ALL.rcf"), a table of names and
+// offsets followed by the files.
+#pragma once
+
+#include "card/files/binaryfilebase.h"
+
+#include <QByteArrayList>
+#include <QStringList>
+
+class BinaryMatrixInfo;
+class TLedFactory;
+class TRegionInfo;
+
+class RCFBinaryFile : public BinaryFileBase
+{
+public:
+    // Renders and builds every file of AScreen (not owned) with AOptions.
+    // With ForUsbDisk every file is built twice: big-endian dot words into
+    // Buffers, little-endian into SecondBuffers. Raises ELedException when a
+    // region cannot become an area file (naming the region), when the
+    // variable-text font size is not a number, or when a file cannot be
+    // built; no container is made then.
+    explicit RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions = {});
+
+    static QString CatalogueFileName() { return QStringLiteral("ALL.ccf"); }
+
+    const QStringList& FileNames() const { return FFileNames; }
+    const QByteArrayList& Buffers() const { return FBuffers; }
+    const QByteArrayList& SecondBuffers() const { return FSecondBuffers; }
+    // The bytes of all collected files (without the container's own header
+    // and table): what the card must have room for.
+    qint64 GetContentSize() const;
+    // Chooses which list Build writes (USB disk only).
+    void SetWriteSecondVariant(bool AValue) { FWriteSecondVariant = AValue; }
+
+    // Writes every collected file under its card name into AFolder (which
+    // must exist), the second word order when ASecondVariant is set and was
+    // built. Raises ELedException when a file cannot be written.
+    void SaveFilesToFolder(const QString& AFolder, bool ASecondVariant = false) const;
+
+    // The area file of ARegion from its matrix info; raises ELedException
+    // naming the region when the info is not of the region's kind or the
+    // kind has no area file.
+    static std::unique_ptr<BinaryFileBase> MakeAreaFile(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo);
+
+protected:
+    void WriteBody(IBuffer& ABuffer) override;
+    void ReadBody(IBuffer& ABuffer) override;
+
+private:
+    void CollectFiles(const TLedFactory& AScreen);
+    void AddFile(BinaryFileBase& AFile, const QString& AName);
+    void AddBuffer(const QByteArray& ABytes, const QString& AName);
+
+    TBinaryFileBuildOptions FBuildOptions;
+    QByteArrayList FBuffers;
+    QByteArrayList FSecondBuffers;
+    QStringList FFileNames;
+    bool FWriteSecondVariant = false;
+    qint64 FBodyLength = 2;
+};

@@ -1,0 +1,39 @@
+#include "card/files/temperatureacfbinaryfile.h"
+
+#include "common/ibuffer.h"
+
+TemperatureACFBinaryFile::TemperatureACFBinaryFile(const TemperatureBinaryMatrixInfo& AInfo) : FInfo(AInfo)
+{
+    SetBodyLength(AInfo.BodyLength);
+}
+
+void TemperatureACFBinaryFile::WriteBody(IBuffer& ABuffer)
+{
+    WriteAreaStart(ABuffer, FInfo.IsUseRH ? HumidityAreaType : TemperatureAreaType, FInfo);
+    const int FaceAt = WritePlaceholder(ABuffer, 1);
+    const int BorderAt = WriteBorderRecord(ABuffer, FInfo);
+    ABuffer.PutInt16(FInfo.Correction);
+    ABuffer.PutInt16(FInfo.Flags);
+    const CardDigitsInfo& Digits = FInfo.Digits;
+    for (quint8 Size : {Digits.DigitWidth, Digits.DigitHeight, Digits.CellWidth, Digits.CellHeight})
+        ABuffer.PutByte(Size);
+    ABuffer.PutInt16(Digits.Left);
+    ABuffer.PutInt16(Digits.Top);
+    const int DigitsAt = WritePlaceholder(ABuffer, 1);
+    ABuffer.PutInt16(FInfo.UnitWidth);
+    ABuffer.PutInt16(FInfo.UnitHeight);
+    const int UnitAt = WritePlaceholder(ABuffer, 1);
+
+    PatchOffset(ABuffer, FaceAt);
+    WriteWords(ABuffer, FInfo.Dots);
+    PatchOffset(ABuffer, UnitAt);
+    WriteWords(ABuffer, FInfo.UnitDots);
+    PatchOffset(ABuffer, DigitsAt);
+    WriteWordLists(ABuffer, Digits.Digits);
+    WriteBorderFrames(ABuffer, BorderAt, FInfo);
+}
+
+void TemperatureACFBinaryFile::ReadBody(IBuffer&)
+{
+    RaiseNotImplemented();
+}

@@ -1,0 +1,45 @@
+#include "card/files/timingacfbinaryfile.h"
+
+#include "common/ibuffer.h"
+
+TimingACFBinaryFile::TimingACFBinaryFile(const TimingBinaryMatrixInfo& AInfo) : FInfo(AInfo)
+{
+    SetBodyLength(AInfo.BodyLength);
+}
+
+void TimingACFBinaryFile::WriteBody(IBuffer& ABuffer)
+{
+    WriteAreaStart(ABuffer, AreaType, FInfo);
+    const int FaceAt = WritePlaceholder(ABuffer, 1);
+    const int BorderAt = WriteBorderRecord(ABuffer, FInfo);
+    for (quint8 Width : {FInfo.DayUnitWidth, FInfo.HourUnitWidth, FInfo.MinuteUnitWidth, FInfo.SecondUnitWidth})
+        ABuffer.PutByte(Width);
+    ABuffer.PutInt16(0);
+    ABuffer.PutInt16(FInfo.Flags);
+    ABuffer.PutInt16(FInfo.DestYear);
+    for (quint8 Part : {FInfo.DestMonth, FInfo.DestDay, FInfo.DestWeekDay, FInfo.DestHour, FInfo.DestMinute,
+                        FInfo.DestSecond})
+        ABuffer.PutByte(Part);
+    const CardDigitsInfo& Digits = FInfo.Digits;
+    for (quint8 Size : {Digits.DigitWidth, Digits.DigitHeight, Digits.CellWidth, Digits.CellHeight})
+        ABuffer.PutByte(Size);
+    ABuffer.PutInt16(Digits.Left);
+    ABuffer.PutInt16(Digits.Top);
+    const int DigitsAt = WritePlaceholder(ABuffer, 1);
+    ABuffer.PutInt16(FInfo.UnitsWidth);
+    ABuffer.PutInt16(FInfo.UnitsHeight);
+    const int UnitsAt = WritePlaceholder(ABuffer, 1);
+
+    PatchOffset(ABuffer, FaceAt);
+    WriteWords(ABuffer, FInfo.Dots);
+    PatchOffset(ABuffer, UnitsAt);
+    WriteWords(ABuffer, FInfo.UnitsDots);
+    PatchOffset(ABuffer, DigitsAt);
+    WriteWordLists(ABuffer, Digits.Digits);
+    WriteBorderFrames(ABuffer, BorderAt, FInfo);
+}
+
+void TimingACFBinaryFile::ReadBody(IBuffer&)
+{
+    RaiseNotImplemented();
+}
