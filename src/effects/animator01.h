@@ -1,5 +1,4 @@
-// Immediate display: every page appears at once and is shown complete. It
-// also stands in for the transition families until they are built.
+// Immediate display: every page appears at once and is shown complete.
 #pragma once
 
 #include "effects/effect.h"

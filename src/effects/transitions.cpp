@@ -10,8 +10,20 @@
 #include "effects/animator39.h"
 #include "effects/animator40.h"
 #include "effects/animator888.h"
+#include "effects/blind.h"
+#include "effects/box.h"
+#include "effects/consecutivemove.h"
 #include "effects/cornerrectangle.h"
 #include "effects/cornertriangle.h"
+#include "effects/curtainfall.h"
+#include "effects/curtainup.h"
+#include "effects/intersperse.h"
+#include "effects/laser.h"
+#include "effects/overlap.h"
+#include "effects/pageturning.h"
+#include "effects/rhombus.h"
+#include "effects/rollingblind.h"
+#include "effects/scallops.h"
 
 namespace {
 
@@ -23,14 +35,10 @@ TRegistry::TFactory Own()
     return [] { return std::unique_ptr<Effect>(new TClass()); };
 }
 
-// A value of one of the transition families, which are not built yet: it is
-// played by the immediate display.
-const TRegistry::TFactory Family;
-
 struct TTransitionEntry
 {
     AnimateType Type;
-    TRegistry::TFactory Factory; // empty for a family value
+    TRegistry::TFactory Factory;
 };
 
 // Every transition, in the order the classes are registered: Animator01,
@@ -39,43 +47,43 @@ const std::vector<TTransitionEntry>& Transitions()
 {
     static const std::vector<TTransitionEntry> Table = {
         {AnimateType::Animator01, Own<Animator01>()},
-        {AnimateType::Animator49, Family},
-        {AnimateType::Animator50, Family},
-        {AnimateType::Animator51, Family},
-        {AnimateType::Animator52, Family},
-        {AnimateType(6), Family}, // Animator06
-        {AnimateType(7), Family}, // Animator07
-        {AnimateType(8), Family}, // Animator08
-        {AnimateType(9), Family}, // Animator09
-        {AnimateType(10), Family}, // Animator10
-        {AnimateType(11), Family}, // Animator11
-        {AnimateType(12), Family}, // Animator12
-        {AnimateType(13), Family}, // Animator13
-        {AnimateType(14), Family}, // Animator14
-        {AnimateType(15), Family}, // Animator15
-        {AnimateType(16), Family}, // Animator16
-        {AnimateType(17), Family}, // Animator17
+        {AnimateType::Animator49, Own<Animator49>()},
+        {AnimateType::Animator50, Own<Animator50>()},
+        {AnimateType::Animator51, Own<Animator51>()},
+        {AnimateType::Animator52, Own<Animator52>()},
+        {AnimateType(6), Own<Animator06>()},
+        {AnimateType(7), Own<Animator07>()},
+        {AnimateType(8), Own<Animator08>()},
+        {AnimateType(9), Own<Animator09>()},
+        {AnimateType(10), Own<Animator10>()},
+        {AnimateType(11), Own<Animator11>()},
+        {AnimateType(12), Own<Animator12>()},
+        {AnimateType(13), Own<Animator13>()},
+        {AnimateType(14), Own<Animator14>()},
+        {AnimateType(15), Own<Animator15>()},
+        {AnimateType(16), Own<Animator16>()},
+        {AnimateType(17), Own<Animator17>()},
         {AnimateType(18), Own<Animator18>()},
-        {AnimateType(19), Family}, // Animator19
-        {AnimateType(20), Family}, // Animator20
-        {AnimateType(21), Family}, // Animator21
-        {AnimateType(22), Family}, // Animator22
-        {AnimateType(23), Family}, // Animator23
-        {AnimateType(24), Family}, // Animator24
-        {AnimateType(25), Family}, // Animator25
-        {AnimateType(26), Family}, // Animator26
+        {AnimateType(19), Own<Animator19>()},
+        {AnimateType(20), Own<Animator20>()},
+        {AnimateType(21), Own<Animator21>()},
+        {AnimateType(22), Own<Animator22>()},
+        {AnimateType(23), Own<Animator23>()},
+        {AnimateType(24), Own<Animator24>()},
+        {AnimateType(25), Own<Animator25>()},
+        {AnimateType(26), Own<Animator26>()},
         {AnimateType(27), Own<Animator27>()},
         {AnimateType(28), Own<Animator28>()},
-        {AnimateType(29), Family}, // Animator29
-        {AnimateType(30), Family}, // Animator30
-        {AnimateType(31), Family}, // Animator31
-        {AnimateType(32), Family}, // Animator32
+        {AnimateType(29), Own<Animator29>()},
+        {AnimateType(30), Own<Animator30>()},
+        {AnimateType(31), Own<Animator31>()},
+        {AnimateType(32), Own<Animator32>()},
         {AnimateType(33), Own<Animator33>()},
         {AnimateType(34), Own<Animator34>()},
-        {AnimateType(35), Family}, // Animator35
-        {AnimateType(36), Family}, // Animator36
-        {AnimateType(37), Family}, // Animator37
-        {AnimateType(38), Family}, // Animator38
+        {AnimateType(35), Own<Animator35>()},
+        {AnimateType(36), Own<Animator36>()},
+        {AnimateType(37), Own<Animator37>()},
+        {AnimateType(38), Own<Animator38>()},
         {AnimateType(39), Own<Animator39>()},
         {AnimateType(40), Own<Animator40>()},
         {AnimateType(41), Own<Animator41>()},
@@ -87,10 +95,10 @@ const std::vector<TTransitionEntry>& Transitions()
         {AnimateType(47), Own<Animator47>()},
         {AnimateType(48), Own<Animator48>()},
         {AnimateType::Animator888, Own<Animator888>()},
-        {AnimateType::Animator889, Family},
-        {AnimateType::Animator890, Family},
-        {AnimateType::Animator891, Family},
-        {AnimateType::Animator892, Family},
+        {AnimateType::Animator889, Own<Animator889>()},
+        {AnimateType::Animator890, Own<Animator890>()},
+        {AnimateType::Animator891, Own<Animator891>()},
+        {AnimateType::Animator892, Own<Animator892>()},
     };
     return Table;
 }
@@ -104,10 +112,7 @@ void RegisterTransitions()
     TRegistry& Registry = TRegistry::Instance();
     for (const TTransitionEntry& Entry : Transitions()) {
         const QString Name = GetAnimateTypeName(Entry.Type);
-        if (Entry.Factory)
-            Registry.Register(Name, Entry.Factory);
-        else
-            Registry.Register<Animator01>(Name);
+        Registry.Register(Name, Entry.Factory);
     }
 }
 
@@ -115,7 +120,7 @@ bool HasOwnTransition(AnimateType Type)
 {
     for (const TTransitionEntry& Entry : Transitions()) {
         if (Entry.Type == Type)
-            return bool(Entry.Factory);
+            return true;
     }
     return false;
 }

@@ -13,12 +13,8 @@
 // Idempotent: a second call changes nothing.
 void RegisterTransitions();
 
-// Whether Type is played by a transition class of its own. The twelve
-// transition families (move in, continuous scroll, wipe, laser, curtains,
-// blinds, page turning, scallops, interspersed strips, rolling blind, box,
-// rhombus) are not built yet: their values are registered with the immediate
-// display (Animator01) so that they play, and answer false here until then.
-// Auto answers false (it has no class).
+// Whether Type is played by a transition class of its own: true for every
+// value but Auto (which has no class).
 bool HasOwnTransition(AnimateType Type);
 
 // A new transition of Type. Raises EClassNotFound ("Class %s not found") for

@@ -113,17 +113,15 @@ TEST_F(Transitions, EveryValueButAutoHasARegisteredClass)
     }
 }
 
-TEST_F(Transitions, FamilyValuesPlayAsImmediateDisplayUntilTheyHaveClasses)
+TEST_F(Transitions, EveryValueButAutoHasATransitionOfItsOwn)
 {
-    const int Own[] = {1, 18, 27, 28, 33, 34, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
     for (int Value = 0; Value < AnimateTypeCount; ++Value) {
-        const bool Expected = std::find(std::begin(Own), std::end(Own), Value) != std::end(Own);
-        EXPECT_EQ(HasOwnTransition(AnimateType(Value)), Expected) << Value;
-        if (Value > 0 && !Expected) {
-            EXPECT_NE(dynamic_cast<Animator01*>(CreateTransition(AnimateType(Value)).get()), nullptr) << Value;
+        EXPECT_EQ(HasOwnTransition(AnimateType(Value)), Value != 0) << Value;
+        if (Value > 1) {
+            EXPECT_EQ(dynamic_cast<Animator01*>(CreateTransition(AnimateType(Value)).get()), nullptr) << Value;
         }
     }
-    EXPECT_EQ(dynamic_cast<Animator01*>(CreateTransition(AnimateType(18)).get()), nullptr);
+    EXPECT_FALSE(HasOwnTransition(AnimateType(54)));
 }
 
 TEST_F(Transitions, EffectBaseFollowsTheOnePageRule)
