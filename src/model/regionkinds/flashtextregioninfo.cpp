@@ -1,4 +1,5 @@
 #include "model/regionkinds/flashtextregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/classregistry.h"
 #include "common/languagehandler.h"
@@ -248,29 +249,29 @@ std::unique_ptr<TRegionInfo> TFlashTextRegionInfo::Clone() const
     return CloneAs<TFlashTextRegionInfo>();
 }
 
-void TFlashTextRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TFlashTextRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     try {
-        dm().Execute(QStringLiteral("delete from FlashTextRegionParams where ID="
-                                    "(select RegionParamId from RegionParams where ID=?)"),
-                     {AParamsId});
+        ADb.Execute(QStringLiteral("delete from FlashTextRegionParams where ID="
+                                   "(select RegionParamId from RegionParams where ID=?)"),
+                    {AParamsId});
     } catch (const ESqlError&) {
         // A failed delete leaves the row; the common rows go all the same.
     }
-    TRegionInfo::DeleteFromDatabase(AParamsId);
+    TRegionInfo::DeleteFromDatabase(ADb, AParamsId);
 }
 
 // Rows ------------------------------------------------------------------------------------
 
-void TFlashTextRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TFlashTextRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const int KindId = dm().GetNextId(QStringLiteral("FlashTextRegionParams"));
-    SaveRegionParams(ARegionParamsId, KindId);
+    const int KindId = ADb.GetNextId(QStringLiteral("FlashTextRegionParams"));
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
     QStringList Colors;
     for (const TLedColor& Color : FCharColors)
         Colors.append(QString::number(Color.Color));
     const QByteArray Pattern = BitmapBytes(FFontInfo.Color.Bitmap);
-    dm().Execute(QStringLiteral("insert into FlashTextRegionParams (ID,FontName,FontSize,FontColor"
+    ADb.Execute(QStringLiteral("insert into FlashTextRegionParams (ID,FontName,FontSize,FontColor"
                                 ",FontBold,FontItalic,FontUnderline,Text"
                                 ",FontColorRandom,FontColorBitmap,RandomColors)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?)"),
@@ -279,11 +280,11 @@ void TFlashTextRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
                   Pattern.isEmpty() ? QVariant() : QVariant(Pattern), Colors.join(QLatin1Char(','))});
 }
 
-void TFlashTextRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TFlashTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    const qint32 KindId = LoadRegionParams(ADb, ARegionParamsId);
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from FlashTextRegionParams where ID=?"), {KindId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from FlashTextRegionParams where ID=?"), {KindId});
         if (!Query.Step())
             return;
         TLedFontInfo Info = FFontInfo;
