@@ -1,4 +1,5 @@
 #include "model/regionkinds/flashtextregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/classregistry.h"
 #include "common/languagehandler.h"
@@ -155,6 +156,8 @@ TFlashTextSnapshot TFlashTextRegionInfo::MakeEffectSnapshot() const
 
 void TFlashTextRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     if (!Ready())
         return;
     TLedBitmap& Content = RegionImage()->ContentBitmap();
@@ -252,8 +255,8 @@ void TFlashTextRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 APar
 {
     try {
         ADb.Execute(QStringLiteral("delete from FlashTextRegionParams where ID="
-                                    "(select RegionParamId from RegionParams where ID=?)"),
-                     {AParamsId});
+                                   "(select RegionParamId from RegionParams where ID=?)"),
+                    {AParamsId});
     } catch (const ESqlError&) {
         // A failed delete leaves the row; the common rows go all the same.
     }
