@@ -163,6 +163,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::ProgramSelected, this, &TMainForm::ShowProgram);
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
+    FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
 
     FTreePictures = new QTreeWidget;

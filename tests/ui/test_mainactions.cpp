@@ -509,7 +509,20 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
         GetProjectHandler()->SaveProject(Screens, Exported);
         dm().OpenDatabase(Form.ProjectFileName());
     }
+    // Unsaved changes are offered for saving first; Cancel stops before
+    // the file is chosen.
+    Form.Insert().AddProgram(true);
     FChosenFile = Exported;
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idCancel);
+    const int Dialogs = FFileDialogs;
+    Form.Project().ActionImportProjectExecute();
+    EXPECT_EQ(FFileDialogs, Dialogs);
+    EXPECT_EQ(BoxTexts(), QStringList{GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectChangedPrompt"),
+                                                                     QStringLiteral("工程内容也改变，保存吗？"))});
+    ASSERT_TRUE(Form.Modified());
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+
     FBoxes->ClearRequests();
     FBoxes->SetAnswer(idNo);
     Form.Project().ActionImportProjectExecute();
@@ -522,6 +535,140 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
     EXPECT_EQ(QFileInfo(Form.ProjectFileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
     EXPECT_FALSE(Form.Modified());
+}
+
+// While a save or an open runs, the events the model's loops serve (a timer
+// here, as a click or a shortcut that got through would be) can neither save,
+// open nor change the project: the file is written once, nothing is freed
+// under the writer, and the open project is the one read.
+TEST_F(MainActionsTest, NothingChangesOrSavesTheProjectWhileItIsSavedOrOpened)
+{
+    const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    QString OtherText;
+    {
+        TLedFactoryList Screens;
+        for (const char* Name : {"别的1", "别的2"}) {
+            auto* Screen = new TLedFactory();
+            Screen->MonitorInfo()->SetName(QString::fromUtf8(Name));
+            Screens.Add(Screen);
+        }
+        GetProjectHandler()->SaveProject(Screens, Other);
+        OtherText = ProjectText(Screens);
+        dm().OpenDatabase(QString());
+    }
+    const struct
+    {
+        const char* Name;
+        bool Open; // the operation under way: open Other, else save
+        std::function<void(TMainForm&)> During;
+    } Cases[] = {
+        {"save during a save", false, [](TMainForm& F) { F.Project().ActionSaveProjectExecute(); }},
+        {"save as during a save", false, [](TMainForm& F) { F.Project().ActionSaveAsProjectExecute(); }},
+        {"delete a screen during a save", false, [](TMainForm& F) { F.ProjectTree()->DeleteNode(F.ProjectTree()->topLevelItem(0), false); }},
+        {"delete command during a save", false, [](TMainForm& F) { F.Action(QStringLiteral("ToolButtonDelete"))->trigger(); }},
+        {"rename during a save", false, [](TMainForm& F) { F.ProjectTree()->RenameNode(F.ProjectTree()->topLevelItem(0), QStringLiteral("改")); }},
+        {"insert during a save", false, [](TMainForm& F) { F.Insert().ActionAddProgramExecute(); }},
+        {"open during a save", false, [](TMainForm& F) { F.Project().ActionOpenProjectExecute(); }},
+        {"save during an open", true, [](TMainForm& F) { F.Project().ActionSaveProjectExecute(); }},
+        {"delete a screen during an open", true, [](TMainForm& F) { F.ProjectTree()->DeleteNode(F.ProjectTree()->topLevelItem(0), false); }},
+        {"reset during an open", true, [](TMainForm& F) { F.Project().ActionResetExecute(); }},
+    };
+    TMainForm& Form = CreateForm();
+    Form.Insert().AddScreen(true, false, false);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Default = Form.ProjectFileName();
+    const QString Before = ProjectText(Form.Screens());
+    const QString SavedAs = FFolder.File(QStringLiteral("Elsewhere/saved-as.ledprj"));
+    FBoxes->SetAnswer(idYes);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Form.ProjectFileName() != Default) {
+            FChosenFile = Default;
+            Form.Project().ActionOpenProjectExecute();
+            ASSERT_EQ(ProjectText(Form.Screens()), Before);
+        }
+        Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1));
+        FChosenFile = Case.Open ? Other : SavedAs;
+
+        bool Fired = false;
+        bool WhileWorking = false;
+        QTimer::singleShot(0, &Form, [&] {
+            Fired = true;
+            WhileWorking = Form.Project().IsWorking();
+            Case.During(Form);
+        });
+        if (Case.Open)
+            Form.Project().ActionOpenProjectExecute();
+        else
+            EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+        EXPECT_TRUE(Fired);
+        EXPECT_TRUE(WhileWorking);
+        EXPECT_FALSE(Form.Project().IsWorking());
+        EXPECT_FALSE(Form.Modified());
+        EXPECT_EQ(ProjectText(Form.Screens()), Case.Open ? OtherText : Before);
+        EXPECT_EQ(Form.ProjectFileName(), Case.Open ? Other : Default);
+        EXPECT_FALSE(QFileInfo::exists(SavedAs));
+    }
+    FForm.reset();
+    dm().OpenDatabase(QString());
+    // Written once each: what was saved, and the opened file untouched.
+    EXPECT_EQ(ProjectFileText(Default), Before);
+    EXPECT_EQ(ProjectFileText(Other), OtherText);
+}
+
+// Yes to "save changes?" with a save that fails: the command stops, the
+// window stays open and the project keeps its changes.
+TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(TMainForm&)> Command;
+    } Cases[] = {
+        {"close", [](TMainForm& F) { EXPECT_FALSE(F.close()); }},
+        {"open", [](TMainForm& F) { F.Project().ActionOpenProjectExecute(); }},
+        {"new", [](TMainForm& F) { F.Project().ActionNewProjectExecute(); }},
+        {"reset", [](TMainForm& F) { F.Project().ActionResetExecute(); }},
+        {"import", [](TMainForm& F) { F.Project().ActionImportProjectExecute(); }},
+    };
+    const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    {
+        TLedFactoryList Screens;
+        Screens.Add(new TLedFactory());
+        GetProjectHandler()->SaveProject(Screens, Other);
+        dm().OpenDatabase(QString());
+    }
+    // The project lives in a folder that then becomes a plain file: every
+    // save fails.
+    const QString Gone = FFolder.File(QStringLiteral("Gone"));
+    TMainForm& Form = CreateForm();
+    FChosenFile = Gone + QStringLiteral("/mine.ledprj");
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.ProjectFileName(), FChosenFile);
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Modified());
+    const QString Before = ProjectText(Form.Screens());
+    ASSERT_TRUE(QDir(Gone).removeRecursively());
+    QFile Blocker(Gone);
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+    Blocker.close();
+    FChosenFile = Other;
+    FBoxes->SetAnswer(idYes);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FBoxes->ClearRequests();
+        const int Dialogs = FFileDialogs + FDialogs;
+        Case.Command(Form);
+        EXPECT_EQ(FBoxes->Requests().size(), 2); // the question, then why the save failed
+        EXPECT_EQ(FFileDialogs + FDialogs, Dialogs);
+        EXPECT_TRUE(Form.Modified());
+        EXPECT_TRUE(Form.isVisible());
+        EXPECT_EQ(Form.ProjectFileName(), Gone + QStringLiteral("/mine.ledprj"));
+        EXPECT_EQ(ProjectText(Form.Screens()), Before);
+    }
+    FBoxes->SetAnswer(idNo);
+    FForm.reset();
+    QFile::remove(Gone);
 }
 
 } // namespace

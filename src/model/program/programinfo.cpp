@@ -1,5 +1,6 @@
 #include "model/program/programinfo.h"
 
+#include "common/serveevents.h"
 #include "common/common.h"
 #include "common/loghandler.h"
 #include "common/signcolorconstants.h"
@@ -38,15 +39,6 @@ constexpr quint32 StyleModeFactor = 65536;  // DynamicBackgroundStyle column: st
 QDateTime WholeSeconds(const QDateTime& AValue)
 {
     return AValue.isValid() ? AValue.addMSecs(-AValue.time().msec()) : AValue;
-}
-
-// Lets the window repaint between regions of a long save or load. User input
-// is left queued: the model must not change while it is being written or
-// read.
-void ServeMessageQueue()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The fill bitmap in BMP file form; empty for none.
@@ -460,7 +452,7 @@ void TProgramInfo::SaveToDatabase(qint32 AScreenId, qint32 AId) const
                      {AId, FileName});
 
     for (const TRegionInfo* Region : *FRegions) {
-        ServeMessageQueue();
+        ServeEventsWithoutInput();
         const int RegionInfoId = dm().GetNextId(QStringLiteral("RegionInfo"));
         const int RegionParamsId = dm().GetNextId(QStringLiteral("RegionParams"));
         dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
@@ -550,7 +542,7 @@ bool TProgramInfo::LoadFromDatabase(qint32 AId)
                             ColumnIntOr(Query, QStringLiteral("RegionParamId"), 0)});
     }
     for (const TRegionRow& Row : Rows) {
-        ServeMessageQueue();
+        ServeEventsWithoutInput();
         std::unique_ptr<TRegionInfo> Region;
         if (IsKnownRegionType(Row.Type))
             Region = CreateRegion(TRegionType(Row.Type), FParent, IRegionView::DefaultMinSize,

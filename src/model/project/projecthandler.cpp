@@ -1,5 +1,6 @@
 #include "model/project/projecthandler.h"
 
+#include "common/serveevents.h"
 #include "common/apppaths.h"
 #include "common/languagehandler.h"
 #include "common/ledexception.h"
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Lets the user interface repaint between screens of a long load or save.
-void ServeEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 QString ReasonOf(const std::exception& AError)
 {
@@ -76,7 +70,7 @@ std::filesystem::path FileSystemPath(const QString& AFileName)
 void WriteScreens(const TLedFactoryList& AScreens)
 {
     for (TLedFactory* Screen : AScreens) {
-        ServeEvents();
+        ServeEventsWithoutInput();
         Screen->SaveToDatabase(dm().GetNextId(QStringLiteral("ScreenInfo")), false);
     }
 }
@@ -199,7 +193,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ScreenId : ScreenIds) {
-            ServeEvents();
+            ServeEventsWithoutInput();
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
             Screen->LoadFromDatabase(ScreenId);

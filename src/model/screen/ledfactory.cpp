@@ -1,5 +1,6 @@
 #include "model/screen/ledfactory.h"
 
+#include "common/serveevents.h"
 #include "common/languagehandler.h"
 #include "common/ledrect.h"
 #include "common/loghandler.h"
@@ -24,13 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// Lets the user interface repaint between programs of a long load or save.
-void ServeEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 // The number of regions of AProgram whose type is AType.
 int CountRegionsOfType(const TProgramInfo& AProgram, quint8 AType)
@@ -138,7 +132,7 @@ void TLedFactory::SaveToDatabase(qint32 AId, bool AIsClone)
     FMonitorInfo->SetIsClone(AIsClone);
     FMonitorInfo->SaveToDatabase(AId);
     for (const TProgramInfo* Program : *FPrograms) {
-        ServeEvents();
+        ServeEventsWithoutInput();
         Program->SaveToDatabase(AId, dm().GetNextId(QStringLiteral("ProgramInfo")));
     }
 }
@@ -159,7 +153,7 @@ void TLedFactory::LoadFromDatabase(qint32 AId)
                 ProgramIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ProgramId : ProgramIds) {
-            ServeEvents();
+            ServeEventsWithoutInput();
             auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height);
             Program->SetScreen(FMonitorInfo.get());
             Program->LoadFromDatabase(ProgramId);
