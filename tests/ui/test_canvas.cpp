@@ -3,6 +3,7 @@
 // with the zoom, dragging a region with the mouse, switching screens (hidden
 // programs, colour filter), the running border re-laying the canvas out, and
 // closing the window with regions on the canvas.
+#include "ui/cardmodelsetup.h"
 #include "ui/framemonitor.h"
 
 #include "common/colorfilter.h"
@@ -45,7 +46,7 @@ protected:
     {
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         MessageBoxes::Install(FBoxes);
-        WriteCardModels();
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
         FForm = std::make_unique<TMainForm>();
         ASSERT_TRUE(FForm->FormCreate());
         FForm->show();
@@ -64,21 +65,6 @@ protected:
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
-    }
-
-    void WriteCardModels()
-    {
-        TCardModelInfo Info;
-        Info.Name = QStringLiteral("M4S");
-        Info.ColorCount = 1;
-        Info.MaxWidth = 1024;
-        Info.MaxHeight = 256;
-        Info.MaxArea = 1024 * 256;
-        Info.CapacityKB = 512;
-        Info.MaxProgramCount = 8;
-        Info.MaxRegionCount = 8;
-        QDir().mkpath(FFolder.File(QStringLiteral("config")));
-        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(), {Info});
     }
 
     // Appends a program of AScreen's size made on the canvas, as the insert

@@ -27,6 +27,7 @@
 #include "model/regionkinds/systemrtfregion.h"
 #include "render/resourcehelper.h"
 #include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
@@ -50,24 +51,13 @@
 namespace
 {
 
+// Per kind: two text regions, one of each other kind.
 TCardModelInfo Model(const char* AName, int APrograms, int ARegions)
 {
-    TCardModelInfo Info;
-    Info.Name = QString::fromLatin1(AName);
-    Info.ColorCount = 1;
-    Info.MaxWidth = 1024;
-    Info.MaxHeight = 256;
-    Info.MaxArea = 1024 * 256;
-    Info.CapacityKB = 512;
-    Info.MaxProgramCount = APrograms;
-    Info.MaxRegionCount = ARegions;
-    Info.CanAddText = true;
+    TCardModelInfo Info = TCardModelSetup::Model(AName, APrograms, ARegions);
     Info.MaxTextRegionCount = 2;
-    Info.CanAddPicture = true;
     Info.MaxPictureRegionCount = 1;
-    Info.CanAddClock = true;
     Info.MaxClockRegionCount = 1;
-    Info.CanAddWatch = true;
     Info.MaxWatchRegionCount = 1;
     Info.MaxTimingRegionCount = 1;
     Info.MaxTemperatureRegionCount = 1;
@@ -86,9 +76,7 @@ public:
         // "MC2": 1 program, 2 regions, no clock.
         TCardModelInfo Tiny = Model("MC2", 1, 2);
         Tiny.CanAddClock = false;
-        QDir().mkpath(FFolder.File(QStringLiteral("config")));
-        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(),
-                                   {Model("M4S", 3, 8), Tiny});
+        TCardModelSetup::Write({Model("M4S", 3, 8), Tiny});
     }
 
     void TearDown() override

@@ -23,6 +23,7 @@
 #include "ui/framemonitor.h"
 #include "ui/projecttree.h"
 #include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
 #include "ui/errorlog.h"
 #include "ui/formsplash.h"
 #include "ui/ledapplication.h"
@@ -101,25 +102,10 @@ protected:
         MessageBoxes::Install(nullptr);
     }
 
-    void WriteCardModels()
-    {
-        TCardModelInfo Info;
-        Info.Name = QStringLiteral("M4S");
-        Info.ColorCount = 1;
-        Info.MaxWidth = 1024;
-        Info.MaxHeight = 256;
-        Info.MaxArea = 1024 * 256;
-        Info.CapacityKB = 512;
-        Info.MaxProgramCount = 8;
-        Info.MaxRegionCount = 8;
-        QDir().mkpath(FFolder.File(QStringLiteral("config")));
-        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(), {Info});
-    }
-
     // A created main window over a configuration with a card model table.
     TMainForm& CreateForm()
     {
-        WriteCardModels();
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
         FForm = std::make_unique<TMainForm>();
         EXPECT_TRUE(FForm->FormCreate());
         return *FForm;
