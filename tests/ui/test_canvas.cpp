@@ -186,6 +186,31 @@ TEST_F(CanvasTest, ARegionIsAControlOnTheCanvasThatTheMouseMoves)
     EXPECT_TRUE(FForm->Modified());
 }
 
+// A click and a drag on the empty canvas hit the program's background: it
+// stays where it is, unframed, behind the regions, which stay on top.
+TEST_F(CanvasTest, TheEmptyCanvasIsABackgroundTheMouseDoesNotMove)
+{
+    TProgramInfo* Program = AddProgram(Screen, Panel);
+    Canvas->SelectProgram(0, 0);
+    TTextRegionInfo* Region = AddRegion(Program, QRect(10, 5, 32, 16));
+    auto* Control = dynamic_cast<TRegionImage*>(Region->RegionImage());
+    auto* Background = dynamic_cast<TRegionImage*>(Program->BackgroundView());
+    ASSERT_NE(Control, nullptr);
+    ASSERT_NE(Background, nullptr);
+    EXPECT_FALSE(Background->IsShowFrame());
+    EXPECT_FALSE(Background->IsEditable());
+    const QRect Before = Background->geometry();
+
+    const QPoint Empty(200, 40);
+    ASSERT_EQ(Panel->childAt(Empty), Background);
+    Mouse(Background, QEvent::MouseButtonPress, Empty, Qt::LeftButton, Qt::LeftButton);
+    Mouse(Background, QEvent::MouseMove, Empty + QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
+    Mouse(Background, QEvent::MouseButtonRelease, Empty + QPoint(30, 10), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Background->geometry(), Before);
+    EXPECT_EQ(Panel->childAt(Control->geometry().center()), Control);
+    EXPECT_TRUE(Control->isVisible());
+}
+
 // Another screen hides the programs of the one before and sets the colour
 // filter by its colour settings; a screen without programs shows none.
 TEST_F(CanvasTest, AttachingAnotherScreen)

@@ -106,9 +106,14 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight)
     FBackgroundView = TRegionViewFactory::Create(AOwner);
     FBackgroundView->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
     FBackgroundView->SetMaxSize(Width, Height);
+    // Only shows the background: no frame, not moved or selected by the
+    // mouse, behind the regions' controls.
+    FBackgroundView->SetShowFrame(false);
+    FBackgroundView->SetEditable(false);
     FBackgroundView->SetOnResize([this] { FBackgroundView->UpdateImageSize(); });
     FBackgroundView->SetBounds(0, 0, Width, Height);
     FBackgroundView->UpdateImageSize();
+    FBackgroundView->SendToBack();
     FBackgroundView->SetVisible(true);
 
     FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
