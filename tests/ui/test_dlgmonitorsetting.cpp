@@ -176,14 +176,22 @@ TEST_F(DlgMonitorSettingTest, PresetAndAdvancedToggle)
     Dialog.btnAdvanced()->click();
     EXPECT_FALSE(Dialog.PanelAdvancedParams()->isVisible());
 
-    // Choosing the other preset shows the board types.
+    // Choosing the other preset shows the board types; the choice stays,
+    // and so does the dual colour chosen before.
+    Dialog.PresetButton(1)->click();
+    ASSERT_EQ(Dialog.Rules().ColorModeIndex(), 1);
     Dialog.PresetButton(2)->click();
     EXPECT_TRUE(Dialog.findChild<QWidget*>(QStringLiteral("pnlOther"))->isVisible());
+    EXPECT_TRUE(Dialog.PresetButton(2)->isChecked());
+    EXPECT_EQ(Dialog.Rules().ColorModeIndex(), 1);
     Dialog.cmbBoardType()->setCurrentIndex(2);
     EXPECT_TRUE(Dialog.PresetButton(2)->isChecked());
     EXPECT_EQ(Dialog.edtMonitorWidth()->singleStep(), 1);
-    Dialog.reject();
+    // Cancel closes without OK.
+    ASSERT_NE(Dialog.btnCancel(), nullptr);
+    Dialog.btnCancel()->click();
     EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(TdlgMonitorSetting(nullptr, false).btnCancel(), nullptr);
 }
 
 TEST(DlgMonitorSettingHelp, ShippedHelpTextsRead)

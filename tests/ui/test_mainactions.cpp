@@ -109,6 +109,7 @@ public:
     bool RunDialog(TdlgMonitorSetting& ADialog)
     {
         ++FDialogs;
+        FDialogTitle = ADialog.windowTitle();
         if (!FDialogAccepts)
             return false;
         ADialog.show();
@@ -190,6 +191,7 @@ public:
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
     std::unique_ptr<TMainForm> FForm;
     int FDialogs = 0;
+    QString FDialogTitle;
     bool FDialogAccepts = true;
     QString FDialogModel = QStringLiteral("M4S");
     int FDialogWidth = 256;
@@ -450,6 +452,9 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     Form.Project().ActionNewProjectExecute();
     ASSERT_EQ(Form.Screens().Count(), 1);
     EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 256);
+    // The dialog named the screen it made.
+    EXPECT_TRUE(FDialogTitle.endsWith(QStringLiteral(" - ") + Form.Screens().GetItem(0)->MonitorInfo()->Name()))
+        << FDialogTitle.toStdString();
     EXPECT_NE(Form.ProjectFileName(), Default);
     EXPECT_FALSE(Form.Modified());
     const QString NewFile = Form.ProjectFileName();
