@@ -130,6 +130,30 @@ TEST_F(MainFormTest, WithoutCardModelsCreationFailsWithItsMessage)
                                           QStringLiteral("加载系统配置失败！")));
 }
 
+// A damaged settings file that start-up replaced by the defaults is named to
+// the user with the copy it kept; a sound one is not mentioned.
+TEST_F(MainFormTest, ADamagedSettingsFileResetToDefaultsIsReported)
+{
+    const QString FileName = GSystemConfigHandler()->GetConfigFileName();
+    for (const bool Damaged : {false, true}) {
+        SCOPED_TRACE(Damaged);
+        if (Damaged)
+            WriteBytes(FileName, "<ConfigsInfo><unclosed");
+        FBoxes->ClearRequests();
+        CreateForm();
+        const QString Copy = FileName + QStringLiteral(".bad");
+        QStringList Texts;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Texts.append(Request.Text);
+        EXPECT_EQ(Texts.size(), Damaged ? 1 : 0) << Texts.join(QLatin1Char('|')).toStdString();
+        if (Damaged) {
+            EXPECT_TRUE(Texts[0].contains(QDir::toNativeSeparators(Copy)));
+            EXPECT_EQ(ReadBytes(Copy), QByteArray("<ConfigsInfo><unclosed"));
+        }
+        FForm.reset();
+    }
+}
+
 // Without a usable last project the default project file gets one default
 // screen and is saved at once; it becomes the last project.
 TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
