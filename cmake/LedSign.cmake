@@ -21,7 +21,8 @@ function(ledsign_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE LEDSIGN_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  target_compile_definitions(${name} PRIVATE LEDSIGN_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    LEDSIGN_OFFICE_FIXTURE_DIR="${CMAKE_BINARY_DIR}/tests/office")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -236,6 +236,7 @@ void TColorFilter::Publish()
         S.Palette[1] = TLedColor::Create(BlueColor);
     S.BlackColor = FBlackColor;
     S.DefaultColor = FDefaultColor;
+    S.SingleColour = FSingleColour;
     FCurrent = std::move(S);
 }
 
@@ -284,6 +285,7 @@ void TColorFilter::SetColorMode(int Kind, int Grey)
     else if (Kind == 3)
         FPalette = GetSevenColorPalette();
     FEnabled = Grey <= 0 && Kind < 3;
+    FSingleColour = Kind <= 1;
     Publish();
 }
 
@@ -409,6 +411,29 @@ TLedBitmap TColorFilter::FilterImage(const TColorFilterSettings& Settings, const
             for (int X = 0; X < Width; ++X, In += 3, Out += 3)
                 WriteRgb(Out, MapPixel((quint32(In[0]) << 16) | (quint32(In[1]) << 8) | In[2]));
         }
+    }
+    return Result;
+}
+
+TLedBitmap TColorFilter::FilterImageAsShown(const TLedBitmap& Image, bool YellowAsBlue) const
+{
+    return FilterImageAsShown(Settings(), Image, YellowAsBlue);
+}
+
+TLedBitmap TColorFilter::FilterImageAsShown(const TColorFilterSettings& Settings, const TLedBitmap& Image,
+                                            bool YellowAsBlue)
+{
+    TLedBitmap Result = FilterImage(Settings, Image, YellowAsBlue);
+    if (!Settings.Enabled || !Settings.SingleColour || Settings.OutputPalette.isEmpty() || Result.IsNull())
+        return Result;
+    const quint32 Lit = Settings.OutputPalette.first().Argb;
+    QImage& Target = Result.Image();
+    for (int Y = 0; Y < Target.height(); ++Y)
+    {
+        uchar* Out = Target.scanLine(Y);
+        for (int X = 0; X < Target.width(); ++X, Out += 3)
+            if (Out[0] | Out[1] | Out[2])
+                WriteRgb(Out, Lit);
     }
     return Result;
 }

@@ -39,6 +39,9 @@ struct TColorFilterSettings
     TLedColor BlackColor;
     // The result for colours that match nothing (black ones excepted).
     TLedColor DefaultColor;
+    // A one-colour screen: it lights every dot that is not black in its one
+    // colour (OutputPalette entry 0).
+    bool SingleColour = false;
 };
 
 class TColorFilter
@@ -88,10 +91,16 @@ public:
     // pure yellow pixels are mapped as if they were blue (only while filtering
     // is on). An empty Image gives an empty bitmap.
     TLedBitmap FilterImage(const TLedBitmap& Image, bool YellowAsBlue) const;
+    // FilterImage as the screen shows the result: on a one-colour screen
+    // (filtering on) every dot that is not black comes out in the screen's
+    // one colour, as the card lights it; otherwise FilterImage's result.
+    TLedBitmap FilterImageAsShown(const TLedBitmap& Image, bool YellowAsBlue) const;
 
     // The same with a given state, for callers that hold a snapshot of their own.
     static TLedColor MapColor(const TColorFilterSettings& Settings, const TLedColor& Input);
     static TLedBitmap FilterImage(const TColorFilterSettings& Settings, const TLedBitmap& Image, bool YellowAsBlue);
+    static TLedBitmap FilterImageAsShown(const TColorFilterSettings& Settings, const TLedBitmap& Image,
+                                         bool YellowAsBlue);
 
 private:
     // Rebuilds FCurrent from the fields below; call with FLock held.
@@ -100,6 +109,7 @@ private:
     mutable std::mutex FLock;
     TLedColorList FPalette; // the palette of the colour mode, before SetYellowAsBlue
     bool FEnabled = false;
+    bool FSingleColour = false;
     int FStrictCount = 0;
     int FYellowAsBlueCount = 0;
     TLedColor FBlackColor;

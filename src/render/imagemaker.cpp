@@ -146,9 +146,11 @@ std::unique_ptr<TLedBitmap> ImageMaker::MakeLedBitmap(const TLedBitmap& AImage, 
         Painter.drawImage(QRect(0, 0, FWidth, FHeight), AImage.Image(), AImage.Image().rect());
     }
     // Black stays black in the filter (never turned into the default colour).
+    // The picture comes out as the screen shows it, in the editor as on the
+    // card: a one-colour screen lights every dot that is not black in its colour.
     const TLedBitmap Page(Work.convertToFormat(QImage::Format_RGB888));
     const TFilterModeScope Mode(AFlag);
-    return std::make_unique<TLedBitmap>(GetColorFilter().FilterImage(Page, AFlag));
+    return std::make_unique<TLedBitmap>(GetColorFilter().FilterImageAsShown(Page, AFlag));
 }
 
 std::unique_ptr<TLedBitmap> ImageMaker::MakeFileBitmap(const QString& AFileName) const

@@ -23,6 +23,7 @@ struct TLine
 {
     std::vector<TPiece> Pieces;
     int Width = 0;
+    bool Empty = true; // no character but tabs
 };
 
 QColor ToQColor(const TLedColor& AColor)
@@ -54,8 +55,11 @@ void RegionTextDrawer::DrawText(TLedBitmap& ABitmap, const QString& AText, const
 
     // Split into lines and pieces, choosing each piece's colour as the
     // colour lists give it; where they give none the last colour stays.
+    // Line feeds and carriage returns end lines; a carriage return and line
+    // feed pair ends one.
     QString Text = AText;
-    Text.remove(QLatin1Char('\r'));
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList LineTexts = Text.split(QLatin1Char('\n'));
     QColor Current = ToQColor(TLedColor::Create(AFont.Color));
     std::vector<TLine> Lines;
@@ -69,6 +73,7 @@ void RegionTextDrawer::DrawText(TLedBitmap& ABitmap, const QString& AText, const
                 Current = ToQColor(Colors->at(K));
             TPiece Piece{PieceTexts[K], Current, PieceWidth(PieceTexts[K], AFont)};
             Line.Width += Piece.Width;
+            Line.Empty = Line.Empty && PieceTexts[K].isEmpty();
             Line.Pieces.push_back(std::move(Piece));
         }
         Lines.push_back(std::move(Line));
@@ -91,9 +96,13 @@ void RegionTextDrawer::DrawText(TLedBitmap& ABitmap, const QString& AText, const
 
     const int Count = int(Lines.size());
     if (AMultiLine) {
-        const int BlockHeight = Count * LineHeight + (Count - 1) * ASpacing;
+        // Empty lines take no room: the block is its lines with text.
+        const int Filled = int(std::count_if(Lines.begin(), Lines.end(), [](const TLine& L) { return !L.Empty; }));
+        const int BlockHeight = Filled * LineHeight + std::max(Filled - 1, 0) * ASpacing;
         int Y = (BitmapHeight - BlockHeight) / 2;
         for (const TLine& Line : Lines) {
+            if (Line.Empty)
+                continue;
             DrawLine(Line, (BitmapWidth - Line.Width) / 2, Y);
             Y += LineHeight + ASpacing;
         }

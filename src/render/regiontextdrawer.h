@@ -25,15 +25,17 @@ public:
     // Draws AText on ABitmap in AFont (name, size, style; the font's colour is
     // the first colour).
     //
-    // AText is split into lines at line feeds; carriage returns are dropped.
+    // AText is split into lines at line feeds and at carriage returns (a
+    // carriage return and line feed pair ends one line).
     // A line without tabs is drawn in item 0 of colour list j (j = the line's
     // number from 0) when that list exists and is not empty; a line with tabs
     // is drawn as its pieces one after another with no gap, piece k in item k
     // of list j when present. Where no colour entry exists the colour last
-    // used stays. An empty line takes the font's line height.
+    // used stays.
     //
     // AMultiLine: the lines are stacked, each centred horizontally, the block
-    // centred vertically, ASpacing dots between lines. Otherwise all lines
+    // centred vertically, ASpacing dots between lines; an empty line (no
+    // character but tabs) takes no room. Otherwise all lines
     // stand side by side in one row, ASpacing dots apart, the row centred in
     // the bitmap both ways. Widths include the italic overhang. A font that
     // reports no height is measured with the bitmap's height; what does not

@@ -127,6 +127,13 @@ TRichTextFormatter::TRichTextFormatter(const QTextDocument& Document, TColor Aut
             else
                 Paragraph.MinimumHeight = TwipsToPixels(SpacingTwips);
         }
+        if (!FSingleLine) {
+            using TDistance = RtfFormat::TParagraphDistance;
+            Paragraph.SpaceBefore = TwipsToPixels(RtfFormat::ParagraphTwips(BlockFormat, TDistance::SpaceBefore));
+            Paragraph.SpaceAfter = TwipsToPixels(RtfFormat::ParagraphTwips(BlockFormat, TDistance::SpaceAfter));
+            Paragraph.FirstIndent = TwipsToPixels(RtfFormat::ParagraphTwips(BlockFormat, TDistance::FirstIndent));
+            Paragraph.LeftIndent = TwipsToPixels(RtfFormat::ParagraphTwips(BlockFormat, TDistance::LeftIndent));
+        }
         FParagraphs.append(Paragraph);
     }
     if (FParagraphs.isEmpty()) {
@@ -167,6 +174,12 @@ TRichTextFormatter::TRichTextFormatter(const QTextDocument& Document, TColor Aut
 }
 
 TRichTextFormatter::~TRichTextFormatter() = default;
+
+int TRichTextFormatter::TParagraph::IndentOf(bool FirstLine, int Width) const
+{
+    const int Indent = LeftIndent + (FirstLine ? FirstIndent : 0);
+    return qBound(0, Indent, qMax(0, qMin(Width, Unlimited) - 1));
+}
 
 int TRichTextFormatter::ParagraphAt(int Position) const
 {
@@ -244,7 +257,9 @@ std::shared_ptr<QTextLayout> TRichTextFormatter::MakeLayout(const TParagraph& Pa
         QTextLine Line = Layout->createLine();
         if (!Line.isValid())
             break;
-        Line.setLineWidth(qMin(Width, Unlimited));
+        // Indents narrow the line; the paragraph's first line is the first of a layout from its start.
+        const int Indent = Paragraph.IndentOf(From == 0 && Count == 0, Width);
+        Line.setLineWidth(qMin(Width, Unlimited) - Indent);
         Line.setPosition(QPointF(0, 0));
     }
     Layout->endLayout();
@@ -343,6 +358,10 @@ TRichTextFormatter::TResult TRichTextFormatter::Run(QPainter* Painter, const QPo
                 LineHeight = qMax(LineHeight, Paragraph.MinimumHeight);
             else if (Paragraph.MultipleTwips > 0)
                 LineHeight = qMax(1, int(qint64(LineHeight) * Paragraph.MultipleTwips / 240));
+            const bool FirstOfParagraph = Info.Start == Paragraph.Position;
+            const int Above = FirstOfParagraph ? Paragraph.SpaceBefore : 0;
+            const int Below = L + 1 == Lines && Whole ? Paragraph.SpaceAfter : 0;
+            LineHeight += Above + Below;
             // At least one line; further lines only while they fit.
             if (!Result.Lines.isEmpty() && qint64(Total) + LineHeight > Height) {
                 Result.Next = Info.Start;
@@ -351,13 +370,15 @@ TRichTextFormatter::TResult TRichTextFormatter::Run(QPainter* Painter, const QPo
             }
             Info.Top = Total;
             Info.Height = LineHeight;
-            Info.GlyphTop = Total + LineHeight - Info.GlyphHeight; // glyphs stand on the line's bottom
+            Info.GlyphTop = Total + LineHeight - Below - Info.GlyphHeight; // glyphs stand on the line's bottom
             Info.Width = int(std::lround(Line.naturalTextWidth()));
+            const int Indent = Paragraph.IndentOf(FirstOfParagraph, Width);
+            Info.Left = Indent;
             if (Width < Unlimited) {
                 if (Paragraph.Alignment & Qt::AlignRight)
                     Info.Left = Width - Info.Width;
                 else if (Paragraph.Alignment & Qt::AlignHCenter)
-                    Info.Left = (Width - Info.Width) / 2;
+                    Info.Left = Indent + (Width - Indent - Info.Width) / 2;
             }
             Info.Layout = Layout;
             Info.LayoutLine = L;

@@ -16,7 +16,10 @@
 // a multiple of the line's own height (the glyphs stand at the bottom of a
 // line that is taller than they are). Paragraph alignment (left, centre,
 // right; justified text is laid out left) places each line in the box width,
-// in whole pixels. All sizes are pixels.
+// in whole pixels, after the paragraph's left indent (and first-line indent
+// on its first line); the paragraph's space before and after are added to
+// the height of its first and last line. Single-line mode has neither
+// indents nor spaces. All sizes are pixels.
 //
 // The snapshot does not follow later edits of the document: make a new one.
 // Threads: one snapshot is used by one thread at a time; snapshots of
@@ -124,6 +127,12 @@ private:
         int ExactHeight = 0;   // exact line height, pixels
         int MinimumHeight = 0; // at-least line height, pixels
         int MultipleTwips = 0; // line height in 240ths of the line's own height
+        int SpaceBefore = 0;   // pixels above the first line
+        int SpaceAfter = 0;    // pixels below the last line
+        int FirstIndent = 0;   // pixels, added to LeftIndent on the first line (may be negative)
+        int LeftIndent = 0;    // pixels
+        // The indent of a line in a box Width wide, within 0 .. Width - 1.
+        int IndentOf(bool FirstLine, int Width) const;
     };
 
     int ParagraphAt(int Position) const;

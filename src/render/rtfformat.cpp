@@ -9,6 +9,45 @@ const int RtfFormat::CharSpacingProperty = QTextFormat::UserProperty + 0x4C01;
 const int RtfFormat::FontCharsetProperty = QTextFormat::UserProperty + 0x4C02;
 const int RtfFormat::LineSpacingProperty = QTextFormat::UserProperty + 0x4C03;
 const int RtfFormat::LineSpacingMultipleProperty = QTextFormat::UserProperty + 0x4C04;
+const int RtfFormat::SpaceBeforeProperty = QTextFormat::UserProperty + 0x4C05;
+const int RtfFormat::SpaceAfterProperty = QTextFormat::UserProperty + 0x4C06;
+const int RtfFormat::FirstIndentProperty = QTextFormat::UserProperty + 0x4C07;
+const int RtfFormat::LeftIndentProperty = QTextFormat::UserProperty + 0x4C08;
+
+namespace {
+
+int DistanceProperty(RtfFormat::TParagraphDistance Which)
+{
+    switch (Which) {
+    case RtfFormat::TParagraphDistance::SpaceBefore:
+        return RtfFormat::SpaceBeforeProperty;
+    case RtfFormat::TParagraphDistance::SpaceAfter:
+        return RtfFormat::SpaceAfterProperty;
+    case RtfFormat::TParagraphDistance::FirstIndent:
+        return RtfFormat::FirstIndentProperty;
+    case RtfFormat::TParagraphDistance::LeftIndent:
+        break;
+    }
+    return RtfFormat::LeftIndentProperty;
+}
+
+// Qt's own property that shows the distance in a QTextDocument layout.
+int QtDistanceProperty(RtfFormat::TParagraphDistance Which)
+{
+    switch (Which) {
+    case RtfFormat::TParagraphDistance::SpaceBefore:
+        return QTextFormat::BlockTopMargin;
+    case RtfFormat::TParagraphDistance::SpaceAfter:
+        return QTextFormat::BlockBottomMargin;
+    case RtfFormat::TParagraphDistance::FirstIndent:
+        return QTextFormat::TextIndent;
+    case RtfFormat::TParagraphDistance::LeftIndent:
+        break;
+    }
+    return QTextFormat::BlockLeftMargin;
+}
+
+} // namespace
 
 quint8 RtfFormat::LedColorIndex(const QTextCharFormat& Format)
 {
@@ -119,4 +158,23 @@ int RtfFormat::ExactLineSpacingTwips(const QTextBlockFormat& Format)
 {
     const int Twips = LineSpacingTwips(Format);
     return Twips < 0 && !LineSpacingMultiple(Format) ? -Twips : 0;
+}
+
+int RtfFormat::ParagraphTwips(const QTextBlockFormat& Format, TParagraphDistance Which)
+{
+    const int Property = DistanceProperty(Which);
+    return Format.hasProperty(Property) ? Format.intProperty(Property) : 0;
+}
+
+void RtfFormat::SetParagraphTwips(QTextBlockFormat& Format, TParagraphDistance Which, int Twips)
+{
+    const bool Space = Which == TParagraphDistance::SpaceBefore || Which == TParagraphDistance::SpaceAfter;
+    Twips = qBound(Space ? 0 : -MaxSpacingTwips, Twips, MaxSpacingTwips);
+    if (Twips == 0) {
+        Format.clearProperty(DistanceProperty(Which));
+        Format.clearProperty(QtDistanceProperty(Which));
+        return;
+    }
+    Format.setProperty(DistanceProperty(Which), Twips);
+    Format.setProperty(QtDistanceProperty(Which), qreal(Twips) / TwipsPerPixel);
 }

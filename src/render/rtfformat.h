@@ -20,6 +20,13 @@
 // - line spacing as RTF keeps it (\slN with \slmultM): N in twips, negative =
 //   exactly |N|, positive = at least N, 0 = single; with \slmult1 N / 240 lines.
 //   Qt's line height is set to match (fixed, minimum or proportional).
+// - space before and after the paragraph (\sbN, \saN), first-line indent
+//   (\fiN, may be negative) and left indent (\liN), all in twips; Qt's top
+//   and bottom margins, text indent and left margin are set to the same
+//   amounts in pixels at 96 dpi.
+//
+// Superscript and subscript (\super, \sub) are Qt's own vertical alignment
+// of the character format.
 #pragma once
 
 #include <QTextBlockFormat>
@@ -35,6 +42,13 @@ public:
     static const int FontCharsetProperty;
     static const int LineSpacingProperty;
     static const int LineSpacingMultipleProperty;
+    static const int SpaceBeforeProperty;
+    static const int SpaceAfterProperty;
+    static const int FirstIndentProperty;
+    static const int LeftIndentProperty;
+
+    // Paragraph distances in twips (see above).
+    enum class TParagraphDistance { SpaceBefore, SpaceAfter, FirstIndent, LeftIndent };
 
     // Fixed conversions of this system at 96 dpi: 1 pixel = 15 twips.
     static constexpr int TwipsPerPixel = 15;
@@ -80,4 +94,9 @@ public:
     // Exact line spacing in twips (the |N| of a negative \sl without
     // \slmult1), else 0.
     static int ExactLineSpacingTwips(const QTextBlockFormat& Format);
+
+    // A paragraph distance in twips; 0 when absent. Setting clamps spaces to
+    // 0..MaxSpacingTwips and indents to +-MaxSpacingTwips; 0 removes it.
+    static int ParagraphTwips(const QTextBlockFormat& Format, TParagraphDistance Which);
+    static void SetParagraphTwips(QTextBlockFormat& Format, TParagraphDistance Which, int Twips);
 };

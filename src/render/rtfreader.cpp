@@ -37,6 +37,16 @@ enum class TDestination {
     Skip,       // anything whose content is not body text
 };
 
+// Which characters the control words that follow describe: word processors
+// give East Asian text a font, size and style of its own (\dbch with \af,
+// \afs, \ab, \ai), and right-to-left text another (\rtlch), which this
+// engine does not draw differently and so does not keep.
+enum class TCharClass {
+    None,  // no class word yet
+    Latin, // \loch, \hich
+    Asian, // \dbch
+};
+
 // Character properties as RTF keeps them while reading.
 struct TCharProps
 {
@@ -49,15 +59,68 @@ struct TCharProps
     int Color = 0; // colour table index; 0 = automatic
     int SpacingTwips = 0;
     int LedIndex = 0;
+    QTextCharFormat::VerticalAlignment Script = QTextCharFormat::AlignNormal;
+    // What East Asian characters take instead (-1 / 0: the same as above).
+    int AsianFont = -1;
+    int AsianHalfPoints = 0;
+    int AsianBold = -1;
+    int AsianItalic = -1;
 
     bool operator==(const TCharProps&) const = default;
+
+    bool HasAsian() const { return AsianFont >= 0 || AsianHalfPoints > 0 || AsianBold >= 0 || AsianItalic >= 0; }
+    // The properties East Asian characters (Asian) or the others are drawn in.
+    TCharProps Effective(bool Asian) const
+    {
+        TCharProps Result = *this;
+        if (Asian) {
+            if (AsianFont >= 0)
+                Result.Font = AsianFont;
+            if (AsianHalfPoints > 0)
+                Result.HalfPoints = AsianHalfPoints;
+            if (AsianBold >= 0)
+                Result.Bold = AsianBold != 0;
+            if (AsianItalic >= 0)
+                Result.Italic = AsianItalic != 0;
+        }
+        Result.AsianFont = -1;
+        Result.AsianHalfPoints = 0;
+        Result.AsianBold = -1;
+        Result.AsianItalic = -1;
+        return Result;
+    }
 };
+
+// Characters that take the East Asian properties: CJK ideographs and
+// symbols, kana, hangul, full-width forms and the ideograph extensions.
+bool IsAsianChar(char32_t U)
+{
+    return (U >= 0x1100 && U <= 0x11FF) || (U >= 0x2E80 && U <= 0x9FFF) || (U >= 0xA960 && U <= 0xA97F)
+        || (U >= 0xAC00 && U <= 0xD7AF) || (U >= 0xF900 && U <= 0xFAFF) || (U >= 0xFE30 && U <= 0xFE4F)
+        || (U >= 0xFF00 && U <= 0xFFEF) || (U >= 0x20000 && U <= 0x3FFFF);
+}
+
+// The length (1 or 2 units) of the character at Index and whether it is East Asian.
+qsizetype CharAt(const QString& Text, qsizetype Index, bool& Asian)
+{
+    const QChar C = Text[Index];
+    if (C.isHighSurrogate() && Index + 1 < Text.size() && Text[Index + 1].isLowSurrogate()) {
+        Asian = IsAsianChar(QChar::surrogateToUcs4(C, Text[Index + 1]));
+        return 2;
+    }
+    Asian = IsAsianChar(C.unicode());
+    return 1;
+}
 
 struct TParaProps
 {
     Qt::Alignment Alignment = Qt::AlignLeft;
     int LineSpacing = 0; // \sl
     bool Multiple = false; // \slmult1
+    int SpaceBefore = 0; // \sb, twips
+    int SpaceAfter = 0;  // \sa
+    int FirstIndent = 0; // \fi
+    int LeftIndent = 0;  // \li
 
     bool operator==(const TParaProps&) const = default;
 };
@@ -68,6 +131,9 @@ struct TGroupState
     TParaProps Para;
     TDestination Destination = TDestination::Body;
     int UnicodeSkip = 1; // \uc
+    TCharClass Class = TCharClass::None;
+    bool RightToLeft = false; // \rtlch: associated properties are those of right-to-left text
+    bool ListText = false;    // \listtext, \pntext: the list mark of the paragraph
 };
 
 struct TRun
@@ -138,7 +204,8 @@ private:
 
     bool ConsumeSkippedUnit();
     const TFontEntry* ResolveFont(int Number) const;
-    int CodePageOf(const TCharProps& Props) const;
+    int CodePageOf(const TCharProps& Props, TCharClass Class) const;
+    void AddRun(const QString& Text, const TCharProps& Char);
     int FontEntryCodePage() const;
 
     QStringView FUnits;
@@ -155,9 +222,11 @@ private:
     // Bytes waiting to be decoded, in the state they were read in.
     QByteArray FPendingBytes;
     TCharProps FPendingChar;
+    TCharClass FPendingClass = TCharClass::None;
     TDestination FPendingDestination = TDestination::Body;
     char16_t FHighSurrogate = 0;
     int FSkipCount = 0; // fallback characters still to skip after \u
+    int FPendingCellTabs = 0; // table cells ended (\cell) before the next text of the row
 
     QHash<int, TFontEntry> FFonts;
     int FFontNumber = -1;
@@ -247,7 +316,7 @@ void TRtfParser::CloseGroup()
         // formatting).
         if (!FParagraphs.back().HasText()) {
             FParagraphs.back().Para = Closed.Para;
-            FParagraphs.back().Mark = Closed.Char;
+            FParagraphs.back().Mark = Closed.Char.Effective(false);
         }
         FDone = true;
     }
@@ -412,12 +481,17 @@ void TRtfParser::HandleControlWord(const QString& Word, bool HasParam, int Param
         u"private"_qs, u"template"_qs, u"author"_qs, u"operator"_qs, u"title"_qs, u"subject"_qs,
         u"keywords"_qs, u"doccomm"_qs, u"fldinst"_qs, u"datafield"_qs, u"objdata"_qs, u"objclass"_qs,
         u"themedata"_qs, u"colorschememapping"_qs, u"latentstyles"_qs, u"pgdsctbl"_qs, u"generator"_qs,
-        u"xmlnstbl"_qs, u"mmathPr"_qs, u"listtext"_qs, u"pntext"_qs, u"pntxta"_qs, u"pntxtb"_qs,
+        u"xmlnstbl"_qs, u"mmathPr"_qs, u"pn"_qs, u"pntxta"_qs, u"pntxtb"_qs, u"nonesttables"_qs,
         u"sp"_qs, u"sv"_qs, u"sn"_qs,
     };
     if (SkippedDestinations.contains(Word)) {
         FlushBytes();
         State().Destination = TDestination::Skip;
+        return;
+    }
+    if (Word == u"listtext" || Word == u"pntext") {
+        FlushBytes();
+        State().ListText = true;
         return;
     }
     switch (State().Destination) {
@@ -442,6 +516,17 @@ void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
         EndParagraph();
         return;
     }
+    // Tables: the cells of a row stand on one line, separated by tabs.
+    if (Word == u"cell" || Word == u"nestcell") {
+        FlushBytes();
+        ++FPendingCellTabs;
+        return;
+    }
+    if (Word == u"row" || Word == u"nestrow") {
+        FPendingCellTabs = 0;
+        EndParagraph();
+        return;
+    }
     struct TSpecial
     {
         const char16_t* Word;
@@ -462,8 +547,51 @@ void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
     TCharProps& Char = State().Char;
     TParaProps& Para = State().Para;
     const bool On = !HasParam || Param != 0;
+    TGroupState& Group = State();
+    const bool Asian = Group.Class == TCharClass::Asian && !Group.RightToLeft;
     if (Word == u"plain") {
         Char = TCharProps{};
+    } else if (Word == u"loch" || Word == u"hich") {
+        Group.Class = TCharClass::Latin;
+        Group.RightToLeft = false;
+    } else if (Word == u"dbch") {
+        Group.Class = TCharClass::Asian;
+        Group.RightToLeft = false;
+    } else if (Word == u"rtlch") {
+        Group.RightToLeft = true;
+    } else if (Word == u"ltrch") {
+        Group.RightToLeft = false;
+    } else if (Word == u"af") {
+        // The font of the class named last; that of right-to-left text is not kept.
+        if (HasParam && !Group.RightToLeft) {
+            if (Group.Class == TCharClass::Asian)
+                Char.AsianFont = Param;
+            else if (Group.Class == TCharClass::Latin)
+                Char.Font = Param;
+        }
+    } else if (Word == u"afs") {
+        if (Asian)
+            Char.AsianHalfPoints = HasParam ? qBound(MinHalfPoints, Param, MaxHalfPoints) : DefaultHalfPoints;
+    } else if (Word == u"ab") {
+        if (Asian)
+            Char.AsianBold = On ? 1 : 0;
+    } else if (Word == u"ai") {
+        if (Asian)
+            Char.AsianItalic = On ? 1 : 0;
+    } else if (Word == u"super") {
+        Char.Script = QTextCharFormat::AlignSuperScript;
+    } else if (Word == u"sub") {
+        Char.Script = QTextCharFormat::AlignSubScript;
+    } else if (Word == u"nosupersub") {
+        Char.Script = QTextCharFormat::AlignNormal;
+    } else if (Word == u"sb") {
+        Para.SpaceBefore = qBound(0, HasParam ? Param : 0, MaxLineSpacingTwips);
+    } else if (Word == u"sa") {
+        Para.SpaceAfter = qBound(0, HasParam ? Param : 0, MaxLineSpacingTwips);
+    } else if (Word == u"fi") {
+        Para.FirstIndent = qBound(-MaxLineSpacingTwips, HasParam ? Param : 0, MaxLineSpacingTwips);
+    } else if (Word == u"li" || Word == u"lin") {
+        Para.LeftIndent = qBound(-MaxLineSpacingTwips, HasParam ? Param : 0, MaxLineSpacingTwips);
     } else if (Word == u"pard") {
         Para = TParaProps{};
     } else if (Word == u"ql") {
@@ -479,9 +607,14 @@ void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
     } else if (Word == u"slmult") {
         Para.Multiple = HasParam && Param == 1;
     } else if (Word == u"b") {
+        // After \dbch the style is that of East Asian text too.
         Char.Bold = On;
+        if (Asian)
+            Char.AsianBold = On ? 1 : 0;
     } else if (Word == u"i") {
         Char.Italic = On;
+        if (Asian)
+            Char.AsianItalic = On ? 1 : 0;
     } else if (Word == u"ul" || Word == u"uld" || Word == u"uldash" || Word == u"uldashd" || Word == u"uldashdd"
                || Word == u"uldb" || Word == u"ulth" || Word == u"ulw" || Word == u"ulwave" || Word == u"ulhair"
                || Word == u"ulthd" || Word == u"ulthdash" || Word == u"ulldash" || Word == u"ululdbwave") {
@@ -554,10 +687,12 @@ void TRtfParser::AddByte(uchar Byte)
         return;
     }
     if (!FPendingBytes.isEmpty()
-        && (FPendingDestination != Current.Destination || !(FPendingChar == Current.Char)))
+        && (FPendingDestination != Current.Destination || !(FPendingChar == Current.Char)
+            || FPendingClass != Current.Class))
         FlushBytes();
     FPendingDestination = Current.Destination;
     FPendingChar = Current.Char;
+    FPendingClass = Current.Class;
     FPendingBytes.append(char(Byte));
 }
 
@@ -624,7 +759,7 @@ void TRtfParser::FlushBytes()
     }
     if (FPendingDestination != TDestination::Body)
         return;
-    const QString Text = RtfCodePages::Decode(Bytes, CodePageOf(FPendingChar));
+    const QString Text = RtfCodePages::Decode(Bytes, CodePageOf(FPendingChar, FPendingClass));
     if (FHighSurrogate) {
         FHighSurrogate = 0;
         AppendBodyText(QString(QChar::ReplacementCharacter));
@@ -658,18 +793,52 @@ void TRtfParser::AppendBodyText(const QString& Text)
         }
         if ((U < 0x20 && U != u'\t') || U == 0xFDD0 || U == 0xFDD1 || U == 0xFFFC || U == 0xFEFF)
             continue;
+        // A list mark drawn from a symbol font's private glyphs shows as a bullet.
+        if (State().ListText && U >= 0xE000 && U <= 0xF8FF) {
+            Clean.append(QChar(0x2022));
+            continue;
+        }
         Clean.append(C);
     }
     if (Clean.isEmpty())
         return;
-    TParagraph& Paragraph = FParagraphs.back();
     const TGroupState& Current = State();
-    if (!Paragraph.Runs.isEmpty() && Paragraph.Runs.back().Char == Current.Char)
-        Paragraph.Runs.back().Text.append(Clean);
-    else
-        Paragraph.Runs.append(TRun{Clean, Current.Char});
+    const TCharProps& Char = Current.Char;
+    if (FPendingCellTabs > 0) {
+        AddRun(QString(FPendingCellTabs, u'\t'), Char.Effective(false));
+        FPendingCellTabs = 0;
+    }
+    if (!Char.HasAsian()) {
+        AddRun(Clean, Char);
+    } else {
+        // East Asian characters and the others in runs of their own properties.
+        qsizetype Start = 0;
+        while (Start < Clean.size()) {
+            bool Asian = false;
+            qsizetype End = Start + CharAt(Clean, Start, Asian);
+            bool Next = false;
+            while (End < Clean.size()) {
+                const qsizetype Length = CharAt(Clean, End, Next);
+                if (Next != Asian)
+                    break;
+                End += Length;
+            }
+            AddRun(Clean.mid(Start, End - Start), Char.Effective(Asian));
+            Start = End;
+        }
+    }
+    TParagraph& Paragraph = FParagraphs.back();
     Paragraph.Para = Current.Para;
-    Paragraph.Mark = Current.Char;
+    Paragraph.Mark = Char.Effective(false);
+}
+
+void TRtfParser::AddRun(const QString& Text, const TCharProps& Char)
+{
+    TParagraph& Paragraph = FParagraphs.back();
+    if (!Paragraph.Runs.isEmpty() && Paragraph.Runs.back().Char == Char)
+        Paragraph.Runs.back().Text.append(Text);
+    else
+        Paragraph.Runs.append(TRun{Text, Char});
 }
 
 void TRtfParser::EndParagraph()
@@ -677,11 +846,11 @@ void TRtfParser::EndParagraph()
     FlushBytes();
     TParagraph& Paragraph = FParagraphs.back();
     Paragraph.Para = State().Para;
-    Paragraph.Mark = State().Char;
+    Paragraph.Mark = State().Char.Effective(false);
     Paragraph.Terminated = true;
     FParagraphs.append(TParagraph{});
     FParagraphs.back().Para = State().Para;
-    FParagraphs.back().Mark = State().Char;
+    FParagraphs.back().Mark = State().Char.Effective(false);
 }
 
 void TRtfParser::CommitFont()
@@ -717,9 +886,10 @@ const TFontEntry* TRtfParser::ResolveFont(int Number) const
     return It == FFonts.constEnd() ? nullptr : &It.value();
 }
 
-int TRtfParser::CodePageOf(const TCharProps& Props) const
+int TRtfParser::CodePageOf(const TCharProps& Props, TCharClass Class) const
 {
-    const TFontEntry* Font = ResolveFont(Props.Font);
+    // Bytes after \dbch are in the code page of the East Asian font.
+    const TFontEntry* Font = ResolveFont(Class == TCharClass::Asian && Props.AsianFont >= 0 ? Props.AsianFont : Props.Font);
     if (!Font)
         return FDocumentCodePage;
     if (Font->CodePage > 0)
@@ -752,6 +922,8 @@ QTextCharFormat TRtfParser::ToFormat(const TCharProps& Props) const
         Format.setForeground(*FColors[Props.Color]);
     RtfFormat::SetCharSpacingTwips(Format, Props.SpacingTwips);
     RtfFormat::SetLedColorIndex(Format, quint8(Props.LedIndex));
+    if (Props.Script != QTextCharFormat::AlignNormal)
+        Format.setVerticalAlignment(Props.Script);
     return Format;
 }
 
@@ -760,6 +932,11 @@ QTextBlockFormat TRtfParser::ToBlockFormat(const TParaProps& Props)
     QTextBlockFormat Format;
     Format.setAlignment(Props.Alignment);
     RtfFormat::SetLineSpacing(Format, Props.LineSpacing, Props.Multiple);
+    using TDistance = RtfFormat::TParagraphDistance;
+    RtfFormat::SetParagraphTwips(Format, TDistance::SpaceBefore, Props.SpaceBefore);
+    RtfFormat::SetParagraphTwips(Format, TDistance::SpaceAfter, Props.SpaceAfter);
+    RtfFormat::SetParagraphTwips(Format, TDistance::FirstIndent, Props.FirstIndent);
+    RtfFormat::SetParagraphTwips(Format, TDistance::LeftIndent, Props.LeftIndent);
     return Format;
 }
 

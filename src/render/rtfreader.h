@@ -8,8 +8,18 @@
 // \ql \qc \qr \qj, \slN \slmultN, \b \i \ul \ulnone (and the other underline
 // kinds as plain underline), \strike, \fN, \fsN (half points), \cfN,
 // \expndtwN (twips) and \expndN (quarter points; a later \expndtw overrides),
-// \animtextN (the LED colour index), the escaped \{ \} \\, and the text of
-// fields (\fldrslt). See RtfFormat for where the values go. Fallback text
+// \animtextN (the LED colour index), \super \sub \nosupersub, \sbN \saN
+// \fiN \liN (paragraph spaces and indents), the escaped \{ \} \\, and the
+// text of fields (\fldrslt).
+//
+// East Asian text: after \dbch, \afN \afsN \ab \ai (and \b \i) give the
+// font, size and style of East Asian characters (CJK, kana, hangul,
+// full-width forms), which then form runs of their own; after \loch or
+// \hich, \afN is the font of the other characters; after \rtlch the
+// associated properties belong to right-to-left text and are not kept.
+// Tables: the cells of a row (\cell) stand on one line separated by tabs and
+// each row (\row) ends its line. List marks (\listtext, \pntext) are kept as
+// text; a mark in a symbol font's private glyphs becomes a bullet. See RtfFormat for where the values go. Fallback text
 // after \uN is skipped as RTF says: \ucN characters, where an escape or a
 // control word other than \u counts as one and a brace ends the skipping.
 //

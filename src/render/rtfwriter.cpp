@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,7 @@ struct TWrittenChar
     int Color = 0;
     int SpacingTwips = 0;
     int LedIndex = 0;
+    int Script = QTextCharFormat::AlignNormal;
 };
 
 struct TFontKey
@@ -146,15 +148,27 @@ QByteArray TWriteJob::Run(int Start, int End)
             WriteWord("sl", LineSpacing);
             WriteWord("slmult", RtfFormat::LineSpacingMultiple(Part.BlockFormat) ? 1 : 0);
         }
+        using TDistance = RtfFormat::TParagraphDistance;
+        const std::pair<const char*, TDistance> Distances[] = {
+            {"sb", TDistance::SpaceBefore}, {"sa", TDistance::SpaceAfter},
+            {"fi", TDistance::FirstIndent}, {"li", TDistance::LeftIndent}};
+        for (const auto& [Word, Which] : Distances)
+            if (const int Twips = RtfFormat::ParagraphTwips(Part.BlockFormat, Which))
+                WriteWord(Word, Twips);
         for (const TPiece& Piece : Part.Pieces) {
             const TWrittenChar Target = Written(Piece.Format);
+            // Every run names its font: other readers do not all take \deff
+            // for a run without \f, and would read its text in another code page.
+            FCurrent.Font = -1;
             WriteCharChanges(Target);
             WriteText(Piece.Text, FontCodePage(Target.Font));
         }
         if (Part.WithMark) {
             // An empty paragraph keeps the formatting of its mark.
-            if (Part.Pieces.isEmpty())
+            if (Part.Pieces.isEmpty()) {
+                FCurrent.Font = -1;
                 WriteCharChanges(Written(Part.MarkFormat));
+            }
             WriteWord("par");
             FOut += "\r\n";
             FPendingDelimiter = false;
@@ -232,6 +246,9 @@ TWrittenChar TWriteJob::Written(const QTextCharFormat& Format)
     Char.Color = ColorIndex(Format);
     Char.SpacingTwips = RtfFormat::CharSpacingTwips(Format);
     Char.LedIndex = RtfFormat::LedColorIndex(Format);
+    const int Script = Format.verticalAlignment();
+    if (Script == QTextCharFormat::AlignSuperScript || Script == QTextCharFormat::AlignSubScript)
+        Char.Script = Script;
     return Char;
 }
 
@@ -280,6 +297,10 @@ void TWriteJob::WriteCharChanges(const TWrittenChar& Target)
     }
     if (Target.LedIndex != FCurrent.LedIndex)
         WriteWord("animtext", Target.LedIndex);
+    if (Target.Script != FCurrent.Script)
+        WriteWord(Target.Script == QTextCharFormat::AlignSuperScript ? "super"
+                  : Target.Script == QTextCharFormat::AlignSubScript ? "sub"
+                                                                     : "nosupersub");
     FCurrent = Target;
 }
 

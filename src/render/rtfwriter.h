@@ -9,7 +9,8 @@
 // closed by \par (a range that ends inside a paragraph ends without one).
 // Characters are written as \'hh escapes of their font's code page, or as
 // \uN? when that code page cannot represent them. Formats are written as
-// changes from the previous run; a blank ends the control words before text.
+// changes from the previous run, except the font, which every run names
+// (\fN); a blank ends the control words before text.
 //
 // Threads: reads the document only; one thread at a time per document.
 #pragma once

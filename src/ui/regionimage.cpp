@@ -279,8 +279,7 @@ void TRegionImage::SendContentFrame(const TLedBitmap& AFrame, int APartIndex)
     if (!FPlaying || AFrame.IsNull())
         return;
     // The content area black, the frame at its top-left corner.
-    QImage Content(std::max(FContentBitmap.GetWidth(), 1), std::max(FContentBitmap.GetHeight(), 1),
-                   QImage::Format_RGB32);
+    QImage Content(std::max(FContentSize.width(), 1), std::max(FContentSize.height(), 1), QImage::Format_RGB32);
     Content.fill(ScreenBackColor());
     QPainter Painter(&Content);
     Painter.drawImage(0, 0, AFrame.Image());
@@ -291,6 +290,13 @@ void TRegionImage::SendContentFrame(const TLedBitmap& AFrame, int APartIndex)
 
 // Content ---------------------------------------------------------------------------
 
+TLedBitmap& TRegionImage::ContentBitmap()
+{
+    if (FContentBitmap.IsNull() || QSize(FContentBitmap.GetWidth(), FContentBitmap.GetHeight()) != FContentSize)
+        FContentBitmap = TLedBitmap(FContentSize.width(), FContentSize.height());
+    return FContentBitmap;
+}
+
 void TRegionImage::UpdateImageSize()
 {
     const int Thickness = FBorderVisible ? BorderThickness() : 0;
@@ -298,8 +304,10 @@ void TRegionImage::UpdateImageSize()
     const int ImageHeight = std::max(height() / FZoom, 1);
     const int ContentWidth = std::max(ImageWidth - 2 * Thickness, 1);
     const int ContentHeight = std::max(ImageHeight - 2 * Thickness, 1);
-    if (FContentBitmap.GetWidth() != ContentWidth || FContentBitmap.GetHeight() != ContentHeight)
-        FContentBitmap = TLedBitmap(ContentWidth, ContentHeight);
+    FContentSize = QSize(ContentWidth, ContentHeight);
+    // A bitmap of the old size goes; the new one is made when drawn into.
+    if (!FContentBitmap.IsNull() && QSize(FContentBitmap.GetWidth(), FContentBitmap.GetHeight()) != FContentSize)
+        FContentBitmap = TLedBitmap();
     // The new minimum applies to the next resize; the current size stays.
     FMinWidth = Thickness > 0 ? 2 * Thickness * FZoom : DefaultMinSize * FZoom;
     FMinHeight = FMinWidth;

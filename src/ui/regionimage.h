@@ -107,7 +107,8 @@ public:
     void SetPlaying(bool AValue) override;
     bool IsPlaying() const override { return FPlaying; }
     void SendContentFrame(const TLedBitmap& AFrame, int APartIndex) override;
-    TLedBitmap& ContentBitmap() override { return FContentBitmap; }
+    TLedBitmap& ContentBitmap() override;
+    QSize ContentSize() const override { return FContentSize; }
     void ContentChanged() override { update(); }
     void UpdateImageSize() override;
     void SetOnResize(TEvent AHandler) override { FOnResize = std::move(AHandler); }
@@ -170,6 +171,8 @@ private:
     // The latest preview frame of the running preview (null: none yet).
     QImage FPreviewFrame;
     TLedBitmap FContentBitmap;
+    // The size of the content area; the bitmap is made in it on first use.
+    QSize FContentSize{1, 1};
 
     THitMode FHitMode = hmNone;
     bool FDragging = false;

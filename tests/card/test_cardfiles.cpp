@@ -182,6 +182,23 @@ TEST(SCFBinaryFile, ReadBackUpdatesTheScreen)
     EXPECT_THROW(SCFBinaryFile(&Target).LoadFromBytes(Reply + QByteArray(1, '\0')), ELedException);
 }
 
+TEST(SCFBinaryFile, ScanFilesMustHoldTheWholeFile)
+{
+    QTemporaryDir Dir;
+    for (const int Size : {77, 78, 79}) {
+        const QString Path = Dir.filePath(QStringLiteral("scan%1.SCF").arg(Size));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(QByteArray(Size, '\x5'));
+        File.close();
+        if (Size == 78)
+            EXPECT_EQ(SCFBinaryFile::ReadScanFile(Path).size(), 78);
+        else
+            EXPECT_THROW(SCFBinaryFile::ReadScanFile(Path), ELedException) << Size;
+    }
+    EXPECT_THROW(SCFBinaryFile::ReadScanFile(Dir.filePath(QStringLiteral("none.SCF"))), ELedException);
+}
+
 TEST(SEFBinaryFile, PassesTheScanFileThroughBehindANewHeader)
 {
     QTemporaryDir Dir;

@@ -1,10 +1,13 @@
 // Exchanges with the tests' own card over loopback UDP and a pseudo-terminal.
+#include "card/protocol/directudpprocessor.h"
+#include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
 #include "cardpeer.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
 #include "ptycardpeer.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <map>
 
 namespace {
@@ -76,6 +80,37 @@ TEST(ProtocolLoopback, CardQueryFillsTheCardInfoAndNamesTheCard)
     EXPECT_EQ(Card.Requests()[0].Body, "P,V,D,d,w,b,T,I,i,S,W,H,c,g,");
 }
 
+TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
+{
+    EXPECT_FALSE(DirectUdpProcessor::LocalAdapterAddresses().contains(QStringLiteral("127.0.0.1")));
+
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::DirectUdp);
+    Link->DirectUdpParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->DirectUdpParameterInfo()->SetPort(Card.Port());
+    Link->DirectUdpParameterInfo()->SetGateway(QStringLiteral("127.0.0.1"));
+    ProtocolManager Manager;
+    const auto Result = Manager.GetControlCardInfo(Screen);
+    EXPECT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
+    EXPECT_EQ(Result->Text, QStringLiteral("127.0.0.1"));
+
+    // Broadcast settings: only an address of this computer is used as the source.
+    TNetWorkParameterInfo Broadcast;
+    Broadcast.SetBroadcast();
+    Broadcast.SetGateway(QStringLiteral("127.0.0.1"));
+    DirectUdpProcessor Processor;
+    Processor.Create(Broadcast, 100);
+    EXPECT_TRUE(Processor.IsBroadcast());
+    EXPECT_EQ(Processor.LocalAddress(), QHostAddress(QHostAddress::LocalHost));
+    Broadcast.SetGateway(QStringLiteral("203.0.113.9"));
+    Processor.Create(Broadcast, 100);
+    EXPECT_TRUE(Processor.LocalAddress().isNull());
+    Broadcast.SetIp(QStringLiteral("card.example"));
+    EXPECT_THROW(Processor.Create(Broadcast, 100), EProtocolError);
+}
+
 TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
 {
     UdpCardPeer Card;
@@ -108,21 +143,60 @@ TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
     EXPECT_EQ(Progress, Expected);
 }
 
-TEST(ProtocolLoopback, SilentCardGetsThreeResends)
+TEST(ProtocolLoopback, UnansweredRequestsAreResentThreeTimes)
 {
-    UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
-    TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 1);
+    // A silent card is asked again after every wait; a garbled answer is
+    // asked again at once (the long wait would make this test slow).
+    struct TCase
+    {
+        const char* Name;
+        TPeerHandler Card;
+        int MillisecondsPerSecond;
+    };
+    const TCase Cases[] = {
+        {"silent", [](const TRequest&) { return std::vector<TPeerAnswer>{}; }, 30},
+        {"garbled",
+         [](const TRequest&) {
+             QByteArray Answer = Reply(5020, "0");
+             Answer[Answer.size() - 1] = 'Z';
+             return std::vector<TPeerAnswer>{{Answer}};
+         },
+         10000},
+    };
+    for (const TCase& C : Cases) {
+        UdpCardPeer Card(C.Card);
+        TMonitorInfo Screen;
+        UseUdp(Screen, Card.Port(), 1);
+        ProtocolManager Manager;
+        Manager.SetMillisecondsPerSecond(C.MillisecondsPerSecond);
+        const auto Result = Manager.ClearContent(Screen);
+        EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket) << C.Name;
+        // The last resend may still be on its way to the card.
+        QElapsedTimer Wait;
+        Wait.start();
+        while (Card.Count() < 4 && Wait.elapsed() < 2000)
+            QThread::msleep(5);
+        EXPECT_EQ(Card.Count(), 4) << C.Name;
+    }
+}
+
+TEST(ProtocolLoopback, SavingMuchContentWaitsLonger)
+{
+    // 250,000 bytes: 4 s more for each of the three started 102,400 bytes.
     ProtocolManager Manager;
-    Manager.SetMillisecondsPerSecond(30);
-    const auto Result = Manager.ClearContent(Screen);
-    EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket);
-    // The last resend may still be on its way to the card.
-    QElapsedTimer Wait;
-    Wait.start();
-    while (Card.Count() < 4 && Wait.elapsed() < 2000)
-        QThread::msleep(5);
-    EXPECT_EQ(Card.Count(), 4);
+    std::atomic<int> SaveWait{-1};
+    UdpCardPeer Card([&](const TRequest& R) {
+        if (R.Code == 21)
+            SaveWait = Manager.ReplyTimeoutMs(6);
+        return AcknowledgeAll(R);
+    });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port(), 6);
+    Screen.CommunicationParameter()->SetFrameLength(1024);
+    const auto Result = Manager.SendFiles(Screen, 4, {{QStringLiteral("ALL.ccf"), QByteArray(250000, 'c')}});
+    EXPECT_EQ(Result->Status, ResultCodeType::Success);
+    EXPECT_EQ(SaveWait.load(), (6 + 12) * 1000);
+    EXPECT_EQ(Manager.ExtraSeconds(), 0);
 }
 
 struct TAnswerCase

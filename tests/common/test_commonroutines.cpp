@@ -138,7 +138,12 @@ TEST(CommonRoutines, ItalicOverhangAndFontAliases)
     const QFont Upright = TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20);
     EXPECT_EQ(GetItalicOverhang(QStringLiteral("f"), Upright), 0);
     EXPECT_EQ(GetItalicOverhang(QString(), TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20, false, true)), 0);
-    EXPECT_GE(GetItalicOverhang(QStringLiteral("f"), TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20, false, true)), 0);
+    // At 20 px the italic "f" leans two dots out past its advance; an "o" does not.
+    QFont Italic = TFont::MakeQFont(QStringLiteral("DejaVu Sans"), 20, false, true);
+    Italic.setPixelSize(20);
+    EXPECT_EQ(GetItalicOverhang(QStringLiteral("f"), Italic), 2);
+    EXPECT_EQ(GetItalicOverhang(QStringLiteral("of"), Italic), 2);
+    EXPECT_EQ(GetItalicOverhang(QStringLiteral("fo"), Italic), 0);
 }
 
 TEST(CommonRoutines, FilesAndFolders)

@@ -217,7 +217,7 @@ TEST(ClockRegion, SettersReportChangesAndRepaint)
     EXPECT_EQ(Changes.Count, 3);
 }
 
-TEST(ClockRegion, EmptyFixedTextKeepsItsLineSoColoursStayWithTheirLines)
+TEST(ClockRegion, EmptyFixedTextTakesNoRoomAndColoursStayWithTheirLines)
 {
     auto Clock = MakeClock(64, 40);
     Clock->SetShowWeek(false);
@@ -226,10 +226,11 @@ TEST(ClockRegion, EmptyFixedTextKeepsItsLineSoColoursStayWithTheirLines)
     Clock->SetEnabledText(true); // and Text stays empty
     const TLedBitmap& Content = View(*Clock).ContentBitmap();
     ASSERT_EQ(Content.GetSize(), QSize(64, 40));
-    // Two lines (empty, date) centred as a block: the date is in the lower
-    // half, in the date's colour; the upper half is background.
-    EXPECT_EQ(ColorsOf(Content, QRect(0, 0, 64, 20)), QSet<quint32>{0xFF000000u});
-    EXPECT_EQ(ColorsOf(Content, QRect(0, 20, 64, 20)), (QSet<quint32>{Argb(Green), 0xFF000000u}));
+    // Two lines (empty, date): the empty one takes no room, so the date
+    // stands alone in the middle, still in the date's colour (line 1's).
+    EXPECT_EQ(ColorsOf(Content, QRect(0, 0, 64, 10)), QSet<quint32>{0xFF000000u});
+    EXPECT_EQ(ColorsOf(Content, QRect(0, 30, 64, 10)), QSet<quint32>{0xFF000000u});
+    EXPECT_EQ(ColorsOf(Content, QRect(0, 10, 64, 20)), (QSet<quint32>{Argb(Green), 0xFF000000u}));
 }
 
 // Preview -----------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "render/officeconverter.h"
 #include "render/resourcehelper.h"
 #include "render/rtfmaker.h"
+#include "support/officefixtures.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -388,10 +389,8 @@ protected:
             return;
         GetColorFilter().SetColorMode(FullColourKind, 0);
         Dir = std::make_unique<QTemporaryDir>();
-        WriteFile(Dir->filePath(QStringLiteral("letter.fodt")), KWordSource);
-        WriteFile(Dir->filePath(QStringLiteral("prices.fods")), KSheetSource);
-        Convert(QStringLiteral("letter.fodt"), QStringLiteral("docx"));
-        Convert(QStringLiteral("prices.fods"), QStringLiteral("xls"));
+        OfficeFixtures::ConvertedInto(Dir->path(), QStringLiteral("letter.fodt"), KWordSource, QStringLiteral("docx"));
+        OfficeFixtures::ConvertedInto(Dir->path(), QStringLiteral("prices.fods"), KSheetSource, QStringLiteral("xls"));
         Region = MakeRegion().release();
         Region->AddItem(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")),
                         Dir->filePath(QStringLiteral("letter.docx")), false, false);
@@ -409,18 +408,6 @@ protected:
     {
         if (!TOfficeConverter::IsInstalled())
             GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    }
-
-    // Converts with soffice directly, independent of the code under test.
-    static void Convert(const QString& ASource, const QString& AFormat)
-    {
-        QProcess Process;
-        Process.start(TOfficeConverter::FindProgram(),
-                      {QStringLiteral("-env:UserInstallation=")
-                           + QUrl::fromLocalFile(Dir->filePath(QStringLiteral("profile"))).toString(),
-                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), AFormat,
-                       QStringLiteral("--outdir"), Dir->path(), Dir->filePath(ASource)});
-        Process.waitForFinished(120000);
     }
 
     static std::unique_ptr<QTemporaryDir> Dir;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -362,7 +363,7 @@ TEST_F(ProjectDatabase, GetNextIdIsOneMoreThanTheLargestId)
     EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
 }
 
-TEST_F(ProjectDatabase, ClearTablesKeepsHardwareAndUpgradeTables)
+TEST_F(ProjectDatabase, ClearTablesEmptiesEveryTableButTheHardwareSettings)
 {
     EXPECT_FALSE(dm().ClearTables());
     Open(FFolder.File(QStringLiteral("Clear.ledprj")));
@@ -370,12 +371,54 @@ TEST_F(ProjectDatabase, ClearTablesKeepsHardwareAndUpgradeTables)
         dm().Execute(QStringLiteral("insert into [%1] (ID) values (?)").arg(Table), {dm().GetNextId(Table)});
     EXPECT_TRUE(dm().ClearTables());
     for (const QString& Table : Tdm::AllTables()) {
-        const bool Kept = Table == QLatin1String("HardwareSetting") || Table == QLatin1String("DynamicBackgroundImages")
-            || Table == QLatin1String("CharRegionParams");
+        const bool Kept = Table == QLatin1String("HardwareSetting");
         EXPECT_EQ(RowCount(Table) > 0, Kept) << Table.toStdString();
     }
     EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), 3);
     EXPECT_TRUE(dm().Connection().IsAutoCommit());
+}
+
+TEST_F(ProjectDatabase, AnIdPastTheLargestIntegerIsAnError)
+{
+    Open(FFolder.File(QStringLiteral("Full.ledprj")));
+    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"),
+                 {qint64(std::numeric_limits<int>::max()) - 1, QStringLiteral("a")});
+    // Counted in memory: the last free ID is handed out once, then none.
+    TProjectDatabase& Db = dm().Database();
+    {
+        const auto Counting = Db.CountIds();
+        EXPECT_EQ(Db.GetNextId(QStringLiteral("ScreenInfo")), std::numeric_limits<int>::max());
+        EXPECT_THROW(Db.GetNextId(QStringLiteral("ScreenInfo")), ESqlError);
+    }
+    // Asked of the table: an ID at the largest integer (or a larger one) leaves none.
+    for (const qint64 Largest : {qint64(std::numeric_limits<int>::max()), qint64(1) << 40}) {
+        dm().Execute(QStringLiteral("insert into ProgramInfo (ID) values (?)"), {Largest});
+        EXPECT_THROW(dm().GetNextId(QStringLiteral("ProgramInfo")), ESqlError) << Largest;
+    }
+}
+
+TEST_F(ProjectDatabase, UpgradeGivesOlderFilesTheKeyAndIndexes)
+{
+    const QString Path = FFolder.File(QStringLiteral("Old.ledprj"));
+    Open(Path);
+    // An older file: no indexes, and a variable text row saved twice.
+    for (const char* Index : {"CharRegionParamsId", "RegionInfoProgramId"})
+        dm().Execute(QStringLiteral("drop index [%1]").arg(QLatin1String(Index)));
+    dm().Execute(QStringLiteral("insert into CharRegionParams (ID, CharStartX) values (1, 5), (1, 7), (2, 0)"));
+    dm().OpenDatabase(QString());
+    Open(Path);
+    auto HasIndex = [](const char* AName) {
+        TSqlStatement Query = dm().Query(QStringLiteral("select name from sqlite_master where type='index' and name=?"),
+                                         {QLatin1String(AName)});
+        return Query.Step();
+    };
+    EXPECT_TRUE(HasIndex("CharRegionParamsId"));
+    EXPECT_TRUE(HasIndex("RegionInfoProgramId"));
+    EXPECT_EQ(RowCount(QStringLiteral("CharRegionParams")), 2);
+    TSqlStatement Kept = dm().Query(QStringLiteral("select CharStartX from CharRegionParams where ID=1"));
+    ASSERT_TRUE(Kept.Step());
+    EXPECT_EQ(Kept.Int(QStringLiteral("CharStartX")), 7);
+    EXPECT_THROW(dm().Execute(QStringLiteral("insert into CharRegionParams (ID) values (2)")), ESqlError);
 }
 
 TEST_F(ProjectDatabase, ReopeningTheSameNameNeitherReconnectsNorUpgrades)

@@ -5,6 +5,7 @@
 #include "model/project/projecthandler.h"
 
 #include "common/languagehandler.h"
+#include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/screen/ledfactorylist.h"
 #include "projectdbfixture.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <limits>
 
 using namespace ProjectSample;
 
@@ -26,9 +28,10 @@ class TFailingRegion : public TCharRegionInfo
 {
 public:
     using TCharRegionInfo::TCharRegionInfo;
-    void SaveToDatabase(qint32 ARegionParamsId) const override
+    using TCharRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override
     {
-        TCharRegionInfo::SaveToDatabase(ARegionParamsId);
+        TCharRegionInfo::SaveToDatabase(ADb, ARegionParamsId);
         throw ESqlError(QStringLiteral("injected failure"));
     }
 };
@@ -148,6 +151,70 @@ TEST_F(ProjectFiles, SavingIntoTheOpenFileAgainReplacesItsScreens)
     EXPECT_EQ(CountRows(QStringLiteral("ProgramInfo")), 5);
     EXPECT_EQ(CountRows(QStringLiteral("RegionParams")), 5 * int(SampleKinds().size()));
     EXPECT_EQ(FieldDifferences(Reopened(Path), ProjectFields(Screens)), "");
+}
+
+TEST_F(ProjectFiles, SavingIntoTheOpenFileTenTimesKeepsTheRowCounts)
+{
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 2);
+    TProgramInfo* Slideshow = Screens.GetItem(0)->Programs()->GetItem(0);
+    Slideshow->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    Slideshow->SetDynamicBackgroundImages({QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+    const QString Path = File(QStringLiteral("again.ledprj"));
+    Save(Screens, Path);
+    auto Counts = [] {
+        std::vector<int> Rows;
+        for (const QString& Table : Tdm::AllTables())
+            Rows.push_back(CountRows(Table));
+        return Rows;
+    };
+    const std::vector<int> First = Counts();
+    EXPECT_EQ(CountRows(QStringLiteral("DynamicBackgroundImages")), 2);
+    EXPECT_GT(CountRows(QStringLiteral("CharRegionParams")), 0);
+    for (int Round = 2; Round <= 10; ++Round)
+        Save(Screens, Path);
+    EXPECT_EQ(Counts(), First);
+    EXPECT_EQ(FieldDifferences(Reopened(Path), ProjectFields(Screens)), "");
+}
+
+TEST_F(ProjectFiles, ValuesOutOfRangeAreBroughtWithinTheLimitsBeforeUse)
+{
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 1);
+    const QString Path = File(QStringLiteral("extreme.ledprj"));
+    Save(Screens, Path);
+    // A damaged file: a screen far beyond any card, and values at the ends of
+    // the integer range that sums and products of them would overflow.
+    const qint64 Huge = std::numeric_limits<qint32>::max();
+    const qint64 Tiny = std::numeric_limits<qint32>::min();
+    dm().Execute(QStringLiteral("update ScreenParams set Width=4096, Height=100000"));
+    dm().Execute(QStringLiteral("update RegionBaseInfo set X=?, Y=?, Width=?, Height=?"), {Huge, Tiny, Huge, Huge});
+    dm().Execute(QStringLiteral("update RegionParams set RectLeft=?, RectTop=?, RectRight=?, RectBottom=?"),
+                 {Tiny, Tiny, Huge, Huge});
+    dm().Execute(QStringLiteral("update CharRegionParams set CharStartX=?, CharStartY=?"), {Tiny, Huge});
+    dm().Execute(QStringLiteral("update ClockRegionParams set FieldSpace=?, FontSize=?"), {Huge, Huge});
+    dm().OpenDatabase(QString());
+
+    TLedFactoryList Loaded;
+    GetProjectHandler()->OpenProject(Loaded, Path);
+    ASSERT_EQ(Loaded.Count(), 1);
+    const TMonitorInfo& Screen = *Loaded.GetItem(0)->MonitorInfo();
+    EXPECT_LE(Screen.Width(), ProjectLimits::MaxDots);
+    EXPECT_LE(Screen.Height(), ProjectLimits::MaxDots);
+    for (TRegionInfo* Region : *Loaded.GetItem(0)->Programs()->GetItem(0)->Regions()) {
+        SCOPED_TRACE(int(Region->Type()));
+        EXPECT_GE(Region->GetX(), 0);
+        EXPECT_LE(qint64(Region->GetX()) + Region->GetWidth(), ProjectLimits::MaxDots + 1);
+        EXPECT_LE(qint64(Region->GetY()) + Region->GetHeight(), ProjectLimits::MaxDots + 1);
+        if (const auto* Char = dynamic_cast<TCharRegionInfo*>(Region)) {
+            EXPECT_EQ(Char->CharStartX(), -ProjectLimits::MaxOffset);
+            EXPECT_EQ(Char->CharStartY(), ProjectLimits::MaxOffset);
+        }
+        if (const auto* Clock = dynamic_cast<TClockRegionInfo*>(Region)) {
+            EXPECT_EQ(Clock->FieldSpace(), ProjectLimits::MaxOffset);
+            EXPECT_LE(Clock->Font().Size, ProjectLimits::MaxFontSize);
+        }
+    }
 }
 
 TEST_F(ProjectFiles, AFailureInTheMiddleOfASaveLeavesTheTargetAsItWas)

@@ -119,8 +119,8 @@ TEST(RegionInfo, ScreenGivesLimitAndColours)
         }
         void UpdateFromEditor(QObject*) override {}
         std::unique_ptr<TRegionInfo> Clone() const override { return nullptr; }
-        void SaveToDatabase(qint32) const override {}
-        void LoadFromDatabase(qint32) override {}
+        void SaveToDatabase(TProjectDatabase&, qint32) const override {}
+        void LoadFromDatabase(TProjectDatabase&, qint32) override {}
     };
     TScreenKind OnScreen(Base.get(), &Screen);
     const TRegionInfo* Region = &OnScreen;
@@ -606,7 +606,7 @@ TEST_F(RegionRows, CommonKindRoundTripsEverySetting)
 TEST_F(RegionRows, LoadingAMissingRowChangesNothing)
 {
     auto Region = MakeRegion(TLedRect::Create(3, 2, 16, 8));
-    EXPECT_EQ(Region->LoadRegionParams(999), 0);
+    EXPECT_EQ(Region->LoadRegionParams(dm().Database(), 999), 0);
     EXPECT_EQ(Region->ParamsId(), 999);
     EXPECT_EQ(Region->GetRect(), TLedRect::Create(3, 2, 16, 8));
     EXPECT_EQ(Region->GetLimitRect(), QRect(QPoint(0, 0), QPoint(127, 31)));
@@ -619,7 +619,7 @@ TEST_F(RegionRows, LoadingKeepsTheKindAndReadsAnOldRowWithoutRegionIndex)
                                 "RectBottom,BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
                                 " values(3,6,8,0,0,-20,63,0,0,0,NULL)"));
     TTestRegion Region(TRegionType::Text, nullptr, 8, 8);
-    EXPECT_EQ(Region.LoadRegionParams(3), 8);
+    EXPECT_EQ(Region.LoadRegionParams(dm().Database(), 3), 8);
     EXPECT_EQ(Region.Type(), TRegionType::Text);
     EXPECT_EQ(Region.RegionIndex(), -1);
     // An inverted limit is one dot wide.
@@ -643,7 +643,7 @@ TEST_F(RegionRows, SaveErrorsReachTheCallersTransaction)
     dm().OpenDatabase(QString());
     EXPECT_THROW(Region->SaveToDatabase(2), ESqlError);
     // Loading and deleting swallow the closed database.
-    EXPECT_EQ(Region->LoadRegionParams(1), 0);
+    EXPECT_NO_THROW(Region->LoadFromDatabase(1));
     EXPECT_NO_THROW(Region->DeleteFromDatabase(1));
 }
 

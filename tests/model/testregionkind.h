@@ -5,6 +5,7 @@
 
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include <QColor>
 #include <QList>
@@ -64,8 +65,16 @@ public:
         static_cast<TTestRegion*>(Copy.get())->PageColors = PageColors;
         return Copy;
     }
-    void SaveToDatabase(qint32 ARegionParamsId) const override { SaveRegionParams(ARegionParamsId, KindRowId); }
-    void LoadFromDatabase(qint32 ARegionParamsId) override { LoadedKindRowId = LoadRegionParams(ARegionParamsId); }
+    using TRegionInfo::LoadFromDatabase;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override
+    {
+        SaveRegionParams(ADb, ARegionParamsId, KindRowId);
+    }
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override
+    {
+        LoadedKindRowId = LoadRegionParams(ADb, ARegionParamsId);
+    }
     int GetItemCount() const override { return ItemCount; }
 
     void BuildFrames() override

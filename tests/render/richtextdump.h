@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <ostream>
+#include <utility>
 
 // Failure messages of the rich-text tests show texts as UTF-8.
 inline void PrintTo(const QString& Text, std::ostream* Out)
@@ -36,7 +37,24 @@ inline QString CharProps(const QTextCharFormat& F)
         .arg(F.fontStrikeOut() ? " S" : "")
         .arg(Color)
         .arg(RtfFormat::CharSpacingTwips(F))
-        .arg(RtfFormat::LedColorIndex(F));
+        .arg(RtfFormat::LedColorIndex(F))
+        + (F.verticalAlignment() == QTextCharFormat::AlignSuperScript ? QStringLiteral(" super")
+           : F.verticalAlignment() == QTextCharFormat::AlignSubScript ? QStringLiteral(" sub")
+                                                                       : QString());
+}
+
+// Paragraph spaces and indents, only those that are set.
+inline QString Distances(const QTextBlockFormat& B)
+{
+    using TDistance = RtfFormat::TParagraphDistance;
+    QString Out;
+    const std::pair<const char*, TDistance> Names[] = {
+        {"sb", TDistance::SpaceBefore}, {"sa", TDistance::SpaceAfter},
+        {"fi", TDistance::FirstIndent}, {"li", TDistance::LeftIndent}};
+    for (const auto& [Name, Which] : Names)
+        if (const int Twips = RtfFormat::ParagraphTwips(B, Which))
+            Out += QStringLiteral(" %1=%2").arg(QLatin1String(Name)).arg(Twips);
+    return Out;
 }
 
 inline QString Visible(const QString& Text)
@@ -60,7 +78,8 @@ inline QString Dump(const QTextDocument& Document)
         const QTextBlockFormat B = Block.blockFormat();
         Out += QStringLiteral("P align=%1 sl=%2%3").arg(int(B.alignment() & Qt::AlignHorizontal_Mask))
                    .arg(RtfFormat::LineSpacingTwips(B))
-                   .arg(RtfFormat::LineSpacingMultiple(B) ? " mult" : "");
+                   .arg(RtfFormat::LineSpacingMultiple(B) ? " mult" : "")
+               + Distances(B);
         if (Block.length() <= 1)
             Out += QStringLiteral(" mark{") + CharProps(Block.charFormat()) + u'}';
         Out += u'\n';

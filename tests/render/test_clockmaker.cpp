@@ -242,3 +242,20 @@ TEST(RegionTextDrawer, ColoursLinesAndPiecesFromTheColourLists)
     EXPECT_LE(std::abs(RowInk.left() - (79 - RowInk.right())), 3);
     EXPECT_GE(RowInk.width(), 2 * 5 + 10); // two digits ten dots apart
 }
+
+TEST(RegionTextDrawer, EmptyLinesTakeNoRoomAndCarriageReturnsEndLines)
+{
+    const TFont Font = TestFont(9);
+    const TColorLists None;
+    const auto Draw = [&](const QString& Text) {
+        TLedBitmap Bitmap(60, 60);
+        Bitmap.Clear(0xFF000000u);
+        RegionTextDrawer::DrawText(Bitmap, Text, None, true, 2, Font);
+        return Bitmap.Image();
+    };
+    const QImage Two = Draw(QStringLiteral("8\n8"));
+    const char* const Same[] = {"8\n\n8", "\n8\n\t\n8\n", "8\r8", "8\r\n8", "8\r\r\n8"};
+    for (const char* Text : Same)
+        EXPECT_TRUE(Draw(QString::fromLatin1(Text)) == Two) << QByteArray(Text).toHex().constData();
+    EXPECT_FALSE(Draw(QStringLiteral("88")) == Two);
+}

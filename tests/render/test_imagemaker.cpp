@@ -19,6 +19,7 @@ const QRgb Blue = qRgb(0, 0, 255);
 const QRgb Black = qRgb(0, 0, 0);
 
 // Colour-mode kinds of the filter: the screen's colour mode + 1.
+constexpr int SingleColourKind = 1;
 constexpr int DualColourKind = 2;
 constexpr int FullColourKind = 4;
 
@@ -237,6 +238,21 @@ TEST_F(ImageMakerTest, FilterModesFollowTheFlagAndAreUndoneAfterwards)
     // Both switches are off again: the normal threshold, blue no longer yellow.
     EXPECT_EQ(GetColorFilter().Threshold(), TColorFilter::DefaultThreshold);
     EXPECT_EQ(GetColorFilter().MapColor(TLedColor::FromRGB(0, 0, 255)).GetArgb(), Black);
+}
+
+TEST_F(ImageMakerTest, OneColourScreenShowsEveryLitDotInItsColour)
+{
+    // As the card lights them: green and yellow come out red, black stays
+    // black; the same for a picture given as data (library pictures).
+    GetColorFilter().SetColorMode(SingleColourKind, 0);
+    const auto Bitmap = FMaker.MakeLedBitmap(TLedBitmap(Quarters()), false);
+    ExpectDots(*Bitmap, {{1, 1, Red}, {66, 1, Red}, {1, 17, Red}, {66, 17, Black}}, "picture");
+    const QString Path = Save(Quarters(), QStringLiteral("quarters.png"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const auto Frame = FMaker.MakeFrame(File.readAll(), 1);
+    ASSERT_TRUE(Frame);
+    ExpectDots(*Frame, {{1, 1, Red}, {66, 1, Red}, {1, 17, Red}, {66, 17, Black}}, "data");
 }
 
 TEST_F(ImageMakerTest, UnreadablePicturesGiveBlackOrNothing)

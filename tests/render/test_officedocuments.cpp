@@ -10,6 +10,7 @@
 #include "render/officehandler.h"
 #include "render/officepagesetup.h"
 #include "support/tempappfolder.h"
+#include "support/officefixtures.h"
 #include "support/testfiles.h"
 
 #include <QDate>
@@ -546,10 +547,8 @@ protected:
             return;
         Dir = std::make_unique<QTemporaryDir>();
         const QDir Folder(Dir->path());
-        WriteFile(Folder.filePath(QStringLiteral("letter.fodt")), KWordSource);
-        WriteFile(Folder.filePath(QStringLiteral("prices.fods")), KSheetSource);
-        Convert(Folder.filePath(QStringLiteral("letter.fodt")), QStringLiteral("docx"));
-        Convert(Folder.filePath(QStringLiteral("prices.fods")), QStringLiteral("xlsx"));
+        OfficeFixtures::ConvertedInto(Folder.path(), QStringLiteral("letter.fodt"), KWordSource, QStringLiteral("docx"));
+        OfficeFixtures::ConvertedInto(Folder.path(), QStringLiteral("prices.fods"), KSheetSource, QStringLiteral("xlsx"));
     }
     static void TearDownTestSuite() { Dir.reset(); }
 
@@ -559,16 +558,6 @@ protected:
             GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     }
 
-    // Converts with soffice directly, independent of the code under test.
-    static void Convert(const QString& Source, const QString& Format)
-    {
-        QProcess Process;
-        Process.start(TOfficeConverter::FindProgram(),
-                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Dir->filePath(QStringLiteral("profile"))).toString(),
-                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
-                       Dir->path(), Source});
-        Process.waitForFinished(120000);
-    }
     static QString File(const QString& Name) { return Dir->filePath(Name); }
 
     static std::unique_ptr<QTemporaryDir> Dir;

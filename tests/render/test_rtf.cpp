@@ -3,6 +3,8 @@
 #include "render/rtfreader.h"
 #include "render/rtfwriter.h"
 #include "render/richtextdump.h"
+#include "support/officefixtures.h"
+#include "support/testfiles.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -25,6 +27,7 @@ struct TRunSpec
     QColor Color; // invalid: automatic
     int Spacing = 0;
     int Led = 0;
+    QTextCharFormat::VerticalAlignment Script = QTextCharFormat::AlignNormal;
 };
 
 struct TParaSpec
@@ -33,6 +36,7 @@ struct TParaSpec
     Qt::Alignment Alignment = Qt::AlignLeft;
     int LineSpacing = 0;
     bool Multiple = false;
+    int Before = 0, After = 0, FirstIndent = 0, LeftIndent = 0; // twips
 };
 
 QTextCharFormat MakeFormat(const TRunSpec& R)
@@ -49,6 +53,8 @@ QTextCharFormat MakeFormat(const TRunSpec& R)
         F.setForeground(R.Color);
     RtfFormat::SetCharSpacingTwips(F, R.Spacing);
     RtfFormat::SetLedColorIndex(F, quint8(R.Led));
+    if (R.Script != QTextCharFormat::AlignNormal)
+        F.setVerticalAlignment(R.Script);
     return F;
 }
 
@@ -61,6 +67,11 @@ void Build(QTextDocument& Document, const QList<TParaSpec>& Paragraphs)
         QTextBlockFormat B;
         B.setAlignment(P.Alignment);
         RtfFormat::SetLineSpacing(B, P.LineSpacing, P.Multiple);
+        using TDistance = RtfFormat::TParagraphDistance;
+        RtfFormat::SetParagraphTwips(B, TDistance::SpaceBefore, P.Before);
+        RtfFormat::SetParagraphTwips(B, TDistance::SpaceAfter, P.After);
+        RtfFormat::SetParagraphTwips(B, TDistance::FirstIndent, P.FirstIndent);
+        RtfFormat::SetParagraphTwips(B, TDistance::LeftIndent, P.LeftIndent);
         const QTextCharFormat Mark = P.Runs.isEmpty() ? MakeFormat(TRunSpec{}) : MakeFormat(P.Runs.back());
         if (I == 0) {
             Cursor.setBlockFormat(B);
@@ -184,7 +195,20 @@ QList<TRoundTripCase> RoundTripCases()
         TParaSpec AtLeast{{TextRun(QStringLiteral("at least"))}, Qt::AlignHCenter, 400, false};
         TParaSpec Multiple{{TextRun(QStringLiteral("one and a half"))}, Qt::AlignRight, 360, true};
         TParaSpec Justify{{TextRun(QStringLiteral("justified"))}, Qt::AlignJustify};
-        Cases.append({"paragraph formats", {Exact, AtLeast, Multiple, Justify}});
+        TParaSpec Spaced{{TextRun(QStringLiteral("spaced and indented"))}};
+        Spaced.Before = 120;
+        Spaced.After = 240;
+        Spaced.FirstIndent = -360;
+        Spaced.LeftIndent = 720;
+        Cases.append({"paragraph formats", {Exact, AtLeast, Multiple, Justify, Spaced}});
+    }
+    {
+        TRunSpec Super = TextRun(QStringLiteral("2"));
+        Super.Script = QTextCharFormat::AlignSuperScript;
+        TRunSpec Sub = TextRun(QStringLiteral("3"));
+        Sub.Script = QTextCharFormat::AlignSubScript;
+        Cases.append({"superscript and subscript",
+                      {{{TextRun(QStringLiteral("x")), Super, Sub, TextRun(QStringLiteral("y"))}}}});
     }
     {
         TParaSpec Empty;
@@ -227,6 +251,8 @@ TEST(Rtf, WriterUsesCodePageEscapesAndUnicodeFallback)
     EXPECT_TRUE(Rtf.startsWith("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"))
         << Rtf.constData();
     EXPECT_TRUE(Rtf.contains("\\'d6\\'d0a\\u-10179?\\u-8704?")) << Rtf.constData();
+    // Every run names its font, the first one too.
+    EXPECT_TRUE(Rtf.contains("\\pard\\f0\\fs21 \\'d6")) << Rtf.constData();
     EXPECT_TRUE(Rtf.endsWith("\\par\r\n}"));
     // Another document code page.
     const QByteArray Western = TRtfWriter(1252).Write(Document);
@@ -303,6 +329,26 @@ TEST(Rtf, ReadsWhatOtherWritersProduce)
          QStringLiteral("P align=4 sl=0\n  [a] Arial/0 24hp B I auto sp0 led0\n  [b] Arial/0 24hp I U auto sp0 led0\n"
                         "  [c] Arial/0 24hp B I auto sp0 led0\n  [d] Arial/0 24hp auto sp0 led0\n"
                         "P align=1 sl=0\n  [e] Arial/0 24hp auto sp0 led0\n")},
+        {"table rows are lines of tab-separated cells; the paragraph after stands alone",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 before\\par\\trowd\\cellx100\\cellx200\\pard\\intbl A1\\cell "
+         "{B1}\\cell\\row\\trowd\\cellx100\\cellx200\\pard\\intbl\\cell B2\\cell\\row\\pard after\\par}",
+         QStringLiteral("P align=1 sl=0\n  [before] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [A1<tab>B1] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [<tab>B2] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [after] Arial/0 24hp auto sp0 led0\n")},
+        {"East Asian font, size and style after \\dbch; right-to-left ones are not kept",
+         "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 SimHei;}{\\f2\\fcharset0 Courier;}}"
+         "\\rtlch\\af2\\afs40\\ab \\ltrch\\loch\\f0\\fs20\\dbch\\af1\\afs36\\ab Mix\\'d6\\'d0x{\\loch\\af2 y}"
+         "{\\dbch\\i \\u25991?}\\plain\\f0 z}",
+         QStringLiteral("P align=1 sl=0\n  [Mix] Arial/0 20hp auto sp0 led0\n  [中] SimHei/134 36hp B auto sp0 led0\n"
+                        "  [x] Arial/0 20hp auto sp0 led0\n  [y] Courier/0 20hp auto sp0 led0\n"
+                        "  [文] SimHei/134 36hp B I auto sp0 led0\n  [z] Arial/0 24hp auto sp0 led0\n")},
+        {"list marks, super- and subscript, paragraph spaces and indents",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0{\\listtext\\pard\\plain \\u61589?\\tab}\\li720\\fi-360\\sb120\\sa240 "
+         "item\\par\\pard{\\pntext 1.\\tab}x{\\super 2}{\\sub 3}\\nosupersub y{\\*\\pn{\\pntxtb .}}{\\pn{\\pntxta .}}\\par}",
+         QStringLiteral("P align=1 sl=0 sb=120 sa=240 fi=-360 li=720\n  [•<tab>item] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [1.<tab>x] Arial/0 24hp auto sp0 led0\n  [2] Arial/0 24hp auto sp0 led0 super\n"
+                        "  [3] Arial/0 24hp auto sp0 led0 sub\n  [y] Arial/0 24hp auto sp0 led0\n")},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -402,6 +448,46 @@ TEST(Rtf, DeepNestingIsSkippedAndRandomInputIsSafe)
     }
 }
 
+TEST(Rtf, WhateverTheReaderReadsWritesBackTheSame)
+{
+    // Random documents of the words the reader understands, in random order
+    // and nesting: each one read, written and read again gives the same
+    // document, and writing that gives the same RTF.
+    const QByteArray Header = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 "
+                              "\\'cb\\'ce\\'cc\\'e5;}{\\f2\\fcharset204 Arial Cyr;}{\\f3 Plain;}"
+                              "{\\f4\\fcharset2 Symbol;}{\\f5\\fcharset77\\cpg10000 Mac;}{\\f6;}}"
+                              "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    const char* Tokens[] = {
+        "{", "}", "{", "}", " ", "a", "Zz ", "\\'d6\\'d0", "\\'e9", "\\u20013?", "\\u-10179?\\u-8704?", "\\u1046?",
+        "\\par ", "\\par ", "\\pard ", "\\plain ", "\\line ", "\\tab ", "\\cell ", "\\row ", "\\intbl ", "\\f0 ",
+        "\\f1 ", "\\f2 ", "\\f3 ", "\\f9 ", "\\fs30 ", "\\fs8 ", "\\b ", "\\b0 ", "\\i ", "\\ul ", "\\ulnone ",
+        "\\strike ", "\\strike0 ", "\\cf1 ", "\\cf2 ", "\\cf0 ", "\\expndtw40 ", "\\expnd-4 ", "\\animtext3 ",
+        "\\super ", "\\sub ", "\\nosupersub ", "\\qc ", "\\qr ", "\\qj ", "\\sl-300\\slmult0 ", "\\sl360\\slmult1 ",
+        "\\sb120 ", "\\sa60 ", "\\fi-200 ", "\\li400 ", "\\dbch\\af1\\afs36\\ab ", "\\loch\\af2 ", "\\hich\\af0 ",
+        "\\rtlch\\af3\\ai ", "\\ltrch ", "{\\listtext \\u61623?\\tab}", "{\\pntext 1.\\tab}", "{\\*\\bkmkstart x}",
+        "\\{", "\\\\", "\\~", "\\emdash ", "\\uc0 ", "\\uc2 ", "\r\n", "\\page ", "\xd6\xd0", "\\'80",
+        "\\u128?", "\\u8232?", "\\u8233?", "\\u11?", "\\u13?", "\\u65532?", "\\u173?", "\\u-4?", "\\f4 ",
+        "\\f5 ", "\\f6 ", "\\deff2 ", "\\'a1\\'a1", "\\'ff", "\\_", "\\-", "\\fs1 ", "\\fs9999 ", "\\cf7 ",
+    };
+    QRandomGenerator Random(20261212);
+    for (int Round = 0; Round < 1500; ++Round) {
+        QByteArray Rtf = Header;
+        const int Count = 1 + int(Random.bounded(40));
+        for (int I = 0; I < Count; ++I)
+            Rtf += Tokens[Random.bounded(int(std::size(Tokens)))];
+        Rtf += "}";
+        QTextDocument Read;
+        TRtfReader::ReadDocument(Rtf, Read);
+        const QString Once = RichTextDump::Dump(Read);
+        const QByteArray Written = TRtfWriter().Write(Read);
+        QTextDocument Again;
+        TRtfReader::ReadDocument(Written, Again);
+        ASSERT_EQ(RichTextDump::Dump(Again).toStdString(), Once.toStdString())
+            << Rtf.constData() << "\n" << Written.constData();
+        ASSERT_EQ(TRtfWriter().Write(Again), Written) << Rtf.constData();
+    }
+}
+
 TEST(Rtf, RefusesInputAboveTheLimit)
 {
     QByteArray Huge("{\\rtf1 ");
@@ -442,4 +528,128 @@ TEST(Rtf, InsertReplacesTheSelection)
     QTextCursor B(&Document);
     B.setPosition(4);
     EXPECT_EQ(B.charFormat().fontWeight(), QFont::Bold);
+}
+
+// Documents of another word processor ---------------------------------------------------------------
+
+namespace {
+
+// A LibreOffice document with what a reader most often misses: a paragraph
+// with spaces and indents, an East Asian run with its own font, size and
+// style, superscript and subscript, a table, the paragraph after it and a
+// bulleted list.
+const QByteArray KOfficeSample = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="DejaVu Sans" svg:font-family="'DejaVu Sans'"/>
+  <style:font-face style:name="SimHei" svg:font-family="SimHei"/>
+ </office:font-face-decls>
+ <office:automatic-styles>
+  <style:style style:name="P1" style:family="paragraph"><style:paragraph-properties fo:margin-left="0.5in"
+   fo:text-indent="0.25in" fo:margin-top="0.1in" fo:margin-bottom="0.2in"/></style:style>
+  <style:style style:name="T1" style:family="text"><style:text-properties style:font-name="DejaVu Sans"
+   fo:font-size="14pt" style:font-name-asian="SimHei" style:font-size-asian="18pt"
+   style:font-weight-asian="bold" style:font-style-asian="italic"/></style:style>
+  <style:style style:name="T2" style:family="text"><style:text-properties style:text-position="super 58%"/></style:style>
+  <style:style style:name="T3" style:family="text"><style:text-properties style:text-position="sub 58%"/></style:style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p text:style-name="P1">Indented <text:span text:style-name="T1">Mix 中文粗体 end</text:span> x<text:span
+   text:style-name="T2">2</text:span> H<text:span text:style-name="T3">2</text:span>O</text:p>
+  <table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
+   <table:table-row><table:table-cell><text:p>A1</text:p></table:table-cell><table:table-cell><text:p>B1</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell><text:p>A2</text:p></table:table-cell><table:table-cell><text:p>B2</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p>After table</text:p>
+  <text:list><text:list-item><text:p>first item</text:p></text:list-item><text:list-item><text:p>second item</text:p></text:list-item></text:list>
+ </office:text></office:body>
+</office:document>
+)";
+
+// The character format at the first occurrence of Text.
+QTextCharFormat FormatOf(const QTextDocument& Document, const QString& Text)
+{
+    const QTextCursor Found = Document.find(Text);
+    QTextCursor At(const_cast<QTextDocument*>(&Document));
+    At.setPosition(Found.selectionStart() + 1);
+    return At.charFormat();
+}
+
+} // namespace
+
+TEST(RtfOffice, ReadsWhatLibreOfficeWrites)
+{
+    if (!OfficeFixtures::IsInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const QString Rtf = OfficeFixtures::Converted(QStringLiteral("sample.fodt"), KOfficeSample, QStringLiteral("rtf"));
+    ASSERT_FALSE(Rtf.isEmpty());
+    QTextDocument Document;
+    TRtfReader::ReadDocument(ReadFile(Rtf), Document);
+
+    // The list marks are LibreOffice's: a blank, its bullet glyph and a tab.
+    EXPECT_EQ(Document.toPlainText().toStdString(), "Indented Mix 中文粗体 end x2 H2O\nA1\tB1\nA2\tB2\nAfter table\n"
+                                                    " •\tfirst item\n •\tsecond item");
+    // Spaces and indents of the first paragraph (0.1, 0.2, 0.25 and 0.5 inch).
+    using TDistance = RtfFormat::TParagraphDistance;
+    const QTextBlockFormat First = Document.begin().blockFormat();
+    EXPECT_EQ(RtfFormat::ParagraphTwips(First, TDistance::SpaceBefore), 144);
+    EXPECT_EQ(RtfFormat::ParagraphTwips(First, TDistance::SpaceAfter), 288);
+    EXPECT_EQ(RtfFormat::ParagraphTwips(First, TDistance::FirstIndent), 360);
+    EXPECT_EQ(RtfFormat::ParagraphTwips(First, TDistance::LeftIndent), 720);
+    // The East Asian run keeps its own font, size and style; the Latin text beside it its own.
+    const QTextCharFormat Asian = FormatOf(Document, QStringLiteral("中文粗体"));
+    EXPECT_EQ(RtfFormat::FontName(Asian), QStringLiteral("SimHei"));
+    EXPECT_EQ(RtfFormat::FontHalfPoints(Asian), 36);
+    EXPECT_EQ(Asian.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(Asian.fontItalic());
+    const QTextCharFormat Latin = FormatOf(Document, QStringLiteral("Mix"));
+    EXPECT_EQ(RtfFormat::FontName(Latin), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(RtfFormat::FontHalfPoints(Latin), 28);
+    EXPECT_NE(Latin.fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatOf(Document, QStringLiteral("x2")).verticalAlignment(), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(FormatOf(Document, QStringLiteral("2 H")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(FormatOf(Document, QStringLiteral("2O")).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    // What was read writes and reads back to the same document.
+    QTextDocument Again;
+    TRtfReader::ReadDocument(TRtfWriter().Write(Document), Again);
+    EXPECT_EQ(RichTextDump::Dump(Again), RichTextDump::Dump(Document));
+}
+
+TEST(RtfOffice, LibreOfficeReadsTheTextWeWrite)
+{
+    if (!OfficeFixtures::IsInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // The first font is a Western one, so that its text reads right only
+    // when the run names it.
+    TRunSpec Latin = TextRun(QStringLiteral("Café déjà vu "));
+    Latin.Font = QStringLiteral("Arial");
+    Latin.Charset = 0;
+    TRunSpec Cyrillic = TextRun(QStringLiteral("Привет "));
+    Cyrillic.Font = QStringLiteral("Arial");
+    Cyrillic.Charset = 204;
+    TRunSpec Japanese = TextRun(QStringLiteral("日本語"));
+    Japanese.Font = QStringLiteral("MS Gothic");
+    Japanese.Charset = 128;
+    TRunSpec Outside = TextRun(QStringLiteral("Ελ ب"));
+    Outside.Bold = true;
+    QTextDocument Document;
+    Build(Document, {{{Latin, TextRun(QStringLiteral("中文文本，")), Cyrillic, Japanese}},
+                     {{TextRun(QStringLiteral("€ “quotes” {braces} \\ back\ttab ")), Outside}},
+                     {},
+                     {{TextRun(QStringLiteral("欢迎光临"))}, Qt::AlignHCenter}});
+    const QString Text = OfficeFixtures::Converted(QStringLiteral("ours.rtf"), TRtfWriter().Write(Document),
+                                                   QStringLiteral("txt:Text (encoded):UTF8"));
+    ASSERT_FALSE(Text.isEmpty());
+    QString Read = QString::fromUtf8(ReadFile(Text));
+    Read.remove(QChar(0xFEFF));
+    Read.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (Read.endsWith(u'\n'))
+        Read.chop(1);
+    EXPECT_EQ(Read.toStdString(), Document.toPlainText().toStdString());
 }

@@ -213,6 +213,29 @@ TEST(RichTextRender, MultiLinePageIsPlacedByItsAlignment)
     EXPECT_THROW(Maker.GetPageBitmap(1, TVertAlignment(7), false, nullptr, false), ELedException);
 }
 
+TEST(RichTextRender, IndentsAndParagraphSpacesMoveTheText)
+{
+    // Lines of exactly 20 rows; a left indent of 20 dots and a first-line
+    // indent of 10 more, 10 rows before and 10 after the paragraph.
+    RtfMaker Plain(false);
+    ASSERT_EQ(Plain.LoadRtf(Rtf(QStringLiteral("AB"), Lines20), 100, 80, false, 0, 0, 0), 1);
+    const QImage Unmoved = Page(Plain, 1);
+    RtfMaker Spaced(false);
+    ASSERT_EQ(Spaced.LoadRtf(Rtf(QStringLiteral("AB"), Lines20 + QStringLiteral("\\li300\\fi150\\sb150\\sa150")), 100,
+                             80, false, 0, 0, 0),
+              1);
+    EXPECT_EQ(Spaced.Converter().Pages[0]->Height, 40);
+    EXPECT_EQ(Page(Spaced, 1), Shifted(Unmoved, 30, 10));
+    // A wrapped paragraph: its second line has the left indent only.
+    RtfMaker Wrapped(false);
+    ASSERT_EQ(Wrapped.LoadRtf(Rtf(QStringLiteral("AAAAAA AAAAAA"), Lines20 + QStringLiteral("\\li300\\fi150")), 100,
+                              80, false, 0, 0, 0),
+              1);
+    const QImage Lines = Page(Wrapped, 1);
+    EXPECT_EQ(Ink(Lines.copy(0, 0, 100, 20)).left(), Ink(Unmoved).left() + 30);
+    EXPECT_EQ(Ink(Lines.copy(0, 20, 100, 20)).left(), Ink(Unmoved).left() + 20);
+}
+
 TEST(RichTextRender, ContinuousPagesAreSlicesOfOneStrip)
 {
     // Five lines of 26 rows: a strip of 130, pages of 50.

@@ -96,17 +96,23 @@ void SCFBinaryFile::WriteBody(IBuffer& ABuffer)
     ABuffer.PutInt16(FMonitor->ScanSetIndex());
 }
 
+QByteArray SCFBinaryFile::ReadScanFile(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw ELedException(CardFileMessages::ScanFileUnreadable(QDir::toNativeSeparators(AFileName)));
+    const QByteArray Bytes = File.read(ScanFileLength + 1);
+    if (Bytes.size() != ScanFileLength)
+        throw ELedException(
+            CardFileMessages::ScanFileSize(QDir::toNativeSeparators(AFileName), File.size(), ScanFileLength));
+    return Bytes;
+}
+
 void SCFBinaryFile::WriteScanFileBody(IBuffer& ABuffer)
 {
     const TScanSetInfo& ScanSet = FMonitor->ScanSet();
     const QString FileName = ScanSet.Folder + ScanSet.Name + QStringLiteral(".SCF");
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw ELedException(CardFileMessages::ScanFileUnreadable(QDir::toNativeSeparators(FileName)));
-    const QByteArray Bytes = File.read(ScanFileLength + 1);
-    if (Bytes.size() != ScanFileLength)
-        throw ELedException(
-            CardFileMessages::ScanFileSize(QDir::toNativeSeparators(FileName), File.size(), ScanFileLength));
+    const QByteArray Bytes = ReadScanFile(FileName);
     const int Start = ABuffer.Position();
     for (int I = 0; I < 16; ++I)
         ABuffer.PutByte(0);

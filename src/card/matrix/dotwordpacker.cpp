@@ -6,11 +6,21 @@
 
 #include <QImage>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LEDSIGN_WIDE_KERNEL 1
+#endif
+#include <cstring>
+
 #include <algorithm>
 #include <vector>
 
 namespace {
 
+#if !defined(__SSE2__)
 // Transposes an 8 x 8 bit matrix held row 0 in the most significant byte,
 // column 0 in each byte's most significant bit. With byte 7 - d holding the
 // level of dot d, byte k of the result holds bit k of every level, dot 0 in
@@ -26,7 +36,88 @@ inline quint64 Transpose8(quint64 X)
     return X;
 }
 
+#endif
+
 constexpr int ChannelShift[3] = {16, 8, 0}; // red, green, blue in an ARGB value
+
+
+#if defined(LEDSIGN_WIDE_KERNEL)
+// GCC 12 warns about the undefined upper lanes its own AVX-512 headers use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+bool WideKernelAvailable()
+{
+    static const bool Available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+    return Available;
+}
+
+// The grey words of one row, 64 dots at a time: each colour's bytes are cut
+// out of the dots, looked up in the level table (four 64-byte quarters) and
+// cleared on background dots; one affine bit transform turns each eight
+// levels into eight grey-bit bytes, and one byte permutation lines them up
+// plane by plane: four words per grey bit, in dot order. ABlocks receives
+// per 64 dots and colour (colour after colour within a block) 32 words:
+// grey bit k's four words at 4k.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackGreyRowWide(
+    const quint32* ARow, int AR, quint32 ABackground, const quint8* ALevels, int AColors, int AK, quint16* ABlocks)
+{
+    const __m512i Lut0 = _mm512_loadu_si512(ALevels);
+    const __m512i Lut1 = _mm512_loadu_si512(ALevels + 64);
+    const __m512i Lut2 = _mm512_loadu_si512(ALevels + 128);
+    const __m512i Lut3 = _mm512_loadu_si512(ALevels + 192);
+    const __m512i Background = _mm512_set1_epi32(int(ABackground));
+    // Byte 8k + j of a plane block comes from byte 8j + k of the transposed levels.
+    alignas(64) quint8 PlaneOrder[64];
+    for (int I = 0; I < 64; ++I)
+        PlaneOrder[I] = quint8(8 * (I % 8) + I / 8);
+    const __m512i ToPlanes = _mm512_load_si512(PlaneOrder);
+    // Unit bytes: with the levels as the bit matrix, byte k of each result
+    // quadword holds bit k of the eight levels, the first dot on top.
+    const __m512i Units = _mm512_set1_epi64(qint64(0x8040201008040201ll));
+    // Byte 4i + 2 (red), + 1 (green), + 0 (blue) of the 32 dots of two vectors.
+    __m512i Channel[3];
+    for (int C = 0; C < 3; ++C) {
+        alignas(64) quint8 Index[64];
+        for (int I = 0; I < 64; ++I)
+            Index[I] = quint8((4 * (I % 32) + 2 - C) & 0x7F);
+        Channel[C] = _mm512_load_si512(Index);
+    }
+    for (int X = 0; X < AR; X += 64) {
+        const int Count = std::min(64, AR - X);
+        __m512i Dots[4];
+        quint64 Keep = 0;
+        if (Count == 64) {
+            for (int Q = 0; Q < 4; ++Q) {
+                Dots[Q] = _mm512_loadu_si512(ARow + X + 16 * Q);
+                Keep |= quint64(_mm512_cmpneq_epi32_mask(Dots[Q], Background)) << (16 * Q);
+            }
+        } else {
+            for (int Q = 0; Q < 4; ++Q) {
+                const int InPart = std::clamp(Count - 16 * Q, 0, 16);
+                const __mmask16 Load = __mmask16((1u << InPart) - 1);
+                Dots[Q] = _mm512_maskz_loadu_epi32(Load, ARow + X + 16 * Q);
+                Keep |= quint64(_mm512_mask_cmpneq_epi32_mask(Load, Dots[Q], Background)) << (16 * Q);
+            }
+        }
+            for (int C = 0; C < AColors; ++C) {
+            // The colour's byte of 32 dots from each pair of dot vectors.
+            const __m512i First = _mm512_permutex2var_epi8(Dots[0], Channel[C], Dots[1]);
+            const __m512i Second = _mm512_permutex2var_epi8(Dots[2], Channel[C], Dots[3]);
+            const __m512i Bytes = _mm512_inserti64x4(First, _mm512_castsi512_si256(Second), 1);
+            const __m512i Low = _mm512_permutex2var_epi8(Lut0, Bytes, Lut1);
+            const __m512i High = _mm512_permutex2var_epi8(Lut2, Bytes, Lut3);
+            __m512i Levels = _mm512_mask_blend_epi8(_mm512_movepi8_mask(Bytes), Low, High);
+            Levels = _mm512_maskz_mov_epi8(Keep, Levels);
+            // Quadword k: the four words of grey bit k of these 64 dots.
+            const __m512i Bits = _mm512_gf2p8affine_epi64_epi8(Units, Levels, 0);
+            _mm512_storeu_si512(ABlocks + (size_t(X / 64) * AK + C) * 32, _mm512_permutexvar_epi8(ToPlanes, Bits));
+        }
+    }
+}
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace
 
@@ -38,6 +129,9 @@ DotWordPacker::DotWordPacker(const TDotPackSettings& ASettings) : FSettings(ASet
     if (FSettings.N8 && L == 32)
         throw ELedException(CardFileMessages::GreyLevelsUnsupported(QStringLiteral("N8"), L));
     FColors = std::min<int>(FSettings.ColorKind, 3);
+#if defined(LEDSIGN_WIDE_KERNEL)
+    FWide = FSettings.WideVectors && WideKernelAvailable();
+#endif
     if (L > 0) {
         FGreyBits = LedMathHelper::Log2(L);
         for (int V = 0; V < 256; ++V)
@@ -89,37 +183,125 @@ quint8 DotWordPacker::PlaneMask(quint32 AArgb) const
     return 0;
 }
 
+#if !defined(__SSE2__)
+// The gamma-corrected levels of eight dots, one byte each, dot 0 in the most
+// significant byte, for red, green and blue; background dots are level 0.
+static inline void GatherLevels(const quint32* ADots, quint32 ABackground, const quint8* ALevels, quint64 (&AOut)[3])
+{
+    quint64 Red = 0;
+    quint64 Green = 0;
+    quint64 Blue = 0;
+    for (int D = 0; D < 8; ++D) {
+        const quint32 Dot = ADots[D];
+        const quint64 Keep = Dot == ABackground ? 0 : 0xFF;
+        Red = (Red << 8) | (ALevels[(Dot >> 16) & 0xFF] & Keep);
+        Green = (Green << 8) | (ALevels[(Dot >> 8) & 0xFF] & Keep);
+        Blue = (Blue << 8) | (ALevels[Dot & 0xFF] & Keep);
+    }
+    AOut[0] = Red;
+    AOut[1] = Green;
+    AOut[2] = Blue;
+}
+#endif
+
 void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground,
                                 quint16* AOut) const
 {
+    // The row's words are gathered plane by plane in a small buffer first and
+    // then copied out whole: writing every 16 dots into all the planes at once
+    // would touch as many distant places (one plane apart each) per word.
     const int K = FSettings.ColorKind;
+    const int Groups = AR / 16;
     const quint8* Levels = FLevels.data();
-    for (int H = 0; H < AR / 16; ++H) {
-        const quint32* Dots = ARow + 16 * H;
-        quint64 Low[3] = {0, 0, 0};
-        quint64 High[3] = {0, 0, 0};
-        for (int D = 0; D < 8; ++D) {
-            const quint32 A = Dots[D];
-            const quint32 B = Dots[D + 8];
-            const int Shift = 8 * (7 - D);
-            if (A != ABackground)
-                for (int C = 0; C < FColors; ++C)
-                    Low[C] |= quint64(Levels[(A >> ChannelShift[C]) & 0xFF]) << Shift;
-            if (B != ABackground)
-                for (int C = 0; C < FColors; ++C)
-                    High[C] |= quint64(Levels[(B >> ChannelShift[C]) & 0xFF]) << Shift;
+#if defined(LEDSIGN_WIDE_KERNEL)
+    if (FWide) {
+        const int Blocks = (AR + 63) / 64;
+        thread_local std::vector<quint16> BlockWords;
+        BlockWords.resize(size_t(Blocks) * K * 32);
+        PackGreyRowWide(ARow, AR, ABackground, Levels, FColors, K, BlockWords.data());
+        for (int Bit = 0; Bit < FGreyBits; ++Bit)
+            for (int C = 0; C < FColors; ++C) {
+                quint16* Out = AOut + (qint64(Bit) * K + C) * APlaneWords;
+                for (int B = 0; B < Blocks; ++B) {
+                    const quint16* In = BlockWords.data() + (size_t(B) * K + C) * 32 + 4 * Bit;
+                    const int Count = std::min(4, Groups - 4 * B);
+                    if (Count == 4)
+                        std::memcpy(Out + 4 * B, In, 8);
+                    else
+                        std::memcpy(Out + 4 * B, In, size_t(Count) * 2);
+                }
+            }
+        if (K > FColors) // planes of a colour kind beyond three stay zero
+            for (int Bit = 0; Bit < FGreyBits; ++Bit)
+                for (int C = FColors; C < K; ++C)
+                    std::fill_n(AOut + (qint64(Bit) * K + C) * APlaneWords, Groups, quint16(0));
+        return;
+    }
+#endif
+    thread_local std::vector<quint16> RowWords;
+    RowWords.assign(size_t(FGreyBits) * size_t(K) * size_t(Groups), 0);
+#if defined(__SSE2__)
+    // First the level of every dot and colour, one byte each, the dots of
+    // each group of eight in reverse order; then each grey bit of sixteen
+    // dots is one byte-mask instruction: the most significant bit of every
+    // byte, after shifting the wanted bit there, in dot order from the top.
+    thread_local std::vector<quint8> DotLevels;
+    DotLevels.resize(size_t(3) * size_t(AR));
+    quint8* Red = DotLevels.data();
+    quint8* Green = Red + AR;
+    quint8* Blue = Green + AR;
+    for (int X = 0; X < AR; ++X) {
+        const quint32 Dot = ARow[X];
+        const quint8 Keep = Dot == ABackground ? 0 : 0xFF;
+        const int At = X ^ 7;
+        Red[At] = Levels[(Dot >> 16) & 0xFF] & Keep;
+        Green[At] = Levels[(Dot >> 8) & 0xFF] & Keep;
+        Blue[At] = Levels[Dot & 0xFF] & Keep;
+    }
+    const quint8* Channels[3] = {Red, Green, Blue};
+    for (int C = 0; C < FColors; ++C) {
+        for (int H = 0; H < Groups; ++H) {
+            const __m128i Sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Channels[C] + 16 * H));
+            quint16* Out = RowWords.data() + size_t(C) * Groups + H;
+            const size_t Stride = size_t(K) * Groups;
+            switch (FGreyBits) {
+            case 8:
+                Out[7 * Stride] = quint16(_mm_movemask_epi8(Sixteen));
+                Out[6 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 1)));
+                Out[5 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 2)));
+                [[fallthrough]];
+            case 5:
+                Out[4 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 3)));
+                Out[3 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 4)));
+                Out[2 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 5)));
+                Out[1 * Stride] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 6)));
+                Out[0] = quint16(_mm_movemask_epi8(_mm_slli_epi16(Sixteen, 7)));
+                break;
+            default:
+                break;
+            }
         }
+    }
+#else
+    for (int H = 0; H < Groups; ++H) {
+        quint64 Low[3];
+        quint64 High[3];
+        GatherLevels(ARow + 16 * H, ABackground, Levels, Low);
+        GatherLevels(ARow + 16 * H + 8, ABackground, Levels, High);
         for (int C = 0; C < FColors; ++C) {
             if ((Low[C] | High[C]) == 0)
                 continue;
             const quint64 L = Transpose8(Low[C]);
             const quint64 Hi = Transpose8(High[C]);
-            quint16* Out = AOut + C * APlaneWords + H;
-            const qint64 GreyStride = qint64(K) * APlaneWords;
+            quint16* Out = RowWords.data() + size_t(C) * Groups + H;
             for (int Bit = 0; Bit < FGreyBits; ++Bit)
-                Out[Bit * GreyStride] = quint16(((L >> (8 * Bit)) & 0xFF) | (((Hi >> (8 * Bit)) & 0xFF) << 8));
+                Out[size_t(Bit) * K * Groups] =
+                    quint16(((L >> (8 * Bit)) & 0xFF) | (((Hi >> (8 * Bit)) & 0xFF) << 8));
         }
     }
+#endif
+    for (int Plane = 0; Plane < FGreyBits * K; ++Plane)
+        std::copy_n(RowWords.data() + size_t(Plane) * Groups, Groups, AOut + Plane * APlaneWords);
 }
 
 void DotWordPacker::PackGreyN8Row(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground,
@@ -168,7 +350,14 @@ TDotWords DotWordPacker::Pack(const TLedBitmap& ABitmap, const TLedColor& ABackg
         return {};
     const int R = LedMathHelper::AlignTo16(W);
     const qint64 P = qint64(R) * H;
-    TDotWords Words(size_t(WordCount(W, H)), 0);
+    const bool Grey = FSettings.GreyLevels > 0;
+    // The wide grey kernel writes every word of the first three colours; all
+    // other ways leave words they do not light untouched.
+    TDotWords Words;
+    if (Grey && FWide && !FSettings.N8 && FSettings.ColorKind <= 3)
+        Words.resize(size_t(WordCount(W, H)));
+    else
+        Words.assign(size_t(WordCount(W, H)), 0);
     const quint32 Background = ABackground.Argb;
 
     QImage Converted;
@@ -180,7 +369,6 @@ TDotWords DotWordPacker::Pack(const TLedBitmap& ABitmap, const TLedColor& ABackg
     const bool Direct = Image->format() == QImage::Format_ARGB32 && W == R;
     std::vector<quint32> RowBuffer(size_t(R), Background);
 
-    const bool Grey = FSettings.GreyLevels > 0;
     for (int Y = 0; Y < H; ++Y) {
         const quint32* Row = nullptr;
         if (Direct) {
@@ -210,7 +398,7 @@ TDotWords DotWordPacker::Pack(const TLedBitmap& ABitmap, const TLedColor& ABackg
 TDotWords DotWordPacker::BitsToWords(const TBitArray& ABits, bool AN8)
 {
     const int ByteCount = ABits.Count() / 8;
-    TDotWords Words(size_t(ByteCount / 2), 0);
+    TDotWords Words(size_t(ByteCount / 2), quint16(0));
     const TBit* Bits = ABits.Data();
     for (int I = 0; I < ByteCount / 2; ++I) {
         quint8 Bytes[2] = {0, 0};

@@ -26,6 +26,10 @@ struct TDotPackSettings
     float Gamma = 3.0f;
     // The N8 card model: one byte per dot, words high byte first.
     bool N8 = false;
+    // Grey rows may use the processor's wide vector instructions when it has
+    // them (the words are the same either way; tests turn this off to check
+    // the portable path too).
+    bool WideVectors = true;
 };
 
 class DotWordPacker
@@ -69,4 +73,5 @@ private:
     std::array<quint32, 7> FPalette{}; // ARGB of the palette colours compared
     std::array<quint8, 7> FPaletteMask{};
     int FPaletteCount = 0;
+    bool FWide = false; // grey rows through the wide vector kernel
 };

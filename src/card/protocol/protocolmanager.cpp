@@ -46,7 +46,7 @@ ProtocolManager::TResult ProtocolManager::Guarded(const std::function<TResult()>
 
 int ProtocolManager::ReplyTimeoutMs(int DelaySeconds) const
 {
-    const qint64 Ms = qint64(FExtraSeconds + qMax(0, DelaySeconds)) * FMillisecondsPerSecond;
+    const qint64 Ms = qint64(FExtraSeconds.load() + qMax(0, DelaySeconds)) * FMillisecondsPerSecond;
     return int(std::clamp<qint64>(Ms, 0, std::numeric_limits<int>::max()));
 }
 
@@ -67,16 +67,21 @@ IProcessor* ProtocolManager::GetProcessor(TProtocolType Type, const ProtocolPara
     const QString Name = ProcessorClasses::ClassName(Type);
     if (Name.isEmpty() || !TProcessorRegistry::Instance().IsRegistered(Name))
         return nullptr;
-    // The serial processor is kept for the manager's life: one manager
-    // serves one port.
-    std::unique_ptr<IProcessor>& Slot = Type == TProtocolType::SerialPort ? FSerialProcessor : OneShot;
+    // The serial processor is kept for the manager's life (one manager serves
+    // one port) and keeps its settings. The network processors are kept too,
+    // so that their thread serves every request of the job, and take the
+    // request's settings each time. A GPRS processor connects to its server
+    // when it is made, and lives for one request.
+    std::unique_ptr<IProcessor>& Slot = Type == TProtocolType::Gprs ? OneShot : FKeptProcessors[int(Type)];
     try {
         if (!Slot) {
             auto Processor = TProcessorRegistry::Instance().Create(Name);
             Processor->Create(Parameter, TimeoutMs);
             Slot = std::move(Processor);
-        } else {
+        } else if (Type == TProtocolType::SerialPort) {
             Slot->SetTimeout(TimeoutMs);
+        } else {
+            Slot->Create(Parameter, TimeoutMs);
         }
         if (!Slot->Open()) {
             Slot.reset();

@@ -2,7 +2,8 @@
 // message, finds the processor of the link by class name, sends the frame
 // through it and reads the reply. It also cuts files into packets and runs
 // the content upload. A manager serves one job on one thread at a time;
-// Cancel may come from any thread.
+// Cancel may come from any thread. The serial and network links it opens
+// stay ready (their threads running) until the manager is destroyed.
 //
 // Every operation returns a new result owned by the caller and raises
 // nothing: failures are the result's Status (a message that cannot be built
@@ -119,7 +120,7 @@ public:
                                              int FrameLength, quint16 Code);
 
     // Seconds added to the reply wait of the requests running now.
-    int ExtraSeconds() const { return FExtraSeconds; }
+    int ExtraSeconds() const { return FExtraSeconds.load(); }
     // The length of one second of the reply waits, in milliseconds (1000;
     // tests shorten it).
     void SetMillisecondsPerSecond(int Milliseconds) { FMillisecondsPerSecond = Milliseconds; }
@@ -147,10 +148,11 @@ private:
                              QString& Error, int TimeoutMs, std::unique_ptr<IProcessor>& OneShot);
     static TResult NewResult(ResultCodeType Status, const QString& ErrorText = QString());
 
-    int FExtraSeconds = 0;
+    std::atomic<int> FExtraSeconds{0};
     int FMillisecondsPerSecond = 1000;
     std::atomic<bool> FCancelled{false};
     QMutex FCurrentLock; // guards FCurrentProcessor against Cancel
     IProcessor* FCurrentProcessor = nullptr;
-    std::unique_ptr<IProcessor> FSerialProcessor;
+    // The serial, UDP and direct-UDP processors, by link type.
+    std::unique_ptr<IProcessor> FKeptProcessors[3];
 };

@@ -45,7 +45,8 @@ public:
     static constexpr quint8 MaxCommand = 15;
 
     // Screen is not owned and must outlive the worker; commands that use a
-    // screen fail without one. Start the worker with start().
+    // screen fail without one. Start the worker with start(); a worker that
+    // is to free itself gets finished connected to deleteLater by its starter.
     SendProtocolHelper(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params = {},
                        QObject* Parent = nullptr);
     // Cancels and waits for the worker.

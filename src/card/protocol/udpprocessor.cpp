@@ -26,7 +26,7 @@ int InterfaceIndexOf(const QHostAddress& Address)
 
 UdpProcessor::~UdpProcessor()
 {
-    UdpProcessor::Close();
+    FLink.Stop();
 }
 
 void UdpProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
@@ -60,54 +60,63 @@ bool UdpProcessor::Open()
 {
     if (FHost.isNull())
         return false;
-    if (FSocket)
-        return true;
     FLink.Start(QStringLiteral("UdpLink"));
-    FSocket = FLink.Run([this]() -> QUdpSocket* {
-        auto* Socket = new QUdpSocket(FLink.Context());
-        if (!Socket->bind(QHostAddress::AnyIPv4, 0)) {
-            TLogHandler::Log(QStringLiteral("UDP bind failed: %1").arg(Socket->errorString()));
-            delete Socket;
-            return nullptr;
+    // A new socket (and so a new local port) per request: a late reply to an
+    // earlier request cannot be taken for the answer to this one.
+    return FLink.Run([this]() -> bool {
+        delete FSocket;
+        FSocket = new QUdpSocket(FLink.Context());
+        if (!FSocket->bind(QHostAddress::AnyIPv4, 0)) {
+            TLogHandler::Log(QStringLiteral("UDP bind failed: %1").arg(FSocket->errorString()));
+            delete FSocket;
+            FSocket = nullptr;
+            return false;
         }
-        QObject::connect(Socket, &QUdpSocket::readyRead, Socket, [this, Socket] { ReadPendingDatagrams(Socket); });
-        return Socket;
+        // The socket's reader keeps its own copy of whom to listen to.
+        QObject::connect(FSocket, &QUdpSocket::readyRead, FSocket,
+                         [this, Socket = FSocket, Host = FHost, Port = FPort, Broadcast = FBroadcast] {
+                             ReadPendingDatagrams(Socket, Host, Port, Broadcast);
+                         });
+        return true;
     });
-    if (!FSocket)
-        FLink.Stop();
-    return FSocket != nullptr;
 }
 
 void UdpProcessor::Close()
 {
-    FLink.Stop();
-    FSocket = nullptr;
+    if (!FLink.IsRunning())
+        return;
+    FLink.Post([this] {
+        delete FSocket;
+        FSocket = nullptr;
+    });
 }
 
 void UdpProcessor::WriteBytes(const QByteArray& Frame)
 {
-    if (!FSocket) {
+    if (!FLink.IsRunning()) {
         Cancel();
         return;
     }
-    const QString Error = FLink.Run([this, Frame]() -> QString {
-        QNetworkDatagram Datagram(Frame, FHost, FPort);
-        if (!FLocalAddress.isNull()) {
-            Datagram.setSender(FLocalAddress);
-            Datagram.setInterfaceIndex(uint(FInterfaceIndex));
+    FLink.Post([this, Frame, Host = FHost, Port = FPort, Local = FLocalAddress, Index = FInterfaceIndex] {
+        QString Error = QStringLiteral("no socket");
+        if (FSocket) {
+            QNetworkDatagram Datagram(Frame, Host, Port);
+            if (!Local.isNull()) {
+                Datagram.setSender(Local);
+                Datagram.setInterfaceIndex(uint(Index));
+            }
+            if (FSocket->writeDatagram(Datagram) == Frame.size())
+                return;
+            Error = FSocket->errorString();
         }
-        if (FSocket->writeDatagram(Datagram) != Frame.size())
-            return FSocket->errorString();
-        return QString();
-    });
-    if (!Error.isEmpty()) {
         // The request cannot go out: no resend will do better.
-        TLogHandler::Log(QStringLiteral("UDP send to %1:%2 failed: %3").arg(FHost.toString()).arg(FPort).arg(Error));
+        TLogHandler::Log(QStringLiteral("UDP send to %1:%2 failed: %3").arg(Host.toString()).arg(Port).arg(Error));
         Cancel();
-    }
+    });
 }
 
-void UdpProcessor::ReadPendingDatagrams(QUdpSocket* Socket)
+void UdpProcessor::ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& Host, quint16 Port,
+                                        bool Broadcast)
 {
     while (Socket->hasPendingDatagrams()) {
         const QNetworkDatagram Datagram = Socket->receiveDatagram(BufferFactory::GetUdpBufferLength());
@@ -116,8 +125,7 @@ void UdpProcessor::ReadPendingDatagrams(QUdpSocket* Socket)
         const QHostAddress Sender = Datagram.senderAddress();
         const int SenderPort = Datagram.senderPort();
         // A unicast request is answered by its card only; a broadcast by any.
-        if (!FBroadcast
-            && (!Sender.isEqual(FHost, QHostAddress::TolerantConversion) || SenderPort != FPort))
+        if (!Broadcast && (!Sender.isEqual(Host, QHostAddress::TolerantConversion) || SenderPort != Port))
             continue;
         QHostAddress Plain = Sender;
         bool IsV4 = false;

@@ -1,8 +1,9 @@
 // The network link: frames go by UDP to the card's address and port, or, when
 // the address is 255.255.255.255, to every card on the local network (the
 // first card that answers is taken). The socket lives on a thread of its own
-// and is bound to a port the system chooses; a reply counts only when it
-// comes from the address and port the request went to.
+// (kept for the processor's life) and is bound anew for every request to a
+// port the system chooses; a reply counts only when it comes from the address
+// and port the request went to.
 #pragma once
 
 #include "card/protocol/linkthread.h"
@@ -22,11 +23,11 @@ public:
 
     // Parameter must be a TNetWorkParameterInfo. Raises EProtocolError
     // ("Create UdpSocket fail") for another kind or an address that is no
-    // IPv4 address.
+    // IPv4 address. May be called again between requests with new settings.
     void Create(const ProtocolParameterInfo& Parameter, int TimeoutMs) override;
-    // Binds the socket and starts its thread; false when that fails.
+    // Starts the thread when needed and binds a new socket; false when that fails.
     bool Open() override;
-    // Stops the thread and drops the socket.
+    // Drops the socket; the thread stays for the next request.
     void Close() override;
 
     bool IsBroadcast() const { return FBroadcast; }
@@ -40,7 +41,9 @@ protected:
     void WriteBytes(const QByteArray& Frame) override;
 
 private:
-    void ReadPendingDatagrams(QUdpSocket* Socket);
+    // On the link thread: hands the datagrams from the card (any card when
+    // Broadcast) to the parser.
+    void ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& Host, quint16 Port, bool Broadcast);
 
     QHostAddress FHost;
     quint16 FPort = 0;

@@ -1,4 +1,5 @@
 #include "model/program/programinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/serveevents.h"
 #include "common/common.h"
@@ -89,7 +90,7 @@ QString ColumnTextOr(const TSqlStatement& AQuery, const QString& AColumn, const 
 
 // Construction ---------------------------------------------------------------
 
-TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight)
+TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool AVisible)
     : FParent(AOwner)
 {
     // The region list; the program's own hook gives each new region its
@@ -114,7 +115,7 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight)
     FBackgroundView->SetBounds(0, 0, Width, Height);
     FBackgroundView->UpdateImageSize();
     FBackgroundView->SendToBack();
-    FBackgroundView->SetVisible(true);
+    FBackgroundView->SetVisible(AVisible);
 
     FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
 
@@ -289,6 +290,9 @@ bool TProgramInfo::IsVisible() const
 
 void TProgramInfo::ClearBackground()
 {
+    // A hidden program is cleared when it is shown (SetVisible).
+    if (!FBackgroundView->IsVisible())
+        return;
     FBackgroundView->ContentBitmap().Clear(TLedColor::Create(GetScreenBackColor()).GetArgb());
     FBackgroundView->ContentChanged();
 }
@@ -413,21 +417,21 @@ QList<qint32> TProgramInfo::SplitElements(const QString& AText)
     return Elements;
 }
 
-void TProgramInfo::SaveToDatabase(qint32 AScreenId, qint32 AId) const
+void TProgramInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint32 AId) const
 {
-    const int FlashBorderId = dm().GetNextId(QStringLiteral("FlashBorderInfo"));
-    const int ProgramParamId = dm().GetNextId(QStringLiteral("ProgramParams"));
+    const int FlashBorderId = ADb.GetNextId(QStringLiteral("FlashBorderInfo"));
+    const int ProgramParamId = ADb.GetNextId(QStringLiteral("ProgramParams"));
     const QString Elements = JoinElements(FDynamicBackgroundElements);
 
-    dm().Execute(QStringLiteral("insert into ProgramInfo (ID,ScreenId,Name,Mode,FlashBorderId,ProgramParamId)"
+    ADb.Execute(QStringLiteral("insert into ProgramInfo (ID,ScreenId,Name,Mode,FlashBorderId,ProgramParamId)"
                                 " values(?,?,?,?,?,?)"),
                  {AId, AScreenId, FName, 0, FlashBorderId, ProgramParamId});
 
-    FFlashBorder->SaveToDatabase(FlashBorderId);
+    FFlashBorder->SaveToDatabase(ADb, FlashBorderId);
 
     const TSignLedColor& Color = FDynamicBackgroundElementColor;
     const QByteArray Bitmap = BitmapToBmp(Color.Bitmap);
-    dm().Execute(QStringLiteral("insert into ProgramParams (ID,PlayMode,HeartInterval,StartDateTime,EndDateTime"
+    ADb.Execute(QStringLiteral("insert into ProgramParams (ID,PlayMode,HeartInterval,StartDateTime,EndDateTime"
                                 ",PlayWeekDays,EnabledDynamicBackground,DynamicBackgroundStyle,DynamicBackgroundSpeed"
                                 ",BackgroundMode,BackgroundImageFileName,BackgroundImageStyle,BackgroundColor"
                                 ",DynamicBackgroundElements,DynamicBackgroundAction"
@@ -451,22 +455,22 @@ void TProgramInfo::SaveToDatabase(qint32 AScreenId, qint32 AId) const
                   Bitmap.isEmpty() ? QVariant() : QVariant(Bitmap), FUseDate ? 1 : 0});
 
     // The slideshow pictures, whatever the mode.
-    dm().Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
+    ADb.Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
     for (const QString& FileName : FDynamicBackgroundImages)
-        dm().Execute(QStringLiteral("insert into DynamicBackgroundImages (ProgramParamsId,ImageFileName) values(?,?)"),
+        ADb.Execute(QStringLiteral("insert into DynamicBackgroundImages (ProgramParamsId,ImageFileName) values(?,?)"),
                      {AId, FileName});
 
     for (const TRegionInfo* Region : *FRegions) {
         ServeEventsWithoutInput();
-        const int RegionInfoId = dm().GetNextId(QStringLiteral("RegionInfo"));
-        const int RegionParamsId = dm().GetNextId(QStringLiteral("RegionParams"));
-        dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
+        const int RegionInfoId = ADb.GetNextId(QStringLiteral("RegionInfo"));
+        const int RegionParamsId = ADb.GetNextId(QStringLiteral("RegionParams"));
+        ADb.Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
                      {RegionInfoId, AId, int(Region->Type()), RegionParamsId});
-        Region->SaveToDatabase(RegionParamsId);
+        Region->SaveToDatabase(ADb, RegionParamsId);
     }
 }
 
-bool TProgramInfo::LoadFromDatabase(qint32 AId)
+bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
 {
     FDynamicBackgroundElements.clear();
     FDynamicBackgroundImages.clear();
@@ -476,17 +480,17 @@ bool TProgramInfo::LoadFromDatabase(qint32 AId)
     int FlashBorderId = 0;
     int ProgramParamId = 0;
     {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from ProgramInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from ProgramInfo where ID=?"), {AId});
         if (!Query.Step())
             return false;
         FName = ColumnTextOr(Query, QStringLiteral("Name"), FName);
         FlashBorderId = ColumnIntOr(Query, QStringLiteral("FlashBorderId"), 0);
         ProgramParamId = ColumnIntOr(Query, QStringLiteral("ProgramParamId"), 0);
     }
-    FFlashBorder->LoadFromDatabase(FlashBorderId);
+    FFlashBorder->LoadFromDatabase(ADb, FlashBorderId);
 
     {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from ProgramParams where ID=?"), {ProgramParamId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from ProgramParams where ID=?"), {ProgramParamId});
         if (Query.Step()) {
             // A column that is missing or unreadable keeps the current value.
             FPlayMode = ColumnByteOr(Query, QStringLiteral("PlayMode"), FPlayMode);
@@ -527,7 +531,7 @@ bool TProgramInfo::LoadFromDatabase(qint32 AId)
     }
 
     if (FDynamicBackgroundMode == DynamicBackgroundModeSlideshow) {
-        TSqlStatement Query = dm().Query(
+        TSqlStatement Query = ADb.Query(
             QStringLiteral("select ImageFileName from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
         while (Query.Step())
             FDynamicBackgroundImages.append(Query.Text(QStringLiteral("ImageFileName")));
@@ -541,7 +545,7 @@ bool TProgramInfo::LoadFromDatabase(qint32 AId)
     };
     std::vector<TRegionRow> Rows;
     {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionInfo where ProgramId=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from RegionInfo where ProgramId=?"), {AId});
         while (Query.Step())
             Rows.push_back({ColumnIntOr(Query, QStringLiteral("Type"), -1),
                             ColumnIntOr(Query, QStringLiteral("RegionParamId"), 0)});
@@ -561,17 +565,18 @@ bool TProgramInfo::LoadFromDatabase(qint32 AId)
                                  .arg(Row.RegionParamId));
             continue;
         }
-        Region->SetScreen(FScreen);
-        Region->LoadFromDatabase(Row.RegionParamId);
-        Region->UpdateFromEditor(nullptr);
+        // Hidden while loading: a region draws its content when it is first
+        // shown, not for every region of every program of the file.
         Region->SetVisible(false);
+        Region->SetScreen(FScreen);
+        Region->LoadFromDatabase(ADb, Row.RegionParamId);
         Region->SetSelected(false);
         FRegions->Add(Region.release());
     }
     return true;
 }
 
-void TProgramInfo::DeleteFromDatabase(qint32 AId)
+void TProgramInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId)
 {
     struct TRegionRow
     {
@@ -581,7 +586,7 @@ void TProgramInfo::DeleteFromDatabase(qint32 AId)
     std::vector<TRegionRow> Rows;
     {
         TSqlStatement Query =
-            dm().Query(QStringLiteral("select Type,RegionParamId from RegionInfo where ProgramId=?"), {AId});
+            ADb.Query(QStringLiteral("select Type,RegionParamId from RegionInfo where ProgramId=?"), {AId});
         while (Query.Step())
             Rows.push_back({ColumnIntOr(Query, QStringLiteral("Type"), -1),
                             ColumnIntOr(Query, QStringLiteral("RegionParamId"), 0)});
@@ -591,7 +596,7 @@ void TProgramInfo::DeleteFromDatabase(qint32 AId)
         bool HasParams = false;
         int BaseInfoId = 0, DisplayInfoId = 0, FlashBorderId = 0;
         {
-            TSqlStatement Query = dm().Query(
+            TSqlStatement Query = ADb.Query(
                 QStringLiteral("select BaseInfoId,DisplayInfoId,FlashBorderId from RegionParams where ID=?"),
                 {Row.RegionParamId});
             if (Query.Step()) {
@@ -602,13 +607,13 @@ void TProgramInfo::DeleteFromDatabase(qint32 AId)
             }
         }
         if (HasParams) {
-            dm().Execute(QStringLiteral("delete from RegionBaseInfo where ID=?"), {BaseInfoId});
-            dm().Execute(QStringLiteral("delete from RegionDisplayInfo where ID=?"), {DisplayInfoId});
-            dm().Execute(QStringLiteral("delete from FlashBorderInfo where ID=?"), {FlashBorderId});
+            ADb.Execute(QStringLiteral("delete from RegionBaseInfo where ID=?"), {BaseInfoId});
+            ADb.Execute(QStringLiteral("delete from RegionDisplayInfo where ID=?"), {DisplayInfoId});
+            ADb.Execute(QStringLiteral("delete from FlashBorderInfo where ID=?"), {FlashBorderId});
         }
         // The picture kind deletes its items but leaves their list's row.
         if (Row.Type == int(TRegionType::Picture))
-            dm().Execute(QStringLiteral("delete from PictureRegionList where ID="
+            ADb.Execute(QStringLiteral("delete from PictureRegionList where ID="
                                         "(select RegionParamId from RegionParams where ID=?)"),
                          {Row.RegionParamId});
         // The kind's own rows and the RegionParams row, as the kind deletes them.
@@ -617,24 +622,24 @@ void TProgramInfo::DeleteFromDatabase(qint32 AId)
             Kind = CreateRegion(TRegionType(Row.Type), nullptr, IRegionView::DefaultMinSize,
                                 IRegionView::DefaultMinSize);
         if (Kind) {
-            Kind->DeleteFromDatabase(Row.RegionParamId);
+            Kind->DeleteFromDatabase(ADb, Row.RegionParamId);
         } else {
             if (Row.Type == int(TRegionType::FlashText))
-                dm().Execute(QStringLiteral("delete from FlashTextRegionParams where ID="
+                ADb.Execute(QStringLiteral("delete from FlashTextRegionParams where ID="
                                             "(select RegionParamId from RegionParams where ID=?)"),
                              {Row.RegionParamId});
-            dm().Execute(QStringLiteral("delete from RegionParams where ID=?"), {Row.RegionParamId});
+            ADb.Execute(QStringLiteral("delete from RegionParams where ID=?"), {Row.RegionParamId});
         }
     }
-    dm().Execute(QStringLiteral("delete from RegionInfo where ProgramId=?"), {AId});
-    dm().Execute(QStringLiteral("delete from ProgramParams where ID in "
+    ADb.Execute(QStringLiteral("delete from RegionInfo where ProgramId=?"), {AId});
+    ADb.Execute(QStringLiteral("delete from ProgramParams where ID in "
                                 "(select ProgramParamId from ProgramInfo where ID=?)"),
                  {AId});
-    dm().Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
-    dm().Execute(QStringLiteral("delete from FlashBorderInfo where ID in "
+    ADb.Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
+    ADb.Execute(QStringLiteral("delete from FlashBorderInfo where ID in "
                                 "(select FlashBorderId from ProgramInfo where ID=?)"),
                  {AId});
-    dm().Execute(QStringLiteral("delete from ProgramInfo where ID=?"), {AId});
+    ADb.Execute(QStringLiteral("delete from ProgramInfo where ID=?"), {AId});
 }
 
 void TProgramInfo::AfterSave()
@@ -645,20 +650,22 @@ void TProgramInfo::AfterSave()
 
 std::unique_ptr<TProgramInfo> TProgramInfo::Clone(qint32 AScreenId) const
 {
-    const int NewId = dm().GetNextId(QStringLiteral("ProgramInfo"));
+    // A copy is made through the open project's database.
+    TProjectDatabase& ADb = dm().Database();
+    const int NewId = ADb.GetNextId(QStringLiteral("ProgramInfo"));
     auto Copy = std::make_unique<TProgramInfo>(FParent, FBackgroundView->Width() / FZoom,
                                                FBackgroundView->Height() / FZoom);
     Copy->SetScreen(FScreen);
     try {
-        TSqlTransaction Transaction = dm().Transaction();
-        SaveToDatabase(AScreenId, NewId);
+        TSqlTransaction Transaction = ADb.Transaction();
+        SaveToDatabase(ADb, AScreenId, NewId);
         Transaction.Commit();
     } catch (const std::exception& E) {
         // The transaction has rolled back; the copy stays as it was made.
         TLogHandler::Log(QStringLiteral("Program \"%1\" not copied: %2").arg(FName, QString::fromUtf8(E.what())));
         return Copy;
     }
-    Copy->LoadFromDatabase(NewId);
+    Copy->LoadFromDatabase(ADb, NewId);
     SeparateCopiedFiles(*Copy);
     return Copy;
 }
@@ -697,4 +704,25 @@ void TProgramInfo::SeparateCopiedFiles(TProgramInfo& ACopy) const
                                      .arg(FName, QDir::toNativeSeparators(FileName)));
         }
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TProgramInfo::SaveToDatabase(qint32 AScreenId, qint32 AId) const
+{
+    SaveToDatabase(dm().Database(), AScreenId, AId);
+}
+
+bool TProgramInfo::LoadFromDatabase(qint32 AId)
+{
+    if (!dm().IsConnected())
+        return false;
+    return LoadFromDatabase(dm().Database(), AId);
+}
+
+void TProgramInfo::DeleteFromDatabase(qint32 AId)
+{
+    if (!dm().IsConnected())
+        return;
+    DeleteFromDatabase(dm().Database(), AId);
 }

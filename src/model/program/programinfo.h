@@ -29,6 +29,8 @@
 #include <QtGlobal>
 #include <memory>
 
+class TProjectDatabase;
+
 class IRegionView;
 class QObject;
 class TMonitorInfo;
@@ -68,12 +70,13 @@ public:
     // A program for a screen of AWidth × AHeight dots whose background view is
     // made on the canvas AOwner (may be null; passed to the view factory and
     // to the regions it loads). The view is AWidth × AHeight (at least 8 × 8),
-    // visible, with no selection frame; the flash border draws on it. Play
+    // visible unless AVisible is false (then nothing is drawn until it is
+    // shown), with no selection frame; the flash border draws on it. Play
     // mode 0, intervals 600 s, StartDateTime now, EndDateTime now + 24 hours,
     // UseDate true, every week day, dynamic background off (style 0, speed 5,
     // mode 0, action 0, element colour plain red), zoom 1; the background is
     // cleared.
-    TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight);
+    TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool AVisible = true);
     // Frees the regions (with their views), the flash border and the view.
     ~TProgramInfo() override;
     TProgramInfo(const TProgramInfo&) = delete;
@@ -220,6 +223,8 @@ public:
     // (Tdm::GetNextId) just before its insert. Any failing statement throws
     // (ESqlError or ELedException) and the save stops there: run it inside a
     // transaction so that the caller can undo it whole.
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint32 AId) const;
+    // The same on the open project.
     void SaveToDatabase(qint32 AScreenId, qint32 AId) const;
     // Reads the program of ProgramInfo row AId: the name, the flash border,
     // the parameters (a missing ProgramParams row keeps the defaults; a column
@@ -233,6 +238,8 @@ public:
     // skipped and logged. Returns false when there is no ProgramInfo row
     // (nothing else is read). Database errors propagate (ESqlError); what was
     // read before stays.
+    bool LoadFromDatabase(TProjectDatabase& ADb, qint32 AId);
+    // The same on the open project.
     bool LoadFromDatabase(qint32 AId);
     // The region rows the last LoadFromDatabase skipped (no class for their
     // type code, or an unknown code).
@@ -243,6 +250,8 @@ public:
     // row. Errors of these statements propagate (ESqlError); a kind's delete
     // of its own rows swallows its errors, as every region's does. Run it
     // inside a transaction.
+    static void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId);
+    // The same on the open project.
     static void DeleteFromDatabase(qint32 AId);
     // After the project was saved: AfterSave of every region.
     void AfterSave();

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -67,71 +68,61 @@ std::filesystem::path FileSystemPath(const QString& AFileName)
 }
 
 // Writes every screen of AScreens under a new ScreenInfo ID, in list order.
-void WriteScreens(const TLedFactoryList& AScreens)
+// The IDs are taken once per table and counted on in memory.
+void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 {
+    const TProjectDatabase::TIdCounting Counting = ADb.CountIds();
     for (TLedFactory* Screen : AScreens) {
         ServeEventsWithoutInput();
-        Screen->SaveToDatabase(dm().GetNextId(QStringLiteral("ScreenInfo")), false);
+        Screen->SaveToDatabase(ADb, ADb.GetNextId(QStringLiteral("ScreenInfo")), false);
     }
-}
-
-// Makes APrevious the open project again (none when it is empty or gone).
-void RestoreProject(const QString& APrevious)
-{
-    if (!APrevious.isEmpty() && QFileInfo::exists(APrevious)) {
-        QString Error;
-        if (dm().OpenDatabase(APrevious, &Error))
-            return;
-        TLogHandler::Log(QStringLiteral("Project: the previous project could not be opened again: %1").arg(Error));
-    }
-    dm().OpenDatabase(QString());
 }
 
 // The open project file is emptied and written again in one transaction.
 void SaveIntoOpenFile(const TLedFactoryList& AScreens)
 {
-    TSqlTransaction Transaction = dm().Transaction();
+    TProjectDatabase& Db = dm().Database();
+    TSqlTransaction Transaction = Db.Transaction();
     if (!dm().ClearTables())
         throw ELedException(QStringLiteral("The project tables could not be emptied."));
-    WriteScreens(AScreens);
+    WriteScreens(Db, AScreens);
     Transaction.Commit();
 }
 
-// The project is written into a new file beside AFileName, which then
-// replaces AFileName. On failure the project that was open is open again and
-// AFileName is untouched.
+// The project is written into a new file beside AFileName through a
+// connection of its own, which then replaces AFileName and becomes the open
+// project. On failure the open project is as it was and AFileName untouched.
 void SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
 {
-    const QString Previous = dm().DatabaseFileName();
     const QString Temporary = NewSiblingName(AFileName);
-    QString Error;
-    if (!dm().OpenDatabase(Temporary, &Error))
-        throw ELedException(Error);
     try {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            WriteScreens(AScreens);
+            std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary);
+            TProjectDatabase Db(*Connection);
+            TSqlTransaction Transaction = Db.Transaction();
+            WriteScreens(Db, AScreens);
             Transaction.Commit();
         }
-        dm().OpenDatabase(QString());
         // A journal left beside the old file by a crash belongs to the old
         // content; SQLite would play it back into the new file.
         QFile::remove(AFileName + QStringLiteral("-journal"));
+        // The open project's connection lets go of the file it replaces.
+        if (AFileName == dm().DatabaseFileName())
+            dm().AdoptConnection(nullptr);
         std::error_code Code;
         std::filesystem::rename(FileSystemPath(Temporary), FileSystemPath(AFileName), Code);
         if (Code)
             throw ELedException(QStringLiteral("The new file cannot replace \"%1\": %2")
                                     .arg(QDir::toNativeSeparators(AFileName), QString::fromLocal8Bit(Code.message())));
     } catch (...) {
-        RestoreProject(Previous);
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
         throw;
     }
-    if (!dm().OpenDatabase(AFileName, &Error)) {
-        RestoreProject(Previous);
+    // The saved file becomes the open project.
+    QString Error;
+    if (!dm().OpenDatabase(AFileName, &Error))
         throw ELedException(Error);
-    }
 }
 
 } // namespace
@@ -173,22 +164,32 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
         TLogHandler::Log(QStringLiteral("Project: \"%1\" does not exist").arg(QDir::toNativeSeparators(AFileName)));
         throw ELedException(OpenFailText());
     }
-    const QString Previous = dm().DatabaseFileName();
-    QString Error;
-    if (!dm().OpenDatabase(AFileName, &Error)) {
-        TLogHandler::Log(QStringLiteral("Project: %1").arg(Error));
-        throw ELedException(OpenFailText());
+    // The file is read through a connection of its own, which becomes the
+    // open project only when the whole project could be read; the open file
+    // itself is read through the open connection.
+    std::unique_ptr<TSqlConnection> Connection;
+    if (AFileName != dm().DatabaseFileName()) {
+        try {
+            Connection = dm().OpenProjectFile(AFileName);
+        } catch (const std::exception& Failure) {
+            TLogHandler::Log(QStringLiteral("Project: %1").arg(ReasonOf(Failure)));
+            throw ELedException(OpenFailText());
+        }
     }
+    std::optional<TProjectDatabase> Own;
+    if (Connection)
+        Own.emplace(*Connection);
+    TProjectDatabase& Db = Connection ? *Own : dm().Database();
 
     std::vector<std::unique_ptr<TLedFactory>> Screens;
     try {
         // One transaction for the whole read: SQLite keeps its lock and page
         // cache between the many statements, and the removal of clone rows
         // is kept only when the whole file could be read.
-        TSqlTransaction Transaction = dm().Transaction();
+        TSqlTransaction Transaction = Db.Transaction();
         QList<qint32> ScreenIds;
         {
-            TSqlStatement Query = dm().Query(QStringLiteral("select * from ScreenInfo order by ID"));
+            TSqlStatement Query = Db.Query(QStringLiteral("select ID from ScreenInfo order by ID"));
             while (Query.Step())
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
@@ -196,10 +197,10 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             ServeEventsWithoutInput();
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
-            Screen->LoadFromDatabase(ScreenId);
+            Screen->LoadFromDatabase(Db, ScreenId);
             if (Screen->MonitorInfo()->IsClone()) {
                 // A copy made for a group send: its rows are dropped now.
-                Screen->DeleteFromDatabase(ScreenId);
+                Screen->DeleteFromDatabase(Db, ScreenId);
                 continue;
             }
             Screens.push_back(std::move(Screen));
@@ -208,10 +209,11 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
-        Screens.clear();
-        RestoreProject(Previous);
         throw ELedException(OpenFailText());
     }
+    Own.reset();
+    if (Connection)
+        dm().AdoptConnection(std::move(Connection));
     for (auto& Screen : Screens)
         AScreens.Add(Screen.release());
 }

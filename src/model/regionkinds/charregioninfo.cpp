@@ -1,4 +1,5 @@
 #include "model/regionkinds/charregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/colorfilter.h"
 #include "model/storage/columnvalues.h"
@@ -91,25 +92,25 @@ std::unique_ptr<TRegionInfo> TCharRegionInfo::Clone() const
     return CloneAs<TCharRegionInfo>();
 }
 
-void TCharRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TCharRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     try {
-        dm().Execute(QStringLiteral("delete from CharRegionParams where ID="
+        ADb.Execute(QStringLiteral("delete from CharRegionParams where ID="
                                     "(select RegionParamId from RegionParams where ID=?)"),
                      {AParamsId});
     } catch (const ESqlError&) {
         // A failed delete leaves the row; the common rows go all the same.
     }
-    TRegionInfo::DeleteFromDatabase(AParamsId);
+    TRegionInfo::DeleteFromDatabase(ADb, AParamsId);
 }
 
 // Rows ---------------------------------------------------------------------------
 
-void TCharRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TCharRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const int KindId = dm().GetNextId(QStringLiteral("CharRegionParams"));
-    SaveRegionParams(ARegionParamsId, KindId);
-    dm().Execute(QStringLiteral("insert into CharRegionParams (ID"
+    const int KindId = ADb.GetNextId(QStringLiteral("CharRegionParams"));
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
+    ADb.Execute(QStringLiteral("insert into CharRegionParams (ID"
                                 ",CharStartX"
                                 ",CharStartY"
                                 ",TextColor"
@@ -118,15 +119,17 @@ void TCharRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
                  {KindId, CharStartX(), CharStartY(), qint64(TextColor()), qint64(BackColor())});
 }
 
-void TCharRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TCharRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    const qint32 KindId = LoadRegionParams(ADb, ARegionParamsId);
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from CharRegionParams where ID=?"), {KindId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from CharRegionParams where ID=?"), {KindId});
         if (!Query.Step())
             return;
-        const qint32 StartX = ColumnIntOr(Query, QStringLiteral("CharStartX"), CharStartX());
-        const qint32 StartY = ColumnIntOr(Query, QStringLiteral("CharStartY"), CharStartY());
+        const qint32 StartX = ColumnIntInRange(Query, QStringLiteral("CharStartX"), -ProjectLimits::MaxOffset,
+                                               ProjectLimits::MaxOffset, CharStartX());
+        const qint32 StartY = ColumnIntInRange(Query, QStringLiteral("CharStartY"), -ProjectLimits::MaxOffset,
+                                               ProjectLimits::MaxOffset, CharStartY());
         const TColor Text = ColumnColorOr(Query, QStringLiteral("TextColor"), TextColor());
         const TColor Back = ColumnColorOr(Query, QStringLiteral("BackColor"), BackColor());
         SetCharStartX(StartX);

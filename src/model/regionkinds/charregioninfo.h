@@ -16,6 +16,8 @@
 #include <QList>
 #include <atomic>
 
+class TProjectDatabase;
+
 class TCharRegionInfo : public TRegionInfo
 {
 public:
@@ -72,15 +74,18 @@ public:
     void UpdateFromEditor(QObject* ASource) override;
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Deletes the CharRegionParams row, then the common rows (errors swallowed).
-    void DeleteFromDatabase(qint32 AParamsId) override;
+    using TRegionInfo::DeleteFromDatabase;
+    void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Inserts the common rows and the CharRegionParams row under a new ID;
     // statement errors propagate (ESqlError).
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the CharRegionParams row. A missing or
     // unreadable row, or a missing, NULL or out-of-range column, keeps the
     // value the region had; no events fire.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:
     std::atomic<qint32> FCharStartX{0};

@@ -1,4 +1,5 @@
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
@@ -336,16 +337,16 @@ std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone() const
     return CloneAs<TClockRegionInfo>();
 }
 
-void TClockRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TClockRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const qint32 KindId = dm().GetNextId(KindTableName());
+    const qint32 KindId = ADb.GetNextId(KindTableName());
     QVariantList Values{KindId};
-    Values += SaveTimerParams(ARegionParamsId, KindId);
+    Values += SaveTimerParams(ADb, ARegionParamsId, KindId);
     Values += QVariantList{int(FMultiLine),  FFieldSpace,       int(FDateWeekExchange), int(FShowDate),
                            FDateFormat,      FDateFormatIndex,  qint64(FDateColor),     int(FShowWeek),
                            int(FWeekFormat), qint64(FWeekColor), int(FShowTime),        FTimeFormat,
                            FTimeFormatIndex, qint64(FTimeColor)};
-    dm().Execute(QStringLiteral("insert into ClockRegionParams (ID,") + TimerColumns()
+    ADb.Execute(QStringLiteral("insert into ClockRegionParams (ID,") + TimerColumns()
                      + QStringLiteral(",MultiLine,FieldSpace,DateWeekExchange,ShowDate,DateFormat,DateFormatIndex,"
                                       "DateColor,ShowWeek,WeekFormat,WeekColor,ShowTime,TimeFormat,TimeFormatIndex,"
                                       "TimeColor)"
@@ -353,15 +354,15 @@ void TClockRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
                  Values);
 }
 
-void TClockRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TClockRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    std::optional<TSqlStatement> Query = LoadTimerParams(ARegionParamsId, KindTableName());
+    std::optional<TSqlStatement> Query = LoadTimerParams(ADb, ARegionParamsId, KindTableName());
     if (!Query)
         return;
     try {
         const TSqlStatement& Q = *Query;
         FMultiLine = ColumnIntOr(Q, QStringLiteral("MultiLine"), 1) > 0;
-        FFieldSpace = ColumnIntOr(Q, QStringLiteral("FieldSpace"), 0);
+        FFieldSpace = ColumnIntInRange(Q, QStringLiteral("FieldSpace"), -ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0);
         FDateWeekExchange = ColumnIntOr(Q, QStringLiteral("DateWeekExchange"), 0) > 0;
         FShowDate = ColumnIntOr(Q, QStringLiteral("ShowDate"), 1) > 0;
         FDateFormat = Q.Text(QStringLiteral("DateFormat"));

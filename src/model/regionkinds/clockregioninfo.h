@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <array>
 
+class TProjectDatabase;
+
 class TClockRegionInfo : public TTimerRegionInfo
 {
 public:
@@ -108,10 +110,12 @@ public:
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Writes RegionParams row ARegionParamsId, the settings rows and a new
     // ClockRegionParams row; throws ESqlError when a row cannot be written.
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the rows written by SaveToDatabase; a missing or unreadable row
     // leaves the fields as they are.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 protected:
     QString KindTableName() const override;

@@ -1,4 +1,5 @@
 #include "model/regionkinds/pictureregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/colorfilter.h"
 #include "common/common.h"
@@ -936,31 +937,31 @@ std::unique_ptr<TRegionInfo> TPictureRegionInfo::Clone() const
     return Copy;
 }
 
-void TPictureRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TPictureRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     try {
-        dm().Execute(QStringLiteral("delete from PictureRegionParams where PictureRegionListId="
+        ADb.Execute(QStringLiteral("delete from PictureRegionParams where PictureRegionListId="
                                     "(select RegionParamId from RegionParams where ID=?)"),
                      {AParamsId});
     } catch (const ESqlError&) {
         // A failed delete leaves the rows; the common rows go all the same.
     }
-    TRegionInfo::DeleteFromDatabase(AParamsId);
+    TRegionInfo::DeleteFromDatabase(ADb, AParamsId);
 }
 
-void TPictureRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TPictureRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const int ListId = dm().GetNextId(QStringLiteral("PictureRegionList"));
-    SaveRegionParams(ARegionParamsId, ListId);
-    dm().Execute(QStringLiteral("insert into PictureRegionList (ID) values(?)"), {ListId});
+    const int ListId = ADb.GetNextId(QStringLiteral("PictureRegionList"));
+    SaveRegionParams(ADb, ARegionParamsId, ListId);
+    ADb.Execute(QStringLiteral("insert into PictureRegionList (ID) values(?)"), {ListId});
     TSystemConfigHandler& Config = *GSystemConfigHandler();
     for (const TRtfRegion* Item : FItems) {
-        const int ItemId = dm().GetNextId(QStringLiteral("PictureRegionParams"));
+        const int ItemId = ADb.GetNextId(QStringLiteral("PictureRegionParams"));
         const QString FileName = Config.MakeRelativePath(Item->GetFullFileName());
         Item->SaveColorFile();
         const int VertAlignment =
             Item->RtfType() == TRtfRegion::TypeRtf && Item->RtfInfo() ? Item->RtfInfo()->VertAlignment() : 0;
-        dm().Execute(QStringLiteral("insert into PictureRegionParams (ID,PictureRegionListId"
+        ADb.Execute(QStringLiteral("insert into PictureRegionParams (ID,PictureRegionListId"
                                     ",RtfType,DisplayModeIndex,DisplayDelay,DisplaySpeed,FileName,ContinuousTop,"
                                     "RtfVertAlignment,ColorFile,TiaoDian,HorizontalDraw,VerticalDraw)"
                                     " values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -971,9 +972,9 @@ void TPictureRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
     }
 }
 
-void TPictureRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TPictureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    const qint32 ListId = LoadRegionParams(ARegionParamsId);
+    const qint32 ListId = LoadRegionParams(ADb, ARegionParamsId);
 
     // Every row is read before any item is made.
     struct TRow
@@ -992,7 +993,7 @@ void TPictureRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
     std::vector<TRow> Rows;
     try {
         TSqlStatement Query =
-            dm().Query(QStringLiteral("select * from PictureRegionParams where PictureRegionListId=?"), {ListId});
+            ADb.Query(QStringLiteral("select * from PictureRegionParams where PictureRegionListId=?"), {ListId});
         const auto Text = [&](const QString& AColumn) {
             return Query.HasColumn(AColumn) && !Query.IsNull(AColumn) ? Query.Text(AColumn) : QString();
         };

@@ -39,6 +39,8 @@
 #include <memory>
 #include <mutex>
 
+class TProjectDatabase;
+
 class RtfMaker;
 class TSignOleRichEdit;
 
@@ -171,15 +173,18 @@ public:
     // save writes files of their own.
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Deletes the item rows, then the common rows (errors swallowed).
-    void DeleteFromDatabase(qint32 AParamsId) override;
+    using TRegionInfo::DeleteFromDatabase;
+    void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
     // Inserts the common rows, the PictureRegionList row and one
     // PictureRegionParams row per item under new IDs (writing each item's
     // colour file first); statement errors propagate (ESqlError).
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and adds an item per row of the list (rows of a
     // kind without a class are skipped); the last item becomes current. No
     // layout happens here. Errors of the rows are swallowed.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
     // The current item, whose display settings the display info uses.
     IRegionDisplayItem* GetCurrentDisplayItem() const override { return GetCurrentItem(); }

@@ -1,4 +1,5 @@
 #include "model/regionkinds/temperatureregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/languagehandler.h"
 #include "common/ledfontinfo.h"
@@ -216,26 +217,26 @@ std::unique_ptr<TRegionInfo> TTemperatureRegionInfo::Clone() const
     return CloneAs<TTemperatureRegionInfo>();
 }
 
-void TTemperatureRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TTemperatureRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     try {
-        dm().Execute(QStringLiteral("delete from TemperatureRegionParams where ID="
+        ADb.Execute(QStringLiteral("delete from TemperatureRegionParams where ID="
                                     "(select RegionParamId from RegionParams where ID=?)"),
                      {AParamsId});
     } catch (const ESqlError&) {
         // A failed delete leaves the row; the common rows go all the same.
     }
-    TRegionInfo::DeleteFromDatabase(AParamsId);
+    TRegionInfo::DeleteFromDatabase(ADb, AParamsId);
 }
 
 // Rows ---------------------------------------------------------------------------------
 
-void TTemperatureRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TTemperatureRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const int KindId = dm().GetNextId(QStringLiteral("TemperatureRegionParams"));
-    SaveRegionParams(ARegionParamsId, KindId);
+    const int KindId = ADb.GetNextId(QStringLiteral("TemperatureRegionParams"));
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
     const TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
-    dm().Execute(QStringLiteral("insert into TemperatureRegionParams (ID,FontName,FontSize,FontColor"
+    ADb.Execute(QStringLiteral("insert into TemperatureRegionParams (ID,FontName,FontSize,FontColor"
                                 ",FontBold,FontItalic,FontUnderline"
                                 ",Text,EnabledText,Mode,Delt"
                                 ",NumberColor,UnitColor,TwoLine,IsUseRH)"
@@ -245,12 +246,12 @@ void TTemperatureRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
                   StoredDelt(FDelt), qint64(FNumberColor), qint64(FUnitColor), int(FTwoLine), int(FIsUseRH)});
 }
 
-void TTemperatureRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    const qint32 KindId = LoadRegionParams(ADb, ARegionParamsId);
     try {
         TSqlStatement Query =
-            dm().Query(QStringLiteral("select * from TemperatureRegionParams where ID=?"), {KindId});
+            ADb.Query(QStringLiteral("select * from TemperatureRegionParams where ID=?"), {KindId});
         if (!Query.Step())
             return;
         // The whole row is read and checked before anything changes.

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+class TProjectDatabase;
+
 class TTemperatureRegionInfo : public TRegionInfo
 {
 public:
@@ -113,19 +115,22 @@ public:
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Deletes the TemperatureRegionParams row, then the common rows (errors
     // swallowed).
-    void DeleteFromDatabase(qint32 AParamsId) override;
+    using TRegionInfo::DeleteFromDatabase;
+    void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Inserts the common rows and the TemperatureRegionParams row under a new
     // ID; the correction is stored rounded to two decimals. Statement errors
     // propagate (ESqlError).
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the TemperatureRegionParams row, setting the
     // fields without events. A missing or unreadable row keeps the values the
     // region had, and so does a column that is missing, NULL or out of range
     // (a colour beyond 32 bits, a font size of 0 or beyond MaxFontSize, a
     // correction that is no finite number or beyond MaxDelt). Mode keeps the
     // low byte of the stored value.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:
     // Stores AValue into AField; false when it was already equal.

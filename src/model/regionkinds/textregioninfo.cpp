@@ -1,4 +1,5 @@
 #include "model/regionkinds/textregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/colorfilter.h"
 #include "common/ledcolorpicker.h"
@@ -350,26 +351,26 @@ std::unique_ptr<TRegionInfo> TTextRegionInfo::Clone() const
     return Copy;
 }
 
-void TTextRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TTextRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     try {
-        dm().Execute(QStringLiteral("delete from TextRegionParams where ID="
+        ADb.Execute(QStringLiteral("delete from TextRegionParams where ID="
                                     "(select RegionParamId from RegionParams where ID=?)"),
                      {AParamsId});
     } catch (const ESqlError&) {
         // A failed delete leaves the row; the common rows go all the same.
     }
-    TRegionInfo::DeleteFromDatabase(AParamsId);
+    TRegionInfo::DeleteFromDatabase(ADb, AParamsId);
 }
 
 // Rows -----------------------------------------------------------------------------
 
-void TTextRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TTextRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const int KindId = dm().GetNextId(QStringLiteral("TextRegionParams"));
-    SaveRegionParams(ARegionParamsId, KindId);
+    const int KindId = ADb.GetNextId(QStringLiteral("TextRegionParams"));
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
     SaveColorFile();
-    dm().Execute(QStringLiteral("insert into TextRegionParams (ID,HorzAlignment,VertAlignment,RtfLength,Rtf"
+    ADb.Execute(QStringLiteral("insert into TextRegionParams (ID,HorzAlignment,VertAlignment,RtfLength,Rtf"
                                 ",ContinuousLeft,ColorFile,RtfLinespacing,VerticalDraw,HorizontalDraw)"
                                 " values(?,?,?,?,?,?,?,?,?,?)"),
                  {KindId, int(FRtfInfo->HorzAlignment()), int(FRtfInfo->VertAlignment()), AnsiByteLength(FRtf), FRtf,
@@ -377,11 +378,11 @@ void TTextRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
                   FVerticalDraw, FHorizontalDraw});
 }
 
-void TTextRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    const qint32 KindId = LoadRegionParams(ARegionParamsId);
+    const qint32 KindId = LoadRegionParams(ADb, ARegionParamsId);
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from TextRegionParams where ID=?"), {KindId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from TextRegionParams where ID=?"), {KindId});
         if (Query.Step()) {
             const auto Alignment = [&](const QString& AColumn, quint8 ACurrent) {
                 const int Value = ColumnIntOr(Query, AColumn, ACurrent);

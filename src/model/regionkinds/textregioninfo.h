@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <memory>
 
+class TProjectDatabase;
+
 class RtfMaker;
 class TSignOleRichEdit;
 
@@ -144,16 +146,19 @@ public:
     // the colour file's name, so that its next save writes a file of its own.
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Deletes the TextRegionParams row, then the common rows (errors swallowed).
-    void DeleteFromDatabase(qint32 AParamsId) override;
+    using TRegionInfo::DeleteFromDatabase;
+    void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Writes the colour file (SaveColorFile), then inserts the common rows and
     // the TextRegionParams row under a new ID; statement errors propagate
     // (ESqlError).
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the TextRegionParams row (a missing row, or
     // a missing, NULL or out-of-range column, keeps the value the region
     // had), then loads the colour file in any case. No layout happens here.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:
     static qint32 ClampDraw(qint32 AValue) { return std::clamp(AValue, -MaxDrawDots, MaxDrawDots); }

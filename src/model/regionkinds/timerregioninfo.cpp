@@ -1,4 +1,5 @@
 #include "model/regionkinds/timerregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/colorfilter.h"
 #include "common/languagehandler.h"
@@ -188,19 +189,19 @@ void TTimerRegionInfo::UpdateFromEditor(QObject* ASource)
         Repaint();
 }
 
-void TTimerRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TTimerRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     const QString Table = KindTableName();
     if (IsTimerTable(Table)) {
         try {
-            dm().Execute(QStringLiteral("delete from %1 where ID=(select RegionParamId from RegionParams where ID=?)")
+            ADb.Execute(QStringLiteral("delete from %1 where ID=(select RegionParamId from RegionParams where ID=?)")
                              .arg(Table),
                          {AParamsId});
         } catch (const ESqlError&) {
             // As every delete of the region's rows: a failed delete leaves the row.
         }
     }
-    TRegionInfo::DeleteFromDatabase(AParamsId);
+    TRegionInfo::DeleteFromDatabase(ADb, AParamsId);
 }
 
 // Persistence ------------------------------------------------------------------------
@@ -212,9 +213,9 @@ const QString& TTimerRegionInfo::TimerColumns()
     return Columns;
 }
 
-QVariantList TTimerRegionInfo::SaveTimerParams(qint32 AId, qint32 AKindId) const
+QVariantList TTimerRegionInfo::SaveTimerParams(TProjectDatabase& ADb, qint32 AId, qint32 AKindId) const
 {
-    SaveRegionParams(AId, AKindId);
+    SaveRegionParams(ADb, AId, AKindId);
     const TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
     return {FontInfo.Name,
             FontInfo.Size,
@@ -231,19 +232,19 @@ QVariantList TTimerRegionInfo::SaveTimerParams(qint32 AId, qint32 AKindId) const
             TimeDelt()};
 }
 
-std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(qint32 AId, const QString& ATableName)
+std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(TProjectDatabase& ADb, qint32 AId, const QString& ATableName)
 {
-    const qint32 KindId = LoadRegionParams(AId);
+    const qint32 KindId = LoadRegionParams(ADb, AId);
     if (KindId == 0 || !IsTimerTable(ATableName))
         return std::nullopt;
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from %1 where ID=?").arg(ATableName), {KindId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from %1 where ID=?").arg(ATableName), {KindId});
         if (!Query.Step())
             return std::nullopt;
 
         TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
         FontInfo.Name = Query.Text(QStringLiteral("FontName"));
-        FontInfo.Size = ColumnIntOr(Query, QStringLiteral("FontSize"), FFont.Size);
+        FontInfo.Size = ColumnIntInRange(Query, QStringLiteral("FontSize"), 0, ProjectLimits::MaxFontSize, FFont.Size);
         const qint64 Color = ColumnInt64Or(Query, QStringLiteral("FontColor"), FFont.Color);
         FontInfo.Color = TSignLedColor::Plain(Color >= 0 && Color <= qint64(0xFFFFFFFFu) ? TColor(Color) : FFont.Color);
         FontInfo.Bold = ColumnIntOr(Query, QStringLiteral("FontBold"), 0) > 0;

@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+class TProjectDatabase;
+
 class TTimerRegionInfo : public TRegionInfo
 {
 public:
@@ -94,7 +96,8 @@ public:
     void UpdateFromEditor(QObject* ASource) override;
     // Deletes the kind's row (KindTableName(), by the RegionParams row's
     // RegionParamId), then the RegionParams row. Errors are swallowed.
-    void DeleteFromDatabase(qint32 AParamsId) override;
+    using TRegionInfo::DeleteFromDatabase;
+    void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Persistence of the common part ----------------------------------------------------
     // The common columns of the three kinds' tables after ID, in order.
@@ -104,14 +107,14 @@ public:
     // name, size, colour, bold, italic, underline (0/1), Text, EnabledText
     // (0/1), TextLeft, TextTop, TextRight, TextBottom, TimeDelt. Throws
     // ESqlError when a row cannot be written.
-    QVariantList SaveTimerParams(qint32 AId, qint32 AKindId) const;
+    QVariantList SaveTimerParams(TProjectDatabase& ADb, qint32 AId, qint32 AKindId) const;
     // Reads RegionParams row AId (LoadRegionParams) and then the row of
     // ATableName (one of the three kinds' tables) with the ID found there:
     // font, Text, EnabledText, the four shifts and the offset (a negative
     // TimeDelt gives sign false). Returns the statement still on that row, so
     // the kind reads its own columns; nothing when there is no row or it
     // cannot be read (the fields keep their values then).
-    std::optional<TSqlStatement> LoadTimerParams(qint32 AId, const QString& ATableName);
+    std::optional<TSqlStatement> LoadTimerParams(TProjectDatabase& ADb, qint32 AId, const QString& ATableName);
 
 protected:
     // A region of kind AType; sets the display settings to mode 1 (immediate)

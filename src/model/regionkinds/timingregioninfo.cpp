@@ -1,4 +1,5 @@
 #include "model/regionkinds/timingregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/languagehandler.h"
 #include "common/signcolorconstants.h"
@@ -260,24 +261,24 @@ std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone() const
     return CloneAs<TTimingRegionInfo>();
 }
 
-void TTimingRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TTimingRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const qint32 KindId = dm().GetNextId(KindTableName());
+    const qint32 KindId = ADb.GetNextId(KindTableName());
     QVariantList Values{KindId};
-    Values += SaveTimerParams(ARegionParamsId, KindId);
+    Values += SaveTimerParams(ADb, ARegionParamsId, KindId);
     Values += QVariantList{int(FMode),        FDestDateTime,       int(FShowDay),  int(FShowHour),
                            int(FShowMinute),  int(FShowSecond),    qint64(FNumberColor), qint64(FUnitColor),
                            int(FTwoLine),     int(FShowUnit)};
-    dm().Execute(QStringLiteral("insert into TimingRegionParams (ID,") + TimerColumns()
+    ADb.Execute(QStringLiteral("insert into TimingRegionParams (ID,") + TimerColumns()
                      + QStringLiteral(",Mode,DestDateTime,ShowDay,ShowHour,ShowMinute,ShowSecond,NumberColor,"
                                       "UnitColor,TwoLine,ShowUnit)"
                                       " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  Values);
 }
 
-void TTimingRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TTimingRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    std::optional<TSqlStatement> Query = LoadTimerParams(ARegionParamsId, KindTableName());
+    std::optional<TSqlStatement> Query = LoadTimerParams(ADb, ARegionParamsId, KindTableName());
     if (!Query)
         return;
     try {

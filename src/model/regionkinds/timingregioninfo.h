@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class TProjectDatabase;
+
 class TTimingRegionInfo : public TTimerRegionInfo
 {
 public:
@@ -104,10 +106,12 @@ public:
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Writes RegionParams row ARegionParamsId, the settings rows and a new
     // TimingRegionParams row; throws ESqlError when a row cannot be written.
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the rows written by SaveToDatabase; a missing or unreadable row
     // leaves the fields as they are.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 protected:
     QString KindTableName() const override;

@@ -1,4 +1,5 @@
 #include "model/regionkinds/watchregioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/languagehandler.h"
 #include "model/storage/columnvalues.h"
@@ -198,12 +199,12 @@ std::unique_ptr<TRegionInfo> TWatchRegionInfo::Clone() const
 
 // Persistence ----------------------------------------------------------------------
 
-void TWatchRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+void TWatchRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
-    const qint32 KindId = dm().GetNextId(WatchTable());
+    const qint32 KindId = ADb.GetNextId(WatchTable());
     QVariantList Values;
     Values << KindId;
-    Values << SaveTimerParams(ARegionParamsId, KindId);
+    Values << SaveTimerParams(ADb, ARegionParamsId, KindId);
     Values << int(FStyle);
     for (const TWatchLineStyle* Line : {&FHourTick, &FTick369, &FMinuteTick, &FHourHand, &FMinuteHand, &FSecondHand})
         Values << Line->Width << qint64(Line->Color);
@@ -213,15 +214,15 @@ void TWatchRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
     QStringList Marks;
     for (qsizetype I = 0; I < Values.size(); ++I)
         Marks << QStringLiteral("?");
-    dm().Execute(QStringLiteral("insert into %1 (ID,%2,%3) values(%4)")
+    ADb.Execute(QStringLiteral("insert into %1 (ID,%2,%3) values(%4)")
                      .arg(WatchTable(), TimerColumns(), WatchColumns().join(QLatin1Char(',')),
                           Marks.join(QLatin1Char(','))),
                  Values);
 }
 
-void TWatchRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+void TWatchRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
 {
-    std::optional<TSqlStatement> Query = LoadTimerParams(ARegionParamsId, WatchTable());
+    std::optional<TSqlStatement> Query = LoadTimerParams(ADb, ARegionParamsId, WatchTable());
     if (!Query)
         return;
     try {
@@ -241,7 +242,7 @@ void TWatchRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
         if (!FontName.isEmpty())
             FDigitalFont.Name = FontName;
         const int FontSize = ColumnIntOr(Row, QStringLiteral("DigitalFontSize"), FDigitalFont.Size);
-        if (FontSize > 0)
+        if (FontSize > 0 && FontSize <= ProjectLimits::MaxFontSize)
             FDigitalFont.Size = FontSize;
         FHandStyle = quint8(ColumnIntOr(Row, QStringLiteral("HandStyle"), FHandStyle));
     } catch (const ESqlError&) {

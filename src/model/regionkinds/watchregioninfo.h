@@ -12,6 +12,8 @@
 #include "common/ledcolor.h"
 #include "model/regionkinds/timerregioninfo.h"
 
+class TProjectDatabase;
+
 // The width (dots; 0 = not drawn) and colour of one kind of tick or hand.
 struct TWatchLineStyle
 {
@@ -95,12 +97,14 @@ public:
     std::unique_ptr<TRegionInfo> Clone() const override;
     // Inserts the RegionParams row ARegionParamsId, the settings rows and a
     // new WatchRegionParams row; throws ESqlError when a row cannot be written.
-    void SaveToDatabase(qint32 ARegionParamsId) const override;
+    using TRegionInfo::SaveToDatabase;
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the rows written by SaveToDatabase into the fields directly (no
     // setters, no events). Widths are kept as stored; a missing numeral font
     // name or a size below 1 keeps the default. Without a row the fields keep
     // their values.
-    void LoadFromDatabase(qint32 ARegionParamsId) override;
+    using TRegionInfo::LoadFromDatabase;
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 protected:
     QString KindTableName() const override;

@@ -141,14 +141,23 @@ void THeadlessRegionView::SendContentFrame(const TLedBitmap& AFrame, int APartIn
         FFrames.pop_front();
 }
 
+TLedBitmap& THeadlessRegionView::ContentBitmap()
+{
+    if (FContentBitmap.IsNull() || QSize(FContentBitmap.GetWidth(), FContentBitmap.GetHeight()) != FContentSize)
+        FContentBitmap = TLedBitmap(FContentSize.width(), FContentSize.height());
+    return FContentBitmap;
+}
+
 void THeadlessRegionView::UpdateImageSize()
 {
     const int Thickness = FBorderVisible ? BorderThickness() : 0;
     const QSize Image = ImageSize();
     const int ContentWidth = std::max(Image.width() - 2 * Thickness, 1);
     const int ContentHeight = std::max(Image.height() - 2 * Thickness, 1);
-    if (FContentBitmap.GetWidth() != ContentWidth || FContentBitmap.GetHeight() != ContentHeight)
-        FContentBitmap = TLedBitmap(ContentWidth, ContentHeight);
+    FContentSize = QSize(ContentWidth, ContentHeight);
+    // A bitmap of the old size goes; the new one is made when drawn into.
+    if (!FContentBitmap.IsNull() && QSize(FContentBitmap.GetWidth(), FContentBitmap.GetHeight()) != FContentSize)
+        FContentBitmap = TLedBitmap();
     // The new minimum applies to the next resize; the current size stays.
     FMinWidth = Thickness > 0 ? 2 * Thickness * FZoom : DefaultMinSize * FZoom;
     FMinHeight = FMinWidth;

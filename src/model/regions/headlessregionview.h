@@ -77,7 +77,8 @@ public:
     void SetPlaying(bool AValue) override;
     bool IsPlaying() const override { return FPlaying; }
     void SendContentFrame(const TLedBitmap& AFrame, int APartIndex) override;
-    TLedBitmap& ContentBitmap() override { return FContentBitmap; }
+    TLedBitmap& ContentBitmap() override;
+    QSize ContentSize() const override { return FContentSize; }
     void ContentChanged() override { ++FContentChangeCount; }
     void UpdateImageSize() override;
     void SetOnResize(TEvent AHandler) override { FOnResize = std::move(AHandler); }
@@ -153,6 +154,8 @@ private:
     int FBorderMode = DefaultBorderMode;
     bool FPlaying = false;
     TLedBitmap FContentBitmap;
+    // The size of the content area; the bitmap is made in it on first use.
+    QSize FContentSize{1, 1};
     int FContentChangeCount = 0;
 
     TEvent FOnResize;

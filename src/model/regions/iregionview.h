@@ -16,6 +16,7 @@
 #include "common/ledbitmap.h"
 #include "model/regions/regionborderview.h"
 
+#include <QSize>
 #include <functional>
 #include <memory>
 
@@ -105,8 +106,11 @@ public:
 
     // Content -----------------------------------------------------------------
     // The region's inner area in dots (without the border strips), which the
-    // region's repaint draws into. Valid until the next UpdateImageSize.
+    // region's repaint draws into. Valid until the next UpdateImageSize. Made
+    // on first use: a view that is never drawn holds no bitmap.
     virtual TLedBitmap& ContentBitmap() = 0;
+    // The size ContentBitmap has (or will have when made), in dots.
+    virtual QSize ContentSize() const = 0;
     // The region has finished drawing into the content bitmap: show it.
     virtual void ContentChanged() = 0;
     // Recomputes the bitmaps after a resize: the content bitmap becomes the

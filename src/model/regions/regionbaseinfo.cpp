@@ -1,4 +1,5 @@
 #include "model/regions/regionbaseinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
@@ -140,10 +141,10 @@ void TRegionBaseInfo::BackgroundChanged()
     FireNotify(FOnBackgroundChange, this);
 }
 
-void TRegionBaseInfo::SaveToDatabase(int AId) const
+void TRegionBaseInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     const QByteArray Image = FBackground->BackgroundImage();
-    dm().Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
+    ADb.Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
                                 ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
                                 ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -154,7 +155,7 @@ void TRegionBaseInfo::SaveToDatabase(int AId) const
                   qint64(FBackground->BackgroundColor()), 0});
 }
 
-void TRegionBaseInfo::LoadFromDatabase(int AId)
+void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     QString Name;
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -164,15 +165,15 @@ void TRegionBaseInfo::LoadFromDatabase(int AId)
     int Style = TBackgroundData::StyleTile;
     qint64 Color = 0;
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionBaseInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from RegionBaseInfo where ID=?"), {AId});
         if (!Query.Step())
             return;
         // The whole row is read before anything changes.
         Name = Query.Text(QStringLiteral("Name"));
-        X = Query.Int(QStringLiteral("X"));
-        Y = Query.Int(QStringLiteral("Y"));
-        Width = Query.Int(QStringLiteral("Width"));
-        Height = Query.Int(QStringLiteral("Height"));
+        X = ColumnIntInRange(Query, QStringLiteral("X"), 0, ProjectLimits::MaxDots, 0);
+        Y = ColumnIntInRange(Query, QStringLiteral("Y"), 0, ProjectLimits::MaxDots, 0);
+        Width = ColumnIntInRange(Query, QStringLiteral("Width"), 1, ProjectLimits::MaxDots, 1);
+        Height = ColumnIntInRange(Query, QStringLiteral("Height"), 1, ProjectLimits::MaxDots, 1);
         Mode = ColumnIntOr(Query, QStringLiteral("BackgroundMode"), TBackgroundData::ModeLedColor);
         if (Query.HasColumn(QStringLiteral("BackgroundImage")))
             Image = Query.Blob(QStringLiteral("BackgroundImage"));
@@ -203,4 +204,18 @@ void TRegionBaseInfo::LoadFromDatabase(int AId)
     FBackground->SetBackgroundImageFileName(FileName);
     FBackground->SetBackgroundImageStyle(quint8(Style));
     FBackground->SetBackgroundColor(TColor(quint32(Color)));
+}
+
+// On the open project ------------------------------------------------------------
+
+void TRegionBaseInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TRegionBaseInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

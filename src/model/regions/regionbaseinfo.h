@@ -14,6 +14,8 @@
 #include <QString>
 #include <memory>
 
+class TProjectDatabase;
+
 class IRegionSettingsOwner;
 
 class TRegionBaseInfo
@@ -76,6 +78,8 @@ public:
     // Writes the row AId of RegionBaseInfo (the pattern bytes as a BLOB, NULL
     // when there are none). A failing insert throws ESqlError (the caller's
     // transaction undoes the save).
+    void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
+    // The same on the open project.
     void SaveToDatabase(int AId) const;
     // Reads the row AId. No row, or a failing read, changes nothing.
     // Otherwise the name is stored, X, Y, Width and Height go through the
@@ -83,6 +87,8 @@ public:
     // set without events: a NULL or unreadable mode gives 2, style 3, colour
     // 0; a mode-1 file name whose file is gone is cleared; an empty mode-2
     // file name becomes "0".
+    void LoadFromDatabase(TProjectDatabase& ADb, int AId);
+    // The same on the open project.
     void LoadFromDatabase(int AId);
 
 private:

@@ -1,4 +1,5 @@
 #include "model/regions/regiondisplayinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/columnvalues.h"
 #include "model/regions/displaymodes.h"
@@ -167,17 +168,17 @@ void TRegionDisplayInfo::SetClearMode(qint32 AValue)
     FireChange();
 }
 
-void TRegionDisplayInfo::SaveToDatabase(int AId) const
+void TRegionDisplayInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    dm().Execute(QStringLiteral("insert into RegionDisplayInfo (ID,ModeIndex,Style,ClearMode,Speed,Delay,TiaoDian)"
+    ADb.Execute(QStringLiteral("insert into RegionDisplayInfo (ID,ModeIndex,Style,ClearMode,Speed,Delay,TiaoDian)"
                                 " values(?,?,?,?,?,?,?)"),
                  {AId, FModeIndex, FStyle, FClearMode, FSpeed, FDelay, FTiaoDian});
 }
 
-void TRegionDisplayInfo::LoadFromDatabase(int AId)
+void TRegionDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionDisplayInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from RegionDisplayInfo where ID=?"), {AId});
         if (!Query.Step())
             return;
         // The whole row is read before anything is stored.
@@ -197,4 +198,18 @@ void TRegionDisplayInfo::LoadFromDatabase(int AId)
     } catch (const ESqlError&) {
         // A failed load keeps every value.
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TRegionDisplayInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TRegionDisplayInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

@@ -1,4 +1,5 @@
 #include "model/regions/regionflashborder.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
@@ -80,14 +81,14 @@ void TRegionFlashBorder::SetDirection(qint32 AValue)
         FRegionImage->SetBorderMode(AValue);
 }
 
-void TRegionFlashBorder::SaveToDatabase(int AId) const
+void TRegionFlashBorder::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    dm().Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
+    ADb.Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
                                 " values(?,?,?,?,?,?)"),
                  {AId, FEnabled ? 1 : 0, int(FStyle), FStyleIndex, FSpeed, FDirection});
 }
 
-void TRegionFlashBorder::LoadFromDatabase(int AId)
+void TRegionFlashBorder::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     bool Enabled = false;
     int Style = 0;
@@ -95,7 +96,7 @@ void TRegionFlashBorder::LoadFromDatabase(int AId)
     int Speed = 0;
     int Direction = 0;
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from FlashBorderInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from FlashBorderInfo where ID=?"), {AId});
         if (!Query.Step())
             return;
         Enabled = ColumnIntOr(Query, QStringLiteral("Enabled"), 0) > 0;
@@ -115,4 +116,18 @@ void TRegionFlashBorder::LoadFromDatabase(int AId)
     SetStyleIndex(StyleIndex);
     SetSpeed(Speed);
     SetDirection(Direction);
+}
+
+// On the open project ------------------------------------------------------------
+
+void TRegionFlashBorder::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TRegionFlashBorder::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

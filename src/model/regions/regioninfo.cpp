@@ -1,4 +1,5 @@
 #include "model/regions/regioninfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/classregistry.h"
 #include "common/colorfilter.h"
@@ -456,8 +457,8 @@ void TRegionInfo::Repaint()
 
 void TRegionInfo::RefreshContentSize()
 {
-    const TLedBitmap& Content = FRegionImage->ContentBitmap();
-    const QSize Size(std::max(Content.GetWidth(), 1), std::max(Content.GetHeight(), 1));
+    const QSize Content = FRegionImage->ContentSize();
+    const QSize Size(std::max(Content.width(), 1), std::max(Content.height(), 1));
     std::lock_guard Lock(FContentSizeLock);
     FContentSize = Size;
 }
@@ -691,10 +692,10 @@ void TRegionInfo::AfterSave()
 {
 }
 
-void TRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+void TRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 {
     try {
-        dm().Execute(QStringLiteral("delete from RegionParams where ID=?"), {AParamsId});
+        ADb.Execute(QStringLiteral("delete from RegionParams where ID=?"), {AParamsId});
     } catch (const ESqlError&) {
         // As every statement of the region's rows: a failed delete leaves the row.
     }
@@ -702,23 +703,23 @@ void TRegionInfo::DeleteFromDatabase(qint32 AParamsId)
 
 // Persistence ----------------------------------------------------------------------
 
-void TRegionInfo::SaveRegionParams(qint32 AId, qint32 ARegionParamId) const
+void TRegionInfo::SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARegionParamId) const
 {
-    const int BaseInfoId = dm().GetNextId(QStringLiteral("RegionBaseInfo"));
-    const int DisplayInfoId = dm().GetNextId(QStringLiteral("RegionDisplayInfo"));
-    const int FlashBorderId = dm().GetNextId(QStringLiteral("FlashBorderInfo"));
-    dm().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId"
+    const int BaseInfoId = ADb.GetNextId(QStringLiteral("RegionBaseInfo"));
+    const int DisplayInfoId = ADb.GetNextId(QStringLiteral("RegionDisplayInfo"));
+    const int FlashBorderId = ADb.GetNextId(QStringLiteral("FlashBorderInfo"));
+    ADb.Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId"
                                 ",RectLeft,RectTop,RectRight,RectBottom"
                                 ",BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?)"),
                  {AId, int(FType), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
                   DisplayInfoId, FlashBorderId, FRegionIndex});
-    FBaseInfo->SaveToDatabase(BaseInfoId);
-    FDisplayInfo->SaveToDatabase(DisplayInfoId);
-    FFlashBorder->SaveToDatabase(FlashBorderId);
+    FBaseInfo->SaveToDatabase(ADb, BaseInfoId);
+    FDisplayInfo->SaveToDatabase(ADb, DisplayInfoId);
+    FFlashBorder->SaveToDatabase(ADb, FlashBorderId);
 }
 
-qint32 TRegionInfo::LoadRegionParams(qint32 AId)
+qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
 {
     FParamsId = AId;
     qint32 RegionParamId = 0;
@@ -726,15 +727,16 @@ qint32 TRegionInfo::LoadRegionParams(qint32 AId)
     qint32 RegionIndex = -1;
     qint32 BaseInfoId = 0, DisplayInfoId = 0, FlashBorderId = 0;
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from RegionParams where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from RegionParams where ID=?"), {AId});
         if (!Query.Step())
             return 0;
         // The whole row is read before anything changes.
         RegionParamId = Query.Int(QStringLiteral("RegionParamId"));
-        Left = Query.Int(QStringLiteral("RectLeft"));
-        Top = Query.Int(QStringLiteral("RectTop"));
-        Right = Query.Int(QStringLiteral("RectRight"));
-        Bottom = Query.Int(QStringLiteral("RectBottom"));
+        // Kept within the largest screen, so no sum or product of them overflows.
+        Left = ColumnIntInRange(Query, QStringLiteral("RectLeft"), 0, ProjectLimits::MaxDots, 0);
+        Top = ColumnIntInRange(Query, QStringLiteral("RectTop"), 0, ProjectLimits::MaxDots, 0);
+        Right = ColumnIntInRange(Query, QStringLiteral("RectRight"), 0, ProjectLimits::MaxDots, 0);
+        Bottom = ColumnIntInRange(Query, QStringLiteral("RectBottom"), 0, ProjectLimits::MaxDots, 0);
         RegionIndex = ColumnIntOr(Query, QStringLiteral("RegionIndex"), -1);
         BaseInfoId = Query.Int(QStringLiteral("BaseInfoId"));
         DisplayInfoId = Query.Int(QStringLiteral("DisplayInfoId"));
@@ -753,23 +755,46 @@ qint32 TRegionInfo::LoadRegionParams(qint32 AId)
     FRectRight = std::max(Right, Left);
     FRectBottom = std::max(Bottom, Top);
     FRegionIndex = RegionIndex;
-    FBaseInfo->LoadFromDatabase(BaseInfoId);
-    FDisplayInfo->LoadFromDatabase(DisplayInfoId);
-    FFlashBorder->LoadFromDatabase(FlashBorderId);
+    FBaseInfo->LoadFromDatabase(ADb, BaseInfoId);
+    FDisplayInfo->LoadFromDatabase(ADb, DisplayInfoId);
+    FFlashBorder->LoadFromDatabase(ADb, FlashBorderId);
     return RegionParamId;
 }
 
 bool TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
 {
     try {
-        const int NewId = dm().GetNextId(QStringLiteral("RegionParams"));
-        TSqlTransaction Transaction = dm().Transaction();
-        SaveToDatabase(NewId);
+        // A copy is made through the open project's database.
+        TProjectDatabase& ADb = dm().Database();
+        const int NewId = ADb.GetNextId(QStringLiteral("RegionParams"));
+        TSqlTransaction Transaction = ADb.Transaction();
+        SaveToDatabase(ADb, NewId);
         Transaction.Commit();
-        ACopy.LoadFromDatabase(NewId);
+        ACopy.LoadFromDatabase(ADb, NewId);
         return true;
     } catch (const std::exception&) {
         // The transaction has rolled back; the copy stays as it was made.
         return false;
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TRegionInfo::DeleteFromDatabase(qint32 AParamsId)
+{
+    if (!dm().IsConnected())
+        return;
+    DeleteFromDatabase(dm().Database(), AParamsId);
+}
+
+void TRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
+{
+    SaveToDatabase(dm().Database(), ARegionParamsId);
+}
+
+void TRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), ARegionParamsId);
 }

@@ -38,6 +38,8 @@
 #include <mutex>
 #include <vector>
 
+class TProjectDatabase;
+
 class AnimatorImage;
 class IRegionView;
 class QObject;
@@ -303,28 +305,32 @@ public:
     virtual std::unique_ptr<TRegionInfo> Clone() const = 0;
     // Deletes the region's rows: a kind deletes its own row first, then calls
     // the base, which deletes RegionParams row AParamsId. Errors are swallowed.
-    virtual void DeleteFromDatabase(qint32 AParamsId);
+    virtual void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId);
 
     // The kind's rows: SaveToDatabase takes a new ID for the kind's table,
     // calls SaveRegionParams(ARegionParamsId, that ID) and inserts its own
     // row; LoadFromDatabase calls LoadRegionParams and loads its own row.
     // Both run inside the caller's transaction; SaveToDatabase lets errors of
     // its statements propagate (ESqlError) so that a save can be undone whole.
-    virtual void SaveToDatabase(qint32 ARegionParamsId) const = 0;
-    virtual void LoadFromDatabase(qint32 ARegionParamsId) = 0;
+    virtual void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const = 0;
+    virtual void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) = 0;
+    // The three above on the open project.
+    void DeleteFromDatabase(qint32 AParamsId);
+    void SaveToDatabase(qint32 ARegionParamsId) const;
+    void LoadFromDatabase(qint32 ARegionParamsId);
 
     // Persistence of the common rows ----------------------------------------------------
     // Takes new IDs for the three settings rows, inserts RegionParams row AId
     // (Type, ARegionParamId, the limit rectangle, the three IDs and
     // RegionIndex) and writes the settings rows. Any failing insert throws
     // ESqlError.
-    void SaveRegionParams(qint32 AId, qint32 ARegionParamId) const;
+    void SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARegionParamId) const;
     // ParamsId := AId, then reads RegionParams row AId: the limit rectangle
     // (stored directly), Type (must match this kind, else ignored) and
     // RegionIndex, then the base info, display info and flash border rows;
     // returns the row's RegionParamId. 0 when there is no row or it cannot be
     // read (nothing else changes then).
-    qint32 LoadRegionParams(qint32 AId);
+    qint32 LoadRegionParams(TProjectDatabase& ADb, qint32 AId);
 
     // IRegionSettingsOwner ----------------------------------------------------------------
     QRect GetLimitRect() const override;

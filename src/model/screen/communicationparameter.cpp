@@ -1,4 +1,5 @@
 #include "model/screen/communicationparameter.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/dm.h"
 
@@ -88,18 +89,18 @@ void TCommunicationParameter::Assign(const TCommunicationParameter& ASource)
     FGprsParameterInfo->Assign(*ASource.FGprsParameterInfo);
 }
 
-void TCommunicationParameter::SaveToDatabase(int AId) const
+void TCommunicationParameter::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    Tdm& Db = dm();
+    TProjectDatabase& Db = ADb;
     const int SerialId = Db.GetNextId(QStringLiteral("SerialPortParams"));
-    FSerialPortParameterInfo->SaveToDatabase(SerialId);
+    FSerialPortParameterInfo->SaveToDatabase(ADb, SerialId);
     const int NetWorkId = Db.GetNextId(QStringLiteral("NetWorkParams"));
-    FNetWorkParameterInfo->SaveToDatabase(NetWorkId);
+    FNetWorkParameterInfo->SaveToDatabase(ADb, NetWorkId);
     // Taken after the network row's insert: normally NetWorkId + 1.
     const int DirectUdpId = Db.GetNextId(QStringLiteral("NetWorkParams"));
-    FDirectUdpParameterInfo->SaveToDatabase(DirectUdpId);
+    FDirectUdpParameterInfo->SaveToDatabase(ADb, DirectUdpId);
     const int GprsId = Db.GetNextId(QStringLiteral("GprsParams"));
-    FGprsParameterInfo->SaveToDatabase(GprsId);
+    FGprsParameterInfo->SaveToDatabase(ADb, GprsId);
     // A failing insert (here or in a parameter row) reaches the caller, whose
     // project save is undone whole.
     Db.Execute(QStringLiteral("insert into CommunicationParams"
@@ -109,11 +110,11 @@ void TCommunicationParameter::SaveToDatabase(int AId) const
                {AId, FDelay, FFrameLength, int(FProtocolType), SerialId, NetWorkId, DirectUdpId, GprsId});
 }
 
-void TCommunicationParameter::LoadFromDatabase(int AId)
+void TCommunicationParameter::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     int SerialId = 0, NetWorkId = 0, DirectUdpId = 0, GprsId = 0;
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from CommunicationParams where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from CommunicationParams where ID=?"), {AId});
         if (!Query.Step())
             return;
         const int Delay = Query.Int(QStringLiteral("Delay"));
@@ -134,8 +135,22 @@ void TCommunicationParameter::LoadFromDatabase(int AId)
     }
     // A file older than the direct-UDP link has DirectUdpParamId 0, which is
     // no row: the direct-UDP parameters keep their broadcast defaults.
-    FSerialPortParameterInfo->LoadFromDatabase(SerialId);
-    FNetWorkParameterInfo->LoadFromDatabase(NetWorkId);
-    FDirectUdpParameterInfo->LoadFromDatabase(DirectUdpId);
-    FGprsParameterInfo->LoadFromDatabase(GprsId);
+    FSerialPortParameterInfo->LoadFromDatabase(ADb, SerialId);
+    FNetWorkParameterInfo->LoadFromDatabase(ADb, NetWorkId);
+    FDirectUdpParameterInfo->LoadFromDatabase(ADb, DirectUdpId);
+    FGprsParameterInfo->LoadFromDatabase(ADb, GprsId);
+}
+
+// On the open project ------------------------------------------------------------
+
+void TCommunicationParameter::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TCommunicationParameter::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <memory>
 
+class TProjectDatabase;
+
 // The link of a screen, stored as a byte. A byte outside the four values
 // stands for no link (GetPortText gives an empty text).
 enum class TProtocolType : quint8
@@ -74,10 +76,14 @@ public:
     // under a new ID taken right before its insert) and then row AId of
     // CommunicationParams pointing to them. Run it inside the caller's
     // transaction: the first failing insert throws ESqlError.
+    void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
+    // The same on the open project.
     void SaveToDatabase(int AId) const;
     // Reads row AId without firing OnChange and then the four parameter rows
     // it points to. A missing or unreadable row keeps the values of what it
     // describes.
+    void LoadFromDatabase(TProjectDatabase& ADb, int AId);
+    // The same on the open project.
     void LoadFromDatabase(int AId);
 
 private:

@@ -1,4 +1,5 @@
 #include "model/screen/controlcardinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/commonhelper.h"
 #include "common/systemconfighandler.h"
@@ -135,17 +136,17 @@ void TControlCardInfo::Assign(const TControlCardInfo& ASource)
     FGreyScale = ASource.FGreyScale;
 }
 
-void TControlCardInfo::SaveToDatabase(int AId) const
+void TControlCardInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    dm().Execute(QStringLiteral("insert into ControlCardInfo (ID,Model,ColorCount,GreyScale) values(?,?,?,?)"),
+    ADb.Execute(QStringLiteral("insert into ControlCardInfo (ID,Model,ColorCount,GreyScale) values(?,?,?,?)"),
                  {AId, FModel, FColorCount, FGreyScale});
 }
 
-void TControlCardInfo::LoadFromDatabase(int AId)
+void TControlCardInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from ControlCardInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from ControlCardInfo where ID=?"), {AId});
         if (!Query.Step())
             return;
         const QString Model = Query.Text(QStringLiteral("Model"));
@@ -157,4 +158,18 @@ void TControlCardInfo::LoadFromDatabase(int AId)
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TControlCardInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TControlCardInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

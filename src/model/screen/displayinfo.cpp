@@ -1,4 +1,5 @@
 #include "model/screen/displayinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/common.h"
 #include "common/commonhelper.h"
@@ -348,10 +349,10 @@ void TDisplayInfo::Assign(const TDisplayInfo& ASource)
     FTimeBright = ASource.FTimeBright;
 }
 
-void TDisplayInfo::SaveToDatabase(int AId) const
+void TDisplayInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    dm().Execute(QStringLiteral("insert into DisplayInfo (ID,OpenScreen,Timing,AutoBright"
+    ADb.Execute(QStringLiteral("insert into DisplayInfo (ID,OpenScreen,Timing,AutoBright"
                                 ",BrightValue,EnableAutoOpenScreen,EnableAutoCloseScreen"
                                 ",AutoOpenScreenTime,AutoCloseScreenTime"
                                 ",AutoOpenScreenBitControl,AutoCloseScreenBitControl,TimeBright,TimeBrightEnable)"
@@ -363,10 +364,10 @@ void TDisplayInfo::SaveToDatabase(int AId) const
                   TimeBrightToText(FTimeBright), int(FTimeBrightEnable)});
 }
 
-void TDisplayInfo::LoadFromDatabase(int AId)
+void TDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from DisplayInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from DisplayInfo where ID=?"), {AId});
         if (Query.Step()) {
             // The whole row is read before anything is stored, so a failing
             // read keeps every value.
@@ -401,4 +402,18 @@ void TDisplayInfo::LoadFromDatabase(int AId)
         // A failing read keeps the values the object had.
     }
     FTimeBright = TextToTimeBright(FTimeBrightText);
+}
+
+// On the open project ------------------------------------------------------------
+
+void TDisplayInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TDisplayInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

@@ -1,4 +1,5 @@
 #include "model/screen/gprsparameterinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/dm.h"
 
@@ -61,18 +62,18 @@ void TGprsParameterInfo::Assign(const TGprsParameterInfo& ASource)
     SetEnableAuth(ASource.FEnableAuth);
 }
 
-void TGprsParameterInfo::SaveToDatabase(int AId) const
+void TGprsParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    dm().Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
+    ADb.Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
                                 " values(?,?,?,?,?,?,?)"),
                  {AId, FModemId, FIp, FPort, FAccount, FPassword, FEnableAuth ? 1 : 0});
 }
 
-void TGprsParameterInfo::LoadFromDatabase(int AId)
+void TGprsParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from GprsParams where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from GprsParams where ID=?"), {AId});
         if (!Query.Step())
             return;
         const QString ModemId = Query.Text(QStringLiteral("ModemId"));
@@ -90,4 +91,18 @@ void TGprsParameterInfo::LoadFromDatabase(int AId)
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TGprsParameterInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TGprsParameterInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

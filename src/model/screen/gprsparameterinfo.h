@@ -11,6 +11,8 @@
 #include <QString>
 #include <memory>
 
+class TProjectDatabase;
+
 class TGprsParameterInfo : public ProtocolParameterInfo
 {
 public:
@@ -46,9 +48,13 @@ public:
 
     // Writes row AId. Run it inside the caller's transaction: a failing
     // insert throws ESqlError.
+    void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
+    // The same on the open project.
     void SaveToDatabase(int AId) const;
     // Reads row AId without firing OnChange; a missing row or a failing read
     // keeps every value.
+    void LoadFromDatabase(TProjectDatabase& ADb, int AId);
+    // The same on the open project.
     void LoadFromDatabase(int AId);
 
 private:

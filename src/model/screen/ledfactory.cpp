@@ -1,4 +1,5 @@
 #include "model/screen/ledfactory.h"
+#include "model/storage/projectdatabase.h"
 
 #include "common/serveevents.h"
 #include "common/languagehandler.h"
@@ -127,20 +128,20 @@ void TLedFactory::ColorModeChanged()
 
 // Database -----------------------------------------------------------------------------
 
-void TLedFactory::SaveToDatabase(qint32 AId, bool AIsClone)
+void TLedFactory::SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClone)
 {
     FMonitorInfo->SetIsClone(AIsClone);
-    FMonitorInfo->SaveToDatabase(AId);
+    FMonitorInfo->SaveToDatabase(ADb, AId);
     for (const TProgramInfo* Program : *FPrograms) {
         ServeEventsWithoutInput();
-        Program->SaveToDatabase(AId, dm().GetNextId(QStringLiteral("ProgramInfo")));
+        Program->SaveToDatabase(ADb, AId, ADb.GetNextId(QStringLiteral("ProgramInfo")));
     }
 }
 
-void TLedFactory::LoadFromDatabase(qint32 AId)
+void TLedFactory::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
 {
     FID = AId;
-    FMonitorInfo->LoadFromDatabase(AId);
+    FMonitorInfo->LoadFromDatabase(ADb, AId);
 
     const qint32 Width = FMonitorInfo->Width();
     const qint32 Height = FMonitorInfo->Height();
@@ -148,15 +149,16 @@ void TLedFactory::LoadFromDatabase(qint32 AId)
         // The program IDs first: loading a program runs statements of its own.
         QList<qint32> ProgramIds;
         {
-            TSqlStatement Query = dm().Query(QStringLiteral("select * from ProgramInfo where ScreenId=?"), {AId});
+            TSqlStatement Query = ADb.Query(QStringLiteral("select * from ProgramInfo where ScreenId=?"), {AId});
             while (Query.Step())
                 ProgramIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ProgramId : ProgramIds) {
             ServeEventsWithoutInput();
-            auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height);
+            // Hidden: its background is made when the program is first shown.
+            auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height, false);
             Program->SetScreen(FMonitorInfo.get());
-            Program->LoadFromDatabase(ProgramId);
+            Program->LoadFromDatabase(ADb, ProgramId);
             Program->SetSize(Width, Height);
             for (TRegionInfo* Region : *Program->Regions())
                 Region->UpdateImageBounds();
@@ -172,27 +174,27 @@ void TLedFactory::LoadFromDatabase(qint32 AId)
     }
 }
 
-bool TLedFactory::DeleteFromDatabase(qint32 AId)
+bool TLedFactory::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId)
 {
     bool Done = false;
     try {
-        TSqlTransaction Transaction = dm().Transaction();
+        TSqlTransaction Transaction = ADb.Transaction();
         try {
             for (const TProgramInfo* Program : *FPrograms) {
                 for (TRegionInfo* Region : *Program->Regions())
-                    Region->DeleteFromDatabase(Region->ParamsId());
+                    Region->DeleteFromDatabase(ADb, Region->ParamsId());
             }
             for (const TProgramInfo* Program : *FPrograms) {
                 const qint32 ProgramId = Program->ID();
-                dm().Execute(QStringLiteral("delete from ProgramParams where ID in"
+                ADb.Execute(QStringLiteral("delete from ProgramParams where ID in"
                                             " (select ProgramParamId from ProgramInfo where ID=?)"),
                              {ProgramId});
-                dm().Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"),
+                ADb.Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"),
                              {ProgramId});
             }
-            dm().Execute(QStringLiteral("delete from ProgramInfo where ScreenId=?"), {AId});
-            dm().Execute(QStringLiteral("delete from ScreenInfo where ID=?"), {AId});
-            dm().Execute(QStringLiteral("delete from ScreenParams where ScreenId=?"), {AId});
+            ADb.Execute(QStringLiteral("delete from ProgramInfo where ScreenId=?"), {AId});
+            ADb.Execute(QStringLiteral("delete from ScreenInfo where ID=?"), {AId});
+            ADb.Execute(QStringLiteral("delete from ScreenParams where ScreenId=?"), {AId});
             Done = true;
         } catch (const std::exception& Error) {
             TLogHandler::Log(QStringLiteral("Screen %1: deleting its rows stopped: %2")
@@ -218,14 +220,16 @@ void TLedFactory::AfterSave()
 
 std::unique_ptr<TLedFactory> TLedFactory::Clone(bool AIsClone)
 {
+    // A copy is made through the open project's database.
+    TProjectDatabase& ADb = dm().Database();
     auto Copy = std::make_unique<TLedFactory>(FViewOwner);
-    const qint32 NewId = dm().GetNextId(QStringLiteral("ScreenInfo"));
+    const qint32 NewId = ADb.GetNextId(QStringLiteral("ScreenInfo"));
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        SaveToDatabase(NewId, AIsClone);
+        TSqlTransaction Transaction = ADb.Transaction();
+        SaveToDatabase(ADb, NewId, AIsClone);
         Transaction.Commit();
     }
-    Copy->LoadFromDatabase(NewId);
+    Copy->LoadFromDatabase(ADb, NewId);
     SeparateCopiedFiles(*Copy);
     return Copy;
 }
@@ -349,4 +353,25 @@ bool TLedFactory::IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8
     AMaxCount = MaxCount;
     const qint64 Count = AProgram ? CountRegionsOfType(*AProgram, ARegionType) : 0;
     return qint64(MaxCount) < Count + AAdd;
+}
+
+// On the open project ------------------------------------------------------------
+
+void TLedFactory::SaveToDatabase(qint32 AId, bool AIsClone)
+{
+    SaveToDatabase(dm().Database(), AId, AIsClone);
+}
+
+void TLedFactory::LoadFromDatabase(qint32 AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
+}
+
+bool TLedFactory::DeleteFromDatabase(qint32 AId)
+{
+    if (!dm().IsConnected())
+        return false;
+    return DeleteFromDatabase(dm().Database(), AId);
 }

@@ -20,6 +20,8 @@
 #include <QtGlobal>
 #include <memory>
 
+class TProjectDatabase;
+
 class QObject;
 class TMonitorInfo;
 class TProgramInfo;
@@ -99,17 +101,23 @@ public:
     // inside the caller's transaction: the first failing statement throws
     // (ESqlError or ELedException) and nothing after it is written. ID is not
     // changed.
+    void SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClone);
+    // The same on the open project.
     void SaveToDatabase(qint32 AId, bool AIsClone);
     // ID := AId; reads the parameters, then each ProgramInfo row of the screen
     // into a new program (views on ViewOwner, the screen's size, hidden)
     // appended to Programs. A program that cannot be read ends the loading:
     // the programs read before it stay; the failure goes to the text log.
+    void LoadFromDatabase(TProjectDatabase& ADb, qint32 AId);
+    // The same on the open project.
     void LoadFromDatabase(qint32 AId);
     // Deletes screen AId's rows in one transaction: each program's regions'
     // rows, the programs' ProgramParams and DynamicBackgroundImages rows, then
     // the ProgramInfo, ScreenInfo and ScreenParams rows (the programs are
     // those of this object, loaded from AId). A failing statement ends the
     // deletes; the ones that ran are kept. False when one failed (logged).
+    bool DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId);
+    // The same on the open project.
     bool DeleteFromDatabase(qint32 AId);
     // After a project save has committed: each program's post-save hook.
     void AfterSave();

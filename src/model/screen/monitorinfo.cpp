@@ -1,4 +1,7 @@
 #include "model/screen/monitorinfo.h"
+#include "model/storage/projectdatabase.h"
+#include "common/loghandler.h"
+#include "model/storage/columnvalues.h"
 
 #include "common/colorfilter.h"
 #include "common/systemconfighandler.h"
@@ -93,10 +96,10 @@ double StoredGamma(const QVariant& Value)
 
 // False when there is no ScreenInfo row AId; throws ESqlError when a row
 // cannot be read.
-bool ReadScreenRows(int AId, TScreenRows& Rows)
+bool ReadScreenRows(TProjectDatabase& ADb, int AId, TScreenRows& Rows)
 {
     {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from ScreenInfo where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from ScreenInfo where ID=?"), {AId});
         if (!Query.Step())
             return false;
         const QString Stored = Query.Text(QStringLiteral("Name"));
@@ -110,7 +113,7 @@ bool ReadScreenRows(int AId, TScreenRows& Rows)
         Rows.IsClone = Query.Bool(QStringLiteral("IsClone"));
     }
 
-    TSqlStatement Query = dm().Query(QStringLiteral("select * from ScreenParams where ScreenId=?"), {AId});
+    TSqlStatement Query = ADb.Query(QStringLiteral("select * from ScreenParams where ScreenId=?"), {AId});
     if (!Query.Step())
         return true;
     Rows.HasParams = true;
@@ -403,25 +406,25 @@ QString TMonitorInfo::StoredName() const
     return FNameSuffix.isEmpty() ? FName : FName + NameSuffixSeparator + FNameSuffix;
 }
 
-void TMonitorInfo::SaveToDatabase(int AId) const
+void TMonitorInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    dm().Execute(QStringLiteral("insert into ScreenInfo (ID,Name,IsClone) values(?,?,?)"),
+    ADb.Execute(QStringLiteral("insert into ScreenInfo (ID,Name,IsClone) values(?,?,?)"),
                  {AId, StoredName(), int(FIsClone)});
 
-    const int ParamsId = dm().GetNextId(QStringLiteral("ScreenParams"));
+    const int ParamsId = ADb.GetNextId(QStringLiteral("ScreenParams"));
     // The owned rows first, each under an ID taken right before its insert.
-    const int DisplayId = dm().GetNextId(QStringLiteral("DisplayInfo"));
-    FDisplayInfo->SaveToDatabase(DisplayId);
-    const int CommunicationParamId = dm().GetNextId(QStringLiteral("CommunicationParams"));
-    FCommunicationParameter->SaveToDatabase(CommunicationParamId);
-    const int ControlCardId = dm().GetNextId(QStringLiteral("ControlCardInfo"));
-    FControlCardInfo->SaveToDatabase(ControlCardId);
+    const int DisplayId = ADb.GetNextId(QStringLiteral("DisplayInfo"));
+    FDisplayInfo->SaveToDatabase(ADb, DisplayId);
+    const int CommunicationParamId = ADb.GetNextId(QStringLiteral("CommunicationParams"));
+    FCommunicationParameter->SaveToDatabase(ADb, CommunicationParamId);
+    const int ControlCardId = ADb.GetNextId(QStringLiteral("ControlCardInfo"));
+    FControlCardInfo->SaveToDatabase(ADb, ControlCardId);
 
     // The gamma value goes in as decimal text with "." whatever the locale
     // (15 significant digits, so 3.0 is "3"); the REAL column takes it as a
     // number that reads back as the same single-precision value.
     const QString Gamma = QString::number(double(FGammaReviseValue), 'g', 15);
-    dm().Execute(QStringLiteral("insert into ScreenParams (ID,ScreenId,Width,Height,ColorMode,ColorGrayed"
+    ADb.Execute(QStringLiteral("insert into ScreenParams (ID,ScreenId,Width,Height,ColorMode,ColorGrayed"
                                 ",Threshold,DotFrequency,LineBlanking,InterlaceControl,GammaReviseValue"
                                 ",UseAdvancedConfig,TimingStatus,BrightnessStatus"
                                 ",OcStatus,DisplayId,ScanSetIndex,CommunicationParamId"
@@ -440,11 +443,11 @@ void TMonitorInfo::SaveToDatabase(int AId) const
                   int(FDotFrequencyAuto), int(FLineBlankingAuto)});
 }
 
-void TMonitorInfo::LoadFromDatabase(int AId)
+void TMonitorInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     TScreenRows Rows;
     try {
-        if (!ReadScreenRows(AId, Rows))
+        if (!ReadScreenRows(ADb, AId, Rows))
             return;
     } catch (const ESqlError&) {
         // An unreadable row leaves the screen as it was.
@@ -483,9 +486,9 @@ void TMonitorInfo::LoadFromDatabase(int AId)
     else
         ApplyScanSetIndex(Rows.ScanSetIndex);
 
-    FDisplayInfo->LoadFromDatabase(Rows.DisplayId);
-    FCommunicationParameter->LoadFromDatabase(Rows.CommunicationParamId);
-    FControlCardInfo->LoadFromDatabase(Rows.ControlCardId);
+    FDisplayInfo->LoadFromDatabase(ADb, Rows.DisplayId);
+    FCommunicationParameter->LoadFromDatabase(ADb, Rows.CommunicationParamId);
+    FControlCardInfo->LoadFromDatabase(ADb, Rows.ControlCardId);
 
     // The capacity follows the card model table. A card reply leaves grey
     // levels (32, 256) in the card information; the table is keyed by grey code.
@@ -493,4 +496,33 @@ void TMonitorInfo::LoadFromDatabase(int AId)
         FControlCardInfo->Model(), FControlCardInfo->ColorCount(),
         CardGreyScaleToCode(FControlCardInfo->GreyScale()));
     FControlCardInfo->SetCapacity(CapacityBytes(Record.CapacityKB));
+
+    // A size beyond what the card model (or the program) allows is a damaged
+    // file: it is brought within the limits before anything is made that big.
+    const qint32 MaxWidth = Record.MaxWidth > 0 ? Record.MaxWidth : ProjectLimits::MaxDots;
+    const qint32 MaxHeight = Record.MaxHeight > 0 ? Record.MaxHeight : ProjectLimits::MaxDots;
+    if (FWidth > MaxWidth || FHeight > MaxHeight) {
+        TLogHandler::Log(QStringLiteral("Screen %1: the stored size %2 x %3 is beyond the limits %4 x %5; it is reduced")
+                             .arg(AId)
+                             .arg(FWidth)
+                             .arg(FHeight)
+                             .arg(MaxWidth)
+                             .arg(MaxHeight));
+        FWidth = std::min(FWidth, MaxWidth);
+        FHeight = std::min(FHeight, MaxHeight);
+    }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TMonitorInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TMonitorInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+class TProjectDatabase;
+
 // Called with the screen's new colour mode (0, 1 or 2) after it changed.
 using TColorModeChangeEvent = std::function<void(quint8 AColorMode)>;
 
@@ -209,6 +211,8 @@ public:
     // the rows of the display settings, link parameters and card information
     // (each under a new ID). Run it inside the caller's transaction: any
     // failing insert throws ESqlError, and the caller rolls back.
+    void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
+    // The same on the open project.
     void SaveToDatabase(int AId) const;
     // Reads ScreenInfo row AId and its ScreenParams row, then the owned
     // objects' rows, and sets the card's capacity from the card model table.
@@ -222,6 +226,8 @@ public:
     // when the index did not change). Colour mode and grey go through their
     // setters (with their events), and the colour filter is set to this
     // screen's colours in every case.
+    void LoadFromDatabase(TProjectDatabase& ADb, int AId);
+    // The same on the open project.
     void LoadFromDatabase(int AId);
 
 private:

@@ -1,4 +1,5 @@
 #include "model/screen/networkparameterinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/dm.h"
 
@@ -45,17 +46,17 @@ void TNetWorkParameterInfo::Assign(const TNetWorkParameterInfo& ASource)
     SetSubnetMask(ASource.FSubnetMask);
 }
 
-void TNetWorkParameterInfo::SaveToDatabase(int AId) const
+void TNetWorkParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    dm().Execute(QStringLiteral("insert into NetWorkParams (ID,Ip,Port,Gateway,SubnetMask) values(?,?,?,?,?)"),
+    ADb.Execute(QStringLiteral("insert into NetWorkParams (ID,Ip,Port,Gateway,SubnetMask) values(?,?,?,?,?)"),
                  {AId, FIp, FPort, FGateway, FSubnetMask});
 }
 
-void TNetWorkParameterInfo::LoadFromDatabase(int AId)
+void TNetWorkParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from NetWorkParams where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from NetWorkParams where ID=?"), {AId});
         if (!Query.Step())
             return;
         const QString Ip = Query.Text(QStringLiteral("Ip"));
@@ -69,4 +70,18 @@ void TNetWorkParameterInfo::LoadFromDatabase(int AId)
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TNetWorkParameterInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TNetWorkParameterInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

@@ -1,4 +1,5 @@
 #include "model/screen/serialportparameterinfo.h"
+#include "model/storage/projectdatabase.h"
 
 #include "model/storage/dm.h"
 
@@ -20,17 +21,17 @@ void TSerialPortParameterInfo::Assign(const TSerialPortParameterInfo& ASource)
     SetBaudRate(ASource.FBaudRate);
 }
 
-void TSerialPortParameterInfo::SaveToDatabase(int AId) const
+void TSerialPortParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    dm().Execute(QStringLiteral("insert into SerialPortParams (ID,PortName,BaudRate) values(?,?,?)"),
+    ADb.Execute(QStringLiteral("insert into SerialPortParams (ID,PortName,BaudRate) values(?,?,?)"),
                  {AId, FPortName, FBaudRate});
 }
 
-void TSerialPortParameterInfo::LoadFromDatabase(int AId)
+void TSerialPortParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
-        TSqlStatement Query = dm().Query(QStringLiteral("select * from SerialPortParams where ID=?"), {AId});
+        TSqlStatement Query = ADb.Query(QStringLiteral("select * from SerialPortParams where ID=?"), {AId});
         if (!Query.Step())
             return;
         const QString PortName = Query.Text(QStringLiteral("PortName"));
@@ -40,4 +41,18 @@ void TSerialPortParameterInfo::LoadFromDatabase(int AId)
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }
+}
+
+// On the open project ------------------------------------------------------------
+
+void TSerialPortParameterInfo::SaveToDatabase(int AId) const
+{
+    SaveToDatabase(dm().Database(), AId);
+}
+
+void TSerialPortParameterInfo::LoadFromDatabase(int AId)
+{
+    if (!dm().IsConnected())
+        return;
+    LoadFromDatabase(dm().Database(), AId);
 }

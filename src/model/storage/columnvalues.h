@@ -19,6 +19,26 @@ inline int ColumnIntOr(const TSqlStatement& AQuery, const QString& AColumn, int 
     return Value < INT_MIN || Value > INT_MAX ? ADefault : int(Value);
 }
 
+// Bounds of values read from a project file, checked before any of them is
+// used for sizes, positions or arithmetic (a damaged or hand-made file may
+// hold anything).
+namespace ProjectLimits {
+// Positions and sizes in dots (the largest screen width the program offers).
+constexpr int MaxDots = 9999;
+// Offsets that may reach past the screen (a text's start, a spacing).
+constexpr int MaxOffset = 1000000;
+// Font sizes in points or pixels.
+constexpr int MaxFontSize = 1000;
+} // namespace ProjectLimits
+
+// The column's integer value kept within AMin..AMax; ADefault (not clamped)
+// when it is missing or unreadable, as ColumnInt64Or.
+inline int ColumnIntInRange(const TSqlStatement& AQuery, const QString& AColumn, int AMin, int AMax, int ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, ADefault);
+    return int(Value < AMin ? AMin : Value > AMax ? AMax : Value);
+}
+
 // The column as a colour: a value from 0 to $FFFFFFFF; ADefault for anything
 // else, or as ColumnInt64Or.
 inline TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)

@@ -174,6 +174,25 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
     return Db;
 }
 
+std::unique_ptr<TSqlConnection> Tdm::PrepareFile(const QString& FileName, bool Create)
+{
+    std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, Create);
+    {
+        // The schema and every upgrade step in one transaction: one commit
+        // instead of one per statement.
+        TSqlTransaction Transaction(*Db);
+        CreateTables(Db.get());
+        UpgradeDatabase(Db.get());
+        Transaction.Commit();
+    }
+    // Kept statements may name the columns from before the upgrade.
+    Db->ClearStatementCache();
+    if (!TableExists(QStringLiteral("ScreenInfo"), Db.get()))
+        throw ESqlError(Create ? QStringLiteral("The tables could not be created.")
+                               : QStringLiteral("The file holds no project tables."));
+    return Db;
+}
+
 bool Tdm::CreateDatabaseFile(const QString& FileName)
 {
     if (FileName.isEmpty()) {
@@ -183,12 +202,7 @@ bool Tdm::CreateDatabaseFile(const QString& FileName)
     if (QFileInfo::exists(FileName))
         return true;
     try {
-        std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, true);
-        CreateTables(Db.get());
-        UpgradeDatabase(Db.get());
-        if (!TableExists(QStringLiteral("ScreenInfo"), Db.get()))
-            throw ESqlError(QStringLiteral("The tables could not be created."));
-        Db->Close();
+        PrepareFile(FileName, true)->Close();
         return true;
     } catch (const ELedException& Error) {
         FLastError = QStringLiteral("Cannot create the project file \"%1\": %2")
@@ -198,12 +212,37 @@ bool Tdm::CreateDatabaseFile(const QString& FileName)
     }
 }
 
+std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName)
+{
+    if (FileName.isEmpty())
+        throw ESqlError(QStringLiteral("No file name given for the project database."));
+    const bool Existed = QFileInfo::exists(FileName);
+    try {
+        return PrepareFile(FileName, !Existed);
+    } catch (const ELedException& Error) {
+        if (!Existed) {
+            QFile::remove(FileName);
+            throw ESqlError(QStringLiteral("Cannot create the project file \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(FileName), Error.Message()));
+        }
+        throw ESqlError(OpenError(FileName, Error.Message()));
+    }
+}
+
+void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)
+{
+    FDatabase.reset();
+    FConnection = std::move(AConnection);
+    FDatabaseFileName = FConnection ? FConnection->FileName() : QString();
+    if (FConnection)
+        FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
+}
+
 bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)
 {
     FLastError.clear();
     if (FileName.isEmpty()) {
-        FDatabaseFileName.clear();
-        FConnection.reset();
+        AdoptConnection(nullptr);
         return true;
     }
     if (FileName == FDatabaseFileName)
@@ -211,26 +250,22 @@ bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)
 
     // The new file is tried on a connection of its own; the open project
     // stays as it is until the new one has opened, keyed and been upgraded.
-    const bool Existed = QFileInfo::exists(FileName);
     try {
-        if (!Existed && !CreateDatabaseFile(FileName))
-            throw ESqlError(FLastError);
-        std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, false);
-        CreateTables(Db.get());
-        UpgradeDatabase(Db.get());
-        if (!TableExists(QStringLiteral("ScreenInfo"), Db.get()))
-            throw ESqlError(QStringLiteral("The file holds no project tables."));
-        FConnection = std::move(Db);
-        FDatabaseFileName = FileName;
+        AdoptConnection(OpenProjectFile(FileName));
         return true;
     } catch (const ELedException& Error) {
-        if (!Existed)
-            QFile::remove(FileName);
-        FLastError = Existed ? OpenError(FileName, Error.Message()) : Error.Message();
+        FLastError = Error.Message();
         if (ErrorText)
             *ErrorText = FLastError;
         return false;
     }
+}
+
+TProjectDatabase& Tdm::Database()
+{
+    if (!FDatabase)
+        throw ESqlError(QStringLiteral("No project database is open."));
+    return *FDatabase;
 }
 
 bool Tdm::ColumnExists(const QString& Column, const QString& Table, TSqlConnection* Db) const
@@ -408,6 +443,33 @@ void Tdm::UpgradeDatabase(TSqlConnection* Db)
     AddColumn("RegionParams", "RegionIndex", "ALTER TABLE RegionParams ADD COLUMN [RegionIndex] integer DEFAULT(0)");
     AddColumn("TimingRegionParams", "ShowUnit",
               "ALTER TABLE TimingRegionParams ADD COLUMN [ShowUnit] integer DEFAULT(1)");
+
+    // Keys and indexes for the reads of an open: CharRegionParams had no key,
+    // and the child tables were scanned whole for each parent row.
+    if (!IndexExists(QStringLiteral("CharRegionParamsId"), D)) {
+        // Rows an older save left twice under one ID (it never emptied this
+        // table): the newest stays, as a read by ID found it last.
+        Run("DELETE FROM CharRegionParams WHERE rowid NOT IN"
+            " (SELECT max(rowid) FROM CharRegionParams GROUP BY ID)");
+        Run("CREATE UNIQUE INDEX IF NOT EXISTS [CharRegionParamsId] ON [CharRegionParams] ([ID])");
+    }
+    Run("CREATE INDEX IF NOT EXISTS [RegionInfoProgramId] ON [RegionInfo] ([ProgramId])");
+    Run("CREATE INDEX IF NOT EXISTS [ProgramInfoScreenId] ON [ProgramInfo] ([ScreenId])");
+    Run("CREATE INDEX IF NOT EXISTS [ScreenParamsScreenId] ON [ScreenParams] ([ScreenId])");
+    Run("CREATE INDEX IF NOT EXISTS [PictureRegionParamsListId] ON [PictureRegionParams] ([PictureRegionListId])");
+    Run("CREATE INDEX IF NOT EXISTS [DynamicBackgroundImagesProgramId]"
+        " ON [DynamicBackgroundImages] ([ProgramParamsId])");
+}
+
+bool Tdm::IndexExists(const QString& Index, TSqlConnection& Db)
+{
+    try {
+        TSqlStatement Query(Db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' and name=?"));
+        Query.Bind(1, Index);
+        return Query.Step();
+    } catch (const ESqlError&) {
+        return false;
+    }
 }
 
 bool Tdm::ClearTables()
@@ -416,9 +478,9 @@ bool Tdm::ClearTables()
         return false;
     try {
         TSqlTransaction Transaction(*FConnection);
-        for (int Index = 0; Index < KClearedTableCount; ++Index) {
-            const QString& Name = TableNames().at(Index);
-            if (TableExists(Name))
+        // Every table a save writes; only the hardware settings stay.
+        for (const QString& Name : AllTables()) {
+            if (Name != KHardwareSetting && TableExists(Name))
                 FConnection->ExecuteScript(QStringLiteral("delete from [%1]").arg(Name));
         }
         Transaction.Commit();
@@ -431,26 +493,7 @@ bool Tdm::ClearTables()
 
 int Tdm::GetNextId(const QString& Table)
 {
-    // Only the schema's own tables are named in the statement.
-    qsizetype Found = -1;
-    for (qsizetype Index = 0; Index < AllTables().size() && Found < 0; ++Index)
-        if (AllTables().at(Index).compare(Table, Qt::CaseInsensitive) == 0)
-            Found = Index;
-    if (Found < 0 || !FConnection)
-        return 1;
-    try {
-        TSqlStatement Query(*FConnection, QStringLiteral("select ifnull(max(ID),0) as MaxId from [%1]")
-                                              .arg(AllTables().at(Found)));
-        if (!Query.Step())
-            return 1;
-        const qint64 MaxId = Query.Int64(QStringLiteral("MaxId"));
-        // IDs are 32-bit throughout the model; a larger one is not ours.
-        if (MaxId < std::numeric_limits<int>::min() || MaxId >= std::numeric_limits<int>::max())
-            return 1;
-        return int(MaxId) + 1;
-    } catch (const ESqlError&) {
-        return 1;
-    }
+    return FDatabase ? FDatabase->GetNextId(Table) : 1;
 }
 
 void Tdm::Execute(const QString& Sql, const QVariantList& Params)
@@ -465,16 +508,12 @@ void Tdm::Execute(const QString& Sql, const QVariantMap& Params)
 
 TSqlStatement Tdm::Query(const QString& Sql, const QVariantList& Params)
 {
-    TSqlStatement Statement(Connection(), Sql);
-    Statement.BindAll(Params);
-    return Statement;
+    return Database().Query(Sql, Params);
 }
 
 TSqlStatement Tdm::Query(const QString& Sql, const QVariantMap& Params)
 {
-    TSqlStatement Statement(Connection(), Sql);
-    Statement.BindAll(Params);
-    return Statement;
+    return Database().Query(Sql, Params);
 }
 
 void Tdm::StartTransaction()
@@ -494,7 +533,7 @@ void Tdm::RollBack()
 
 TSqlTransaction Tdm::Transaction()
 {
-    return TSqlTransaction(Connection());
+    return Database().Transaction();
 }
 
 Tdm& dm()

@@ -16,6 +16,7 @@
 // Runs on the user-interface thread only.
 #pragma once
 
+#include "model/storage/projectdatabase.h"
 #include "model/storage/sqlconnection.h"
 #include "model/storage/sqlerror.h"
 #include "model/storage/sqlstatement.h"
@@ -75,13 +76,26 @@ public:
     // tables and the default HardwareSetting rows. Each change runs by itself
     // and a failing one is skipped; a current file is not changed.
     void UpgradeDatabase(TSqlConnection* Db = nullptr);
-    // Empties the first 25 tables of TableNames() (not HardwareSetting, nor
-    // DynamicBackgroundImages and CharRegionParams) in one transaction. False
-    // when not connected or a delete failed; nothing is deleted then.
+    // Empties every table of AllTables() a save writes (all but
+    // HardwareSetting) in one transaction. False when not connected or a
+    // delete failed; nothing is deleted then.
     bool ClearTables();
-    // Largest ID of Table + 1; 1 for an empty table, an unknown table, a
-    // closed connection or any error. Table must be one of the schema's 28.
+    // Largest ID of Table + 1 (see TProjectDatabase::GetNextId); 1 for an
+    // unknown table or a closed connection. Throws ESqlError when the table
+    // has no free ID left or cannot be read.
     int GetNextId(const QString& Table);
+
+    // Opens FileName on a connection of its own, keyed, checked, its schema
+    // built and upgraded in one transaction; a missing file is created (and
+    // removed again on failure). The open project is not touched. Throws
+    // ESqlError with the reason.
+    std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName);
+    // Makes AConnection (from OpenProjectFile, or null to close) the open
+    // project; DatabaseFileName becomes its file name.
+    void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
+    // The open project as the model's save and load code takes it; throws
+    // ESqlError when none is open.
+    TProjectDatabase& Database();
 
     // Statements on the open project; all throw ESqlError, also when no
     // project is open. Execute runs every statement of Sql in turn (see
@@ -117,8 +131,13 @@ private:
     static bool TryExecute(TSqlConnection& Db, const QString& Sql);
     // Opens FileName on a new keyed connection; throws ESqlError.
     static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create);
+    // OpenKeyed, then the schema and its upgrades in one transaction.
+    std::unique_ptr<TSqlConnection> PrepareFile(const QString& FileName, bool Create);
+    static bool IndexExists(const QString& Index, TSqlConnection& Db);
 
     std::unique_ptr<TSqlConnection> FConnection;
+    // The open project's statements and IDs; made and dropped with FConnection.
+    std::unique_ptr<TProjectDatabase> FDatabase;
     QString FDatabaseFileName;
     QString FLastError;
 };

@@ -74,6 +74,7 @@ void TSqlConnection::Open(const QString& FileName, bool Create)
     sqlite3_busy_timeout(Db, KBusyTimeoutMs);
     FDb = Db;
     FFileName = FileName;
+    FCache = std::make_shared<TSqlStatementCache>();
 }
 
 void TSqlConnection::Key(const QString& Key)
@@ -92,6 +93,12 @@ void TSqlConnection::Close()
 {
     if (!FDb)
         return;
+    // Statements still in use finalize themselves; the kept ones go now.
+    if (FCache) {
+        FCache->SetOpen(false);
+        FCache->Clear();
+        FCache.reset();
+    }
     // Deferred by SQLite while statements of the connection are still alive.
     sqlite3_close_v2(FDb);
     FDb = nullptr;
@@ -109,6 +116,17 @@ void TSqlConnection::Execute(const QString& Sql, const QVariantList& Params)
 {
     if (!FDb)
         throw ESqlError(QStringLiteral("The database is not open."));
+    if (RunSingle(Sql, [&](TSqlStatement& Statement) {
+            const int Count = Statement.ParameterCount();
+            if (Count > Params.size())
+                throw ESqlError(QStringLiteral("Too few values for the parameters of the statement."));
+            if (Count < Params.size())
+                throw ESqlError(QStringLiteral("More values than parameters in the statement."));
+            for (int Index = 1; Index <= Count; ++Index)
+                Statement.Bind(Index, Params.at(Index - 1));
+            Statement.Run();
+        }))
+        return;
     qsizetype Next = 0;
     ForEachStatement(FDb, Sql, [&](TSqlStatement& Statement) {
         const int Count = Statement.ParameterCount();
@@ -130,7 +148,7 @@ void TSqlConnection::Execute(const QString& Sql, const QVariantMap& Params)
     for (auto It = Params.cbegin(); It != Params.cend(); ++It)
         Values.insert(ParameterKey(It.key()), It.value());
     QSet<QString> Used;
-    ForEachStatement(FDb, Sql, [&](TSqlStatement& Statement) {
+    auto BindAndRun = [&](TSqlStatement& Statement) {
         const int Count = Statement.ParameterCount();
         for (int Index = 1; Index <= Count; ++Index) {
             const QString Name = Statement.ParameterName(Index);
@@ -141,11 +159,98 @@ void TSqlConnection::Execute(const QString& Sql, const QVariantMap& Params)
             Statement.Bind(Index, Found.value());
             Used.insert(Name);
         }
+    };
+    auto CheckAllUsed = [&] {
+        for (auto It = Values.cbegin(); It != Values.cend(); ++It)
+            if (!Used.contains(It.key()))
+                throw ESqlError(QStringLiteral("The statement has no parameter %1.").arg(It.key()));
+    };
+    if (RunSingle(Sql, [&](TSqlStatement& Statement) {
+            BindAndRun(Statement);
+            CheckAllUsed();
+            Statement.Run();
+        }))
+        return;
+    ForEachStatement(FDb, Sql, [&](TSqlStatement& Statement) {
+        BindAndRun(Statement);
         Statement.Run();
     });
-    for (auto It = Values.cbegin(); It != Values.cend(); ++It)
-        if (!Used.contains(It.key()))
-            throw ESqlError(QStringLiteral("The statement has no parameter %1.").arg(It.key()));
+    CheckAllUsed();
+}
+
+bool TSqlConnection::RunSingle(const QString& Sql, const std::function<void(TSqlStatement&)>& Bind)
+{
+    if (!FCache || FCache->IsScript(Sql))
+        return false;
+    TSqlCachedStatement Kept = FCache->Take(Sql);
+    if (!Kept.Stmt) {
+        const QByteArray Text = Sql.toUtf8();
+        const char* Tail = nullptr;
+        const int Rc = sqlite3_prepare_v2(FDb, Text.constData(), int(Text.size()), &Kept.Stmt, &Tail);
+        if (Rc != SQLITE_OK) {
+            sqlite3_finalize(Kept.Stmt);
+            throw ESqlError(QString::fromUtf8(sqlite3_errmsg(FDb)), Rc);
+        }
+        // More text than blanks and comments after the first statement: a script.
+        bool More = false;
+        const char* const End = Text.constData() + Text.size();
+        if (Tail && Tail < End) {
+            sqlite3_stmt* Next = nullptr;
+            const int NextRc = sqlite3_prepare_v2(FDb, Tail, int(End - Tail), &Next, nullptr);
+            More = NextRc != SQLITE_OK || Next != nullptr;
+            sqlite3_finalize(Next);
+        }
+        if (More || !Kept.Stmt) {
+            sqlite3_finalize(Kept.Stmt);
+            FCache->MarkScript(Sql);
+            return false;
+        }
+    }
+    TSqlStatement Statement(std::move(Kept), FCache, Sql);
+    Bind(Statement);
+    return true;
+}
+
+void TSqlConnection::ClearStatementCache()
+{
+    if (FCache)
+        FCache->Clear();
+}
+
+TSqlCachedStatement TSqlStatementCache::Take(const QString& Sql)
+{
+    const auto Found = FFree.find(Sql);
+    if (Found == FFree.end() || Found->empty())
+        return {};
+    TSqlCachedStatement Kept = std::move(Found->back());
+    Found->pop_back();
+    return Kept;
+}
+
+void TSqlStatementCache::Give(const QString& Sql, TSqlCachedStatement&& AStatement)
+{
+    // A few of one text cover nested uses; more would only hold memory.
+    constexpr size_t KeptPerText = 4;
+    if (!AStatement.Stmt)
+        return;
+    sqlite3_reset(AStatement.Stmt);
+    sqlite3_clear_bindings(AStatement.Stmt);
+    std::vector<TSqlCachedStatement>& Free = FFree[Sql];
+    if (!FOpen || Free.size() >= KeptPerText) {
+        sqlite3_finalize(AStatement.Stmt);
+        AStatement.Stmt = nullptr;
+        return;
+    }
+    Free.push_back(std::move(AStatement));
+    AStatement.Stmt = nullptr;
+}
+
+void TSqlStatementCache::Clear()
+{
+    for (auto& Free : FFree)
+        for (TSqlCachedStatement& Kept : Free)
+            sqlite3_finalize(Kept.Stmt);
+    FFree.clear();
 }
 
 int TSqlConnection::Changes() const

@@ -12,13 +12,52 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TSqlStatement;
 struct sqlite3;
+struct sqlite3_stmt;
+
+// A statement the connection keeps prepared for the next use of the same
+// text, with the column indexes it has resolved so far.
+struct TSqlCachedStatement
+{
+    sqlite3_stmt* Stmt = nullptr;
+    // Column name as asked (exact spelling) -> index.
+    QHash<QString, int> Columns;
+};
+
+// The connection's store of prepared statements, keyed by their text. A
+// statement is taken out while in use (so nested uses of one text each get
+// their own) and given back, reset and unbound, when its user is done.
+class TSqlStatementCache
+{
+public:
+    ~TSqlStatementCache() { Clear(); }
+    // A prepared statement of Sql, or one with a null Stmt when none is kept.
+    TSqlCachedStatement Take(const QString& Sql);
+    // Keeps AStatement for the next Take of Sql; finalizes it when the cache
+    // is closed or already holds enough statements of that text.
+    void Give(const QString& Sql, TSqlCachedStatement&& AStatement);
+    // Finalizes every kept statement (before a close or after a schema change).
+    void Clear();
+    // Texts that hold more than one statement are run one by one, not kept.
+    bool IsScript(const QString& Sql) const { return FScripts.contains(Sql); }
+    void MarkScript(const QString& Sql) { FScripts.insert(Sql); }
+    void SetOpen(bool AValue) { FOpen = AValue; }
+
+private:
+    QHash<QString, std::vector<TSqlCachedStatement>> FFree;
+    QSet<QString> FScripts;
+    bool FOpen = true;
+};
 
 class TSqlConnection
 {
@@ -67,8 +106,16 @@ public:
     QString LastError() const;
     // The C handle, for TSqlStatement; null while closed.
     sqlite3* Handle() const { return FDb; }
+    // Finalizes the statements kept for reuse: needed after the schema
+    // changed, since a kept "select *" would still name the old columns.
+    void ClearStatementCache();
 
 private:
+    friend class TSqlStatement;
+    // Runs the single statement Sql with Bind giving its values; false when
+    // Sql holds more than one statement (the caller then runs it as a script).
+    bool RunSingle(const QString& Sql, const std::function<void(TSqlStatement&)>& Bind);
+
     // Prepares the statements of Sql one after the other and hands each to
     // Run; blanks and comments between them are skipped.
     static void ForEachStatement(sqlite3* Db, const QString& Sql, const std::function<void(TSqlStatement&)>& Run);
@@ -77,4 +124,7 @@ private:
 
     sqlite3* FDb = nullptr;
     QString FFileName;
+    // Shared with the statements it hands out, which give themselves back
+    // only while the connection is open.
+    std::shared_ptr<TSqlStatementCache> FCache;
 };

@@ -30,11 +30,28 @@ int BindText(sqlite3_stmt* Stmt, int Index, const QString& Text)
 
 } // namespace
 
+TSqlStatement::TSqlStatement(TSqlCachedStatement&& AKept, const std::shared_ptr<TSqlStatementCache>& ACache,
+                             const QString& ASql)
+    : FStmt(AKept.Stmt), FColumns(std::move(AKept.Columns)), FCache(ACache), FCacheKey(ASql)
+{
+    AKept.Stmt = nullptr;
+}
+
 TSqlStatement::TSqlStatement(TSqlConnection& Connection, const QString& Sql)
 {
     sqlite3* Db = Connection.Handle();
     if (!Db)
         throw ESqlError(QStringLiteral("The database is not open."));
+    if (Connection.FCache) {
+        TSqlCachedStatement Kept = Connection.FCache->Take(Sql);
+        if (Kept.Stmt) {
+            FStmt = Kept.Stmt;
+            FColumns = std::move(Kept.Columns);
+            FCache = Connection.FCache;
+            FCacheKey = Sql;
+            return;
+        }
+    }
     const QByteArray Text = Sql.toUtf8();
     const char* Tail = nullptr;
     int Rc = sqlite3_prepare_v2(Db, Text.constData(), int(Text.size()), &FStmt, &Tail);
@@ -57,6 +74,9 @@ TSqlStatement::TSqlStatement(TSqlConnection& Connection, const QString& Sql)
             throw ESqlError(QStringLiteral("The text holds more than one statement."));
         }
     }
+    // Prepared and checked: kept by the connection for the next use of Sql.
+    FCache = Connection.FCache;
+    FCacheKey = Sql;
 }
 
 TSqlStatement::~TSqlStatement()
@@ -65,7 +85,8 @@ TSqlStatement::~TSqlStatement()
 }
 
 TSqlStatement::TSqlStatement(TSqlStatement&& Other) noexcept
-    : FStmt(Other.FStmt), FColumns(std::move(Other.FColumns)), FColumnsBuilt(Other.FColumnsBuilt),
+    : FStmt(Other.FStmt), FColumns(std::move(Other.FColumns)), FLowerColumns(std::move(Other.FLowerColumns)),
+      FColumnsBuilt(Other.FColumnsBuilt), FCache(std::move(Other.FCache)), FCacheKey(std::move(Other.FCacheKey)),
       FHasRow(Other.FHasRow)
 {
     Other.FStmt = nullptr;
@@ -79,7 +100,10 @@ TSqlStatement& TSqlStatement::operator=(TSqlStatement&& Other) noexcept
         Finalize();
         FStmt = Other.FStmt;
         FColumns = std::move(Other.FColumns);
+        FLowerColumns = std::move(Other.FLowerColumns);
         FColumnsBuilt = Other.FColumnsBuilt;
+        FCache = std::move(Other.FCache);
+        FCacheKey = std::move(Other.FCacheKey);
         FHasRow = Other.FHasRow;
         Other.FStmt = nullptr;
         Other.FColumnsBuilt = false;
@@ -90,9 +114,18 @@ TSqlStatement& TSqlStatement::operator=(TSqlStatement&& Other) noexcept
 
 void TSqlStatement::Finalize()
 {
-    if (FStmt)
-        sqlite3_finalize(FStmt);
+    if (FStmt) {
+        if (const std::shared_ptr<TSqlStatementCache> Cache = FCache.lock()) {
+            TSqlCachedStatement Kept;
+            Kept.Stmt = FStmt;
+            Kept.Columns = std::move(FColumns);
+            Cache->Give(FCacheKey, std::move(Kept));
+        } else {
+            sqlite3_finalize(FStmt);
+        }
+    }
     FStmt = nullptr;
+    FCache.reset();
     FHasRow = false;
 }
 
@@ -287,17 +320,23 @@ QString TSqlStatement::ColumnName(int Index) const
 
 int TSqlStatement::ColumnIndex(const QString& Name) const
 {
+    // Names as the callers spell them are looked up once per statement.
+    const auto Known = FColumns.constFind(Name);
+    if (Known != FColumns.cend())
+        return Known.value();
     if (!FColumnsBuilt) {
-        FColumns.clear();
+        FLowerColumns.clear();
         const int Count = ColumnCount();
         for (int Index = 0; Index < Count; ++Index) {
             const QString Key = ColumnName(Index).toLower();
-            if (!FColumns.contains(Key))
-                FColumns.insert(Key, Index);
+            if (!FLowerColumns.contains(Key))
+                FLowerColumns.insert(Key, Index);
         }
         FColumnsBuilt = true;
     }
-    return FColumns.value(Name.toLower(), -1);
+    const int Index = FLowerColumns.value(Name.toLower(), -1);
+    FColumns.insert(Name, Index);
+    return Index;
 }
 
 int TSqlStatement::RequireColumn(const QString& Name) const

@@ -19,8 +19,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 
 class TSqlConnection;
+class TSqlStatementCache;
+struct TSqlCachedStatement;
 struct sqlite3_stmt;
 
 class TSqlStatement
@@ -28,7 +31,9 @@ class TSqlStatement
 public:
     // Prepares the first statement of Sql; text after it other than blanks,
     // semicolons and comments throws ESqlError, as does an SQL error or a
-    // closed connection.
+    // closed connection. A statement of the same text that the connection
+    // keeps prepared is taken instead, and given back (reset, unbound) when
+    // this object is destroyed.
     TSqlStatement(TSqlConnection& Connection, const QString& Sql);
     ~TSqlStatement();
     TSqlStatement(TSqlStatement&& Other) noexcept;
@@ -96,6 +101,8 @@ private:
     friend class TSqlConnection;
     // Takes over a statement prepared by the connection.
     explicit TSqlStatement(sqlite3_stmt* Stmt) : FStmt(Stmt) {}
+    // Uses a statement of the connection's cache and gives it back at the end.
+    TSqlStatement(TSqlCachedStatement&& AKept, const std::shared_ptr<TSqlStatementCache>& ACache, const QString& ASql);
 
     // The column index of Name; throws ESqlError when there is none.
     int RequireColumn(const QString& Name) const;
@@ -103,9 +110,15 @@ private:
     void Finalize();
 
     sqlite3_stmt* FStmt = nullptr;
-    // Lower-cased column name -> index, built on first use.
+    // Column name as asked -> index (-1 for none), filled as names are read;
+    // kept with the statement in the connection's cache.
     mutable QHash<QString, int> FColumns;
+    // Lower-cased column name -> index, built on the first name not yet asked.
+    mutable QHash<QString, int> FLowerColumns;
     mutable bool FColumnsBuilt = false;
+    // The cache this statement goes back to, and its text there.
+    std::weak_ptr<TSqlStatementCache> FCache;
+    QString FCacheKey;
     // True while the last Step gave a row that can be read.
     bool FHasRow = false;
 };

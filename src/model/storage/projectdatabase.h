@@ -1,0 +1,70 @@
+// One project database as the model's save and load code sees it: the
+// statements run on a connection it is handed (the open project's, or the
+// one a save writes a new file through), and the row IDs handed out for it.
+// Nothing here is global: a save into another file works on its own object
+// and never touches the open project.
+//
+// IDs: outside a counting scope, GetNextId asks the table for its largest ID
+// each time. Inside one (CountIds), each table is asked once and then counted
+// on in memory, which is what a save of a whole project needs; every row the
+// scope writes must then take its ID from here.
+#pragma once
+
+#include "model/storage/sqlconnection.h"
+#include "model/storage/sqlstatement.h"
+#include "model/storage/sqltransaction.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class TProjectDatabase
+{
+public:
+    // AConnection must outlive this object.
+    explicit TProjectDatabase(TSqlConnection& AConnection) : FConnection(AConnection) {}
+    TProjectDatabase(const TProjectDatabase&) = delete;
+    TProjectDatabase& operator=(const TProjectDatabase&) = delete;
+
+    TSqlConnection& Connection() { return FConnection; }
+
+    // As TSqlConnection::Execute; throws ESqlError.
+    void Execute(const QString& Sql, const QVariantList& Params = {});
+    void Execute(const QString& Sql, const QVariantMap& Params);
+    // One statement, bound and ready to Step() through its rows.
+    TSqlStatement Query(const QString& Sql, const QVariantList& Params = {});
+    TSqlStatement Query(const QString& Sql, const QVariantMap& Params);
+    // A scoped transaction (nests through savepoints).
+    TSqlTransaction Transaction() { return TSqlTransaction(FConnection); }
+
+    // The next free ID of Table: its largest ID + 1 (1 for an empty table).
+    // Table must be one of the schema's tables (Tdm::AllTables, any case);
+    // any other name gives 1 and is never put into a statement. Throws
+    // ESqlError when the table cannot be read, or when the next ID would be
+    // past the largest 32-bit integer (IDs are 32-bit in the model; handing
+    // out a smaller one would reuse an ID).
+    int GetNextId(const QString& Table);
+
+    // While the returned object lives, IDs are counted in memory (see above).
+    class TIdCounting
+    {
+    public:
+        explicit TIdCounting(TProjectDatabase& ADb) : FDb(&ADb) { ++FDb->FCounting; }
+        ~TIdCounting();
+        TIdCounting(TIdCounting&& AOther) noexcept : FDb(AOther.FDb) { AOther.FDb = nullptr; }
+        TIdCounting(const TIdCounting&) = delete;
+        TIdCounting& operator=(const TIdCounting&) = delete;
+        TIdCounting& operator=(TIdCounting&&) = delete;
+
+    private:
+        TProjectDatabase* FDb;
+    };
+    TIdCounting CountIds() { return TIdCounting(*this); }
+
+private:
+    TSqlConnection& FConnection;
+    int FCounting = 0;
+    // Table (as the schema spells it) -> the next ID to hand out.
+    QHash<QString, qint64> FNextIds;
+};
