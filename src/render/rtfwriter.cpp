@@ -72,6 +72,7 @@ private:
     void WriteWord(const char* Word);
     void WriteWord(const char* Word, int Value);
     void WriteCharChanges(const TWrittenChar& Target);
+    void WriteRunFormat(const TWrittenChar& Target);
     void WriteText(const QString& Text, int CodePage);
     void WriteEscapedName(const QString& Name, int CodePage);
     QByteArray Encode(QStringView Char, int CodePage);
@@ -156,19 +157,13 @@ QByteArray TWriteJob::Run(int Start, int End)
             if (const int Twips = RtfFormat::ParagraphTwips(Part.BlockFormat, Which))
                 WriteWord(Word, Twips);
         for (const TPiece& Piece : Part.Pieces) {
-            const TWrittenChar Target = Written(Piece.Format);
-            // Every run names its font: other readers do not all take \deff
-            // for a run without \f, and would read its text in another code page.
-            FCurrent.Font = -1;
-            WriteCharChanges(Target);
-            WriteText(Piece.Text, FontCodePage(Target.Font));
+            WriteRunFormat(Written(Piece.Format));
+            WriteText(Piece.Text, FontCodePage(FCurrent.Font));
         }
         if (Part.WithMark) {
             // An empty paragraph keeps the formatting of its mark.
-            if (Part.Pieces.isEmpty()) {
-                FCurrent.Font = -1;
-                WriteCharChanges(Written(Part.MarkFormat));
-            }
+            if (Part.Pieces.isEmpty())
+                WriteRunFormat(Written(Part.MarkFormat));
             WriteWord("par");
             FOut += "\r\n";
             FPendingDelimiter = false;
@@ -271,6 +266,23 @@ void TWriteJob::Delimit()
         FOut += ' ';
         FPendingDelimiter = false;
     }
+}
+
+void TWriteJob::WriteRunFormat(const TWrittenChar& Target)
+{
+    // Every run names its font, for its other characters (\loch) and for
+    // East Asian ones (\dbch with \af, \afs, \ab, \ai): other readers do
+    // not all take \deff for a run without \f (and would read its text in
+    // another code page), and give East Asian text a font, size and style of
+    // its own, kept from earlier runs unless the run names them.
+    WriteWord("loch");
+    FCurrent.Font = -1;
+    WriteCharChanges(Target);
+    WriteWord("dbch");
+    WriteWord("af", Target.Font);
+    WriteWord("afs", Target.HalfPoints);
+    WriteWord("ab", Target.Bold ? 1 : 0);
+    WriteWord("ai", Target.Italic ? 1 : 0);
 }
 
 void TWriteJob::WriteCharChanges(const TWrittenChar& Target)

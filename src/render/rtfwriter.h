@@ -10,7 +10,9 @@
 // Characters are written as \'hh escapes of their font's code page, or as
 // \uN? when that code page cannot represent them. Formats are written as
 // changes from the previous run, except the font, which every run names
-// (\fN); a blank ends the control words before text.
+// (\loch\fN), and the East Asian font, size and style, which every run
+// states (\dbch\afN\afsN\abN\aiN); a blank ends the control words before
+// text.
 //
 // Threads: reads the document only; one thread at a time per document.
 #pragma once

@@ -338,6 +338,15 @@ TEST(ProgramFiles, BackgroundTablesAndTracks)
     EXPECT_EQ(Int16At(Bytes, 84), 0xABCD);
 }
 
+TEST(ProgramFiles, NoBackgroundFileUntilItCanBeBuilt)
+{
+    TMonitorInfo Monitor;
+    TProgramInfo Program(nullptr, 128, 32);
+    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr); // background off
+    Program.SetEnabledDynamicBackground(true);
+    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr); // no background matrix yet
+}
+
 TEST(AreaFiles, TextAreaPagesAndBorderOffset)
 {
     HyperTextMatrixInfo Info;

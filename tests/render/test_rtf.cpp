@@ -252,7 +252,7 @@ TEST(Rtf, WriterUsesCodePageEscapesAndUnicodeFallback)
         << Rtf.constData();
     EXPECT_TRUE(Rtf.contains("\\'d6\\'d0a\\u-10179?\\u-8704?")) << Rtf.constData();
     // Every run names its font, the first one too.
-    EXPECT_TRUE(Rtf.contains("\\pard\\f0\\fs21 \\'d6")) << Rtf.constData();
+    EXPECT_TRUE(Rtf.contains("\\pard\\loch\\f0\\fs21\\dbch\\af0\\afs21\\ab0\\ai0 \\'d6")) << Rtf.constData();
     EXPECT_TRUE(Rtf.endsWith("\\par\r\n}"));
     // Another document code page.
     const QByteArray Western = TRtfWriter(1252).Write(Document);

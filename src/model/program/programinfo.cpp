@@ -550,6 +550,9 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
             Rows.push_back({ColumnIntOr(Query, QStringLiteral("Type"), -1),
                             ColumnIntOr(Query, QStringLiteral("RegionParamId"), 0)});
     }
+    // Hidden while loading: a region draws its content when it is first
+    // shown, not for every region of every program of the file.
+    const TRegionInfo::TDeferDrawing Deferred;
     for (const TRegionRow& Row : Rows) {
         ServeEventsWithoutInput();
         std::unique_ptr<TRegionInfo> Region;
@@ -565,8 +568,6 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
                                  .arg(Row.RegionParamId));
             continue;
         }
-        // Hidden while loading: a region draws its content when it is first
-        // shown, not for every region of every program of the file.
         Region->SetVisible(false);
         Region->SetScreen(FScreen);
         Region->LoadFromDatabase(ADb, Row.RegionParamId);

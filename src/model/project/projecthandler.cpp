@@ -119,10 +119,9 @@ void SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName)
         QFile::remove(Temporary + QStringLiteral("-journal"));
         throw;
     }
-    // The saved file becomes the open project.
-    QString Error;
-    if (!dm().OpenDatabase(AFileName, &Error))
-        throw ELedException(Error);
+    // The saved file becomes the open project; it was written and committed
+    // just now, so it is not checked page by page again.
+    dm().OpenWrittenFile(AFileName);
 }
 
 } // namespace

@@ -60,6 +60,8 @@ void TCharRegionInfo::BuildFrames()
 
 void TCharRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     DrawMarkedBackground(RegionImage()->ContentBitmap());
     RegionImage()->ContentChanged();
 }

@@ -564,6 +564,8 @@ void TPictureRegionInfo::OfficePagesReady(const TRtfRegion* AItem)
 
 void TPictureRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     TLedBitmap& Content = RegionImage()->ContentBitmap();
     Content.Clear(DefaultArgb());
     DrawBackground(Content);

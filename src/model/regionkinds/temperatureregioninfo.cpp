@@ -191,6 +191,8 @@ qint16 TTemperatureRegionInfo::GetCorrection() const
 
 void TTemperatureRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     if (!FConstructed)
         return;
     TLedBitmap& Content = RegionImage()->ContentBitmap();

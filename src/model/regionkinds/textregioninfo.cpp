@@ -248,6 +248,8 @@ std::unique_ptr<TLedBitmap> TTextRegionInfo::ComposePage(const TLedBitmap& APage
 
 void TTextRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     if (!FContentReady)
         return;
     TLedBitmap& Content = RegionImage()->ContentBitmap();

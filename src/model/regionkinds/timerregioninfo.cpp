@@ -156,6 +156,8 @@ QDateTime TTimerRegionInfo::GetAdjustedNow() const
 
 void TTimerRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     if (!FConstructed)
         return;
     TLedBitmap& Content = RegionImage()->ContentBitmap();

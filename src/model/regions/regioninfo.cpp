@@ -449,8 +449,30 @@ void TRegionInfo::DrawBackground(TLedBitmap& ABitmap) const
     FBaseInfo->DrawBackground(ABitmap.Image());
 }
 
+namespace {
+// Open TDeferDrawing scopes.
+int GDeferredDrawing = 0;
+} // namespace
+
+TRegionInfo::TDeferDrawing::TDeferDrawing()
+{
+    ++GDeferredDrawing;
+}
+
+TRegionInfo::TDeferDrawing::~TDeferDrawing()
+{
+    --GDeferredDrawing;
+}
+
+bool TRegionInfo::DrawingDeferred()
+{
+    return GDeferredDrawing > 0;
+}
+
 void TRegionInfo::Repaint()
 {
+    if (DrawingDeferred())
+        return;
     DrawBackground(FRegionImage->ContentBitmap());
     FRegionImage->ContentChanged();
 }

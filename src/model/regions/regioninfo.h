@@ -281,8 +281,23 @@ public:
     // Renders all pages into the page list before a preview. Base: nothing.
     virtual void BuildFrames();
     // Draws background and current content into the view's content bitmap.
-    // Base: the background only.
+    // Base: the background only. Does nothing while drawing is deferred.
     virtual void Repaint();
+
+    // While an object of this class lives, no region draws its content
+    // (Repaint returns at once): regions read from a project are drawn when
+    // they are first shown, not while the file is read. Scopes nest.
+    // User-interface thread only.
+    class TDeferDrawing
+    {
+    public:
+        TDeferDrawing();
+        ~TDeferDrawing();
+        TDeferDrawing(const TDeferDrawing&) = delete;
+        TDeferDrawing& operator=(const TDeferDrawing&) = delete;
+    };
+    // True while a TDeferDrawing scope is open.
+    static bool DrawingDeferred();
     // The player's page callback, on the frame thread: the next preview frame
     // (the caller owns it) or null to end the transition. ASender is null and
     // APartIndex the player's part; the kinds ignore both. Base: null.

@@ -153,7 +153,7 @@ TSqlConnection& Tdm::Target(TSqlConnection* Db) const
     return *FConnection;
 }
 
-std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Create)
+std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Create, bool CheckPages)
 {
     auto Db = std::make_unique<TSqlConnection>();
     Db->Open(FileName, Create);
@@ -163,6 +163,8 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
         TSqlStatement Schema(*Db, QStringLiteral("select count(*) as TableCount from sqlite_master"));
         Schema.Step();
     }
+    if (!CheckPages)
+        return Db;
     // A damaged or truncated file can pass the first page; the check reads
     // every page before the project relies on it.
     TSqlStatement Check(*Db, QStringLiteral("PRAGMA quick_check"));
@@ -227,6 +229,11 @@ std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName)
         }
         throw ESqlError(OpenError(FileName, Error.Message()));
     }
+}
+
+void Tdm::OpenWrittenFile(const QString& FileName)
+{
+    AdoptConnection(OpenKeyed(FileName, false, false));
 }
 
 void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)

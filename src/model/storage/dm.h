@@ -90,6 +90,10 @@ public:
     // removed again on failure). The open project is not touched. Throws
     // ESqlError with the reason.
     std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName);
+    // Makes FileName, a project file this program has just written with the
+    // current schema, the open project: keyed and read, without the check of
+    // every page and the upgrade steps an unknown file needs. Throws ESqlError.
+    void OpenWrittenFile(const QString& FileName);
     // Makes AConnection (from OpenProjectFile, or null to close) the open
     // project; DatabaseFileName becomes its file name.
     void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
@@ -130,7 +134,7 @@ private:
     // Runs one upgrade statement by itself; false when it failed.
     static bool TryExecute(TSqlConnection& Db, const QString& Sql);
     // Opens FileName on a new keyed connection; throws ESqlError.
-    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create);
+    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true);
     // OpenKeyed, then the schema and its upgrades in one transaction.
     std::unique_ptr<TSqlConnection> PrepareFile(const QString& FileName, bool Create);
     static bool IndexExists(const QString& Index, TSqlConnection& Db);
