@@ -161,7 +161,18 @@ bool TSystemConfigHandler::Init()
     QDir().mkdir(GetBinFolder());
 
     QDomDocument Doc;
-    const bool Ready = LoadConfigs(Doc) || WriteDefaultConfigs();
+    FDamagedConfigCopy.clear();
+    const bool Existed = QFileInfo::exists(GetConfigFileName());
+    bool Ready = LoadConfigs(Doc);
+    if (!Ready) {
+        Ready = WriteDefaultConfigs();
+        // A file that was there but did not read is now the defaults: the
+        // caller tells the user where the damaged file was kept.
+        if (Ready && Existed) {
+            FDamagedConfigCopy = GetConfigFileName() + QStringLiteral(".bad");
+            TLogHandler::Log(QStringLiteral("The damaged settings file was reset to the defaults and kept as %1").arg(FDamagedConfigCopy));
+        }
+    }
     LoadScanSetInfos();
     return Ready;
 }

@@ -33,6 +33,9 @@ public:
     // list (LoadScanSetInfos). False only when "configs.xml" can be neither
     // read nor created; a folder that cannot be created is not a failure.
     bool Init();
+    // After Init: the path of the kept copy ("configs.xml.bad") when Init
+    // replaced a damaged "configs.xml" by the defaults; empty otherwise.
+    const QString& DamagedConfigCopy() const { return FDamagedConfigCopy; }
 
     // Folders, each ending in "/".
     QString GetAppFolder() const;
@@ -203,6 +206,7 @@ private:
     void StoreScanSetList(const QList<TScanSetInfo>& List, int ScanFileStart, const QStringList& Problems);
 
     QString FProjectFolderOverride;
+    QString FDamagedConfigCopy;
 
     // The scan-setting list; written on the user-interface thread only, read from any.
     mutable QMutex FScanSetLock;

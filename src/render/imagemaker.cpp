@@ -1,5 +1,6 @@
 #include "render/imagemaker.h"
 
+#include "common/serveevents.h"
 #include "common/colorfilter.h"
 #include "common/imagesizelimit.h"
 #include "common/loghandler.h"
@@ -118,12 +119,6 @@ public:
 private:
     bool FYellowAsBlue;
 };
-
-void ProcessPendingEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -283,7 +278,7 @@ std::unique_ptr<ImageMaker::TBitmapList> ImageMaker::MakePages(const QString& AF
             Painter.drawImage(QPoint(0, 0), Picture, QRect(0, Top, Picture.width(), Rows));
         }
         Pages->Add(MakeLedBitmap(TLedBitmap(Page.convertToFormat(QImage::Format_RGB888)), AFlag).release());
-        ProcessPendingEvents();
+        ServeEventsWithoutInput();
     }
     return Pages;
 }

@@ -250,6 +250,12 @@ void TdlgMonitorSetting::BuildForm()
     Buttons->addWidget(FReadParams);
     Buttons->addStretch();
     Buttons->addWidget(FOk);
+    if (FRules.AllowCancel()) {
+        FCancel = Named(new QPushButton(FormText(QStringLiteral("btnCancel.Caption"), QStringLiteral("取消")), PanelButtons),
+                        QStringLiteral("btnCancel"));
+        Buttons->addWidget(FCancel);
+        connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+    }
     Main->addWidget(PanelButtons);
 
     // User changes go to the rules.

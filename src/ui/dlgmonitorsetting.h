@@ -57,6 +57,8 @@ public:
     QWidget* PanelAdvancedParams() const { return FPanelAdvanced; }
     QPushButton* btnAdvanced() const { return FAdvanced; }
     QPushButton* btnOK() const { return FOk; }
+    // Null when the dialog closes only through OK.
+    QPushButton* btnCancel() const { return FCancel; }
     TSignSpinEdit* edtDotFrequency() const { return FDotFrequency; }
     QCheckBox* chkDotFrequencyAuto() const { return FDotFrequencyAuto; }
     TSignSpinEdit* edtLineBlanking() const { return FLineBlanking; }
@@ -123,4 +125,5 @@ private:
     QTextEdit* FCardAdvancedParams = nullptr;
     QPushButton* FReadParams = nullptr;
     QPushButton* FOk = nullptr;
+    QPushButton* FCancel = nullptr;
 };

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -163,6 +164,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::ProgramSelected, this, &TMainForm::ShowProgram);
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
+    FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
 
     FTreePictures = new QTreeWidget;
@@ -321,6 +323,15 @@ bool TMainForm::FormCreate()
         TLogHandler::Log(QStringLiteral("The system configuration could not be read or created"));
         ShowWarningBox(this, Text(QStringLiteral("Comm.InitFail"), QStringLiteral("初始化失败！")), FTitle);
         return false;
+    }
+    // Settings the user may have changed (the project key among them) are
+    // the defaults again: the user learns it and where the old file is.
+    if (!Config->DamagedConfigCopy().isEmpty()) {
+        ShowWarningBox(this,
+                       Texts->GetMessageFmt(QStringLiteral("Comm.ConfigResetToDefaults"),
+                                            QStringLiteral("系统配置文件已损坏，已恢复为默认设置。损坏的文件保存为：%s"),
+                                            {QDir::toNativeSeparators(Config->DamagedConfigCopy())}),
+                       FTitle);
     }
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {

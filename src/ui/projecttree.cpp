@@ -481,6 +481,10 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
 {
     if (!ANode)
         return false;
+    if (!CanEdit()) {
+        SetNodeText(ANode, ModelName(ANode));
+        return false;
+    }
     const QString OldName = ModelName(ANode);
     bool Stored = false;
     if (!ANewText.isEmpty() && ANewText != OldName) {
@@ -519,6 +523,11 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
     return Stored;
 }
 
+bool TProjectTree::CanEdit() const
+{
+    return !FCanEdit || FCanEdit();
+}
+
 void TProjectTree::StartRename()
 {
     QTreeWidgetItem* Node = currentItem();
@@ -534,7 +543,7 @@ void TProjectTree::StartRename()
 bool TProjectTree::DeleteNode(QTreeWidgetItem* ANode, bool AAsk)
 {
     QTreeWidgetItem* Node = ANode ? ANode : currentItem();
-    if (!Node || !FScreens)
+    if (!Node || !FScreens || !CanEdit())
         return false;
     const int Level = GetNodeLevel(Node);
     if (Level == LevelScreen && FScreens->Count() <= 1) {
@@ -612,6 +621,8 @@ bool TProjectTree::MoveNodeDown(QTreeWidgetItem* ANode)
 
 bool TProjectTree::MoveNode(QTreeWidgetItem* ANode, int ADelta)
 {
+    if (!CanEdit())
+        return false;
     QTreeWidgetItem* Node = ANode ? ANode : currentItem();
     if (!Node) {
         Warn(QStringLiteral("Messages.AskToSelectOneTreeNode"), QStringLiteral("请选择一个节点！"));
@@ -742,7 +753,7 @@ void TProjectTree::CopyNode(QTreeWidgetItem* ANode)
 QTreeWidgetItem* TProjectTree::PasteNode(QTreeWidgetItem* ATarget)
 {
     QTreeWidgetItem* Target = ATarget ? ATarget : currentItem();
-    if (!FCopySource || !Target)
+    if (!FCopySource || !Target || !CanEdit())
         return nullptr;
     if (FOnBeforePaste)
         FOnBeforePaste();
@@ -828,7 +839,7 @@ QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
 
 QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
 {
-    if (!FCurrentScreen || !FScreens)
+    if (!FCurrentScreen || !FScreens || !CanEdit())
         return nullptr;
     std::unique_ptr<TLedFactory> Copy;
     try {

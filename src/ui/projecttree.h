@@ -141,6 +141,11 @@ public:
     // copy; returns its node (null on failure, after an error box).
     QTreeWidgetItem* CloneCurrentScreen();
 
+    // Asked before every edit of the project's structure or names (rename,
+    // delete, move, drop, paste, clone): false refuses the edit, as while
+    // the project is being saved or opened. Empty allows every edit.
+    void SetEditGuard(std::function<bool()> ACanEdit) { FCanEdit = std::move(ACanEdit); }
+    bool CanEdit() const;
     // Run before a paste (the main window saves the project); may be empty.
     void SetOnBeforePaste(const std::function<void()>& AHandler) { FOnBeforePaste = AHandler; }
 
@@ -189,6 +194,7 @@ private:
     QTreeWidgetItem* FCopySource = nullptr;
     bool FUpdating = false;
     std::function<void()> FOnBeforePaste;
+    std::function<bool()> FCanEdit;
 
     QMenu* FMenu = nullptr;
     QAction* FActMoveUp = nullptr;

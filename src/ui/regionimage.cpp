@@ -186,7 +186,7 @@ void TRegionImage::SetSelected(bool AValue)
     if (AValue == FSelected)
         return;
     FSelected = AValue;
-    if (FSelected)
+    if (FSelected && FEditable)
         raise();
     update();
 }
@@ -423,7 +423,7 @@ void TRegionImage::UpdateCursor()
 void TRegionImage::mousePressEvent(QMouseEvent* AEvent)
 {
     QWidget::mousePressEvent(AEvent);
-    if (FPlaying || AEvent->button() != Qt::LeftButton)
+    if (FPlaying || AEvent->button() != Qt::LeftButton || !FEditable)
         return;
     SetSelected(true);
     if (FOnSelect)

@@ -59,10 +59,11 @@ public:
     static THitMode HitTest(int X, int Y, int AWidth, int AHeight);
 
     // Whether the user may move and resize the control (true by default).
-    void SetEditable(bool AValue) { FEditable = AValue; }
+    void SetEditable(bool AValue) override { FEditable = AValue; }
     bool IsEditable() const { return FEditable; }
     // Whether the selection frame is drawn (false for a program's background).
-    void SetShowFrame(bool AValue);
+    void SetShowFrame(bool AValue) override;
+    void SendToBack() override { lower(); }
     bool IsShowFrame() const { return FShowFrame; }
     THitMode HitMode() const { return FHitMode; }
     bool IsDragging() const { return FDragging; }

@@ -11,11 +11,12 @@
 #include "ui/ledapplication.h"
 #include "ui/mainform.h"
 #include "ui/qtmessageboxes.h"
+#include "ui/quitafter.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLockFile>
-#include <QTimer>
+#include <memory>
 
 int TStartup::Run(int argc, char** argv)
 {
@@ -46,6 +47,12 @@ int TStartup::Run(int argc, char** argv)
     RegisterDynamicEffects();
     InstallBuiltInPictures();
 
+    // Counted from here, so that a box shown during start-up ends as well.
+    std::unique_ptr<TQuitAfter> Quit;
+    if (Parser.isSet(QuitAfter))
+        Quit = std::make_unique<TQuitAfter>(Parser.value(QuitAfter).toInt());
+    const auto QuitRequested = [&Quit] { return Quit && Quit->Requested(); };
+
     auto Splash = std::make_unique<TFormSplash>();
     Splash->show();
     App.processEvents();
@@ -59,10 +66,7 @@ int TStartup::Run(int argc, char** argv)
     Splash->finish(&MainForm);
     Splash.reset();
 
-    if (Parser.isSet(QuitAfter))
-        QTimer::singleShot(Parser.value(QuitAfter).toInt(), &MainForm, &QWidget::close);
-
-    const int ExitCode = App.exec();
+    const int ExitCode = QuitRequested() ? 0 : App.exec();
     TLogHandler::Log(QStringLiteral("ledsign stopped"));
     return ExitCode;
 }

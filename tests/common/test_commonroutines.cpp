@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(CommonRoutines, Splitting)
@@ -156,10 +157,26 @@ TEST(CommonRoutines, FilesAndFolders)
     }
     QDir(Dir.path()).mkdir(QStringLiteral("sub.log"));
     QStringList List;
-    EXPECT_EQ(ListFolderFiles(Dir.path(), QStringLiteral("*.log"), List, true), 2);
+    EXPECT_EQ(ListFolderFiles(Dir.path(), QStringLiteral("*.log"), List, false), 2);
     List.sort();
     EXPECT_TRUE(List[0].endsWith(QStringLiteral("/a.log")));
     EXPECT_EQ(ListFolderFiles(QString(), QStringLiteral("*"), List, false), 0);
+
+    // By creation, which counts whole seconds: "z" made a second before "y"
+    // comes first, whatever the folder's own order or the names say.
+    QTemporaryDir Aged;
+    const auto Make = [&Aged](const char* AName) {
+        QFile F(Aged.filePath(QString::fromLatin1(AName)));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    };
+    Make("z.log");
+    const qint64 Second = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == Second)
+        QThread::msleep(10);
+    Make("y.log");
+    ASSERT_EQ(ListFolderFiles(Aged.path(), QStringLiteral("*.log"), List, true), 2);
+    EXPECT_TRUE(List[0].endsWith(QStringLiteral("/z.log"))) << List.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(List[1].endsWith(QStringLiteral("/y.log")));
 
     EXPECT_EQ(GetFileWriteTime(Dir.filePath(QStringLiteral("missing"))), ZeroDateTime());
     const QDateTime Written = GetFileWriteTime(Dir.filePath(QStringLiteral("a.log")));

@@ -227,6 +227,14 @@ TEST_F(MonitorSettingRulesTest, BoardPresetsRoundTheSizeToWholeBoards)
     EXPECT_EQ(Rules->ColorModeIndex(), 1);
     EXPECT_EQ(Rules->Width() % 64, 0);
     EXPECT_EQ(Rules->RowDotText(), QStringLiteral("64"));
+
+    // Other boards then: the choice and the board and colour the user had stay.
+    Rules->UserSelectPreset(TMonitorSettingRules::PresetOther);
+    EXPECT_EQ(Rules->PresetIndex(), int(TMonitorSettingRules::PresetOther));
+    EXPECT_TRUE(Rules->PanelOtherVisible());
+    EXPECT_EQ(Rules->BoardTypeIndex(), 1);
+    EXPECT_EQ(Rules->ColorModeIndex(), 1);
+    EXPECT_EQ(Rules->WidthIncrement(), 1);
 }
 
 TEST_F(MonitorSettingRulesTest, AutomaticDotFrequencyAndLineBlankingFollowTheWidth)

@@ -3,6 +3,7 @@
 // with the zoom, dragging a region with the mouse, switching screens (hidden
 // programs, colour filter), the running border re-laying the canvas out, and
 // closing the window with regions on the canvas.
+#include "ui/cardmodelsetup.h"
 #include "ui/framemonitor.h"
 
 #include "common/colorfilter.h"
@@ -45,7 +46,7 @@ protected:
     {
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         MessageBoxes::Install(FBoxes);
-        WriteCardModels();
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
         FForm = std::make_unique<TMainForm>();
         ASSERT_TRUE(FForm->FormCreate());
         FForm->show();
@@ -64,21 +65,6 @@ protected:
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
-    }
-
-    void WriteCardModels()
-    {
-        TCardModelInfo Info;
-        Info.Name = QStringLiteral("M4S");
-        Info.ColorCount = 1;
-        Info.MaxWidth = 1024;
-        Info.MaxHeight = 256;
-        Info.MaxArea = 1024 * 256;
-        Info.CapacityKB = 512;
-        Info.MaxProgramCount = 8;
-        Info.MaxRegionCount = 8;
-        QDir().mkpath(FFolder.File(QStringLiteral("config")));
-        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(), {Info});
     }
 
     // Appends a program of AScreen's size made on the canvas, as the insert
@@ -198,6 +184,31 @@ TEST_F(CanvasTest, ARegionIsAControlOnTheCanvasThatTheMouseMoves)
     EXPECT_EQ(Region->GetY(), 8);
     EXPECT_EQ(Control->pos(), QPoint(28, 16));
     EXPECT_TRUE(FForm->Modified());
+}
+
+// A click and a drag on the empty canvas hit the program's background: it
+// stays where it is, unframed, behind the regions, which stay on top.
+TEST_F(CanvasTest, TheEmptyCanvasIsABackgroundTheMouseDoesNotMove)
+{
+    TProgramInfo* Program = AddProgram(Screen, Panel);
+    Canvas->SelectProgram(0, 0);
+    TTextRegionInfo* Region = AddRegion(Program, QRect(10, 5, 32, 16));
+    auto* Control = dynamic_cast<TRegionImage*>(Region->RegionImage());
+    auto* Background = dynamic_cast<TRegionImage*>(Program->BackgroundView());
+    ASSERT_NE(Control, nullptr);
+    ASSERT_NE(Background, nullptr);
+    EXPECT_FALSE(Background->IsShowFrame());
+    EXPECT_FALSE(Background->IsEditable());
+    const QRect Before = Background->geometry();
+
+    const QPoint Empty(200, 40);
+    ASSERT_EQ(Panel->childAt(Empty), Background);
+    Mouse(Background, QEvent::MouseButtonPress, Empty, Qt::LeftButton, Qt::LeftButton);
+    Mouse(Background, QEvent::MouseMove, Empty + QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
+    Mouse(Background, QEvent::MouseButtonRelease, Empty + QPoint(30, 10), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Background->geometry(), Before);
+    EXPECT_EQ(Panel->childAt(Control->geometry().center()), Control);
+    EXPECT_TRUE(Control->isVisible());
 }
 
 // Another screen hides the programs of the one before and sets the colour

@@ -1,5 +1,6 @@
 // The screen-parameter dialog driven through its widgets: choose a card
 // model, give a size beyond its limits, press OK and read the values.
+#include "ui/cardmodelsetup.h"
 #include "ui/dlgmonitorsetting.h"
 
 #include "common/languagehandler.h"
@@ -31,8 +32,7 @@ namespace
 
 TCardModelInfo Model(const char* Name, int ColorCount, int MaxWidth, int MaxHeight, int MaxArea)
 {
-    TCardModelInfo Info;
-    Info.Name = QString::fromUtf8(Name);
+    TCardModelInfo Info = TCardModelSetup::Model(Name);
     Info.ColorCount = ColorCount;
     Info.MaxWidth = MaxWidth;
     Info.MaxHeight = MaxHeight;
@@ -66,11 +66,9 @@ protected:
                   "<ScanSetInfo><Name>RGB</Name><ColorCount>3</ColorCount></ScanSetInfo>"
                   "</ScanSetInfos></ConfigsInfo>\n");
         GSystemConfigHandler()->LoadScanSetInfos();
-        TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(),
-                                   {Model("M4S", 1, 2048, 128, 65536), Model("M4S", 2, 2048, 128, 32768),
-                                    Model("M8", 1, 4096, 256, 131072), Model("M8", 2, 4096, 256, 65536),
-                                    Model("M8", 3, 4096, 256, 43008)});
-        TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+        TCardModelSetup::Install({Model("M4S", 1, 2048, 128, 65536), Model("M4S", 2, 2048, 128, 32768),
+                                  Model("M8", 1, 4096, 256, 131072), Model("M8", 2, 4096, 256, 65536),
+                                  Model("M8", 3, 4096, 256, 43008)});
         // Without a selected language the code is empty: "M4S_.rtf".
         WriteFile(Config + QStringLiteral("M4S_.rtf"), "{\\rtf1\\ansi Up to 2048 x 128 dots.\\par}");
     }
@@ -178,14 +176,22 @@ TEST_F(DlgMonitorSettingTest, PresetAndAdvancedToggle)
     Dialog.btnAdvanced()->click();
     EXPECT_FALSE(Dialog.PanelAdvancedParams()->isVisible());
 
-    // Choosing the other preset shows the board types.
+    // Choosing the other preset shows the board types; the choice stays,
+    // and so does the dual colour chosen before.
+    Dialog.PresetButton(1)->click();
+    ASSERT_EQ(Dialog.Rules().ColorModeIndex(), 1);
     Dialog.PresetButton(2)->click();
     EXPECT_TRUE(Dialog.findChild<QWidget*>(QStringLiteral("pnlOther"))->isVisible());
+    EXPECT_TRUE(Dialog.PresetButton(2)->isChecked());
+    EXPECT_EQ(Dialog.Rules().ColorModeIndex(), 1);
     Dialog.cmbBoardType()->setCurrentIndex(2);
     EXPECT_TRUE(Dialog.PresetButton(2)->isChecked());
     EXPECT_EQ(Dialog.edtMonitorWidth()->singleStep(), 1);
-    Dialog.reject();
+    // Cancel closes without OK.
+    ASSERT_NE(Dialog.btnCancel(), nullptr);
+    Dialog.btnCancel()->click();
     EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(TdlgMonitorSetting(nullptr, false).btnCancel(), nullptr);
 }
 
 TEST(DlgMonitorSettingHelp, ShippedHelpTextsRead)

@@ -27,6 +27,7 @@
 #include "model/regionkinds/systemrtfregion.h"
 #include "render/resourcehelper.h"
 #include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
@@ -50,24 +51,13 @@
 namespace
 {
 
+// Per kind: two text regions, one of each other kind.
 TCardModelInfo Model(const char* AName, int APrograms, int ARegions)
 {
-    TCardModelInfo Info;
-    Info.Name = QString::fromLatin1(AName);
-    Info.ColorCount = 1;
-    Info.MaxWidth = 1024;
-    Info.MaxHeight = 256;
-    Info.MaxArea = 1024 * 256;
-    Info.CapacityKB = 512;
-    Info.MaxProgramCount = APrograms;
-    Info.MaxRegionCount = ARegions;
-    Info.CanAddText = true;
+    TCardModelInfo Info = TCardModelSetup::Model(AName, APrograms, ARegions);
     Info.MaxTextRegionCount = 2;
-    Info.CanAddPicture = true;
     Info.MaxPictureRegionCount = 1;
-    Info.CanAddClock = true;
     Info.MaxClockRegionCount = 1;
-    Info.CanAddWatch = true;
     Info.MaxWatchRegionCount = 1;
     Info.CanAddFlashText = true;
     Info.MaxFlashTextRegionCount = 1;
@@ -89,9 +79,7 @@ public:
         TCardModelInfo Tiny = Model("MC2", 1, 2);
         Tiny.CanAddClock = false;
         Tiny.CanAddFlashText = false;
-        QDir().mkpath(FFolder.File(QStringLiteral("config")));
-        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(),
-                                   {Model("M4S", 3, 8), Tiny});
+        TCardModelSetup::Write({Model("M4S", 3, 8), Tiny});
     }
 
     void TearDown() override
@@ -124,6 +112,7 @@ public:
     bool RunDialog(TdlgMonitorSetting& ADialog)
     {
         ++FDialogs;
+        FDialogTitle = ADialog.windowTitle();
         if (!FDialogAccepts)
             return false;
         ADialog.show();
@@ -205,6 +194,7 @@ public:
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
     std::unique_ptr<TMainForm> FForm;
     int FDialogs = 0;
+    QString FDialogTitle;
     bool FDialogAccepts = true;
     QString FDialogModel = QStringLiteral("M4S");
     int FDialogWidth = 256;
@@ -467,6 +457,9 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     Form.Project().ActionNewProjectExecute();
     ASSERT_EQ(Form.Screens().Count(), 1);
     EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 256);
+    // The dialog named the screen it made.
+    EXPECT_TRUE(FDialogTitle.endsWith(QStringLiteral(" - ") + Form.Screens().GetItem(0)->MonitorInfo()->Name()))
+        << FDialogTitle.toStdString();
     EXPECT_NE(Form.ProjectFileName(), Default);
     EXPECT_FALSE(Form.Modified());
     const QString NewFile = Form.ProjectFileName();
@@ -514,7 +507,20 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
         GetProjectHandler()->SaveProject(Screens, Exported);
         dm().OpenDatabase(Form.ProjectFileName());
     }
+    // Unsaved changes are offered for saving first; Cancel stops before
+    // the file is chosen.
+    Form.Insert().AddProgram(true);
     FChosenFile = Exported;
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idCancel);
+    const int Dialogs = FFileDialogs;
+    Form.Project().ActionImportProjectExecute();
+    EXPECT_EQ(FFileDialogs, Dialogs);
+    EXPECT_EQ(BoxTexts(), QStringList{GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectChangedPrompt"),
+                                                                     QStringLiteral("工程内容也改变，保存吗？"))});
+    ASSERT_TRUE(Form.Modified());
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+
     FBoxes->ClearRequests();
     FBoxes->SetAnswer(idNo);
     Form.Project().ActionImportProjectExecute();
@@ -527,6 +533,140 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
     EXPECT_EQ(QFileInfo(Form.ProjectFileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
     EXPECT_FALSE(Form.Modified());
+}
+
+// While a save or an open runs, the events the model's loops serve (a timer
+// here, as a click or a shortcut that got through would be) can neither save,
+// open nor change the project: the file is written once, nothing is freed
+// under the writer, and the open project is the one read.
+TEST_F(MainActionsTest, NothingChangesOrSavesTheProjectWhileItIsSavedOrOpened)
+{
+    const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    QString OtherText;
+    {
+        TLedFactoryList Screens;
+        for (const char* Name : {"别的1", "别的2"}) {
+            auto* Screen = new TLedFactory();
+            Screen->MonitorInfo()->SetName(QString::fromUtf8(Name));
+            Screens.Add(Screen);
+        }
+        GetProjectHandler()->SaveProject(Screens, Other);
+        OtherText = ProjectText(Screens);
+        dm().OpenDatabase(QString());
+    }
+    const struct
+    {
+        const char* Name;
+        bool Open; // the operation under way: open Other, else save
+        std::function<void(TMainForm&)> During;
+    } Cases[] = {
+        {"save during a save", false, [](TMainForm& F) { F.Project().ActionSaveProjectExecute(); }},
+        {"save as during a save", false, [](TMainForm& F) { F.Project().ActionSaveAsProjectExecute(); }},
+        {"delete a screen during a save", false, [](TMainForm& F) { F.ProjectTree()->DeleteNode(F.ProjectTree()->topLevelItem(0), false); }},
+        {"delete command during a save", false, [](TMainForm& F) { F.Action(QStringLiteral("ToolButtonDelete"))->trigger(); }},
+        {"rename during a save", false, [](TMainForm& F) { F.ProjectTree()->RenameNode(F.ProjectTree()->topLevelItem(0), QStringLiteral("改")); }},
+        {"insert during a save", false, [](TMainForm& F) { F.Insert().ActionAddProgramExecute(); }},
+        {"open during a save", false, [](TMainForm& F) { F.Project().ActionOpenProjectExecute(); }},
+        {"save during an open", true, [](TMainForm& F) { F.Project().ActionSaveProjectExecute(); }},
+        {"delete a screen during an open", true, [](TMainForm& F) { F.ProjectTree()->DeleteNode(F.ProjectTree()->topLevelItem(0), false); }},
+        {"reset during an open", true, [](TMainForm& F) { F.Project().ActionResetExecute(); }},
+    };
+    TMainForm& Form = CreateForm();
+    Form.Insert().AddScreen(true, false, false);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Default = Form.ProjectFileName();
+    const QString Before = ProjectText(Form.Screens());
+    const QString SavedAs = FFolder.File(QStringLiteral("Elsewhere/saved-as.ledprj"));
+    FBoxes->SetAnswer(idYes);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Form.ProjectFileName() != Default) {
+            FChosenFile = Default;
+            Form.Project().ActionOpenProjectExecute();
+            ASSERT_EQ(ProjectText(Form.Screens()), Before);
+        }
+        Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1));
+        FChosenFile = Case.Open ? Other : SavedAs;
+
+        bool Fired = false;
+        bool WhileWorking = false;
+        QTimer::singleShot(0, &Form, [&] {
+            Fired = true;
+            WhileWorking = Form.Project().IsWorking();
+            Case.During(Form);
+        });
+        if (Case.Open)
+            Form.Project().ActionOpenProjectExecute();
+        else
+            EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+        EXPECT_TRUE(Fired);
+        EXPECT_TRUE(WhileWorking);
+        EXPECT_FALSE(Form.Project().IsWorking());
+        EXPECT_FALSE(Form.Modified());
+        EXPECT_EQ(ProjectText(Form.Screens()), Case.Open ? OtherText : Before);
+        EXPECT_EQ(Form.ProjectFileName(), Case.Open ? Other : Default);
+        EXPECT_FALSE(QFileInfo::exists(SavedAs));
+    }
+    FForm.reset();
+    dm().OpenDatabase(QString());
+    // Written once each: what was saved, and the opened file untouched.
+    EXPECT_EQ(ProjectFileText(Default), Before);
+    EXPECT_EQ(ProjectFileText(Other), OtherText);
+}
+
+// Yes to "save changes?" with a save that fails: the command stops, the
+// window stays open and the project keeps its changes.
+TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(TMainForm&)> Command;
+    } Cases[] = {
+        {"close", [](TMainForm& F) { EXPECT_FALSE(F.close()); }},
+        {"open", [](TMainForm& F) { F.Project().ActionOpenProjectExecute(); }},
+        {"new", [](TMainForm& F) { F.Project().ActionNewProjectExecute(); }},
+        {"reset", [](TMainForm& F) { F.Project().ActionResetExecute(); }},
+        {"import", [](TMainForm& F) { F.Project().ActionImportProjectExecute(); }},
+    };
+    const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    {
+        TLedFactoryList Screens;
+        Screens.Add(new TLedFactory());
+        GetProjectHandler()->SaveProject(Screens, Other);
+        dm().OpenDatabase(QString());
+    }
+    // The project lives in a folder that then becomes a plain file: every
+    // save fails.
+    const QString Gone = FFolder.File(QStringLiteral("Gone"));
+    TMainForm& Form = CreateForm();
+    FChosenFile = Gone + QStringLiteral("/mine.ledprj");
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.ProjectFileName(), FChosenFile);
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Modified());
+    const QString Before = ProjectText(Form.Screens());
+    ASSERT_TRUE(QDir(Gone).removeRecursively());
+    QFile Blocker(Gone);
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+    Blocker.close();
+    FChosenFile = Other;
+    FBoxes->SetAnswer(idYes);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FBoxes->ClearRequests();
+        const int Dialogs = FFileDialogs + FDialogs;
+        Case.Command(Form);
+        EXPECT_EQ(FBoxes->Requests().size(), 2); // the question, then why the save failed
+        EXPECT_EQ(FFileDialogs + FDialogs, Dialogs);
+        EXPECT_TRUE(Form.Modified());
+        EXPECT_TRUE(Form.isVisible());
+        EXPECT_EQ(Form.ProjectFileName(), Gone + QStringLiteral("/mine.ledprj"));
+        EXPECT_EQ(ProjectText(Form.Screens()), Before);
+    }
+    FBoxes->SetAnswer(idNo);
+    FForm.reset();
+    QFile::remove(Gone);
 }
 
 } // namespace

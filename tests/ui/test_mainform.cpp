@@ -23,6 +23,7 @@
 #include "ui/framemonitor.h"
 #include "ui/projecttree.h"
 #include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
 #include "ui/errorlog.h"
 #include "ui/formsplash.h"
 #include "ui/ledapplication.h"
@@ -101,25 +102,10 @@ protected:
         MessageBoxes::Install(nullptr);
     }
 
-    void WriteCardModels()
-    {
-        TCardModelInfo Info;
-        Info.Name = QStringLiteral("M4S");
-        Info.ColorCount = 1;
-        Info.MaxWidth = 1024;
-        Info.MaxHeight = 256;
-        Info.MaxArea = 1024 * 256;
-        Info.CapacityKB = 512;
-        Info.MaxProgramCount = 8;
-        Info.MaxRegionCount = 8;
-        QDir().mkpath(FFolder.File(QStringLiteral("config")));
-        TCardModelFileWriter::Save(FFolder.File(QStringLiteral("config/")) + TCardModelInfoHandler::FileName(), {Info});
-    }
-
     // A created main window over a configuration with a card model table.
     TMainForm& CreateForm()
     {
-        WriteCardModels();
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
         FForm = std::make_unique<TMainForm>();
         EXPECT_TRUE(FForm->FormCreate());
         return *FForm;
@@ -142,6 +128,30 @@ TEST_F(MainFormTest, WithoutCardModelsCreationFailsWithItsMessage)
     EXPECT_EQ(FBoxes->Requests()[0].Text,
               GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.LoadSystemConfigFail"),
                                           QStringLiteral("加载系统配置失败！")));
+}
+
+// A damaged settings file that start-up replaced by the defaults is named to
+// the user with the copy it kept; a sound one is not mentioned.
+TEST_F(MainFormTest, ADamagedSettingsFileResetToDefaultsIsReported)
+{
+    const QString FileName = GSystemConfigHandler()->GetConfigFileName();
+    for (const bool Damaged : {false, true}) {
+        SCOPED_TRACE(Damaged);
+        if (Damaged)
+            WriteBytes(FileName, "<ConfigsInfo><unclosed");
+        FBoxes->ClearRequests();
+        CreateForm();
+        const QString Copy = FileName + QStringLiteral(".bad");
+        QStringList Texts;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Texts.append(Request.Text);
+        EXPECT_EQ(Texts.size(), Damaged ? 1 : 0) << Texts.join(QLatin1Char('|')).toStdString();
+        if (Damaged) {
+            EXPECT_TRUE(Texts[0].contains(QDir::toNativeSeparators(Copy)));
+            EXPECT_EQ(ReadBytes(Copy), QByteArray("<ConfigsInfo><unclosed"));
+        }
+        FForm.reset();
+    }
 }
 
 // Without a usable last project the default project file gets one default

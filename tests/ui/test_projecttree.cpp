@@ -18,6 +18,7 @@
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
 #include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
 #include "ui/projecttree.h"
 
 #include <QDir>
@@ -29,22 +30,8 @@ namespace
 
 TCardModelInfo CardModel(const char* AName, qint32 AMaxText)
 {
-    TCardModelInfo Info;
-    Info.Name = QString::fromLatin1(AName);
-    Info.ColorCount = 1;
-    Info.MaxWidth = 1024;
-    Info.MaxHeight = 256;
-    Info.MaxArea = 1024 * 256;
-    Info.CapacityKB = 512;
-    Info.MaxProgramCount = 8;
-    Info.MaxRegionCount = 8;
+    TCardModelInfo Info = TCardModelSetup::Model(AName);
     Info.MaxTextRegionCount = AMaxText;
-    Info.MaxPictureRegionCount = 8;
-    Info.MaxClockRegionCount = 8;
-    Info.MaxWatchRegionCount = 8;
-    Info.MaxTimingRegionCount = 8;
-    Info.MaxTemperatureRegionCount = 8;
-    Info.MaxFlashTextRegionCount = 8;
     return Info;
 }
 
@@ -59,10 +46,7 @@ public:
         QString Error;
         ASSERT_TRUE(dm().OpenDatabase(FFolder.File(QStringLiteral("tree.ledprj")), &Error)) << Error.toStdString();
         // "WIDE" allows two text regions per program, "TIGHT" one.
-        ASSERT_TRUE(QDir().mkpath(GSystemConfigHandler()->GetConfigFolder()));
-        TCardModelFileWriter::Save(GSystemConfigHandler()->GetConfigFolder() + TCardModelInfoHandler::FileName(),
-                                   {CardModel("WIDE", 2), CardModel("TIGHT", 1)});
-        TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+        TCardModelSetup::Install({CardModel("WIDE", 2), CardModel("TIGHT", 1)});
 
         // 屏幕1 (512 × 64, WIDE): 节目1 [字幕1, 图文1, 时钟1], 节目2 [字幕1]
         // 屏幕2 (128 × 32, TIGHT): 节目1 [字幕1]

@@ -1,6 +1,7 @@
 #include "model/program/programinfo.h"
 #include "model/storage/projectdatabase.h"
 
+#include "common/serveevents.h"
 #include "common/common.h"
 #include "common/loghandler.h"
 #include "common/imagesizelimit.h"
@@ -42,15 +43,6 @@ constexpr quint32 StyleModeFactor = 65536;  // DynamicBackgroundStyle column: st
 QDateTime WholeSeconds(const QDateTime& AValue)
 {
     return AValue.isValid() ? AValue.addMSecs(-AValue.time().msec()) : AValue;
-}
-
-// Lets the window repaint between regions of a long save or load. User input
-// is left queued: the model must not change while it is being written or
-// read.
-void ServeMessageQueue()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The fill bitmap in BMP file form; empty for none.
@@ -118,9 +110,14 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     FBackgroundView = TRegionViewFactory::Create(AOwner);
     FBackgroundView->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
     FBackgroundView->SetMaxSize(Width, Height);
+    // Only shows the background: no frame, not moved or selected by the
+    // mouse, behind the regions' controls.
+    FBackgroundView->SetShowFrame(false);
+    FBackgroundView->SetEditable(false);
     FBackgroundView->SetOnResize([this] { FBackgroundView->UpdateImageSize(); });
     FBackgroundView->SetBounds(0, 0, Width, Height);
     FBackgroundView->UpdateImageSize();
+    FBackgroundView->SendToBack();
     FBackgroundView->SetVisible(AVisible);
 
     FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
@@ -466,7 +463,7 @@ void TProgramInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint3
                      {AId, FileName});
 
     for (const TRegionInfo* Region : *FRegions) {
-        ServeMessageQueue();
+        ServeEventsWithoutInput();
         const int RegionInfoId = ADb.GetNextId(QStringLiteral("RegionInfo"));
         const int RegionParamsId = ADb.GetNextId(QStringLiteral("RegionParams"));
         ADb.Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
@@ -559,7 +556,7 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
     // shown, not for every region of every program of the file.
     const TRegionInfo::TDeferDrawing Deferred;
     for (const TRegionRow& Row : Rows) {
-        ServeMessageQueue();
+        ServeEventsWithoutInput();
         std::unique_ptr<TRegionInfo> Region;
         if (IsKnownRegionType(Row.Type))
             Region = CreateRegion(TRegionType(Row.Type), FParent, IRegionView::DefaultMinSize,

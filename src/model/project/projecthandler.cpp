@@ -1,5 +1,6 @@
 #include "model/project/projecthandler.h"
 
+#include "common/serveevents.h"
 #include "common/apppaths.h"
 #include "common/languagehandler.h"
 #include "common/ledexception.h"
@@ -24,13 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Lets the user interface repaint between screens of a long load or save.
-void ServeEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 QString ReasonOf(const std::exception& AError)
 {
@@ -62,7 +56,7 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 {
     const TProjectDatabase::TIdCounting Counting = ADb.CountIds();
     for (TLedFactory* Screen : AScreens) {
-        ServeEvents();
+        ServeEventsWithoutInput();
         Screen->SaveToDatabase(ADb, ADb.GetNextId(QStringLiteral("ScreenInfo")), false);
     }
 }
@@ -194,7 +188,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ScreenId : ScreenIds) {
-            ServeEvents();
+            ServeEventsWithoutInput();
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
             Screen->LoadFromDatabase(Db, ScreenId);

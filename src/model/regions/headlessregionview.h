@@ -62,6 +62,9 @@ public:
     void SetSelected(bool AValue) override;
     bool IsSelected() const override { return FSelected; }
     void SetVisible(bool AValue) override { FVisible = AValue; }
+    void SetShowFrame(bool) override {}
+    void SetEditable(bool) override {}
+    void SendToBack() override {}
     bool IsVisible() const override { return FVisible; }
     void SetBorderVisible(bool AVisible) override;
     void SetBorderBitmap(const QImage& APattern) override;

@@ -74,6 +74,14 @@ public:
     virtual bool IsSelected() const = 0;
     virtual void SetVisible(bool AValue) = 0;
     virtual bool IsVisible() const = 0;
+    // Whether the selection frame is drawn (a program's background has none).
+    virtual void SetShowFrame(bool AValue) = 0;
+    // Whether the mouse selects, moves and sizes the view; a view that is
+    // not editable lets clicks through to the canvas and never comes to the
+    // front.
+    virtual void SetEditable(bool AValue) = 0;
+    // Puts the view behind every other view of its owner.
+    virtual void SendToBack() = 0;
 
     // Running border (the setters are those of IRegionBorderView) ----------
     // SetBorderVisible and SetBorderBitmap fire OnResize and repaint; a null

@@ -1,6 +1,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/storage/projectdatabase.h"
 
+#include "common/serveevents.h"
 #include "common/languagehandler.h"
 #include "common/ledrect.h"
 #include "common/loghandler.h"
@@ -26,13 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-// Lets the user interface repaint between programs of a long load or save.
-void ServeEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 // The number of regions of AProgram whose type is AType.
 int CountRegionsOfType(const TProgramInfo& AProgram, quint8 AType)
@@ -140,7 +134,7 @@ void TLedFactory::SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClon
     FMonitorInfo->SetIsClone(AIsClone);
     FMonitorInfo->SaveToDatabase(ADb, AId);
     for (const TProgramInfo* Program : *FPrograms) {
-        ServeEvents();
+        ServeEventsWithoutInput();
         Program->SaveToDatabase(ADb, AId, ADb.GetNextId(QStringLiteral("ProgramInfo")));
     }
 }
@@ -161,7 +155,7 @@ void TLedFactory::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
                 ProgramIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ProgramId : ProgramIds) {
-            ServeEvents();
+            ServeEventsWithoutInput();
             // Hidden: its background is made when the program is first shown.
             auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height, false);
             Program->SetScreen(FMonitorInfo.get());

@@ -306,6 +306,20 @@ void TMonitorSettingRules::ApplyBoardPreset(int Step)
     FHeight = RoundToBoards(FHeight, FHeightIncrement);
 }
 
+void TMonitorSettingRules::SelectOtherBoards()
+{
+    // The board type, colour and grey the user chose stay (the screen's
+    // stored values are not taken again); only the size becomes free.
+    FPanelOtherVisible = true;
+    FPanelSpecialVisible = false;
+    ColorModeChange();
+    FPresetIndex = PresetOther;
+    FWidthIncrement = 1;
+    FHeightIncrement = 1;
+    WidthChange();
+    HeightChange();
+}
+
 void TMonitorSettingRules::PresetChange()
 {
     // The card-model rule selects the preset of the current board type again,
@@ -598,7 +612,10 @@ void TMonitorSettingRules::UserSelectBoardType(int Index)
 void TMonitorSettingRules::UserSelectPreset(int Index)
 {
     FPresetIndex = std::clamp(Index, int(PresetP10), int(PresetOther));
-    PresetChange();
+    if (FPresetIndex == PresetOther)
+        SelectOtherBoards();
+    else
+        PresetChange();
 }
 
 void TMonitorSettingRules::UserSetWidth(qint32 AValue)

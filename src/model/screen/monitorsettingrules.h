@@ -106,6 +106,9 @@ public:
     // increments, 3 also rounds the size down to whole boards.
     void ApplyBoardPreset(int Step);
     void PresetChange();
+    // The user chose "other boards": the board-type panel shows and the
+    // user's board type, colour and grey choice stay.
+    void SelectOtherBoards();
     void WidthChange();
     void HeightChange();
     void DotFrequencyAutoClick();
