@@ -198,6 +198,27 @@ TEST(ClockRegion, LinesFollowTheSettingsAndTheOffset)
     EXPECT_EQ(Clock->BuildText(), QString());
 }
 
+TEST(ClockRegion, ClockTextsFollowTheShownLines)
+{
+    auto Clock = MakeClock(40, 30);
+    Clock->SetClock([] { return QDateTime(QDate(2014, 12, 25), QTime(23, 59, 58)); });
+    Clock->SetTimeDeltHours(3); // not applied to the layout texts
+    Clock->SetWeekFormat(3);
+    EXPECT_EQ(Clock->GetClockTexts(),
+              (std::array<QString, 3>{QStringLiteral("2014/12/25"), QStringLiteral("Thursday"),
+                                      QStringLiteral("23:59:58")}));
+    Clock->SetShowWeek(false);
+    EXPECT_EQ(Clock->GetClockTexts(),
+              (std::array<QString, 3>{QStringLiteral("2014/12/25"), QString(), QStringLiteral("23:59:58")}));
+
+    Clock->SetMultiLine(false);
+    Clock->SetFieldSpace(3);
+    const TClockPieceLayout Layout = Clock->PieceLayout();
+    EXPECT_FALSE(Layout.MultiLine);
+    EXPECT_EQ(Layout.FieldSpace, 3);
+    EXPECT_EQ(Layout.RegionWidth, 40);
+}
+
 TEST(ClockRegion, SettersReportChangesAndRepaint)
 {
     auto Clock = MakeClock();

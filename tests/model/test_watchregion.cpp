@@ -220,6 +220,24 @@ TEST_F(WatchRegion, SettersReportRealChanges)
 
 // The editor's picture: the dial at the clock's time moved by the offset,
 // over the region background.
+TEST_F(WatchRegion, DrawingSettingsCarryTheFieldsAndTheContentSize)
+{
+    auto Dial = MakeDial(120, 90);
+    Dial->SetStyle(TWatchRegionInfo::StyleDiamond);
+    Dial->SetMinuteHand(TWatchLineStyle::Create(3, 0x00FF00));
+    Dial->SetText(QStringLiteral("AB"));
+    Dial->SetTextRect(1, 2, 3, 4);
+    const TWatchSettings Settings = Dial->WatchSettings();
+    EXPECT_EQ(Settings.Width, Dial->GetInnerRect().Width);
+    EXPECT_EQ(Settings.Height, Dial->GetInnerRect().Height);
+    EXPECT_EQ(TWatchMaker(Settings).Radius(), std::min(Settings.Width, Settings.Height) / 2);
+    EXPECT_EQ(Settings.Style, TWatchRegionInfo::StyleDiamond);
+    EXPECT_EQ(Settings.MinuteHand, TWatchLineStyle::Create(3, 0x00FF00));
+    EXPECT_EQ(Settings.Text, QStringLiteral("AB"));
+    EXPECT_EQ(Settings.TextBottom, 4);
+    EXPECT_EQ(Settings.DigitalFont, Dial->DigitalFont());
+}
+
 TEST_F(WatchRegion, DrawsTheAdjustedTime)
 {
     auto Dial = MakeDial(64, 64);

@@ -268,6 +268,18 @@ QString TClockRegionInfo::GetWeekText(const QDateTime& ADateTime) const
     return WeekNameRow(FWeekFormat)[ADateTime.date().dayOfWeek() % 7];
 }
 
+std::array<QString, 3> TClockRegionInfo::GetClockTexts() const
+{
+    const QDateTime At = Now();
+    return {FShowDate ? GetDateText(At) : QString(), FShowWeek ? GetWeekText(At) : QString(),
+            FShowTime ? GetTimeText(At) : QString()};
+}
+
+TClockPieceLayout TClockRegionInfo::PieceLayout() const
+{
+    return {FMultiLine, FFieldSpace, GetWidth()};
+}
+
 std::array<QString, 7> TClockRegionInfo::GetWeekNames() const
 {
     std::array<QString, 7> Names = WeekNameRow(FWeekFormat);

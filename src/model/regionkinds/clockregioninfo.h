@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/regionkinds/timerregioninfo.h"
+#include "render/clockmaker.h"
 #include "render/regiontextdrawer.h"
 
 #include <QDateTime>
@@ -88,6 +89,13 @@ public:
     QString GetTimeText(const QDateTime& ADateTime) const;
     // The week-day name of ADateTime in the row WeekFormat.
     QString GetWeekText(const QDateTime& ADateTime) const;
+    // The date, week-day and time texts for the clock's "now" (Now(); the
+    // time offset is not applied): each empty when its ShowDate / ShowWeek /
+    // ShowTime is off.
+    std::array<QString, 3> GetClockTexts() const;
+    // How the clock's pieces line up (MultiLine, FieldSpace, the region's
+    // width) for the clock text maker.
+    TClockPieceLayout PieceLayout() const;
     // The 7 names of the row WeekFormat for the card, Sunday first; the
     // Chinese row as single characters "日", "一" ... "六".
     std::array<QString, 7> GetWeekNames() const;
