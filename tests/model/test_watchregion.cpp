@@ -16,7 +16,7 @@ std::unique_ptr<TWatchRegionInfo> MakeDial(int AWidth = 64, int AHeight = 64)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    return std::make_unique<TWatchRegionInfo>(nullptr, &Base, nullptr, 128, 64);
+    return std::make_unique<TWatchRegionInfo>(nullptr, &Base, 128, 64);
 }
 
 void SaveUnder(const TWatchRegionInfo& ARegion, qint32 AId)
@@ -201,7 +201,7 @@ TEST_F(WatchRegion, SettersReportRealChanges)
 {
     auto Dial = MakeDial();
     TChangeCounter Changes;
-    Dial->SetOnChange(Changes.Handler());
+    Dial->SetNotifier(Changes.Notifier());
 
     Dial->SetHourTick(Dial->HourTick());
     Dial->SetStyle(Dial->Style());
@@ -215,7 +215,7 @@ TEST_F(WatchRegion, SettersReportRealChanges)
     Dial->SetInnerDigitalStyle(TWatchRegionInfo::DigitalRoman);
     Dial->SetDigitalFont(Dial->DigitalFont()); // stored without comparing
     EXPECT_EQ(Changes.Count, 6);
-    EXPECT_EQ(Changes.LastSender, Dial.get());
+    EXPECT_EQ(Changes.LastObject(), Dial.get());
 }
 
 // The editor's picture: the dial at the clock's time moved by the offset,

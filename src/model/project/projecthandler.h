@@ -37,7 +37,7 @@ public:
 
     // Opens AFileName as the project database and appends its screens to
     // AScreens in the order of their IDs (the list gives each its change
-    // handler). Screens saved as clones are not added: their rows are
+    // notifier). Screens saved as clones are not added: their rows are
     // removed from the file. Raises ELedException with the text of
     // "Comm.OpenProjectFail" when the file does not exist, is no project
     // file, or its screens cannot be read (the reason goes to the text log);

@@ -142,17 +142,17 @@ QString TClockRegionInfo::FormatPattern(const QString& APattern, const QDateTime
 
 // Construction ------------------------------------------------------------------------
 
-TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    qint32 AMaxWidth, qint32 AMaxHeight)
-    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitClockDefaults();
     FinishConstruction();
 }
 
-TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    TMonitorInfo* AScreen)
-    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, ANode, AScreen)
+    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, AScreen)
 {
     InitClockDefaults();
     FinishConstruction();

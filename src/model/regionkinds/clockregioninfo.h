@@ -34,9 +34,9 @@ public:
     // every other character is copied.
     static QString FormatPattern(const QString& APattern, const QDateTime& ADateTime, bool AKeepSlashes);
 
-    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                      qint32 AMaxHeight);
-    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TMonitorInfo* AScreen);
     ~TClockRegionInfo() override;
 
     // Fields --------------------------------------------------------------------------
@@ -63,7 +63,7 @@ public:
     qint32 TimeFormatIndex() const { return FTimeFormatIndex; }
     TColor TimeColor() const { return FTimeColor; }
 
-    // Setters: nothing when unchanged, else store, OnChange and Repaint.
+    // Setters: nothing when unchanged, else store, a change event and Repaint.
     void SetMultiLine(bool AValue);
     void SetFieldSpace(qint32 AValue);
     void SetDateWeekExchange(bool AValue);
@@ -126,7 +126,7 @@ protected:
 
 private:
     void InitClockDefaults();
-    // Stores AValue into AField; when it changed, OnChange and Repaint.
+    // Stores AValue into AField; when it changed, a change event and Repaint.
     template <typename T>
     void Assign(T& AField, const T& AValue);
 

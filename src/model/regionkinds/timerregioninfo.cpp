@@ -29,15 +29,15 @@ bool IsTimerTable(const QString& ATableName)
 } // namespace
 
 TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
-                                   TTreeNode ANode, qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+                                   qint32 AMaxWidth, qint32 AMaxHeight)
+    : TRegionInfo(AType, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitTimerDefaults();
 }
 
 TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
-                                   TTreeNode ANode, TMonitorInfo* AScreen)
-    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, AScreen)
+                                   TMonitorInfo* AScreen)
+    : TRegionInfo(AType, AOwner, ABaseInfo, AScreen)
 {
     InitTimerDefaults();
 }

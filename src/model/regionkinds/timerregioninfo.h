@@ -59,12 +59,12 @@ public:
     // minutes × 60 + seconds, negative when behind.
     qint32 TimeDelt() const;
 
-    // Setters: nothing when the value is unchanged, else store, fire OnChange
+    // Setters: nothing when the value is unchanged, else store, fire a change event
     // and Repaint.
     void SetText(const QString& AValue);
     void SetEnabledText(bool AValue);
     // Stores the font without comparing (the editor changes the region's font
-    // in place and then calls it), fires OnChange and repaints.
+    // in place and then calls it), fires a change event and repaints.
     void SetFont(const TFont& AValue);
     // Unchanged only when all four are equal.
     void SetTextRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom);
@@ -117,9 +117,9 @@ protected:
     // A region of kind AType; sets the display settings to mode 1 (immediate)
     // and delay 1000. The kind's constructor sets its defaults, then calls
     // FinishConstruction.
-    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                      qint32 AMaxWidth, qint32 AMaxHeight);
-    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                      TMonitorInfo* AScreen);
 
     // Constructed := true and Repaint; the last step of a kind's constructor.
@@ -127,7 +127,7 @@ protected:
     // The kind's own table ("ClockRegionParams", "WatchRegionParams",
     // "TimingRegionParams").
     virtual QString KindTableName() const = 0;
-    // Fires OnChange and repaints: the end of every accepted setter.
+    // Fires a change event and repaints: the end of every accepted setter.
     void Changed();
     // Stores the font directly (loads; no event).
     TFont& FontRef() { return FFont; }

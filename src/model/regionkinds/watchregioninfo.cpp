@@ -54,17 +54,17 @@ void LoadLineStyle(const TSqlStatement& AQuery, const QString& AName, TWatchLine
 
 } // namespace
 
-TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    qint32 AMaxWidth, qint32 AMaxHeight)
-    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitWatchDefaults();
     FinishConstruction();
 }
 
-TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    TMonitorInfo* AScreen)
-    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, ANode, AScreen)
+    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, AScreen)
 {
     InitWatchDefaults();
     FinishConstruction();

@@ -34,9 +34,9 @@ public:
     // dots wide, no minute ticks, hands 1 dot wide, all in colour 255 (red),
     // no numerals, numeral font of the language's default name and size,
     // kite-shaped hands.
-    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                      qint32 AMaxHeight);
-    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TMonitorInfo* AScreen);
     ~TWatchRegionInfo() override;
 
     // Fields ----------------------------------------------------------------------
@@ -56,7 +56,7 @@ public:
     // less its running border).
     TWatchSettings WatchSettings() const;
 
-    // Setters: store, fire OnChange when the value changed, and repaint. The
+    // Setters: store, fire a change event when the value changed, and repaint. The
     // two style setters repaint even when the value is unchanged; the font
     // setter stores without comparing (the editor changes the font in place).
     void SetStyle(quint8 AValue);
@@ -91,7 +91,7 @@ protected:
 
 private:
     void InitWatchDefaults();
-    // Stores AValue in AField; OnChange and Repaint when it differs.
+    // Stores AValue in AField; a change event and Repaint when it differs.
     void SetLineStyle(TWatchLineStyle& AField, const TWatchLineStyle& AValue);
 
     quint8 FStyle = StyleTraditional;

@@ -164,9 +164,9 @@ TMonitorInfo::TMonitorInfo()
 
 TMonitorInfo::~TMonitorInfo() = default;
 
-void TMonitorInfo::Changed()
+void TMonitorInfo::Changed(TChangedProperties AProperties)
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(AProperties);
 }
 
 void TMonitorInfo::UpdateColorFilter() const
@@ -177,7 +177,7 @@ void TMonitorInfo::UpdateColorFilter() const
 void TMonitorInfo::SetName(const QString& AValue)
 {
     FName = AValue;
-    Changed();
+    Changed(TChangedProperty::Name);
 }
 
 void TMonitorInfo::SetWidth(qint32 AValue)
@@ -186,8 +186,7 @@ void TMonitorInfo::SetWidth(qint32 AValue)
     if (AValue == FWidth)
         return;
     FWidth = AValue;
-    FireNotify(FOnSizeChange, this);
-    Changed();
+    Changed(TChangedProperty::ScreenSize);
 }
 
 void TMonitorInfo::SetHeight(qint32 AValue)
@@ -196,8 +195,7 @@ void TMonitorInfo::SetHeight(qint32 AValue)
     if (AValue == FHeight)
         return;
     FHeight = AValue;
-    FireNotify(FOnSizeChange, this);
-    Changed();
+    Changed(TChangedProperty::ScreenSize);
 }
 
 quint8 TMonitorInfo::NormalizeColorMode(int AValue)
@@ -214,7 +212,7 @@ void TMonitorInfo::SetColorMode(int AValue)
         if (FOnColorModeChange)
             FOnColorModeChange(Mode);
     }
-    Changed();
+    Changed(TChangedProperty::ColorMode);
 }
 
 void TMonitorInfo::SetColorGrayed(int AValue)
@@ -224,7 +222,7 @@ void TMonitorInfo::SetColorGrayed(int AValue)
         FColorGrayed = Grey;
         UpdateColorFilter();
     }
-    Changed();
+    Changed(TChangedProperty::ColorMode);
 }
 
 void TMonitorInfo::SetThreshold(qint32 AValue)
@@ -301,12 +299,12 @@ bool TMonitorInfo::SetGammaReviseValue(float AValue)
     return true;
 }
 
-void TMonitorInfo::SetOnChange(const TNotifyEvent& AHandler)
+void TMonitorInfo::SetChangeTarget(const TChangeTarget& ATarget)
 {
-    FOnChange = AHandler;
-    FDisplayInfo->SetOnChange(AHandler);
-    FCommunicationParameter->SetOnChange(AHandler);
-    FControlCardInfo->SetOnChange(AHandler);
+    FChangeTarget = ATarget;
+    FDisplayInfo->SetChangeTarget(ATarget);
+    FCommunicationParameter->SetChangeTarget(ATarget);
+    FControlCardInfo->SetChangeTarget(ATarget);
 }
 
 TLedRect TMonitorInfo::GetBounds() const
