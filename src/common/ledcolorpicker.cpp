@@ -1,11 +1,12 @@
 #include "common/ledcolorpicker.h"
 
 #include "common/ledcolor.h"
+#include "common/ledcolorpatterns.h"
+#include "common/ledrandom.h"
 #include "common/listricheditledcolor.h"
 #include "common/signcolorconstants.h"
 
 #include <QPainter>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <memory>
 
@@ -34,7 +35,7 @@ TPalette PaletteOf(quint8 ColorMode, quint8 ColorGrayed)
 // A random entry of Table; a black pick gives the first entry.
 TColor PickFrom(const TColorDynArray& Table)
 {
-    const TColor Pick = Table[QRandomGenerator::global()->bounded(int(Table.size()))];
+    const TColor Pick = Table[TLedRandom::Bounded(quint32(Table.size()))];
     return Pick == GetLedBlackColor() ? Table.first() : Pick;
 }
 
@@ -56,7 +57,7 @@ TSignLedColor TLedColorPicker::GetRandomColor(quint8 AColorMode, quint8 AColorGr
         Result.Color = PickFrom(GetDoubleColorTable());
         break;
     case TPalette::Full: {
-        const TColor Pick = QRandomGenerator::global()->bounded(0x1000000u);
+        const TColor Pick = TLedRandom::Bounded(0x1000000u);
         Result.Color = Pick == 0 ? 255 : Pick;
         break;
     }
@@ -120,6 +121,11 @@ void TLedColorPicker::ApplyLedColor(QImage& ABitmap, const QRect& ARect, const T
     QPainter Painter(&ABitmap);
     Painter.setCompositionMode(QPainter::CompositionMode_Source);
     Painter.drawImage(Area.topLeft(), Part);
+}
+
+QImage TLedColorPicker::LoadPatternBitmap(int AIndex, quint8 AColorMode, quint8 AColorGrayed)
+{
+    return TLedColorPatterns::Draw(AIndex, AColorMode, AColorGrayed);
 }
 
 void TLedColorPicker::FillRandomColors(TListRichEditLedColor& ARuns, quint8 AColorMode, quint8 AColorGrayed)

@@ -7,7 +7,7 @@
 // colour when the grey code is above 0); 3 is read as 2, 255 as 0, and any
 // other value as three primaries without grey.
 //
-// Safe from any thread.
+// Random draws come from TLedRandom. Safe from any thread.
 #pragma once
 
 #include "common/signledcolor.h"
@@ -36,6 +36,10 @@ public:
     // colour, or its pattern tiled (ATile) or stretched over the area. The
     // part of ARect outside ABitmap is ignored; nothing is reported.
     static void ApplyLedColor(QImage& ABitmap, const QRect& ARect, const TSignLedColor& AColor, bool ATile);
+    // The picture of pattern AIndex of the screen's pattern table (see
+    // TLedColorPatterns; 0 is the random picture); a null image outside the
+    // table or for a single-colour screen.
+    static QImage LoadPatternBitmap(int AIndex, quint8 AColorMode, quint8 AColorGrayed);
 
     // The most characters of one run that get a colour of their own: a run
     // read from a damaged colour file may claim billions of characters.

@@ -1,6 +1,7 @@
 #include "render/signolerichedit.h"
 
 #include "common/font.h"
+#include "common/ledcolorpicker.h"
 #include "render/rtfformat.h"
 #include "render/rtfreader.h"
 #include "render/rtfwriter.h"
@@ -26,7 +27,7 @@ constexpr TColor StartupColor = 0x0000FF; // red
 
 TSignOleRichEdit::TPatternBitmapLoader& InstalledLoader()
 {
-    static TSignOleRichEdit::TPatternBitmapLoader Loader;
+    static TSignOleRichEdit::TPatternBitmapLoader Loader = &TLedColorPicker::LoadPatternBitmap;
     return Loader;
 }
 

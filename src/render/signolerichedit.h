@@ -39,8 +39,8 @@ class TSignOleRichEdit
 public:
     // The pattern picture of an LED colour index for a screen (colour mode,
     // grey code), or a null image when there is none. The colour picker's
-    // pattern table installs the real one (SetPatternBitmapLoader); until
-    // then every pattern index reads as "no picture".
+    // pattern table (TLedColorPicker::LoadPatternBitmap) unless another is
+    // installed (SetPatternBitmapLoader).
     using TPatternBitmapLoader = std::function<QImage(int Index, quint8 ColorMode, quint8 ColorGrayed)>;
 
     // Fixed resolution of the rich text's pixel values (LineSpace, ShowHeight).

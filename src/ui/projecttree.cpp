@@ -427,6 +427,11 @@ QString TProjectTree::MakeUniqueName(const QString& AFormat, int AFirstNumber, c
     return Name;
 }
 
+QString TProjectTree::NumberedName(const QString& AFormat, int ANumber)
+{
+    return FormatNumbered(AFormat, ANumber);
+}
+
 QString TProjectTree::MakeCopyName(const QString& AName, const QTreeWidgetItem* AParent) const
 {
     const QSet<QString> Taken = SiblingTexts(this, AParent);

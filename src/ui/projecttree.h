@@ -103,6 +103,8 @@ public:
     // ... are tried in turn. A format without a number placeholder gets the
     // number appended. The search always ends.
     QString MakeUniqueName(const QString& AFormat, int AFirstNumber, const QTreeWidgetItem* AParent) const;
+    // AFormat formatted with ANumber (appended when the format takes none).
+    static QString NumberedName(const QString& AFormat, int ANumber);
     // "复件 " + AName, then "复件 (2) " + AName, "复件 (3) " ... until no
     // child of AParent (the top-level nodes when null) has that text.
     QString MakeCopyName(const QString& AName, const QTreeWidgetItem* AParent) const;

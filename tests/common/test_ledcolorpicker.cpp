@@ -1,5 +1,7 @@
 #include "common/ledcolorpicker.h"
 
+#include "common/ledcolorpatterns.h"
+#include "common/ledrandom.h"
 #include "common/signcolorconstants.h"
 
 #include <QSet>
@@ -109,6 +111,73 @@ TEST(LedColorPicker, ApplyTilesOrStretchesAPattern)
     EXPECT_EQ(Stretched.format(), QImage::Format_RGB888);
     EXPECT_EQ(Stretched.pixel(1, 0), qRgb(255, 0, 0));
     EXPECT_EQ(Stretched.pixel(2, 0), qRgb(0, 255, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LedColorPicker, PatternTablesPerScreen)
+{
+    struct TCase
+    {
+        quint8 Mode, Grayed;
+        int Count;
+        const TColorDynArray* Table;
+    } const Cases[] = {
+        {0, 0, 0, nullptr}, {255, 2, 0, nullptr}, {1, 0, 21, &GetDoubleColorTable()},
+        {2, 0, 21, &GetSevenColorTable()}, {2, 2, 17, &GetFullColorTable()}, {3, 1, 17, &GetFullColorTable()},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(int(Case.Mode) * 10 + Case.Grayed);
+        EXPECT_EQ(TLedColorPatterns::Count(Case.Mode, Case.Grayed), Case.Count);
+        EXPECT_TRUE(TLedColorPicker::LoadPatternBitmap(-1, Case.Mode, Case.Grayed).isNull());
+        EXPECT_TRUE(TLedColorPicker::LoadPatternBitmap(Case.Count, Case.Mode, Case.Grayed).isNull());
+        QSet<QByteArray> Distinct;
+        for (int Index = 0; Index < Case.Count; ++Index) {
+            const QImage Pattern = TLedColorPicker::LoadPatternBitmap(Index, Case.Mode, Case.Grayed);
+            ASSERT_FALSE(Pattern.isNull()) << Index;
+            // The same picture every time, drawn from the mode's own colours.
+            EXPECT_EQ(Pattern, TLedColorPicker::LoadPatternBitmap(Index, Case.Mode, Case.Grayed));
+            Distinct.insert(QByteArray(reinterpret_cast<const char*>(Pattern.constBits()), Pattern.sizeInBytes())
+                            + QByteArray::number(Pattern.width()));
+            for (int Y = 0; Y < Pattern.height(); ++Y)
+                for (int X = 0; X < Pattern.width(); ++X)
+                    EXPECT_TRUE(Case.Table->contains(TLedColor::FromArgb(Pattern.pixel(X, Y)).Color)) << Index;
+        }
+        EXPECT_EQ(Distinct.size(), Case.Count);
+    }
+}
+
+TEST(LedColorPicker, PatternTilesWithoutSeamsFromTheRectangleCorner)
+{
+    const QImage Pattern = TLedColorPicker::LoadPatternBitmap(5, 1, 0); // red-green checks
+    TSignLedColor Color;
+    Color.Bitmap = Pattern;
+    QImage Glyph(40, 10, QImage::Format_ARGB32);
+    Glyph.fill(qRgb(255, 255, 255));
+    TLedColorPicker::ApplyLedColor(Glyph, QRect(3, 1, 30, 8), Color, true);
+    for (int Y = 0; Y < 8; ++Y)
+        for (int X = 0; X < 30; ++X)
+            ASSERT_EQ(Glyph.pixel(X + 3, Y + 1), Pattern.pixel(X % Pattern.width(), Y % Pattern.height()));
+    EXPECT_EQ(Glyph.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(LedColorPicker, PinnedGeneratorRepeatsItsColours)
+{
+    const auto Draw = [] {
+        QList<TColor> Colors;
+        for (int K = 0; K < 20; ++K)
+            Colors.append(TLedColorPicker::GetRandomColor(2, 0).Color);
+        return Colors;
+    };
+    QList<TColor> First;
+    {
+        TLedRandom::TPin Pin(7);
+        First = Draw();
+    }
+    TLedRandom::TPin Pin(7);
+    EXPECT_EQ(Draw(), First);
 }
 
 } // namespace

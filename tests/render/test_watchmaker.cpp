@@ -3,10 +3,8 @@
 // pictures are placed by.
 #include "render/watchmaker.h"
 
-#include "common/bytearraybuffer.h"
 #include "common/colorfilter.h"
 #include "common/ledexception.h"
-#include "render/datastructbinarywriter.h"
 
 #include <QPainter>
 #include <cmath>
@@ -365,29 +363,3 @@ TEST(WatchMaker, InvisibleHandsStillHaveTheirPictures)
     }
 }
 
-TEST(RectangleRecord, WrittenLittleEndianAsXYWidthHeight)
-{
-    struct TCase
-    {
-        RECTANGULARPARADCB Rect;
-        QByteArray Bytes;
-    };
-    const TCase Cases[] = {
-        {RECTANGULARPARADCB::Create(10, 20, 64, 16), QByteArray::fromHex("0a00140040001000")},
-        {RECTANGULARPARADCB::Create(-2, 300, 0x1234, 1), QByteArray::fromHex("feff2c0134120100")},
-    };
-    for (const TCase& Case : Cases) {
-        ByteArrayBuffer Buffer(10);
-        Buffer.SetBigEndian(false);
-        Buffer.PutByte(0xAA);
-        DataStructBinaryWriter::WriteRectangle(Buffer, Case.Rect);
-        EXPECT_EQ(Buffer.Position(), 9);
-        EXPECT_EQ(Buffer.GetArray().mid(1, 8), Case.Bytes);
-    }
-    // Too little room: nothing is written.
-    ByteArrayBuffer Short(7);
-    Short.SetBigEndian(false);
-    EXPECT_THROW(DataStructBinaryWriter::WriteRectangle(Short, Cases[0].Rect), ELedException);
-    EXPECT_EQ(Short.Position(), 0);
-    EXPECT_EQ(Short.Size(), 0);
-}

@@ -30,7 +30,9 @@
 #include "ui/dlgmonitorsetting.h"
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
+#include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
 
 #include <QAction>
@@ -105,10 +107,10 @@ public:
     {
         FForm = std::make_unique<TMainForm>();
         EXPECT_TRUE(FForm->FormCreate());
-        FForm->SetMonitorDialogHook([this](TdlgMonitorSetting& ADialog) { return RunDialog(ADialog); });
-        FForm->SetFileDialogHook([this](TMainForm::TFileDialogKind AKind, const QString&, const QString&) {
+        FForm->Insert().SetMonitorDialogHook([this](TdlgMonitorSetting& ADialog) { return RunDialog(ADialog); });
+        FForm->Project().SetFileDialogHook([this](TProjectController::TFileDialogKind AKind, const QString&, const QString&) {
             ++FFileDialogs;
-            return AKind == TMainForm::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
+            return AKind == TProjectController::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
         });
         if (AShow)
             FForm->show();
@@ -217,7 +219,7 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
     TMainForm& Form = CreateForm();
     ASSERT_EQ(Form.Screens().Count(), 1);
 
-    Form.ActionAddMonitorExecute();
+    Form.Insert().ActionAddMonitorExecute();
     EXPECT_EQ(FDialogs, 1);
     ASSERT_EQ(Form.Screens().Count(), 2);
     TLedFactory* Screen = Form.Screens().GetItem(1);
@@ -227,11 +229,11 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
     EXPECT_EQ(Form.CurrentScreen(), Screen);
     EXPECT_EQ(Form.FrameMonitor()->LedFactory(), Screen);
 
-    Form.ActionAddProgramExecute();
+    Form.Insert().ActionAddProgramExecute();
     ASSERT_EQ(Screen->Programs()->Count(), 1);
     for (const int Type : {0, 1, 2, 3, 5, 6, 7}) {
         Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1)->child(0));
-        Form.ActionAddRegionExecute(Type);
+        Form.Insert().ActionAddRegionExecute(Type);
     }
     TProgramInfo* Program = Screen->Programs()->GetItem(0);
     ASSERT_EQ(Program->Regions()->Count(), 7);
@@ -241,7 +243,7 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
     EXPECT_TRUE(Program->Regions()->GetItem(6)->IsSelected());
     EXPECT_TRUE(Form.Modified());
 
-    ASSERT_TRUE(Form.ActionSaveProjectExecute());
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     EXPECT_FALSE(Form.Modified());
     const QString Expected = ProjectText(Form.Screens());
     const QStringList Tree = TreeTexts(*Form.ProjectTree());
@@ -271,21 +273,21 @@ TEST_F(MainActionsTest, CardModelLimitsRefuseWhatTheyMust)
         {"programs up to the model's count, then the warning", "M4S",
          [](TMainForm& F) {
              for (int I = 0; I < 4; ++I)
-                 F.AddProgram(true);
+                 F.Insert().AddProgram(true);
          },
          [](MainActionsTest& T) { return QStringList{T.TextFmt("Messages.MaxProgramCountInfo", "最大支持%d个节目！", 3)}; },
          3, 0},
         {"regions per program", "MC2",
          [](TMainForm& F) {
              for (const int Type : {0, 5, 6})
-                 F.AddRegion(Type, false);
+                 F.Insert().AddRegion(Type, false);
          },
          [](MainActionsTest& T) { return QStringList{T.TextFmt("Messages.MaxRegionCountInfo", "最大支持%d个区域！", 2)}; },
          1, 2},
         {"regions per kind", "M4S",
          [](TMainForm& F) {
              for (const int Type : {1, 1, 0, 0, 0})
-                 F.AddRegion(Type, false);
+                 F.Insert().AddRegion(Type, false);
          },
          [](MainActionsTest& T) {
              return QStringList{T.TextFmt("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", 1),
@@ -295,7 +297,7 @@ TEST_F(MainActionsTest, CardModelLimitsRefuseWhatTheyMust)
         {"variable regions have no per-kind limit", "M4S",
          [](TMainForm& F) {
              for (int I = 0; I < 3; ++I)
-                 F.AddRegion(7, false);
+                 F.Insert().AddRegion(7, false);
          },
          [](MainActionsTest&) { return QStringList(); }, 1, 3},
     };
@@ -325,7 +327,7 @@ TEST_F(MainActionsTest, KindsTheModelDoesNotAllowAreDisabled)
     FDialogModel = QStringLiteral("MC2");
     TMainForm& Form = CreateForm();
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
-    Form.ActionAddMonitorExecute();
+    Form.Insert().ActionAddMonitorExecute();
     ASSERT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(1));
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddText"))->isEnabled());
@@ -345,21 +347,21 @@ TEST_F(MainActionsTest, NewRegionsAreSquaresInsideTheFlashBorder)
         return Pattern;
     });
     TMainForm& Form = CreateForm();
-    TProgramInfo* Program = Form.AddProgram(true);
+    TProgramInfo* Program = Form.Insert().AddProgram(true);
     ASSERT_NE(Program, nullptr);
-    TRegionInfo* Plain = Form.AddRegion(0, true);
+    TRegionInfo* Plain = Form.Insert().AddRegion(0, true);
     ASSERT_NE(Plain, nullptr);
     EXPECT_EQ(QRect(Plain->BaseInfo()->X(), Plain->BaseInfo()->Y(), Plain->BaseInfo()->Width(), Plain->BaseInfo()->Height()),
               QRect(0, 0, 64, 64));
 
     Program->FlashBorder()->SetEnabled(true);
-    TRegionInfo* Bordered = Form.AddRegion(7, true);
+    TRegionInfo* Bordered = Form.Insert().AddRegion(7, true);
     ASSERT_NE(Bordered, nullptr);
     EXPECT_EQ(QRect(Bordered->BaseInfo()->X(), Bordered->BaseInfo()->Y(), Bordered->BaseInfo()->Width(),
                     Bordered->BaseInfo()->Height()),
               QRect(2, 2, 60, 60));
     EXPECT_EQ(Bordered->RegionIndex(), 0);
-    TRegionInfo* Second = Form.AddRegion(7, true);
+    TRegionInfo* Second = Form.Insert().AddRegion(7, true);
     ASSERT_NE(Second, nullptr);
     EXPECT_EQ(Second->RegionIndex(), 1);
 }
@@ -373,10 +375,10 @@ TEST_F(MainActionsTest, NewScreenNamesSkipNamesInUse)
     const QString One = QString(Format).replace(QStringLiteral("%d"), QStringLiteral("1"));
     const QString Two = QString(Format).replace(QStringLiteral("%d"), QStringLiteral("2"));
     const QString Three = QString(Format).replace(QStringLiteral("%d"), QStringLiteral("3"));
-    ASSERT_NE(Form.AddScreen(true, false, false), nullptr);
+    ASSERT_NE(Form.Insert().AddScreen(true, false, false), nullptr);
     ASSERT_TRUE(Form.ProjectTree()->RenameNode(Form.ProjectTree()->topLevelItem(1), Three));
     ASSERT_EQ(Form.ProjectTree()->GetScreenNames(), QStringList({One, Three}));
-    TLedFactory* Added = Form.AddScreen(true, false, false);
+    TLedFactory* Added = Form.Insert().AddScreen(true, false, false);
     ASSERT_NE(Added, nullptr);
     EXPECT_EQ(Added->MonitorInfo()->Name(), Two);
 }
@@ -395,13 +397,13 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     }
     TMainForm& Form = CreateForm();
     const QString Default = Form.ProjectFileName();
-    Form.AddProgram(true);
+    Form.Insert().AddProgram(true);
     ASSERT_TRUE(Form.Modified());
 
     // Cancel in the save question: nothing happens, not even the file choice.
     FBoxes->SetAnswer(idCancel);
     FChosenFile = Other;
-    Form.ActionOpenProjectExecute();
+    Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(FFileDialogs, 0);
     EXPECT_EQ(Form.ProjectFileName(), Default);
     EXPECT_TRUE(Form.Modified());
@@ -409,7 +411,7 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     // The open file again: nothing.
     FBoxes->SetAnswer(idNo);
     FChosenFile = Default;
-    Form.ActionOpenProjectExecute();
+    Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
 
     // A file that is no project: the open project stays.
@@ -420,16 +422,16 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     JunkFile.close();
     FBoxes->ClearRequests();
     FChosenFile = Junk;
-    Form.ActionOpenProjectExecute();
+    Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(FBoxes->Requests().size(), 1);
     EXPECT_EQ(Form.ProjectFileName(), Default);
     ASSERT_EQ(Form.Screens().Count(), 1);
     EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
-    EXPECT_TRUE(Form.ActionSaveProjectExecute());
+    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
 
     // Another project: opened, the last project and the project folder follow.
     FChosenFile = Other;
-    Form.ActionOpenProjectExecute();
+    Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(Form.ProjectFileName(), Other);
     EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), Other);
     EXPECT_EQ(QDir(GSystemConfigHandler()->GetProjectFolder()).absolutePath(), QFileInfo(Other).absolutePath());
@@ -442,14 +444,14 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
 TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
 {
     TMainForm& Form = CreateForm();
-    Form.AddProgram(true);
-    ASSERT_TRUE(Form.ActionSaveProjectExecute());
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     const QString Default = Form.ProjectFileName();
     const QString Before = ProjectText(Form.Screens());
 
     // A cancelled screen dialog leaves the project as it was.
     FDialogAccepts = false;
-    Form.ActionNewProjectExecute();
+    Form.Project().ActionNewProjectExecute();
     EXPECT_EQ(FDialogs, 1);
     EXPECT_EQ(ProjectText(Form.Screens()), Before);
     EXPECT_EQ(Form.ProjectFileName(), Default);
@@ -457,7 +459,7 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     // Confirmed: a project of that one screen, saved beside the default
     // file, which keeps the old project.
     FDialogAccepts = true;
-    Form.ActionNewProjectExecute();
+    Form.Project().ActionNewProjectExecute();
     ASSERT_EQ(Form.Screens().Count(), 1);
     EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 256);
     EXPECT_NE(Form.ProjectFileName(), Default);
@@ -469,14 +471,14 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
 
     // Reset: Cancel in the save question does nothing; otherwise one screen
     // from the dialog's defaults, unseen.
-    Form.AddProgram(true);
+    Form.Insert().AddProgram(true);
     FBoxes->SetAnswer(idCancel);
     const int Dialogs = FDialogs;
-    Form.ActionResetExecute();
+    Form.Project().ActionResetExecute();
     EXPECT_EQ(Form.ProjectFileName(), NewFile);
     EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
     FBoxes->SetAnswer(idNo);
-    Form.ActionResetExecute();
+    Form.Project().ActionResetExecute();
     EXPECT_EQ(FDialogs, Dialogs);
     ASSERT_EQ(Form.Screens().Count(), 1);
     EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 0);
@@ -488,12 +490,12 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
 TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
 {
     TMainForm& Form = CreateForm();
-    ASSERT_TRUE(Form.ActionSaveProjectExecute());
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
 
     // Export: every file of the project folder into the chosen folder.
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
-    Form.ActionExportProjectExecute();
+    Form.Project().ActionExportProjectExecute();
     const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.ProjectFileName()).fileName();
     EXPECT_TRUE(QFileInfo::exists(Exported));
 
@@ -510,12 +512,12 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     FChosenFile = Exported;
     FBoxes->ClearRequests();
     FBoxes->SetAnswer(idNo);
-    Form.ActionImportProjectExecute();
+    Form.Project().ActionImportProjectExecute();
     EXPECT_EQ(FBoxes->Requests().size(), 1);
     EXPECT_NE(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
 
     FBoxes->SetAnswer(idYes);
-    Form.ActionImportProjectExecute();
+    Form.Project().ActionImportProjectExecute();
     ASSERT_EQ(Form.Screens().Count(), 1);
     EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
     EXPECT_EQ(QFileInfo(Form.ProjectFileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
@@ -555,18 +557,18 @@ void AnswerLibraryDialog(QList<int> AIndexes, QList<int>* AShownCount)
 TEST_F(MainActionsTest, LibraryPicturesGoIntoANewPictureRegion)
 {
     TMainForm& Form = CreateForm();
-    Form.AddProgram(true);
+    Form.Insert().AddProgram(true);
     Form.btnPicturesClick();
     QTreeWidgetItem* Animated = Form.PictureTree()->topLevelItem(1)->child(0); // category 8
     QList<int> Shown;
 
     AnswerLibraryDialog({}, &Shown);
-    Form.PictureCategoryChosen(Animated);
+    Form.Insert().PictureCategoryChosen(Animated);
     EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->GetItem(0)->Regions()->Count(), 0);
     EXPECT_EQ(FBoxes->Requests().size(), 1); // the note about choosing a picture
 
     AnswerLibraryDialog({0, 2}, &Shown);
-    Form.PictureCategoryChosen(Animated);
+    Form.Insert().PictureCategoryChosen(Animated);
     EXPECT_EQ(Shown, QList<int>({ResourceHelper::PictureCounts[8], ResourceHelper::PictureCounts[8]}));
     TRegionList* Regions = Form.Screens().GetItem(0)->Programs()->GetItem(0)->Regions();
     ASSERT_EQ(Regions->Count(), 1);

@@ -26,7 +26,9 @@
 #include "ui/errorlog.h"
 #include "ui/formsplash.h"
 #include "ui/ledapplication.h"
+#include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/projectcontroller.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -159,7 +161,7 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
             ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Case.LastProject));
         }
         TMainForm& Form = CreateForm();
-        Form.OpenLastProject();
+        Form.Project().OpenLastProject();
 
         EXPECT_EQ(Form.ProjectFileName(), DefaultProject());
         EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), DefaultProject());
@@ -191,7 +193,7 @@ TEST_F(MainFormTest, AProjectWithoutScreensGetsTheDefaultScreenSavedIntoIt)
     }
     ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Empty));
     TMainForm& Form = CreateForm();
-    Form.OpenLastProject();
+    Form.Project().OpenLastProject();
 
     EXPECT_EQ(Form.ProjectFileName(), Empty);
     EXPECT_EQ(Form.Screens().Count(), 1);
@@ -214,7 +216,7 @@ TEST_F(MainFormTest, AProjectThatLoadsIsOpenedAndNotRewritten)
     }
     ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
     TMainForm& Form = CreateForm();
-    Form.OpenLastProject();
+    Form.Project().OpenLastProject();
     EXPECT_EQ(Form.ProjectFileName(), Mine);
     ASSERT_EQ(Form.Screens().Count(), 2);
     EXPECT_EQ(Form.Screens().GetItem(1)->MonitorInfo()->Width(), 128);
@@ -246,7 +248,7 @@ TEST_F(MainFormTest, DamagedProjectFilesStayByteIdentical)
         ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Last));
 
         TMainForm& Form = CreateForm();
-        Form.OpenLastProject();
+        Form.Project().OpenLastProject();
         EXPECT_EQ(Form.ProjectFileName(), QFileInfo(Case.Expected).absoluteFilePath());
         EXPECT_EQ(Form.Screens().Count(), 1);
         EXPECT_EQ(FBoxes->Requests().size(), Case.DefaultDamaged ? 2 : 1);
@@ -404,7 +406,7 @@ TEST_F(MainFormTest, TheDefaultProjectOpensInTheSqlcipherShellWithTheConfiguredK
 {
     QFile::remove(DefaultProject());
     TMainForm& Form = CreateForm();
-    Form.OpenLastProject();
+    Form.Project().OpenLastProject();
     FForm.reset();
     dm().OpenDatabase(QString());
 
@@ -584,7 +586,7 @@ TEST_F(MainFormTest, ClosingStopsAPreviewBeforeAsking)
     Screen->SetPreview(true);
     ASSERT_TRUE(Form.IsBusy());
     // While it previews, saving does nothing.
-    EXPECT_FALSE(Form.ActionSaveProjectExecute());
+    EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
 
     FBoxes->SetAnswer(idCancel);
     EXPECT_FALSE(Form.close());

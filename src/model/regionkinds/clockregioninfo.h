@@ -123,8 +123,18 @@ public:
 
 protected:
     QString KindTableName() const override;
+    // The clock lines of a copy of the values, at the time it is given.
+    TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const override;
 
 private:
+    // Copies of what the clock lines are made of.
+    struct TLineValues;
+    TLineValues LineValues() const;
+    // The lines of AValues at ATime, their colours into AColorLists.
+    static QString ComposeText(const TLineValues& AValues, const QDateTime& ATime, TColorLists& AColorLists);
+    // The lines drawn over ABitmap (an enabled but empty fixed text keeps its line).
+    static void DrawLines(TLedBitmap& ABitmap, const TLineValues& AValues, const QDateTime& ATime);
+
     void InitClockDefaults();
     // Stores AValue into AField; when it changed, a change event and Repaint.
     template <typename T>

@@ -191,6 +191,16 @@ void TWatchRegionInfo::DrawContent(TLedBitmap& ABitmap)
     Maker.DrawWatch(ABitmap, Time.hour(), Time.minute(), Time.second());
 }
 
+TTimerPreviewSnapshot::TDrawContent TWatchRegionInfo::MakePreviewDrawer() const
+{
+    return [Settings = WatchSettings()](TLedBitmap& ABitmap, const QDateTime& AAdjustedNow) {
+        TWatchMaker Maker(Settings);
+        Maker.SetSize(ABitmap.GetWidth(), ABitmap.GetHeight());
+        const QTime Time = AAdjustedNow.time();
+        Maker.DrawWatch(ABitmap, Time.hour(), Time.minute(), Time.second());
+    };
+}
+
 TWatchSettings TWatchRegionInfo::WatchSettings() const
 {
     TWatchSettings Settings;

@@ -4,8 +4,8 @@
 // dial renderer (TWatchMaker) draws it for the editor and the preview and makes
 // the face and hand pictures of the card. Stored as a WatchRegionParams row.
 //
-// Threads: as TTimerRegionInfo (the preview's frame thread draws snapshots and
-// reads the fields without a lock).
+// Threads: as TTimerRegionInfo (the preview's frame thread draws from a copy
+// of the drawing settings, never from the fields).
 #pragma once
 
 #include "common/font.h"
@@ -88,6 +88,8 @@ public:
 
 protected:
     QString KindTableName() const override;
+    // The dial of a copy of the drawing settings, at the time it is given.
+    TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const override;
 
 private:
     void InitWatchDefaults();

@@ -1,0 +1,31 @@
+// "s_p%d_b.bcf": a program's dynamic background: its moving elements with
+// their tracks, and the elements' pictures.
+#pragma once
+
+#include "card/files/binaryfilebase.h"
+#include "card/matrix/dynamicbinarymatrixinfo.h"
+
+#include <memory>
+
+class TMonitorInfo;
+class TProgramInfo;
+
+class BCFBinaryFile : public BinaryFileBase
+{
+public:
+    // AInfo is not owned and must outlive the file.
+    explicit BCFBinaryFile(const DynamicBinaryMatrixInfo& AInfo);
+
+    // The background file of AProgram, or null: when its dynamic background
+    // is off, and, while no background matrix is registered, when it is on
+    // (a line in the log says so).
+    static std::unique_ptr<BCFBinaryFile> ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor);
+
+protected:
+    void WriteBody(IBuffer& ABuffer) override;
+    void ReadBody(IBuffer& ABuffer) override;
+
+private:
+    std::unique_ptr<DynamicBinaryMatrixInfo> FOwnedInfo;
+    const DynamicBinaryMatrixInfo* FInfo;
+};

@@ -1,0 +1,89 @@
+// The common base of every card file: a 10-byte header (three tag letters,
+// the byte 1, the total length as int32, an int16 0) and a body that the
+// concrete file writes. Files are built into one buffer of exactly the
+// header and the body they announce, little-endian; only the dot words follow
+// the build's word order. Offsets stored in a file count from its first byte.
+//
+// A file that must point at data written later writes a placeholder, writes
+// on, and patches the placeholder with the data's position just before
+// writing the data (PatchOffset); patching never changes the content length.
+#pragma once
+
+#include "card/files/binaryfilebuildoptions.h"
+#include "card/files/datastruct.h"
+#include "card/matrix/dotwords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class IBuffer;
+
+class BinaryFileBase
+{
+public:
+    static constexpr int HeaderLength = 10;
+
+    virtual ~BinaryFileBase();
+    BinaryFileBase(const BinaryFileBase&) = delete;
+    BinaryFileBase& operator=(const BinaryFileBase&) = delete;
+
+    // The body's size in bytes, without the header.
+    qint32 BodyLength() const { return FBodyLength; }
+    const QByteArray& Tag() const { return FTag; }
+
+    // A new buffer holding the built file; its position stands at the end of
+    // the written bytes (its Size is the content length). Raises
+    // ELedException when the file exceeds the buffer limit (nothing built) or
+    // the body cannot be built; a failed build hands nothing out.
+    std::unique_ptr<IBuffer> Build(const TBinaryFileBuildOptions& AOptions = {});
+    // Build, then the written bytes.
+    QByteArray BuildBytes(const TBinaryFileBuildOptions& AOptions = {});
+    // Reads the body of ABuffer from offset 10.
+    void LoadFromBuffer(IBuffer& ABuffer);
+    // Reads a whole file held in ABytes, which must fit the announced length.
+    void LoadFromBytes(const QByteArray& ABytes);
+
+    // The placeholder at APlaceholder := the current position; the position
+    // and the content length stay as they were.
+    static void PatchOffset(IBuffer& ABuffer, int APlaceholder);
+    // Writes AValue as an int32 and returns where it stands.
+    static int WritePlaceholder(IBuffer& ABuffer, qint32 AValue);
+    static void SeekBody(IBuffer& ABuffer);
+
+protected:
+    explicit BinaryFileBase(const char* ATag);
+
+    void SetBodyLength(qint32 AValue) { FBodyLength = AValue; }
+    const TBinaryFileBuildOptions& Options() const { return FOptions; }
+
+    virtual void WriteBody(IBuffer& ABuffer) = 0;
+    virtual void ReadBody(IBuffer& ABuffer) = 0;
+
+    // A buffer of BodyLength + 10 bytes, little-endian.
+    std::unique_ptr<IBuffer> AllocateBuffer() const;
+    void WriteHeader(IBuffer& ABuffer) const;
+    // Each word as 16 bits in the build's word order.
+    void WriteWords(IBuffer& ABuffer, const TDotWords& AWords) const;
+    void WriteWordLists(IBuffer& ABuffer, const TDotWordLists& ALists) const;
+    // For each list i: patch placeholder i, write the words, then extra
+    // record i when AExtras is given.
+    void WriteWordListsWithOffsets(IBuffer& ABuffer, const QList<int>& APlaceholders, const TShowParaExList* AExtras,
+                                   const TDotWordLists& ALists) const;
+
+    // Raise the "not implemented" message of the files that are never read back.
+    [[noreturn]] static void RaiseSystemNotImplemented();
+    [[noreturn]] static void RaiseNotImplemented();
+
+private:
+    QByteArray FTag;
+    qint32 FBodyLength = 0;
+    TBinaryFileBuildOptions FOptions;
+};
+
+// Builds AFile and writes it to APath (replacing a file there). Raises
+// ELedException when the folder of APath does not exist or the file cannot
+// be written; nothing is left half written under APath.
+void SaveBinaryFile(BinaryFileBase& AFile, const QString& APath, const TBinaryFileBuildOptions& AOptions = {});

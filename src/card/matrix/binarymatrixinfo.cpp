@@ -1,0 +1,3 @@
+#include "card/matrix/binarymatrixinfo.h"
+
+BinaryMatrixInfo::~BinaryMatrixInfo() = default;

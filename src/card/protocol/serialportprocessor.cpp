@@ -1,0 +1,93 @@
+#include "card/protocol/serialportprocessor.h"
+
+#include "card/protocol/protocolhelper.h"
+#include "common/loghandler.h"
+#include "model/screen/serialportparameterinfo.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+SerialPortProcessor::~SerialPortProcessor()
+{
+    FLink.Stop();
+}
+
+QStringList SerialPortProcessor::AvailablePorts()
+{
+    QStringList Names;
+    const QList<QSerialPortInfo> Ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& Port : Ports)
+        Names.append(Port.systemLocation());
+    return Names;
+}
+
+void SerialPortProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
+{
+    const auto* Serial = dynamic_cast<const TSerialPortParameterInfo*>(&Parameter);
+    if (!Serial || Serial->PortName().trimmed().isEmpty() || Serial->BaudRate() <= 0)
+        throw EProtocolError(QStringLiteral("Create SerialPort fail"));
+    SetTimeout(TimeoutMs);
+    FPortName = Serial->PortName().trimmed();
+    FBaudRate = Serial->BaudRate();
+    FLink.Start(QStringLiteral("SerialLink"));
+}
+
+bool SerialPortProcessor::OpenPort()
+{
+    if (!FPort) {
+        FPort = new QSerialPort(FLink.Context());
+        FPort->setPortName(FPortName);
+        QObject::connect(FPort, &QSerialPort::readyRead, FPort, [this] {
+            const QByteArray Bytes = FPort->readAll();
+            if (!Bytes.isEmpty())
+                DataReceived(Bytes);
+        });
+    }
+    if (FPort->isOpen())
+        return true;
+    if (!FPort->open(QIODevice::ReadWrite)) {
+        TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, FPort->errorString()));
+        return false;
+    }
+    const bool Set = FPort->setBaudRate(FBaudRate) && FPort->setDataBits(QSerialPort::Data8)
+                     && FPort->setParity(QSerialPort::NoParity) && FPort->setStopBits(QSerialPort::OneStop)
+                     && FPort->setFlowControl(QSerialPort::NoFlowControl);
+    if (!Set) {
+        TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, FPort->errorString()));
+        FPort->close();
+        return false;
+    }
+    return true;
+}
+
+bool SerialPortProcessor::Open()
+{
+    if (!FLink.IsRunning())
+        return false;
+    return FLink.Run([this] { return OpenPort(); });
+}
+
+void SerialPortProcessor::Close()
+{
+    if (!FLink.IsRunning())
+        return;
+    FLink.Run([this] {
+        if (FPort && FPort->isOpen())
+            FPort->close();
+    });
+}
+
+void SerialPortProcessor::WriteBytes(const QByteArray& Frame)
+{
+    if (!FLink.IsRunning())
+        throw EProtocolError(QStringLiteral("Serial port %1 is not set up").arg(FPortName));
+    const QString Error = FLink.Run([this, Frame]() -> QString {
+        if (!OpenPort())
+            return FPort->errorString();
+        if (FPort->write(Frame) != Frame.size())
+            return FPort->errorString();
+        return QString();
+    });
+    if (!Error.isEmpty())
+        throw EProtocolError(QStringLiteral("Serial port %1: %2").arg(FPortName, Error));
+}

@@ -1,0 +1,97 @@
+#include "effects/effectsmanager.h"
+
+#include "common/classregistry.h"
+#include "effects/dominoeffect.h"
+#include "effects/dynamicbackgroundeffecttype.h"
+#include "effects/dynamictexteffecttype.h"
+#include "effects/excursioneffect.h"
+#include "effects/excursionreverseeffect.h"
+#include "effects/flashbulbeffect.h"
+#include "effects/heartbeateffect.h"
+#include "effects/neonlighteffect.h"
+#include "effects/radiowaveeffect.h"
+#include "effects/rainbowdowneffect.h"
+#include "effects/rainboweffect.h"
+#include "effects/rainbowlefteffect.h"
+#include "effects/rainbowrighteffect.h"
+#include "effects/rainbowupeffect.h"
+#include "effects/randomcoloreffect.h"
+#include "effects/rollovereffect.h"
+#include "effects/springeffect.h"
+#include "effects/swirlingeffect.h"
+#include "effects/waltzeffect.h"
+
+namespace {
+
+using TTextRegistry = TClassRegistry<DynamicTextEffectBase>;
+using TBackgroundRegistry = TClassRegistry<DynamicBackgroundEffectBase>;
+
+} // namespace
+
+void RegisterDynamicEffects()
+{
+    TTextRegistry& Text = TTextRegistry::Instance();
+    Text.Register<HeartBeatEffect>(QStringLiteral("HeartBeatEffect"));
+    Text.Register<WaltzEffect>(QStringLiteral("WaltzEffect"));
+    Text.Register<ExcursionEffect>(QStringLiteral("ExcursionEffect"));
+    Text.Register<RadioWaveEffect>(QStringLiteral("RadioWaveEffect"));
+    Text.Register<FlashBulbEffect>(QStringLiteral("FlashBulbEffect"));
+    Text.Register<SpringEffect>(QStringLiteral("SpringEffect"));
+    Text.Register<RollOverEffect>(QStringLiteral("RollOverEffect"));
+    Text.Register<DominoEffect>(QStringLiteral("DominoEffect"));
+    Text.Register<ExcursionReverseEffect>(QStringLiteral("ExcursionReverseEffect"));
+    Text.Register<SwirlingEffect>(QStringLiteral("SwirlingEffect"));
+    Text.Register<NeonLightEffect>(QStringLiteral("NeonLightEffect"));
+    Text.Register<RandomColorEffect>(QStringLiteral("RandomColorEffect"));
+    Text.Register<RainbowEffect>(QStringLiteral("RainbowEffect"));
+    Text.Register<RainbowUpEffect>(QStringLiteral("RainbowUpEffect"));
+    Text.Register<RainbowDownEffect>(QStringLiteral("RainbowDownEffect"));
+    Text.Register<RainbowLeftEffect>(QStringLiteral("RainbowLeftEffect"));
+    Text.Register<RainbowRightEffect>(QStringLiteral("RainbowRightEffect"));
+    // The background effect classes register here as they are built.
+}
+
+std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,
+                                                                        int AKind) const
+{
+    const QString Name = GetDynamicTextEffectTypeName(AKind) + QStringLiteral("Effect");
+    std::unique_ptr<DynamicTextEffectBase> Effect = TTextRegistry::Instance().Create(Name);
+    Effect->Create(ARegion);
+    return Effect;
+}
+
+std::unique_ptr<DynamicBackgroundEffectBase> EffectsManager::CreateBackgroundEffect(
+    const TBackgroundSnapshot& AProgram, const TLedRect& AArea) const
+{
+    const QString Name = GetDynamicBackgroundEffectTypeName(AProgram.EffectType) + QStringLiteral("Effect");
+    std::unique_ptr<DynamicBackgroundEffectBase> Effect = TBackgroundRegistry::Instance().Create(Name);
+    Effect->Create(AProgram, AArea);
+    return Effect;
+}
+
+std::unique_ptr<TLedBitmap> EffectsManager::GetTextEffectFrame(const TFlashTextSnapshot& ARegion, int AFrameIndex,
+                                                               int& AFrameCount) const
+{
+    return CreateTextEffect(ARegion, ARegion.Style)->GetFrameBitmap(AFrameIndex, AFrameCount);
+}
+
+std::unique_ptr<DynamicTextEffectBase> EffectsManager::MakeTextEffectBinary(const TFlashTextSnapshot& ARegion) const
+{
+    std::unique_ptr<DynamicTextEffectBase> Effect = CreateTextEffect(ARegion, ARegion.Style);
+    Effect->MakeBinary();
+    return Effect;
+}
+
+std::unique_ptr<DynamicBackgroundEffectBase> EffectsManager::MakeBackgroundEffectBinary(
+    const TBackgroundSnapshot& AProgram, const TLedRect& AArea) const
+{
+    std::unique_ptr<DynamicBackgroundEffectBase> Effect = CreateBackgroundEffect(AProgram, AArea);
+    Effect->MakeBinary();
+    return Effect;
+}
+
+EffectsManager& GetEffectsManager()
+{
+    static EffectsManager Manager;
+    return Manager;
+}

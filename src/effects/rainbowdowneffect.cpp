@@ -1,0 +1,7 @@
+#include "effects/rainbowdowneffect.h"
+
+void RainbowDownEffect::Create(const TFlashTextSnapshot& ARegion)
+{
+    RainbowEffect::Create(ARegion);
+    SetDirection(Down);
+}

@@ -1,0 +1,7 @@
+#include "effects/rainbowrighteffect.h"
+
+void RainbowRightEffect::Create(const TFlashTextSnapshot& ARegion)
+{
+    RainbowEffect::Create(ARegion);
+    SetDirection(Right);
+}

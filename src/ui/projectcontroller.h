@@ -1,0 +1,94 @@
+// The main window's project commands: new, open, save, save as, import,
+// export and reset, the question to save changes, and the project file's
+// state (its name, whether it changed since it was written).
+//
+// While a save or an open runs, nothing that changes or saves the project
+// may start (IsWorking): the commands of every controller refuse, the tree
+// refuses edits and closing the window waits for the next try. The model's
+// loops keep the window painted meanwhile without serving user input.
+//
+// Runs on the user-interface thread; owned by the main window.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class TMainForm;
+
+class TProjectController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a chooser is asked for (SetFileDialogHook): a file to open, a
+    // file to save as, a project file to import, a folder to export into.
+    enum class TFileDialogKind { Open, SaveAs, Import, Export };
+    // Returns the chosen path, empty for Cancel.
+    using TFileDialogHook = std::function<QString(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)>;
+
+    // Makes the project commands as actions of AForm.
+    explicit TProjectController(TMainForm& AForm);
+    ~TProjectController() override;
+
+    // The project commands in menu order (null marks a separator).
+    QList<QAction*> MenuActions() const { return FMenuActions; }
+
+    // Opens the last project of the configuration; when there is none, it is
+    // missing or it fails to load (the user is told), the default project
+    // file becomes the project file and the last project. A project file that
+    // exists but did not load is never written: another free name beside the
+    // default file is taken instead. A screen list left empty gets one screen
+    // from the configured defaults, saved at once. Modified is false after.
+    void OpenLastProject();
+
+    // Without changes idYes at once; else asks Yes / No / Cancel. Yes saves:
+    // when that save fails, idCancel is returned and the changes stay (the
+    // caller must not drop the project). Yes and No clear Modified.
+    int AskSaveChanges();
+
+    // Writes the screen list into ProjectFileName and makes it the last
+    // project; a failure shows its message and Modified stays. Nothing while
+    // the commands are locked. True when the file was written.
+    bool ActionSaveProjectExecute();
+    void ActionSaveAsProjectExecute();
+    void ActionOpenProjectExecute();
+    void ActionNewProjectExecute();
+    void ActionResetExecute();
+    void ActionImportProjectExecute();
+    void ActionExportProjectExecute();
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool AValue) { FModified = AValue; }
+    const QString& ProjectFileName() const { return FProjectFileName; }
+    // True while the project is being saved or opened.
+    bool IsWorking() const { return FWorking > 0; }
+
+    // Replaces the file and folder choosers (tests).
+    void SetFileDialogHook(TFileDialogHook AHook) { FFileDialogHook = std::move(AHook); }
+
+private:
+    // Opens FileName; when it opened, the project (canvas, tree, screens)
+    // is replaced by it and the first region (or program, or screen) is
+    // selected. False, with the message shown, when it fails: the project
+    // is then emptied, or kept as it was with AKeepOnFailure.
+    bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
+    // Writes the screen list into AFileName; false after the message.
+    bool WriteProject(const QString& AFileName);
+    // Starts a project that is not on disk yet at the default file (or a
+    // free name beside it when that holds another project).
+    void StartDefaultProject();
+    QString ChooseFile(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter);
+    // False (nothing may run) while the project is saved or opened or the
+    // current screen previews.
+    bool CanRun() const;
+
+    TMainForm& FForm;
+    QList<QAction*> FMenuActions;
+    bool FModified = false;
+    QString FProjectFileName;
+    int FWorking = 0;
+    TFileDialogHook FFileDialogHook;
+};

@@ -1,0 +1,262 @@
+#include "cardfilebytes.h"
+
+#include "card/files/ccfbinaryfile.h"
+#include "card/files/dcfbinaryfile.h"
+#include "card/files/pcfbinaryfile.h"
+#include "card/files/scfbinaryfile.h"
+#include "card/files/teletextacfbinaryfile.h"
+#include "card/matrix/hypertextmatrixinfo.h"
+#include "card/matrix/textmatrix.h"
+#include "card/matrix/typematrixpickermanager.h"
+#include "common/classregistry.h"
+#include "common/flashborderpatterns.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "model/regions/regionflashborder.h"
+#include "model/screen/cardvalues.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "render/gifwriter.h"
+#include "render/resourcehelper.h"
+#include "render/signolerichedit.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename TKind>
+std::unique_ptr<TKind> MakeRegion(int AX, int AWidth = 64, int AHeight = 32)
+{
+    TRegionBaseInfo Base;
+    Base.SetX(AX);
+    Base.SetY(0);
+    Base.SetWidth(AWidth);
+    Base.SetHeight(AHeight);
+    return std::make_unique<TKind>(nullptr, &Base, 256, 64);
+}
+
+// One line of text in a 12-point font: about 16 dots per character.
+void TakeText(TTextRegionInfo& ARegion, const QString& AText)
+{
+    TSignOleRichEdit Editor;
+    Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                 "\\f0\\fs24\\cf1 %1}")
+                      .arg(AText));
+    ARegion.UpdateFromEditor(Editor);
+}
+
+QString WritePicture(const QTemporaryDir& ADir, const QString& AName, QRgb AColor)
+{
+    QImage Image(64, 32, QImage::Format_RGB32);
+    Image.fill(AColor);
+    const QString Path = ADir.filePath(AName);
+    Image.save(Path);
+    return Path;
+}
+
+QString WriteGif(const QTemporaryDir& ADir, int AFrames)
+{
+    TGifWriter Writer({qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    for (int I = 0; I < AFrames; ++I) {
+        QImage Frame(16, 16, QImage::Format_RGB32);
+        Frame.fill(I % 2 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+        Writer.AddFrame(Frame, 100);
+    }
+    const QString Path = ADir.filePath(QStringLiteral("anim.gif"));
+    QFile File(Path);
+    File.open(QIODevice::WriteOnly);
+    File.write(Writer.ToByteArray());
+    return Path;
+}
+
+std::unique_ptr<HyperTextMatrixInfo> RenderArea(MatrixType AType, const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
+{
+    std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
+        AType, &ARegion, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor);
+    auto* Pages = dynamic_cast<HyperTextMatrixInfo*>(Info.get());
+    if (Pages)
+        Info.release();
+    return std::unique_ptr<HyperTextMatrixInfo>(Pages);
+}
+
+} // namespace
+
+TEST(MatrixPicker, KeepsOneMatrixPerKindAndRefusesKindsWithoutClass)
+{
+    TypeMatrixPickerManager& Picker = GetTypeMatrixPickerManager();
+    EXPECT_EQ(&Picker.GetMatrix(MatrixType::mtText), &Picker.GetMatrix(MatrixType::mtText));
+    EXPECT_NE(&Picker.GetMatrix(MatrixType::mtText), &Picker.GetMatrix(MatrixType::mtTeleText));
+    try {
+        Picker.Render(MatrixType::mtLunar, nullptr, 1, {}, nullptr);
+        FAIL() << "a kind without a class was rendered";
+    } catch (const EClassNotFound& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Class LunarMatrix not found"));
+    }
+    EXPECT_EQ(Picker.Render(MatrixType::mtText, nullptr, 1, {}, nullptr), nullptr);
+}
+
+TEST(ProgramMatrix, BorderFramesAndLength)
+{
+    TMonitorInfo Monitor;
+    InstallBuiltInPictures();
+    TProgramInfo Program(nullptr, 128, 32);
+    auto Plain = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor);
+    ASSERT_TRUE(Plain);
+    EXPECT_EQ(Plain->BodyLength, 10);
+    EXPECT_TRUE(Plain->BorderFrames.empty());
+    EXPECT_EQ(Plain->AreaRect, RECTANGULARPARADCB{});
+
+    Program.FlashBorder()->SetEnabled(true);
+    Program.FlashBorder()->SetDirection(TRegionFlashBorder::DirectionFlashing);
+    auto Framed = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor);
+    ASSERT_EQ(Framed->BorderFrames.size(), 4u);
+    EXPECT_EQ(Framed->Border.Flags, 0xA1);
+    EXPECT_GT(Framed->Border.FrameWidth, 0);
+    EXPECT_EQ(Framed->Border.FrameHeight, LoadBorderBitmap(1, 0).height());
+    qint64 Bytes = 0;
+    for (const TDotWords& Frame : Framed->BorderFrames)
+        Bytes += 2 * qint64(Frame.size());
+    EXPECT_EQ(Framed->BodyLength, 10 + Bytes);
+}
+
+TEST(TextMatrix, PagesRecordsAndCompanions)
+{
+    TMonitorInfo Monitor;
+    auto Region = MakeRegion<TTextRegionInfo>(0);
+    TakeText(*Region, QStringLiteral("ABCDEFGHIJKL"));
+    Region->DisplayInfo()->SetModeIndex(1);
+    Region->DisplayInfo()->SetDelay(60);
+    Region->DisplayInfo()->SetSpeed(4);
+    auto Info = RenderArea(MatrixType::mtText, *Region, Monitor);
+    ASSERT_TRUE(Info);
+    ASSERT_GE(Info->PageCount(), 1);
+    EXPECT_EQ(Info->Pages.size(), Info->PageCount());
+    EXPECT_EQ(Info->PageExtras.size(), Info->PageCount());
+    EXPECT_EQ(Info->AreaRect, RECTANGULARPARADCB::Create(0, 0, 64, 32));
+    for (const SHOWPARADCB& Page : Info->Pages) {
+        EXPECT_EQ(Page.StayLow, 0x2C);
+        EXPECT_EQ(Page.StayHigh, 0x01);
+        EXPECT_EQ(Page.Speed, 4);
+    }
+    qint64 Words = 0;
+    for (const TDotWords& Page : Info->PageDots) {
+        EXPECT_EQ(Page.size(), 64u * 32 / 16); // single colour, 64 x 32
+        Words += qint64(Page.size());
+    }
+    EXPECT_EQ(Info->BodyLength, 34 + 20 * Info->PageCount() + 2 * Words);
+    EXPECT_TRUE(std::any_of(Info->PageDots[0].begin(), Info->PageDots[0].end(), [](quint16 W) { return W != 0; }));
+}
+
+TEST(TextMatrix, CompanionWidthFollowsAlignmentAndDirection)
+{
+    const struct
+    {
+        int Align, Mode;
+        int Widths[3];
+    } Cases[] = {{0, 3, {64, 64, 44}}, {0, 2, {44, 64, 64}}, {2, 3, {54, 64, 54}}, {1, 3, {44, 64, 64}}};
+    for (const auto& Case : Cases)
+        for (int I = 0; I < 3; ++I)
+            EXPECT_EQ(TextMatrix::PageWidth(I, 3, 64, 20, Case.Align, Case.Mode), Case.Widths[I])
+                << Case.Align << " " << Case.Mode << " " << I;
+    EXPECT_EQ(TextMatrix::PageWidth(0, 1, 64, 20, 0, 3), 44);
+}
+
+TEST(TeleTextMatrix, ItemsInOrderAndMissingFilesDropped)
+{
+    QTemporaryDir Dir;
+    TMonitorInfo Monitor;
+    auto Region = MakeRegion<TPictureRegionInfo>(0);
+    TRtfRegion* Picture = Region->AddItem(TRtfRegion::TypePicture,
+                                          WritePicture(Dir, QStringLiteral("red.png"), qRgb(255, 0, 0)), false, false);
+    Picture->SetDisplaySpeed(3);
+    TRtfRegion* Gif = Region->AddItem(TRtfRegion::TypeGif, WriteGif(Dir, 3), false, false);
+    Gif->SetDisplaySpeed(9);
+    Region->AddItem(TRtfRegion::TypeGrid, Dir.filePath(QStringLiteral("table")), false, false);
+
+    auto Info = RenderArea(MatrixType::mtTeleText, *Region, Monitor);
+    ASSERT_TRUE(Info);
+    ASSERT_EQ(Info->PageCount(), 4);
+    EXPECT_NE(Info->Pages[0].AnimateType, 1);
+    EXPECT_EQ(Info->Pages[0].Speed, 3);
+    for (int I = 1; I < 4; ++I) {
+        EXPECT_EQ(Info->Pages[I].AnimateType, 1);
+        EXPECT_EQ(Info->Pages[I].Speed, 9);
+    }
+    EXPECT_EQ(Info->PageExtras[0], SHOWPARAEXDCB::Create(64, 32));
+
+    auto Empty = RenderArea(MatrixType::mtTeleText, *MakeRegion<TPictureRegionInfo>(0), Monitor);
+    ASSERT_TRUE(Empty);
+    EXPECT_EQ(Empty->PageCount(), 0);
+    EXPECT_EQ(Empty->BodyLength, 34);
+}
+
+// A screen with one program of a text and a picture region becomes its card
+// files, and every offset stored in them points inside the file at what it names.
+TEST(CardFilesEndToEnd, ScreenWithTextAndPictureRegion)
+{
+    InstallBuiltInPictures();
+    QTemporaryDir Dir;
+    TLedFactory Screen;
+    TMonitorInfo& Monitor = *Screen.MonitorInfo();
+    Monitor.SetWidth(128);
+    Monitor.SetHeight(32);
+    Monitor.SetColorMode(TMonitorInfo::ThreePrimaries);
+    Monitor.SetColorGrayed(2);
+    auto* Program = new TProgramInfo(nullptr, 128, 32);
+    Screen.Programs()->Add(Program);
+    auto Text = MakeRegion<TTextRegionInfo>(0);
+    TakeText(*Text, QStringLiteral("Hello card files"));
+    Text->FlashBorder()->SetEnabled(true);
+    Program->Regions()->Add(Text.release());
+    auto Picture = MakeRegion<TPictureRegionInfo>(64);
+    Picture->AddItem(TRtfRegion::TypePicture, WritePicture(Dir, QStringLiteral("green.png"), qRgb(0, 255, 0)), false,
+                     false);
+    Program->Regions()->Add(Picture.release());
+
+    TBinaryFileBuildOptions Options;
+    Options.BigEndianWords = true;
+    EXPECT_EQ(SCFBinaryFile(&Monitor).BuildBytes(Options).size(), 78);
+    EXPECT_EQ(DCFBinaryFile(&Monitor).BuildBytes(Options).size(), 78);
+    CCFBinaryFile Catalogue(&Screen);
+    const QByteArray Ccf = Catalogue.BuildBytes(Options);
+    EXPECT_EQ(Ccf.size(), 10 + 2 + 52);
+    PCFBinaryFile ProgramFile(Program, 0, &Monitor);
+    const QByteArray Pcf = ProgramFile.BuildBytes(Options);
+    EXPECT_EQ(Int32At(Pcf, 12), Pcf.size()); // no program border: points at the end
+    EXPECT_EQ(ProgramFile.AreaFileNames(), QStringList({QStringLiteral("p0_r0.acf"), QStringLiteral("p0_r1.acf")}));
+
+    const MatrixType Types[] = {MatrixType::mtText, MatrixType::mtTeleText};
+    for (int R = 0; R < 2; ++R) {
+        SCOPED_TRACE(R);
+        auto Info = RenderArea(Types[R], *Program->Regions()->GetItem(R), Monitor);
+        ASSERT_TRUE(Info);
+        ASSERT_GE(Info->PageCount(), 1);
+        const QByteArray Acf = TeleTextACFBinaryFile(*Info).BuildBytes(Options);
+        ASSERT_EQ(Acf.size(), 10 + Info->BodyLength);
+        EXPECT_EQ(Int32At(Acf, 4), Acf.size());
+        EXPECT_EQ(Int32At(Acf, 20), TeleTextACFBinaryFile::PageTableOffset);
+        EXPECT_EQ(Int16At(Acf, 32), Info->PageCount());
+        for (int I = 0; I < Info->PageCount(); ++I) {
+            const int Dots = Int32At(Acf, 44 + 12 * I);
+            const TDotWords& Words = Info->PageDots[size_t(I)];
+            ASSERT_LE(Dots + 2 * qint64(Words.size()) + 8, Acf.size());
+            // Big-endian dot words, then the page's companion (little-endian).
+            EXPECT_EQ((ByteAt(Acf, Dots) << 8) | ByteAt(Acf, Dots + 1), Words.front());
+            EXPECT_EQ(Int16At(Acf, Dots + 2 * int(Words.size())), Info->PageExtras[I].PageWidth);
+        }
+        const int Frames = Int32At(Acf, 24);
+        EXPECT_EQ(Frames + 2 * qint64(MatrixBase::GetTotalByteSize(Info->BorderFrames)) / 2, Acf.size());
+        if (R == 0) {
+            ASSERT_EQ(Info->BorderFrames.size(), 4u);
+            EXPECT_EQ((ByteAt(Acf, Frames) << 8) | ByteAt(Acf, Frames + 1), Info->BorderFrames[0].front());
+        }
+    }
+}

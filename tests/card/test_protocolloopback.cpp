@@ -1,0 +1,279 @@
+// Exchanges with the tests' own card over loopback UDP and a pseudo-terminal.
+#include "card/protocol/protocolmanager.h"
+#include "card/protocol/sendprotocolhelper.h"
+#include "cardpeer.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/displayinfo.h"
+#include "model/screen/monitorinfo.h"
+#include "ptycardpeer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using CardFrames::Reply;
+using CardFrames::TRequest;
+
+// A screen reached over UDP at 127.0.0.1:Port.
+void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = 5)
+{
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(Port);
+    Link->SetDelay(DelaySeconds);
+}
+
+std::vector<int> Codes(const std::vector<TRequest>& Requests)
+{
+    std::vector<int> Result;
+    for (const TRequest& R : Requests)
+        Result.push_back(R.Code);
+    return Result;
+}
+
+std::vector<TPeerAnswer> CardInfoOrAcknowledge(const TRequest& Request)
+{
+    if (Request.Code == 54)
+        return {{Reply(5054, "PM4S,V2.1,W512,H64,")}};
+    return AcknowledgeAll(Request);
+}
+
+// Joins the file packets the card received, by file name.
+std::map<QByteArray, QByteArray> Files(const std::vector<TRequest>& Requests, std::vector<int>* Lengths = nullptr)
+{
+    std::map<QByteArray, QByteArray> Result;
+    for (const TRequest& R : Requests) {
+        if (R.Code != 4 && R.Code != 0)
+            continue;
+        const QByteArray Name = R.Body.left(16);
+        Result[QByteArray(Name.constData())] += R.Body.mid(20);
+        if (Lengths)
+            Lengths->push_back(int(R.Body.size() - 20));
+    }
+    return Result;
+}
+
+TEST(ProtocolLoopback, CardQueryFillsTheCardInfoAndNamesTheCard)
+{
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    ProtocolManager Manager;
+    const auto Result = Manager.GetControlCardInfo(Screen);
+    ASSERT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
+    EXPECT_EQ(Result->ReplyCode, 5054);
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    EXPECT_EQ(Screen.ControlCardInfo()->TagWValue(), 512);
+    EXPECT_EQ(Result->Text, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(Result->Value, Card.Port());
+    ASSERT_EQ(Card.Count(), 1);
+    EXPECT_EQ(Card.Requests()[0].Body, "P,V,D,d,w,b,T,I,i,S,W,H,c,g,");
+}
+
+TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
+{
+    UdpCardPeer Card;
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    Screen.CommunicationParameter()->SetFrameLength(512);
+    QByteArray Area(936, '\0');
+    for (int I = 0; I < Area.size(); ++I)
+        Area[I] = char(I % 251);
+    ProtocolManager Manager;
+    std::vector<std::tuple<int, int, int>> Progress;
+    QObject::connect(&Manager, &ProtocolManager::Progress, [&](int N, int Count, int Left) {
+        Progress.emplace_back(N, Count, Left);
+    });
+    const auto Result = Manager.SendFiles(Screen, 4, {{QStringLiteral("p1_r1.acf"), Area}, {QStringLiteral("ALL.ccf"), "ccf"}});
+    ASSERT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
+
+    const auto Requests = Card.Requests();
+    EXPECT_EQ(Codes(Requests), (std::vector<int>{50, 20, 4, 4, 4, 4, 21, 50}));
+    EXPECT_EQ(Requests.front().Body, "S0");
+    EXPECT_EQ(Requests[1].Body, "CLEAR_CONTENT");
+    EXPECT_EQ(Requests[6].Body, "SAVE_CONTENT");
+    EXPECT_EQ(Requests.back().Body, "S1");
+    std::vector<int> Lengths;
+    const auto Received = Files(Requests, &Lengths);
+    EXPECT_EQ(Lengths, (std::vector<int>{468, 468, 0, 3}));
+    EXPECT_EQ(Received.at("p1_r1.acf"), Area);
+    EXPECT_EQ(Received.at("ALL.ccf"), "ccf");
+    const std::vector<std::tuple<int, int, int>> Expected{{1, 3, 468}, {2, 3, 0}, {3, 3, 0}, {1, 1, 0}};
+    EXPECT_EQ(Progress, Expected);
+}
+
+TEST(ProtocolLoopback, SilentCardGetsThreeResends)
+{
+    UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port(), 1);
+    ProtocolManager Manager;
+    Manager.SetMillisecondsPerSecond(30);
+    const auto Result = Manager.ClearContent(Screen);
+    EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket);
+    // The last resend may still be on its way to the card.
+    QElapsedTimer Wait;
+    Wait.start();
+    while (Card.Count() < 4 && Wait.elapsed() < 2000)
+        QThread::msleep(5);
+    EXPECT_EQ(Card.Count(), 4);
+}
+
+struct TAnswerCase
+{
+    const char* Name;
+    std::vector<TPeerAnswer> Answers;
+    ResultCodeType Status;
+};
+
+TEST(ProtocolLoopback, OnlyTheCardsOwnSoundReplyCounts)
+{
+    const QByteArray Ok = Reply(5020, "0");
+    const TAnswerCase Cases[] = {
+        {"foreign port first", {{Reply(5020, "1"), true}, {Ok}}, ResultCodeType::Success},
+        {"foreign port only", {{Ok, true}}, ResultCodeType::UnauthorizedAccessReplyPacket},
+        {"garbage prefix", {{"\xFF\x00noiseSGB" + Ok}}, ResultCodeType::Success},
+        {"another request's reply, then ours", {{Reply(5021, "1")}, {Ok}}, ResultCodeType::Success},
+        {"status that is no number", {{Reply(5020, "OK")}}, ResultCodeType::Fail},
+        {"text not valid in the code page", {{Reply(5020, "\xD6")}}, ResultCodeType::Fail},
+        {"status of the card", {{Reply(20, "4")}}, ResultCodeType::CancelSending},
+    };
+    for (const TAnswerCase& C : Cases) {
+        UdpCardPeer Card([&](const TRequest&) { return C.Answers; });
+        TMonitorInfo Screen;
+        UseUdp(Screen, Card.Port(), 1);
+        ProtocolManager Manager;
+        // Short waits only where no sound reply comes.
+        if (C.Status == ResultCodeType::UnauthorizedAccessReplyPacket)
+            Manager.SetMillisecondsPerSecond(30);
+        const auto Result = Manager.ClearContent(Screen);
+        EXPECT_EQ(Result->Status, C.Status) << C.Name;
+    }
+}
+
+TEST(ProtocolLoopback, SavingFollowsOnlyASuccess)
+{
+    for (const QByteArray& Status : {QByteArray("0"), QByteArray("1")}) {
+        UdpCardPeer Card([&](const TRequest& R) {
+            return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, R.Code == 50 ? Status : "0")}};
+        });
+        TMonitorInfo Screen;
+        UseUdp(Screen, Card.Port());
+        Screen.DisplayInfo()->SetTiming(QDateTime(QDate(2015, 3, 5), QTime(8, 4, 9)));
+        ProtocolManager Manager;
+        const auto Result = Manager.SendDateTime(Screen);
+        EXPECT_EQ(Result->Status, Status == "0" ? ResultCodeType::Success : ResultCodeType::Fail);
+        const auto Requests = Card.Requests();
+        ASSERT_FALSE(Requests.empty());
+        EXPECT_EQ(Requests[0].Body, "D2015-3-5-4,T8:4:9,");
+        const std::vector<int> Expected = Status == "0" ? std::vector<int>{50, 52} : std::vector<int>{50};
+        EXPECT_EQ(Codes(Requests), Expected);
+    }
+}
+
+// Runs Worker and waits (with the event loop running) for its report.
+TProtocolResultPtr RunWorker(SendProtocolHelper& Worker, const std::function<void()>& WhileRunning = {})
+{
+    TProtocolResultPtr Reported;
+    int Reports = 0;
+    QEventLoop Loop;
+    QObject::connect(&Worker, &SendProtocolHelper::Completed, &Loop,
+                     [&](SendProtocolHelper*, quint8, TProtocolResultPtr Result) {
+                         Reported = std::move(Result);
+                         ++Reports;
+                         Loop.quit();
+                     });
+    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+    Worker.start();
+    if (WhileRunning)
+        WhileRunning();
+    Loop.exec();
+    Worker.wait();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Reports, 1);
+    return Reported;
+}
+
+TEST(ProtocolLoopback, WorkerReportsEveryEnd)
+{
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    auto Target = std::make_shared<TNetWorkParameterInfo>(QStringLiteral("127.0.0.1"), Card.Port());
+    SendProtocolHelper Query(2, nullptr, {TProtocolType::Udp, Target, QStringLiteral(" 10.0.0.20 ")});
+    auto Result = RunWorker(Query);
+    ASSERT_TRUE(Result);
+    EXPECT_EQ(Result->Status, ResultCodeType::Success);
+    EXPECT_EQ(Result->Text, QStringLiteral("127.0.0.1;10.0.0.20"));
+
+    SendProtocolHelper Invalid(16, nullptr);
+    Result = RunWorker(Invalid);
+    ASSERT_TRUE(Result);
+    EXPECT_EQ(Result->Status, ResultCodeType::Fail);
+
+    SendProtocolHelper NoScreen(6, nullptr);
+    Result = RunWorker(NoScreen);
+    ASSERT_TRUE(Result);
+    EXPECT_EQ(Result->Status, ResultCodeType::Fail);
+}
+
+TEST(ProtocolLoopback, CancelEndsTheWaitAtOnce)
+{
+    UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port(), 60);
+    SendProtocolHelper Worker(6, &Screen);
+    QElapsedTimer Clock;
+    Clock.start();
+    const auto Result = RunWorker(Worker, [&] {
+        while (Card.Count() == 0 && Clock.elapsed() < 10000)
+            QThread::msleep(2);
+        Worker.Cancel();
+    });
+    ASSERT_TRUE(Result);
+    EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket);
+    EXPECT_EQ(Card.Count(), 1);
+    // Far below one 60 s wait.
+    EXPECT_LT(Clock.elapsed(), 15000);
+}
+
+TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
+{
+    // The card answers in two chunks, the first with line noise in front.
+    PtyCardPeer Card([](const TRequest& R) {
+        const QByteArray Answer = R.Code == 54 ? Reply(5054, "PM4S,W256,") : Reply(R.Code + 5000, "0");
+        return std::vector<TPeerAnswer>{{"\x00\xFF" + Answer.left(7)}, {Answer.mid(7)}};
+    });
+    ASSERT_FALSE(Card.Device().isEmpty());
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Card.Device());
+    Link->SerialPortParameterInfo()->SetBaudRate(115200);
+    Link->SetDelay(5);
+    ProtocolManager Manager;
+
+    auto Result = Manager.GetControlCardInfo(Screen);
+    ASSERT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
+    EXPECT_EQ(Screen.ControlCardInfo()->TagWValue(), 256);
+    QByteArray Data(1000, 'd');
+    Result = Manager.SendFile(Screen, 0, Data, QStringLiteral("ALL.SCF"));
+    EXPECT_EQ(Result->Status, ResultCodeType::Success);
+    Result = Manager.ClearContent(Screen);
+    EXPECT_EQ(Result->Status, ResultCodeType::Success);
+    const auto Requests = Card.Requests();
+    EXPECT_EQ(Codes(Requests), (std::vector<int>{54, 0, 0, 0, 20}));
+    EXPECT_EQ(Files(Requests).at("ALL.SCF"), Data);
+
+    // A port that does not exist cannot be opened; nothing is written.
+    TMonitorInfo Missing;
+    Missing.CommunicationParameter()->SerialPortParameterInfo()->SetPortName(QStringLiteral("/dev/no-such-port"));
+    ProtocolManager Other;
+    EXPECT_EQ(Other.ClearContent(Missing)->Status, ResultCodeType::OpenPortFail);
+}
+
+} // namespace
