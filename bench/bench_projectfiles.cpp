@@ -82,13 +82,13 @@ std::unique_ptr<TRegionInfo> MakeRegion(int AIndex, TMonitorInfo* AScreen)
     std::unique_ptr<TRegionInfo> Region;
     switch (AIndex % 3) {
     case 0:
-        Region = std::make_unique<TClockRegionInfo>(nullptr, &Base, nullptr, ScreenWidth, ScreenHeight);
+        Region = std::make_unique<TClockRegionInfo>(nullptr, &Base, ScreenWidth, ScreenHeight);
         break;
     case 1:
-        Region = std::make_unique<TTemperatureRegionInfo>(nullptr, &Base, nullptr, ScreenWidth, ScreenHeight);
+        Region = std::make_unique<TTemperatureRegionInfo>(nullptr, &Base, ScreenWidth, ScreenHeight);
         break;
     default:
-        Region = std::make_unique<TCharRegionInfo>(nullptr, &Base, nullptr, ScreenWidth, ScreenHeight);
+        Region = std::make_unique<TCharRegionInfo>(nullptr, &Base, ScreenWidth, ScreenHeight);
         Region->SetRegionIndex(AIndex / 3);
         break;
     }

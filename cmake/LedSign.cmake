@@ -27,3 +27,21 @@ function(ledsign_add_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# ledsign_check_link_order(lib...): stops the configuration when one of the
+# libraries, given in stacking order, links a library after it.
+function(ledsign_check_link_order)
+  set(remaining ${ARGN})
+  foreach(lib ${ARGN})
+    list(REMOVE_ITEM remaining ${lib})
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    foreach(later ${remaining})
+      if(later IN_LIST links)
+        message(FATAL_ERROR "${lib} links ${later}, which is stacked above it")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -2,8 +2,6 @@
 
 #include "common/colorfilter.h"
 #include "common/common.h"
-#include "model/regionkinds/clockregioninfo.h"
-#include "model/regionkinds/timerregioninfo.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -133,22 +131,13 @@ std::unique_ptr<TLedBitmap> ClockMaker::MakeLineBitmap(const QSize& ASize, const
     return Bitmap;
 }
 
-std::array<QString, 3> ClockMaker::GetClockTexts(const TClockRegionInfo& ARegion)
-{
-    // The layout only needs the texts' sizes: the offset is not applied.
-    const QDateTime Now = ARegion.Now();
-    return {ARegion.ShowDate() ? ARegion.GetDateText(Now) : QString(),
-            ARegion.ShowWeek() ? ARegion.GetWeekText(Now) : QString(),
-            ARegion.ShowTime() ? ARegion.GetTimeText(Now) : QString()};
-}
-
-void ClockMaker::AddPieceSize(const TLedBitmap* ABitmap, int& AWidth, int& AHeight, const TClockRegionInfo& ARegion,
+void ClockMaker::AddPieceSize(const TLedBitmap* ABitmap, int& AWidth, int& AHeight, const TClockPieceLayout& ALayout,
                               bool AIsLast)
 {
     if (!ABitmap)
         return;
-    const int Space = AIsLast ? 0 : ARegion.FieldSpace();
-    if (ARegion.MultiLine()) {
+    const int Space = AIsLast ? 0 : ALayout.FieldSpace;
+    if (ALayout.MultiLine) {
         AHeight += ABitmap->GetHeight() + Space;
     } else {
         AWidth += ABitmap->GetWidth() + Space;
@@ -156,18 +145,18 @@ void ClockMaker::AddPieceSize(const TLedBitmap* ABitmap, int& AWidth, int& AHeig
     }
 }
 
-QPoint ClockMaker::PlacePiece(const TLedBitmap* ABitmap, int& APos, const TClockRegionInfo& ARegion,
+QPoint ClockMaker::PlacePiece(const TLedBitmap* ABitmap, int& APos, const TClockPieceLayout& ALayout,
                               QPainter& APainter, int AX, int AY)
 {
     if (!ABitmap)
         return {0, 0};
     QPoint At;
-    if (ARegion.MultiLine()) {
-        At = QPoint((ARegion.GetWidth() - ABitmap->GetWidth()) / 2, AY + APos);
-        APos += ABitmap->GetHeight() + ARegion.FieldSpace();
+    if (ALayout.MultiLine) {
+        At = QPoint((ALayout.RegionWidth - ABitmap->GetWidth()) / 2, AY + APos);
+        APos += ABitmap->GetHeight() + ALayout.FieldSpace;
     } else {
         At = QPoint(AX + APos, AY);
-        APos += ABitmap->GetWidth() + ARegion.FieldSpace();
+        APos += ABitmap->GetWidth() + ALayout.FieldSpace;
     }
     if (!ABitmap->IsNull())
         APainter.drawImage(At, ABitmap->Image());

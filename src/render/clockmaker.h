@@ -24,7 +24,15 @@
 #include <memory>
 
 class QPainter;
-class TClockRegionInfo;
+
+// How the pieces of a clock line up: stacked (MultiLine) or in one row,
+// FieldSpace dots apart, in a region RegionWidth dots wide.
+struct TClockPieceLayout
+{
+    bool MultiLine = true;
+    int FieldSpace = 0;
+    int RegionWidth = 0;
+};
 
 class ClockMaker
 {
@@ -78,22 +86,17 @@ public:
     static std::unique_ptr<TLedBitmap> MakeLineBitmap(const QSize& ASize, const TFont& AFont, TColor AColor,
                                                       const QString& AText);
 
-    // The date, week-day and time texts of the region for its clock's "now"
-    // (TTimerRegionInfo::Now; the time offset is not applied): each empty when
-    // its ShowDate / ShowWeek / ShowTime is off.
-    static std::array<QString, 3> GetClockTexts(const TClockRegionInfo& ARegion);
-
     // Adds a piece's size to the running totals (nothing for null). Multi-line
     // regions: AHeight += height, plus FieldSpace unless AIsLast; AWidth stays.
     // One row: AWidth += width, plus FieldSpace unless AIsLast; AHeight := the
     // piece's height (the last piece measured, not the largest).
-    static void AddPieceSize(const TLedBitmap* ABitmap, int& AWidth, int& AHeight, const TClockRegionInfo& ARegion,
+    static void AddPieceSize(const TLedBitmap* ABitmap, int& AWidth, int& AHeight, const TClockPieceLayout& ALayout,
                              bool AIsLast);
     // Draws a piece unscaled and advances APos by its size plus FieldSpace
     // (after the last piece too). Multi-line: at ((region width - w) / 2,
     // AY + APos), truncated toward zero; one row: at (AX + APos, AY). Returns
     // where it was drawn; (0, 0) for null (APos unchanged).
-    static QPoint PlacePiece(const TLedBitmap* ABitmap, int& APos, const TClockRegionInfo& ARegion,
+    static QPoint PlacePiece(const TLedBitmap* ABitmap, int& APos, const TClockPieceLayout& ALayout,
                              QPainter& APainter, int AX, int AY);
     // Draws a piece unscaled at (AX, 0) and advances AX by its width; nothing
     // for null.

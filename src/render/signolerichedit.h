@@ -23,7 +23,6 @@
 
 #include "common/ledcolor.h"
 #include "common/listricheditledcolor.h"
-#include "common/notifyevent.h"
 #include "render/vertalignment.h"
 
 #include <QImage>
@@ -162,7 +161,7 @@ public:
     QRect FormatRect() const;
 
     // Raised by the editor widget, never by this class. Null after construction.
-    TNotifyEvent OnSelectionRealChange;
+    std::function<void()> OnSelectionRealChange;
 
     // --- LED colours -----------------------------------------------------
     // Sets the LED colour index of the selection's characters (at a caret:

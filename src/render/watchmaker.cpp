@@ -2,8 +2,6 @@
 
 #include "common/colorfilter.h"
 #include "common/font.h"
-#include "model/regions/regioninfo.h"
-#include "model/regionkinds/watchregioninfo.h"
 #include "render/clockmaker.h"
 
 #include <QColor>
@@ -13,6 +11,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,10 +56,9 @@ const std::array<QString, 13>& TWatchMaker::RomanNumerals()
     return Numerals;
 }
 
-TWatchMaker::TWatchMaker(const TWatchRegionInfo& ARegion) : FRegion(ARegion)
+TWatchMaker::TWatchMaker(TWatchSettings ASettings) : FSettings(std::move(ASettings))
 {
-    const TLedRect Inner = ARegion.GetInnerRect();
-    SetSize(Inner.Width, Inner.Height);
+    SetSize(FSettings.Width, FSettings.Height);
 }
 
 void TWatchMaker::SetSize(int AWidth, int AHeight)
@@ -99,13 +97,13 @@ void TWatchMaker::DrawWatch(TLedBitmap& ABitmap, int AHour, int AMinute, int ASe
     QPainter Painter(&ABitmap.Image());
     DrawFace(Painter);
 
-    const TWatchLineStyle& Hour = FRegion.HourHand();
+    const TWatchLineStyle& Hour = FSettings.HourHand;
     if (Hour.Width > 0)
         DrawHand(Hour.Color, Painter, Hour.Width, FHourHandLength, ((AHour % 12) + AMinute / 60.0) * 30.0);
-    const TWatchLineStyle& Minute = FRegion.MinuteHand();
+    const TWatchLineStyle& Minute = FSettings.MinuteHand;
     if (Minute.Width > 0)
         DrawHand(Minute.Color, Painter, Minute.Width, FMinuteHandLength, AMinute * 6.0);
-    const TWatchLineStyle& Second = FRegion.SecondHand();
+    const TWatchLineStyle& Second = FSettings.SecondHand;
     if (Second.Width > 0)
         DrawHand(Second.Color, Painter, Second.Width, FSecondHandLength, ASecond * 6.0);
 }
@@ -123,30 +121,30 @@ std::unique_ptr<TLedBitmap> TWatchMaker::MakeFaceBitmap() const
 
 void TWatchMaker::DrawFace(QPainter& APainter) const
 {
-    switch (FRegion.Style()) {
-    case TWatchRegionInfo::StyleTraditional:
+    switch (FSettings.Style) {
+    case TWatchSettings::StyleTraditional:
         DrawTraditionalDial(APainter);
-        if (FRegion.IsShowDigital())
+        if (FSettings.IsShowDigital)
             DrawTraditionalNumerals(APainter);
         break;
-    case TWatchRegionInfo::StyleSquare:
+    case TWatchSettings::StyleSquare:
         DrawSquareDial(APainter);
-        if (FRegion.IsShowDigital())
+        if (FSettings.IsShowDigital)
             DrawSquareNumerals(APainter);
         break;
-    case TWatchRegionInfo::StyleEllipse:
+    case TWatchSettings::StyleEllipse:
         DrawEllipseDial(APainter);
-        if (FRegion.IsShowDigital())
+        if (FSettings.IsShowDigital)
             DrawEllipseNumerals(APainter);
         break;
-    case TWatchRegionInfo::StyleDiamond:
+    case TWatchSettings::StyleDiamond:
         DrawDiamondDial(APainter);
-        if (FRegion.IsShowDigital())
+        if (FSettings.IsShowDigital)
             DrawDiamondNumerals(APainter);
         break;
-    case TWatchRegionInfo::StyleWindmill:
+    case TWatchSettings::StyleWindmill:
         DrawWindmillDial(APainter);
-        if (FRegion.IsShowDigital())
+        if (FSettings.IsShowDigital)
             DrawWindmillNumerals(APainter);
         break;
     default:
@@ -202,15 +200,15 @@ void TWatchMaker::DrawHand(TColor AColor, QPainter& APainter, int AWidth, double
 void TWatchMaker::DrawHandAt(TColor AColor, QPainter& APainter, int AWidth, double ALength, double AAngle,
                              double ACentreX, double ACentreY) const
 {
-    const quint8 Style = FRegion.HandStyle();
-    if (Style != TWatchRegionInfo::HandKite && Style != TWatchRegionInfo::HandLine)
+    const quint8 Style = FSettings.HandStyle;
+    if (Style != TWatchSettings::HandKite && Style != TWatchSettings::HandLine)
         return;
     const THandPoints Points = GetHandPointsAt(ACentreX, ACentreY, AWidth, ALength, AAngle);
     const QBrush Brush(OpaqueColor(AColor));
 
     APainter.save();
     APainter.setRenderHint(QPainter::Antialiasing, true);
-    if (Style == TWatchRegionInfo::HandLine) {
+    if (Style == TWatchSettings::HandLine) {
         APainter.setPen(QPen(Brush, AWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         APainter.drawLine(Points[1], Points[3]);
     } else {
@@ -257,7 +255,7 @@ std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeHandBitmaps(TRectan
 
 std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeHourHandBitmaps(TRectangularParaList& ARects) const
 {
-    TWatchLineStyle Hand = FRegion.HourHand();
+    TWatchLineStyle Hand = FSettings.HourHand;
     if (Hand.Width <= 0)
         Hand = TWatchLineStyle::Create(1, GetColorFilter().DefaultColor().Color);
     return MakeHandBitmaps(ARects, Hand.Width, Hand.Color, FHourHandLength, [](int AIndex) {
@@ -269,7 +267,7 @@ std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeHourHandBitmaps(TRe
 
 std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeMinuteHandBitmaps(TRectangularParaList& ARects) const
 {
-    TWatchLineStyle Hand = FRegion.MinuteHand();
+    TWatchLineStyle Hand = FSettings.MinuteHand;
     if (Hand.Width <= 0)
         Hand = TWatchLineStyle::Create(1, GetColorFilter().DefaultColor().Color);
     return MakeHandBitmaps(ARects, Hand.Width, Hand.Color, FMinuteHandLength,
@@ -280,7 +278,7 @@ std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeSecondHandBitmaps(T
 {
     // One dot wide whatever its width; a width of 0 hides it as it hides the
     // other hands (the editor shows no second hand then either).
-    const TWatchLineStyle& Hand = FRegion.SecondHand();
+    const TWatchLineStyle& Hand = FSettings.SecondHand;
     const TColor Color = Hand.Width > 0 ? Hand.Color : GetColorFilter().DefaultColor().Color;
     return MakeHandBitmaps(ARects, 1, Color, FSecondHandLength, [](int AIndex) { return AIndex * 6.0; });
 }
@@ -289,15 +287,15 @@ std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeSecondHandBitmaps(T
 
 void TWatchMaker::DrawFixedText(QPainter& APainter) const
 {
-    if (!FRegion.EnabledText() || FRegion.Text().isEmpty())
+    if (!FSettings.EnabledText || FSettings.Text.isEmpty())
         return;
-    const TFont& Font = FRegion.Font();
+    const TFont& Font = FSettings.Font;
     const std::unique_ptr<TLedBitmap> Text =
-        ClockMaker::MakeTextBitmap(Font, Font.Color, FRegion.Text(), 0, std::max(FHeight, 1));
+        ClockMaker::MakeTextBitmap(Font, Font.Color, FSettings.Text, 0, std::max(FHeight, 1));
     if (!Text || Text->IsNull())
         return;
-    const int X = FCentreX - Text->GetWidth() / 2 - FRegion.TextLeft() + FRegion.TextRight();
-    const int Y = FCentreY + (FRadius - Text->GetHeight()) / 2 - FRegion.TextTop() + FRegion.TextBottom();
+    const int X = FCentreX - Text->GetWidth() / 2 - FSettings.TextLeft + FSettings.TextRight;
+    const int Y = FCentreY + (FRadius - Text->GetHeight()) / 2 - FSettings.TextTop + FSettings.TextBottom;
     APainter.drawImage(X, Y, Text->Image());
 }
 
@@ -305,13 +303,13 @@ void TWatchMaker::DrawFixedText(QPainter& APainter) const
 
 int TWatchMaker::HalfTickWidth() const
 {
-    return std::max(FRegion.Tick369().Width, FRegion.HourTick().Width) / 2;
+    return std::max(FSettings.Tick369.Width, FSettings.HourTick.Width) / 2;
 }
 
 int TWatchMaker::DotInset(TTickKind AKind) const
 {
-    const qint32 Width369 = FRegion.Tick369().Width;
-    const qint32 WidthHour = FRegion.HourTick().Width;
+    const qint32 Width369 = FSettings.Tick369.Width;
+    const qint32 WidthHour = FSettings.HourTick.Width;
     if (AKind == TTickKind::Tick369 && Width369 > WidthHour)
         return 0;
     if (AKind == TTickKind::Hour && WidthHour > Width369)
@@ -358,19 +356,19 @@ void TWatchMaker::DrawTick(QPainter& APainter, TTickKind AKind, double AFrameAng
     APainter.rotate(AFrameAngle);
     switch (AKind) {
     case TTickKind::Tick369: {
-        const TWatchLineStyle& Tick = FRegion.Tick369();
+        const TWatchLineStyle& Tick = FSettings.Tick369;
         if (Tick.Width > 0)
             DrawDot(APainter, Tick.Color, Tick.Width, ADotEdge, AAxis, APointFrom, APointTo);
         break;
     }
     case TTickKind::Hour: {
-        const TWatchLineStyle& Tick = FRegion.HourTick();
+        const TWatchLineStyle& Tick = FSettings.HourTick;
         if (Tick.Width > 0)
             DrawDot(APainter, Tick.Color, Tick.Width, ADotEdge, AAxis, APointFrom, APointTo);
         break;
     }
     case TTickKind::Minute: {
-        const TWatchLineStyle& Tick = FRegion.MinuteTick();
+        const TWatchLineStyle& Tick = FSettings.MinuteTick;
         if (Tick.Width > 0)
             DrawPoint(APainter, Tick.Color, APointEdge, AAxis, APointFrom, APointTo);
         break;
@@ -483,18 +481,18 @@ void TWatchMaker::DrawWindmillDial(QPainter& APainter) const
 template <typename TDistance>
 void TWatchMaker::DrawNumerals(QPainter& APainter, TDistance ADistance) const
 {
-    const quint8 Kind = FRegion.InnerDigitalStyle();
-    if (Kind != TWatchRegionInfo::DigitalArabic && Kind != TWatchRegionInfo::DigitalRoman)
+    const quint8 Kind = FSettings.InnerDigitalStyle;
+    if (Kind != TWatchSettings::DigitalArabic && Kind != TWatchSettings::DigitalRoman)
         return;
-    const TFont& DigitalFont = FRegion.DigitalFont();
+    const TFont& DigitalFont = FSettings.DigitalFont;
     const QFont Font = TFont::MakeQFont(DigitalFont.Name, DigitalFont.Size);
     const QFontMetricsF Metrics(Font);
 
     APainter.save();
     APainter.setFont(Font);
     for (int N = 1; N <= 12; ++N) {
-        const QString Text = Kind == TWatchRegionInfo::DigitalArabic ? QString::number(N) : RomanNumerals()[N];
-        const TColor Color = N % 3 == 0 ? FRegion.Tick369().Color : FRegion.HourTick().Color;
+        const QString Text = Kind == TWatchSettings::DigitalArabic ? QString::number(N) : RomanNumerals()[N];
+        const TColor Color = N % 3 == 0 ? FSettings.Tick369.Color : FSettings.HourTick.Color;
         const double W = Metrics.horizontalAdvance(Text);
         const double H = Metrics.height();
         const double Big = std::max(W, H);

@@ -1,4 +1,4 @@
-// Draws the analogue dial of a dial region (TWatchRegionInfo): for the editor
+// Draws the analogue dial of a dial region: for the editor
 // the whole watch at a given time, for the card the face without hands and
 // 60 small pictures of each hand with the rectangle each belongs at, so that
 // the card can move the hands by itself.
@@ -11,12 +11,13 @@
 // angle a from the centre (cx, cy) is (cx + r sin a, cy - r cos a). Hands are
 // drawn smoothed; ticks and numerals are drawn without anti-aliasing.
 //
-// The maker only refers to its region (which must outlive it) and owns
-// nothing; every bitmap and list it makes is returned to the caller. One
-// maker is used by one thread at a time.
+// The maker keeps its own copy of the dial's settings (TWatchSettings, built
+// by the region) and owns nothing else; every bitmap and list it makes is
+// returned to the caller. One maker is used by one thread at a time.
 #pragma once
 
 #include "common/autofreelist.h"
+#include "common/font.h"
 #include "common/ledbitmap.h"
 #include "common/ledcolor.h"
 #include "render/rectangularparadcb.h"
@@ -27,7 +28,69 @@
 #include <memory>
 
 class QPainter;
-class TWatchRegionInfo;
+
+// The width (dots; 0 = not drawn) and colour of one kind of tick or hand.
+struct TWatchLineStyle
+{
+    qint32 Width = 0;
+    TColor Color = 0;
+
+    static constexpr TWatchLineStyle Create(qint32 AWidth, TColor AColor) { return {AWidth, AColor}; }
+    constexpr bool operator==(const TWatchLineStyle& Other) const = default;
+};
+
+// Everything the dial drawing reads: the face, ticks, hands, numerals and the
+// fixed text, and the size of the content rectangle (dots).
+struct TWatchSettings
+{
+    // Dial faces (Style).
+    enum : quint8
+    {
+        StyleTraditional = 0,
+        StyleSquare = 1,
+        StyleEllipse = 2,
+        StyleDiamond = 3,
+        StyleWindmill = 4,
+    };
+    // Numerals (InnerDigitalStyle); any other value shows none.
+    enum : quint8
+    {
+        DigitalArabic = 0,
+        DigitalRoman = 1,
+    };
+    // Hands (HandStyle); any other value draws none.
+    enum : quint8
+    {
+        HandKite = 0,
+        HandLine = 1,
+    };
+
+    int Width = 0;
+    int Height = 0;
+    quint8 Style = StyleTraditional;
+    TWatchLineStyle HourTick;
+    TWatchLineStyle Tick369;
+    TWatchLineStyle MinuteTick;
+    TWatchLineStyle HourHand;
+    TWatchLineStyle MinuteHand;
+    TWatchLineStyle SecondHand;
+    bool IsShowDigital = false;
+    quint8 InnerDigitalStyle = DigitalArabic;
+    // The numerals' font; only its name and size are used.
+    TFont DigitalFont;
+    quint8 HandStyle = HandKite;
+    // The fixed text, drawn in Font (and its colour) when EnabledText is set,
+    // moved right by TextRight - TextLeft and down by TextBottom - TextTop.
+    bool EnabledText = false;
+    QString Text;
+    TFont Font;
+    qint32 TextLeft = 0;
+    qint32 TextTop = 0;
+    qint32 TextRight = 0;
+    qint32 TextBottom = 0;
+
+    bool operator==(const TWatchSettings& Other) const = default;
+};
 
 class TWatchMaker
 {
@@ -41,10 +104,9 @@ public:
     // pi as the drawing rounds it.
     static constexpr double Pi = 3.141592654;
 
-    // A maker of ARegion, sized to the region's content rectangle (the region
-    // less its running border).
-    explicit TWatchMaker(const TWatchRegionInfo& ARegion);
-    static TWatchMaker CreateForRegion(const TWatchRegionInfo& ARegion) { return TWatchMaker(ARegion); }
+    // A maker of the dial ASettings, sized to ASettings.Width × Height (the
+    // region less its running border).
+    explicit TWatchMaker(TWatchSettings ASettings);
 
     // Sets the size of the drawing (dots) and the values derived from it:
     // centre (W div 2, H div 2), Radius min(W, H) div 2 and the hand lengths
@@ -59,10 +121,10 @@ public:
     float HourHandLength() const { return FHourHandLength; }
     float MinuteHandLength() const { return FMinuteHandLength; }
     float SecondHandLength() const { return FSecondHandLength; }
-    const TWatchRegionInfo& Region() const { return FRegion; }
+    const TWatchSettings& Settings() const { return FSettings; }
 
     // The whole watch at AHour:AMinute:ASecond on ABitmap, over what it
-    // holds: the face of the region's style (and numerals), then the hour,
+    // holds: the face of the dial's style (and numerals), then the hour,
     // minute and second hands, each only when its width is above 0. The hour
     // hand stands at ((AHour mod 12) + AMinute / 60) × 30 degrees, the minute
     // hand at AMinute × 6, the second hand at ASecond × 6. ABitmap is resized
@@ -128,7 +190,7 @@ private:
     // The direction of the turned frame's axis before turning.
     enum class TAxis { Up, Left };
 
-    // The face of the region's style and, when shown, its numerals.
+    // The face of the dial's style and, when shown, its numerals.
     void DrawFace(QPainter& APainter) const;
     // The fixed text centred below the centre, moved by the four shifts.
     void DrawFixedText(QPainter& APainter) const;
@@ -166,5 +228,5 @@ private:
     int FRadius = 0;
     float FSecondHandLength = 0;
     int FWidth = 0;
-    const TWatchRegionInfo& FRegion;
+    TWatchSettings FSettings;
 };

@@ -46,7 +46,20 @@ TFrameMonitor::TFrameMonitor(QWidget* AParent)
     resize(DesignWidth, DesignHeight);
 }
 
-TFrameMonitor::~TFrameMonitor() = default;
+TFrameMonitor::~TFrameMonitor()
+{
+    SetNotifier(nullptr);
+}
+
+void TFrameMonitor::SetNotifier(TProjectNotifier* ANotifier)
+{
+    if (FNotifier)
+        FNotifier->Unsubscribe(FSubscription);
+    FNotifier = ANotifier;
+    FSubscription = 0;
+    if (FNotifier)
+        FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+}
 
 bool TFrameMonitor::IsValidProgram(qint32 AIndex) const
 {
@@ -128,17 +141,14 @@ void TFrameMonitor::SelectProgram(qint32 AIndex, qint32 ARegionIndex)
                 Program->Regions()->SelectRegion(Region);
         }
     }
-    if (IsValidProgram(AIndex))
-        Programs->GetItem(AIndex)->FlashBorder()->SetOnBorderChange(
-            [this](const void* ABorder) { FlashBorderChanged(ABorder); });
     FLedFactory->SetCurrentProgramIndex(FShownProgram);
 }
 
-void TFrameMonitor::FlashBorderChanged(const void* ABorder)
+void TFrameMonitor::ProjectChanged(const TChangeEvent& AEvent)
 {
-    if (!IsValidProgram(FShownProgram))
+    if (!AEvent.Has(TChangedProperty::Border) || !IsValidProgram(FShownProgram))
         return;
-    if (ABorder != FLedFactory->Programs()->GetItem(FShownProgram)->FlashBorder())
+    if (AEvent.As<TProgramInfo>() != FLedFactory->Programs()->GetItem(FShownProgram))
         return;
     const TMonitorInfo* Info = FLedFactory->MonitorInfo();
     SetCanvasSize(Info->Width(), Info->Height());
@@ -164,9 +174,6 @@ void TFrameMonitor::Detach()
 {
     if (FLedFactory) {
         FLedFactory->Programs()->SetVisible(false);
-        // The hooks point at this frame; a detached screen may outlive it.
-        for (TProgramInfo* Program : *FLedFactory->Programs())
-            Program->FlashBorder()->SetOnBorderChange({});
     }
     FLedFactory = nullptr;
     FShownProgram = -1;

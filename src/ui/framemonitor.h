@@ -12,6 +12,8 @@
 // Runs on the user-interface thread.
 #pragma once
 
+#include "model/project/projectnotifier.h"
+
 #include <QWidget>
 #include <QtGlobal>
 #include <functional>
@@ -67,10 +69,14 @@ public:
     // changes re-lay the canvas out; the screen's current program index
     // becomes ShownProgram. Nothing without a screen.
     void SelectProgram(qint32 AIndex, qint32 ARegionIndex);
-    // The border-change handler of the shown program's flash border: the
-    // canvas is laid out again at the screen's size and centred. Any other
-    // sender is ignored.
-    void FlashBorderChanged(const void* ABorder);
+    // Listens to ANotifier (not owned; null: to none) for border changes of
+    // the shown program; the previous one is left. The notifier must outlive
+    // the subscription (the owner sets null first).
+    void SetNotifier(TProjectNotifier* ANotifier);
+    // A project change: when the shown program's border changed, the canvas
+    // is laid out again at the screen's size and centred. Other changes are
+    // ignored.
+    void ProjectChanged(const TChangeEvent& AEvent);
     // Nothing when AZoom equals the zoom or lies outside MinZoom..MaxZoom.
     // Otherwise the panel is rescaled, every program of the attached screen
     // gets the zoom and the frame follows the panel.
@@ -88,6 +94,8 @@ private:
 
     QWidget* FPanel = nullptr; // owned by this frame (child)
     TLedFactory* FLedFactory = nullptr;
+    TProjectNotifier* FNotifier = nullptr;
+    TProjectNotifier::TSubscription FSubscription = 0;
     qint32 FShownProgram = -1;
     TResizeEvent FOnResize;
     qint32 FZoom = 1;

@@ -134,6 +134,8 @@ TMainForm::~TMainForm()
     // screens go while the canvas is still there (the list frees them
     // without change notifications), and the tree forgets them first.
     FTree->SetScreens(nullptr);
+    FTree->SetNotifier(nullptr);
+    FFrameMonitor->SetNotifier(nullptr);
     FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
     FScreens.reset();
@@ -315,8 +317,14 @@ bool TMainForm::FormCreate()
     InstallRegionControls(FFrameMonitor->PanelProgramMonitor());
     FScreens = std::make_unique<TLedFactoryList>();
     FScreens->SetViewOwner(FFrameMonitor->PanelProgramMonitor());
-    FScreens->SetOnChange([this](const void*) { ScreenListChanged(); });
+    FScreens->SetNotifier(&FNotifier);
     FTree->SetScreens(FScreens.get());
+    // The tree, the canvas, the title and the screen information follow the
+    // project's changes.
+    FTree->SetNotifier(&FNotifier);
+    FFrameMonitor->SetNotifier(&FNotifier);
+    FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+    FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ScreenChanged(AEvent); });
 
     TSystemConfigHandler* Config = GSystemConfigHandler();
     if (!Config->Init()) {
@@ -446,11 +454,11 @@ void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegion
         ShowScreenInfo();
     }
     // Long region updates lock the delete command.
-    ARegion->SetOnBeginUpdate([this](const void*) {
+    ARegion->SetOnBeginUpdate([this](TRegionInfo*) {
         if (!IsBusy())
             Action(QStringLiteral("ToolButtonDelete"))->setEnabled(false);
     });
-    ARegion->SetOnEndUpdate([this](const void*) {
+    ARegion->SetOnEndUpdate([this](TRegionInfo*) {
         if (!IsBusy())
             Action(QStringLiteral("ToolButtonDelete"))->setEnabled(true);
     });
@@ -535,9 +543,19 @@ void TMainForm::ShowStatusCode(int Code)
     FStatusPanel->setText(Status);
 }
 
-void TMainForm::ScreenListChanged()
+void TMainForm::ProjectChanged(const TChangeEvent& AEvent)
 {
     FProject->SetModified(true);
+    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && AEvent.Has(TChangedProperty::Name))
+        UpdateTitle();
+}
+
+void TMainForm::ScreenChanged(const TChangeEvent& AEvent)
+{
+    constexpr TChangedProperties Shown = TChangedProperty::ScreenSize | TChangedProperty::ColorMode
+                                         | TChangedProperty::ScreenSettings;
+    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && (AEvent.Properties & Shown))
+        ShowScreenInfo();
 }
 
 void TMainForm::UpdateTitle()

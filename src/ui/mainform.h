@@ -16,6 +16,8 @@
 // Runs on the user-interface thread.
 #pragma once
 
+#include "model/project/projectnotifier.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -63,8 +65,12 @@ public:
     // codes, blue for the others, empty for 0; unknown codes change nothing.
     void ShowStatusCode(int Code);
 
-    // The change handler of the screen list: the project is modified.
-    void ScreenListChanged();
+    // Listener of the title: any change marks the project modified; a new
+    // name of the current screen shows in the title.
+    void ProjectChanged(const TChangeEvent& AEvent);
+    // Listener of the screen information: changes of the current screen's
+    // size, colours or settings show in the status labels.
+    void ScreenChanged(const TChangeEvent& AEvent);
     // Caption: Title - current screen's name - project file.
     void UpdateTitle();
 
@@ -132,6 +138,9 @@ private:
 
     QString FTitle;
     TLedFactory* FCurrentScreen = nullptr;
+    // The project's notifier; declared before the screens, which announce
+    // through it until they go.
+    TProjectNotifier FNotifier;
     std::unique_ptr<TLedFactoryList> FScreens;
     bool FFirstShow = true;
     std::vector<std::function<void()>> FTranslations;

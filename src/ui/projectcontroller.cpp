@@ -165,7 +165,6 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
         Screens.Add(Loaded.ExtractAt(0));
     TProjectTree* Tree = FForm.ProjectTree();
     Tree->Rebuild();
-    Screens.SetOnChange([this](const void*) { FForm.ScreenListChanged(); });
     if (Screens.Count() > 0) {
         // The first region of the first program, else that program, else the screen.
         QTreeWidgetItem* Node = Tree->topLevelItem(0);

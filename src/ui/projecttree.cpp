@@ -129,14 +129,40 @@ TProjectTree::TProjectTree(QWidget* AParent)
 
 TProjectTree::~TProjectTree()
 {
+    SetNotifier(nullptr);
     // The model may outlive the tree: no callback may reach it afterwards.
     if (FScreens) {
         for (TLedFactory* Screen : *FScreens)
             for (TProgramInfo* Program : *Screen->Programs())
                 for (TRegionInfo* Region : *Program->Regions()) {
-                    Region->SetOnSelectNode({});
                     Region->SetOnSelect({});
                 }
+    }
+}
+
+void TProjectTree::SetNotifier(TProjectNotifier* ANotifier)
+{
+    if (FNotifier)
+        FNotifier->Unsubscribe(FSubscription);
+    FNotifier = ANotifier;
+    FSubscription = 0;
+    if (FNotifier)
+        FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+}
+
+void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
+{
+    if (!AEvent.Has(TChangedProperty::Name))
+        return;
+    if (const TLedFactory* Screen = AEvent.As<TLedFactory>()) {
+        if (QTreeWidgetItem* Node = NodeOfScreen(Screen))
+            SetNodeText(Node, Screen->MonitorInfo()->Name());
+    } else if (const TProgramInfo* Program = AEvent.As<TProgramInfo>()) {
+        if (QTreeWidgetItem* Node = NodeOfProgram(Program))
+            SetNodeText(Node, Program->Name());
+    } else if (const TRegionInfo* Region = AEvent.As<TRegionInfo>()) {
+        if (QTreeWidgetItem* Node = NodeOfRegion(Region))
+            SetNodeText(Node, Region->BaseInfo()->Name());
     }
 }
 
@@ -185,7 +211,6 @@ QTreeWidgetItem* TProjectTree::AddScreenNodes(TLedFactory* AScreen, int& ACounte
     // Screens are not dragged; nothing is dropped into a node.
     Node->setFlags((Node->flags() | Qt::ItemIsEditable) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
     Node->setData(0, KDataRole, ++ACounter);
-    AScreen->SetTreeNode(Node);
     int ProgramCounter = 0;
     for (TProgramInfo* Program : *AScreen->Programs())
         AddProgramNode(Node, Program, ProgramCounter);
@@ -202,7 +227,6 @@ QTreeWidgetItem* TProjectTree::AddProgramNode(QTreeWidgetItem* AScreenNode, TPro
     Node->setIcon(0, NodeIcon(ImageProgram));
     Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
     Node->setData(0, KDataRole, ++ACounter);
-    AProgram->SetNode(Node);
     int RegionCounter = 0;
     for (TRegionInfo* Region : *AProgram->Regions())
         AddRegionNode(Node, Region, RegionCounter);
@@ -219,7 +243,6 @@ QTreeWidgetItem* TProjectTree::AddRegionNode(QTreeWidgetItem* AProgramNode, TReg
     Node->setIcon(0, NodeIcon(GetRegionImageIndex(int(ARegion->Type()))));
     Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
     Node->setData(0, KDataRole, ++ACounter);
-    ARegion->SetNode(Node);
     HookRegion(ARegion);
     FUpdating = WasUpdating;
     return Node;
@@ -227,12 +250,8 @@ QTreeWidgetItem* TProjectTree::AddRegionNode(QTreeWidgetItem* AProgramNode, TReg
 
 void TProjectTree::HookRegion(TRegionInfo* ARegion)
 {
-    // The region's control asks for its node (selected on the canvas) or for
-    // itself (double click); both select the region's node.
-    ARegion->SetOnSelectNode([this, ARegion](TRegionInfo::TTreeNode, bool AValue) {
-        if (AValue)
-            SelectNode(NodeOfRegion(ARegion));
-    });
+    // The region's control is selected on the canvas (a click or a double
+    // click): the region's node is selected.
     ARegion->SetOnSelect([this](TRegionInfo* ARegionSelected, bool AValue) {
         if (AValue && ARegionSelected)
             SelectNode(NodeOfRegion(ARegionSelected));
@@ -644,18 +663,18 @@ bool TProjectTree::MoveNode(QTreeWidgetItem* ANode, int ADelta)
         switch (GetNodeLevel(Node)) {
         case LevelScreen:
             FScreens->Exchange(DataA - 1, DataB - 1);
-            FireNotify(FScreens->OnChange(), FScreens);
+            FScreens->ChangeTarget().Announce(TChangedProperty::Children);
             break;
         case LevelProgram:
             if (TLedFactory* Screen = ScreenOfNode(Node)) {
                 Screen->Programs()->Exchange(DataA - 1, DataB - 1);
-                FireNotify(Screen->Programs()->OnChange(), Screen->Programs());
+                Screen->Programs()->ChangeTarget().Announce(TChangedProperty::Children);
             }
             break;
         case LevelRegion:
             if (TProgramInfo* Program = ProgramOfNode(Node)) {
                 Program->Regions()->Exchange(DataA - 1, DataB - 1);
-                FireNotify(Program->Regions()->OnChange(), Program->Regions());
+                Program->Regions()->ChangeTarget().Announce(TChangedProperty::Children);
             }
             break;
         }

@@ -14,6 +14,8 @@
 // object. Runs on the user-interface thread.
 #pragma once
 
+#include "model/project/projectnotifier.h"
+
 #include <QIcon>
 #include <QString>
 #include <QTreeWidget>
@@ -47,6 +49,10 @@ public:
     // Sets the popup menu's captions from the language handler.
     void TranslateMenu();
 
+    // Listens to ANotifier (not owned; null: to none) for names changed
+    // elsewhere, which the nodes then show; the previous one is left. The
+    // notifier must outlive the subscription (the owner sets null first).
+    void SetNotifier(TProjectNotifier* ANotifier);
     // The screen list the tree shows (not owned; may be null). Rebuilds.
     void SetScreens(TLedFactoryList* AScreens);
     TLedFactoryList* Screens() const { return FScreens; }
@@ -173,6 +179,8 @@ protected:
 private:
     void CurrentNodeChanged(QTreeWidgetItem* ACurrent);
     void NodeTextChanged(QTreeWidgetItem* ANode, int AColumn);
+    // A project change: a new name is shown on its node.
+    void ProjectChanged(const TChangeEvent& AEvent);
     bool MoveNode(QTreeWidgetItem* ANode, int ADelta);
     // The model name of ANode's object.
     QString ModelName(const QTreeWidgetItem* ANode) const;
@@ -190,6 +198,8 @@ private:
     void UpdateMenu();
 
     TLedFactoryList* FScreens = nullptr;
+    TProjectNotifier* FNotifier = nullptr;
+    TProjectNotifier::TSubscription FSubscription = 0;
     TLedFactory* FCurrentScreen = nullptr;
     QTreeWidgetItem* FCopySource = nullptr;
     bool FUpdating = false;

@@ -69,7 +69,7 @@ std::unique_ptr<TRegionInfo> MakeCharRegion(int AX)
     Base.SetY(0);
     Base.SetWidth(16);
     Base.SetHeight(16);
-    return std::make_unique<TCharRegionInfo>(nullptr, &Base, nullptr, 128, 32);
+    return std::make_unique<TCharRegionInfo>(nullptr, &Base, 128, 32);
 }
 
 } // namespace

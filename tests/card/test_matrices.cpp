@@ -40,7 +40,7 @@ std::unique_ptr<TKind> MakeRegion(int AX, int AWidth = 64, int AHeight = 32)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    return std::make_unique<TKind>(nullptr, &Base, nullptr, 256, 64);
+    return std::make_unique<TKind>(nullptr, &Base, 256, 64);
 }
 
 // One line of text in a 12-point font: about 16 dots per character.

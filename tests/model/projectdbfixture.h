@@ -2,8 +2,8 @@
 // project file in it, opened through dm() and closed again afterwards.
 #pragma once
 
+#include "model/project/projectnotifier.h"
 #include "model/storage/dm.h"
-#include "common/notifyevent.h"
 #include "support/tempappfolder.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +28,40 @@ protected:
     TTempAppFolder FFolder;
 };
 
-// Counts the calls of a change handler and remembers the last sender.
+// Listens to a notifier of its own: counts the events (only those with one
+// of AOnly's properties when given) and keeps the last. Target() names no
+// object (for settings objects tested alone); Target(X) names X.
 struct TChangeCounter
 {
     int Count = 0;
-    const void* LastSender = nullptr;
+    TChangeEvent Last;
+    TProjectNotifier Events;
 
-    TNotifyEvent Handler()
+    explicit TChangeCounter(TChangedProperties AOnly = {}) { Listen(Events, AOnly); }
+    // Counts the events of another notifier too.
+    void Listen(TProjectNotifier& ANotifier, TChangedProperties AOnly = {})
     {
-        return [this](const void* Sender) {
+        ANotifier.Subscribe([this, AOnly](const TChangeEvent& AEvent) {
+            if (AOnly && !(AEvent.Properties & AOnly))
+                return;
             ++Count;
-            LastSender = Sender;
-        };
+            Last = AEvent;
+        });
+    }
+    TProjectNotifier* Notifier() { return &Events; }
+    void Reset()
+    {
+        Count = 0;
+        Last = {};
+    }
+    template <typename T = TLedFactoryList>
+    TChangeTarget Target(const T* AObject = nullptr)
+    {
+        return TChangeTarget(&Events, AObject);
+    }
+    // The object the last event named.
+    const void* LastObject() const
+    {
+        return std::visit([](const auto* AObject) { return static_cast<const void*>(AObject); }, Last.Object);
     }
 };

@@ -109,7 +109,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
     std::unique_ptr<TRegionInfo> Region;
     switch (AType) {
     case TRegionType::Text: {
-        auto Text = std::make_unique<TTextRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Text = std::make_unique<TTextRegionInfo>(nullptr, &Base, W, H);
         TSignOleRichEdit Editor;
         Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}"
                                      "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24\\cf1 Text %1 \\u20320?}")
@@ -121,7 +121,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
         break;
     }
     case TRegionType::Picture: {
-        auto Picture = std::make_unique<TPictureRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Picture = std::make_unique<TPictureRegionInfo>(nullptr, &Base, W, H);
         TRtfRegion* Rtf = Picture->AddItem(
             TRtfRegion::TypeRtf, WriteItemRtf(QStringLiteral("item%1.rtf").arg(AVariant), QStringLiteral("Item %1").arg(AVariant)),
             false, false);
@@ -135,7 +135,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
         break;
     }
     case TRegionType::Clock: {
-        auto Clock = std::make_unique<TClockRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Clock = std::make_unique<TClockRegionInfo>(nullptr, &Base, W, H);
         Clock->SetFont(SampleFont(AVariant));
         Clock->SetText(QStringLiteral("北京 %1%").arg(AVariant));
         Clock->SetEnabledText(true);
@@ -151,7 +151,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
         break;
     }
     case TRegionType::Watch: {
-        auto Watch = std::make_unique<TWatchRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Watch = std::make_unique<TWatchRegionInfo>(nullptr, &Base, W, H);
         Watch->SetStyle(quint8(1 + AVariant % 4));
         Watch->SetHandStyle(1);
         Watch->SetHourHand(TWatchLineStyle::Create(3, 0x00FFFF00u));
@@ -162,7 +162,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
         break;
     }
     case TRegionType::Timing: {
-        auto Timing = std::make_unique<TTimingRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Timing = std::make_unique<TTimingRegionInfo>(nullptr, &Base, W, H);
         Timing->SetMode(1);
         Timing->SetDestDateTime(At(1 + AVariant % 20, 8, 30));
         Timing->SetShowSecond(false);
@@ -172,7 +172,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
         break;
     }
     case TRegionType::Temperature: {
-        auto Temperature = std::make_unique<TTemperatureRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Temperature = std::make_unique<TTemperatureRegionInfo>(nullptr, &Base, W, H);
         Temperature->SetFont(SampleFont(AVariant + 2));
         Temperature->SetText(QStringLiteral("温度"));
         Temperature->SetEnabledText(true);
@@ -183,7 +183,7 @@ inline std::unique_ptr<TRegionInfo> MakeRegion(TRegionType AType, int ASlot, int
         break;
     }
     case TRegionType::Char: {
-        auto Char = std::make_unique<TCharRegionInfo>(nullptr, &Base, nullptr, W, H);
+        auto Char = std::make_unique<TCharRegionInfo>(nullptr, &Base, W, H);
         Char->SetCharStartX(3 + AVariant % 7);
         Char->SetCharStartY(2);
         Char->SetTextColor(0x0000FFFFu);

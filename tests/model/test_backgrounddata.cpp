@@ -127,8 +127,10 @@ TEST(BackgroundDataAssign, CopiesAndFiresOnce)
     // Null source: nothing changes, no event.
     TBackgroundData Target;
     int Events = 0;
-    Target.SetOnChange([&](const void* Sender) {
-        EXPECT_EQ(Sender, &Target);
+    TProjectNotifier Notifier;
+    Target.SetChangeTarget(TChangeTarget(&Notifier, static_cast<const TRegionInfo*>(nullptr)));
+    Notifier.Subscribe([&](const TChangeEvent& AEvent) {
+        EXPECT_EQ(AEvent.Properties, TChangedProperties(TChangedProperty::Background));
         ++Events;
     });
     Target.SetBackgroundColor(0x00ABCDEF);

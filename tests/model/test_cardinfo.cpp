@@ -133,12 +133,12 @@ TEST(ControlCardInfo, ReplyItemsGoThroughTheirSetters)
         TControlCardInfo Info;
         Info.SetCapacity(777);
         TChangeCounter Counter;
-        Info.SetOnChange(Counter.Handler());
+        Info.SetChangeTarget(Counter.Target());
         QString Error;
         ASSERT_TRUE(Info.ParseReply(QString::fromUtf8(C.Text), &Error)) << Error.toStdString();
         EXPECT_EQ(Counter.Count, C.Changes);
         if (C.Changes > 0) {
-            EXPECT_EQ(Counter.LastSender, &Info);
+            EXPECT_TRUE(Counter.Last.Has(TChangedProperty::ScreenSettings));
         }
         C.Check(Info);
     }
@@ -161,7 +161,7 @@ TEST(ControlCardInfo, MalformedReplyChangesNothing)
         FillSample(Info);
         FillSample(Before);
         TChangeCounter Counter;
-        Info.SetOnChange(Counter.Handler());
+        Info.SetChangeTarget(Counter.Target());
         QString Error;
         EXPECT_FALSE(Info.ParseReply(QString::fromLatin1(Text), &Error));
         EXPECT_FALSE(Error.isEmpty());
@@ -175,18 +175,18 @@ TEST(ControlCardInfo, AssignCopiesEverythingAndFiresOnceForTheModel)
     TControlCardInfo Source, Target;
     FillSample(Source);
     TChangeCounter Counter;
-    Target.SetOnChange(Counter.Handler());
+    Target.SetChangeTarget(Counter.Target());
     Target.Assign(Source);
     ExpectSame(Target, Source);
     EXPECT_EQ(Counter.Count, 1);
-    EXPECT_EQ(Counter.LastSender, &Target);
+    EXPECT_TRUE(Counter.Last.Has(TChangedProperty::ScreenSettings));
 }
 
 TEST(ControlCardInfo, EverySetterFiresAlsoForAnUnchangedValue)
 {
     TControlCardInfo Info;
     TChangeCounter Counter;
-    Info.SetOnChange(Counter.Handler());
+    Info.SetChangeTarget(Counter.Target());
     FillSample(Info);
     EXPECT_EQ(Counter.Count, 14);
     Info.SetModel(Info.Model());
@@ -221,7 +221,7 @@ TEST_F(ControlCardInfoDb, SavedObjectsReadBackTheStoredFields)
 
         TControlCardInfo Loaded;
         TChangeCounter Counter;
-        Loaded.SetOnChange(Counter.Handler());
+        Loaded.SetChangeTarget(Counter.Target());
         Loaded.LoadFromDatabase(Id);
         EXPECT_EQ(Loaded.Model(), C.Model);
         EXPECT_EQ(Loaded.ColorCount(), C.LoadedColorCount);

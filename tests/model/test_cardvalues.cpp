@@ -18,10 +18,12 @@ class CardValuesScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Screen.SetOnChange([this](const void*) { ++Changes; });
+        Screen.SetChangeTarget(TChangeTarget(&Events, static_cast<const TLedFactory*>(nullptr)));
+        Events.Subscribe([this](const TChangeEvent&) { ++Changes; });
         Screen.SetOnColorModeChange([this](quint8) { ++ModeChanges; });
     }
 
+    TProjectNotifier Events;
     TMonitorInfo Screen;
     int Changes = 0;
     int ModeChanges = 0;
@@ -56,7 +58,7 @@ TEST(CardValues, TimingTargetAsCardDateTime)
     TRegionBaseInfo Base;
     Base.SetWidth(64);
     Base.SetHeight(16);
-    TTimingRegionInfo Timing(nullptr, &Base, nullptr, 64, 16);
+    TTimingRegionInfo Timing(nullptr, &Base, 64, 16);
     Timing.SetDestDateTime(QDateTime(QDate(2030, 6, 1), QTime(8, 9, 10)));
     EXPECT_EQ(GetTimingCardDestDateTime(Timing), (TCardDateTime{2030, 6, 1, 6, 8, 9, 10}));
 }

@@ -22,7 +22,7 @@ std::unique_ptr<TCharRegionInfo> MakeRegion(int AWidth = 16, int AHeight = 8)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    return std::make_unique<TCharRegionInfo>(nullptr, &Base, nullptr, 64, 32);
+    return std::make_unique<TCharRegionInfo>(nullptr, &Base, 64, 32);
 }
 
 THeadlessRegionView& View(const TRegionInfo& ARegion)
@@ -110,7 +110,9 @@ TEST(CharRegion, PagesAndUpdateFromEditor)
 {
     auto Region = MakeRegion();
     int PageEvents = 0;
-    Region->SetOnPagesChange([&](const void*) { ++PageEvents; });
+    TProjectNotifier Notifier;
+    Region->SetNotifier(&Notifier);
+    Notifier.Subscribe([&](const TChangeEvent& AEvent) { PageEvents += AEvent.Has(TChangedProperty::Content); });
     Region->SetPageCount(0);
     Region->AddPage(std::make_unique<TLedBitmap>(2, 2));
     Region->UpdateFromEditor(nullptr);
@@ -162,7 +164,7 @@ TEST_F(CharRegionRows, FieldsRoundTrip)
             Region->SaveToDatabase(Id);
             Transaction.Commit();
         }
-        TCharRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+        TCharRegionInfo Loaded(nullptr, nullptr, 8, 8);
         Loaded.LoadFromDatabase(Id++);
         EXPECT_EQ(Loaded.CharStartX(), C.StartX);
         EXPECT_EQ(Loaded.CharStartY(), C.StartY);
@@ -180,7 +182,7 @@ TEST_F(CharRegionRows, MissingOrBadRowsKeepTheDefaultsAndDeleteRemovesTheRow)
     Region->SetCharStartX(4);
     Region->SaveToDatabase(1);
     dm().Execute(QStringLiteral("update CharRegionParams set TextColor=NULL, BackColor=-1, CharStartY='abc'"));
-    TCharRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+    TCharRegionInfo Loaded(nullptr, nullptr, 8, 8);
     Loaded.LoadFromDatabase(1);
     EXPECT_EQ(Loaded.CharStartX(), 4);
     EXPECT_EQ(Loaded.CharStartY(), 0);

@@ -31,7 +31,7 @@ std::unique_ptr<TClockRegionInfo> MakeClock(int AWidth = 64, int AHeight = 40)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    auto Clock = std::make_unique<TClockRegionInfo>(nullptr, &Base, nullptr, AWidth, AHeight);
+    auto Clock = std::make_unique<TClockRegionInfo>(nullptr, &Base, AWidth, AHeight);
     Clock->SetClock([] { return FixedNow; });
     return Clock;
 }
@@ -198,11 +198,32 @@ TEST(ClockRegion, LinesFollowTheSettingsAndTheOffset)
     EXPECT_EQ(Clock->BuildText(), QString());
 }
 
+TEST(ClockRegion, ClockTextsFollowTheShownLines)
+{
+    auto Clock = MakeClock(40, 30);
+    Clock->SetClock([] { return QDateTime(QDate(2014, 12, 25), QTime(23, 59, 58)); });
+    Clock->SetTimeDeltHours(3); // not applied to the layout texts
+    Clock->SetWeekFormat(3);
+    EXPECT_EQ(Clock->GetClockTexts(),
+              (std::array<QString, 3>{QStringLiteral("2014/12/25"), QStringLiteral("Thursday"),
+                                      QStringLiteral("23:59:58")}));
+    Clock->SetShowWeek(false);
+    EXPECT_EQ(Clock->GetClockTexts(),
+              (std::array<QString, 3>{QStringLiteral("2014/12/25"), QString(), QStringLiteral("23:59:58")}));
+
+    Clock->SetMultiLine(false);
+    Clock->SetFieldSpace(3);
+    const TClockPieceLayout Layout = Clock->PieceLayout();
+    EXPECT_FALSE(Layout.MultiLine);
+    EXPECT_EQ(Layout.FieldSpace, 3);
+    EXPECT_EQ(Layout.RegionWidth, 40);
+}
+
 TEST(ClockRegion, SettersReportChangesAndRepaint)
 {
     auto Clock = MakeClock();
     TChangeCounter Changes;
-    Clock->SetOnChange(Changes.Handler());
+    Clock->SetNotifier(Changes.Notifier());
     const int Repaints = View(*Clock).ContentChangeCount();
     Clock->SetFieldSpace(3);
     Clock->SetFieldSpace(3);
@@ -210,7 +231,7 @@ TEST(ClockRegion, SettersReportChangesAndRepaint)
     Clock->SetTextRect(0, 1, 0, 0);
     Clock->SetFont(Clock->Font()); // stored without comparing
     EXPECT_EQ(Changes.Count, 3);
-    EXPECT_EQ(Changes.LastSender, Clock.get());
+    EXPECT_EQ(Changes.LastObject(), Clock.get());
     EXPECT_EQ(View(*Clock).ContentChangeCount(), Repaints + 3);
     // The editor writes the format indexes directly: no event.
     Clock->SetDateFormatIndex(2);
@@ -278,7 +299,7 @@ protected:
             AClock.SaveToDatabase(AParamsId);
             Transaction.Commit();
         }
-        auto Loaded = std::make_unique<TClockRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+        auto Loaded = std::make_unique<TClockRegionInfo>(nullptr, nullptr, 8, 8);
         Loaded->LoadFromDatabase(AParamsId);
         return Loaded;
     }
@@ -363,7 +384,7 @@ TEST_F(ClockRegionRows, StoredOffsetLoadsAsSignAndParts)
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Stored);
         dm().Execute(QStringLiteral("update ClockRegionParams set TimeDelt=?"), {Case.Stored});
-        TClockRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+        TClockRegionInfo Loaded(nullptr, nullptr, 8, 8);
         Loaded.LoadFromDatabase(1);
         EXPECT_EQ(Loaded.TimeDeltSign(), Case.Sign);
         EXPECT_EQ(Loaded.TimeDeltHours(), Case.Hours);
@@ -381,7 +402,7 @@ TEST_F(ClockRegionRows, DamagedRowValuesLoadAsDefaults)
     Clock->SaveToDatabase(1);
     dm().Execute(QStringLiteral("update ClockRegionParams set WeekFormat=9, DateFormatIndex=-1, "
                                 "TimeFormatIndex=6, DateColor='x'"));
-    TClockRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+    TClockRegionInfo Loaded(nullptr, nullptr, 8, 8);
     Loaded.LoadFromDatabase(1);
     EXPECT_EQ(Loaded.WeekFormat(), 0);
     EXPECT_EQ(Loaded.DateFormatIndex(), 0);

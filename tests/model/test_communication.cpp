@@ -128,22 +128,21 @@ TEST(CommunicationParameter, HandlerReachesTheFourParameterObjects)
 {
     TCommunicationParameter P;
     TChangeCounter Counter;
-    P.SetOnChange(Counter.Handler());
-    struct TCase { std::function<void()> Change; const void* Sender; };
-    const TCase Cases[] = {
-        {[&] { P.SetDelay(P.Delay()); }, &P},
-        {[&] { P.SetFrameLength(256); }, &P},
-        {[&] { P.SetProtocolType(TProtocolType::Udp); }, &P},
-        {[&] { P.SerialPortParameterInfo()->SetBaudRate(9600); }, P.SerialPortParameterInfo()},
-        {[&] { P.NetWorkParameterInfo()->SetGateway(QString()); }, P.NetWorkParameterInfo()},
-        {[&] { P.DirectUdpParameterInfo()->SetSubnetMask(QString()); }, P.DirectUdpParameterInfo()},
-        {[&] { P.GprsParameterInfo()->SetEnableAuth(false); }, P.GprsParameterInfo()},
+    P.SetChangeTarget(Counter.Target());
+    const std::function<void()> Cases[] = {
+        [&] { P.SetDelay(P.Delay()); },
+        [&] { P.SetFrameLength(256); },
+        [&] { P.SetProtocolType(TProtocolType::Udp); },
+        [&] { P.SerialPortParameterInfo()->SetBaudRate(9600); },
+        [&] { P.NetWorkParameterInfo()->SetGateway(QString()); },
+        [&] { P.DirectUdpParameterInfo()->SetSubnetMask(QString()); },
+        [&] { P.GprsParameterInfo()->SetEnableAuth(false); },
     };
     int Expected = 0;
-    for (const TCase& C : Cases) {
-        C.Change();
+    for (const auto& Change : Cases) {
+        Change();
         EXPECT_EQ(Counter.Count, ++Expected);
-        EXPECT_EQ(Counter.LastSender, C.Sender);
+        EXPECT_EQ(Counter.Last.Properties, TChangedProperties(TChangedProperty::ScreenSettings));
     }
 }
 
@@ -154,14 +153,13 @@ TEST(CommunicationParameter, ResetDirectUdpSetsTheFrameLengthWithoutAnEvent)
     P.DirectUdpParameterInfo()->SetPort(1234);
     P.SetFrameLength(2048);
     TChangeCounter Counter;
-    P.SetOnChange(Counter.Handler());
+    P.SetChangeTarget(Counter.Target());
     P.ResetDirectUdp();
     EXPECT_EQ(P.DirectUdpParameterInfo()->Ip(), QStringLiteral("255.255.255.255"));
     EXPECT_EQ(P.DirectUdpParameterInfo()->Port(), 8888);
     EXPECT_EQ(P.FrameLength(), 512);
     // Ip and Port of the direct-UDP parameters, nothing for the frame length.
     EXPECT_EQ(Counter.Count, 2);
-    EXPECT_EQ(Counter.LastSender, P.DirectUdpParameterInfo());
 }
 
 TEST(CommunicationParameter, AssignCopiesEveryLinkThroughTheSetters)
@@ -169,7 +167,7 @@ TEST(CommunicationParameter, AssignCopiesEveryLinkThroughTheSetters)
     TCommunicationParameter Source, Target;
     FillSample(Source, Chinese, 3);
     TChangeCounter Counter;
-    Target.SetOnChange(Counter.Handler());
+    Target.SetChangeTarget(Counter.Target());
     Target.Assign(Source);
     ExpectSame(Target, Source);
     // 3 own values, 2 serial, 4 + 4 network, 6 GPRS.
@@ -180,7 +178,7 @@ TEST(CommunicationParameter, GprsCloneKeepsValuesAndHandler)
 {
     TGprsParameterInfo Source;
     TChangeCounter Counter;
-    Source.SetOnChange(Counter.Handler());
+    Source.SetChangeTarget(Counter.Target());
     Source.SetModemId(QStringLiteral("M-01"));
     Source.SetIp(QStringLiteral("relay.local"));
     Source.SetPort(6060);
@@ -196,8 +194,7 @@ TEST(CommunicationParameter, GprsCloneKeepsValuesAndHandler)
     EXPECT_TRUE(Copy->EnableAuth());
     EXPECT_EQ(Counter.Count, 6); // cloning itself fires nothing
     Copy->SetPort(1);
-    EXPECT_EQ(Counter.Count, 7);
-    EXPECT_EQ(Counter.LastSender, Copy.get());
+    EXPECT_EQ(Counter.Count, 7); // the copy announces through the same target
 }
 
 class CommunicationParameterDb : public TProjectDbFixture
@@ -224,7 +221,7 @@ TEST_F(CommunicationParameterDb, SavedObjectsReadBackWithEveryText)
 
         TCommunicationParameter Loaded;
         TChangeCounter Counter;
-        Loaded.SetOnChange(Counter.Handler());
+        Loaded.SetChangeTarget(Counter.Target());
         Loaded.LoadFromDatabase(Id);
         ExpectSame(Loaded, Source);
         EXPECT_EQ(Counter.Count, 0);

@@ -133,7 +133,7 @@ TEST(DisplayInfo, AutoSwitchEnableFollowsTheMaskNotTheFirstDigit)
         SCOPED_TRACE(C.Text);
         TDisplayInfo Info;
         TChangeCounter Counter;
-        Info.SetOnChange(Counter.Handler());
+        Info.SetChangeTarget(Counter.Target());
         ASSERT_TRUE(Info.ParseAutoSwitchText(true, QString::fromLatin1(C.Text)));
         EXPECT_EQ(Info.AutoOpenScreenBitControl(), C.Mask);
         EXPECT_EQ(Info.EnableAutoOpenScreen(), C.Enabled);
@@ -161,7 +161,7 @@ TEST(DisplayInfo, MalformedAutoSwitchTextChangesNothing)
         FillSample(Info);
         FillSample(Before);
         TChangeCounter Counter;
-        Info.SetOnChange(Counter.Handler());
+        Info.SetChangeTarget(Counter.Target());
         QString Error;
         EXPECT_FALSE(Info.ParseAutoSwitchText(false, QString::fromLatin1(Text), &Error));
         EXPECT_FALSE(Error.isEmpty());
@@ -252,7 +252,7 @@ TEST(DisplayInfo, StatusReplyAppliesEachItemThroughItsSetter)
         TDisplayInfo Info;
         Info.SetTiming(QDateTime(QDate(2020, 1, 1), QTime(10, 20, 30, 456)));
         TChangeCounter Counter;
-        Info.SetOnChange(Counter.Handler());
+        Info.SetChangeTarget(Counter.Target());
         QString Error;
         ASSERT_TRUE(Info.ParseStatusText(QString::fromLatin1(C.Text), &Error)) << Error.toStdString();
         EXPECT_EQ(Counter.Count, C.Changes);
@@ -281,7 +281,7 @@ TEST(DisplayInfo, MalformedStatusReplyChangesNothing)
         FillSample(Info);
         FillSample(Before);
         TChangeCounter Counter;
-        Info.SetOnChange(Counter.Handler());
+        Info.SetChangeTarget(Counter.Target());
         QString Error;
         EXPECT_FALSE(Info.ParseStatusText(QString::fromLatin1(Text), &Error));
         EXPECT_FALSE(Error.isEmpty());
@@ -294,10 +294,10 @@ TEST(DisplayInfo, SettersFireWithTheObjectAsSenderExceptTimeBrightEnable)
 {
     TDisplayInfo Info;
     TChangeCounter Counter;
-    Info.SetOnChange(Counter.Handler());
+    Info.SetChangeTarget(Counter.Target());
     FillSample(Info); // twelve setters, one of them SetTimeBrightEnable
     EXPECT_EQ(Counter.Count, 11);
-    EXPECT_EQ(Counter.LastSender, &Info);
+    EXPECT_TRUE(Counter.Last.Has(TChangedProperty::ScreenSettings));
     // Setting an unchanged value fires as well.
     Info.SetBrightValue(Info.BrightValue());
     EXPECT_EQ(Counter.Count, 12);
@@ -308,7 +308,7 @@ TEST(DisplayInfo, AssignCopiesEverythingAndFiresTenTimes)
     TDisplayInfo Source, Target;
     FillSample(Source);
     TChangeCounter Counter;
-    Target.SetOnChange(Counter.Handler());
+    Target.SetChangeTarget(Counter.Target());
     Target.Assign(Source);
     ExpectSame(Target, Source);
     EXPECT_EQ(Counter.Count, 10);
@@ -348,7 +348,7 @@ TEST_F(DisplayInfoDb, SavedObjectsReadBackWithoutEvents)
 
         TDisplayInfo Loaded;
         TChangeCounter Counter;
-        Loaded.SetOnChange(Counter.Handler());
+        Loaded.SetChangeTarget(Counter.Target());
         Loaded.LoadFromDatabase(Id);
         ExpectSame(Loaded, Source);
         EXPECT_EQ(Loaded.TimeBrightText(), TDisplayInfo::TimeBrightToText(Source.TimeBright()));

@@ -267,14 +267,14 @@ TEST_F(MonitorInfoTest, SetScanSetIndexClampsAndCopiesTheEntry)
         TMonitorInfo Screen;
         ASSERT_EQ(Screen.ScanSetIndex(), 1);
         TChangeCounter Counter;
-        Screen.SetOnChange(Counter.Handler());
+        Screen.SetChangeTarget(Counter.Target());
         for (qint32 Index : C.Calls)
             Screen.SetScanSetIndex(Index);
         EXPECT_EQ(Screen.ScanSetIndex(), C.ExpectedIndex);
         EXPECT_EQ(Screen.ScanSet(), C.ExpectedEntry < 0 ? TScanSetInfo() : Entry(C.ExpectedEntry));
         EXPECT_EQ(Counter.Count, C.ExpectedChanges);
         if (C.ExpectedChanges > 0) {
-            EXPECT_EQ(Counter.LastSender, &Screen);
+            EXPECT_EQ(Counter.Last.Properties, TChangedProperties(TChangedProperty::ScreenSettings));
         }
     }
 }
@@ -299,7 +299,7 @@ TEST_F(MonitorInfoTest, ColorModeEventsAndTheStoredValue)
     };
     TMonitorInfo Screen;
     TChangeCounter Counter;
-    Screen.SetOnChange(Counter.Handler());
+    Screen.SetChangeTarget(Counter.Target());
     std::vector<int> Calls;
     Screen.SetOnColorModeChange([&Calls](quint8 Mode) { Calls.push_back(Mode); });
     for (const TStep& S : Steps) {
@@ -346,19 +346,24 @@ TEST_F(MonitorInfoTest, ColorFilterFollowsColorModeAndGrey)
     EXPECT_EQ(Screen.ColorGrayed(), 2);
 }
 
-TEST_F(MonitorInfoTest, SizeSettersFireOnlyOnChangeAndSizeFirst)
+TEST_F(MonitorInfoTest, SizeSettersAnnounceOnlyRealChanges)
 {
     TMonitorInfo Screen;
+    TProjectNotifier Notifier;
+    Screen.SetChangeTarget(TChangeTarget(&Notifier, static_cast<const TLedFactory*>(nullptr)));
     QStringList Events;
-    Screen.SetOnSizeChange([&Events](const void*) { Events << QStringLiteral("size"); });
-    Screen.SetOnChange([&Events](const void*) { Events << QStringLiteral("change"); });
+    Notifier.Subscribe([&Events](const TChangeEvent& AEvent) {
+        Events << (AEvent.Has(TChangedProperty::ScreenSize) ? QStringLiteral("size")
+                   : AEvent.Has(TChangedProperty::Name)     ? QStringLiteral("name")
+                                                            : QStringLiteral("settings"));
+    });
 
     Screen.SetWidth(320);
     Screen.SetHeight(32);
     EXPECT_TRUE(Events.isEmpty());
     Screen.SetWidth(640);
     Screen.SetHeight(0);
-    EXPECT_EQ(Events, QStringList({"size", "change", "size", "change"}));
+    EXPECT_EQ(Events, QStringList({"size", "size"}));
     EXPECT_EQ(Screen.GetBounds(), TLedRect::Create(0, 0, 640, 1));
 
     Events.clear();
@@ -367,21 +372,21 @@ TEST_F(MonitorInfoTest, SizeSettersFireOnlyOnChangeAndSizeFirst)
     Screen.SetThreshold(40);
     Screen.SetName(QStringLiteral("A"));
     Screen.SetName(QStringLiteral("A"));
-    EXPECT_EQ(Events, QStringList({"change", "change", "change"}));
+    EXPECT_EQ(Events, QStringList({"settings", "name", "name"}));
 }
 
 TEST_F(MonitorInfoTest, ChangeHandlerReachesTheOwnedObjects)
 {
     TMonitorInfo Screen;
     TChangeCounter Counter;
-    Screen.SetOnChange(Counter.Handler());
+    Screen.SetChangeTarget(Counter.Target());
 
     Screen.DisplayInfo()->SetBrightValue(3);
-    EXPECT_EQ(Counter.LastSender, Screen.DisplayInfo());
     Screen.CommunicationParameter()->SetDelay(9);
-    EXPECT_EQ(Counter.LastSender, Screen.CommunicationParameter());
+    Screen.CommunicationParameter()->NetWorkParameterInfo()->SetPort(5000);
     Screen.ControlCardInfo()->SetModel(QStringLiteral("M8"));
-    EXPECT_EQ(Counter.LastSender, Screen.ControlCardInfo());
+    EXPECT_EQ(Counter.Count, 4);
+    EXPECT_EQ(Counter.Last.Properties, TChangedProperties(TChangedProperty::ScreenSettings));
 
     TControlCardInfo Card;
     Card.SetModel(QStringLiteral("M64E"));
@@ -390,7 +395,6 @@ TEST_F(MonitorInfoTest, ChangeHandlerReachesTheOwnedObjects)
     Screen.SetControlCardInfo(Card);
     EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M64E"));
     EXPECT_EQ(Screen.ControlCardInfo()->GreyScale(), 2);
-    EXPECT_EQ(Counter.LastSender, &Screen);
     EXPECT_EQ(Counter.Count, 2); // the card's model, then the screen
 }
 
@@ -451,7 +455,12 @@ TEST_F(MonitorInfoTest, AssignCopiesTheParametersButNotTheScreenOwnFlags)
     std::vector<int> ColorModes;
     Target.SetOnColorModeChange([&ColorModes](quint8 Mode) { ColorModes.push_back(Mode); });
     QStringList Events;
-    Target.SetOnSizeChange([&Events](const void*) { Events << QStringLiteral("size"); });
+    TProjectNotifier Notifier;
+    Target.SetChangeTarget(TChangeTarget(&Notifier, static_cast<const TLedFactory*>(nullptr)));
+    Notifier.Subscribe([&Events](const TChangeEvent& AEvent) {
+        if (AEvent.Has(TChangedProperty::ScreenSize))
+            Events << QStringLiteral("size");
+    });
     Target.Assign(Source);
 
     EXPECT_EQ(Target.Name(), QStringLiteral("Hall"));
@@ -746,7 +755,7 @@ TEST_F(MonitorInfoTest, LoadingSetsTheColorFilterAndTheCapacityFromTheModelTable
         GetColorFilter().SetColorMode(3, 2);
         TMonitorInfo Loaded;
         TChangeCounter Counter;
-        Loaded.SetOnChange(Counter.Handler());
+        Loaded.SetChangeTarget(Counter.Target());
         Loaded.LoadFromDatabase(Id);
         EXPECT_EQ(Loaded.ControlCardInfo()->Capacity(), C.CapacityBytes);
         EXPECT_TRUE(GetColorFilter().Settings().Enabled);
@@ -788,7 +797,7 @@ TEST_F(MonitorInfoTest, AnUnreadableRowChangesNothing)
     TMonitorInfo Screen;
     Screen.SetName(QStringLiteral("Before"));
     TChangeCounter Counter;
-    Screen.SetOnChange(Counter.Handler());
+    Screen.SetChangeTarget(Counter.Target());
     Screen.LoadFromDatabase(1);
     EXPECT_EQ(Screen.Name(), QStringLiteral("Before"));
     EXPECT_EQ(Screen.Width(), 320);

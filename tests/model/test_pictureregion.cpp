@@ -83,7 +83,7 @@ std::unique_ptr<TPictureRegionInfo> MakeRegion()
     Base.SetY(0);
     Base.SetWidth(Width);
     Base.SetHeight(Height);
-    return std::make_unique<TPictureRegionInfo>(nullptr, &Base, nullptr, Width, Height);
+    return std::make_unique<TPictureRegionInfo>(nullptr, &Base, Width, Height);
 }
 
 THeadlessRegionView& View(const TRegionInfo& ARegion)
@@ -172,7 +172,7 @@ protected:
             ARegion.SaveToDatabase(AId);
             Transaction.Commit();
         }
-        auto Loaded = std::make_unique<TPictureRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+        auto Loaded = std::make_unique<TPictureRegionInfo>(nullptr, nullptr, 8, 8);
         Loaded->LoadFromDatabase(AId);
         return Loaded;
     }
@@ -522,7 +522,7 @@ TEST_F(PictureRegion, ItemsRoundTripThroughTheirRows)
     const int Before = RowCount(QStringLiteral("PictureRegionParams"));
     Loaded->DeleteFromDatabase(5);
     EXPECT_EQ(RowCount(QStringLiteral("PictureRegionParams")), Before - 3);
-    TPictureRegionInfo Gone(nullptr, nullptr, nullptr, 8, 8);
+    TPictureRegionInfo Gone(nullptr, nullptr, 8, 8);
     Gone.LoadFromDatabase(5);
     EXPECT_EQ(Gone.GetItemCount(), 0);
 

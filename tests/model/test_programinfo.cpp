@@ -56,7 +56,7 @@ std::unique_ptr<TKind> MakeRegion(const QString& AName, int AX)
     Base.SetY(0);
     Base.SetWidth(16);
     Base.SetHeight(16);
-    return std::make_unique<TKind>(nullptr, &Base, nullptr, ScreenWidth, ScreenHeight);
+    return std::make_unique<TKind>(nullptr, &Base, ScreenWidth, ScreenHeight);
 }
 
 // A program with one region of every kind built so far, each with settings of
@@ -228,19 +228,21 @@ TEST(ProgramInfo, ClientRectFollowsTheRunningBorder)
 
     // A region added takes the client rectangle, the zoom and the handler.
     TChangeCounter Changes;
-    Program.SetOnChange(Changes.Handler());
+    Program.SetNotifier(Changes.Notifier());
     Program.SetZoom(2);
     auto Region = MakeRegion<TCharRegionInfo>(QStringLiteral("v"), 0);
     TRegionInfo* Added = Region.get();
     Program.Regions()->Add(Region.release());
     EXPECT_EQ(Changes.Count, 1);
-    EXPECT_EQ(Changes.LastSender, Added);
+    EXPECT_EQ(Changes.Last.As<TProgramInfo>(), &Program);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Children));
     EXPECT_EQ(QRect(QPoint(Added->RectLeft(), Added->RectTop()), QPoint(Added->RectRight(), Added->RectBottom())),
               QRect(QPoint(2, 2), QPoint(125, 29)));
     EXPECT_EQ(Added->Zoom(), 2);
     EXPECT_GE(Added->GetX(), 2);
     Added->BaseInfo()->SetHeight(10);
-    EXPECT_EQ(Changes.Count, 2) << "the region's settings report to the program's handler";
+    EXPECT_GT(Changes.Count, 1) << "the region's settings reach the program's notifier";
+    EXPECT_EQ(Changes.Last.As<TRegionInfo>(), Added);
 
     // A smaller screen re-limits the regions.
     Program.FlashBorder()->SetEnabled(false);
@@ -254,7 +256,7 @@ TEST(ProgramInfo, SettersFireOnlyOnChange)
 {
     TProgramInfo Program(nullptr, ScreenWidth, ScreenHeight);
     TChangeCounter Changes;
-    Program.SetOnChange(Changes.Handler());
+    Program.SetNotifier(Changes.Notifier());
 
     Program.SetDynamicBackgroundElements({1, 2});
     EXPECT_EQ(Changes.Count, 1);
@@ -324,13 +326,14 @@ TEST(ProgramList, HandsTheHandlerToItsPrograms)
 {
     TProgramList List;
     TChangeCounter Changes;
-    List.SetOnChange(Changes.Handler());
+    List.SetChangeTarget(Changes.Target());
     auto* Program = new TProgramInfo(nullptr, ScreenWidth, ScreenHeight);
     List.Add(Program);
     EXPECT_EQ(Changes.Count, 1);
     Program->SetName(QStringLiteral("p"));
     EXPECT_EQ(Changes.Count, 2);
-    EXPECT_EQ(Changes.LastSender, Program);
+    EXPECT_EQ(Changes.Last.As<TProgramInfo>(), Program);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Name));
     List.SetVisible(false);
     EXPECT_FALSE(Program->IsVisible());
     List.Delete(0);

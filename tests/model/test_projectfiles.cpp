@@ -131,7 +131,7 @@ TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
 
     TChangeCounter Counter;
     TLedFactoryList Loaded;
-    Loaded.SetOnChange(Counter.Handler());
+    Loaded.SetNotifier(Counter.Notifier());
     GSystemConfigHandler()->SetProjectFolderOverride(FolderOf(Path));
     GetProjectHandler()->OpenProject(Loaded, Path);
     ASSERT_EQ(Loaded.Count(), 2);
@@ -139,10 +139,10 @@ TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
     EXPECT_EQ(Loaded.GetItem(0)->ID(), 1);
     EXPECT_EQ(Loaded.GetItem(1)->ID(), 2);
     EXPECT_EQ(Counter.Count, 2);
-    // The opened screens carry the list's handler down to their regions.
+    // The opened screens carry the list's notifier down to their regions.
     TRegionInfo* Region = Loaded.GetItem(1)->Programs()->GetItem(1)->Regions()->GetItem(3);
     Region->DoChange();
-    EXPECT_EQ(Counter.LastSender, Region);
+    EXPECT_EQ(Counter.Last.As<TRegionInfo>(), Region);
 }
 
 TEST_F(ProjectFiles, SavingIntoTheOpenFileAgainReplacesItsScreens)
@@ -243,7 +243,7 @@ TEST_F(ProjectFiles, AFailureInTheMiddleOfASaveLeavesTheTargetAsItWas)
     Fill(Failing, 7, 2);
     TLedFactory& Last = *Failing.GetItem(1);
     Last.Programs()->Last()->Regions()->Add(
-        new TFailingRegion(nullptr, nullptr, nullptr, ScreenWidth, ScreenHeight));
+        new TFailingRegion(nullptr, nullptr, ScreenWidth, ScreenHeight));
 
     const struct
     {

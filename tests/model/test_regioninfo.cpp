@@ -115,7 +115,7 @@ TEST(RegionInfo, ScreenGivesLimitAndColours)
     struct TScreenKind : TRegionInfo
     {
         TScreenKind(const TRegionBaseInfo* ABase, TMonitorInfo* AScreen)
-            : TRegionInfo(TRegionType::Picture, nullptr, ABase, nullptr, AScreen)
+            : TRegionInfo(TRegionType::Picture, nullptr, ABase, AScreen)
         {
         }
         void UpdateFromEditor(QObject*) override {}
@@ -202,52 +202,51 @@ TEST(RegionInfo, GeometryIsClampedIntoTheLimitAtEveryZoom)
     }
 }
 
-TEST(RegionInfo, ClampsReportThroughOnBaseInfoChange)
+TEST(RegionInfo, GeometryChangesAreAnnouncedOnceAsTheRegion)
 {
     auto Region = MakeRegion(TLedRect::Create(0, 0, 40, 16));
-    TChangeCounter Changes, BaseInfoChanges;
-    Region->SetOnChange(Changes.Handler());
-    Region->SetOnBaseInfoChange(BaseInfoChanges.Handler());
+    TChangeCounter Changes;
+    Region->SetNotifier(Changes.Notifier());
 
-    Region->BaseInfo()->SetX(100); // clamped: the region's event, not OnChange
-    EXPECT_EQ(BaseInfoChanges.Count, 1);
-    EXPECT_EQ(BaseInfoChanges.LastSender, static_cast<const void*>(Region.get()));
-    EXPECT_EQ(Changes.Count, 0);
-
-    Region->BaseInfo()->SetX(10); // accepted: OnChange of the base info
+    Region->BaseInfo()->SetX(100); // clamped: the region announces the correction
     EXPECT_EQ(Changes.Count, 1);
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(Region->BaseInfo()));
+    EXPECT_EQ(Changes.LastObject(), static_cast<const void*>(Region.get()));
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Geometry));
+
+    Region->BaseInfo()->SetX(10); // accepted: the base info announces as its region
+    EXPECT_EQ(Changes.Count, 2);
+    EXPECT_EQ(Changes.Last.As<TRegionInfo>(), Region.get());
+    EXPECT_TRUE(Changes.Last.Has(TChangedProperty::Geometry));
 
     // A drag ends with the region's event once more.
-    BaseInfoChanges = {};
+    Changes.Reset();
     View(*Region).DragTo(20, 0);
     EXPECT_EQ(Region->GetX(), 20);
-    EXPECT_GE(BaseInfoChanges.Count, 1);
+    EXPECT_GE(Changes.Count, 1);
 
-    // A mouse resize is stored without the base info's OnChange.
-    Changes = {};
-    BaseInfoChanges = {};
+    // A mouse resize is stored without the base info's own event.
+    Changes.Reset();
     const int Updates = Region->UpdateCount;
     View(*Region).ResizeTo(30, 12);
     EXPECT_EQ(Region->GetRect(), TLedRect::Create(20, 0, 30, 12));
-    EXPECT_EQ(Changes.Count, 0);
-    EXPECT_EQ(BaseInfoChanges.Count, 1);
+    EXPECT_EQ(Changes.Count, 1);
     EXPECT_EQ(Region->UpdateCount, Updates + 1); // the kind lays its content out again
     EXPECT_FALSE(Region->Resizing());
 
     // SetName reports even an unchanged name.
-    BaseInfoChanges = {};
+    Changes.Reset();
     Region->SetName(QStringLiteral("A"));
     Region->SetName(QStringLiteral("A"));
     EXPECT_EQ(Region->BaseInfo()->Name(), QStringLiteral("A"));
-    EXPECT_EQ(BaseInfoChanges.Count, 2);
+    EXPECT_EQ(Changes.Count, 2);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Name));
 }
 
 TEST(RegionInfo, ZoomRescalesTheViewOnly)
 {
     auto Region = MakeRegion(TLedRect::Create(10, 4, 20, 10));
     TChangeCounter BaseInfoChanges;
-    Region->SetOnBaseInfoChange(BaseInfoChanges.Handler());
+    Region->SetNotifier(BaseInfoChanges.Notifier());
     Region->SetZoom(3);
     EXPECT_EQ(ViewBounds(*Region), QRect(30, 12, 60, 30));
     EXPECT_EQ(View(*Region).MaxWidth(), 128 * 3);
@@ -310,8 +309,6 @@ TEST(RegionInfo, FlashBorderSpeedAndDirectionReachTheView)
 TEST(RegionInfo, SelectionVisibilityAndViewEvents)
 {
     auto Region = MakeRegion(TLedRect::Create(0, 0, 16, 8));
-    int Node = 0;
-    Region->SetNode(&Node);
 
     Region->SetVisible(false);
     EXPECT_FALSE(Region->IsVisible());
@@ -331,28 +328,34 @@ TEST(RegionInfo, SelectionVisibilityAndViewEvents)
     Region->SetOnSelect([&](TRegionInfo* ARegion, bool AValue) {
         Log << QStringLiteral("select %1 %2").arg(ARegion == Region.get()).arg(AValue);
     });
-    Region->SetOnSelectNode([&](TRegionInfo::TTreeNode ANode, bool AValue) {
-        Log << QStringLiteral("node %1 %2").arg(ANode == &Node).arg(AValue);
-    });
+    // The control reports its selection and asks for its node: both select
+    // the region.
     View(*Region).Click(true);
-    EXPECT_EQ(Log, QStringList({QStringLiteral("select 1 1"), QStringLiteral("node 1 1")}));
+    EXPECT_EQ(Log, QStringList({QStringLiteral("select 1 1"), QStringLiteral("select 1 1")}));
 }
 
 TEST(RegionInfo, ChangeHandlerReachesEverySettingsObject)
 {
     auto Region = MakeRegion(TLedRect::Create(0, 0, 16, 8));
     TChangeCounter Changes;
-    Region->SetOnChange(Changes.Handler());
+    Region->SetNotifier(Changes.Notifier());
 
-    Region->DisplayInfo()->SetSpeed(7);
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(Region->DisplayInfo()));
-    Region->FlashBorder()->SetSpeed(3);
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(Region->FlashBorder()));
-    Region->BaseInfo()->SetY(2);
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(Region->BaseInfo()));
-    Region->DoChange();
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(Region.get()));
-    EXPECT_EQ(Changes.Count, 4);
+    TBackgroundData Background;
+    // Each settings object announces as the region, with its property.
+    const std::pair<std::function<void()>, TChangedProperty> Steps[] = {
+        {[&] { Region->DisplayInfo()->SetSpeed(7); }, TChangedProperty::Settings},
+        {[&] { Region->FlashBorder()->SetSpeed(3); }, TChangedProperty::Settings},
+        {[&] { Region->BaseInfo()->SetY(2); }, TChangedProperty::Geometry},
+        {[&] { Region->BaseInfo()->SetBackground(&Background); }, TChangedProperty::Background},
+        {[&] { Region->DoChange(); }, TChangedProperty::Settings},
+    };
+    for (const auto& [Step, Property] : Steps) {
+        Changes.Reset();
+        Step();
+        EXPECT_EQ(Changes.Count, 1);
+        EXPECT_EQ(Changes.Last.As<TRegionInfo>(), Region.get());
+        EXPECT_EQ(Changes.Last.Properties, TChangedProperties(Property));
+    }
 }
 
 TEST(RegionInfo, RepaintDrawsTheBackgroundIntoTheContent)
@@ -470,12 +473,12 @@ TEST(RegionInfo, PlayingRulesOfTheKinds)
     EXPECT_FALSE(Picture->Playing());
     EXPECT_FALSE(View(*Picture).IsPlaying());
 
-    // A clock is forced to the immediate display for good, with OnChange.
+    // A clock is forced to the immediate display for good, with a change event.
     auto Clock = MakeRegion(TLedRect::Create(0, 0, 16, 8), 128, 32, TRegionType::Clock);
     TChangeCounter Changes;
-    Clock->SetOnChange(Changes.Handler());
+    Clock->SetNotifier(Changes.Notifier());
     Clock->DisplayInfo()->SetDelay(9);
-    Changes = {};
+    Changes.Reset();
     Clock->SetPlaying(true);
     EXPECT_TRUE(Clock->Playing());
     EXPECT_EQ(Clock->DisplayInfo()->ModeIndex(), 1);
@@ -683,7 +686,6 @@ TEST_F(RegionRows, CloneCopiesThroughTheDatabase)
     EXPECT_EQ(Copy->GetLimitRect(), QRect(QPoint(0, 0), QPoint(99, 39)));
     EXPECT_EQ(Copy->RegionIndex(), 2);
     EXPECT_EQ(Copy->DisplayInfo()->Speed(), 4);
-    EXPECT_EQ(Copy->Node(), nullptr);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 2);
 }
 
@@ -708,16 +710,16 @@ TEST(RegionList, SelectsOneRegionAndReportsChanges)
 {
     TRegionList List;
     TChangeCounter Changes;
-    List.SetOnChange(Changes.Handler());
+    List.SetChangeTarget(Changes.Target());
     for (int K = 0; K < 3; ++K)
         List.Add(MakeRegion(TLedRect::Create(K * 20, 0, 16, 8)).release());
     EXPECT_EQ(Changes.Count, 3);
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(&List));
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Children));
 
     // Added regions got the handler.
-    Changes = {};
+    Changes.Reset();
     List.GetItem(1)->DoChange();
-    EXPECT_EQ(Changes.LastSender, static_cast<const void*>(List.GetItem(1)));
+    EXPECT_EQ(Changes.Last.As<TRegionInfo>(), List.GetItem(1));
 
     List.SelectRegion(1);
     EXPECT_FALSE(List.GetItem(0)->IsSelected());
@@ -732,14 +734,14 @@ TEST(RegionList, SelectsOneRegionAndReportsChanges)
     }
     EXPECT_THROW(List.GetItem(3), EArgumentOutOfRange);
 
-    Changes = {};
+    Changes.Reset();
     List.Delete(0);
     EXPECT_EQ(Changes.Count, 1);
     EXPECT_EQ(List.Count(), 2);
 
     // A new handler reaches every region.
     TChangeCounter Other;
-    List.SetOnChange(Other.Handler());
+    List.SetChangeTarget(Other.Target());
     List.GetItem(0)->DisplayInfo()->SetSpeed(12);
     EXPECT_EQ(Other.Count, 1);
     EXPECT_EQ(Changes.Count, 1);
@@ -759,7 +761,7 @@ TEST(RegionViewFactory, InstalledCreatorMakesTheViews)
     });
     EXPECT_TRUE(TRegionViewFactory::IsInstalled());
     {
-        TTestRegion Region(&Parent, nullptr, nullptr, 16, 8);
+        TTestRegion Region(&Parent, nullptr, 16, 8);
         EXPECT_EQ(Made, 1);
         EXPECT_EQ(SeenParent, &Parent);
         EXPECT_EQ(Region.Parent(), &Parent);

@@ -26,8 +26,8 @@ struct TGeometryCase
     TSetter Setter;
     int Value;
     int Expected;
-    // Events in order: "base" (the base info's OnChange), "region" (the
-    // owner's OnBaseInfoChange).
+    // Events in order: "base" (the base info's own Geometry announcement),
+    // "region" (the owner's FireBaseInfoChange).
     const char* Events;
     // The control's pixels afterwards at zoom 2; -1 when untouched.
     int ControlPixels;
@@ -92,8 +92,10 @@ TEST(RegionSettingsGeometry, ClampsIntoTheLimitRectangle)
             Info->SetWidth(Case.Width);
             Info->SetHeight(Case.Height);
         }
-        Info->SetOnChange([&](const void* Sender) {
-            EXPECT_EQ(Sender, Info.get());
+        TProjectNotifier Notifier;
+        Info->SetChangeTarget(TChangeTarget(&Notifier, static_cast<const TRegionInfo*>(nullptr)));
+        Notifier.Subscribe([&](const TChangeEvent& AEvent) {
+            EXPECT_EQ(AEvent.Properties, TChangedProperties(TChangedProperty::Geometry));
             Log.append(QStringLiteral("base"));
         });
 
@@ -137,24 +139,22 @@ TEST(RegionSettingsBaseInfo, NewBackgroundIsAPlainLedColour)
     EXPECT_TRUE(Info.Background()->GetLedColor().IsPlain());
 }
 
-TEST(RegionSettingsBaseInfo, SetBackgroundFiresChangeThenBackgroundChangeThenRelayout)
+TEST(RegionSettingsBaseInfo, SetBackgroundAnnouncesTheBackgroundThenRelayout)
 {
     QStringList Log;
     TFakeRegionOwner Owner;
     TRegionBaseInfo Info(&Owner);
-    Info.SetOnChange([&](const void* Sender) {
-        EXPECT_EQ(Sender, &Info);
-        Log.append(QStringLiteral("change"));
-    });
-    Info.SetOnBackgroundChange([&](const void* Sender) {
-        EXPECT_EQ(Sender, &Info);
+    TProjectNotifier Notifier;
+    Info.SetChangeTarget(TChangeTarget(&Notifier, static_cast<const TRegionInfo*>(nullptr)));
+    Notifier.Subscribe([&](const TChangeEvent& AEvent) {
+        EXPECT_EQ(AEvent.Properties, TChangedProperties(TChangedProperty::Background));
         Log.append(QStringLiteral("background:") + QString::number(Owner.Updates));
     });
 
     TBackgroundData Source;
     Source.SetLedColor(TSignLedColor::Plain(0x0000FF00));
     Info.SetBackground(&Source);
-    EXPECT_EQ(Log.join(QLatin1Char(',')), QStringLiteral("change,background:0"));
+    EXPECT_EQ(Log.join(QLatin1Char(',')), QStringLiteral("background:0"));
     EXPECT_EQ(Owner.Updates, 1);
     EXPECT_EQ(Info.Background()->BackgroundColor(), 0x0000FF00u);
     // The region keeps its own copy.
@@ -247,7 +247,7 @@ TEST(RegionSettingsDisplayInfo, SettersFireOnlyOnChange)
     TFakeRegionOwner Owner;
     TRegionDisplayInfo Info(&Owner);
     TChangeCounter Counter;
-    Info.SetOnChange(Counter.Handler());
+    Info.SetChangeTarget(Counter.Target());
     EXPECT_EQ(Info.ModeIndex(), 3);
     EXPECT_EQ(Info.Speed(), 1);
 
@@ -266,7 +266,7 @@ TEST(RegionSettingsDisplayInfo, SettersFireOnlyOnChange)
         EXPECT_EQ(Counter.Count, K) << K;
         Setters[K](Info, Defaults[K] + 7);
         EXPECT_EQ(Counter.Count, K + 1) << K;
-        EXPECT_EQ(Counter.LastSender, &Info);
+        EXPECT_EQ(Counter.Last.Properties, TChangedProperties(TChangedProperty::Settings));
     }
     EXPECT_EQ(Info.GetModeIndex(), 10);
     EXPECT_EQ(Info.GetSpeed(), 8);
@@ -302,7 +302,7 @@ TEST(RegionSettingsDisplayInfo, PictureRegionWorksOnItsCurrentItem)
     Owner.Item = &Item;
     TRegionDisplayInfo Info(&Owner);
     TChangeCounter Counter;
-    Info.SetOnChange(Counter.Handler());
+    Info.SetChangeTarget(Counter.Target());
 
     Info.SetSpeed(7);
     EXPECT_EQ(Item.Speed, 7);
@@ -367,7 +367,7 @@ TEST_F(RegionSettingsFlashBorder, WithoutPatternsThereIsNoBorderPicture)
     TFakeBorderView View;
     TRegionFlashBorder Border(&View);
     TChangeCounter Changes;
-    Border.SetOnChange(Changes.Handler());
+    Border.SetChangeTarget(Changes.Target());
     Border.SetStyle(3);
     EXPECT_TRUE(Border.GetBorderBitmap().isNull());
     EXPECT_EQ(Border.GetBorderWidth(), 0);
@@ -379,9 +379,9 @@ TEST_F(RegionSettingsFlashBorder, StyleAlwaysReloadsAndAppliesThePattern)
 {
     TFakeBorderView View;
     TRegionFlashBorder Border(&View);
-    TChangeCounter Changes, BorderChanges;
-    Border.SetOnChange(Changes.Handler());
-    Border.SetOnBorderChange(BorderChanges.Handler());
+    TChangeCounter Changes(TChangedProperty::Settings), BorderChanges(TChangedProperty::Border);
+    Border.SetChangeTarget(Changes.Target());
+    BorderChanges.Listen(Changes.Events, TChangedProperty::Border);
 
     Border.SetStyle(1); // unchanged, still reloads
     EXPECT_EQ(Changes.Count, 1);
@@ -408,9 +408,9 @@ TEST_F(RegionSettingsFlashBorder, EnabledSpeedAndDirectionReachTheControl)
 {
     TFakeBorderView View;
     TRegionFlashBorder Border(&View);
-    TChangeCounter Changes, BorderChanges;
-    Border.SetOnChange(Changes.Handler());
-    Border.SetOnBorderChange(BorderChanges.Handler());
+    TChangeCounter Changes(TChangedProperty::Settings), BorderChanges(TChangedProperty::Border);
+    Border.SetChangeTarget(Changes.Target());
+    BorderChanges.Listen(Changes.Events, TChangedProperty::Border);
 
     Border.SetEnabled(false);
     Border.SetSpeed(5);
@@ -425,12 +425,12 @@ TEST_F(RegionSettingsFlashBorder, EnabledSpeedAndDirectionReachTheControl)
     EXPECT_EQ(View.Speed, 12);
     EXPECT_EQ(View.Mode, 5);
     EXPECT_EQ(Changes.Count, 3);
-    EXPECT_EQ(Changes.LastSender, &Border);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Settings));
 
     // Without a control only the change event fires.
     TRegionFlashBorder Free;
-    TChangeCounter FreeBorderChanges;
-    Free.SetOnBorderChange(FreeBorderChanges.Handler());
+    TChangeCounter FreeBorderChanges(TChangedProperty::Border);
+    Free.SetChangeTarget(FreeBorderChanges.Target());
     Free.SetEnabled(true);
     Free.SetStyle(2);
     EXPECT_EQ(FreeBorderChanges.Count, 0);
@@ -490,7 +490,7 @@ TEST_F(RegionSettingsRows, BaseInfoRoundTripsEverySetting)
         TFakeRegionOwner LoadOwner;
         TRegionBaseInfo Loaded(&LoadOwner);
         TChangeCounter Changes;
-        Loaded.SetOnChange(Changes.Handler());
+        Loaded.SetChangeTarget(Changes.Target());
         Loaded.LoadFromDatabase(Id);
         EXPECT_EQ(Loaded.Name(), Name);
         EXPECT_EQ(Loaded.X(), 17);
@@ -590,7 +590,7 @@ TEST_F(RegionSettingsRows, MissingRowChangesNothing)
 
     TRegionFlashBorder Border;
     TChangeCounter Changes;
-    Border.SetOnChange(Changes.Handler());
+    Border.SetChangeTarget(Changes.Target());
     Border.LoadFromDatabase(42);
     EXPECT_EQ(Changes.Count, 0);
 }
@@ -616,7 +616,7 @@ TEST_F(RegionSettingsRows, DisplayInfoRoundTripsTheOwnFields)
     LoadOwner.Item = &LoadItem;
     TRegionDisplayInfo Loaded(&LoadOwner);
     TChangeCounter Changes;
-    Loaded.SetOnChange(Changes.Handler());
+    Loaded.SetChangeTarget(Changes.Target());
     Loaded.LoadFromDatabase(7);
     EXPECT_EQ(Loaded.ModeIndex(), 52);
     EXPECT_EQ(Loaded.Style(), 11);
@@ -648,8 +648,8 @@ TEST_F(RegionSettingsRows, FlashBorderRoundTripsThroughItsSetters)
 
     TFakeBorderView View;
     TRegionFlashBorder Loaded(&View);
-    TChangeCounter Changes;
-    Loaded.SetOnChange(Changes.Handler());
+    TChangeCounter Changes(TChangedProperty::Settings);
+    Loaded.SetChangeTarget(Changes.Target());
     Loaded.LoadFromDatabase(3);
     EXPECT_TRUE(Loaded.Enabled());
     EXPECT_EQ(Loaded.Style(), 4);
@@ -682,13 +682,13 @@ TEST(RegionSettingsRtfInfo, FiresOnlyWhenChanged)
 {
     TRtfInfo Info;
     TChangeCounter Changes;
-    Info.SetOnChange(Changes.Handler());
+    Info.SetChangeTarget(Changes.Target());
     Info.SetHorzAlignment(0);
     Info.SetVertAlignment(1);
     Info.SetVertAlignment(1);
     Info.SetHorzAlignment(TRtfInfo::AlignCenter);
     EXPECT_EQ(Changes.Count, 2);
-    EXPECT_EQ(Changes.LastSender, &Info);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Settings));
     EXPECT_EQ(Info.HorzAlignment(), 2);
     EXPECT_EQ(Info.VertAlignment(), 1);
 }

@@ -30,7 +30,7 @@ std::unique_ptr<TRegionInfo> RegionAt(int AX, int AY, int AWidth, int AHeight, T
     Base.SetY(AY);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    auto Region = std::make_unique<TCharRegionInfo>(nullptr, &Base, nullptr, AScreen->Width(), AScreen->Height());
+    auto Region = std::make_unique<TCharRegionInfo>(nullptr, &Base, AScreen->Width(), AScreen->Height());
     Region->SetScreen(AScreen);
     return Region;
 }
@@ -93,12 +93,13 @@ TEST(Screens, ChangeHandlerReachesEveryPartAndScreensAddedLater)
 {
     TChangeCounter Counter;
     TLedFactoryList Screens;
-    Screens.SetOnChange(Counter.Handler());
+    Screens.SetNotifier(Counter.Notifier());
 
     auto* Early = new TLedFactory;
     Screens.Add(Early);
     EXPECT_EQ(Counter.Count, 1);
-    EXPECT_EQ(Counter.LastSender, &Screens);
+    EXPECT_EQ(Counter.Last.As<TLedFactoryList>(), &Screens);
+    EXPECT_TRUE(Counter.Last.Has(TChangedProperty::Children));
 
     TProgramInfo* Program = AddProgram(*Early, QStringLiteral("p"));
     Program->Regions()->Add(RegionAt(0, 0, 8, 8, Early->MonitorInfo()).release());
@@ -110,11 +111,10 @@ TEST(Screens, ChangeHandlerReachesEveryPartAndScreensAddedLater)
         std::function<void()> Change;
         const void* Sender;
     } Cases[] = {
-        {"screen parameters", [&] { Early->MonitorInfo()->SetThreshold(77); }, Early->MonitorInfo()},
-        {"display settings", [&] { Early->MonitorInfo()->DisplayInfo()->SetBrightValue(3); },
-         Early->MonitorInfo()->DisplayInfo()},
+        {"screen parameters", [&] { Early->MonitorInfo()->SetThreshold(77); }, Early},
+        {"display settings", [&] { Early->MonitorInfo()->DisplayInfo()->SetBrightValue(3); }, Early},
         {"card information", [&] { Early->MonitorInfo()->ControlCardInfo()->SetModel(QStringLiteral("X")); },
-         Early->MonitorInfo()->ControlCardInfo()},
+         Early},
         {"program", [&] { Program->SetHeartInterval(9); }, Program},
         {"region", [&] { Region->DoChange(); }, Region},
     };
@@ -123,18 +123,19 @@ TEST(Screens, ChangeHandlerReachesEveryPartAndScreensAddedLater)
         const int Before = Counter.Count;
         Case.Change();
         EXPECT_GT(Counter.Count, Before);
-        EXPECT_EQ(Counter.LastSender, Case.Sender);
+        EXPECT_EQ(Counter.LastObject(), Case.Sender);
     }
 
     // A screen added later is wired like the others; removing one reports it.
     auto* Late = new TLedFactory;
     Screens.Add(Late);
     Late->MonitorInfo()->SetName(QStringLiteral("late"));
-    EXPECT_EQ(Counter.LastSender, Late->MonitorInfo());
+    EXPECT_EQ(Counter.Last.As<TLedFactory>(), Late);
+    EXPECT_EQ(Counter.Last.Properties, TChangedProperties(TChangedProperty::Name));
     const int Before = Counter.Count;
     Screens.Delete(0);
     EXPECT_EQ(Counter.Count, Before + 1);
-    EXPECT_EQ(Counter.LastSender, &Screens);
+    EXPECT_EQ(Counter.Last.As<TLedFactoryList>(), &Screens);
     EXPECT_EQ(Screens.Count(), 1);
     EXPECT_THROW(Screens.GetItem(1), EArgumentOutOfRange);
 }

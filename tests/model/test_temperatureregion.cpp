@@ -31,7 +31,7 @@ std::unique_ptr<TTemperatureRegionInfo> MakeRegion(int AWidth = 64, int AHeight 
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    return std::make_unique<TTemperatureRegionInfo>(nullptr, &Base, nullptr, 128, 64);
+    return std::make_unique<TTemperatureRegionInfo>(nullptr, &Base, 128, 64);
 }
 
 THeadlessRegionView& View(const TRegionInfo& ARegion)
@@ -98,7 +98,7 @@ TEST(TemperatureRegion, SettersReportOnlyChanges)
 {
     auto Region = MakeRegion();
     TChangeCounter Changes;
-    Region->SetOnChange(Changes.Handler());
+    Region->SetNotifier(Changes.Notifier());
     const std::function<void(TTemperatureRegionInfo&)> Setters[] = {
         [](auto& R) { R.SetText(QStringLiteral("t")); },
         [](auto& R) { R.SetEnabledText(true); },
@@ -116,7 +116,7 @@ TEST(TemperatureRegion, SettersReportOnlyChanges)
         Set(*Region); // the same value again
         EXPECT_EQ(Changes.Count, Before + 1);
     }
-    EXPECT_EQ(Changes.LastSender, Region.get());
+    EXPECT_EQ(Changes.LastObject(), Region.get());
     // The font is stored without comparing.
     const int Before = Changes.Count;
     Region->SetFont(Region->Font());
@@ -198,7 +198,7 @@ protected:
             ARegion.SaveToDatabase(AId);
             Transaction.Commit();
         }
-        auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+        auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
         Loaded->LoadFromDatabase(AId);
         return Loaded;
     }
@@ -267,7 +267,7 @@ TEST_F(TemperatureRegionRows, StoredModeAndBadColumnsAreReadSafely)
     // A mode beyond a byte keeps its low byte: 258 is 2, which the editor
     // never sets and which shows "度".
     dm().Execute(QStringLiteral("update TemperatureRegionParams set Mode=258 where ID=1"));
-    auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+    auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
     Loaded->LoadFromDatabase(1);
     EXPECT_EQ(Loaded->Mode(), 2);
     EXPECT_EQ(Loaded->GetUnitText(), QStringLiteral("度"));
@@ -275,7 +275,7 @@ TEST_F(TemperatureRegionRows, StoredModeAndBadColumnsAreReadSafely)
     // NULLs, a text correction with "." and values out of range.
     dm().Execute(QStringLiteral("update TemperatureRegionParams set FontName=NULL, FontSize=0, FontColor=-5,"
                                 " Text=NULL, NumberColor=99999999999, Delt='2.5' where ID=1"));
-    Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+    Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
     const TFont DefaultFont = Loaded->Font();
     Loaded->LoadFromDatabase(1);
     EXPECT_EQ(Loaded->Font(), DefaultFont);

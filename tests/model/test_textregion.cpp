@@ -39,7 +39,7 @@ std::unique_ptr<TTextRegionInfo> MakeRegion(int AWidth = 64, int AHeight = 32)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    return std::make_unique<TTextRegionInfo>(nullptr, &Base, nullptr, AWidth, AHeight);
+    return std::make_unique<TTextRegionInfo>(nullptr, &Base, AWidth, AHeight);
 }
 
 THeadlessRegionView& View(const TRegionInfo& ARegion)
@@ -165,7 +165,7 @@ TEST(TextRegion, ContinuityFollowsTheDisplayMode)
 {
     auto Region = MakeRegion();
     TChangeCounter Changes;
-    Region->SetOnChange(Changes.Handler());
+    Region->SetNotifier(Changes.Notifier());
     Region->DisplayInfo()->SetDelay(5);
     EXPECT_EQ(Region->DisplayInfo()->ModeIndex(), 3);
     EXPECT_EQ(Region->RtfInfo()->HorzAlignment(), 0);
@@ -196,9 +196,14 @@ TEST(TextRegion, LaysTheTextOutOnlyWhenWhatItIsMadeFromChanged)
 {
     auto Region = MakeRegion();
     TChangeCounter Changes;
-    Region->SetOnChange(Changes.Handler());
+    Region->SetNotifier(Changes.Notifier());
     int PageEvents = 0;
-    Region->SetOnPagesChange([&](const void*) { ++PageEvents; });
+    // Pages laid out again are Content; the text itself is a change of its own.
+    int TextChanges = 0;
+    Changes.Events.Subscribe([&](const TChangeEvent& AEvent) {
+        PageEvents += AEvent.Has(TChangedProperty::Content);
+        TextChanges += !AEvent.Has(TChangedProperty::Content);
+    });
 
     // An empty text is laid out at every update and gives one page.
     Region->UpdateFromEditor(nullptr);
@@ -210,14 +215,14 @@ TEST(TextRegion, LaysTheTextOutOnlyWhenWhatItIsMadeFromChanged)
     TSignOleRichEdit Editor;
     Editor.SetRTF(LineRtf(QStringLiteral("ABC"), qRgb(255, 0, 0)));
     Region->UpdateFromEditor(Editor);
-    EXPECT_EQ(Changes.Count, 1);
+    EXPECT_EQ(TextChanges, 1);
     EXPECT_EQ(Region->LayoutCount(), 3);
     EXPECT_EQ(Region->PlainText(), QStringLiteral("ABC"));
     EXPECT_EQ(Region->LaidOutRtf(), Region->Rtf());
 
     // The same text again: no change, no layout.
     Region->UpdateFromEditor(Editor);
-    EXPECT_EQ(Changes.Count, 1);
+    EXPECT_EQ(TextChanges, 1);
     EXPECT_EQ(Region->LayoutCount(), 3);
 
     // Each input of the layout makes a new one.
@@ -314,7 +319,7 @@ protected:
             ARegion.SaveToDatabase(AParamsId);
             Transaction.Commit();
         }
-        auto Loaded = std::make_unique<TTextRegionInfo>(nullptr, nullptr, nullptr, 8, 8);
+        auto Loaded = std::make_unique<TTextRegionInfo>(nullptr, nullptr, 8, 8);
         Loaded->LoadFromDatabase(AParamsId);
         return Loaded;
     }
@@ -449,7 +454,7 @@ TEST_F(TextRegionRows, ColourFilesAreTheRegionsOwn)
 
     // A colour file that went missing or is damaged gives no runs.
     ASSERT_TRUE(QFile::remove(First->ColorFile()));
-    TTextRegionInfo Missing(nullptr, nullptr, nullptr, 8, 8);
+    TTextRegionInfo Missing(nullptr, nullptr, 8, 8);
     EXPECT_NO_THROW(Missing.LoadFromDatabase(6));
     EXPECT_EQ(Missing.Colors().Count(), 0);
     {
@@ -457,7 +462,7 @@ TEST_F(TextRegionRows, ColourFilesAreTheRegionsOwn)
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
         File.write(QByteArray("\x01\x02\xFF\xFF\xFF\x7F\x00\x00\x00\x00\x00\x00\x00\x00", 14));
     }
-    TTextRegionInfo Damaged(nullptr, nullptr, nullptr, 8, 8);
+    TTextRegionInfo Damaged(nullptr, nullptr, 8, 8);
     EXPECT_NO_THROW(Damaged.LoadFromDatabase(6));
     EXPECT_EQ(Damaged.Colors().Count(), 0);
 }
@@ -469,7 +474,7 @@ TEST_F(TextRegionRows, DamagedRowsKeepTheDefaultsAndErrorsReachTheCaller)
     SaveAndLoad(*Region, 1);
     dm().Execute(QStringLiteral("update TextRegionParams set ContinuousLeft=2, VertAlignment=7, HorzAlignment=NULL,"
                                 " VerticalDraw=99999, HorizontalDraw='x', RtfLinespacing=-2"));
-    TTextRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+    TTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
     Loaded.LoadFromDatabase(1);
     EXPECT_TRUE(Loaded.ContinuousLeft());
     EXPECT_EQ(Loaded.RtfInfo()->VertAlignment(), 1);

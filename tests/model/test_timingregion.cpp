@@ -23,7 +23,7 @@ std::unique_ptr<TTimingRegionInfo> MakeTiming(int AWidth = 96, int AHeight = 32)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    auto Timing = std::make_unique<TTimingRegionInfo>(nullptr, &Base, nullptr, AWidth, AHeight);
+    auto Timing = std::make_unique<TTimingRegionInfo>(nullptr, &Base, AWidth, AHeight);
     Timing->SetClock([] { return FixedNow; });
     return Timing;
 }
@@ -201,7 +201,7 @@ TEST_F(TimingRegionRows, EverySettingRoundTrips)
             Timing->SaveToDatabase(++ParamsId);
             Transaction.Commit();
         }
-        TTimingRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+        TTimingRegionInfo Loaded(nullptr, nullptr, 8, 8);
         Loaded.LoadFromDatabase(ParamsId);
         EXPECT_EQ(Fields(Loaded), Fields(*Timing));
     }

@@ -16,7 +16,7 @@ std::unique_ptr<TWatchRegionInfo> MakeDial(int AWidth = 64, int AHeight = 64)
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    return std::make_unique<TWatchRegionInfo>(nullptr, &Base, nullptr, 128, 64);
+    return std::make_unique<TWatchRegionInfo>(nullptr, &Base, 128, 64);
 }
 
 void SaveUnder(const TWatchRegionInfo& ARegion, qint32 AId)
@@ -201,7 +201,7 @@ TEST_F(WatchRegion, SettersReportRealChanges)
 {
     auto Dial = MakeDial();
     TChangeCounter Changes;
-    Dial->SetOnChange(Changes.Handler());
+    Dial->SetNotifier(Changes.Notifier());
 
     Dial->SetHourTick(Dial->HourTick());
     Dial->SetStyle(Dial->Style());
@@ -215,11 +215,29 @@ TEST_F(WatchRegion, SettersReportRealChanges)
     Dial->SetInnerDigitalStyle(TWatchRegionInfo::DigitalRoman);
     Dial->SetDigitalFont(Dial->DigitalFont()); // stored without comparing
     EXPECT_EQ(Changes.Count, 6);
-    EXPECT_EQ(Changes.LastSender, Dial.get());
+    EXPECT_EQ(Changes.LastObject(), Dial.get());
 }
 
 // The editor's picture: the dial at the clock's time moved by the offset,
 // over the region background.
+TEST_F(WatchRegion, DrawingSettingsCarryTheFieldsAndTheContentSize)
+{
+    auto Dial = MakeDial(120, 90);
+    Dial->SetStyle(TWatchRegionInfo::StyleDiamond);
+    Dial->SetMinuteHand(TWatchLineStyle::Create(3, 0x00FF00));
+    Dial->SetText(QStringLiteral("AB"));
+    Dial->SetTextRect(1, 2, 3, 4);
+    const TWatchSettings Settings = Dial->WatchSettings();
+    EXPECT_EQ(Settings.Width, Dial->GetInnerRect().Width);
+    EXPECT_EQ(Settings.Height, Dial->GetInnerRect().Height);
+    EXPECT_EQ(TWatchMaker(Settings).Radius(), std::min(Settings.Width, Settings.Height) / 2);
+    EXPECT_EQ(Settings.Style, TWatchRegionInfo::StyleDiamond);
+    EXPECT_EQ(Settings.MinuteHand, TWatchLineStyle::Create(3, 0x00FF00));
+    EXPECT_EQ(Settings.Text, QStringLiteral("AB"));
+    EXPECT_EQ(Settings.TextBottom, 4);
+    EXPECT_EQ(Settings.DigitalFont, Dial->DigitalFont());
+}
+
 TEST_F(WatchRegion, DrawsTheAdjustedTime)
 {
     auto Dial = MakeDial(64, 64);

@@ -25,13 +25,13 @@ public:
     };
 
     // The signature CloneAs makes copies with.
-    TTestRegion(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TTestRegion(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                 qint32 AMaxHeight)
-        : TRegionInfo(TRegionType::Text, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+        : TRegionInfo(TRegionType::Text, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
     {
     }
     TTestRegion(TRegionType AType, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth, qint32 AMaxHeight)
-        : TRegionInfo(AType, nullptr, ABaseInfo, nullptr, AMaxWidth, AMaxHeight)
+        : TRegionInfo(AType, nullptr, ABaseInfo, AMaxWidth, AMaxHeight)
     {
     }
     ~TTestRegion() override { EndPreviewThread(); }

@@ -3,8 +3,6 @@
 #include "render/clockmaker.h"
 
 #include "common/colorfilter.h"
-#include "model/regionkinds/clockregioninfo.h"
-#include "model/regions/regionbaseinfo.h"
 #include "render/regiontextdrawer.h"
 
 #include <QPainter>
@@ -57,17 +55,6 @@ QRect InkBox(const TLedBitmap& ABitmap)
             if ((ABitmap.GetPixelColor(X, Y).GetArgb() | 0xFF000000u) != (Background() | 0xFF000000u))
                 Box |= QRect(X, Y, 1, 1);
     return Box;
-}
-
-// A clock region of the given size at (0, 0) on a 64 x 32 screen.
-std::unique_ptr<TClockRegionInfo> MakeClock(int AWidth, int AHeight)
-{
-    TRegionBaseInfo Base;
-    Base.SetX(0);
-    Base.SetY(0);
-    Base.SetWidth(AWidth);
-    Base.SetHeight(AHeight);
-    return std::make_unique<TClockRegionInfo>(nullptr, &Base, nullptr, 64, 32);
 }
 
 } // namespace
@@ -151,58 +138,41 @@ TEST(ClockMaker, LineBitmapCentresTheTextInTheCell)
 TEST(ClockMaker, LaysPiecesOutInOneRowOrStacked)
 {
     const TLedBitmap W20(20, 8), W30(30, 8), W10(10, 6);
-    auto Clock = MakeClock(40, 30);
-    Clock->SetMultiLine(false);
-    Clock->SetFieldSpace(2);
+    TClockPieceLayout Layout{false, 2, 40};
 
     int Width = 0, Height = 0;
-    ClockMaker::AddPieceSize(&W20, Width, Height, *Clock, false);
-    ClockMaker::AddPieceSize(nullptr, Width, Height, *Clock, false);
-    ClockMaker::AddPieceSize(&W30, Width, Height, *Clock, false);
-    ClockMaker::AddPieceSize(&W10, Width, Height, *Clock, true);
+    ClockMaker::AddPieceSize(&W20, Width, Height, Layout, false);
+    ClockMaker::AddPieceSize(nullptr, Width, Height, Layout, false);
+    ClockMaker::AddPieceSize(&W30, Width, Height, Layout, false);
+    ClockMaker::AddPieceSize(&W10, Width, Height, Layout, true);
     EXPECT_EQ(Width, 64);
     EXPECT_EQ(Height, 6); // the last piece's height
 
     TLedBitmap Target(100, 20);
     QPainter Painter(&Target.Image());
     int Pos = 0;
-    EXPECT_EQ(ClockMaker::PlacePiece(&W20, Pos, *Clock, Painter, 5, 3), QPoint(5, 3));
-    EXPECT_EQ(ClockMaker::PlacePiece(nullptr, Pos, *Clock, Painter, 5, 3), QPoint(0, 0));
-    EXPECT_EQ(ClockMaker::PlacePiece(&W30, Pos, *Clock, Painter, 5, 3), QPoint(27, 3));
-    EXPECT_EQ(ClockMaker::PlacePiece(&W10, Pos, *Clock, Painter, 5, 3), QPoint(59, 3));
+    EXPECT_EQ(ClockMaker::PlacePiece(&W20, Pos, Layout, Painter, 5, 3), QPoint(5, 3));
+    EXPECT_EQ(ClockMaker::PlacePiece(nullptr, Pos, Layout, Painter, 5, 3), QPoint(0, 0));
+    EXPECT_EQ(ClockMaker::PlacePiece(&W30, Pos, Layout, Painter, 5, 3), QPoint(27, 3));
+    EXPECT_EQ(ClockMaker::PlacePiece(&W10, Pos, Layout, Painter, 5, 3), QPoint(59, 3));
     EXPECT_EQ(Pos, 66); // the space follows the last piece too
 
-    Clock->SetMultiLine(true);
-    Clock->SetFieldSpace(1);
+    Layout = {true, 1, 40};
     const TLedBitmap H8a(20, 8), H8b(12, 8);
     Width = 0;
     Height = 0;
-    ClockMaker::AddPieceSize(&H8a, Width, Height, *Clock, false);
-    ClockMaker::AddPieceSize(&H8b, Width, Height, *Clock, true);
+    ClockMaker::AddPieceSize(&H8a, Width, Height, Layout, false);
+    ClockMaker::AddPieceSize(&H8b, Width, Height, Layout, true);
     EXPECT_EQ(Height, 17);
     EXPECT_EQ(Width, 0);
     Pos = 0;
-    EXPECT_EQ(ClockMaker::PlacePiece(&H8a, Pos, *Clock, Painter, 33, 2), QPoint(10, 2));
-    EXPECT_EQ(ClockMaker::PlacePiece(&H8b, Pos, *Clock, Painter, 33, 2), QPoint(14, 11));
+    EXPECT_EQ(ClockMaker::PlacePiece(&H8a, Pos, Layout, Painter, 33, 2), QPoint(10, 2));
+    EXPECT_EQ(ClockMaker::PlacePiece(&H8b, Pos, Layout, Painter, 33, 2), QPoint(14, 11));
 
     int X = 4;
     ClockMaker::AppendPiece(&W10, X, Painter);
     ClockMaker::AppendPiece(nullptr, X, Painter);
     EXPECT_EQ(X, 14);
-}
-
-TEST(ClockMaker, ClockTextsFollowTheShownLines)
-{
-    auto Clock = MakeClock(40, 30);
-    Clock->SetClock([] { return QDateTime(QDate(2014, 12, 25), QTime(23, 59, 58)); });
-    Clock->SetTimeDeltHours(3); // not applied to the layout texts
-    Clock->SetWeekFormat(3);
-    EXPECT_EQ(ClockMaker::GetClockTexts(*Clock),
-              (std::array<QString, 3>{QStringLiteral("2014/12/25"), QStringLiteral("Thursday"),
-                                      QStringLiteral("23:59:58")}));
-    Clock->SetShowWeek(false);
-    EXPECT_EQ(ClockMaker::GetClockTexts(*Clock),
-              (std::array<QString, 3>{QStringLiteral("2014/12/25"), QString(), QStringLiteral("23:59:58")}));
 }
 
 TEST(RegionTextDrawer, ColoursLinesAndPiecesFromTheColourLists)

@@ -5,8 +5,6 @@
 
 #include "common/colorfilter.h"
 #include "common/ledexception.h"
-#include "model/regions/regionbaseinfo.h"
-#include "model/regionkinds/watchregioninfo.h"
 
 #include <QPainter>
 #include <cmath>
@@ -20,14 +18,19 @@ constexpr TColor Green = 0x00FF00;
 constexpr TColor Blue = 0xFF0000;
 constexpr TColor Yellow = 0x00FFFF;
 
-std::unique_ptr<TWatchRegionInfo> MakeDial(int AWidth, int AHeight)
+// A dial of the given size with a dial region's defaults: hour and 3-6-9-12
+// ticks 2 dots wide, hands 1 dot wide, all red.
+TWatchSettings MakeDial(int AWidth, int AHeight)
 {
-    TRegionBaseInfo Base;
-    Base.SetX(0);
-    Base.SetY(0);
-    Base.SetWidth(AWidth);
-    Base.SetHeight(AHeight);
-    return std::make_unique<TWatchRegionInfo>(nullptr, &Base, nullptr, AWidth, AHeight);
+    TWatchSettings Dial;
+    Dial.Width = AWidth;
+    Dial.Height = AHeight;
+    Dial.HourTick = Dial.Tick369 = TWatchLineStyle::Create(2, Red);
+    Dial.MinuteTick = TWatchLineStyle::Create(0, Red);
+    Dial.HourHand = Dial.MinuteHand = Dial.SecondHand = TWatchLineStyle::Create(1, Red);
+    Dial.DigitalFont.Name = Dial.Font.Name = QStringLiteral("Arial");
+    Dial.DigitalFont.Size = Dial.Font.Size = 9;
+    return Dial;
 }
 
 // True when the dot is mostly AColor (the smoothed edges of a hand blend it
@@ -73,9 +76,9 @@ double HandReach(double AWidth, double ALength)
     return ALength * (1 - 1 / (4 * AWidth));
 }
 
-TLedBitmap DrawAt(const TWatchRegionInfo& ARegion, int AHour, int AMinute, int ASecond)
+TLedBitmap DrawAt(const TWatchSettings& ADial, int AHour, int AMinute, int ASecond)
 {
-    TWatchMaker Maker(ARegion);
+    TWatchMaker Maker(ADial);
     TLedBitmap Bitmap(Maker.Width(), Maker.Height());
     Bitmap.Clear(GetColorFilter().DefaultColor().GetArgb());
     Maker.DrawWatch(Bitmap, AHour, AMinute, ASecond);
@@ -87,7 +90,7 @@ TLedBitmap DrawAt(const TWatchRegionInfo& ARegion, int AHour, int AMinute, int A
 TEST(WatchMaker, SizeGivesCentreRadiusAndHandLengths)
 {
     auto Dial = MakeDial(64, 64);
-    TWatchMaker Maker(*Dial);
+    TWatchMaker Maker(Dial);
     Maker.SetSize(120, 90);
     EXPECT_EQ(Maker.CentreX(), 60);
     EXPECT_EQ(Maker.CentreY(), 45);
@@ -131,24 +134,24 @@ TEST(WatchMaker, FacesAndHandsAtAFixedTime)
     // + 1. With wider 3-6-9-12 dots (half = 2) those touch the circle and the
     // hour dots stand 2 further in.
     const TCase Cases[] = {
-        {TWatchRegionInfo::StyleTraditional, 2, 2, 23, 23},
-        {TWatchRegionInfo::StyleTraditional, 4, 2, 24, 22},
-        {TWatchRegionInfo::StyleSquare, 2, 2, 23, 24 / std::cos(M_PI / 6) - 1},
-        {TWatchRegionInfo::StyleEllipse, 2, 2, 39, 960 / std::sqrt(1600 * 0.75 + 576 * 0.25) - 1},
-        {TWatchRegionInfo::StyleDiamond, 2, 2, 39,
+        {TWatchSettings::StyleTraditional, 2, 2, 23, 23},
+        {TWatchSettings::StyleTraditional, 4, 2, 24, 22},
+        {TWatchSettings::StyleSquare, 2, 2, 23, 24 / std::cos(M_PI / 6) - 1},
+        {TWatchSettings::StyleEllipse, 2, 2, 39, 960 / std::sqrt(1600 * 0.75 + 576 * 0.25) - 1},
+        {TWatchSettings::StyleDiamond, 2, 2, 39,
          960 / (40 * std::sin(M_PI * 2 / 3) - 24 * std::cos(M_PI * 2 / 3)) - 1},
-        {TWatchRegionInfo::StyleWindmill, 2, 2, 25, 25},
+        {TWatchSettings::StyleWindmill, 2, 2, 25, 25},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(int(Case.Style));
         auto Dial = MakeDial(80, 48);
-        Dial->SetStyle(Case.Style);
-        Dial->SetHourTick(TWatchLineStyle::Create(Case.WidthHour, Red));
-        Dial->Set369Tick(TWatchLineStyle::Create(Case.Width369, Red));
-        Dial->SetHourHand(TWatchLineStyle::Create(2, Green));
-        Dial->SetMinuteHand(TWatchLineStyle::Create(2, Blue));
-        Dial->SetSecondHand(TWatchLineStyle::Create(1, Yellow));
-        const TLedBitmap Bitmap = DrawAt(*Dial, 3, 0, 45);
+        Dial.Style = Case.Style;
+        Dial.HourTick = TWatchLineStyle::Create(Case.WidthHour, Red);
+        Dial.Tick369 = TWatchLineStyle::Create(Case.Width369, Red);
+        Dial.HourHand = TWatchLineStyle::Create(2, Green);
+        Dial.MinuteHand = TWatchLineStyle::Create(2, Blue);
+        Dial.SecondHand = TWatchLineStyle::Create(1, Yellow);
+        const TLedBitmap Bitmap = DrawAt(Dial, 3, 0, 45);
         ASSERT_EQ(Bitmap.GetWidth(), 80);
         ASSERT_EQ(Bitmap.GetHeight(), 48);
 
@@ -176,10 +179,10 @@ TEST(WatchMaker, HourHandFollowsTheMinutes)
 {
     // 3:30: the hour hand at 105 degrees, the minute hand straight down.
     auto Dial = MakeDial(80, 80);
-    Dial->SetHourHand(TWatchLineStyle::Create(2, Green));
-    Dial->SetMinuteHand(TWatchLineStyle::Create(2, Blue));
-    Dial->SetSecondHand(TWatchLineStyle::Create(0, Yellow));
-    const TLedBitmap Bitmap = DrawAt(*Dial, 15, 30, 15);
+    Dial.HourHand = TWatchLineStyle::Create(2, Green);
+    Dial.MinuteHand = TWatchLineStyle::Create(2, Blue);
+    Dial.SecondHand = TWatchLineStyle::Create(0, Yellow);
+    const TLedBitmap Bitmap = DrawAt(Dial, 15, 30, 15);
     const double HourLength = 80.0 / 3 / 1.25;
     EXPECT_NEAR(FarthestAlongRay(Bitmap, 40, 40, 105, Green), HandReach(2, HourLength), 1);
     EXPECT_LT(FarthestAlongRay(Bitmap, 40, 40, 90, Green), HourLength / 2);
@@ -191,16 +194,16 @@ TEST(WatchMaker, HourHandFollowsTheMinutes)
 TEST(WatchMaker, LineHandsAndUnknownHandStyle)
 {
     auto Dial = MakeDial(64, 64);
-    Dial->SetHourHand(TWatchLineStyle::Create(3, Green));
-    Dial->SetHandStyle(TWatchRegionInfo::HandLine);
-    TLedBitmap Bitmap = DrawAt(*Dial, 3, 0, 0);
+    Dial.HourHand = TWatchLineStyle::Create(3, Green);
+    Dial.HandStyle = TWatchSettings::HandLine;
+    TLedBitmap Bitmap = DrawAt(Dial, 3, 0, 0);
     // The line runs from the tail (12 dots left of the centre) to the tip.
     EXPECT_TRUE(IsColor(Bitmap, 32 - 10, 32, Green));
     EXPECT_TRUE(IsColor(Bitmap, 32 + 15, 32, Green));
     EXPECT_FALSE(IsColor(Bitmap, 32 + 4, 32 - 4, Green)); // no kite side
 
-    Dial->SetHandStyle(2);
-    Bitmap = DrawAt(*Dial, 3, 0, 0);
+    Dial.HandStyle = 2;
+    Bitmap = DrawAt(Dial, 3, 0, 0);
     EXPECT_EQ(CountColor(Bitmap, Green), 0);
 }
 
@@ -211,14 +214,14 @@ TEST(WatchMaker, NumeralsByStyle)
     for (const quint8 Numerals : {quint8(0), quint8(1), quint8(2)}) {
         SCOPED_TRACE(int(Numerals));
         auto Dial = MakeDial(96, 96);
-        Dial->SetHourTick(TWatchLineStyle::Create(0, Green));
-        Dial->Set369Tick(TWatchLineStyle::Create(0, Red));
-        Dial->SetHourHand(TWatchLineStyle::Create(0, Blue));
-        Dial->SetMinuteHand(TWatchLineStyle::Create(0, Blue));
-        Dial->SetSecondHand(TWatchLineStyle::Create(0, Blue));
-        Dial->SetIsShowDigital(true);
-        Dial->SetInnerDigitalStyle(Numerals);
-        const TLedBitmap Bitmap = DrawAt(*Dial, 0, 0, 0);
+        Dial.HourTick = TWatchLineStyle::Create(0, Green);
+        Dial.Tick369 = TWatchLineStyle::Create(0, Red);
+        Dial.HourHand = TWatchLineStyle::Create(0, Blue);
+        Dial.MinuteHand = TWatchLineStyle::Create(0, Blue);
+        Dial.SecondHand = TWatchLineStyle::Create(0, Blue);
+        Dial.IsShowDigital = true;
+        Dial.InnerDigitalStyle = Numerals;
+        const TLedBitmap Bitmap = DrawAt(Dial, 0, 0, 0);
         int TopRed = 0;
         for (int Y = 0; Y < 30; ++Y)
             for (int X = 36; X < 60; ++X)
@@ -235,15 +238,15 @@ TEST(WatchMaker, NumeralsByStyle)
 TEST(WatchMaker, FixedTextBelowTheCentre)
 {
     auto Dial = MakeDial(64, 64);
-    TFont Font = Dial->Font();
+    TFont Font = Dial.Font;
     Font.Color = Yellow;
-    Dial->SetFont(Font);
-    Dial->SetText(QStringLiteral("AB"));
-    Dial->SetEnabledText(true);
-    Dial->SetHourHand(TWatchLineStyle::Create(0, Blue));
-    Dial->SetMinuteHand(TWatchLineStyle::Create(0, Blue));
-    Dial->SetSecondHand(TWatchLineStyle::Create(0, Blue));
-    const TLedBitmap Centred = DrawAt(*Dial, 0, 0, 0);
+    Dial.Font = Font;
+    Dial.Text = QStringLiteral("AB");
+    Dial.EnabledText = true;
+    Dial.HourHand = TWatchLineStyle::Create(0, Blue);
+    Dial.MinuteHand = TWatchLineStyle::Create(0, Blue);
+    Dial.SecondHand = TWatchLineStyle::Create(0, Blue);
+    const TLedBitmap Centred = DrawAt(Dial, 0, 0, 0);
     ASSERT_GT(CountColor(Centred, Yellow), 0);
     int MinY = 64;
     for (int Y = 0; Y < 64; ++Y)
@@ -253,8 +256,9 @@ TEST(WatchMaker, FixedTextBelowTheCentre)
     EXPECT_GE(MinY, 32);
 
     // Shifted 5 right and 3 up: the same picture moved.
-    Dial->SetTextRect(0, 3, 5, 0);
-    const TLedBitmap Shifted = DrawAt(*Dial, 0, 0, 0);
+    Dial.TextTop = 3;
+    Dial.TextRight = 5;
+    const TLedBitmap Shifted = DrawAt(Dial, 0, 0, 0);
     for (int Y = 3; Y < 64; ++Y)
         for (int X = 0; X < 59; ++X)
             ASSERT_EQ(IsColor(Centred, X + 0.5, Y + 0.5, Yellow), IsColor(Shifted, X + 5.5, Y - 2.5, Yellow))
@@ -264,7 +268,7 @@ TEST(WatchMaker, FixedTextBelowTheCentre)
 TEST(WatchMaker, NothingIsDrawnWithoutSize)
 {
     auto Dial = MakeDial(64, 64);
-    TWatchMaker Maker(*Dial);
+    TWatchMaker Maker(Dial);
     Maker.SetSize(0, 40);
     TLedBitmap Bitmap(10, 10);
     Bitmap.Clear(0xFF123456u);
@@ -277,9 +281,9 @@ TEST(WatchMaker, NothingIsDrawnWithoutSize)
 TEST(WatchMaker, FaceHasNoHands)
 {
     auto Dial = MakeDial(64, 48);
-    Dial->SetHourTick(TWatchLineStyle::Create(2, Red));
-    Dial->SetHourHand(TWatchLineStyle::Create(2, Green));
-    const std::unique_ptr<TLedBitmap> Face = TWatchMaker(*Dial).MakeFaceBitmap();
+    Dial.HourTick = TWatchLineStyle::Create(2, Red);
+    Dial.HourHand = TWatchLineStyle::Create(2, Green);
+    const std::unique_ptr<TLedBitmap> Face = TWatchMaker(Dial).MakeFaceBitmap();
     ASSERT_EQ(Face->GetSize(), QSize(64, 48));
     EXPECT_GT(CountColor(*Face, Red), 0);
     EXPECT_EQ(CountColor(*Face, Green), 0);
@@ -290,10 +294,10 @@ TEST(WatchMaker, FaceHasNoHands)
 TEST(WatchMaker, HandPicturesForTheCard)
 {
     auto Dial = MakeDial(64, 64);
-    Dial->SetHourHand(TWatchLineStyle::Create(2, Green));
-    Dial->SetMinuteHand(TWatchLineStyle::Create(1, Blue));
-    Dial->SetSecondHand(TWatchLineStyle::Create(3, Yellow));
-    const TWatchMaker Maker(*Dial);
+    Dial.HourHand = TWatchLineStyle::Create(2, Green);
+    Dial.MinuteHand = TWatchLineStyle::Create(1, Blue);
+    Dial.SecondHand = TWatchLineStyle::Create(3, Yellow);
+    const TWatchMaker Maker(Dial);
 
     struct TCase
     {
@@ -341,9 +345,9 @@ TEST(WatchMaker, HandPicturesForTheCard)
 TEST(WatchMaker, InvisibleHandsStillHaveTheirPictures)
 {
     auto Dial = MakeDial(64, 64);
-    Dial->SetHourHand(TWatchLineStyle::Create(0, Green));
-    Dial->SetSecondHand(TWatchLineStyle::Create(0, Yellow));
-    const TWatchMaker Maker(*Dial);
+    Dial.HourHand = TWatchLineStyle::Create(0, Green);
+    Dial.SecondHand = TWatchLineStyle::Create(0, Yellow);
+    const TWatchMaker Maker(Dial);
     const quint32 Background = GetColorFilter().DefaultColor().GetArgb();
     for (auto Make : {&TWatchMaker::MakeHourHandBitmaps, &TWatchMaker::MakeSecondHandBitmaps}) {
         TRectangularParaList Rects;
@@ -357,14 +361,5 @@ TEST(WatchMaker, InvisibleHandsStillHaveTheirPictures)
                     ASSERT_EQ(Picture.GetPixelColor(X, Y).GetArgb(), Background) << I;
         }
     }
-}
-
-TEST(WatchMaker, ContentRectangleSizesTheMaker)
-{
-    auto Dial = MakeDial(120, 90);
-    TWatchMaker Maker = TWatchMaker::CreateForRegion(*Dial);
-    EXPECT_EQ(Maker.Width(), 120);
-    EXPECT_EQ(Maker.Height(), 90);
-    EXPECT_EQ(Maker.Radius(), 45);
 }
 

@@ -88,7 +88,7 @@ protected:
         Base.SetWidth(ABounds.width());
         Base.SetHeight(ABounds.height());
         const TMonitorInfo* Info = Screen->MonitorInfo();
-        auto* Region = new TTextRegionInfo(Panel, &Base, nullptr, Info->Width(), Info->Height());
+        auto* Region = new TTextRegionInfo(Panel, &Base, Info->Width(), Info->Height());
         AProgram->Regions()->Add(Region);
         return Region;
     }

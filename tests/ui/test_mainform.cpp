@@ -523,6 +523,13 @@ TEST_F(MainFormTest, TheProjectTreeDrivesTheCanvas)
     EXPECT_TRUE(Form.windowTitle().contains(QStringLiteral("乙")));
     EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtMonitorWidth"))->text(), QStringLiteral("128"));
     EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtCardModel"))->text(), QStringLiteral("M4S"));
+    // The title, the screen information and the tree follow changes made
+    // elsewhere to the current screen.
+    Second->MonitorInfo()->SetName(QStringLiteral("丙"));
+    Second->MonitorInfo()->SetWidth(160);
+    EXPECT_TRUE(Form.windowTitle().contains(QStringLiteral("丙")));
+    EXPECT_EQ(Tree->topLevelItem(1)->text(0), QStringLiteral("丙"));
+    EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtMonitorWidth"))->text(), QStringLiteral("160"));
 
     // Back on the first screen, a click on the clock's control selects its
     // node and only that region.

@@ -154,7 +154,7 @@ public:
             TLedFactory* Screen = FScreens.GetItem(S);
             EXPECT_EQ(TProjectTree::NodeData(ScreenNode), S + 1);
             EXPECT_EQ(ScreenNode->text(0), Screen->MonitorInfo()->Name());
-            EXPECT_EQ(Screen->TreeNode(), ScreenNode);
+            EXPECT_EQ(FTree->NodeOfScreen(Screen), ScreenNode);
             ASSERT_EQ(ScreenNode->childCount(), Screen->Programs()->Count());
             for (int P = 0; P < Screen->Programs()->Count(); ++P) {
                 QTreeWidgetItem* ProgramNode = ScreenNode->child(P);
@@ -167,7 +167,7 @@ public:
                     QTreeWidgetItem* RegionNode = ProgramNode->child(R);
                     EXPECT_EQ(TProjectTree::NodeData(RegionNode), R + 1);
                     EXPECT_EQ(RegionNode->text(0), Program->Regions()->GetItem(R)->BaseInfo()->Name());
-                    EXPECT_EQ(Program->Regions()->GetItem(R)->Node(), RegionNode);
+                    EXPECT_EQ(FTree->NodeOfRegion(Program->Regions()->GetItem(R)), RegionNode);
                 }
             }
         }
@@ -409,3 +409,21 @@ TEST_F(ProjectTreeTest, UniqueNamesAlwaysEnd)
 }
 
 } // namespace
+
+TEST_F(ProjectTreeTest, NamesChangedInTheModelShowOnTheirNodes)
+{
+    TProjectNotifier Notifier;
+    FScreens.SetNotifier(&Notifier);
+    FTree->SetNotifier(&Notifier);
+    TLedFactory* Screen = FScreens.GetItem(0);
+    TProgramInfo* Program = Screen->Programs()->GetItem(0);
+    TRegionInfo* Region = Program->Regions()->GetItem(1);
+    Screen->MonitorInfo()->SetName(QStringLiteral("Hall"));
+    Program->SetName(QStringLiteral("Morning"));
+    Region->SetName(QStringLiteral("Menu"));
+    EXPECT_EQ(FTree->NodeOfScreen(Screen)->text(0), QStringLiteral("Hall"));
+    EXPECT_EQ(FTree->NodeOfProgram(Program)->text(0), QStringLiteral("Morning"));
+    EXPECT_EQ(FTree->NodeOfRegion(Region)->text(0), QStringLiteral("Menu"));
+    FTree->SetNotifier(nullptr);
+    FScreens.SetNotifier(nullptr);
+}

@@ -183,7 +183,7 @@ void TBackgroundData::Assign(const TBackgroundData* ASource)
         SetLedColor(ASource->GetLedColor());
     AssignMusics(&ASource->FMusics);
     FMusicVolume = ASource->FMusicVolume;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Background);
 }
 
 void TBackgroundData::RebuildLedColorCache() const

@@ -6,15 +6,15 @@
 // Threads: the user-interface thread changes it; Draw and GetLedColor may run
 // at the same time on a preview drawing thread. Every field is guarded by one
 // mutex and the colour caches hand out copies (QImage copies share pixels),
-// so no cache is freed under a drawing thread. The music list and OnChange
-// belong to the user-interface thread.
+// so no cache is freed under a drawing thread. The music list and the change
+// announcements belong to the user-interface thread.
 #pragma once
 
 #include "common/autofreelist.h"
 #include "common/ledcolor.h"
 #include "common/signledcolor.h"
 #include "model/program/backgroundmusicinfo.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -68,9 +68,9 @@ public:
     void SetBackgroundImageStyle(quint8 AValue);
     void SetBackgroundColor(TColor AValue);
 
-    // Fired by Assign (sender: this background).
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    // Where Assign announces Background (the owning region's target).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // Music --------------------------------------------------------------------
     const TAutoFreeList<TBackgroundMusicInfo>& Musics() const { return FMusics; }
@@ -93,7 +93,7 @@ public:
     // pattern bytes and style; in mode 2 also the LED colour (SetLedColor of
     // ASource's GetLedColor, which copies BackgroundColor); in the other modes
     // BackgroundColor keeps its value. Then the music list and volume, and
-    // OnChange fires.
+    // Background is announced.
     void Assign(const TBackgroundData* ASource);
 
     // LED colour ------------------------------------------------------------------
@@ -152,7 +152,7 @@ private:
     TAutoFreeList<TBackgroundMusicInfo> FMusics;
     int FMusicIndex = 0;
     int FMusicVolume = 100;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 
     // The mode-2 colour as last decoded, and the version of the bytes its
     // pattern came from.

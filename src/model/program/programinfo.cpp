@@ -143,21 +143,21 @@ TProgramInfo::~TProgramInfo()
 
 // Setters ----------------------------------------------------------------------
 
-void TProgramInfo::DoChange()
+void TProgramInfo::DoChange(TChangedProperties AProperties)
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(AProperties);
 }
 
 template <typename T>
-void TProgramInfo::Assign(T& AField, const T& AValue)
+void TProgramInfo::Assign(T& AField, const T& AValue, TChangedProperty AProperty)
 {
     if (AField == AValue)
         return;
     AField = AValue;
-    DoChange();
+    DoChange(AProperty);
 }
 
-void TProgramInfo::SetName(const QString& AValue) { Assign(FName, AValue); }
+void TProgramInfo::SetName(const QString& AValue) { Assign(FName, AValue, TChangedProperty::Name); }
 void TProgramInfo::SetUseDate(bool AValue) { Assign(FUseDate, AValue); }
 void TProgramInfo::SetPlayMode(quint8 AValue) { Assign(FPlayMode, AValue); }
 void TProgramInfo::SetHeartInterval(quint32 AValue) { Assign(FHeartInterval, AValue); }
@@ -327,9 +327,9 @@ void TProgramInfo::RegionAdded(TRegionInfo* ARegion)
         return;
     const QRect Client = GetClientRect();
     ARegion->SetLimitRect(Client.left(), Client.top(), Client.right(), Client.bottom());
-    ARegion->SetOnChange(FOnChange);
+    ARegion->SetNotifier(FChangeTarget.Notifier());
     ARegion->SetZoom(FZoom);
-    FireNotify(FOnChange, ARegion);
+    DoChange(TChangedProperty::Children);
 }
 
 qint32 TProgramInfo::GetFreeCharRegionIndex() const
@@ -359,24 +359,23 @@ bool TProgramInfo::CanCreateRegion(TRegionType AType)
 }
 
 std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
-                                                        qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo,
-                                                        TTreeNode ANode)
+                                                        qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo)
 {
     switch (AType) {
     case TRegionType::Text:
-        return std::make_unique<TTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TTextRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::Picture:
-        return std::make_unique<TPictureRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TPictureRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::Clock:
-        return std::make_unique<TClockRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TClockRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::Watch:
-        return std::make_unique<TWatchRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TWatchRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::Timing:
-        return std::make_unique<TTimingRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TTimingRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::Temperature:
-        return std::make_unique<TTemperatureRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TTemperatureRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::Char:
-        return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::FlashText:
         return std::make_unique<TFlashTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
     }
@@ -385,13 +384,11 @@ std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObje
 
 // Events ---------------------------------------------------------------------------
 
-void TProgramInfo::SetOnChange(const TNotifyEvent& AHandler)
+void TProgramInfo::SetNotifier(TProjectNotifier* ANotifier)
 {
-    FOnChange = AHandler;
-    FFlashBorder->SetOnChange(AHandler);
-    FRegions->SetOnChange(AHandler);
-    for (TRegionInfo* Region : *FRegions)
-        Region->SetOnChange(AHandler);
+    FChangeTarget = TChangeTarget(ANotifier, static_cast<const TProgramInfo*>(this));
+    FFlashBorder->SetChangeTarget(FChangeTarget);
+    FRegions->SetChangeTarget(FChangeTarget);
 }
 
 // Persistence ------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 // (a moving pattern behind the regions, drawn by the effects). On the
 // editing canvas a program is a background view the size of the screen with
 // the regions' views on top of it; the program gives each region its limit
-// rectangle (the area inside the program's border), its zoom and its change
-// handler. It stores itself and its regions in the project database
+// rectangle (the area inside the program's border), its zoom and the project's
+// notifier. It stores itself and its regions in the project database
 // (ProgramInfo, ProgramParams, DynamicBackgroundImages and RegionInfo rows,
 // and the rows of its border and regions).
 //
@@ -17,7 +17,7 @@
 
 #include "common/signledcolor.h"
 #include "model/database.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/regions/regionlist.h"
 #include "model/regions/regiontype.h"
 
@@ -41,9 +41,6 @@ class TRegionInfo;
 class TProgramInfo : public DataBase
 {
 public:
-    // The program's node in the editor's project tree: an opaque handle.
-    using TTreeNode = void*;
-
     // PlayMode values.
     static constexpr quint8 PlayInOrder = 0;
     static constexpr quint8 PlayFixedLength = 1;     // HeartInterval seconds
@@ -83,8 +80,6 @@ public:
     TProgramInfo& operator=(const TProgramInfo&) = delete;
 
     // Fields --------------------------------------------------------------------
-    TTreeNode Node() const { return FNode; }
-    void SetNode(TTreeNode AValue) { FNode = AValue; }
     // ID of the ProgramInfo row the program was last loaded from; 0.
     qint32 ID() const { return FID; }
     QString Name() const { return FName; }
@@ -123,7 +118,7 @@ public:
     bool Preview() const { return FPreview; }
 
     // Setters: nothing when the value is unchanged; otherwise store it and
-    // fire OnChange (sender: the program).
+    // announce it (Name for the name, else Settings, naming the program).
     void SetName(const QString& AValue);
     void SetUseDate(bool AValue);
     void SetPlayMode(quint8 AValue);
@@ -191,28 +186,28 @@ public:
 
     // Regions -------------------------------------------------------------------
     // The region list's added hook: gives ARegion the client rectangle as its
-    // limit, the program's change handler and zoom, then fires OnChange with
-    // the region as sender.
+    // limit, the project's notifier and the zoom, then announces Children of
+    // the program.
     void RegionAdded(TRegionInfo* ARegion);
     // The RegionIndex for a new variable text region: the smallest index from
     // 0 upwards that no variable text region of this program uses.
     qint32 GetFreeCharRegionIndex() const;
     // A new region of kind AType made through its kind's constructor on
     // AOwner with an area of AMaxWidth × AMaxHeight dots, the template
-    // ABaseInfo (name, position, size; may be null) and the tree node ANode;
+    // ABaseInfo (name, position, size; may be null);
     // null for a kind that has no class yet (the flash text kind). Used to
     // create regions from their stored type code and by the insert commands.
     static std::unique_ptr<TRegionInfo> CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
-                                                     qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo = nullptr,
-                                                     TTreeNode ANode = nullptr);
+                                                     qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo = nullptr);
     // Whether CreateRegion makes an object for AType.
     static bool CanCreateRegion(TRegionType AType);
 
     // Events ----------------------------------------------------------------------
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    // Gives AHandler to the program, its flash border, its region list and
-    // every region.
-    void SetOnChange(const TNotifyEvent& AHandler);
+    // Where the program announces its changes (naming itself).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    // Announces the program's changes through ANotifier (null: none) and
+    // hands it to its flash border, its region list and every region.
+    void SetNotifier(TProjectNotifier* ANotifier);
 
     // Persistence -------------------------------------------------------------------
     // Writes the program under ProgramInfo ID AId of screen AScreenId: its
@@ -270,15 +265,14 @@ public:
     void SeparateCopiedFiles(TProgramInfo& ACopy) const;
 
 private:
-    void DoChange();
-    // Stores AValue in AField and fires OnChange when it differs.
+    void DoChange(TChangedProperties AProperties = TChangedProperty::Settings);
+    // Stores AValue in AField and announces AProperty when it differs.
     template <typename T>
-    void Assign(T& AField, const T& AValue);
+    void Assign(T& AField, const T& AValue, TChangedProperty AProperty = TChangedProperty::Settings);
     static QString JoinElements(const QList<qint32>& AElements);
     static QList<qint32> SplitElements(const QString& AText);
 
     QObject* FParent = nullptr;
-    TTreeNode FNode = nullptr;
     qint32 FID = 0;
     QString FName;
     TMonitorInfo* FScreen = nullptr;
@@ -303,5 +297,5 @@ private:
     qint32 FZoom = 1;
     bool FPreview = false;
     int FSkippedRegionRows = 0;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

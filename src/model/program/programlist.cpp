@@ -3,11 +3,11 @@
 TProgramList::TProgramList()
 {
     OnItemAdded = [this](TProgramInfo* AProgram) {
-        FireNotify(FOnChange, this);
+        FChangeTarget.Announce(TChangedProperty::Children);
         if (AProgram)
-            AProgram->SetOnChange(FOnChange);
+            AProgram->SetNotifier(FChangeTarget.Notifier());
     };
-    OnBeforeFree = [this](TProgramInfo*) { FireNotify(FOnChange, this); };
+    OnBeforeFree = [this](TProgramInfo*) { FChangeTarget.Announce(TChangedProperty::Children); };
 }
 
 TProgramList::~TProgramList()
@@ -23,9 +23,9 @@ void TProgramList::SetVisible(bool AValue)
         Program->SetVisible(AValue);
 }
 
-void TProgramList::SetOnChange(const TNotifyEvent& AHandler)
+void TProgramList::SetChangeTarget(const TChangeTarget& ATarget)
 {
-    FOnChange = AHandler;
+    FChangeTarget = ATarget;
     for (TProgramInfo* Program : *this)
-        Program->SetOnChange(AHandler);
+        Program->SetNotifier(ATarget.Notifier());
 }

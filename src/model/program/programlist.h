@@ -1,20 +1,20 @@
 // A screen's programs: an owning list (TAutoFreeList) that frees a program
-// when it leaves the list or with the list, hands the project change handler
-// to every program and reports additions and removals through it.
+// when it leaves the list or with the list, hands the project's notifier
+// to every program and announces additions and removals as Children of
+// its screen.
 //
 // Runs on the user-interface thread.
 #pragma once
 
 #include "common/autofreelist.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/program/programinfo.h"
 
 class TProgramList : public TAutoFreeList<TProgramInfo>
 {
 public:
-    // An empty list. Its added hook fires OnChange (sender: the list) and
-    // hands the handler to the new program; its before-free hook fires
-    // OnChange.
+    // An empty list. Its added hook announces Children and hands the
+    // notifier to the new program; its before-free hook announces Children.
     TProgramList();
     // Frees the items while this list's own members still exist, without
     // change notifications (destroying a project does not modify it).
@@ -26,10 +26,11 @@ public:
     // TProgramInfo::SetVisible(AValue) on every program.
     void SetVisible(bool AValue);
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    // Stores the handler and gives it to every program.
-    void SetOnChange(const TNotifyEvent& AHandler);
+    // Where the list announces (its screen's target).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    // Stores ATarget and gives its notifier to every program.
+    void SetChangeTarget(const TChangeTarget& ATarget);
 
 private:
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

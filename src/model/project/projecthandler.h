@@ -46,7 +46,7 @@ public:
 
     // Opens AFileName as the project database and appends its screens to
     // AScreens in the order of their IDs (the list gives each its change
-    // handler). The file is read through a connection of its own, which
+    // notifier). The file is read through a connection of its own, which
     // becomes the open project only when the whole project was read. Screens saved as clones are not added: their rows are
     // removed from the file. Raises ELedException with the text of
     // "Comm.OpenProjectFail" when the file does not exist, is no project

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <algorithm>
 
-TCharRegionInfo::TCharRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TCharRegionInfo::TCharRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                  qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(TRegionType::Char, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TRegionInfo(TRegionType::Char, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     DisplayInfo()->SetModeIndex(1);
     DisplayInfo()->SetStyle(1);

@@ -31,7 +31,7 @@ public:
     // The common region construction (see TRegionInfo), then start (0, 0), a
     // red text colour, a black back colour, and the display settings' mode 1
     // (immediate display) and style 1.
-    TCharRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TCharRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                     qint32 AMaxHeight);
     ~TCharRegionInfo() override;
 

@@ -143,17 +143,17 @@ QString TClockRegionInfo::FormatPattern(const QString& APattern, const QDateTime
 
 // Construction ------------------------------------------------------------------------
 
-TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    qint32 AMaxWidth, qint32 AMaxHeight)
-    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitClockDefaults();
     FinishConstruction();
 }
 
-TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    TMonitorInfo* AScreen)
-    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, ANode, AScreen)
+    : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, AScreen)
 {
     InitClockDefaults();
     FinishConstruction();
@@ -269,6 +269,18 @@ QString TClockRegionInfo::GetWeekText(const QDateTime& ADateTime) const
     return WeekNameRow(FWeekFormat)[ADateTime.date().dayOfWeek() % 7];
 }
 
+std::array<QString, 3> TClockRegionInfo::GetClockTexts() const
+{
+    const QDateTime At = Now();
+    return {FShowDate ? GetDateText(At) : QString(), FShowWeek ? GetWeekText(At) : QString(),
+            FShowTime ? GetTimeText(At) : QString()};
+}
+
+TClockPieceLayout TClockRegionInfo::PieceLayout() const
+{
+    return {FMultiLine, FFieldSpace, GetWidth()};
+}
+
 std::array<QString, 7> TClockRegionInfo::GetWeekNames() const
 {
     std::array<QString, 7> Names = WeekNameRow(FWeekFormat);
@@ -281,15 +293,38 @@ std::array<QString, 7> TClockRegionInfo::GetWeekNames() const
     return Names;
 }
 
-QString TClockRegionInfo::BuildText(TColorLists& AColorLists) const
+struct TClockRegionInfo::TLineValues
 {
-    if (!Constructed())
-        return {};
-    const QDateTime T = GetAdjustedNow();
-    QString Text = EnabledText() && !this->Text().isEmpty() ? this->Text() : QString();
+    bool EnabledText = false;
+    QString FixedText;
+    TFont Font;
+    bool DateWeekExchange = false;
+    bool ShowDate = true;
+    QString DateFormat;
+    TColor DateColor = 255;
+    bool ShowWeek = true;
+    quint8 WeekFormat = 0;
+    TColor WeekColor = 255;
+    bool ShowTime = true;
+    QString TimeFormat;
+    TColor TimeColor = 255;
+    bool MultiLine = true;
+    qint32 FieldSpace = 0;
+};
+
+TClockRegionInfo::TLineValues TClockRegionInfo::LineValues() const
+{
+    return {EnabledText(), Text(),      Font(),      FDateWeekExchange, FShowDate,
+            FDateFormat,   FDateColor,  FShowWeek,   FWeekFormat,       FWeekColor,
+            FShowTime,     FTimeFormat, FTimeColor,  FMultiLine,        FFieldSpace};
+}
+
+QString TClockRegionInfo::ComposeText(const TLineValues& AValues, const QDateTime& ATime, TColorLists& AColorLists)
+{
+    QString Text = AValues.EnabledText && !AValues.FixedText.isEmpty() ? AValues.FixedText : QString();
     int ListIndex = 0;
-    if (EnabledText())
-        SetLineColor(AColorLists, ListIndex++, Font().Color);
+    if (AValues.EnabledText)
+        SetLineColor(AColorLists, ListIndex++, AValues.Font.Color);
 
     const auto AddLine = [&](bool AShow, const QString& ALine, TColor AColor) {
         if (!AShow)
@@ -299,15 +334,38 @@ QString TClockRegionInfo::BuildText(TColorLists& AColorLists) const
         Text += ALine;
         SetLineColor(AColorLists, ListIndex++, AColor);
     };
-    if (FDateWeekExchange) {
-        AddLine(FShowWeek, GetWeekText(T), FWeekColor);
-        AddLine(FShowDate, GetDateText(T), FDateColor);
+    const QString Date = FormatPattern(AValues.DateFormat, ATime, true);
+    // Qt counts Monday 1 .. Sunday 7; the table starts with Sunday.
+    const QString Week = WeekNameRow(AValues.WeekFormat)[ATime.date().dayOfWeek() % 7];
+    if (AValues.DateWeekExchange) {
+        AddLine(AValues.ShowWeek, Week, AValues.WeekColor);
+        AddLine(AValues.ShowDate, Date, AValues.DateColor);
     } else {
-        AddLine(FShowDate, GetDateText(T), FDateColor);
-        AddLine(FShowWeek, GetWeekText(T), FWeekColor);
+        AddLine(AValues.ShowDate, Date, AValues.DateColor);
+        AddLine(AValues.ShowWeek, Week, AValues.WeekColor);
     }
-    AddLine(FShowTime, GetTimeText(T), FTimeColor);
+    AddLine(AValues.ShowTime, FormatPattern(AValues.TimeFormat, ATime, false), AValues.TimeColor);
     return Text;
+}
+
+void TClockRegionInfo::DrawLines(TLedBitmap& ABitmap, const TLineValues& AValues, const QDateTime& ATime)
+{
+    // Colours of our own: the lists of the region belong to the
+    // user-interface thread.
+    TColorLists Colors;
+    QString Text = ComposeText(AValues, ATime, Colors);
+    // An enabled but empty fixed text keeps its (empty) line, so that the
+    // colours stay with their lines.
+    if (AValues.EnabledText && AValues.FixedText.isEmpty())
+        Text.prepend(QLatin1Char('\n'));
+    RegionTextDrawer::DrawText(ABitmap, Text, Colors, AValues.MultiLine, AValues.FieldSpace, AValues.Font);
+}
+
+QString TClockRegionInfo::BuildText(TColorLists& AColorLists) const
+{
+    if (!Constructed())
+        return {};
+    return ComposeText(LineValues(), GetAdjustedNow(), AColorLists);
 }
 
 QString TClockRegionInfo::BuildText()
@@ -321,15 +379,14 @@ void TClockRegionInfo::DrawContent(TLedBitmap& ABitmap)
 {
     if (!Constructed())
         return;
-    // Colours of our own: the frame thread draws too, and must not write the
-    // lists the user-interface thread reads.
-    TColorLists Colors;
-    QString Text = BuildText(Colors);
-    // An enabled but empty fixed text keeps its (empty) line, so that the
-    // colours stay with their lines.
-    if (EnabledText() && this->Text().isEmpty())
-        Text.prepend(QLatin1Char('\n'));
-    RegionTextDrawer::DrawText(ABitmap, Text, Colors, FMultiLine, FFieldSpace, Font());
+    DrawLines(ABitmap, LineValues(), GetAdjustedNow());
+}
+
+TTimerPreviewSnapshot::TDrawContent TClockRegionInfo::MakePreviewDrawer() const
+{
+    return [Values = LineValues()](TLedBitmap& ABitmap, const QDateTime& AAdjustedNow) {
+        DrawLines(ABitmap, Values, AAdjustedNow);
+    };
 }
 
 std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone() const

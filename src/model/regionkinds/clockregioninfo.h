@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/regionkinds/timerregioninfo.h"
+#include "render/clockmaker.h"
 #include "render/regiontextdrawer.h"
 
 #include <QDateTime>
@@ -35,9 +36,9 @@ public:
     // every other character is copied.
     static QString FormatPattern(const QString& APattern, const QDateTime& ADateTime, bool AKeepSlashes);
 
-    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                      qint32 AMaxHeight);
-    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TMonitorInfo* AScreen);
     ~TClockRegionInfo() override;
 
     // Fields --------------------------------------------------------------------------
@@ -64,7 +65,7 @@ public:
     qint32 TimeFormatIndex() const { return FTimeFormatIndex; }
     TColor TimeColor() const { return FTimeColor; }
 
-    // Setters: nothing when unchanged, else store, OnChange and Repaint.
+    // Setters: nothing when unchanged, else store, a change event and Repaint.
     void SetMultiLine(bool AValue);
     void SetFieldSpace(qint32 AValue);
     void SetDateWeekExchange(bool AValue);
@@ -90,6 +91,13 @@ public:
     QString GetTimeText(const QDateTime& ADateTime) const;
     // The week-day name of ADateTime in the row WeekFormat.
     QString GetWeekText(const QDateTime& ADateTime) const;
+    // The date, week-day and time texts for the clock's "now" (Now(); the
+    // time offset is not applied): each empty when its ShowDate / ShowWeek /
+    // ShowTime is off.
+    std::array<QString, 3> GetClockTexts() const;
+    // How the clock's pieces line up (MultiLine, FieldSpace, the region's
+    // width) for the clock text maker.
+    TClockPieceLayout PieceLayout() const;
     // The 7 names of the row WeekFormat for the card, Sunday first; the
     // Chinese row as single characters "日", "一" ... "六".
     std::array<QString, 7> GetWeekNames() const;
@@ -119,10 +127,20 @@ public:
 
 protected:
     QString KindTableName() const override;
+    // The clock lines of a copy of the values, at the time it is given.
+    TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const override;
 
 private:
+    // Copies of what the clock lines are made of.
+    struct TLineValues;
+    TLineValues LineValues() const;
+    // The lines of AValues at ATime, their colours into AColorLists.
+    static QString ComposeText(const TLineValues& AValues, const QDateTime& ATime, TColorLists& AColorLists);
+    // The lines drawn over ABitmap (an enabled but empty fixed text keeps its line).
+    static void DrawLines(TLedBitmap& ABitmap, const TLineValues& AValues, const QDateTime& ATime);
+
     void InitClockDefaults();
-    // Stores AValue into AField; when it changed, OnChange and Repaint.
+    // Stores AValue into AField; when it changed, a change event and Repaint.
     template <typename T>
     void Assign(T& AField, const T& AValue);
 

@@ -144,9 +144,9 @@ bool HasVisibleText(const QString& AText)
 
 // Construction ---------------------------------------------------------------------
 
-TPictureRegionInfo::TPictureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TPictureRegionInfo::TPictureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                        qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(TRegionType::Picture, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TRegionInfo(TRegionType::Picture, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     FMaker = std::make_unique<RtfMaker>(false, true);
     FMaker->SetBackColor(TLedColor::Create(GetScreenBackColor()).GetArgb());
@@ -161,6 +161,17 @@ TPictureRegionInfo::~TPictureRegionInfo()
     EndPreviewThread();
     TGridCtrlLib::ReleaseBitmapHandler(this);
     FLoadedItem = nullptr;
+}
+
+void TPictureRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
+{
+    TRegionInfo::SetNotifier(ANotifier);
+    std::lock_guard Lock(FItemsLock);
+    for (TRtfRegion* Item : FItems) {
+        Item->SetChangeTarget(ChangeTarget());
+        if (Item->RtfInfo())
+            Item->RtfInfo()->SetChangeTarget(ChangeTarget());
+    }
 }
 
 std::unique_ptr<TRtfRegion> TPictureRegionInfo::CreateItem(quint8 ARtfType, TPictureRegionInfo* AOwner)
@@ -217,11 +228,10 @@ TRtfRegion* TPictureRegionInfo::AddItem(quint8 ARtfType, const QString& AFileNam
     std::unique_ptr<TRtfRegion> Item = CreateItem(ARtfType, this);
     if (!Item)
         return nullptr;
-    // The alignment and the item itself report through the region's
-    // handler, whichever is set at the time.
-    const TNotifyEvent Forward = [this](const void* ASender) { FireNotify(OnChange(), ASender); };
+    // The alignment and the item itself announce as the region.
+    Item->SetChangeTarget(ChangeTarget());
     if (Item->RtfInfo())
-        Item->RtfInfo()->SetOnChange(Forward);
+        Item->RtfInfo()->SetChangeTarget(ChangeTarget());
     if (auto* Library = dynamic_cast<TSystemRtfRegion*>(Item.get())) {
         try {
             const int Category = ResourceHelper::GetCategoryFromName(AFileName);
@@ -251,7 +261,6 @@ TRtfRegion* TPictureRegionInfo::AddItem(quint8 ARtfType, const QString& AFileNam
         FItems.Add(Item.release());
         FCurrentItemIndex.store(FItems.Count() - 1);
     }
-    Result->SetOnChange(Forward);
     DoChange();
     if (ARefresh)
         UpdateFromEditor(nullptr);
@@ -419,10 +428,12 @@ void TPictureRegionInfo::DoUpdate(const QString& ARtf, const TLedBitmap* ATableP
     if (FUpdating)
         return;
     TFlagScope Updating(FUpdating);
-    FireNotify(OnBeginUpdate(), this);
+    if (OnBeginUpdate())
+        OnBeginUpdate()(this);
     LoadCurrentItem(false, ARtf, ATablePicture);
     Repaint();
-    FireNotify(OnEndUpdate(), this);
+    if (OnEndUpdate())
+        OnEndUpdate()(this);
 }
 
 void TPictureRegionInfo::LoadCurrentItem(bool ARepaint, const QString& ARtf, const TLedBitmap* ATablePicture)

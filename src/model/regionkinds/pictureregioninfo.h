@@ -53,11 +53,13 @@ public:
     // The common region construction (see TRegionInfo), then an empty item
     // list, a multi-line renderer on the screen background colour, no current
     // item, the display mode 5 and jump dots 0.
-    TPictureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TPictureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                        qint32 AMaxHeight);
     // Stops the preview, then frees the renderer and the items (owned files
     // are deleted, see TRtfRegionList), the item picture and the table pages.
     ~TPictureRegionInfo() override;
+    // The region's notifier, also for its items and their alignments.
+    void SetNotifier(TProjectNotifier* ANotifier) override;
 
     // Fields -------------------------------------------------------------------------
     // Re-entry guards of UpdateFromEditor and LoadCurrentItem.
@@ -89,14 +91,14 @@ public:
     // library picture its name "<text>_<category>_<index>"), appended and
     // made current. It takes the display mode, stay time and speed in force
     // (those of the item that was current, if any); jump dots stay 0. The
-    // region's OnChange fires; with ARefresh the content is laid out again.
+    // region's a change event fires; with ARefresh the content is laid out again.
     // Null, and nothing changes, for a kind without a class (4, 7, 8, 9, ...).
     TRtfRegion* AddItem(quint8 ARtfType, const QString& AFileName, bool AOwnsFile, bool ARefresh);
     // Deletes the current item (its owned files go with it); the previous
     // item becomes current, or the new first one when the first was deleted,
     // or none (-1) when no item is left. The view is not reloaded here.
     void DeleteCurrentItem();
-    // With a current item: fires OnChange, reads the editor's LED colour
+    // With a current item: fires a change event, reads the editor's LED colour
     // runs into the item's Colors (screen colour mode and grey code), then
     // gives random runs their colours.
     void ReadItemColorsFromEditor(const TSignOleRichEdit& AEditor);

@@ -5,7 +5,7 @@ void TRtfInfo::SetHorzAlignment(quint8 AValue)
     if (AValue == FHorzAlignment)
         return;
     FHorzAlignment = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
 }
 
 void TRtfInfo::SetVertAlignment(quint8 AValue)
@@ -13,5 +13,5 @@ void TRtfInfo::SetVertAlignment(quint8 AValue)
     if (AValue == FVertAlignment)
         return;
     FVertAlignment = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
 }

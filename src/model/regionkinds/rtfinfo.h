@@ -3,7 +3,7 @@
 // set HorzAlignment 0 and VertAlignment 1 right after creating it.
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QtGlobal>
 
@@ -24,15 +24,15 @@ public:
     // TVertAlignment: 0 top, 1 centre, 2 bottom.
     quint8 VertAlignment() const { return FVertAlignment; }
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
-    // Store the value and fire OnChange (sender: this object) when it changed.
+    // Store the value and announce Settings of the owning region when it changed.
     void SetHorzAlignment(quint8 AValue);
     void SetVertAlignment(quint8 AValue);
 
 private:
     quint8 FHorzAlignment = 0;
     quint8 FVertAlignment = 0;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

@@ -29,7 +29,7 @@ void TRtfRegion::CreateRtfInfo()
 
 void TRtfRegion::DoChange()
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
 }
 
 void TRtfRegion::UpdateOwner()

@@ -19,7 +19,7 @@
 #include "common/ledbitmap.h"
 #include "common/listricheditledcolor.h"
 #include "effects/animatetype.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/regions/regionsettingsowner.h"
 
 #include <QString>
@@ -94,7 +94,7 @@ public:
     // Renders the pages of a Word or Excel item (owned, never null).
     TOfficeHandler* OfficeHandler() const { return FOfficeHandler.get(); }
     qint32 FitMode() const { return FFitMode; }
-    // Stores the value and fires OnChange.
+    // Stores the value and fires a change event.
     void SetFitMode(qint32 AValue);
     // Colours inverted after drawing.
     bool Inverted() const { return FInverted; }
@@ -103,9 +103,9 @@ public:
     // null for the other kinds.
     TRtfInfo* RtfInfo() const { return FRtfInfo.get(); }
 
-    // The region's project-modified handler (sender: this item).
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    // Where the item announces Settings (its picture region's target).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // Preview pages, shared with the frame thread ---------------------------------
     int PagesCount() const;
@@ -131,7 +131,7 @@ public:
     bool ContinuousTop() const override { return FContinuousTop; }
     // Nothing when unchanged; else stores it (switched on in mode 5: the
     // alignment becomes top and the stay time 0), the region lays its content
-    // out again and OnChange fires.
+    // out again and a change event fires.
     void SetContinuousTop(bool AValue) override;
     // Display mode 5 and ContinuousTop.
     bool IsContinuousTop() const override;
@@ -191,7 +191,7 @@ private:
     qint32 FFitMode = FitNone;
     bool FInverted = false;
     std::unique_ptr<TRtfInfo> FRtfInfo;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 
     mutable std::mutex FPagesLock;
     TAutoFreeList<TLedBitmap> FPages;

@@ -47,9 +47,9 @@ double ColumnDeltOr(const TSqlStatement& AQuery, double ADefault)
 
 } // namespace
 
-TTemperatureRegionInfo::TTemperatureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TTemperatureRegionInfo::TTemperatureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                                qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(TRegionType::Temperature, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TRegionInfo(TRegionType::Temperature, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     FFont.Color = 255;
     FFont.Name = GLanguageHandler()->GetDefaultFontName();

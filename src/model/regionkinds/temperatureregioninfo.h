@@ -44,7 +44,7 @@ public:
     // the language's default font name and size in colour 255, no fixed text,
     // Celsius, correction 0, value and unit colour 255, one row, temperature;
     // then the region is drawn.
-    TTemperatureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TTemperatureRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                            qint32 AMaxHeight);
 
     // Fields ------------------------------------------------------------------------
@@ -69,7 +69,7 @@ public:
     // The region shows relative humidity instead of temperature.
     bool IsUseRH() const { return FIsUseRH; }
 
-    // Setters: nothing when the value is unchanged, else store, fire OnChange
+    // Setters: nothing when the value is unchanged, else store, fire a change event
     // and Repaint.
     void SetText(const QString& AValue);
     void SetEnabledText(bool AValue);
@@ -81,7 +81,7 @@ public:
     void SetTwoLine(bool AValue);
     void SetIsUseRH(bool AValue);
     // Stores the font without comparing (the editor changes the region's font
-    // and then calls it), fires OnChange and repaints.
+    // and then calls it), fires a change event and repaints.
     void SetFont(const TFont& AValue);
 
     // Texts -----------------------------------------------------------------------------
@@ -136,7 +136,7 @@ private:
     // Stores AValue into AField; false when it was already equal.
     template <typename T>
     bool Store(T& AField, const T& AValue);
-    // Fires OnChange and repaints.
+    // Fires a change event and repaints.
     void Changed();
 
     bool FConstructed = false;

@@ -100,18 +100,17 @@ void FillFromStrip(QImage& ATarget, const std::vector<std::unique_ptr<TLedBitmap
 
 } // namespace
 
-TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                  qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(TRegionType::Text, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TRegionInfo(TRegionType::Text, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     FMaker = std::make_unique<RtfMaker>(true, true);
     FMaker->SetBackColor(TLedColor::Create(GetScreenBackColor()).GetArgb());
     FRtfInfo = std::make_unique<TRtfInfo>();
     FRtfInfo->SetHorzAlignment(TRtfInfo::AlignLeft);
     FRtfInfo->SetVertAlignment(vaCenter);
-    // The alignment belongs to the region: its changes mark the project
-    // modified through the region's handler, whichever is set at the time.
-    FRtfInfo->SetOnChange([this](const void* ASender) { FireNotify(OnChange(), ASender); });
+    // The alignment belongs to the region: it announces as the region
+    // (SetNotifier hands it the region's target).
     FContentReady = true;
     DisplayInfo()->SetModeIndex(ModeMoveLeft);
 }
@@ -119,6 +118,12 @@ TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseIn
 TTextRegionInfo::~TTextRegionInfo()
 {
     EndPreviewThread();
+}
+
+void TTextRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
+{
+    TRegionInfo::SetNotifier(ANotifier);
+    FRtfInfo->SetChangeTarget(ChangeTarget());
 }
 
 // Continuous scrolling -------------------------------------------------------------

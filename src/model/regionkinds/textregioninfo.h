@@ -42,9 +42,11 @@ public:
     // renderer on the screen background colour, alignment left and
     // vertically centred, no colour runs, the three drawing numbers 0 and
     // the display mode 3.
-    TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                     qint32 AMaxHeight);
     ~TTextRegionInfo() override;
+    // The region's notifier, also for its alignment.
+    void SetNotifier(TProjectNotifier* ANotifier) override;
 
     // Fields --------------------------------------------------------------------
     // The colour file of the runs; absolute after a save or load; empty when
@@ -79,14 +81,14 @@ public:
     // How often the text was laid out (for the editor's and tests' checks).
     int LayoutCount() const { return FLayoutCount; }
     // Horizontal (0 left, 1 right, 2 centre) and vertical (TVertAlignment)
-    // alignment (owned). Its changes reach the region's OnChange.
+    // alignment (owned). It announces its changes as the region.
     TRtfInfo* RtfInfo() const { return FRtfInfo.get(); }
 
     // Continuous scrolling ----------------------------------------------------------
     // The stored flag: with display mode 3 to the left, with mode 2 to the right.
     bool ContinuousLeft() const { return FContinuousLeft; }
     bool GetContinuousLeft() const override { return FContinuousLeft; }
-    // Nothing when unchanged; else stores it, fires OnChange and lays the
+    // Nothing when unchanged; else stores it, fires a change event and lays the
     // text out again (UpdateFromEditor(nullptr)).
     void SetContinuousLeft(bool AValue) override;
     // True when the display mode is 2 or 3 and ContinuousLeft is set.
@@ -96,10 +98,10 @@ public:
     // True when the text has nothing to show: laid out on a renderer of its
     // own, it holds no character but blanks and control characters.
     bool IsEmpty() const;
-    // Takes over the editor: its RTF (OnChange when it differs from Rtf) and
+    // Takes over the editor: its RTF (a change event when it differs from Rtf) and
     // plain text, then the layout and Repaint as UpdateFromEditor(nullptr).
     void UpdateFromEditor(const TSignOleRichEdit& AEditor);
-    // Fires OnChange, reads the editor's LED colour runs into Colors (with
+    // Fires a change event, reads the editor's LED colour runs into Colors (with
     // the screen's colour mode and grey code) and gives random runs their
     // colours (FillRandomColors).
     void ReadColorsFromEditor(const TSignOleRichEdit& AEditor);

@@ -9,6 +9,7 @@
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -30,15 +31,15 @@ bool IsTimerTable(const QString& ATableName)
 } // namespace
 
 TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
-                                   TTreeNode ANode, qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+                                   qint32 AMaxWidth, qint32 AMaxHeight)
+    : TRegionInfo(AType, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitTimerDefaults();
 }
 
 TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
-                                   TTreeNode ANode, TMonitorInfo* AScreen)
-    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, AScreen)
+                                   TMonitorInfo* AScreen)
+    : TRegionInfo(AType, AOwner, ABaseInfo, AScreen)
 {
     InitTimerDefaults();
 }
@@ -167,12 +168,54 @@ void TTimerRegionInfo::Repaint()
     DrawBackground(Content);
     DrawContent(Content);
     RegionImage()->ContentChanged();
+    // A running preview goes on with the new values.
+    if (Playing())
+        RenewPreviewSnapshot();
+}
+
+void TTimerRegionInfo::BuildFrames()
+{
+    RenewPreviewSnapshot();
+}
+
+TTimerPreviewSnapshot::TDrawContent TTimerRegionInfo::MakePreviewDrawer() const
+{
+    return {};
+}
+
+void TTimerRegionInfo::RenewPreviewSnapshot()
+{
+    std::shared_ptr<const TTimerPreviewSnapshot> Snapshot;
+    if (FConstructed) {
+        if (TTimerPreviewSnapshot::TDrawContent Draw = MakePreviewDrawer()) {
+            const TLedBitmap& Content = RegionImage()->ContentBitmap();
+            TLedBitmap Background(std::max(Content.GetWidth(), 1), std::max(Content.GetHeight(), 1));
+            Background.Clear(GetColorFilter().DefaultColor().GetArgb());
+            DrawBackground(Background);
+            const qint64 Sign = FTimeDeltSign ? 1 : -1;
+            const qint64 Offset =
+                Sign * (qint64(FTimeDeltHours) * SecondsPerHour + qint64(FTimeDeltMinutes) * SecondsPerMinute);
+            Snapshot = std::make_shared<const TTimerPreviewSnapshot>(std::move(Background), FClock, Offset,
+                                                                     std::move(Draw));
+        }
+    }
+    // Replaced, never changed: a frame being drawn keeps the old one.
+    std::lock_guard Lock(FPreviewSnapshotLock);
+    FPreviewSnapshot.swap(Snapshot);
+}
+
+std::shared_ptr<const TTimerPreviewSnapshot> TTimerRegionInfo::PreviewSnapshot() const
+{
+    std::lock_guard Lock(FPreviewSnapshotLock);
+    return FPreviewSnapshot;
 }
 
 std::unique_ptr<TLedBitmap> TTimerRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)
 {
     Q_UNUSED(ASender);
     Q_UNUSED(APartIndex);
+    if (const std::shared_ptr<const TTimerPreviewSnapshot> Snapshot = PreviewSnapshot())
+        return Snapshot->DrawFrame();
     return MakeSnapshot();
 }
 

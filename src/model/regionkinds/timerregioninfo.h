@@ -10,11 +10,16 @@
 // fixed date and time. Set it before drawing or previewing, not meanwhile.
 //
 // Threads: the setters, Repaint and the statements run on the user-interface
-// thread; NextPreviewFrame and MakeSnapshot run on the preview's frame thread
-// and read the fields without a lock (as a kind's DrawContent does).
+// thread. The preview's frame thread (NextPreviewFrame) draws from the
+// preview snapshot (TTimerPreviewSnapshot) of kinds that give a preview
+// drawer: made on the user-interface thread when the preview starts and made
+// anew (never changed) at every repaint while it runs, so the frame thread
+// reads no field of the region. A kind without a drawer (the timing region)
+// is drawn from its fields (MakeSnapshot).
 #pragma once
 
 #include "common/font.h"
+#include "model/regionkinds/timerpreviewsnapshot.h"
 #include "model/regions/regioninfo.h"
 #include "model/storage/sqlstatement.h"
 
@@ -22,6 +27,8 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 class TProjectDatabase;
@@ -61,12 +68,12 @@ public:
     // minutes × 60 + seconds, negative when behind.
     qint32 TimeDelt() const;
 
-    // Setters: nothing when the value is unchanged, else store, fire OnChange
+    // Setters: nothing when the value is unchanged, else store, fire a change event
     // and Repaint.
     void SetText(const QString& AValue);
     void SetEnabledText(bool AValue);
     // Stores the font without comparing (the editor changes the region's font
-    // in place and then calls it), fires OnChange and repaints.
+    // in place and then calls it), fires a change event and repaints.
     void SetFont(const TFont& AValue);
     // Unchanged only when all four are equal.
     void SetTextRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom);
@@ -87,8 +94,14 @@ public:
     // While constructed: the background and the content into the view's
     // content bitmap, then the view shows it.
     void Repaint() override;
-    // A fresh snapshot on each call, so the preview shows the running time.
+    // The preview is about to start: a new preview snapshot.
+    void BuildFrames() override;
+    // On the frame thread: a frame of the preview snapshot at the running
+    // time; without one (a kind with no drawer) MakeSnapshot.
     std::unique_ptr<TLedBitmap> NextPreviewFrame(void* ASender, int APartIndex) override;
+    // The snapshot the frame thread draws from; null before the first
+    // preview and for kinds without a drawer. Safe on any thread.
+    std::shared_ptr<const TTimerPreviewSnapshot> PreviewSnapshot() const;
     // The background and the content drawn into the snapshot bitmap (sized
     // like the view's content bitmap); the caller owns the copy.
     std::unique_ptr<TLedBitmap> MakeSnapshot() override;
@@ -120,9 +133,9 @@ protected:
     // A region of kind AType; sets the display settings to mode 1 (immediate)
     // and delay 1000. The kind's constructor sets its defaults, then calls
     // FinishConstruction.
-    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                      qint32 AMaxWidth, qint32 AMaxHeight);
-    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+    TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                      TMonitorInfo* AScreen);
 
     // Constructed := true and Repaint; the last step of a kind's constructor.
@@ -130,13 +143,18 @@ protected:
     // The kind's own table ("ClockRegionParams", "WatchRegionParams",
     // "TimingRegionParams").
     virtual QString KindTableName() const = 0;
-    // Fires OnChange and repaints: the end of every accepted setter.
+    // Fires a change event and repaints: the end of every accepted setter.
     void Changed();
+    // The content drawing of the preview snapshot, holding copies of the
+    // kind's values (user-interface thread). Base: none.
+    virtual TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const;
     // Stores the font directly (loads; no event).
     TFont& FontRef() { return FFont; }
 
 private:
     void InitTimerDefaults();
+    // Replaces the preview snapshot by a new one of the current values.
+    void RenewPreviewSnapshot();
 
     bool FConstructed = false;
     TFont FFont;
@@ -151,4 +169,6 @@ private:
     qint32 FTimeDeltMinutes = 0;
     qint32 FTimeDeltSeconds = 0;
     TClockFunction FClock;
+    mutable std::mutex FPreviewSnapshotLock;
+    std::shared_ptr<const TTimerPreviewSnapshot> FPreviewSnapshot;
 };

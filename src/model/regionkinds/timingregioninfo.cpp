@@ -33,17 +33,17 @@ void SetPieceColor(TColorLists& ALists, int AList, int AItem, TColor AColor)
 
 } // namespace
 
-TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                      qint32 AMaxWidth, qint32 AMaxHeight)
-    : TTimerRegionInfo(TRegionType::Timing, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Timing, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitTimingDefaults();
     FinishConstruction();
 }
 
-TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TTimingRegionInfo::TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                      TMonitorInfo* AScreen)
-    : TTimerRegionInfo(TRegionType::Timing, AOwner, ABaseInfo, ANode, AScreen)
+    : TTimerRegionInfo(TRegionType::Timing, AOwner, ABaseInfo, AScreen)
 {
     InitTimingDefaults();
     FinishConstruction();

@@ -32,9 +32,9 @@ public:
     // minute and second.
     static constexpr int PieceCount = 8;
 
-    TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                       qint32 AMaxHeight);
-    TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    TTimingRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TMonitorInfo* AScreen);
     ~TTimingRegionInfo() override;
 
     // Fields ---------------------------------------------------------------------------
@@ -58,9 +58,9 @@ public:
     // Fixed text and count on two lines (true) or in one row.
     bool TwoLine() const { return FTwoLine; }
 
-    // Compares and repaints; no OnChange. A mode other than 0 and 1 is ignored.
+    // Compares and repaints; no a change event. A mode other than 0 and 1 is ignored.
     void SetMode(quint8 AValue);
-    // Setters: nothing when unchanged, else store, OnChange and Repaint. The
+    // Setters: nothing when unchanged, else store, a change event and Repaint. The
     // moment is kept to the whole second (as it is stored).
     void SetDestDateTime(const QDateTime& AValue);
     void SetShowDay(bool AValue);

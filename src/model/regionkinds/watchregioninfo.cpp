@@ -55,17 +55,17 @@ void LoadLineStyle(const TSqlStatement& AQuery, const QString& AName, TWatchLine
 
 } // namespace
 
-TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    qint32 AMaxWidth, qint32 AMaxHeight)
-    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     InitWatchDefaults();
     FinishConstruction();
 }
 
-TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TWatchRegionInfo::TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    TMonitorInfo* AScreen)
-    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, ANode, AScreen)
+    : TTimerRegionInfo(TRegionType::Watch, AOwner, ABaseInfo, AScreen)
 {
     InitWatchDefaults();
     FinishConstruction();
@@ -186,10 +186,47 @@ void TWatchRegionInfo::DrawContent(TLedBitmap& ABitmap)
     if (!Constructed() || ABitmap.IsNull())
         return;
     // Drawn over the region background, as the card shows the face over it.
-    TWatchMaker Maker(*this);
+    TWatchMaker Maker(WatchSettings());
     Maker.SetSize(ABitmap.GetWidth(), ABitmap.GetHeight());
     const QTime Time = GetAdjustedNow().time();
     Maker.DrawWatch(ABitmap, Time.hour(), Time.minute(), Time.second());
+}
+
+TTimerPreviewSnapshot::TDrawContent TWatchRegionInfo::MakePreviewDrawer() const
+{
+    return [Settings = WatchSettings()](TLedBitmap& ABitmap, const QDateTime& AAdjustedNow) {
+        TWatchMaker Maker(Settings);
+        Maker.SetSize(ABitmap.GetWidth(), ABitmap.GetHeight());
+        const QTime Time = AAdjustedNow.time();
+        Maker.DrawWatch(ABitmap, Time.hour(), Time.minute(), Time.second());
+    };
+}
+
+TWatchSettings TWatchRegionInfo::WatchSettings() const
+{
+    TWatchSettings Settings;
+    const TLedRect Inner = GetInnerRect();
+    Settings.Width = Inner.Width;
+    Settings.Height = Inner.Height;
+    Settings.Style = FStyle;
+    Settings.HourTick = FHourTick;
+    Settings.Tick369 = FTick369;
+    Settings.MinuteTick = FMinuteTick;
+    Settings.HourHand = FHourHand;
+    Settings.MinuteHand = FMinuteHand;
+    Settings.SecondHand = FSecondHand;
+    Settings.IsShowDigital = FIsShowDigital;
+    Settings.InnerDigitalStyle = FInnerDigitalStyle;
+    Settings.DigitalFont = FDigitalFont;
+    Settings.HandStyle = FHandStyle;
+    Settings.EnabledText = EnabledText();
+    Settings.Text = Text();
+    Settings.Font = Font();
+    Settings.TextLeft = TextLeft();
+    Settings.TextTop = TextTop();
+    Settings.TextRight = TextRight();
+    Settings.TextBottom = TextBottom();
+    return Settings;
 }
 
 std::unique_ptr<TRegionInfo> TWatchRegionInfo::Clone() const

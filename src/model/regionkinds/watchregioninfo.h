@@ -4,60 +4,41 @@
 // dial renderer (TWatchMaker) draws it for the editor and the preview and makes
 // the face and hand pictures of the card. Stored as a WatchRegionParams row.
 //
-// Threads: as TTimerRegionInfo (the preview's frame thread draws snapshots and
-// reads the fields without a lock).
+// Threads: as TTimerRegionInfo (the preview's frame thread draws from a copy
+// of the drawing settings, never from the fields).
 #pragma once
 
 #include "common/font.h"
 #include "common/ledcolor.h"
 #include "model/regionkinds/timerregioninfo.h"
+#include "render/watchmaker.h"
 
 class TProjectDatabase;
-
-// The width (dots; 0 = not drawn) and colour of one kind of tick or hand.
-struct TWatchLineStyle
-{
-    qint32 Width = 0;
-    TColor Color = 0;
-
-    static constexpr TWatchLineStyle Create(qint32 AWidth, TColor AColor) { return {AWidth, AColor}; }
-    constexpr bool operator==(const TWatchLineStyle& Other) const = default;
-};
 
 class TWatchRegionInfo : public TTimerRegionInfo
 {
 public:
     using TRegionInfo::UpdateFromEditor;
 
-    // Dial faces (Style).
-    enum : quint8
-    {
-        StyleTraditional = 0,
-        StyleSquare = 1,
-        StyleEllipse = 2,
-        StyleDiamond = 3,
-        StyleWindmill = 4,
-    };
-    // Numerals (InnerDigitalStyle); any other value shows none.
-    enum : quint8
-    {
-        DigitalArabic = 0,
-        DigitalRoman = 1,
-    };
-    // Hands (HandStyle); any other value draws none.
-    enum : quint8
-    {
-        HandKite = 0,
-        HandLine = 1,
-    };
+    // Dial faces (Style), numerals (InnerDigitalStyle) and hands (HandStyle),
+    // as the dial drawing knows them.
+    static constexpr quint8 StyleTraditional = TWatchSettings::StyleTraditional;
+    static constexpr quint8 StyleSquare = TWatchSettings::StyleSquare;
+    static constexpr quint8 StyleEllipse = TWatchSettings::StyleEllipse;
+    static constexpr quint8 StyleDiamond = TWatchSettings::StyleDiamond;
+    static constexpr quint8 StyleWindmill = TWatchSettings::StyleWindmill;
+    static constexpr quint8 DigitalArabic = TWatchSettings::DigitalArabic;
+    static constexpr quint8 DigitalRoman = TWatchSettings::DigitalRoman;
+    static constexpr quint8 HandKite = TWatchSettings::HandKite;
+    static constexpr quint8 HandLine = TWatchSettings::HandLine;
 
     // A dial with the defaults: traditional face, hour and 3-6-9-12 ticks 2
     // dots wide, no minute ticks, hands 1 dot wide, all in colour 255 (red),
     // no numerals, numeral font of the language's default name and size,
     // kite-shaped hands.
-    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                      qint32 AMaxHeight);
-    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, TMonitorInfo* AScreen);
+    TWatchRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TMonitorInfo* AScreen);
     ~TWatchRegionInfo() override;
 
     // Fields ----------------------------------------------------------------------
@@ -73,8 +54,11 @@ public:
     // The numerals' font; only its name and size are used.
     const TFont& DigitalFont() const { return FDigitalFont; }
     quint8 HandStyle() const { return FHandStyle; }
+    // What the dial drawing reads, sized to the content rectangle (the region
+    // less its running border).
+    TWatchSettings WatchSettings() const;
 
-    // Setters: store, fire OnChange when the value changed, and repaint. The
+    // Setters: store, fire a change event when the value changed, and repaint. The
     // two style setters repaint even when the value is unchanged; the font
     // setter stores without comparing (the editor changes the font in place).
     void SetStyle(quint8 AValue);
@@ -108,10 +92,12 @@ public:
 
 protected:
     QString KindTableName() const override;
+    // The dial of a copy of the drawing settings, at the time it is given.
+    TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const override;
 
 private:
     void InitWatchDefaults();
-    // Stores AValue in AField; OnChange and Repaint when it differs.
+    // Stores AValue in AField; a change event and Repaint when it differs.
     void SetLineStyle(TWatchLineStyle& AField, const TWatchLineStyle& AValue);
 
     quint8 FStyle = StyleTraditional;

@@ -29,14 +29,19 @@ TRegionBaseInfo::TRegionBaseInfo(IRegionSettingsOwner* AOwner)
 {
     FBackground->SetBackgroundMode(TBackgroundData::ModeLedColor);
     FBackground->SetBackgroundImageFileName(QStringLiteral("0"));
-    FBackground->SetOnChange([this](const void*) { BackgroundChanged(); });
 }
 
 TRegionBaseInfo::~TRegionBaseInfo() = default;
 
 void TRegionBaseInfo::FireChange()
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Geometry);
+}
+
+void TRegionBaseInfo::SetChangeTarget(const TChangeTarget& ATarget)
+{
+    FChangeTarget = ATarget;
+    FBackground->SetChangeTarget(ATarget);
 }
 
 void TRegionBaseInfo::SetX(qint32 AValue)
@@ -133,12 +138,6 @@ void TRegionBaseInfo::DrawBackground(QImage& ABitmap) const
         return;
     QPainter Painter(&ABitmap);
     FBackground->Draw(Painter, ABitmap.rect(), ColorMode, ColorGrayed);
-}
-
-void TRegionBaseInfo::BackgroundChanged()
-{
-    FireChange();
-    FireNotify(FOnBackgroundChange, this);
 }
 
 void TRegionBaseInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const

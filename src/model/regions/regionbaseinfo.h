@@ -8,7 +8,7 @@
 #pragma once
 
 #include "model/program/backgrounddata.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QImage>
 #include <QString>
@@ -39,10 +39,9 @@ public:
     // Owned; never null.
     TBackgroundData* Background() const { return FBackground.get(); }
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    const TNotifyEvent& OnBackgroundChange() const { return FOnBackgroundChange; }
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
-    void SetOnBackgroundChange(const TNotifyEvent& AHandler) { FOnBackgroundChange = AHandler; }
+    // Where the base info and its background announce (the region's target).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    void SetChangeTarget(const TChangeTarget& ATarget);
 
     // Stores the name; no event (the region's SetName reports it).
     void SetName(const QString& AValue) { FName = AValue; }
@@ -51,29 +50,26 @@ public:
     // simply takes the value. With one: nothing when unchanged; a value left
     // of RectLeft gives RectLeft, one whose right edge (X + Width - 1) lies
     // beyond RectRight gives RectRight - Width + 1 (but never left of
-    // RectLeft); after such a correction the owner's OnBaseInfoChange fires
-    // instead of OnChange. Otherwise X takes the value and OnChange fires.
+    // RectLeft); after such a correction the owner announces it (FireBaseInfoChange).
+    // Otherwise X takes the value and Geometry is announced.
     // Then the control's Left becomes Zoom x X. SetY likewise vertically.
     void SetX(qint32 AValue);
     void SetY(qint32 AValue);
     // Size: nothing when unchanged. Otherwise the value is stored and
-    // OnChange fires; without an owner that is all. With one, a right edge
+    // Geometry is announced; without an owner that is all. With one, a right edge
     // beyond RectRight is cut back to it and the size is at least 1 dot; the
     // control's Width becomes Zoom x Width, and when the size differs from
-    // the requested value the owner's OnBaseInfoChange fires. SetHeight
+    // the requested value the owner announces it (FireBaseInfoChange). SetHeight
     // likewise vertically.
     void SetWidth(qint32 AValue);
     void SetHeight(qint32 AValue);
 
     // Copies ASource into the background (TBackgroundData::Assign, which
-    // fires BackgroundChanged), then has the owner lay its content out again.
+    // announces Background), then has the owner lay its content out again.
     void SetBackground(const TBackgroundData* ASource);
     // Draws the background over the whole of ABitmap with the colours of the
     // owner's screen; nothing when there is no owner or it has no screen.
     void DrawBackground(QImage& ABitmap) const;
-    // The background's change handler: fires OnChange, then
-    // OnBackgroundChange (sender: this base info).
-    void BackgroundChanged();
 
     // Writes the row AId of RegionBaseInfo (the pattern bytes as a BLOB, NULL
     // when there are none). A failing insert throws ESqlError (the caller's
@@ -101,6 +97,5 @@ private:
     qint32 FWidth = -1;
     qint32 FHeight = -1;
     std::unique_ptr<TBackgroundData> FBackground;
-    TNotifyEvent FOnChange;
-    TNotifyEvent FOnBackgroundChange;
+    TChangeTarget FChangeTarget;
 };

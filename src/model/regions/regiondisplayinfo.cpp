@@ -27,7 +27,7 @@ IRegionDisplayItem* TRegionDisplayInfo::CurrentItem() const
 
 void TRegionDisplayInfo::FireChange()
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
 }
 
 qint32 TRegionDisplayInfo::GetModeIndex() const

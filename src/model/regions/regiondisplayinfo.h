@@ -8,7 +8,7 @@
 #pragma once
 
 #include "effects/animatetype.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 class TProjectDatabase;
 
@@ -41,8 +41,8 @@ public:
     // Jump-dot count given to the card.
     qint32 TiaoDian() const { return FTiaoDian; }
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // The values in force: the current item's for a picture region that has
     // one, else the own fields.
@@ -70,15 +70,15 @@ public:
     // Picture region with a current item: the item's mode when it differs,
     // then its continuous-up flag cleared. Other regions: the own field when
     // it differs, then a text region's continuous-left flag cleared. Then
-    // OnChange. Nothing at all when unchanged.
+    // Settings is announced. Nothing at all when unchanged.
     void SetModeIndex(qint32 AValue);
     // Into the current picture item, else the own field; nothing when
     // unchanged (SetDelay compares with the item's GetDisplayDelay), else
-    // OnChange.
+    // Settings is announced.
     void SetSpeed(qint32 AValue);
     void SetDelay(qint32 AValue);
     void SetTiaoDian(qint32 AValue);
-    // Store the own field and fire OnChange when it changed.
+    // Store the own field and announce Settings when it changed.
     void SetStyle(qint32 AValue);
     void SetClearMode(qint32 AValue);
 
@@ -106,5 +106,5 @@ private:
     qint32 FSpeed = 1;
     qint32 FDelay = 0;
     qint32 FTiaoDian = 0;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

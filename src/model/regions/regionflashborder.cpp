@@ -23,7 +23,7 @@ void TRegionFlashBorder::ApplyBorderBitmap(const QImage& ABitmap)
     FPatternBitmap = ABitmap.copy();
     if (FRegionImage) {
         FRegionImage->SetBorderBitmap(FPatternBitmap);
-        FireNotify(FOnBorderChange, this);
+        FChangeTarget.Announce(TChangedProperty::Border);
     }
 }
 
@@ -34,9 +34,9 @@ void TRegionFlashBorder::SetEnabled(bool AValue)
     FEnabled = AValue;
     if (FRegionImage) {
         FRegionImage->SetBorderVisible(AValue);
-        FireNotify(FOnBorderChange, this);
+        FChangeTarget.Announce(TChangedProperty::Border);
     }
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
 }
 
 void TRegionFlashBorder::ReloadPattern()
@@ -44,7 +44,7 @@ void TRegionFlashBorder::ReloadPattern()
     const QImage Pattern = GetBorderBitmap();
     if (!Pattern.isNull())
         ApplyBorderBitmap(Pattern);
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
 }
 
 void TRegionFlashBorder::SetStyle(quint8 AValue)
@@ -66,7 +66,7 @@ void TRegionFlashBorder::SetSpeed(qint32 AValue)
     if (AValue == FSpeed)
         return;
     FSpeed = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
     if (FRegionImage)
         FRegionImage->SetBorderSpeed(AValue);
 }
@@ -76,7 +76,7 @@ void TRegionFlashBorder::SetDirection(qint32 AValue)
     if (AValue == FDirection)
         return;
     FDirection = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Settings);
     if (FRegionImage)
         FRegionImage->SetBorderMode(AValue);
 }

@@ -6,7 +6,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QImage>
 
@@ -53,28 +53,28 @@ public:
     // Direction* above.
     qint32 Direction() const { return FDirection; }
 
-    // Visibility or pattern changed (a view that must re-lay out subscribes).
-    const TNotifyEvent& OnBorderChange() const { return FOnBorderChange; }
-    void SetOnBorderChange(const TNotifyEvent& AHandler) { FOnBorderChange = AHandler; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    // Where the border announces (its region's or program's target): Border
+    // when the visibility or pattern shown by the control changed (a view
+    // that must re-lay out listens), Settings for every stored change.
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // Drops the current pattern and loads the one of (Style, StyleIndex)
     // (LoadBorderBitmap); returns it, a null image when there is none.
     const QImage& GetBorderBitmap();
     // Takes a copy of ABitmap as the pattern; with a control, hands it to the
-    // control and fires OnBorderChange.
+    // control and announces Border.
     void ApplyBorderBitmap(const QImage& ABitmap);
 
     // Nothing when unchanged. Otherwise stores it; with a control shows or
-    // hides the border and fires OnBorderChange; then OnChange.
+    // hides the border and announces Border; then Settings.
     void SetEnabled(bool AValue);
     // Stores the value even when unchanged, reloads the pattern, applies it
-    // when one was found, then fires OnChange.
+    // when one was found, then announces Settings.
     void SetStyle(quint8 AValue);
     // A negative value is ignored; otherwise as SetStyle.
     void SetStyleIndex(qint32 AValue);
-    // Nothing when unchanged. Otherwise stores it, fires OnChange and copies
+    // Nothing when unchanged. Otherwise stores it, announces Settings and copies
     // it into the control's border speed / border mode.
     void SetSpeed(qint32 AValue);
     void SetDirection(qint32 AValue);
@@ -105,6 +105,5 @@ private:
     QImage FPatternBitmap;
     qint32 FSpeed = 5;
     qint32 FDirection = DirectionClockwise;
-    TNotifyEvent FOnBorderChange;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

@@ -64,9 +64,9 @@ private:
 
 // Construction ---------------------------------------------------------------
 
-TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FType(AType), FParent(AOwner), FNode(ANode)
+    : FType(AType), FParent(AOwner)
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
@@ -131,9 +131,9 @@ qint32 ScreenHeight(const TMonitorInfo* AScreen)
 
 } // namespace
 
-TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          TMonitorInfo* AScreen)
-    : TRegionInfo(AType, AOwner, ABaseInfo, ANode, ScreenWidth(AScreen), ScreenHeight(AScreen))
+    : TRegionInfo(AType, AOwner, ABaseInfo, ScreenWidth(AScreen), ScreenHeight(AScreen))
 {
     FScreen = AScreen;
 }
@@ -170,29 +170,29 @@ void TRegionInfo::EndPreviewThread()
 
 // Events ---------------------------------------------------------------------
 
-void TRegionInfo::SetOnChange(const TNotifyEvent& AHandler)
+void TRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
 {
-    FOnChange = AHandler;
-    FBaseInfo->SetOnChange(AHandler);
-    FDisplayInfo->SetOnChange(AHandler);
-    FFlashBorder->SetOnChange(AHandler);
+    FChangeTarget = TChangeTarget(ANotifier, static_cast<const TRegionInfo*>(this));
+    FBaseInfo->SetChangeTarget(FChangeTarget);
+    FDisplayInfo->SetChangeTarget(FChangeTarget);
+    FFlashBorder->SetChangeTarget(FChangeTarget);
 }
 
-void TRegionInfo::DoChange()
+void TRegionInfo::DoChange(TChangedProperties AProperties)
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(AProperties);
 }
 
 void TRegionInfo::DoPagesChange()
 {
-    FireNotify(FOnPagesChange, this);
+    DoChange(TChangedProperty::Content);
 }
 
 void TRegionInfo::FireBaseInfoChange()
 {
     if (FStoringBounds)
         return;
-    FireNotify(FOnBaseInfoChange, this);
+    DoChange(TChangedProperty::Geometry);
 }
 
 // Geometry -------------------------------------------------------------------
@@ -294,7 +294,7 @@ void TRegionInfo::SetName(const QString& AName)
 {
     if (FBaseInfo->Name() != AName)
         FBaseInfo->SetName(AName);
-    FireBaseInfoChange();
+    DoChange(TChangedProperty::Name);
 }
 
 void TRegionInfo::SetControlLeft(int APixels)
@@ -325,12 +325,12 @@ void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AH
 {
     // The base info has no plain store: its setters are run with clamping,
     // events and the view switched off, which leaves exactly the values.
-    const TNotifyEvent BaseChange = FBaseInfo->OnChange();
-    FBaseInfo->SetOnChange({});
+    const TChangeTarget BaseTarget = FBaseInfo->ChangeTarget();
+    FBaseInfo->SetChangeTarget({});
     FStoringBounds = true;
     const TScopeExit Restore([&] {
         FStoringBounds = false;
-        FBaseInfo->SetOnChange(BaseChange);
+        FBaseInfo->SetChangeTarget(BaseTarget);
     });
     FBaseInfo->SetX(AX);
     FBaseInfo->SetY(AY);
@@ -409,8 +409,8 @@ void TRegionInfo::ImageMoved()
 
 void TRegionInfo::ImageNodeEvent(bool AValue)
 {
-    if (FOnSelectNode)
-        FOnSelectNode(FNode, AValue);
+    // The control asks for its node: the same as selecting the region.
+    ImageSelectEvent(AValue);
 }
 
 void TRegionInfo::ImageSelectEvent(bool AValue)

@@ -26,7 +26,7 @@
 #include "common/ledrect.h"
 #include "effects/animatetype.h"
 #include "model/database.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/regions/regionsettingsowner.h"
 #include "model/regions/regiontype.h"
 
@@ -51,11 +51,10 @@ class TRegionFlashBorder;
 class TRegionInfo : public DataBase, public IRegionSettingsOwner
 {
 public:
-    // The region's node in the editor's project tree: an opaque handle that
-    // the model only passes back (OnSelectNode).
-    using TTreeNode = void*;
-    using TSelectNodeEvent = std::function<void(TTreeNode ANode, bool AValue)>;
+    // The region's control on the canvas was selected (AValue) or deselected.
     using TSelectEvent = std::function<void(TRegionInfo* ARegion, bool AValue)>;
+    // A long content reload of ARegion starts or ends.
+    using TUpdateEvent = std::function<void(TRegionInfo* ARegion)>;
     using TPageList = TAutoFreeList<TLedBitmap>;
 
     // A region of kind AType on the canvas AOwner (the parent control of the
@@ -66,11 +65,11 @@ public:
     // without it X, Y, Width and Height stay -1 until the caller sets them.
     // The view comes from the installed view factory (THeadlessRegionView when
     // none is installed).
-    TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+    TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                 qint32 AMaxWidth, qint32 AMaxHeight);
     // The same on the screen AScreen (its size gives the limit rectangle; it
     // becomes the region's Screen). AScreen may be null: an 8 × 8 area.
-    TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+    TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                 TMonitorInfo* AScreen);
     // Stops the preview, waits for the frame thread, then frees the view, the
     // settings objects, the player, the snapshot bitmap and the pages.
@@ -87,8 +86,6 @@ public:
     // the settings load.
     bool BoundsSync() const { return FBoundsSync; }
     void SetBoundsSync(bool AValue) { FBoundsSync = AValue; }
-    TTreeNode Node() const { return FNode; }
-    void SetNode(TTreeNode AValue) { FNode = AValue; }
     // The preview runs.
     bool Playing() const { return FPlaying; }
     // ID of the RegionParams row the region was last loaded from.
@@ -132,27 +129,23 @@ public:
     AnimatorImage* Animator() const { return FAnimator.get(); }
 
     // Events --------------------------------------------------------------------
-    // Geometry or name changed other than through a plain accepted setter.
-    const TNotifyEvent& OnBaseInfoChange() const { return FOnBaseInfoChange; }
-    void SetOnBaseInfoChange(const TNotifyEvent& AHandler) { FOnBaseInfoChange = AHandler; }
-    // The page count was recomputed (fired by the kinds, DoPagesChange).
-    const TNotifyEvent& OnPagesChange() const { return FOnPagesChange; }
-    void SetOnPagesChange(const TNotifyEvent& AHandler) { FOnPagesChange = AHandler; }
-    void SetOnSelectNode(const TSelectNodeEvent& AHandler) { FOnSelectNode = AHandler; }
+    // The region's control was selected on the canvas (a click or a double
+    // click): the editor selects the region's node.
     void SetOnSelect(const TSelectEvent& AHandler) { FOnSelect = AHandler; }
     // Bracket a content reload (picture regions).
-    const TNotifyEvent& OnBeginUpdate() const { return FOnBeginUpdate; }
-    const TNotifyEvent& OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnBeginUpdate(const TNotifyEvent& AHandler) { FOnBeginUpdate = AHandler; }
-    void SetOnEndUpdate(const TNotifyEvent& AHandler) { FOnEndUpdate = AHandler; }
-    // The project-modified handler.
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    // Sets OnChange of the region, its base info, display info and flash
-    // border to AHandler.
-    void SetOnChange(const TNotifyEvent& AHandler);
-    // Fires OnChange with the region as sender.
-    void DoChange();
-    // Fires OnPagesChange with the region as sender.
+    const TUpdateEvent& OnBeginUpdate() const { return FOnBeginUpdate; }
+    const TUpdateEvent& OnEndUpdate() const { return FOnEndUpdate; }
+    void SetOnBeginUpdate(const TUpdateEvent& AHandler) { FOnBeginUpdate = AHandler; }
+    void SetOnEndUpdate(const TUpdateEvent& AHandler) { FOnEndUpdate = AHandler; }
+    // Where the region announces its changes (naming itself).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    // Announces the region's changes through ANotifier (null: none) and hands
+    // the region's target to its base info, display info and flash border;
+    // kinds with settings objects of their own hand it to those too.
+    virtual void SetNotifier(TProjectNotifier* ANotifier);
+    // Announces AProperties of the region (Settings: a kind's own setting).
+    void DoChange(TChangedProperties AProperties = TChangedProperty::Settings);
+    // Announces Content: the page count was recomputed.
     void DoPagesChange();
 
     // Geometry (dots) -------------------------------------------------------------
@@ -183,7 +176,7 @@ public:
     void MoveToTop();
     void MoveToRight();
     void MoveToBottom();
-    // Stores the name when it differs, then fires OnBaseInfoChange in any case.
+    // Stores the name when it differs, then announces Name in any case.
     void SetName(const QString& AName);
 
     // Selection and visibility ---------------------------------------------------
@@ -376,13 +369,13 @@ protected:
     // reason, as a program copy reports its failure.
     void CloneThroughDatabase(TRegionInfo& ACopy) const;
     // The whole of a kind's Clone for kinds made as TKind(AOwner, ABaseInfo,
-    // ANode, AMaxWidth, AMaxHeight): a new TKind on the same parent control
-    // with this base info as template, no tree node, the limit rectangle's
+    // AMaxWidth, AMaxHeight): a new TKind on the same parent control
+    // with this base info as template, the limit rectangle's
     // size as its area and the same screen, then CloneThroughDatabase.
     template <typename TKind>
     std::unique_ptr<TRegionInfo> CloneAs() const
     {
-        auto Copy = std::make_unique<TKind>(FParent, FBaseInfo.get(), nullptr, FRectRight - FRectLeft + 1,
+        auto Copy = std::make_unique<TKind>(FParent, FBaseInfo.get(), FRectRight - FRectLeft + 1,
                                             FRectBottom - FRectTop + 1);
         Copy->SetScreen(FScreen);
         CloneThroughDatabase(*Copy);
@@ -415,7 +408,6 @@ private:
     TMonitorInfo* FScreen = nullptr;
     qint32 FRegionIndex = -1;
     bool FBoundsSync = false;
-    TTreeNode FNode = nullptr;
     bool FPlaying = false;
     qint32 FParamsId = 0;
     bool FReady = false;
@@ -440,11 +432,8 @@ private:
     mutable std::mutex FContentSizeLock;
     QSize FContentSize{1, 1};
 
-    TNotifyEvent FOnBaseInfoChange;
-    TNotifyEvent FOnPagesChange;
-    TSelectNodeEvent FOnSelectNode;
     TSelectEvent FOnSelect;
-    TNotifyEvent FOnBeginUpdate;
-    TNotifyEvent FOnEndUpdate;
-    TNotifyEvent FOnChange;
+    TUpdateEvent FOnBeginUpdate;
+    TUpdateEvent FOnEndUpdate;
+    TChangeTarget FChangeTarget;
 };

@@ -25,22 +25,22 @@ void TRegionList::SelectRegion(int AIndex)
     Selected->SetSelected(true);
 }
 
-void TRegionList::SetOnChange(const TNotifyEvent& AHandler)
+void TRegionList::SetChangeTarget(const TChangeTarget& ATarget)
 {
-    FOnChange = AHandler;
+    FChangeTarget = ATarget;
     for (TRegionInfo* Region : *this)
-        Region->SetOnChange(AHandler);
+        Region->SetNotifier(ATarget.Notifier());
 }
 
 void TRegionList::ItemAdded(TRegionInfo* ARegion)
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Children);
     if (ARegion)
-        ARegion->SetOnChange(FOnChange);
+        ARegion->SetNotifier(FChangeTarget.Notifier());
 }
 
 void TRegionList::ItemRemoving(TRegionInfo* ARegion)
 {
     Q_UNUSED(ARegion);
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::Children);
 }

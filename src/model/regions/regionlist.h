@@ -1,12 +1,13 @@
 // A program's regions: an owning list (TAutoFreeList) that frees a region when
-// it leaves the list or with the list, hands the project change handler to
-// every region and reports additions and removals through it.
+// it leaves the list or with the list, hands the project's notifier
+// to every region and announces additions and removals as Children of
+// its program.
 //
 // Runs on the user-interface thread.
 #pragma once
 
 #include "common/autofreelist.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/regions/regioninfo.h"
 
 class TRegionList : public TAutoFreeList<TRegionInfo>
@@ -26,16 +27,16 @@ public:
     // deselected, then the region at AIndex selected.
     void SelectRegion(int AIndex);
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    // Stores the handler and gives it to every region.
-    void SetOnChange(const TNotifyEvent& AHandler);
+    // Where the list announces (its program's target).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    // Stores ATarget and gives its notifier to every region.
+    void SetChangeTarget(const TChangeTarget& ATarget);
 
-    // Fires the list's OnChange (sender: the list), then gives the handler to
-    // ARegion.
+    // Announces Children, then gives the notifier to ARegion.
     void ItemAdded(TRegionInfo* ARegion);
-    // Fires the list's OnChange; the region is freed afterwards.
+    // Announces Children; the region is freed afterwards.
     void ItemRemoving(TRegionInfo* ARegion);
 
 private:
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

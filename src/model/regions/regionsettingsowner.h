@@ -43,7 +43,7 @@ public:
     virtual QRect GetLimitRect() const = 0;
     // Pixels per dot on the editing canvas.
     virtual int GetZoom() const = 0;
-    // Fires the region's OnBaseInfoChange with the region as sender.
+    // Announces Geometry of the region (a value was corrected on the way).
     virtual void FireBaseInfoChange() = 0;
     // Place the region's control on the canvas, in pixels (already zoomed).
     // A region without a control ignores them.

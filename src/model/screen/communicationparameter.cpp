@@ -18,28 +18,28 @@ TCommunicationParameter::~TCommunicationParameter() = default;
 void TCommunicationParameter::SetDelay(qint32 AValue)
 {
     FDelay = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TCommunicationParameter::SetFrameLength(qint32 AValue)
 {
     FFrameLength = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TCommunicationParameter::SetProtocolType(TProtocolType AValue)
 {
     FProtocolType = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
-void TCommunicationParameter::SetOnChange(const TNotifyEvent& AHandler)
+void TCommunicationParameter::SetChangeTarget(const TChangeTarget& ATarget)
 {
-    FOnChange = AHandler;
-    FSerialPortParameterInfo->SetOnChange(AHandler);
-    FNetWorkParameterInfo->SetOnChange(AHandler);
-    FDirectUdpParameterInfo->SetOnChange(AHandler);
-    FGprsParameterInfo->SetOnChange(AHandler);
+    FChangeTarget = ATarget;
+    FSerialPortParameterInfo->SetChangeTarget(ATarget);
+    FNetWorkParameterInfo->SetChangeTarget(ATarget);
+    FDirectUdpParameterInfo->SetChangeTarget(ATarget);
+    FGprsParameterInfo->SetChangeTarget(ATarget);
 }
 
 void TCommunicationParameter::ResetDirectUdp()

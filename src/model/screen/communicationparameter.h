@@ -7,7 +7,7 @@
 
 #include "model/screen/gprsparameterinfo.h"
 #include "model/screen/networkparameterinfo.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/screen/serialportparameterinfo.h"
 
 #include <QString>
@@ -48,17 +48,17 @@ public:
     // The parameters of the DirectUdp link.
     TNetWorkParameterInfo* DirectUdpParameterInfo() const { return FDirectUdpParameterInfo.get(); }
     TGprsParameterInfo* GprsParameterInfo() const { return FGprsParameterInfo.get(); }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
 
-    // Each stores the value and then fires OnChange, also when it is unchanged.
+    // Each stores the value and then announces the change, also when it is unchanged.
     void SetDelay(qint32 AValue);
     void SetFrameLength(qint32 AValue);
     void SetProtocolType(TProtocolType AValue);
-    // Stores the handler and gives it to the four parameter objects.
-    void SetOnChange(const TNotifyEvent& AHandler);
+    // Stores the change target and gives it to the four parameter objects.
+    void SetChangeTarget(const TChangeTarget& ATarget);
 
     // For the direct-UDP link being chosen: its parameters go back to the
-    // broadcast address (their OnChange fires) and FrameLength to 512
+    // broadcast address (their changes are announced) and FrameLength to 512
     // without an event.
     void ResetDirectUdp();
     // The screen's port as the main window shows it: the serial port's name,
@@ -79,7 +79,7 @@ public:
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // The same on the open project.
     void SaveToDatabase(int AId) const;
-    // Reads row AId without firing OnChange and then the four parameter rows
+    // Reads row AId without announcing a change and then the four parameter rows
     // it points to. A missing or unreadable row keeps the values of what it
     // describes.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
@@ -94,5 +94,5 @@ private:
     std::unique_ptr<TNetWorkParameterInfo> FNetWorkParameterInfo;
     std::unique_ptr<TNetWorkParameterInfo> FDirectUdpParameterInfo;
     std::unique_ptr<TGprsParameterInfo> FGprsParameterInfo;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

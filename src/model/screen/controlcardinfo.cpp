@@ -26,7 +26,7 @@ TControlCardInfo::TControlCardInfo()
 
 void TControlCardInfo::Changed()
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TControlCardInfo::SetModel(const QString& AValue) { FModel = AValue; Changed(); }

@@ -11,7 +11,7 @@
 // primaries, with or without grey).
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QString>
 
@@ -47,9 +47,9 @@ public:
     qint32 TagHValue() const { return FTagHValue; }
     qint32 ColorCount() const { return FColorCount; }
     qint32 GreyScale() const { return FGreyScale; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
 
-    // Each stores the value and then fires OnChange, also when it is unchanged.
+    // Each stores the value and then announces the change, also when it is unchanged.
     void SetModel(const QString& AValue);
     void SetVersion(const QString& AValue);
     void SetCapacity(qint32 AValue);
@@ -64,7 +64,7 @@ public:
     void SetTagHValue(qint32 AValue);
     void SetColorCount(qint32 AValue);
     void SetGreyScale(qint32 AValue);
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // The card's grey code as grey levels: 5 -> 32, 8 -> 256, else 0.
     static qint32 GreyCodeToLevels(qint32 ACode);
@@ -79,10 +79,10 @@ public:
     // The reply is checked whole before anything is applied: a blank reply
     // or an integer item whose value is not an integer changes nothing,
     // returns false and says why in *Error. Otherwise every recognised item
-    // is set through its setter in order (one OnChange each).
+    // is set through its setter in order (one change event each).
     bool ParseReply(const QString& AText, QString* Error = nullptr);
 
-    // SetModel with the source's model (one OnChange), then every other value
+    // SetModel with the source's model (one change event), then every other value
     // copied directly, without events.
     void Assign(const TControlCardInfo& ASource);
 
@@ -92,7 +92,7 @@ public:
     // The same on the open project.
     void SaveToDatabase(int AId) const;
     // Reads model, colour count and grey scale of row AId without firing
-    // OnChange (a stored colour count of 4 is read as 3); a missing row or a
+    // a change event (a stored colour count of 4 is read as 3); a missing row or a
     // failing read keeps every value.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
     // The same on the open project.
@@ -115,5 +115,5 @@ private:
     qint32 FTagHValue = 0;
     qint32 FColorCount = 0;
     qint32 FGreyScale = 0;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

@@ -95,7 +95,7 @@ TDisplayInfo::TDisplayInfo()
 
 void TDisplayInfo::Changed()
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TDisplayInfo::SetOpenScreen(bool AValue)

@@ -6,7 +6,7 @@
 // reply.
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QDateTime>
 #include <QString>
@@ -76,9 +76,9 @@ public:
     // Masks of the 13 flag bits 2, 4, ..., 8192 (bits 1 to 13).
     quint16 AutoOpenScreenBitControl() const { return FAutoOpenScreenBitControl; }
     quint16 AutoCloseScreenBitControl() const { return FAutoCloseScreenBitControl; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
 
-    // Each stores the value and then fires OnChange, also when it is unchanged.
+    // Each stores the value and then announces the change, also when it is unchanged.
     void SetOpenScreen(bool AValue);
     void SetTiming(const QDateTime& AValue);
     void SetAutoBright(bool AValue);
@@ -90,9 +90,9 @@ public:
     void SetAutoCloseScreenTime(const QDateTime& AValue);
     void SetAutoOpenScreenBitControl(quint16 AValue);
     void SetAutoCloseScreenBitControl(quint16 AValue);
-    // Stores without firing OnChange.
+    // Stores without announcing a change.
     void SetTimeBrightEnable(quint8 AValue);
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // The 31 values of ARecord in decimal joined by "|": Count, Flags,
     // DefaultBright, then per period Bright, start h/m/s, end h/m/s.
@@ -124,12 +124,12 @@ public:
     // case-sensitive and others are ignored). The reply is checked whole before
     // anything is applied; a blank reply or any malformed item changes nothing,
     // returns false and says why in *Error. Otherwise each item is applied in
-    // order through its setter (one OnChange per item, three for N
+    // order through its setter (one change event per item, three for N
     // and F).
     bool ParseStatusText(const QString& AText, QString* Error = nullptr);
 
-    // Copies everything but TimeBrightText and the handler: ten values through
-    // their setters (ten OnChange calls), then TimeBrightEnable and TimeBright
+    // Copies everything but TimeBrightText and the change target: ten values through
+    // their setters (ten change events), then TimeBrightEnable and TimeBright
     // directly.
     void Assign(const TDisplayInfo& ASource);
 
@@ -138,7 +138,7 @@ public:
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // The same on the open project.
     void SaveToDatabase(int AId) const;
-    // Reads the row AId without firing OnChange; a missing row or a failing
+    // Reads the row AId without announcing a change; a missing row or a failing
     // read keeps every value. Then, in every case, TimeBright is rebuilt from
     // TimeBrightText (all zero when that text is blank or malformed).
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
@@ -163,5 +163,5 @@ private:
     QDateTime FAutoCloseScreenTime;
     quint16 FAutoOpenScreenBitControl = DefaultBitControl;
     quint16 FAutoCloseScreenBitControl = DefaultBitControl;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

@@ -6,37 +6,37 @@
 void TGprsParameterInfo::SetModemId(const QString& AValue)
 {
     FModemId = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TGprsParameterInfo::SetIp(const QString& AValue)
 {
     FIp = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TGprsParameterInfo::SetPort(qint32 AValue)
 {
     FPort = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TGprsParameterInfo::SetAccount(const QString& AValue)
 {
     FAccount = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TGprsParameterInfo::SetPassword(const QString& AValue)
 {
     FPassword = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TGprsParameterInfo::SetEnableAuth(bool AValue)
 {
     FEnableAuth = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 std::unique_ptr<TGprsParameterInfo> TGprsParameterInfo::Clone() const
@@ -48,7 +48,7 @@ std::unique_ptr<TGprsParameterInfo> TGprsParameterInfo::Clone() const
     Result->FAccount = FAccount;
     Result->FPassword = FPassword;
     Result->FEnableAuth = FEnableAuth;
-    Result->FOnChange = FOnChange;
+    Result->FChangeTarget = FChangeTarget;
     return Result;
 }
 

@@ -5,7 +5,7 @@
 // the user configures them.
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/screen/protocolparameterinfo.h"
 
 #include <QString>
@@ -30,20 +30,20 @@ public:
     const QString& Account() const { return FAccount; }
     const QString& Password() const { return FPassword; }
     bool EnableAuth() const { return FEnableAuth; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
 
-    // Each stores the value and then fires OnChange, also when it is unchanged.
+    // Each stores the value and then announces the change, also when it is unchanged.
     void SetModemId(const QString& AValue);
     void SetIp(const QString& AValue);
     void SetPort(qint32 AValue);
     void SetAccount(const QString& AValue);
     void SetPassword(const QString& AValue);
     void SetEnableAuth(bool AValue);
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
-    // A new object with the same six values and the same OnChange handler.
+    // A new object with the same six values and the same change target.
     std::unique_ptr<TGprsParameterInfo> Clone() const;
-    // Copies the six values through the setters (six OnChange calls).
+    // Copies the six values through the setters (six change events).
     void Assign(const TGprsParameterInfo& ASource);
 
     // Writes row AId. Run it inside the caller's transaction: a failing
@@ -51,7 +51,7 @@ public:
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // The same on the open project.
     void SaveToDatabase(int AId) const;
-    // Reads row AId without firing OnChange; a missing row or a failing read
+    // Reads row AId without announcing a change; a missing row or a failing read
     // keeps every value.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
     // The same on the open project.
@@ -64,5 +64,5 @@ private:
     QString FAccount = QStringLiteral("admin");
     QString FPassword;
     bool FEnableAuth = false;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

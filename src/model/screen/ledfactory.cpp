@@ -52,17 +52,18 @@ TLedFactory::~TLedFactory()
 {
     // The programs and parameters leave with the screen; the project handler
     // has heard of the screen's removal already (or the program is ending).
-    SetOnChange(nullptr);
+    SetNotifier(nullptr);
     FMonitorInfo->SetOnColorModeChange(nullptr);
     FPrograms.reset();
 }
 
-void TLedFactory::SetOnChange(const TNotifyEvent& AHandler)
+void TLedFactory::SetNotifier(TProjectNotifier* ANotifier)
 {
-    FOnChange = AHandler;
-    FMonitorInfo->SetOnChange(AHandler);
-    // The list hands it on to every program, and each program to its regions.
-    FPrograms->SetOnChange(AHandler);
+    FChangeTarget = TChangeTarget(ANotifier, static_cast<const TLedFactory*>(this));
+    FMonitorInfo->SetChangeTarget(FChangeTarget);
+    // The list announces as this screen and hands the notifier on to every
+    // program, and each program to its regions.
+    FPrograms->SetChangeTarget(FChangeTarget);
 }
 
 TProgramInfo* TLedFactory::GetCurrentProgram() const

@@ -1,5 +1,5 @@
 // One screen (LED sign) of the project: its parameters (TMonitorInfo) and its
-// programs in play order. The screen hands the project's change handler down
+// programs in play order. The screen hands the project's change notifier down
 // to everything it owns, writes, reads, deletes and copies its rows in the
 // project database, checks its programs' regions for overlaps before a send,
 // and answers the limit questions the card model puts before programs and
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "model/database.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QString>
 #include <QVariantList>
@@ -30,15 +30,12 @@ class TProgramList;
 class TLedFactory : public DataBase
 {
 public:
-    // The screen's node in the editor's project tree: an opaque handle.
-    using TTreeNode = void*;
-
     // An empty screen with default parameters and no programs. Programs this
     // screen creates (load, clone) make their views on AViewOwner (may be
     // null: headless views).
     explicit TLedFactory(QObject* AViewOwner = nullptr);
     // Frees the programs (and their regions), then the parameters. No change
-    // handler is called while they go.
+    // change is announced while they go.
     ~TLedFactory() override;
     TLedFactory(const TLedFactory&) = delete;
     TLedFactory& operator=(const TLedFactory&) = delete;
@@ -51,12 +48,11 @@ public:
     // Owned, never null.
     TMonitorInfo* MonitorInfo() const { return FMonitorInfo.get(); }
     TProgramList* Programs() const { return FPrograms.get(); }
-    TTreeNode TreeNode() const { return FTreeNode; }
-    void SetTreeNode(TTreeNode AValue) { FTreeNode = AValue; }
     // The program being edited, set by the main window; 0.
     qint32 CurrentProgramIndex() const { return FCurrentProgramIndex; }
     void SetCurrentProgramIndex(qint32 AValue) { FCurrentProgramIndex = AValue; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    // Where the screen announces its changes (naming itself).
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
     // The current program's preview runs; false.
     bool Previewing() const { return FPreviewing; }
     // The editor zoom of this screen, kept for the main window; 1.
@@ -70,10 +66,11 @@ public:
     QObject* ViewOwner() const { return FViewOwner; }
     void SetViewOwner(QObject* AValue) { FViewOwner = AValue; }
 
-    // Stores the handler and hands it to the parameters (with the display
-    // settings, link parameters and card information), the program list and
-    // every program (with their regions).
-    void SetOnChange(const TNotifyEvent& AHandler);
+    // Announces this screen's changes through ANotifier (null: none) and
+    // hands it to the parameters (with the display settings, link parameters
+    // and card information), the program list and every program (with their
+    // regions).
+    void SetNotifier(TProjectNotifier* ANotifier);
 
     // Programs ------------------------------------------------------------------
     // Null without programs; else the program at CurrentProgramIndex, or the
@@ -162,9 +159,8 @@ private:
     // at the parameters) go first.
     std::unique_ptr<TMonitorInfo> FMonitorInfo;
     std::unique_ptr<TProgramList> FPrograms;
-    TTreeNode FTreeNode = nullptr;
     qint32 FCurrentProgramIndex = 0;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
     bool FPreviewing = false;
     qint32 FZoom = 1;
     QVariantList FSendTextSettings;

@@ -3,11 +3,11 @@
 TLedFactoryList::TLedFactoryList()
 {
     OnItemAdded = [this](TLedFactory* AScreen) {
-        FireNotify(FOnChange, this);
+        FChangeTarget.Announce(TChangedProperty::Children);
         if (AScreen)
-            AScreen->SetOnChange(FOnChange);
+            AScreen->SetNotifier(FChangeTarget.Notifier());
     };
-    OnBeforeFree = [this](TLedFactory*) { FireNotify(FOnChange, this); };
+    OnBeforeFree = [this](TLedFactory*) { FChangeTarget.Announce(TChangedProperty::Children); };
 }
 
 TLedFactoryList::~TLedFactoryList()
@@ -19,9 +19,9 @@ TLedFactoryList::~TLedFactoryList()
     Clear();
 }
 
-void TLedFactoryList::SetOnChange(const TNotifyEvent& AHandler)
+void TLedFactoryList::SetNotifier(TProjectNotifier* ANotifier)
 {
-    FOnChange = AHandler;
+    FChangeTarget = TChangeTarget(ANotifier, static_cast<const TLedFactoryList*>(this));
     for (TLedFactory* Screen : *this)
-        Screen->SetOnChange(AHandler);
+        Screen->SetNotifier(ANotifier);
 }

@@ -167,9 +167,9 @@ TMonitorInfo::TMonitorInfo()
 
 TMonitorInfo::~TMonitorInfo() = default;
 
-void TMonitorInfo::Changed()
+void TMonitorInfo::Changed(TChangedProperties AProperties)
 {
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(AProperties);
 }
 
 void TMonitorInfo::UpdateColorFilter() const
@@ -180,7 +180,7 @@ void TMonitorInfo::UpdateColorFilter() const
 void TMonitorInfo::SetName(const QString& AValue)
 {
     FName = AValue;
-    Changed();
+    Changed(TChangedProperty::Name);
 }
 
 void TMonitorInfo::SetWidth(qint32 AValue)
@@ -189,8 +189,7 @@ void TMonitorInfo::SetWidth(qint32 AValue)
     if (AValue == FWidth)
         return;
     FWidth = AValue;
-    FireNotify(FOnSizeChange, this);
-    Changed();
+    Changed(TChangedProperty::ScreenSize);
 }
 
 void TMonitorInfo::SetHeight(qint32 AValue)
@@ -199,8 +198,7 @@ void TMonitorInfo::SetHeight(qint32 AValue)
     if (AValue == FHeight)
         return;
     FHeight = AValue;
-    FireNotify(FOnSizeChange, this);
-    Changed();
+    Changed(TChangedProperty::ScreenSize);
 }
 
 quint8 TMonitorInfo::NormalizeColorMode(int AValue)
@@ -217,7 +215,7 @@ void TMonitorInfo::SetColorMode(int AValue)
         if (FOnColorModeChange)
             FOnColorModeChange(Mode);
     }
-    Changed();
+    Changed(TChangedProperty::ColorMode);
 }
 
 void TMonitorInfo::SetColorGrayed(int AValue)
@@ -227,7 +225,7 @@ void TMonitorInfo::SetColorGrayed(int AValue)
         FColorGrayed = Grey;
         UpdateColorFilter();
     }
-    Changed();
+    Changed(TChangedProperty::ColorMode);
 }
 
 void TMonitorInfo::SetThreshold(qint32 AValue)
@@ -304,12 +302,12 @@ bool TMonitorInfo::SetGammaReviseValue(float AValue)
     return true;
 }
 
-void TMonitorInfo::SetOnChange(const TNotifyEvent& AHandler)
+void TMonitorInfo::SetChangeTarget(const TChangeTarget& ATarget)
 {
-    FOnChange = AHandler;
-    FDisplayInfo->SetOnChange(AHandler);
-    FCommunicationParameter->SetOnChange(AHandler);
-    FControlCardInfo->SetOnChange(AHandler);
+    FChangeTarget = ATarget;
+    FDisplayInfo->SetChangeTarget(ATarget);
+    FCommunicationParameter->SetChangeTarget(ATarget);
+    FControlCardInfo->SetChangeTarget(ATarget);
 }
 
 TLedRect TMonitorInfo::GetBounds() const

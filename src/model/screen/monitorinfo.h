@@ -22,7 +22,7 @@
 #include "model/screen/controlcardinfo.h"
 #include "model/database.h"
 #include "model/screen/displayinfo.h"
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 
 #include <QString>
 #include <functional>
@@ -98,37 +98,36 @@ public:
     TCommunicationParameter* CommunicationParameter() const { return FCommunicationParameter.get(); }
     TControlCardInfo* ControlCardInfo() const { return FControlCardInfo.get(); }
 
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
     const TColorModeChangeEvent& OnColorModeChange() const { return FOnColorModeChange; }
-    const TNotifyEvent& OnSizeChange() const { return FOnSizeChange; }
 
-    // Setters that fire OnChange (the sender is this object) -----------------
-    // Stores the name and fires OnChange, also when it is unchanged.
+    // Setters that announce a change of the screen ---------------------------
+    // Stores the name and announces Name, also when it is unchanged.
     void SetName(const QString& AValue);
     // A value below 1 is taken as 1. Nothing happens when the size does not
-    // change; else stores it and fires OnSizeChange, then OnChange.
+    // change; else stores it and announces ScreenSize.
     void SetWidth(qint32 AValue);
     void SetHeight(qint32 AValue);
     // The value is normalised first (NormalizeColorMode: 3, the old full
     // colour, and anything above become 2). When it differs: stores it, sets
     // the colour filter to (ColorMode + 1, ColorGrayed) and calls
-    // OnColorModeChange. OnChange fires in every case.
+    // OnColorModeChange. a change event fires in every case.
     void SetColorMode(int AValue);
     // The value is kept in 0..2. When it differs: stores it and sets the
-    // colour filter to (ColorMode + 1, ColorGrayed). OnChange in every case.
+    // colour filter to (ColorMode + 1, ColorGrayed). The change is announced in every case.
     void SetColorGrayed(int AValue);
-    // Nothing when unchanged; else stores it and fires OnChange.
+    // Nothing when unchanged; else stores it and announces the change.
     void SetThreshold(qint32 AValue);
     // Nothing at all when AIndex is the current index. Otherwise, with a
     // non-empty scan-setting list: an index inside it is stored with a copy
     // of its entry, one outside it stores index 0 and entry 0; an empty list
-    // stores nothing. Then OnChange fires. To copy the entry of the current
+    // stores nothing. Then the change is announced. To copy the entry of the current
     // index again, set -1 first.
     void SetScanSetIndex(qint32 AIndex);
-    // Copies ACardInfo into the owned card information (its Assign), then OnChange.
+    // Copies ACardInfo into the owned card information (its Assign), then announces the change.
     void SetControlCardInfo(const TControlCardInfo& ACardInfo);
     // The card information takes the model name, colour count, grey code and
-    // capacity (KB x 1024, kept within 32 bits) of ARecord, then OnChange.
+    // capacity (KB x 1024, kept within 32 bits) of ARecord, then announces the change.
     // A record without a name (a model the table lacks) changes nothing.
     void ApplyCardModelRecord(const TCardModelInfo& ARecord);
     // Stores the flag; true also runs ResetDefaultParams.
@@ -155,12 +154,11 @@ public:
     void SetOcStatus(quint8 AValue) { FOcStatus = AValue; }
 
     // Callbacks -------------------------------------------------------------
-    // Stores the project change handler and hands it to the display settings,
-    // the link parameters (and their four parameter objects) and the card
-    // information.
-    void SetOnChange(const TNotifyEvent& AHandler);
+    // Where the screen's changes are announced (its owner's target, naming
+    // the screen); handed to the display settings, the link parameters (and
+    // their four parameter objects) and the card information.
+    void SetChangeTarget(const TChangeTarget& ATarget);
     void SetOnColorModeChange(const TColorModeChangeEvent& AHandler) { FOnColorModeChange = AHandler; }
-    void SetOnSizeChange(const TNotifyEvent& AHandler) { FOnSizeChange = AHandler; }
 
     // Queries ---------------------------------------------------------------
     // (0, 0, Width, Height).
@@ -233,7 +231,7 @@ public:
 private:
     // The name as stored: Name, or Name + tab + NameSuffix when there is a suffix.
     QString StoredName() const;
-    void Changed();
+    void Changed(TChangedProperties AProperties = TChangedProperty::ScreenSettings);
     void UpdateColorFilter() const;
     // The scan-setting rule of SetScanSetIndex without the shortcut for an
     // unchanged index and without an event.
@@ -263,7 +261,6 @@ private:
     std::unique_ptr<TCommunicationParameter> FCommunicationParameter;
     std::unique_ptr<TControlCardInfo> FControlCardInfo;
     bool FUseDefaultParams = false;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
     TColorModeChangeEvent FOnColorModeChange;
-    TNotifyEvent FOnSizeChange;
 };

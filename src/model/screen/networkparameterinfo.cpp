@@ -11,25 +11,25 @@ TNetWorkParameterInfo::TNetWorkParameterInfo(const QString& AIp, qint32 APort)
 void TNetWorkParameterInfo::SetIp(const QString& AValue)
 {
     FIp = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TNetWorkParameterInfo::SetPort(qint32 AValue)
 {
     FPort = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TNetWorkParameterInfo::SetGateway(const QString& AValue)
 {
     FGateway = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TNetWorkParameterInfo::SetSubnetMask(const QString& AValue)
 {
     FSubnetMask = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TNetWorkParameterInfo::SetBroadcast()

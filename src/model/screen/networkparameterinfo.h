@@ -4,7 +4,7 @@
 // as one row of table NetWorkParams.
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/screen/protocolparameterinfo.h"
 
 #include <QString>
@@ -25,19 +25,19 @@ public:
     qint32 Port() const { return FPort; }
     const QString& Gateway() const { return FGateway; }
     const QString& SubnetMask() const { return FSubnetMask; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
 
-    // Each stores the value and then fires OnChange, also when it is unchanged.
+    // Each stores the value and then announces the change, also when it is unchanged.
     void SetIp(const QString& AValue);
     void SetPort(qint32 AValue);
     void SetGateway(const QString& AValue);
     void SetSubnetMask(const QString& AValue);
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
     // Ip "255.255.255.255" and Port 8888, through the setters.
     void SetBroadcast();
 
-    // Copies the four values through the setters (four OnChange calls).
+    // Copies the four values through the setters (four change events).
     void Assign(const TNetWorkParameterInfo& ASource);
 
     // Writes row AId. Run it inside the caller's transaction: a failing
@@ -45,7 +45,7 @@ public:
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // The same on the open project.
     void SaveToDatabase(int AId) const;
-    // Reads row AId without firing OnChange; a missing row or a failing read
+    // Reads row AId without announcing a change; a missing row or a failing read
     // keeps every value.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
     // The same on the open project.
@@ -56,5 +56,5 @@ private:
     qint32 FPort = 5050;
     QString FGateway = QStringLiteral("192.168.1.1");
     QString FSubnetMask = QStringLiteral("255.255.255.0");
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };

@@ -6,13 +6,13 @@
 void TSerialPortParameterInfo::SetPortName(const QString& AValue)
 {
     FPortName = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TSerialPortParameterInfo::SetBaudRate(qint32 AValue)
 {
     FBaudRate = AValue;
-    FireNotify(FOnChange, this);
+    FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
 void TSerialPortParameterInfo::Assign(const TSerialPortParameterInfo& ASource)

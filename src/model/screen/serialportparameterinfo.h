@@ -2,7 +2,7 @@
 // its baud rate. Stored as one row of table SerialPortParams.
 #pragma once
 
-#include "common/notifyevent.h"
+#include "model/project/projectnotifier.h"
 #include "model/screen/protocolparameterinfo.h"
 
 #include <QString>
@@ -19,14 +19,14 @@ public:
 
     const QString& PortName() const { return FPortName; }
     qint32 BaudRate() const { return FBaudRate; }
-    const TNotifyEvent& OnChange() const { return FOnChange; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
 
-    // Each stores the value and then fires OnChange, also when it is unchanged.
+    // Each stores the value and then announces the change, also when it is unchanged.
     void SetPortName(const QString& AValue);
     void SetBaudRate(qint32 AValue);
-    void SetOnChange(const TNotifyEvent& AHandler) { FOnChange = AHandler; }
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
 
-    // Copies both values through the setters (two OnChange calls).
+    // Copies both values through the setters (two change events).
     void Assign(const TSerialPortParameterInfo& ASource);
 
     // Writes row AId. Run it inside the caller's transaction: a failing
@@ -34,7 +34,7 @@ public:
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // The same on the open project.
     void SaveToDatabase(int AId) const;
-    // Reads row AId without firing OnChange; a missing row or a failing read
+    // Reads row AId without announcing a change; a missing row or a failing read
     // keeps both values.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
     // The same on the open project.
@@ -43,5 +43,5 @@ public:
 private:
     QString FPortName = QStringLiteral("COM1");
     qint32 FBaudRate = 57600;
-    TNotifyEvent FOnChange;
+    TChangeTarget FChangeTarget;
 };
