@@ -24,7 +24,7 @@ std::unique_ptr<TFlashTextRegionInfo> MakeRegion(int AWidth = 64, int AHeight = 
     Base.SetY(0);
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
-    auto Region = std::make_unique<TFlashTextRegionInfo>(nullptr, &Base, nullptr, 128, 64);
+    auto Region = std::make_unique<TFlashTextRegionInfo>(nullptr, &Base, 128, 64);
     Region->SetScreen(AScreen);
     TLedFontInfo Font = Region->FontInfo();
     Font.Name = QStringLiteral("Arial");
@@ -186,7 +186,7 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
             Saved->SaveToDatabase(Id);
             Transaction.Commit();
         }
-        TFlashTextRegionInfo Loaded(nullptr, nullptr, nullptr, 8, 8);
+        TFlashTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
         Loaded.LoadFromDatabase(Id++);
         EXPECT_EQ(Loaded.FontInfo().Name, Saved->FontInfo().Name);
         EXPECT_EQ(Loaded.FontInfo().Size, Saved->FontInfo().Size);
@@ -204,7 +204,7 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
 
     // A damaged colour list ends at its first bad piece.
     dm().Execute(QStringLiteral("update FlashTextRegionParams set RandomColors='255,65280,x,255'"));
-    TFlashTextRegionInfo Damaged(nullptr, nullptr, nullptr, 8, 8);
+    TFlashTextRegionInfo Damaged(nullptr, nullptr, 8, 8);
     Damaged.LoadFromDatabase(1);
     EXPECT_EQ(Damaged.CharColors(), (QList<TLedColor>{TLedColor::Create(255), TLedColor::Create(65280)}));
 }

@@ -377,7 +377,7 @@ std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObje
     case TRegionType::Char:
         return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     case TRegionType::FlashText:
-        return std::make_unique<TFlashTextRegionInfo>(AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight);
+        return std::make_unique<TFlashTextRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
     }
     return nullptr;
 }

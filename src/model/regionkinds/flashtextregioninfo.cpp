@@ -53,9 +53,9 @@ void DrawOverBlackTransparent(QImage& ABitmap, const QImage& AFrame)
 
 } // namespace
 
-TFlashTextRegionInfo::TFlashTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode,
+TFlashTextRegionInfo::TFlashTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                            qint32 AMaxWidth, qint32 AMaxHeight)
-    : TRegionInfo(TRegionType::FlashText, AOwner, ABaseInfo, ANode, AMaxWidth, AMaxHeight)
+    : TRegionInfo(TRegionType::FlashText, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
     FFontInfo.Name = GLanguageHandler()->GetDefaultFontName().left(TLedFontInfo::MaxNameLength);
     FFontInfo.Size = GLanguageHandler()->GetDefaultFontSize();

@@ -36,7 +36,7 @@ public:
     // The common region construction (see TRegionInfo), then the defaults:
     // the language's default font name and size, colour 255 (no pattern, not
     // random), no text; display style 0 (HeartBeat), speed 1, stay 0.
-    TFlashTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, TTreeNode ANode, qint32 AMaxWidth,
+    TFlashTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseInfo, qint32 AMaxWidth,
                          qint32 AMaxHeight);
     ~TFlashTextRegionInfo() override;
 
