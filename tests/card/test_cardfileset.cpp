@@ -46,7 +46,7 @@ TKind* AddRegion(TProgramInfo& AProgram, int AX, int AY, int AWidth, int AHeight
     Base.SetWidth(AWidth);
     Base.SetHeight(AHeight);
     Base.SetName(AName);
-    auto* Region = new TKind(nullptr, &Base, nullptr, 256, 128);
+    auto* Region = new TKind(nullptr, &Base, 256, 128);
     AProgram.Regions()->Add(Region);
     return Region;
 }

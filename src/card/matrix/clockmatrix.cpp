@@ -119,36 +119,37 @@ void ClockMatrix::LayoutClock(const TClockRegionInfo& ARegion, ClockBinaryMatrix
     const TFont& Font = ARegion.Font();
     int Width = 0;
     int Height = 0;
+    const TClockPieceLayout Layout = ARegion.PieceLayout();
     std::unique_ptr<TLedBitmap> Fixed;
     if (ARegion.EnabledText() && !ARegion.Text().isEmpty()) {
         Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, ARegion.Text(), 0);
-        ClockMaker::AddPieceSize(Fixed.get(), Width, Height, ARegion, false);
+        ClockMaker::AddPieceSize(Fixed.get(), Width, Height, Layout, false);
     }
-    const std::array<QString, 3> Texts = ClockMaker::GetClockTexts(ARegion);
+    const std::array<QString, 3> Texts = ARegion.GetClockTexts();
     QList<int> DatePositions;
     QList<int> WeekPositions;
     QList<int> TimePositions;
     const auto Date = MakePartBitmap(Texts[0], Font, ARegion.DateColor(), ABackground, DatePositions);
-    ClockMaker::AddPieceSize(Date.get(), Width, Height, ARegion, !(ARegion.ShowTime() || ARegion.ShowWeek()));
+    ClockMaker::AddPieceSize(Date.get(), Width, Height, Layout, !(ARegion.ShowTime() || ARegion.ShowWeek()));
     const auto Week = MakePartBitmap(WeekLayoutText(Texts[1], ARegion.WeekFormat()), Font, ARegion.WeekColor(),
                                      ABackground, WeekPositions);
-    ClockMaker::AddPieceSize(Week.get(), Width, Height, ARegion, !ARegion.ShowTime());
+    ClockMaker::AddPieceSize(Week.get(), Width, Height, Layout, !ARegion.ShowTime());
     const auto Time = MakePartBitmap(Texts[2], Font, ARegion.TimeColor(), ABackground, TimePositions);
-    ClockMaker::AddPieceSize(Time.get(), Width, Height, ARegion, true);
+    ClockMaker::AddPieceSize(Time.get(), Width, Height, Layout, true);
 
     const int X = (Content.Width - Width) / 2;
     const int Y = (Content.Height - Height) / 2;
     int Pos = 0;
     {
         QPainter Painter(&Canvas.Image());
-        ClockMaker::PlacePiece(Fixed.get(), Pos, ARegion, Painter, X, Y);
+        ClockMaker::PlacePiece(Fixed.get(), Pos, Layout, Painter, X, Y);
         auto PlaceDate = [&] {
-            const QPoint Place = ClockMaker::PlacePiece(Date.get(), Pos, ARegion, Painter, X, Y);
+            const QPoint Place = ClockMaker::PlacePiece(Date.get(), Pos, Layout, Painter, X, Y);
             if (Date)
                 SetDatePositions(AInfo, ARegion.DateFormatIndex(), Place, DatePositions);
         };
         auto PlaceWeek = [&] {
-            const QPoint Place = ClockMaker::PlacePiece(Week.get(), Pos, ARegion, Painter, X, Y);
+            const QPoint Place = ClockMaker::PlacePiece(Week.get(), Pos, Layout, Painter, X, Y);
             if (Week)
                 SetWeekPosition(AInfo, Place, WeekPositions);
         };
@@ -159,7 +160,7 @@ void ClockMatrix::LayoutClock(const TClockRegionInfo& ARegion, ClockBinaryMatrix
             PlaceDate();
             PlaceWeek();
         }
-        const QPoint Place = ClockMaker::PlacePiece(Time.get(), Pos, ARegion, Painter, X, Y);
+        const QPoint Place = ClockMaker::PlacePiece(Time.get(), Pos, Layout, Painter, X, Y);
         if (Time)
             SetTimePositions(AInfo, Place, TimePositions);
     }
