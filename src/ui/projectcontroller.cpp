@@ -314,7 +314,18 @@ void TProjectController::ActionExportProjectExecute()
                                       FForm.WindowText(QStringLiteral("Messages.ExportProjectPrompt"), QStringLiteral("导出工程到...")), QString());
     if (Folder.isEmpty())
         return;
-    CopyFolderFiles(GSystemConfigHandler()->GetProjectFolder(), Folder);
+    ReportCopyFailures(CopyFolderFiles(GSystemConfigHandler()->GetProjectFolder(), Folder));
+}
+
+void TProjectController::ReportCopyFailures(const QStringList& AFailures)
+{
+    if (AFailures.isEmpty())
+        return;
+    ShowWarningBox(&FForm,
+                   FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"),
+                                    QStringLiteral("以下文件未能复制：")) +
+                       QStringLiteral("\r\n") + AFailures.join(QStringLiteral("\r\n")),
+                   FForm.Title());
 }
 
 void TProjectController::ActionImportProjectExecute()
@@ -347,7 +358,7 @@ void TProjectController::ActionImportProjectExecute()
     FForm.FreeScreens();
     dm().OpenDatabase(QString());
     if (!SameFolder)
-        CopyFolderFiles(Source.absolutePath(), ProjectFolder);
+        ReportCopyFailures(CopyFolderFiles(Source.absolutePath(), ProjectFolder));
     const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
     LoadProject(Target);
     FProjectFileName = Target;

@@ -70,6 +70,9 @@ public:
     void SetFileDialogHook(TFileDialogHook AHook) { FFileDialogHook = std::move(AHook); }
 
 private:
+    // Shows the lines a folder copy (export, import) returned, one per file or
+    // folder that could not be copied; nothing when every file was copied.
+    void ReportCopyFailures(const QStringList& AFailures);
     // Opens FileName; when it opened, the project (canvas, tree, screens)
     // is replaced by it and the first region (or program, or screen) is
     // selected. False, with the message shown, when it fails: the project

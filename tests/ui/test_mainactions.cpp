@@ -497,6 +497,18 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.ProjectFileName()).fileName();
     EXPECT_TRUE(QFileInfo::exists(Exported));
 
+    // A target that cannot be made (a folder below a file) is reported.
+    {
+        QFile Blocker(FFolder.File(QStringLiteral("NotAFolder")));
+        ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+    }
+    FChosenFolder = FFolder.File(QStringLiteral("NotAFolder/Exported"));
+    FBoxes->ClearRequests();
+    Form.Project().ActionExportProjectExecute();
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts().front().contains(QStringLiteral("NotAFolder")));
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+
     // Import of a folder whose project file has the open file's name: asked
     // first; No keeps everything.
     {
