@@ -4,12 +4,14 @@
 #include "effects/animator01.h"
 #include "effects/animator33.h"
 
+#include "transitiontesting.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr quint32 Background = 0xFF000000u; // the colour filter's default colour, opaque black
+using namespace TransitionTesting;
 
 // A page whose every dot has a colour of its own (never the background).
 TLedBitmap MakePage(int Width, int Height, quint8 Tint = 0x80)
@@ -19,42 +21,6 @@ TLedBitmap MakePage(int Width, int Height, quint8 Tint = 0x80)
         for (int X = 0; X < Width; ++X)
             Page.SetPixelColor(X, Y, TLedColor::FromArgb(MakeColor(255, 10 + 20 * X, 20 + 40 * Y, Tint)));
     return Page;
-}
-
-using TExpected = std::function<quint32(int X, int Y)>;
-
-// Compares every dot; reports the first few differences.
-void ExpectFrame(const TLedBitmap* Frame, int Width, int Height, const TExpected& Expected, const std::string& What)
-{
-    ASSERT_NE(Frame, nullptr) << What;
-    ASSERT_EQ(Frame->GetWidth(), Width) << What;
-    ASSERT_EQ(Frame->GetHeight(), Height) << What;
-    int Differences = 0;
-    for (int Y = 0; Y < Height; ++Y) {
-        for (int X = 0; X < Width; ++X) {
-            const quint32 Actual = Frame->GetPixelColor(X, Y).Argb;
-            const quint32 Wanted = Expected(X, Y);
-            if (Actual != Wanted && ++Differences <= 4)
-                ADD_FAILURE() << What << ": dot (" << X << ", " << Y << ") is " << std::hex << Actual << ", expected "
-                              << Wanted;
-        }
-    }
-}
-
-// A transition of Type on a copy of Page, with output Width x Height.
-std::unique_ptr<Effect> MakeEffect(AnimateType Type, const TLedBitmap& Page, int Width, int Height)
-{
-    auto Transition = CreateTransition(Type);
-    auto Pages = std::make_unique<Effect::TPageList>();
-    Pages->Add(new TLedBitmap(Page.Image().copy()));
-    Transition->Init(std::move(Pages), Width, Height);
-    return Transition;
-}
-
-// Shows the page where Inside holds, the background elsewhere.
-TExpected Shape(const TLedBitmap& Page, std::function<bool(int X, int Y)> Inside)
-{
-    return [&Page, Inside](int X, int Y) { return Inside(X, Y) ? Page.GetPixelColor(X, Y).Argb : Background; };
 }
 
 class Transitions : public ::testing::Test

@@ -3,6 +3,7 @@
 #include "card/files/cardfilemessages.h"
 #include "card/files/datastructbinarywriter.h"
 #include "card/matrix/binarymatrixinfo.h"
+#include "card/matrix/carddigitsinfo.h"
 #include "common/ibuffer.h"
 #include "common/loghandler.h"
 
@@ -48,6 +49,15 @@ int ACFBinaryFile::WriteBorderRecord(IBuffer& ABuffer, const BinaryMatrixInfo& A
     const int At = ABuffer.Position();
     DataStructBinaryWriter::WriteBorder(ABuffer, AInfo.Border);
     return At;
+}
+
+int ACFBinaryFile::WriteDigitsRecord(IBuffer& ABuffer, const CardDigitsInfo& ADigits)
+{
+    for (quint8 Size : {ADigits.DigitWidth, ADigits.DigitHeight, ADigits.CellWidth, ADigits.CellHeight})
+        ABuffer.PutByte(Size);
+    ABuffer.PutInt16(ADigits.Left);
+    ABuffer.PutInt16(ADigits.Top);
+    return WritePlaceholder(ABuffer, 1);
 }
 
 void ACFBinaryFile::WriteBorderFrames(IBuffer& ABuffer, int ABorderAt, const BinaryMatrixInfo& AInfo) const

@@ -6,6 +6,7 @@
 #include "card/files/binaryfilebase.h"
 
 class BinaryMatrixInfo;
+class CardDigitsInfo;
 
 class ACFBinaryFile : public BinaryFileBase
 {
@@ -29,4 +30,8 @@ protected:
     static int WriteBorderRecord(IBuffer& ABuffer, const BinaryMatrixInfo& AInfo);
     // Patches the border record at ABorderAt, then writes the border frames.
     void WriteBorderFrames(IBuffer& ABuffer, int ABorderAt, const BinaryMatrixInfo& AInfo) const;
+    // The digit record of a timing or temperature area: digit and cell sizes
+    // (bytes), left and top (16 bits), then the digits' offset as a
+    // placeholder, whose place it returns for patching before the digits.
+    static int WriteDigitsRecord(IBuffer& ABuffer, const CardDigitsInfo& ADigits);
 };

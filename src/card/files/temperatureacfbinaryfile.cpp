@@ -15,11 +15,7 @@ void TemperatureACFBinaryFile::WriteBody(IBuffer& ABuffer)
     ABuffer.PutInt16(FInfo.Correction);
     ABuffer.PutInt16(FInfo.Flags);
     const CardDigitsInfo& Digits = FInfo.Digits;
-    for (quint8 Size : {Digits.DigitWidth, Digits.DigitHeight, Digits.CellWidth, Digits.CellHeight})
-        ABuffer.PutByte(Size);
-    ABuffer.PutInt16(Digits.Left);
-    ABuffer.PutInt16(Digits.Top);
-    const int DigitsAt = WritePlaceholder(ABuffer, 1);
+    const int DigitsAt = WriteDigitsRecord(ABuffer, Digits);
     ABuffer.PutInt16(FInfo.UnitWidth);
     ABuffer.PutInt16(FInfo.UnitHeight);
     const int UnitAt = WritePlaceholder(ABuffer, 1);

@@ -21,11 +21,7 @@ void TimingACFBinaryFile::WriteBody(IBuffer& ABuffer)
                         FInfo.DestSecond})
         ABuffer.PutByte(Part);
     const CardDigitsInfo& Digits = FInfo.Digits;
-    for (quint8 Size : {Digits.DigitWidth, Digits.DigitHeight, Digits.CellWidth, Digits.CellHeight})
-        ABuffer.PutByte(Size);
-    ABuffer.PutInt16(Digits.Left);
-    ABuffer.PutInt16(Digits.Top);
-    const int DigitsAt = WritePlaceholder(ABuffer, 1);
+    const int DigitsAt = WriteDigitsRecord(ABuffer, Digits);
     ABuffer.PutInt16(FInfo.UnitsWidth);
     ABuffer.PutInt16(FInfo.UnitsHeight);
     const int UnitsAt = WritePlaceholder(ABuffer, 1);
