@@ -316,7 +316,7 @@ int ListFolderFiles(const QString& Folder, const QString& Mask, QStringList& Lis
         if (!Created.isValid())
             Created = Info.metadataChangeTime();
         Found.append({QDir::fromNativeSeparators(Dir.absolutePath()) + QLatin1Char('/') + Info.fileName(),
-                      Created.isValid() ? Created.toSecsSinceEpoch() : 0});
+                      Created.isValid() ? Created.toMSecsSinceEpoch() : 0});
     }
     if (SortByCreation)
         std::stable_sort(Found.begin(), Found.end(), [](const TEntry& A, const TEntry& B) { return A.Created < B.Created; });

@@ -162,17 +162,16 @@ TEST(CommonRoutines, FilesAndFolders)
     EXPECT_TRUE(List[0].endsWith(QStringLiteral("/a.log")));
     EXPECT_EQ(ListFolderFiles(QString(), QStringLiteral("*"), List, false), 0);
 
-    // By creation, which counts whole seconds: "z" made a second before "y"
-    // comes first, whatever the folder's own order or the names say.
+    // By creation: "z" made a second before "y" comes first, whatever the
+    // folder's own order or the names say. The file system's clock may lag the
+    // wall clock by a tick, so the gap is a whole second, not just a new second.
     QTemporaryDir Aged;
     const auto Make = [&Aged](const char* AName) {
         QFile F(Aged.filePath(QString::fromLatin1(AName)));
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     };
     Make("z.log");
-    const qint64 Second = QDateTime::currentSecsSinceEpoch();
-    while (QDateTime::currentSecsSinceEpoch() == Second)
-        QThread::msleep(10);
+    QThread::msleep(1100);
     Make("y.log");
     ASSERT_EQ(ListFolderFiles(Aged.path(), QStringLiteral("*.log"), List, true), 2);
     EXPECT_TRUE(List[0].endsWith(QStringLiteral("/z.log"))) << List.join(QLatin1Char(' ')).toStdString();
