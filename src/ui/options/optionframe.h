@@ -1,0 +1,56 @@
+// Base of the option frames shown beside the canvas for the selected region
+// or program. Each frame binds one kind of object through its own typed
+// SetRegionInfo / SetProgramInfo; the option panel reaches every frame through
+// this base for what they share: the screen's colour mode and grey level, and
+// the Active flag that keeps a binding from writing back into the model.
+#pragma once
+
+#include <QFrame>
+
+class TOptionFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TOptionFrame(QWidget* AParent = nullptr);
+
+    // The screen's colour mode (0 single, 1 dual, 2 full colour) and its
+    // grey-level code, handed on to the frame's colour controls. A value equal
+    // to the stored one is ignored.
+    void SetColorMode(quint8 AValue);
+    void SetColorGrayed(quint8 AValue);
+    quint8 ColorMode() const { return FColorMode; }
+    quint8 ColorGrayed() const { return FColorGrayed; }
+
+    // False while the frame fills its controls from the model: change
+    // handlers then write nothing back.
+    bool Active() const { return FActive; }
+
+signals:
+    // An edit of this frame reached the model.
+    void Changed();
+
+protected:
+    // Hands the new values to the frame's colour controls.
+    virtual void ColorModeChanged() {}
+
+    // Clears Active for its lifetime and restores the previous state on
+    // leaving, also when the binding throws.
+    class TBindGuard
+    {
+    public:
+        explicit TBindGuard(TOptionFrame& AFrame) : FFrame(AFrame), FWasActive(AFrame.FActive) { AFrame.FActive = false; }
+        ~TBindGuard() { FFrame.FActive = FWasActive; }
+        TBindGuard(const TBindGuard&) = delete;
+        TBindGuard& operator=(const TBindGuard&) = delete;
+
+    private:
+        TOptionFrame& FFrame;
+        bool FWasActive;
+    };
+
+private:
+    quint8 FColorMode = 0;
+    quint8 FColorGrayed = 0;
+    bool FActive = true;
+};
