@@ -26,7 +26,7 @@ public:
     // handlers then write nothing back.
     bool Active() const { return FActive; }
 
-signals:
+Q_SIGNALS:
     // An edit of this frame reached the model.
     void Changed();
 
