@@ -1,6 +1,12 @@
 #include "effects/effectsmanager.h"
 
 #include "common/classregistry.h"
+#include "effects/backgrounds/actionbreathingeffect.h"
+#include "effects/backgrounds/actionzoomineffect.h"
+#include "effects/backgrounds/actionzoomouteffect.h"
+#include "effects/backgrounds/blockeffect.h"
+#include "effects/backgrounds/circleeffect.h"
+#include "effects/backgrounds/diamondeffect.h"
 #include "effects/dominoeffect.h"
 #include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/dynamictexteffecttype.h"
@@ -49,6 +55,14 @@ void RegisterDynamicEffects()
     Text.Register<RainbowLeftEffect>(QStringLiteral("RainbowLeftEffect"));
     Text.Register<RainbowRightEffect>(QStringLiteral("RainbowRightEffect"));
     // The background effect classes register here as they are built.
+    TBackgroundRegistry& Background = TBackgroundRegistry::Instance();
+    // Tiles.
+    Background.Register<DiamondEffect>(QStringLiteral("DiamondEffect"));
+    Background.Register<BlockEffect>(QStringLiteral("BlockEffect"));
+    Background.Register<CircleEffect>(QStringLiteral("CircleEffect"));
+    Background.Register<ActionZoomOutEffect>(QStringLiteral("ActionZoomOutEffect"));
+    Background.Register<ActionZoomInEffect>(QStringLiteral("ActionZoomInEffect"));
+    Background.Register<ActionBreathingEffect>(QStringLiteral("ActionBreathingEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,
