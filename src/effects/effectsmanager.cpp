@@ -2,6 +2,9 @@
 
 #include "common/classregistry.h"
 #include "effects/backgrounds/actionbreathingeffect.h"
+#include "effects/backgrounds/actionradiationeffect.h"
+#include "effects/backgrounds/actionreflectioneffect.h"
+#include "effects/backgrounds/actionrippleeffect.h"
 #include "effects/backgrounds/actionzoomineffect.h"
 #include "effects/backgrounds/actionzoomouteffect.h"
 #include "effects/backgrounds/blockeffect.h"
@@ -63,6 +66,10 @@ void RegisterDynamicEffects()
     Background.Register<ActionZoomOutEffect>(QStringLiteral("ActionZoomOutEffect"));
     Background.Register<ActionZoomInEffect>(QStringLiteral("ActionZoomInEffect"));
     Background.Register<ActionBreathingEffect>(QStringLiteral("ActionBreathingEffect"));
+    // Moving elements.
+    Background.Register<ActionRippleEffect>(QStringLiteral("ActionRippleEffect"));
+    Background.Register<ActionReflectionEffect>(QStringLiteral("ActionReflectionEffect"));
+    Background.Register<ActionRadiationEffect>(QStringLiteral("ActionRadiationEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,
