@@ -185,18 +185,30 @@ TEST(RippleBackground, DrawsTheLastElementUntilTheBudgetIsSpent)
             Effect->Program, It.key(), It.key(), {9}, Effect->Program.DynamicBackgroundElementColor, Bounds, Number);
         EXPECT_EQ(Effect->Icons[size_t(It.value())]->Image(), Nine->Image()) << "size " << It.key();
     }
-    // Each frame moves the element 3 dots and shrinks it by 1 or 2 (its
-    // corner moves by as much again), or shows where it appears anew.
-    for (const LOCUSPARADCB& S : Effect->LocusLists[0]) {
-        if (S.IconIndex < 0)
+    // From one shown frame to the next the element moves 3 dots or stays
+    // along each axis while shrinking by 1 or 2 dots, which moves its corner
+    // by as much again; larger jumps only follow a hidden frame (a respawn).
+    const TLocusParaList& Steps = Effect->LocusLists[0];
+    int Shows = 0;
+    for (int I = 1; I < Steps.size(); ++I) {
+        const bool Shown = Steps[I].Flag == 1 && Steps[I - 1].Flag == 1;
+        if (!Shown)
             continue;
-        EXPECT_EQ(S.Flag, 1);
+        ++Shows;
+        for (const int Delta : {int(Steps[I].DeltaX), int(Steps[I].DeltaY)}) {
+            EXPECT_GE(Delta, -2) << "step " << I;
+            EXPECT_LE(Delta, 5) << "step " << I;
+            EXPECT_NE(Delta, 0) << "step " << I;
+        }
     }
+    EXPECT_GT(Shows, 5);
 }
 
 TEST(MovingBackgrounds, AnEmptyElementListFailsWithTheIndexError)
 {
-    for (const int Type : {Ripple, Reflection, Radiation})
+    using T = DynamicBackgroundEffectType;
+    for (const int Type : {Ripple, Reflection, Radiation, int(T::ActionZoomOut), int(T::ActionZoomIn),
+                           int(T::ActionBreathing)})
         EXPECT_THROW(Build(Program(Type, {}), 64, 32), EArgumentOutOfRange) << Type;
 }
 
