@@ -1,6 +1,15 @@
 #include "effects/effectsmanager.h"
 
 #include "common/classregistry.h"
+#include "effects/backgrounds/arroweffect.h"
+#include "effects/backgrounds/babysbreatheffect.h"
+#include "effects/backgrounds/cirqueeffect.h"
+#include "effects/backgrounds/crewelscaneffect.h"
+#include "effects/backgrounds/facetofacesliplineeffect.h"
+#include "effects/backgrounds/fivepointedstareffect.h"
+#include "effects/backgrounds/sideswaysliplineeffect.h"
+#include "effects/backgrounds/singlescaneffect.h"
+#include "effects/backgrounds/snoweffect.h"
 #include "effects/dominoeffect.h"
 #include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/dynamictexteffecttype.h"
@@ -49,6 +58,16 @@ void RegisterDynamicEffects()
     Text.Register<RainbowLeftEffect>(QStringLiteral("RainbowLeftEffect"));
     Text.Register<RainbowRightEffect>(QStringLiteral("RainbowRightEffect"));
     // The background effect classes register here as they are built.
+    TBackgroundRegistry& Background = TBackgroundRegistry::Instance();
+    Background.Register<CirqueEffect>(QStringLiteral("CirqueEffect"));
+    Background.Register<FivePointedStarEffect>(QStringLiteral("FivePointedStarEffect"));
+    Background.Register<BabysbreathEffect>(QStringLiteral("BabysbreathEffect"));
+    Background.Register<SnowEffect>(QStringLiteral("SnowEffect"));
+    Background.Register<ArrowEffect>(QStringLiteral("ArrowEffect"));
+    Background.Register<SideswaySlipLineEffect>(QStringLiteral("SideswaySlipLineEffect"));
+    Background.Register<FaceToFaceSlipLineEffect>(QStringLiteral("FaceToFaceSlipLineEffect"));
+    Background.Register<CrewelScanEffect>(QStringLiteral("CrewelScanEffect"));
+    Background.Register<SingleScanEffect>(QStringLiteral("SingleScanEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,
