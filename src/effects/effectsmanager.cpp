@@ -1,6 +1,7 @@
 #include "effects/effectsmanager.h"
 
 #include "common/classregistry.h"
+#include "effects/backgrounds/actionimageeffect.h"
 #include "effects/backgrounds/arroweffect.h"
 #include "effects/backgrounds/babysbreatheffect.h"
 #include "effects/backgrounds/cirqueeffect.h"
@@ -68,6 +69,7 @@ void RegisterDynamicEffects()
     Background.Register<FaceToFaceSlipLineEffect>(QStringLiteral("FaceToFaceSlipLineEffect"));
     Background.Register<CrewelScanEffect>(QStringLiteral("CrewelScanEffect"));
     Background.Register<SingleScanEffect>(QStringLiteral("SingleScanEffect"));
+    Background.Register<ActionImageEffect>(QStringLiteral("ActionImageEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,
