@@ -2,15 +2,20 @@
 // effect is asked for.
 #pragma once
 
+<<<<<<< HEAD
 #include "common/signledcolor.h"
 
 #include <QList>
+=======
+#include <QStringList>
+>>>>>>> bgb
 #include <QtGlobal>
 
 struct TBackgroundSnapshot
 {
     // The effect: a DynamicBackgroundEffectType value.
     quint8 EffectType = 0;
+<<<<<<< HEAD
     // The element shapes the custom actions draw (numbers 0 to 25), in the
     // program's order, and the colour they are drawn in.
     QList<qint32> DynamicBackgroundElements;
@@ -18,4 +23,11 @@ struct TBackgroundSnapshot
     // The screen's colour mode and grey code (random colours, patterns).
     quint8 ColorMode = 0;
     quint8 ColorGrayed = 0;
+=======
+
+    // The picture slideshow: its speed (1 fastest .. 20) and its picture
+    // files in showing order.
+    qint32 DynamicBackgroundSpeed = 5;
+    QStringList DynamicBackgroundImages;
+>>>>>>> bgb
 };

@@ -10,6 +10,16 @@
 #include "effects/backgrounds/blockeffect.h"
 #include "effects/backgrounds/circleeffect.h"
 #include "effects/backgrounds/diamondeffect.h"
+#include "effects/backgrounds/actionimageeffect.h"
+#include "effects/backgrounds/arroweffect.h"
+#include "effects/backgrounds/babysbreatheffect.h"
+#include "effects/backgrounds/cirqueeffect.h"
+#include "effects/backgrounds/crewelscaneffect.h"
+#include "effects/backgrounds/facetofacesliplineeffect.h"
+#include "effects/backgrounds/fivepointedstareffect.h"
+#include "effects/backgrounds/sideswaysliplineeffect.h"
+#include "effects/backgrounds/singlescaneffect.h"
+#include "effects/backgrounds/snoweffect.h"
 #include "effects/dominoeffect.h"
 #include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/dynamictexteffecttype.h"
@@ -70,6 +80,16 @@ void RegisterDynamicEffects()
     Background.Register<ActionRippleEffect>(QStringLiteral("ActionRippleEffect"));
     Background.Register<ActionReflectionEffect>(QStringLiteral("ActionReflectionEffect"));
     Background.Register<ActionRadiationEffect>(QStringLiteral("ActionRadiationEffect"));
+    Background.Register<CirqueEffect>(QStringLiteral("CirqueEffect"));
+    Background.Register<FivePointedStarEffect>(QStringLiteral("FivePointedStarEffect"));
+    Background.Register<BabysbreathEffect>(QStringLiteral("BabysbreathEffect"));
+    Background.Register<SnowEffect>(QStringLiteral("SnowEffect"));
+    Background.Register<ArrowEffect>(QStringLiteral("ArrowEffect"));
+    Background.Register<SideswaySlipLineEffect>(QStringLiteral("SideswaySlipLineEffect"));
+    Background.Register<FaceToFaceSlipLineEffect>(QStringLiteral("FaceToFaceSlipLineEffect"));
+    Background.Register<CrewelScanEffect>(QStringLiteral("CrewelScanEffect"));
+    Background.Register<SingleScanEffect>(QStringLiteral("SingleScanEffect"));
+    Background.Register<ActionImageEffect>(QStringLiteral("ActionImageEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,
