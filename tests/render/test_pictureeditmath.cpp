@@ -29,6 +29,12 @@ TEST(PictureEditMath, FourLeftTurnsGiveTheOriginal)
     }
     EXPECT_EQ(Angle, 1080);
     EXPECT_EQ(Image, Source);
+
+    // Turning the turned picture again and again comes back as well.
+    Image = Source;
+    for (int Step = 0; Step < 4; ++Step)
+        Image = TPictureEditMath::RotateBitmap(Image, 270);
+    EXPECT_EQ(Image, Source);
 }
 
 TEST(PictureEditMath, QuarterTurnsMoveEveryPixel)

@@ -19,7 +19,9 @@ TRtfPageEdit::TRtfPageEdit(QWidget* AParent) : QTextEdit(AParent), FRich(std::ma
 
 TRtfPageEdit::~TRtfPageEdit()
 {
-    // The document belongs to FRich: the editor lets go of it first.
+    // The document belongs to FRich: the editor lets go of it first, telling
+    // nobody (the dialog around it is half destroyed).
+    blockSignals(true);
     setDocument(new QTextDocument(this));
 }
 
