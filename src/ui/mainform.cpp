@@ -20,6 +20,8 @@
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "ui/editors/pictureitemeditors.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
 #include "ui/projectcontroller.h"
@@ -165,6 +167,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::ScreenSelected, this, &TMainForm::ShowScreen);
     connect(FTree, &TProjectTree::ProgramSelected, this, &TMainForm::ShowProgram);
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
+    connect(FTree, &TProjectTree::RegionDoubleClicked, this, &TMainForm::OpenRegionContent);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
@@ -431,6 +434,12 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
         ShowScreenInfo();
     }
     UpdateTitle();
+}
+
+void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
+{
+    if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(ARegion))
+        TPictureItemEditors::EditCurrentItem(this, *Picture);
 }
 
 void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion)

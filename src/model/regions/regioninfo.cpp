@@ -88,6 +88,10 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     FRegionImage->SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
     FRegionImage->SetOnMoved([this] { ImageMoved(); });
     FRegionImage->SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
+    FRegionImage->SetOnDblClick([this] {
+        if (FOnDblClick)
+            FOnDblClick(this);
+    });
     FRegionImage->SetSnapshotCallback([this] { return MakeSnapshot(); });
 
     // The base info, from the template when there is one.
@@ -146,6 +150,7 @@ TRegionInfo::~TRegionInfo()
     FRegionImage->SetOnMoved({});
     FRegionImage->SetOnSelect({});
     FRegionImage->SetOnNode({});
+    FRegionImage->SetOnDblClick({});
     FRegionImage->SetSnapshotCallback({});
     FFlashBorder->SetRegionImage(nullptr);
     FRegionImage.reset();

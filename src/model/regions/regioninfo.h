@@ -132,6 +132,8 @@ public:
     // The region's control was selected on the canvas (a click or a double
     // click): the editor selects the region's node.
     void SetOnSelect(const TSelectEvent& AHandler) { FOnSelect = AHandler; }
+    // The region's control was double-clicked: the editor opens its content.
+    void SetOnDblClick(const std::function<void(TRegionInfo* ARegion)>& AHandler) { FOnDblClick = AHandler; }
     // Bracket a content reload (picture regions).
     const TUpdateEvent& OnBeginUpdate() const { return FOnBeginUpdate; }
     const TUpdateEvent& OnEndUpdate() const { return FOnEndUpdate; }
@@ -433,6 +435,7 @@ private:
     QSize FContentSize{1, 1};
 
     TSelectEvent FOnSelect;
+    std::function<void(TRegionInfo* ARegion)> FOnDblClick;
     TUpdateEvent FOnBeginUpdate;
     TUpdateEvent FOnEndUpdate;
     TChangeTarget FChangeTarget;

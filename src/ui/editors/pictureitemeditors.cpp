@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& ARegion, const TScreenColors& AColors)
+bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& ARegion)
 {
     const TRtfRegion* Item = ARegion.GetCurrentItem();
     if (!Item || !QFileInfo::exists(Item->GetFullFileName()))
@@ -16,8 +16,8 @@ bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& 
     switch (Item->RtfType()) {
     case TRtfRegion::TypeRtf: {
         TDlgRtfEditor Editor(AParent);
-        Editor.SetColorMode(AColors.ColorMode);
-        Editor.SetColorGrayed(AColors.ColorGrayed);
+        Editor.SetColorMode(ARegion.GetColorMode());
+        Editor.SetColorGrayed(ARegion.GetColorGrayed());
         Editor.SetRegionInfo(&ARegion);
         Editor.SetNewItem(false);
         Editor.LoadRtfFile(FileName);
@@ -28,7 +28,7 @@ bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& 
         TFormPicEdit Editor(AParent);
         Editor.SetOnSaved([&ARegion](const QString&) { ARegion.UpdateFromEditor(nullptr); });
         if (!Editor.OpenForRegion(FileName, QRect(ARegion.GetX(), ARegion.GetY(), ARegion.GetWidth(), ARegion.GetHeight()),
-                                  AColors.ColorMode))
+                                  ARegion.GetColorMode()))
             return false;
         Editor.exec();
         break;
@@ -40,13 +40,12 @@ bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& 
     return true;
 }
 
-bool TPictureItemEditors::NewRtfItem(QWidget* AParent, TPictureRegionInfo& ARegion, const TScreenColors& AColors,
-                                     const QString& ADocument)
+bool TPictureItemEditors::NewRtfItem(QWidget* AParent, TPictureRegionInfo& ARegion, const QString& ADocument)
 {
     bool Added = false;
     TDlgRtfEditor Editor(AParent);
-    Editor.SetColorMode(AColors.ColorMode);
-    Editor.SetColorGrayed(AColors.ColorGrayed);
+    Editor.SetColorMode(ARegion.GetColorMode());
+    Editor.SetColorGrayed(ARegion.GetColorGrayed());
     Editor.SetRegionInfo(&ARegion);
     Editor.SetNewItem(true);
     Editor.SetDocumentFile(ADocument);

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 
 class QWidget;
 class TPictureRegionInfo;
@@ -16,19 +15,11 @@ class TPictureRegionInfo;
 class TPictureItemEditors
 {
 public:
-    // The screen's colour mode and grey level the editors' colours follow.
-    struct TScreenColors
-    {
-        quint8 ColorMode = 0;
-        quint8 ColorGrayed = 0;
-    };
-
     // Edits the current item of ARegion when it is a rich-text or a picture
-    // item whose file exists. False when there is nothing to edit (no
+    // item whose file exists; the editors' colours follow the region's screen. False when there is nothing to edit (no
     // current item, another kind, or a missing file).
-    static bool EditCurrentItem(QWidget* AParent, TPictureRegionInfo& ARegion, const TScreenColors& AColors);
+    static bool EditCurrentItem(QWidget* AParent, TPictureRegionInfo& ARegion);
     // The rich-text editor in new-item mode, converting ADocument (empty:
     // none) into the text when it shows. True when a new item was added.
-    static bool NewRtfItem(QWidget* AParent, TPictureRegionInfo& ARegion, const TScreenColors& AColors,
-                           const QString& ADocument = QString());
+    static bool NewRtfItem(QWidget* AParent, TPictureRegionInfo& ARegion, const QString& ADocument = QString());
 };
