@@ -7,6 +7,7 @@
 #include "card/send/sendprogress.h"
 #include "card/send/usbexportchoices.h"
 #include "cardpeer.h"
+#include "ptycardpeer.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
@@ -17,7 +18,9 @@
 #include "model/screen/displayinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/monitorsettingrules.h"
 #include "model/screen/networkparameterinfo.h"
+#include "model/screen/serialportparameterinfo.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -156,6 +159,23 @@ TEST(SendScreen, RequestsFollowTheSendOrder)
     EXPECT_EQ(Status.last(), QStringLiteral("发送成功。"));
 }
 
+TEST(SendScreen, SerialLinkCarriesTheSameSequence)
+{
+    PtyCardPeer Peer(Card(1 << 20));
+    ASSERT_FALSE(Peer.Device().isEmpty());
+    TSendScreen S(0);
+    TCommunicationParameter* Link = S.Monitor.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Peer.Device());
+    Link->SerialPortParameterInfo()->SetBaudRate(115200);
+    QStringList Status;
+    ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+    const QStringList Got = Trace(Peer.Requests());
+    ASSERT_GE(Got.size(), 9);
+    EXPECT_EQ(Got.mid(0, 3), (QStringList{QStringLiteral("54"), QStringLiteral("0 ALL.SCF"), QStringLiteral("10 ALL.DCF")}));
+    EXPECT_EQ(Got.last(), QStringLiteral("50 S1"));
+}
+
 TEST(SendScreen, ContentMustFitTheCardsCapacity)
 {
     qint64 Size = 0;
@@ -195,6 +215,57 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     Sender.Cancel();
     EXPECT_EQ(Finished, std::vector<bool>{true});
     EXPECT_FALSE(Sender.Running());
+}
+
+TEST(SendScreen, ScanFilesNeedCardVersionThree)
+{
+    const struct
+    {
+        bool ScanFile;
+        const char* Version;
+        const char* Failure; // start of the failure text; null: passes
+    } Cases[] = {{true, "2.9", "当前产品版本过低"}, {true, "3", nullptr},    {true, "3.0", nullptr},
+                 {true, "", nullptr},              {false, "2.9", nullptr}, {true, "V3", "发送失败"}};
+    for (const auto& Case : Cases) {
+        const QString Failure = TScreenSender::CheckScanFileVersion(Case.ScanFile, QString::fromLatin1(Case.Version));
+        if (Case.Failure)
+            EXPECT_TRUE(Failure.startsWith(QString::fromUtf8(Case.Failure))) << Case.Version;
+        else
+            EXPECT_TRUE(Failure.isEmpty()) << Case.Version;
+    }
+}
+
+TEST(SendScreen, DerivedParametersKeepTheCardsAnswer)
+{
+    TMonitorInfo Screen;
+    TControlCardInfo Answer;
+    Answer.SetModel(QStringLiteral("M8"));
+    Answer.SetCapacity(123456);
+    Answer.SetVersion(QStringLiteral("4.1"));
+    Screen.SetControlCardInfo(Answer);
+    TMonitorSettingValues Values;
+    Values.Width = 256;
+    Values.Height = 48;
+    Values.ColorMode = 1;
+    Values.ColorGrayed = 0;
+    Values.CardModel = QStringLiteral("M8");
+    Values.ColorCount = 2;
+    Values.ScanSetIndex = -1;
+    Values.Threshold = 40;
+    Values.DotFrequency = 5;
+    Values.DotFrequencyAuto = false;
+    TScreenSender::ApplyDerivedParameters(Screen, Values);
+    EXPECT_EQ(Screen.Width(), 256);
+    EXPECT_EQ(Screen.Height(), 48);
+    EXPECT_EQ(Screen.ColorMode(), 1);
+    EXPECT_EQ(Screen.Threshold(), 40);
+    EXPECT_EQ(Screen.DotFrequency(), 5);
+    EXPECT_FALSE(Screen.DotFrequencyAuto());
+    const TControlCardInfo& Card = *Screen.ControlCardInfo();
+    EXPECT_EQ(Card.Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Card.ColorCount(), 2);
+    EXPECT_EQ(Card.Capacity(), 123456); // what the card said, not the table
+    EXPECT_EQ(Card.Version(), QStringLiteral("4.1"));
 }
 
 TEST(ExportFiles, WritesItsFilesAndLeavesOtherFilesAlone)

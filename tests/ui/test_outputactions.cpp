@@ -165,6 +165,25 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailed)
 
 TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
 {
+    // The screen uses a scan-file pair, so its extension file goes along.
+    const QString ScanFolder = GSystemConfigHandler()->GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(ScanFolder));
+    QByteArray ScanScf(78, '\0');
+    ScanScf[30] = 16; // rows
+    ScanScf[31] = 4;  // scan type
+    ScanScf[34] = 1;  // one colour
+    const auto Write = [](const QString& APath, const QByteArray& ABytes) {
+        QFile File(APath);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(ABytes);
+    };
+    Write(ScanFolder + QStringLiteral("Module.SCF"), ScanScf);
+    Write(ScanFolder + QStringLiteral("Module.SEF"), QByteArray(600, '\x11'));
+    GSystemConfigHandler()->LoadScanFiles();
+    const int ScanIndex = GSystemConfigHandler()->GetScanFileStart();
+    ASSERT_GE(ScanIndex, 0) << GSystemConfigHandler()->GetScanFileProblems().join(u'\n').toStdString();
+    FForm->CurrentScreen()->MonitorInfo()->SetScanSetIndex(ScanIndex);
+
     QTemporaryDir Target;
     {
         QFile Other(QDir(Target.path()).filePath(QStringLiteral("All.docx")));
@@ -193,9 +212,10 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
     EXPECT_EQ(Code, 0);
     QStringList Files = QDir(Target.path()).entryList(QDir::Files);
     Files.sort();
+    EXPECT_EQ(FForm->CurrentScreen()->MonitorInfo()->ScanSetIndex(), ScanIndex);
     EXPECT_EQ(Files, (QStringList{QStringLiteral("ALL.dcf"), QStringLiteral("ALL.dcx"), QStringLiteral("ALL.rcf"),
                                   QStringLiteral("ALL.rcx"), QStringLiteral("ALL.scf"), QStringLiteral("ALL.scx"),
-                                  QStringLiteral("All.docx")}));
+                                  QStringLiteral("ALL.sef"), QStringLiteral("ALL.sex"), QStringLiteral("All.docx")}));
     QFile Other(QDir(Target.path()).filePath(QStringLiteral("All.docx")));
     ASSERT_TRUE(Other.open(QIODevice::ReadOnly));
     EXPECT_EQ(Other.readAll(), "keep me");

@@ -56,9 +56,9 @@ void TScreenSender::ApplyDerivedParameters(TMonitorInfo& AScreen, const TMonitor
     AScreen.SetUseAdvancedConfig(AValues.UseAdvancedConfig);
 }
 
-QString TScreenSender::CheckScanFileVersion(const TMonitorInfo& AScreen, const QString& AVersion)
+QString TScreenSender::CheckScanFileVersion(bool AScanFile, const QString& AVersion)
 {
-    if (AScreen.ScanSetIndex() < 0 || !AScreen.ScanSet().IsScanFile() || AVersion.isEmpty())
+    if (!AScanFile || AVersion.isEmpty())
         return {};
     bool IsNumber = false;
     double Version = QLocale().toDouble(AVersion.trimmed(), &IsNumber);
@@ -116,7 +116,8 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed)
     try {
         if (Monitor.ControlCardInfo()->Model() != FOldModel)
             ApplyDerivedParameters(Monitor, TMonitorSettingRules::DeriveHidden(Monitor));
-        Failure = CheckScanFileVersion(Monitor, Monitor.ControlCardInfo()->Version());
+        const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
+        Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());
     } catch (const std::exception& Error) {
         Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
     }

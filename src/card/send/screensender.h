@@ -51,9 +51,11 @@ public:
     // colour count and grey scale (the rest of it, capacity included, is the
     // card's answer), the scan set, threshold and the advanced values.
     static void ApplyDerivedParameters(TMonitorInfo& AScreen, const TMonitorSettingValues& AValues);
-    // The scan-file version rule: empty when AScreen may be sent to a card of
-    // AVersion, else the failure text.
-    static QString CheckScanFileVersion(const TMonitorInfo& AScreen, const QString& AVersion);
+    // The scan-file version rule: a screen driven by a scan-file pair
+    // (AScanFile) needs a card of version 3 or later; an empty version is not
+    // checked. Empty when the send may go on, else the failure text (a
+    // version that is no number fails too).
+    static QString CheckScanFileVersion(bool AScanFile, const QString& AVersion);
 
 Q_SIGNALS:
     void Status(const QString& Text);
