@@ -19,6 +19,10 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/monitorsettingrules.h"
+#include "model/screen/cardmodelfilewriter.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "common/systemconfighandler.h"
+#include "support/tempappfolder.h"
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
 
@@ -215,6 +219,48 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     Sender.Cancel();
     EXPECT_EQ(Finished, std::vector<bool>{true});
     EXPECT_FALSE(Sender.Running());
+}
+
+TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
+{
+    TTempAppFolder Folder(true);
+    const QString Config = GSystemConfigHandler()->GetConfigFolder();
+    ASSERT_TRUE(QDir().mkpath(Config));
+    const auto Model = [](const char* AName, int AMaxWidth) {
+        TCardModelInfo Info;
+        Info.Name = QString::fromLatin1(AName);
+        Info.ColorCount = 1;
+        Info.MaxWidth = AMaxWidth;
+        Info.MaxHeight = 256;
+        Info.MaxArea = AMaxWidth * 256;
+        Info.CapacityKB = 1024;
+        Info.MaxProgramCount = 8;
+        Info.MaxRegionCount = 8;
+        return Info;
+    };
+    TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(), {Model("M4S", 2048), Model("M8", 4096)});
+    TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+
+    UdpCardPeer Peer([](const TRequest& Request) -> std::vector<TPeerAnswer> {
+        if (Request.Code == 54)
+            return {{Reply(5054, "PM8,V2.1,D1048576,W128,H32,")}};
+        return AcknowledgeAll(Request);
+    });
+    TSendScreen S(Peer.Port());
+    S.Monitor.SetDotFrequencyAuto(false);
+    S.Monitor.SetDotFrequency(23);
+    QStringList Status;
+    EXPECT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+    const TControlCardInfo& Card = *S.Monitor.ControlCardInfo();
+    EXPECT_EQ(Card.Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Card.Capacity(), 1048576); // the card's answer, not the table's
+    // The screen holds what the rules make of it for the new model.
+    const TMonitorSettingValues Derived = TMonitorSettingRules::DeriveHidden(S.Monitor);
+    EXPECT_EQ(Derived.CardModel, QStringLiteral("M8"));
+    EXPECT_EQ(S.Monitor.Width(), Derived.Width);
+    EXPECT_EQ(S.Monitor.DotFrequencyAuto(), Derived.DotFrequencyAuto);
+    EXPECT_EQ(S.Monitor.DotFrequency(), Derived.DotFrequency);
+    TCardModelInfoHandler::SetGlobal(nullptr);
 }
 
 TEST(SendScreen, ScanFilesNeedCardVersionThree)

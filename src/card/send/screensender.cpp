@@ -114,8 +114,13 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed)
 
     QString Failure;
     try {
-        if (Monitor.ControlCardInfo()->Model() != FOldModel)
-            ApplyDerivedParameters(Monitor, TMonitorSettingRules::DeriveHidden(Monitor));
+        if (Monitor.ControlCardInfo()->Model() != FOldModel) {
+            // A model the card-model table does not know selects no model in
+            // the rules; its name must not be lost, so nothing is re-derived then.
+            const TMonitorSettingValues Values = TMonitorSettingRules::DeriveHidden(Monitor);
+            if (!Values.CardModel.isEmpty())
+                ApplyDerivedParameters(Monitor, Values);
+        }
         const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
         Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());
     } catch (const std::exception& Error) {
