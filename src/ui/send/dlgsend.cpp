@@ -51,6 +51,11 @@ TDlgSend::TDlgSend(QWidget* Parent) : QDialog(Parent)
     FLabelProgress = new QLabel(this);
     FLabelProgress->setObjectName(QStringLiteral("LabelProgress"));
     FLabelProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the widest percentage text, so the wrapping status text
+    // beside it never squeezes it.
+    FLabelProgress->setMinimumWidth(
+        FLabelProgress->fontMetrics().horizontalAdvance(
+            Message(QStringLiteral("Comm.ProgressPrompt"), QStringLiteral("进度比例：")) + QStringLiteral("100%")) + 8);
 
     auto* Panel1 = new QHBoxLayout;
     Panel1->addWidget(FLabelStatus, 1);

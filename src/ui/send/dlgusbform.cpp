@@ -20,11 +20,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
@@ -196,6 +197,10 @@ void TDlgUsbForm::BuildForm()
     FExport->setAutoDefault(false);
     FCancel->setAutoDefault(false);
     FExportToLocal->setAutoDefault(false);
+    // Ctrl+L shows or hides the export into a local folder.
+    auto* ToggleLocal = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(ToggleLocal, &QShortcut::activated, this,
+            [this] { FExportToLocal->setVisible(!FExportToLocal->isVisible()); });
 
     auto* Buttons = new QHBoxLayout;
     Buttons->addWidget(FExportToLocal);
@@ -316,15 +321,6 @@ void TDlgUsbForm::showEvent(QShowEvent* Event)
         LoadUsbDrives();
         FDriveWatch->start();
     }
-}
-
-void TDlgUsbForm::keyPressEvent(QKeyEvent* Event)
-{
-    if (Event->key() == Qt::Key_L && (Event->modifiers() & Qt::ControlModifier)) {
-        FExportToLocal->setVisible(!FExportToLocal->isVisible());
-        return;
-    }
-    QDialog::keyPressEvent(Event);
 }
 
 void TDlgUsbForm::LoadUsbDrives()

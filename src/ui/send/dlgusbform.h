@@ -77,7 +77,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void BuildForm();
