@@ -21,6 +21,7 @@
 #include "ui/send/dlgusbform.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QAction>
@@ -219,4 +220,32 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
     QFile Other(QDir(Target.path()).filePath(QStringLiteral("All.docx")));
     ASSERT_TRUE(Other.open(QIODevice::ReadOnly));
     EXPECT_EQ(Other.readAll(), "keep me");
+}
+
+TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
+{
+    UdpCardPeer Silent(SilentCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Silent.Port());
+    FForm->Output().SetMillisecondsPerSecond(1000); // the card would be waited for 4 s
+    bool Failed = false;
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        QTimer::singleShot(100, &Dialog, [&Dialog, &Failed] {
+            EXPECT_TRUE(Dialog.Running());
+            Dialog.reject();
+            EXPECT_FALSE(Dialog.Running());
+            Failed = Dialog.Failed();
+        });
+    };
+    QElapsedTimer Clock;
+    Clock.start();
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_LT(Clock.elapsed(), 3000);
+    EXPECT_TRUE(Failed);
+    // Nothing reaches the freed dialog afterwards.
+    QEventLoop Settle;
+    QTimer::singleShot(300, &Settle, &QEventLoop::quit);
+    Settle.exec();
 }
