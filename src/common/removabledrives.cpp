@@ -29,9 +29,11 @@ bool TRemovableDrives::IsRemovableDevice(const QString& ADevice, const QString& 
     if (Disk.isEmpty())
         return false;
     QFile Flag(Block.filePath(Disk + QStringLiteral("/removable")));
-    if (!Flag.open(QIODevice::ReadOnly))
-        return false;
-    return Flag.read(8).trimmed() == "1";
+    if (Flag.open(QIODevice::ReadOnly) && Flag.read(8).trimmed() == "1")
+        return true;
+    // USB disks that do not call themselves removable (card readers, some
+    // sticks) still hang below a USB controller.
+    return QFileInfo(Block.filePath(Disk)).canonicalFilePath().contains(QStringLiteral("/usb"));
 }
 
 bool TRemovableDrives::IsFatFileSystem(const QString& AFileSystem)

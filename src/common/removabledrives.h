@@ -1,7 +1,8 @@
 // The removable disks the system has mounted (USB sticks, card readers): the
 // mounted volumes whose block device the kernel marks removable
-// (/sys/block/<disk>/removable is "1"), with their free space and file
-// system. A card reads FAT disks only (IsFatFileSystem).
+// (/sys/block/<disk>/removable is "1") or that hangs below a USB controller,
+// with their free space and file system. A card reads FAT disks only
+// (IsFatFileSystem).
 #pragma once
 
 #include <QList>
@@ -26,7 +27,7 @@ public:
     // folder of the kernel's block devices (tests give a tree of their own).
     static QList<TRemovableDrive> List(const QString& ASysBlock = QStringLiteral("/sys/block"));
     // True when ADevice ("/dev/sdb1", "/dev/mmcblk0p1", "/dev/sdc") lies on a
-    // disk that ASysBlock marks removable.
+    // disk that ASysBlock marks removable or links below a USB controller.
     static bool IsRemovableDevice(const QString& ADevice, const QString& ASysBlock = QStringLiteral("/sys/block"));
     // "vfat", "msdos", "fat", "fat16", "fat32" (any case).
     static bool IsFatFileSystem(const QString& AFileSystem);

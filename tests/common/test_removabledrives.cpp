@@ -23,6 +23,9 @@ TEST(RemovableDrives, DeviceLiesOnARemovableDisk)
     Disk(QStringLiteral("sdb"), "1\n", {QStringLiteral("sdb1"), QStringLiteral("sdb2")});
     Disk(QStringLiteral("mmcblk0"), "1\n", {QStringLiteral("mmcblk0p1")});
     ASSERT_TRUE(Block.mkpath(QStringLiteral("loop0"))); // no flag at all
+    // A disk that says it is fixed but hangs below a USB controller.
+    ASSERT_TRUE(Block.mkpath(QStringLiteral("devices/usb1/1-1/sdd/sdd1")));
+    ASSERT_TRUE(QFile::link(Block.filePath(QStringLiteral("devices/usb1/1-1/sdd")), Block.filePath(QStringLiteral("sdd"))));
 
     const struct
     {
@@ -30,7 +33,7 @@ TEST(RemovableDrives, DeviceLiesOnARemovableDisk)
         bool Removable;
     } Cases[] = {{"/dev/sdb1", true},  {"/dev/sdb2", true},  {"/dev/sdb", true},        {"/dev/mmcblk0p1", true},
                  {"/dev/sda1", false}, {"/dev/sdc1", false}, {"/dev/loop0", false},     {"tmpfs", false},
-                 {"", false},          {"/dev/", false}};
+                 {"", false},          {"/dev/", false},     {"/dev/sdd1", true}};
     for (const auto& Case : Cases)
         EXPECT_EQ(TRemovableDrives::IsRemovableDevice(QString::fromLatin1(Case.Device), Sys.path()), Case.Removable)
             << Case.Device;
