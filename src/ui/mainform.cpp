@@ -22,6 +22,7 @@
 #include "render/resourcehelper.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
+#include "ui/outputcontroller.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
 #include "ui/regionimage.h"
@@ -125,6 +126,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
     FProject = std::make_unique<TProjectController>(*this);
     FInsert = std::make_unique<TInsertController>(*this);
+    FOutput = std::make_unique<TOutputController>(*this);
     CreateMenus();
 }
 
@@ -231,6 +233,12 @@ void TMainForm::CreateMenus()
     FToolBarMain->setMovable(false);
     Place(InsertMenu, FInsert->MenuActions());
     Place(FToolBarMain, FInsert->ToolBarActions());
+
+    QMenu* OutputMenu = menuBar()->addMenu(QString());
+    Translated([this, OutputMenu] { OutputMenu->setTitle(WindowText(QStringLiteral("mnuOutput.Caption"), QStringLiteral("输出(&O)"))); });
+    Place(OutputMenu, FOutput->MenuActions());
+    FToolBarMain->addSeparator();
+    Place(FToolBarMain, FOutput->ToolBarActions());
 }
 
 QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut)
