@@ -112,11 +112,9 @@ public:
     // The commands by their names ("ActionAddText", ...); null when unknown.
     QAction* Action(const QString& AName) const;
     // Makes a command owned by this window, registered under AName, its
-    // caption the window text AName + ".Caption" (ADefault when missing).
+    // designed caption ADefault (translated by its name with the window).
     QAction* AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut = QString());
 
-    // Runs ASetText now and again whenever the window is translated.
-    void Translated(std::function<void()> ASetText);
     // A message text / a text of this window from the language handler.
     QString Text(const QString& Key, const QString& Default) const;
     QString WindowText(const QString& Key, const QString& Default) const;
@@ -143,7 +141,6 @@ private:
     TProjectNotifier FNotifier;
     std::unique_ptr<TLedFactoryList> FScreens;
     bool FFirstShow = true;
-    std::vector<std::function<void()>> FTranslations;
     // The commands by name.
     QHash<QString, QAction*> FActions;
     std::unique_ptr<TProjectController> FProject;
