@@ -23,6 +23,7 @@
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
 #include "ui/regionimage.h"
@@ -96,6 +97,11 @@ TMainForm::TMainForm(QWidget* Parent)
     SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
     SplitterBottom->addWidget(FScrollBoxMonitor);
     SplitterBottom->addWidget(FPanelMonitorParams);
+    // Or, for a selected program or region, its option panel.
+    FRegionOptions = new TRegionOptionPanel;
+    FRegionOptions->SetMonitorParamsPanel(FPanelMonitorParams);
+    FRegionOptions->hide();
+    SplitterBottom->addWidget(FRegionOptions);
     SplitterBottom->setStretchFactor(0, 1);
     SplitterBottom->setSizes({430, 200});
 
@@ -122,6 +128,8 @@ TMainForm::~TMainForm()
     // The regions own their controls, which are children of the canvas: the
     // screens go while the canvas is still there (the list frees them
     // without change notifications), and the tree forgets them first.
+    FRegionOptions->Unbind();
+    FRegionOptions->SetNotifier(nullptr);
     FTree->SetScreens(nullptr);
     FTree->SetNotifier(nullptr);
     FFrameMonitor->SetNotifier(nullptr);
@@ -231,6 +239,7 @@ QAction* TMainForm::Action(const QString& AName) const
 
 void TMainForm::FreeScreens()
 {
+    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
     FTree->SetScreens(nullptr);
@@ -290,6 +299,7 @@ bool TMainForm::FormCreate()
     // project's changes.
     FTree->SetNotifier(&FNotifier);
     FFrameMonitor->SetNotifier(&FNotifier);
+    FRegionOptions->SetNotifier(&FNotifier);
     FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
     FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ScreenChanged(AEvent); });
 
@@ -366,6 +376,7 @@ void TMainForm::ApplyScreen(TLedFactory* AScreen, int AProgramIndex, bool AResiz
     FFrameMonitor->SetLedFactory(AScreen, AProgramIndex, ARegionIndex, AResizeOnly);
     const TMonitorInfo* Info = AScreen->MonitorInfo();
     GetColorFilter().SetColorMode(Info->ColorMode() + 1, Info->ColorGrayed());
+    FRegionOptions->ApplyScreen(AScreen);
     FFrameMonitor->SetZoom(AScreen->Zoom());
     FFrameMonitor->show();
 }
@@ -378,6 +389,7 @@ void TMainForm::ShowScreen(TLedFactory* AScreen)
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
+    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     UpdateTitle();
 }
 
@@ -397,6 +409,7 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
+    FRegionOptions->ShowParamsPanel(AProgram, nullptr);
     UpdateTitle();
 }
 
@@ -429,11 +442,14 @@ void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegion
         if (!IsBusy())
             Action(QStringLiteral("ToolButtonDelete"))->setEnabled(true);
     });
+    FRegionOptions->ShowParamsPanel(AProgram, ARegion);
     UpdateTitle();
 }
 
 void TMainForm::NodeDeleting(int ALevel, TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo*)
 {
+    // The option panel lets go of whatever may go with the node.
+    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     switch (ALevel) {
     case TProjectTree::LevelScreen:
         if (FFrameMonitor->LedFactory() == AScreen)
@@ -521,8 +537,11 @@ void TMainForm::ScreenChanged(const TChangeEvent& AEvent)
 {
     constexpr TChangedProperties Shown = TChangedProperty::ScreenSize | TChangedProperty::ColorMode
                                          | TChangedProperty::ScreenSettings;
-    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && (AEvent.Properties & Shown))
+    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && (AEvent.Properties & Shown)) {
         ShowScreenInfo();
+        if (FFrameMonitor->LedFactory() == FCurrentScreen)
+            FRegionOptions->ApplyScreen(FCurrentScreen);
+    }
 }
 
 void TMainForm::UpdateTitle()

@@ -34,6 +34,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrameMonitor;
+class TRegionOptionPanel;
 class TInsertController;
 class TLedFactory;
 class TLedFactoryList;
@@ -107,6 +108,7 @@ public:
     // scroll area; they live as long as this window.
     TFrameMonitor* FrameMonitor() const { return FFrameMonitor; }
     QScrollArea* ScrollBoxMonitor() const { return FScrollBoxMonitor; }
+    TRegionOptionPanel* RegionOptions() const { return FRegionOptions; }
     TProjectTree* ProjectTree() const { return FTree; }
     QTreeWidget* PictureTree() const { return FTreePictures; }
     // The commands by their names ("ActionAddText", ...); null when unknown.
@@ -156,6 +158,7 @@ private:
     QScrollArea* FScrollBoxMonitor = nullptr;
     TFrameMonitor* FFrameMonitor = nullptr;
     QWidget* FPanelMonitorParams = nullptr;
+    TRegionOptionPanel* FRegionOptions = nullptr;
     QLabel* FTxtCardModel = nullptr;
     QLabel* FTxtMonitorWidth = nullptr;
     QLabel* FTxtMonitorHeight = nullptr;
