@@ -35,6 +35,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrameMonitor;
+class TRegionOptionPanel;
 class TInsertController;
 class TOutputController;
 class TLedFactory;
@@ -110,16 +111,15 @@ public:
     // scroll area; they live as long as this window.
     TFrameMonitor* FrameMonitor() const { return FFrameMonitor; }
     QScrollArea* ScrollBoxMonitor() const { return FScrollBoxMonitor; }
+    TRegionOptionPanel* RegionOptions() const { return FRegionOptions; }
     TProjectTree* ProjectTree() const { return FTree; }
     QTreeWidget* PictureTree() const { return FTreePictures; }
     // The commands by their names ("ActionAddText", ...); null when unknown.
     QAction* Action(const QString& AName) const;
     // Makes a command owned by this window, registered under AName, its
-    // caption the window text AName + ".Caption" (ADefault when missing).
+    // designed caption ADefault (translated by its name with the window).
     QAction* AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut = QString());
 
-    // Runs ASetText now and again whenever the window is translated.
-    void Translated(std::function<void()> ASetText);
     // A message text / a text of this window from the language handler.
     QString Text(const QString& Key, const QString& Default) const;
     QString WindowText(const QString& Key, const QString& Default) const;
@@ -146,7 +146,6 @@ private:
     TProjectNotifier FNotifier;
     std::unique_ptr<TLedFactoryList> FScreens;
     bool FFirstShow = true;
-    std::vector<std::function<void()>> FTranslations;
     // The commands by name.
     QHash<QString, QAction*> FActions;
     std::unique_ptr<TProjectController> FProject;
@@ -163,6 +162,7 @@ private:
     QScrollArea* FScrollBoxMonitor = nullptr;
     TFrameMonitor* FFrameMonitor = nullptr;
     QWidget* FPanelMonitorParams = nullptr;
+    TRegionOptionPanel* FRegionOptions = nullptr;
     QLabel* FTxtCardModel = nullptr;
     QLabel* FTxtMonitorWidth = nullptr;
     QLabel* FTxtMonitorHeight = nullptr;
