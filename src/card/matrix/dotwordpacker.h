@@ -11,6 +11,7 @@
 #pragma once
 
 #include "card/matrix/dotwords.h"
+#include "card/matrix/greyrowkernels.h"
 #include "common/bitarray.h"
 #include "common/ledbitmap.h"
 #include "common/ledcolor.h"
@@ -26,10 +27,10 @@ struct TDotPackSettings
     float Gamma = 3.0f;
     // The N8 card model: one byte per dot, words high byte first.
     bool N8 = false;
-    // Grey rows may use the processor's wide vector instructions when it has
-    // them (the words are the same either way; tests turn this off to check
-    // the portable path too).
-    bool WideVectors = true;
+    // The vector instructions grey rows may be packed with; a kernel the
+    // processor lacks gives way to the next narrower one. The words are the
+    // same whichever runs (tests and benchmarks pick each in turn).
+    TDotPackKernel Kernel = TDotPackKernel::Best;
 };
 
 class DotWordPacker
@@ -40,6 +41,8 @@ public:
     explicit DotWordPacker(const TDotPackSettings& ASettings);
 
     const TDotPackSettings& Settings() const { return FSettings; }
+    // The kernel grey rows are packed with (never Best).
+    TDotPackKernel GreyKernel() const { return FKernel; }
 
     // The dot words of ABitmap. A dot whose ARGB value equals ABackground's
     // lights nothing; without grey levels a dot lights the planes of its
@@ -73,5 +76,5 @@ private:
     std::array<quint32, 7> FPalette{}; // ARGB of the palette colours compared
     std::array<quint8, 7> FPaletteMask{};
     int FPaletteCount = 0;
-    bool FWide = false; // grey rows through the wide vector kernel
+    TDotPackKernel FKernel = TDotPackKernel::Portable;
 };
