@@ -71,7 +71,8 @@ TDotWords ReferenceWords(const TLedBitmap& ABitmap, const TLedColor& ABackground
 }
 
 // A bitmap of palette colours, the background, and arbitrary colours.
-TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AFormat, unsigned ASeed)
+TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AFormat, unsigned ASeed,
+                        const TLedColor& ABackground = Black)
 {
     std::mt19937 Random(ASeed);
     const TLedColorList& Seven = GetSevenColorPalette();
@@ -79,7 +80,7 @@ TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AForma
     for (int Y = 0; Y < AHeight; ++Y)
         for (int X = 0; X < AWidth; ++X) {
             const unsigned Pick = Random() % 10;
-            TLedColor C = Black;
+            TLedColor C = ABackground;
             if (Pick < 4)
                 C = Seven[int(Random() % 7)];
             else if (Pick < 8)
@@ -109,7 +110,7 @@ TEST(DotWordPacker, MatchesTheDotByDotLayoutInEveryMode)
         TLedBitmap::TPixelFormat Format;
     } Sizes[] = {{16, 1, TLedBitmap::pf32bppARGB},  {20, 8, TLedBitmap::pf32bppARGB},  {37, 5, TLedBitmap::pf24bppRGB},
                  {64, 3, TLedBitmap::pf24bppRGB},   {100, 2, TLedBitmap::pf32bppARGB}, {523, 3, TLedBitmap::pf32bppARGB},
-                 {1040, 1, TLedBitmap::pf24bppRGB}};
+                 {1040, 1, TLedBitmap::pf24bppRGB}, {48, 19, TLedBitmap::pf32bppARGB}};
     unsigned Seed = 1;
     for (const TDotPackKernel Kernel : AllKernels)
     for (const auto& Mode : Modes)
@@ -187,8 +188,8 @@ TEST(DotWordPacker, GreyLevelsOnN8AreOneBytePerDot)
 }
 
 // Every vector kernel the processor has gives the portable kernel's words, on
-// widths that end anywhere within a vector and on full-colour screens whose
-// fourth planes stay dark.
+// widths that end anywhere within a vector, heights that end anywhere within
+// a chunk of rows, and on full-colour screens whose fourth planes stay dark.
 TEST(DotWordPacker, VectorKernelsMatchThePortableOne)
 {
     std::vector<TDotPackKernel> Kernels;
@@ -197,22 +198,24 @@ TEST(DotWordPacker, VectorKernelsMatchThePortableOne)
             Kernels.push_back(Kernel);
     if (Kernels.empty())
         GTEST_SKIP() << "this processor has no vector kernel";
+    // A background whose levels are not zero: its dots must still stay dark.
+    const TLedColor Background = TLedColor::FromArgb(0xFF8040C0u);
     std::mt19937 Random(77);
     for (int Case = 0; Case < 24; ++Case) {
         const int W = 1 + int(Random() % 1200);
-        const int H = 1 + int(Random() % 4);
+        const int H = 1 + int(Random() % 20);
         TDotPackSettings Settings;
         Settings.ColorKind = quint8(1 + Case % 4);
         Settings.GreyLevels = Case % 3 == 0 ? 32 : 256;
         Settings.Gamma = Case % 2 ? 2.2f : 0.6f;
         Settings.Kernel = TDotPackKernel::Portable;
-        const TLedBitmap Bitmap = RandomBitmap(W, H, TLedBitmap::pf32bppARGB, unsigned(100 + Case));
-        const TDotWords Expected = DotWordPacker(Settings).Pack(Bitmap, Black);
+        const TLedBitmap Bitmap = RandomBitmap(W, H, TLedBitmap::pf32bppARGB, unsigned(100 + Case), Background);
+        const TDotWords Expected = DotWordPacker(Settings).Pack(Bitmap, Background);
         for (const TDotPackKernel Kernel : Kernels) {
             Settings.Kernel = Kernel;
             const DotWordPacker Packer(Settings);
             ASSERT_EQ(Packer.GreyKernel(), Kernel);
-            EXPECT_EQ(Packer.Pack(Bitmap, Black), Expected) << "kernel " << int(Kernel) << " kind "
+            EXPECT_EQ(Packer.Pack(Bitmap, Background), Expected) << "kernel " << int(Kernel) << " kind "
                                                            << int(Settings.ColorKind) << " grey " << Settings.GreyLevels
                                                            << " size " << W << "x" << H;
         }

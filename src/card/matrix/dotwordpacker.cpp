@@ -121,6 +121,30 @@ static inline void GatherLevels(const quint32* ADots, quint32 ABackground, const
 }
 #endif
 
+bool DotWordPacker::PackGreyRowsWithKernel(const quint32* AFirst, qint64 AStride, int ARows, int AR,
+                                           qint64 APlaneWords, quint32 ABackground, quint16* AOut) const
+{
+    TGreyRowJob Job;
+    Job.Row = AFirst;
+    Job.RowStride = AStride;
+    Job.Rows = ARows;
+    Job.R = AR;
+    Job.Background = ABackground;
+    Job.Levels = FLevels.data();
+    Job.Colors = FColors;
+    Job.GreyBits = FGreyBits;
+    Job.Kind = FSettings.ColorKind;
+    Job.PlaneWords = APlaneWords;
+    Job.Out = AOut;
+    if (!GreyRowKernels::Pack(FKernel, Job))
+        return false;
+    // Planes of a colour kind beyond three stay dark.
+    for (int Bit = 0; Bit < FGreyBits; ++Bit)
+        for (int C = FColors; C < Job.Kind; ++C)
+            std::fill_n(AOut + (qint64(Bit) * Job.Kind + C) * APlaneWords, qint64(ARows) * AR / 16, quint16(0));
+    return true;
+}
+
 void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground,
                                 quint16* AOut) const
 {
@@ -130,25 +154,6 @@ void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords,
     const int K = FSettings.ColorKind;
     const int Groups = AR / 16;
     const quint8* Levels = FLevels.data();
-    if (FKernel != TDotPackKernel::Portable) {
-        TGreyRowJob Job;
-        Job.Row = ARow;
-        Job.R = AR;
-        Job.Background = ABackground;
-        Job.Levels = Levels;
-        Job.Colors = FColors;
-        Job.GreyBits = FGreyBits;
-        Job.Kind = K;
-        Job.PlaneWords = APlaneWords;
-        Job.Out = AOut;
-        if (GreyRowKernels::Pack(FKernel, Job)) {
-            if (K > FColors) // planes of a colour kind beyond three stay zero
-                for (int Bit = 0; Bit < FGreyBits; ++Bit)
-                    for (int C = FColors; C < K; ++C)
-                        std::fill_n(AOut + (qint64(Bit) * K + C) * APlaneWords, Groups, quint16(0));
-            return;
-        }
-    }
     thread_local std::vector<quint16> RowWords;
     RowWords.assign(size_t(FGreyBits) * size_t(K) * size_t(Groups), 0);
 #if defined(__SSE2__)
@@ -277,31 +282,47 @@ TDotWords DotWordPacker::Pack(const TLedBitmap& ABitmap, const TLedColor& ABackg
         Converted = Image->convertToFormat(QImage::Format_ARGB32);
         Image = &Converted;
     }
+    // Rows go by in chunks: a vector kernel packs a chunk at once, and rows
+    // that are not already whole ARGB rows of R dots are converted a chunk at
+    // a time.
+    constexpr int ChunkRows = 8;
     const bool Direct = Image->format() == QImage::Format_ARGB32 && W == R;
-    std::vector<quint32> RowBuffer(size_t(R), Background);
+    const qint64 Stride = Direct ? Image->bytesPerLine() / 4 : R;
+    std::vector<quint32> RowBuffer(Direct ? 0 : size_t(R) * ChunkRows, Background);
 
-    for (int Y = 0; Y < H; ++Y) {
-        const quint32* Row = nullptr;
+    for (int Y0 = 0; Y0 < H; Y0 += ChunkRows) {
+        const int Rows = std::min(ChunkRows, H - Y0);
+        const quint32* First = nullptr;
         if (Direct) {
-            Row = reinterpret_cast<const quint32*>(Image->constScanLine(Y));
+            First = reinterpret_cast<const quint32*>(Image->constScanLine(Y0));
         } else {
-            if (Image->format() == QImage::Format_ARGB32) {
-                const quint32* Source = reinterpret_cast<const quint32*>(Image->constScanLine(Y));
-                std::copy(Source, Source + W, RowBuffer.begin());
-            } else {
-                const uchar* Source = Image->constScanLine(Y);
-                for (int X = 0; X < W; ++X, Source += 3)
-                    RowBuffer[size_t(X)] =
-                        0xFF000000u | (quint32(Source[0]) << 16) | (quint32(Source[1]) << 8) | quint32(Source[2]);
+            for (int Y = 0; Y < Rows; ++Y) {
+                quint32* Row = RowBuffer.data() + qint64(Y) * R;
+                if (Image->format() == QImage::Format_ARGB32) {
+                    const quint32* Source = reinterpret_cast<const quint32*>(Image->constScanLine(Y0 + Y));
+                    std::copy(Source, Source + W, Row);
+                } else {
+                    const uchar* Source = Image->constScanLine(Y0 + Y);
+                    for (int X = 0; X < W; ++X, Source += 3)
+                        Row[X] = 0xFF000000u | (quint32(Source[0]) << 16) | (quint32(Source[1]) << 8) |
+                                 quint32(Source[2]);
+                }
             }
-            Row = RowBuffer.data();
+            First = RowBuffer.data();
         }
-        if (Grey && FSettings.N8)
-            PackGreyN8Row(Row, R, P / 2, Background, Words.data() + qint64(Y) * R / 2);
-        else if (Grey)
-            PackGreyRow(Row, R, P / 16, Background, Words.data() + qint64(Y) * R / 16);
-        else
-            PackPlainRow(Row, R, P / 16, Background, Words.data() + qint64(Y) * R / 16);
+        if (Grey && !FSettings.N8 && PackGreyRowsWithKernel(First, Stride, Rows, R, P / 16, Background,
+                                                            Words.data() + qint64(Y0) * R / 16))
+            continue;
+        for (int Y = 0; Y < Rows; ++Y) {
+            const quint32* Row = First + Y * Stride;
+            const qint64 At = qint64(Y0 + Y) * R;
+            if (Grey && FSettings.N8)
+                PackGreyN8Row(Row, R, P / 2, Background, Words.data() + At / 2);
+            else if (Grey)
+                PackGreyRow(Row, R, P / 16, Background, Words.data() + At / 16);
+            else
+                PackPlainRow(Row, R, P / 16, Background, Words.data() + At / 16);
+        }
     }
     return Words;
 }

@@ -64,6 +64,11 @@ private:
     // One row of R dots (R a multiple of 16), ARow padded with the
     // background. AOut points at the row's first word in plane 0;
     // APlaneWords is the number of words of one colour plane.
+    // ARows rows from AFirst, AStride dots apart, through the vector kernel
+    // when there is one (AOut: the first row's first word in plane 0); false
+    // when the portable packer must do it.
+    bool PackGreyRowsWithKernel(const quint32* AFirst, qint64 AStride, int ARows, int AR, qint64 APlaneWords,
+                                quint32 ABackground, quint16* AOut) const;
     void PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground, quint16* AOut) const;
     void PackGreyN8Row(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground, quint16* AOut) const;
     void PackPlainRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground, quint16* AOut) const;

@@ -1,5 +1,7 @@
 #include "card/matrix/greyrowkernels.h"
 
+#include "card/matrix/dotwords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -94,15 +96,21 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LookupLevels(const
 {
     const __m256i Low = _mm256_and_si256(AValues, _mm256_set1_epi8(0x0F));
     __m256i Level[16];
+#pragma GCC unroll 16
     for (int H = 0; H < 16; ++H)
         Level[H] = _mm256_shuffle_epi8(ATables[H], Low);
-    int Count = 16;
-    for (int Shift = 3; Shift >= 0; --Shift) {
-        const __m256i Select = _mm256_slli_epi16(AValues, Shift);
-        Count /= 2;
-        for (int I = 0; I < Count; ++I)
-            Level[I] = _mm256_blendv_epi8(Level[2 * I], Level[2 * I + 1], Select);
-    }
+    const __m256i Bit4 = _mm256_slli_epi16(AValues, 3);
+#pragma GCC unroll 8
+    for (int I = 0; I < 8; ++I)
+        Level[I] = _mm256_blendv_epi8(Level[2 * I], Level[2 * I + 1], Bit4);
+    const __m256i Bit5 = _mm256_slli_epi16(AValues, 2);
+#pragma GCC unroll 4
+    for (int I = 0; I < 4; ++I)
+        Level[I] = _mm256_blendv_epi8(Level[2 * I], Level[2 * I + 1], Bit5);
+    const __m256i Bit6 = _mm256_add_epi8(AValues, AValues);
+    Level[0] = _mm256_blendv_epi8(Level[0], Level[1], Bit6);
+    Level[1] = _mm256_blendv_epi8(Level[2], Level[3], Bit6);
+    Level[0] = _mm256_blendv_epi8(Level[0], Level[1], AValues);
     return Level[0];
 }
 
@@ -181,7 +189,9 @@ PackWideGroup(const TWideConstants& AC, const quint32* ADots, int AColors, int A
     }
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) static void PackAvx512(const TGreyRowJob& AJob)
+// Writes the rows into AOut as PackWideGroup does, row r at AOut + r x R / 16.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) static void
+PackAvx512(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep, qint64 AColorStep)
 {
     TWideConstants Constants;
     for (int I = 0; I < 4; ++I)
@@ -194,23 +204,26 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) static void PackAvx5
     for (int C = 0; C < 3; ++C)
         Constants.Channel[C] = _mm512_load_si512(ChannelBytes[C].Bytes);
 
-    const qint64 BitStep = qint64(AJob.Kind) * AJob.PlaneWords;
     const int Whole = AJob.R / 512 * 512;
-    for (int X = 0; X < Whole; X += 512)
-        PackWideGroup(Constants, AJob.Row + X, AJob.Colors, AJob.GreyBits, AJob.Out + X / 16, BitStep, AJob.PlaneWords);
-    if (Whole == AJob.R)
-        return;
-    // The row's last dots, padded with the background to a whole group and
-    // packed into lines of their own, of which the words in the row are copied.
     const int Rest = AJob.R - Whole;
-    alignas(64) quint32 Dots[512];
-    std::copy_n(AJob.Row + Whole, Rest, Dots);
-    std::fill(Dots + Rest, Dots + 512, AJob.Background);
-    alignas(64) quint16 Lines[8][3][32];
-    PackWideGroup(Constants, Dots, AJob.Colors, AJob.GreyBits, &Lines[0][0][0], 3 * 32, 32);
-    for (int K = 0; K < AJob.GreyBits; ++K)
-        for (int C = 0; C < AJob.Colors; ++C)
-            std::copy_n(Lines[K][C], Rest / 16, AJob.Out + K * BitStep + C * AJob.PlaneWords + Whole / 16);
+    for (int Y = 0; Y < AJob.Rows; ++Y) {
+        const quint32* Row = AJob.Row + Y * AJob.RowStride;
+        quint16* Out = AOut + qint64(Y) * (AJob.R / 16);
+        for (int X = 0; X < Whole; X += 512)
+            PackWideGroup(Constants, Row + X, AJob.Colors, AJob.GreyBits, Out + X / 16, ABitStep, AColorStep);
+        if (Rest == 0)
+            continue;
+        // The row's last dots, padded with the background to a whole group and
+        // packed into lines of their own, of which the words in the row are copied.
+        alignas(64) quint32 Dots[512];
+        std::copy_n(Row + Whole, Rest, Dots);
+        std::fill(Dots + Rest, Dots + 512, AJob.Background);
+        alignas(64) quint16 Lines[8][3][32];
+        PackWideGroup(Constants, Dots, AJob.Colors, AJob.GreyBits, &Lines[0][0][0], 3 * 32, 32);
+        for (int K = 0; K < AJob.GreyBits; ++K)
+            for (int C = 0; C < AJob.Colors; ++C)
+                std::copy_n(Lines[K][C], Rest / 16, Out + K * ABitStep + C * AColorStep + Whole / 16);
+    }
 }
 #pragma GCC diagnostic pop
 
@@ -219,7 +232,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) static void PackAvx5
 // eight dots in reverse order; the background flag rides along in the alpha
 // byte. After the level look-up each grey bit of the 32 dots is then one
 // byte-mask instruction: bit 8n + j is byte 8n + j's top bit, dot 8n + 7 - j.
-__attribute__((target("avx2"))) static void PackAvx2(const TGreyRowJob& AJob)
+__attribute__((target("avx2"))) static void PackAvx2(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep,
+                                                     qint64 AColorStep)
 {
     __m256i Tables[16];
     for (int H = 0; H < 16; ++H)
@@ -232,36 +246,46 @@ __attribute__((target("avx2"))) static void PackAvx2(const TGreyRowJob& AJob)
                                                12, 8, 4, 0, 13, 9, 5, 1, 14, 10, 6, 2, 15, 11, 7, 3);
     const int Colors = AJob.Colors;
     const int Bits = AJob.GreyBits;
-    for (int X = 0; X < AJob.R; X += 32) {
-        const quint32* Dots = AJob.Row + X;
-        // Lane 0 takes dots 0 .. 15, lane 1 dots 16 .. 31, each eight in reverse order.
-        const bool Half = X + 16 >= AJob.R;
-        __m256i Y[4] = {LoadLanes(Dots + 4, Dots + 20, Half), LoadLanes(Dots, Dots + 16, Half),
-                        LoadLanes(Dots + 12, Dots + 28, Half), LoadLanes(Dots + 8, Dots + 24, Half)};
-        for (__m256i& V : Y) {
-            V = _mm256_blendv_epi8(V, _mm256_cmpeq_epi32(V, Background), AlphaBytes);
-            V = _mm256_shuffle_epi8(V, ByChannel);
-        }
-        const __m256i T0 = _mm256_unpacklo_epi32(Y[0], Y[1]);
-        const __m256i T1 = _mm256_unpackhi_epi32(Y[0], Y[1]);
-        const __m256i T2 = _mm256_unpacklo_epi32(Y[2], Y[3]);
-        const __m256i T3 = _mm256_unpackhi_epi32(Y[2], Y[3]);
-        const __m256i Dropped = _mm256_unpackhi_epi64(T1, T3);
-        const __m256i Channels[3] = {_mm256_unpacklo_epi64(T1, T3), _mm256_unpackhi_epi64(T0, T2),
-                                     _mm256_unpacklo_epi64(T0, T2)}; // red, green, blue
-        for (int C = 0; C < Colors; ++C) {
-            __m256i L = _mm256_andnot_si256(Dropped, LookupLevels(Tables, Channels[C]));
-            if (Bits < 8)
-                L = _mm256_slli_epi16(L, 8 - Bits); // the levels' top bit into each byte's top bit
-            for (int K = Bits - 1; K >= 0; --K) {
-                const quint32 Mask = quint32(_mm256_movemask_epi8(L));
-                quint8* Line =
-                    reinterpret_cast<quint8*>(AJob.Out + (qint64(K) * AJob.Kind + C) * AJob.PlaneWords) + X / 8;
-                if (Half)
-                    std::memcpy(Line, &Mask, 2);
-                else
-                    std::memcpy(Line, &Mask, 4);
-                L = _mm256_add_epi8(L, L);
+    const __m128i ToTop = _mm_cvtsi32_si128(8 - Bits);
+    for (int Y = 0; Y < AJob.Rows; ++Y) {
+        const quint32* Row = AJob.Row + Y * AJob.RowStride;
+        quint8* Out = reinterpret_cast<quint8*>(AOut + qint64(Y) * (AJob.R / 16));
+        for (int X = 0; X < AJob.R; X += 32) {
+            const quint32* Dots = Row + X;
+            // Lane 0 takes dots 0 .. 15, lane 1 dots 16 .. 31, each eight in reverse order.
+            const bool Half = X + 16 >= AJob.R;
+            __m256i V[4] = {LoadLanes(Dots + 4, Dots + 20, Half), LoadLanes(Dots, Dots + 16, Half),
+                            LoadLanes(Dots + 12, Dots + 28, Half), LoadLanes(Dots + 8, Dots + 24, Half)};
+#pragma GCC unroll 4
+            for (int I = 0; I < 4; ++I) {
+                V[I] = _mm256_blendv_epi8(V[I], _mm256_cmpeq_epi32(V[I], Background), AlphaBytes);
+                V[I] = _mm256_shuffle_epi8(V[I], ByChannel);
+            }
+            const __m256i T0 = _mm256_unpacklo_epi32(V[0], V[1]);
+            const __m256i T1 = _mm256_unpackhi_epi32(V[0], V[1]);
+            const __m256i T2 = _mm256_unpacklo_epi32(V[2], V[3]);
+            const __m256i T3 = _mm256_unpackhi_epi32(V[2], V[3]);
+            const __m256i Dropped = _mm256_unpackhi_epi64(T1, T3);
+            const __m256i Channels[3] = {_mm256_unpacklo_epi64(T1, T3), _mm256_unpackhi_epi64(T0, T2),
+                                         _mm256_unpacklo_epi64(T0, T2)}; // red, green, blue
+#pragma GCC unroll 3
+            for (int C = 0; C < 3; ++C) {
+                if (C >= Colors)
+                    break;
+                __m256i L = _mm256_andnot_si256(Dropped, LookupLevels(Tables, Channels[C]));
+                L = _mm256_sll_epi16(L, ToTop); // the levels' top bit into each byte's top bit
+                quint8* Top = Out + (qint64(Bits - 1) * ABitStep + C * AColorStep) * 2 + X / 8;
+#pragma GCC unroll 8
+                for (int J = 0; J < 8; ++J) {
+                    if (J >= Bits)
+                        break;
+                    const quint32 Mask = quint32(_mm256_movemask_epi8(L));
+                    if (Half)
+                        std::memcpy(Top - J * ABitStep * 2, &Mask, 2);
+                    else
+                        std::memcpy(Top - J * ABitStep * 2, &Mask, 4);
+                    L = _mm256_add_epi8(L, L);
+                }
             }
         }
     }
@@ -269,16 +293,29 @@ __attribute__((target("avx2"))) static void PackAvx2(const TGreyRowJob& AJob)
 
 bool Pack(TDotPackKernel AKernel, const TGreyRowJob& AJob)
 {
-    switch (AKernel) {
-    case TDotPackKernel::Avx512:
-        PackAvx512(AJob);
-        return true;
-    case TDotPackKernel::Avx2:
-        PackAvx2(AJob);
-        return true;
-    default:
+    if (AKernel != TDotPackKernel::Avx512 && AKernel != TDotPackKernel::Avx2)
         return false;
-    }
+    // The kernels write into a small staging area, plane by plane with the
+    // rows one after the other, whose planes are then copied out whole: the
+    // planes of the result lie far apart (often a multiple of the cache's way
+    // size), and short writes to all of them in turn would keep evicting each
+    // other's lines. The staged planes are a line longer than their words, so
+    // that they do not fall on the same cache sets.
+    const qint64 RowWords = AJob.R / 16;
+    const qint64 Words = RowWords * AJob.Rows;
+    const qint64 Span = Words + 32;
+    thread_local TDotWords Stage;
+    Stage.resize(size_t(Span * AJob.GreyBits * AJob.Colors));
+    const qint64 BitStep = Span * AJob.Colors;
+    if (AKernel == TDotPackKernel::Avx512)
+        PackAvx512(AJob, Stage.data(), BitStep, Span);
+    else
+        PackAvx2(AJob, Stage.data(), BitStep, Span);
+    for (int K = 0; K < AJob.GreyBits; ++K)
+        for (int C = 0; C < AJob.Colors; ++C)
+            std::memcpy(AJob.Out + (qint64(K) * AJob.Kind + C) * AJob.PlaneWords, Stage.data() + K * BitStep + C * Span,
+                        size_t(Words) * 2);
+    return true;
 }
 
 #else

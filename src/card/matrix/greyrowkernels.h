@@ -14,18 +14,21 @@ enum class TDotPackKernel
     Portable, // no vector extension beyond the compiler's baseline
 };
 
-// One row handed to a kernel.
+// Rows handed to a kernel.
 struct TGreyRowJob
 {
-    const quint32* Row = nullptr; // R ARGB dots, the row padded with the background
-    int R = 0;                    // dots in the row, a multiple of 16
+    const quint32* Row = nullptr; // the first row: R ARGB dots, padded with the background
+    qint64 RowStride = 0;         // dots from one row's start to the next's
+    int Rows = 0;                 // rows to pack
+    int R = 0;                    // dots in a row, a multiple of 16
     quint32 Background = 0;       // ARGB of dots that light nothing
     const quint8* Levels = nullptr; // 256 gamma-corrected levels, one per channel value
     int Colors = 0;               // colours written (red, green, blue): 1 to 3
     int GreyBits = 0;             // 5 or 8
     int Kind = 0;                 // colour planes per grey bit (the colour kind)
     qint64 PlaneWords = 0;        // words of one plane
-    quint16* Out = nullptr;       // the row's first word in the first plane
+    quint16* Out = nullptr;       // the first row's first word in the first plane; the
+                                  // rows follow each other in every plane
 };
 
 namespace GreyRowKernels
@@ -38,8 +41,8 @@ bool Available(TDotPackKernel AKernel);
 // available, otherwise the next narrower one that is.
 TDotPackKernel Resolve(TDotPackKernel ARequested);
 
-// Writes plane (k x Kind + c) of the row for every grey bit k and colour
+// Writes plane (k x Kind + c) of the rows for every grey bit k and colour
 // c < Colors with AKernel, which must be Available, and returns true; returns
-// false, writing nothing, for the portable kernel (its caller packs the row).
+// false, writing nothing, for the portable kernel (its caller packs the rows).
 bool Pack(TDotPackKernel AKernel, const TGreyRowJob& AJob);
 } // namespace GreyRowKernels
