@@ -1,4 +1,6 @@
 #include "model/program/programinfo.h"
+
+#include "model/program/dynamicbackgroundpreview.h"
 #include "model/storage/projectdatabase.h"
 
 #include "common/serveevents.h"
@@ -121,6 +123,7 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     FBackgroundView->SetVisible(AVisible);
 
     FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
+    FBackgroundPreview = std::make_unique<TDynamicBackgroundPreview>(*FBackgroundView);
 
     FDynamicBackgroundElementColor = TSignLedColor::Plain(DefaultElementColor);
     FPlayMode = PlayInOrder;
@@ -138,6 +141,7 @@ TProgramInfo::~TProgramInfo()
     // The regions go first (their previews stop), then the border and view.
     FRegions.reset();
     FFlashBorder.reset();
+    FBackgroundPreview.reset();
     FBackgroundView.reset();
 }
 
@@ -235,6 +239,19 @@ qint32 TProgramInfo::GetDynamicBackgroundEffectType() const
     }
 }
 
+TBackgroundSnapshot TProgramInfo::MakeBackgroundSnapshot() const
+{
+    TBackgroundSnapshot Snapshot;
+    Snapshot.EffectType = quint8(GetDynamicBackgroundEffectType());
+    Snapshot.Speed = FDynamicBackgroundSpeed;
+    Snapshot.Elements = FDynamicBackgroundElements;
+    Snapshot.ElementColor = FDynamicBackgroundElementColor;
+    Snapshot.Images = FDynamicBackgroundImages;
+    Snapshot.ColorMode = GetColorMode();
+    Snapshot.ColorGrayed = GetColorGrayed();
+    return Snapshot;
+}
+
 // Geometry and view --------------------------------------------------------------
 
 QRect TProgramInfo::GetClientRect() const
@@ -314,6 +331,10 @@ void TProgramInfo::SetPreview(bool AValue)
     if (AValue == FPreview)
         return;
     FBackgroundView->SetPlaying(AValue);
+    if (AValue && FEnabledDynamicBackground)
+        FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
+    else
+        FBackgroundPreview->Stop();
     for (TRegionInfo* Region : *FRegions)
         Region->SetPlaying(AValue);
     FPreview = AValue;
