@@ -24,6 +24,7 @@
 #include "model/screen/cardvalues.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "render/resourcehelper.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -87,6 +88,7 @@ class DynamicMatrices : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        InstallBuiltInPictures(); // the flash border's patterns
         RegisterDynamicEffects();
         // Reserved effect values have no class of their own: the tests give them one.
         auto& Registry = TClassRegistry<DynamicBackgroundEffectBase>::Instance();
