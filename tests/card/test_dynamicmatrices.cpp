@@ -13,6 +13,7 @@
 #include "common/apppaths.h"
 #include "common/classregistry.h"
 #include "common/loghandler.h"
+#include "effects/dynamictexteffecttype.h"
 #include "effects/effectsmanager.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
@@ -183,7 +184,8 @@ TEST(DynamicMatrixLength, ElementsNamingAMissingPictureAreLeftOut)
         {1, LOCUSPARADCB::Create(-1), true}, // hides
         {1, ShowsIcon1, true},
         {2, LOCUSPARADCB::Create(0), false}, // starts with a picture that is not there
-        {-1, LOCUSPARADCB::Create(0), false},
+        {-2, LOCUSPARADCB::Create(0), false},
+        {-1, ShowsIcon1, true},              // starts hidden, shows later
         {0, ShowsIcon2, false},              // shows one later
         {0, LOCUSPARADCB::Create(7), true},  // a plain slide names no picture
     };
@@ -229,6 +231,23 @@ TEST_F(DynamicMatrices, FlashTextRegionKeepsItsTextAndCapsItsStay)
     ASSERT_EQ(Bordered->BorderFrames.size(), 4u);
     EXPECT_GT(Bordered->BodyLength, 34 + DynamicMatrixBase::MovingPartLength(*Bordered));
     EXPECT_EQ(Bordered->BodyLength, DynamicTextMatrix::BodyLengthOf(*Bordered));
+}
+
+// Every effect's description reaches the card whole: no element names a
+// picture its effect did not make.
+TEST_F(DynamicMatrices, EveryTextEffectKeepsAllItsElements)
+{
+    TFlashTextRegionInfo* Region = AddFlashText(QStringLiteral("AB"));
+    for (int Style = 0; Style < DynamicTextEffectTypeCount; ++Style) {
+        SCOPED_TRACE(Style);
+        Region->DisplayInfo()->SetStyle(Style);
+        const auto Effect = GetEffectsManager().MakeTextEffectBinary(Region->MakeEffectSnapshot());
+        const auto Info = Render(MatrixType::mtDynamicText, Region);
+        ASSERT_TRUE(Info);
+        EXPECT_EQ(Info->ElementRecords.size(), Effect->ElementRecords.size());
+        EXPECT_EQ(Info->IconDots.size(), Effect->Icons.size());
+        EXPECT_EQ(Info->FrameCount, Effect->FrameCount);
+    }
 }
 
 // The flash text becomes the area file of type 7 among the screen's files;

@@ -48,7 +48,8 @@ qint64 DynamicMatrixBase::MovingPartLength(const DynamicBinaryMatrixInfo& AInfo)
 bool DynamicMatrixBase::ShowsOnlyKnownIcons(const ELEMENTPARADCB& AElement, const TLocusParaList& ATrack,
                                             int AIconCount)
 {
-    if (AElement.IconIndex < 0 || AElement.IconIndex >= AIconCount)
+    // -1: the element starts hidden (a staggered effect shows it later).
+    if (AElement.IconIndex != -1 && (AElement.IconIndex < 0 || AElement.IconIndex >= AIconCount))
         return false;
     for (const LOCUSPARADCB& Step : ATrack) {
         // A step that shows a picture names it; -1 hides the element.

@@ -24,6 +24,7 @@ public:
     // The bytes of the moving part: 12 per element, 8 per icon, 8 per track
     // step and the icons' dot words.
     static qint64 MovingPartLength(const DynamicBinaryMatrixInfo& AInfo);
-    // Whether an element and its track name only icons below AIconCount.
+    // Whether an element and its track name only icons below AIconCount (or
+    // -1, hidden).
     static bool ShowsOnlyKnownIcons(const ELEMENTPARADCB& AElement, const TLocusParaList& ATrack, int AIconCount);
 };

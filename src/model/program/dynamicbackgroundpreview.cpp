@@ -35,6 +35,8 @@ bool TDynamicBackgroundPreview::Start(const TBackgroundSnapshot& AProgram, const
         Effect = GetEffectsManager().MakeBackgroundEffectBinary(AProgram, TLedRect::Create(0, 0, Area.width(), Area.height()));
     } catch (const ELedException& E) {
         return Fail(E.Message());
+    } catch (const std::exception& E) {
+        return Fail(QString::fromLocal8Bit(E.what()));
     }
     // Slots the effect left empty are no elements of its own.
     for (qsizetype I = std::min<qsizetype>(Effect->ElementRecords.size(), qsizetype(Effect->Elements.size())) - 1;
