@@ -111,3 +111,20 @@ TEST_F(BackgroundPreview, NothingPlaysWhenOffOrWithoutAnEffect)
     EXPECT_EQ(View().FrameCount(), 0);
     Program.SetPreview(false);
 }
+
+// A setting changed during the preview plays the background anew.
+TEST_F(BackgroundPreview, FollowsItsSettingsWhilePreviewing)
+{
+    Program.SetPreview(true);
+    Program.SetEnabledDynamicBackground(true);
+    EXPECT_TRUE(Program.BackgroundPreview()->IsRunning());
+    Program.SetDynamicBackgroundStyle(20); // no class
+    EXPECT_FALSE(Program.BackgroundPreview()->IsRunning());
+    Program.SetDynamicBackgroundStyle(12);
+    EXPECT_TRUE(Program.BackgroundPreview()->IsRunning());
+    Program.SetEnabledDynamicBackground(false);
+    EXPECT_FALSE(Program.BackgroundPreview()->IsRunning());
+    Program.SetPreview(false);
+    Program.SetEnabledDynamicBackground(true); // no preview: nothing plays
+    EXPECT_FALSE(Program.BackgroundPreview()->IsRunning());
+}

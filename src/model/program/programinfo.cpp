@@ -161,6 +161,25 @@ void TProgramInfo::Assign(T& AField, const T& AValue, TChangedProperty AProperty
     DoChange(AProperty);
 }
 
+template <typename T>
+void TProgramInfo::AssignBackground(T& AField, const T& AValue)
+{
+    if (AField == AValue)
+        return;
+    Assign(AField, AValue);
+    RestartBackgroundPreview();
+}
+
+void TProgramInfo::RestartBackgroundPreview()
+{
+    if (!FPreview)
+        return;
+    if (FEnabledDynamicBackground)
+        FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
+    else
+        FBackgroundPreview->Stop();
+}
+
 void TProgramInfo::SetName(const QString& AValue) { Assign(FName, AValue, TChangedProperty::Name); }
 void TProgramInfo::SetUseDate(bool AValue) { Assign(FUseDate, AValue); }
 void TProgramInfo::SetPlayMode(quint8 AValue) { Assign(FPlayMode, AValue); }
@@ -169,11 +188,11 @@ void TProgramInfo::SetExtrocontrolInterval(quint32 AValue) { Assign(FExtrocontro
 void TProgramInfo::SetStartDateTime(const QDateTime& AValue) { Assign(FStartDateTime, WholeSeconds(AValue)); }
 void TProgramInfo::SetEndDateTime(const QDateTime& AValue) { Assign(FEndDateTime, WholeSeconds(AValue)); }
 void TProgramInfo::SetPlayWeekDays(quint8 AValue) { Assign(FPlayWeekDays, quint8(AValue & AllWeekDays)); }
-void TProgramInfo::SetEnabledDynamicBackground(bool AValue) { Assign(FEnabledDynamicBackground, AValue); }
-void TProgramInfo::SetDynamicBackgroundStyle(quint32 AValue) { Assign(FDynamicBackgroundStyle, AValue); }
-void TProgramInfo::SetDynamicBackgroundSpeed(qint32 AValue) { Assign(FDynamicBackgroundSpeed, AValue); }
-void TProgramInfo::SetDynamicBackgroundMode(quint8 AValue) { Assign(FDynamicBackgroundMode, AValue); }
-void TProgramInfo::SetDynamicBackgroundAction(qint32 AValue) { Assign(FDynamicBackgroundAction, AValue); }
+void TProgramInfo::SetEnabledDynamicBackground(bool AValue) { AssignBackground(FEnabledDynamicBackground, AValue); }
+void TProgramInfo::SetDynamicBackgroundStyle(quint32 AValue) { AssignBackground(FDynamicBackgroundStyle, AValue); }
+void TProgramInfo::SetDynamicBackgroundSpeed(qint32 AValue) { AssignBackground(FDynamicBackgroundSpeed, AValue); }
+void TProgramInfo::SetDynamicBackgroundMode(quint8 AValue) { AssignBackground(FDynamicBackgroundMode, AValue); }
+void TProgramInfo::SetDynamicBackgroundAction(qint32 AValue) { AssignBackground(FDynamicBackgroundAction, AValue); }
 
 void TProgramInfo::SetDynamicBackgroundElementColor(const TSignLedColor& AValue)
 {
@@ -186,6 +205,7 @@ void TProgramInfo::SetDynamicBackgroundElementColor(const TSignLedColor& AValue)
     if (AValue.HasBitmap())
         FDynamicBackgroundElementColor.Bitmap = AValue.Bitmap.copy();
     DoChange();
+    RestartBackgroundPreview();
 }
 
 void TProgramInfo::SetDynamicBackgroundElements(const QList<qint32>& AValue)
@@ -197,6 +217,7 @@ void TProgramInfo::SetDynamicBackgroundElements(const QList<qint32>& AValue)
         return;
     FDynamicBackgroundElements = AValue;
     DoChange();
+    RestartBackgroundPreview();
 }
 
 void TProgramInfo::SetDynamicBackgroundImages(const QStringList& AValue)
@@ -205,6 +226,7 @@ void TProgramInfo::SetDynamicBackgroundImages(const QStringList& AValue)
         return;
     FDynamicBackgroundImages = AValue;
     DoChange();
+    RestartBackgroundPreview();
 }
 
 void TProgramInfo::SetPlayWeekDaysMask(int AMask)

@@ -121,6 +121,8 @@ public:
 
     // Setters: nothing when the value is unchanged; otherwise store it and
     // announce it (Name for the name, else Settings, naming the program).
+    // A dynamic-background setting changed during a preview restarts the
+    // background's preview.
     void SetName(const QString& AValue);
     void SetUseDate(bool AValue);
     void SetPlayMode(quint8 AValue);
@@ -276,6 +278,11 @@ private:
     // Stores AValue in AField and announces AProperty when it differs.
     template <typename T>
     void Assign(T& AField, const T& AValue, TChangedProperty AProperty = TChangedProperty::Settings);
+    // Assign for a dynamic-background setting; a running preview then plays
+    // the background anew (or stops it when it was switched off).
+    template <typename T>
+    void AssignBackground(T& AField, const T& AValue);
+    void RestartBackgroundPreview();
     static QString JoinElements(const QList<qint32>& AElements);
     static QList<qint32> SplitElements(const QString& AText);
 
