@@ -217,8 +217,8 @@ void TMainForm::CreateMenus()
     Place(InsertMenu, FInsert->MenuActions());
     Place(FToolBarMain, FInsert->ToolBarActions());
 
-    QMenu* OutputMenu = menuBar()->addMenu(QString());
-    Translated([this, OutputMenu] { OutputMenu->setTitle(WindowText(QStringLiteral("mnuOutput.Caption"), QStringLiteral("输出(&O)"))); });
+    QMenu* OutputMenu = menuBar()->addMenu(QStringLiteral("输出(&O)"));
+    OutputMenu->setObjectName(QStringLiteral("mnuOutput"));
     Place(OutputMenu, FOutput->MenuActions());
     FToolBarMain->addSeparator();
     Place(FToolBarMain, FOutput->ToolBarActions());
