@@ -11,7 +11,7 @@
 #include "render/rtfformat.h"
 #include "render/signolerichedit.h"
 #include "ui/controls/ledcolorpickerbutton.h"
-#include "ui/editors/rtfpageedit.h"
+#include "ui/options/regiontextedit.h"
 #include "ui/options/optionwidgets.h"
 
 #include <QApplication>
@@ -100,8 +100,9 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
     edtLineSpace = Spin(QStringLiteral("edtLineSpace"), 0, 65535);
     edtVer = Spin(QStringLiteral("edtVer"), -65535, 65535);
 
-    edtRegionText = new TRtfPageEdit(this);
+    edtRegionText = new TRegionTextEdit(this);
     edtRegionText->setObjectName(QStringLiteral("edtRegionText"));
+    edtRegionText->SetMultiLine(true);
     edtRegionText->setStyleSheet(QStringLiteral("QTextEdit { background: black; }"));
     {
         QTextCharFormat Start;
@@ -135,7 +136,7 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
     Retranslate();
 
     connect(edtRegionText, &QTextEdit::textChanged, this, [this] { edtRegionTextChange(false); });
-    connect(edtRegionText, &TRtfPageEdit::SelectionMoved, this, &TDlgRtfEditor::SelectionChange);
+    connect(edtRegionText, &TRegionTextEdit::SelectionMoved, this, &TDlgRtfEditor::SelectionChange);
     connect(cmbFontName, &QComboBox::currentIndexChanged, this, [this] {
         const QString Name = cmbFontName->currentText();
         ApplyCharFormat([&](QTextCharFormat& F) { RtfFormat::SetFontName(F, Name); });

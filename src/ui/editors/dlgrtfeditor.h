@@ -22,7 +22,7 @@ class QToolButton;
 class TDocumentRtfConverter;
 class TLedColorPickerButton;
 class TPictureRegionInfo;
-class TRtfPageEdit;
+class TRegionTextEdit;
 
 class TDlgRtfEditor : public QDialog
 {
@@ -64,7 +64,7 @@ public:
 
     bool Edited() const { return FEdited; }
     bool IsConverting() const;
-    TRtfPageEdit* Editor() const { return edtRegionText; }
+    TRegionTextEdit* Editor() const { return edtRegionText; }
 
     QComboBox* cmbFontName = nullptr;
     QComboBox* cmbFontSize = nullptr;
@@ -81,7 +81,7 @@ public:
     QSpinBox* edtWordSpace = nullptr;
     QSpinBox* edtLineSpace = nullptr;
     QSpinBox* edtVer = nullptr;
-    TRtfPageEdit* edtRegionText = nullptr;
+    TRegionTextEdit* edtRegionText = nullptr;
 
 Q_SIGNALS:
     // A document conversion has ended (its text, if any, is in the editor).

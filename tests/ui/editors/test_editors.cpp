@@ -4,7 +4,7 @@
 #include "ui/editors/dlgrtfeditor.h"
 #include "ui/editors/formpicedit.h"
 #include "ui/editors/leddotmatrixfont.h"
-#include "ui/editors/rtfpageedit.h"
+#include "ui/options/regiontextedit.h"
 
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
