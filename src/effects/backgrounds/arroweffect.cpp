@@ -1,7 +1,6 @@
 #include "effects/backgrounds/arroweffect.h"
 
 #include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicimagemaker.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -48,9 +47,7 @@ void ArrowEffect::MakeElements()
         Painter.setBrush(Qt::NoBrush);
         Painter.drawPath(Chevron);
     }
-    auto Left = std::make_unique<TLedBitmap>(*Right);
-    DynamicImageMaker::Flip(Left.get(), false);
-    AddIcon(std::move(Left));
+    AddIcon(BackgroundTrack::Mirrored(*Right));
     AddIcon(std::move(Right));
 
     const int Count = W - (W / 2 + Bw + 3);

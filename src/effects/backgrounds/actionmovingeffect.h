@@ -1,0 +1,14 @@
+// Custom action: as the comet, with four equal cells per row.
+#pragma once
+
+#include "effects/backgrounds/actioncometeffect.h"
+
+class ActionMovingEffect : public ActionCometEffect
+{
+public:
+    void Create(const TBackgroundSnapshot& AProgram, const TLedRect& AArea) override
+    {
+        ActionCometEffect::Create(AProgram, AArea);
+        CometTrail = false;
+    }
+};
