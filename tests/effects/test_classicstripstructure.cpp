@@ -27,7 +27,7 @@ void CheckStructure(const DynamicBackgroundEffectBase& AEffect, int AWidth, int 
         EXPECT_EQ(AEffect.IconRecords[I].Height, Icon.GetHeight());
     }
     ASSERT_EQ(AEffect.ElementRecords.size(), AEffect.LocusLists.size());
-    if (!AEffect.LeftOutKey.isEmpty()) {
+    if (!AEffect.LeftOutNote.isEmpty()) {
         // Left out: nothing that could point at a missing picture.
         EXPECT_TRUE(AEffect.ElementRecords.isEmpty());
         return;

@@ -243,7 +243,7 @@ TEST_F(StripBackgrounds, SlideshowWithoutPicturesIsLeftOut)
     EXPECT_TRUE(Effect->Icons.empty());
     EXPECT_TRUE(Effect->ElementRecords.isEmpty());
     EXPECT_EQ(Effect->FrameCount, 0);
-    EXPECT_EQ(Effect->LeftOutKey, QStringLiteral("Messages.CardFiles.BackgroundNoPictures"));
+    EXPECT_FALSE(Effect->LeftOutNote.isEmpty());
 }
 
 } // namespace

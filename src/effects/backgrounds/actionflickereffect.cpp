@@ -1,5 +1,6 @@
 #include "effects/backgrounds/actionflickereffect.h"
 
+#include "common/languagehandler.h"
 #include "effects/backgrounds/backgroundtrack.h"
 
 #include <algorithm>
@@ -14,7 +15,9 @@ void ActionFlickerEffect::Create(const TBackgroundSnapshot& AProgram, const TLed
     KeepFrameCount = true;
     if (Rows == 0) {
         // Lower than one cell: there is no grid to show.
-        LeftOutKey = QStringLiteral("Messages.CardFiles.BackgroundAreaTooLow");
+        LeftOutNote = GLanguageHandler()->GetMessage(
+            QStringLiteral("CardFiles.BackgroundAreaTooLow"),
+            QStringLiteral("元素网格背景需要至少 16 点高的区域，未生成背景元素。"));
     }
 }
 

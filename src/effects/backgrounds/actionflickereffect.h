@@ -1,6 +1,6 @@
 // Custom action: a grid of the program's elements (one element per row of
 // 16-dot cells) blinking: each cell shows its row's element and a blank in
-// turn. An area lower than one cell gets no elements; LeftOutKey says why.
+// turn. An area lower than one cell gets no elements; LeftOutNote says why.
 #pragma once
 
 #include "effects/dynamicbackgroundeffectbase.h"

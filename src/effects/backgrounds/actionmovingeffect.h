@@ -6,9 +6,5 @@
 class ActionMovingEffect : public ActionCometEffect
 {
 public:
-    void Create(const TBackgroundSnapshot& AProgram, const TLedRect& AArea) override
-    {
-        ActionCometEffect::Create(AProgram, AArea);
-        CometTrail = false;
-    }
+    void Create(const TBackgroundSnapshot& AProgram, const TLedRect& AArea) override;
 };

@@ -1,5 +1,6 @@
 #include "effects/backgrounds/actionrotateeffect.h"
 
+#include "common/languagehandler.h"
 #include "effects/backgrounds/backgroundtrack.h"
 #include "effects/dynamicimagemaker.h"
 
@@ -17,7 +18,9 @@ void ActionRotateEffect::Create(const TBackgroundSnapshot& AProgram, const TLedR
     KeepFrameCount = true;
     if (Rows == 0) {
         // Lower than one cell: there is no grid to show.
-        LeftOutKey = QStringLiteral("Messages.CardFiles.BackgroundAreaTooLow");
+        LeftOutNote = GLanguageHandler()->GetMessage(
+            QStringLiteral("CardFiles.BackgroundAreaTooLow"),
+            QStringLiteral("元素网格背景需要至少 16 点高的区域，未生成背景元素。"));
     }
 }
 

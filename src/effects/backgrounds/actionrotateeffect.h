@@ -1,6 +1,6 @@
 // Custom action: a grid of the program's elements (one element per row)
 // turning in place in steps of 60 degrees, three turns one way and three
-// back. An area lower than one cell gets no elements; LeftOutKey says why.
+// back. An area lower than one cell gets no elements; LeftOutNote says why.
 #pragma once
 
 #include "effects/dynamicbackgroundeffectbase.h"

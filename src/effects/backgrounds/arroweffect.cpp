@@ -1,5 +1,6 @@
 #include "effects/backgrounds/arroweffect.h"
 
+#include "common/languagehandler.h"
 #include "effects/backgrounds/backgroundtrack.h"
 
 #include <QPainter>
@@ -16,7 +17,9 @@ void ArrowEffect::Create(const TBackgroundSnapshot& AProgram, const TLedRect& AA
     } else {
         // Elements without icons would point the card at pictures it never gets.
         ElementCount = 0;
-        LeftOutKey = QStringLiteral("Messages.CardFiles.BackgroundArrowNeedsWideArea");
+        LeftOutNote = GLanguageHandler()->GetMessage(
+            QStringLiteral("CardFiles.BackgroundArrowNeedsWideArea"),
+            QStringLiteral("左右箭头背景需要宽度大于高度的区域，未生成背景元素。"));
     }
 }
 
