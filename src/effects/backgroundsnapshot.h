@@ -1,5 +1,5 @@
 // What a dynamic-background effect reads of its program, copied when the
-// effect is asked for (the program stays free for the user-interface thread).
+// effect is asked for.
 #pragma once
 
 #include "common/signledcolor.h"
@@ -12,16 +12,16 @@ struct TBackgroundSnapshot
 {
     // The effect: a DynamicBackgroundEffectType value.
     quint8 EffectType = 0;
-    // 1 (fastest) .. 20 (slowest).
-    qint32 Speed = 5;
-    // The chosen element shapes (0 .. 25) in the user's order.
-    QList<qint32> Elements;
-    // The colour the chosen elements are drawn in.
-    TSignLedColor ElementColor = TSignLedColor::Plain(255);
-    // The slideshow's picture files in order.
-    QStringList Images;
-    // The screen's colour mode and grey code (random colours and pattern
-    // tiling follow them).
+    // The element shapes the custom actions draw (numbers 0 to 25), in the
+    // program's order, and the colour they are drawn in.
+    QList<qint32> DynamicBackgroundElements;
+    TSignLedColor DynamicBackgroundElementColor = TSignLedColor::Plain(255);
+    // The screen's colour mode and grey code (random colours, patterns).
     quint8 ColorMode = 0;
     quint8 ColorGrayed = 0;
+
+    // The picture slideshow: its speed (1 fastest .. 20) and its picture
+    // files in showing order.
+    qint32 DynamicBackgroundSpeed = 5;
+    QStringList DynamicBackgroundImages;
 };

@@ -53,7 +53,7 @@ bool TDynamicBackgroundPreview::Start(const TBackgroundSnapshot& AProgram, const
     FPlayer = std::make_unique<DynamicElementPlayer>(*Effect, Area);
     FFrame = -1;
     ShowNextFrame();
-    FTimer.start(std::clamp(AProgram.Speed, 1, 20) * 10);
+    FTimer.start(std::clamp(AProgram.DynamicBackgroundSpeed, 1, 20) * 10);
     return true;
 }
 

@@ -265,10 +265,10 @@ TBackgroundSnapshot TProgramInfo::MakeBackgroundSnapshot() const
 {
     TBackgroundSnapshot Snapshot;
     Snapshot.EffectType = quint8(GetDynamicBackgroundEffectType());
-    Snapshot.Speed = FDynamicBackgroundSpeed;
-    Snapshot.Elements = FDynamicBackgroundElements;
-    Snapshot.ElementColor = FDynamicBackgroundElementColor;
-    Snapshot.Images = FDynamicBackgroundImages;
+    Snapshot.DynamicBackgroundSpeed = FDynamicBackgroundSpeed;
+    Snapshot.DynamicBackgroundElements = FDynamicBackgroundElements;
+    Snapshot.DynamicBackgroundElementColor = FDynamicBackgroundElementColor;
+    Snapshot.DynamicBackgroundImages = FDynamicBackgroundImages;
     Snapshot.ColorMode = GetColorMode();
     Snapshot.ColorGrayed = GetColorGrayed();
     return Snapshot;
