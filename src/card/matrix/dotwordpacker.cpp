@@ -9,7 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstring>
 
 #include <algorithm>
 #include <vector>
@@ -35,8 +34,6 @@ inline quint64 Transpose8(quint64 X)
 #endif
 
 constexpr int ChannelShift[3] = {16, 8, 0}; // red, green, blue in an ARGB value
-
-
 
 } // namespace
 
