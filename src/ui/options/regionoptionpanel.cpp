@@ -577,11 +577,14 @@ void TRegionOptionPanel::RegionBoundsChanged(TRegionInfo* ARegion)
     const TRegionBaseInfo* Base = ARegion->BaseInfo();
     if (!FName->hasFocus() || FName->text().isEmpty())
         FName->setText(Base->Name());
-    // The edits show what the model holds.
-    FX->SetValue(Base->X());
-    FY->SetValue(Base->Y());
-    FWidth->SetValue(Base->Width());
-    FHeight->SetValue(Base->Height());
+    // The edits show what the model holds (a box being emptied to type a
+    // new number into keeps its text while the number is unchanged).
+    const std::pair<TSignSpinEdit*, int> Values[] = {
+        {FX, Base->X()}, {FY, Base->Y()}, {FWidth, Base->Width()}, {FHeight, Base->Height()}};
+    for (const auto& [Edit, Value] : Values) {
+        if (Edit->Value() != Value || !Edit->Edit()->text().isEmpty())
+            Edit->SetValue(Value);
+    }
     FBkColor->SetColor(Base->Background()->GetLedColor());
 }
 
@@ -615,7 +618,11 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
             return;
         TRegionBaseInfo* Base = FRegion ? FRegion->BaseInfo() : nullptr;
         TRegionDisplayInfo* Display = FRegion ? FRegion->DisplayInfo() : nullptr;
+        // An edit whose number differs from what the model kept shows the
+        // model's value (an emptied box being typed into is left alone).
         const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
+            if (AEdit->Value() == AValue)
+                return;
             const TQuiet Quiet(*this);
             AEdit->SetValue(AValue);
         };
