@@ -27,6 +27,7 @@
 #include "ui/insertcontroller.h"
 #include "ui/mainform.h"
 #include "ui/options/frameoptionflashtext.h"
+#include "ui/options/frameoptionprogram.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
@@ -168,6 +169,9 @@ TEST_F(RegionOptionPanelTest, SelectionBindsTheRegionWithoutChangingIt)
     EXPECT_EQ(Panel().Region(), nullptr);
     EXPECT_FALSE(Panel().GroupBoxBaseInfo()->isVisibleTo(&Panel()));
     EXPECT_TRUE(Panel().GroupBoxFlashBorder()->isVisibleTo(&Panel()));
+    EXPECT_EQ(Panel().ProgramFrame()->ProgramInfo(), FProgram);
+    EXPECT_TRUE(Panel().ProgramFrame()->isVisibleTo(&Panel()));
+    EXPECT_FALSE(Panel().FlashTextFrame()->isVisibleTo(&Panel()));
     FForm->ProjectTree()->SelectNode(ProgramNode()->parent());
     EXPECT_FALSE(Panel().isVisibleTo(FForm.get()));
     EXPECT_FALSE(FForm->Modified());

@@ -16,6 +16,7 @@
 #include "ui/controls/flashbordercombobox.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/options/frameoptionflashtext.h"
+#include "ui/options/frameoptionprogram.h"
 #include "ui/signspinedit.h"
 
 #include <QCheckBox>
@@ -286,6 +287,9 @@ void TRegionOptionPanel::CreateOptionFrames()
     // added here as they come.
     FFlashText = new TFrameOptionFlashText(FPanelRegionInfo);
     FFrames.push_back(FFlashText);
+    FProgramFrame = new TFrameOptionProgram(FPanelRegionInfo);
+    FProgramFrame->setObjectName(QStringLiteral("frmOptionProgram"));
+    FFrames.push_back(FProgramFrame);
     for (TOptionFrame* Frame : FFrames) {
         Frame->hide();
         FRegionInfoLayout->addWidget(Frame);
@@ -365,6 +369,7 @@ void TRegionOptionPanel::Unbind()
     FRegion = nullptr;
     FProgram = nullptr;
     FFlashText->SetRegionInfo(nullptr);
+    FProgramFrame->SetProgramInfo(nullptr);
 }
 
 void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion)
@@ -396,8 +401,9 @@ void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* AR
     FProgram = AProgram;
     show();
     for (TOptionFrame* Frame : FFrames)
-        Frame->hide();
-    FPanelRegionInfo->hide();
+        Frame->setVisible(Frame == FProgramFrame);
+    FProgramFrame->SetProgramInfo(AProgram);
+    FPanelRegionInfo->show();
     if (FMonitorParams)
         FMonitorParams->hide();
     FGroupBase->hide();

@@ -26,6 +26,7 @@ class QLineEdit;
 class QRadioButton;
 class TFlashBorderComboBox;
 class TFrameOptionFlashText;
+class TFrameOptionProgram;
 class TLedColorPickerButton;
 class TLedFactory;
 class TOptionFrame;
@@ -92,6 +93,7 @@ public:
     // The option frames, in the order they were made.
     const std::vector<TOptionFrame*>& OptionFrames() const { return FFrames; }
     TFrameOptionFlashText* FlashTextFrame() const { return FFlashText; }
+    TFrameOptionProgram* ProgramFrame() const { return FProgramFrame; }
 
     // Controls, for the owner's wiring and tests.
     QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
@@ -196,4 +198,5 @@ private:
     QWidget* FPanelDynamicBackground = nullptr;
     std::vector<TOptionFrame*> FFrames;
     TFrameOptionFlashText* FFlashText = nullptr;
+    TFrameOptionProgram* FProgramFrame = nullptr;
 };
