@@ -299,6 +299,7 @@ void TRegionOptionPanel::CreateOptionFrames()
 
 void TRegionOptionPanel::FillSpeedLists()
 {
+    const TQuiet Quiet(*this);
     const TLanguageHandler* Texts = GLanguageHandler();
     const QString Fastest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MaxSpeedNote"),
                                            QStringLiteral("(最快)"));

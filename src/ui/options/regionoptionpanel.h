@@ -80,6 +80,10 @@ public:
     void ReapplyDisplayMode();
     // Shows the region's name, position, size and background colour.
     void RegionBoundsChanged(TRegionInfo* ARegion);
+    // Fills the speed lists with the language's notes on the first and last
+    // speed, keeping their selections (done again when the window is
+    // translated).
+    void FillSpeedLists();
     // Forgets the bound program or region (it is being deleted or the
     // project closes).
     void Unbind();
@@ -145,7 +149,6 @@ private:
     void CreateDisplayGroup();
     void CreateBorderGroup();
     void CreateOptionFrames();
-    void FillSpeedLists();
     // Gives AControl its tag and routes its change signal to the dispatcher.
     void Tagged(QObject* AControl, int ATag);
     QComboBox* VisibleModeList() const;
