@@ -18,6 +18,8 @@
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "common/ledfontinfo.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
@@ -292,11 +294,36 @@ TEST_F(RegionOptionPanelTest, CardModelsOutsideTheFullListGetTheSmallModeList)
     }
 }
 
+TEST_F(RegionOptionPanelTest, ScreenColourModeReachesTheFramesAndPickers)
+{
+    CreateForm();
+    Select(1);
+    const std::tuple<int, int, quint8, bool> Cases[] = {{1, 0, 1, false}, {2, 2, 2, true}, {0, 0, 0, false}};
+    for (const auto& [Mode, Grey, Shown, Full] : Cases) {
+        FScreen->MonitorInfo()->SetColorMode(Mode);
+        FScreen->MonitorInfo()->SetColorGrayed(Grey);
+        EXPECT_EQ(Panel().FlashTextFrame()->ColorMode(), Shown) << Mode;
+        EXPECT_EQ(Panel().FlashTextFrame()->FontColorPicker()->ColorMode(), Shown) << Mode;
+        EXPECT_EQ(Panel().FlashTextFrame()->FontColorPicker()->FullColor(), Full) << Mode;
+        EXPECT_EQ(Panel().BackgroundColorPicker()->ColorMode(), Shown) << Mode;
+    }
+}
+
 TEST_F(RegionOptionPanelTest, FlashTextFrameWritesOnlyRealChanges)
 {
     CreateForm();
     Select(1);
     TFrameOptionFlashText* Frame = Panel().FlashTextFrame();
+
+    // A font that is not installed: no name selected, the region unchanged.
+    TLedFontInfo Missing = FFlash->FontInfo();
+    Missing.Name = QStringLiteral("No Such Font Family");
+    FFlash->SetFontInfo(Missing);
+    Select(0);
+    Select(1);
+    EXPECT_EQ(Frame->FontNameList()->currentIndex(), -1);
+    EXPECT_EQ(FFlash->FontInfo().Name, Missing.Name);
+
     QLineEdit* Edit = Frame->TextEdit();
     Edit->clear();
     Type(Edit, QString(26, QLatin1Char('A')));
