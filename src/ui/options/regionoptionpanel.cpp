@@ -595,6 +595,19 @@ void TRegionOptionPanel::RegionBoundsChanged(TRegionInfo* ARegion)
     FBkColor->SetColor(Base->Background()->GetLedColor());
 }
 
+void TRegionOptionPanel::PictureItemChanged(TRegionInfo* ARegion)
+{
+    if (!ARegion || ARegion != FRegion)
+        return;
+    const TQuiet Quiet(*this);
+    const TRegionDisplayInfo* Display = ARegion->DisplayInfo();
+    VisibleModeList()->setCurrentIndex(Display->GetModeIndex());
+    FSpeed->setCurrentIndex(Display->GetSpeed() - 1);
+    FDelay->SetValue(Display->GetDelay());
+    FTiaoDian->setCurrentIndex(Display->GetTiaoDian());
+    ShowPictureContinuousTop(VisibleModeList()->currentIndex());
+}
+
 TRegionFlashBorder* TRegionOptionPanel::SelectedBorder() const
 {
     if (FRegion)

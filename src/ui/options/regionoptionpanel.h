@@ -78,6 +78,9 @@ public:
     void SelectDisplayModeList(const QString& ACardModel);
     // Runs the visible mode list's change once for the selected region.
     void ReapplyDisplayMode();
+    // A picture region's current item changed (the picture frame calls it):
+    // the display controls show the values in force for the item.
+    void PictureItemChanged(TRegionInfo* ARegion);
     // Shows the region's name, position, size and background colour.
     void RegionBoundsChanged(TRegionInfo* ARegion);
     // Fills the speed lists with the language's notes on the first and last
