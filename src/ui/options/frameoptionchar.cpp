@@ -117,6 +117,7 @@ TFrameOptionChar::TFrameOptionChar(QWidget* AParent) : TOptionFrame(AParent)
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Box);
     Layout->addWidget(TextBox);
+    FixSpinEdits(this);
 
     connect(cmbFontName, &QComboBox::currentIndexChanged, this, &TFrameOptionChar::MeasureCharWidth);
     connect(cmbFontSize, &QComboBox::currentIndexChanged, this, &TFrameOptionChar::MeasureCharWidth);

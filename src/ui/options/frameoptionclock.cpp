@@ -70,6 +70,7 @@ TFrameOptionClock::TFrameOptionClock(QWidget* AParent) : TFrameOptionTimer(APare
     Left->addWidget(GroupBoxFont);
     Layout->addWidget(Box);
     Layout->addLayout(Left);
+    FixSpinEdits(this);
 
     connect(optMultiLine, &QRadioButton::toggled, this, [this](bool AOn) {
         if (CanWrite())

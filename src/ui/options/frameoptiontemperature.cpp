@@ -74,6 +74,7 @@ TFrameOptionTemperature::TFrameOptionTemperature(QWidget* AParent) : TOptionFram
     Right->addWidget(FontBox);
     Layout->addWidget(Box);
     Layout->addLayout(Right);
+    FixSpinEdits(this);
 
     connect(cmbNumberColor, &TSignColorComboBox::Changed, this, [this] {
         if (CanWrite())

@@ -96,6 +96,7 @@ TFrameOptionText::TFrameOptionText(QWidget* AParent)
     auto* Outer = new QHBoxLayout(this);
     Outer->setContentsMargins(0, 0, 0, 0);
     Outer->addWidget(Box);
+    FixSpinEdits(this);
 
     // The editor starts empty in the language's default font.
     TLanguageHandler* Texts = GLanguageHandler();

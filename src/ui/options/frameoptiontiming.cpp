@@ -85,6 +85,7 @@ TFrameOptionTiming::TFrameOptionTiming(QWidget* AParent) : TOptionFrame(AParent)
     Right->addWidget(FontBox);
     Layout->addWidget(Box);
     Layout->addLayout(Right);
+    FixSpinEdits(this);
 
     connect(optCountUp, &QRadioButton::toggled, this, [this](bool AOn) {
         if (CanWrite())

@@ -101,6 +101,7 @@ TFrameOptionWatch::TFrameOptionWatch(QWidget* AParent) : TFrameOptionTimer(APare
     Layout->addWidget(Box);
     Layout->addLayout(Middle);
     Layout->addLayout(Right);
+    FixSpinEdits(this);
 
     connect(cmbStyle, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
         if (CanWrite() && AIndex >= 0)
