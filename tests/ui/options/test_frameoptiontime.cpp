@@ -146,3 +146,23 @@ TEST(FrameOptionWatch, ArrowsShiftTheFixedTextAndPlusCentresIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameOptionClock, ANewPaletteShowsTheRegionsColoursAgain)
+{
+    TChangeCount Changes;
+    auto Clock = MakeRegion<TClockRegionInfo>(Changes);
+    Clock->SetDateColor(0x00FF00); // lime
+    TFrameOptionClock Frame;
+    Frame.SetColorMode(2);
+    Frame.SetRegionInfo(Clock.get());
+    EXPECT_EQ(Frame.cmbDateColor->SelectedColor(), TColor(0x00FF00));
+    Changes.Count = 0;
+    Frame.SetColorMode(1); // the dual-colour list: red, yellow, lime
+    EXPECT_EQ(Frame.cmbDateColor->ColorMode(), 1);
+    EXPECT_EQ(Frame.cmbDateColor->SelectedColor(), TColor(0x00FF00));
+    EXPECT_EQ(Changes.Count, 0);
+}
+
+} // namespace
