@@ -1,15 +1,19 @@
 #include "ui/options/optionwidgets.h"
 
 #include "common/systemconfighandler.h"
+#include "ui/signspinedit.h"
+#include "ui/signspinfloatedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace OptionWidgets {
 
@@ -68,6 +72,19 @@ QComboBox* List(QWidget* AParent, const QString& AName, const QStringList& AItem
     return Result;
 }
 
+void FixSpinEdits(QWidget* AFrame)
+{
+    QList<QWidget*> Edits;
+    for (QWidget* Edit : AFrame->findChildren<TSignSpinEdit*>())
+        Edits << Edit;
+    for (QWidget* Edit : AFrame->findChildren<TSignSpinFloatEdit*>())
+        Edits << Edit;
+    for (QWidget* Edit : Edits) {
+        Edit->setFixedHeight(21);
+        Edit->setFixedWidth(std::max(57, Edit->minimumWidth()));
+    }
+}
+
 void FillFontNames(QComboBox* AList)
 {
     AList->addItems(QFontDatabase::families());
@@ -84,6 +101,12 @@ QStringList Numbers(int AFrom, int ATo)
 QStringList FontSizes()
 {
     return Numbers(5, TSystemConfigHandler::GetMaxFontSize());
+}
+
+void SetEditText(QLineEdit* AEdit, const QString& AText)
+{
+    if (AEdit->text() != AText)
+        AEdit->setText(AText);
 }
 
 void SelectText(QComboBox* AList, const QString& AText)

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -28,12 +29,17 @@ QToolButton* CheckButton(QWidget* AParent, const QString& AName, const QString& 
 // A drop-down list of fixed items; the first one selected.
 QComboBox* List(QWidget* AParent, const QString& AName, const QStringList& AItems);
 
+// Keeps the frame's number boxes at their own size (57 x 21) in its grids.
+void FixSpinEdits(QWidget* AFrame);
+
 // Every installed screen font.
 void FillFontNames(QComboBox* AList);
 // The numbers AFrom..ATo as texts; empty when ATo < AFrom.
 QStringList Numbers(int AFrom, int ATo);
 // "5" up to the configured largest font size.
 QStringList FontSizes();
+// Sets the text only when it differs, so that the caret stays where it is.
+void SetEditText(QLineEdit* AEdit, const QString& AText);
 // Selects the item whose text is AText; no selection when there is none.
 void SelectText(QComboBox* AList, const QString& AText);
 
