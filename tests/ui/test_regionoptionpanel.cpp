@@ -28,6 +28,7 @@
 #include "ui/dlgmonitorsetting.h"
 #include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/options/frameoptiondynamicbackground.h"
 #include "ui/options/frameoptionflashtext.h"
 #include "ui/options/frameoptionprogram.h"
 #include "ui/options/regionoptionpanel.h"
@@ -176,6 +177,43 @@ TEST_F(RegionOptionPanelTest, SelectionBindsTheRegionWithoutChangingIt)
     EXPECT_FALSE(Panel().FlashTextFrame()->isVisibleTo(&Panel()));
     FForm->ProjectTree()->SelectNode(ProgramNode()->parent());
     EXPECT_FALSE(Panel().isVisibleTo(FForm.get()));
+    EXPECT_FALSE(FForm->Modified());
+}
+
+TEST_F(RegionOptionPanelTest, EachRegionKindShowsItsOwnFrame)
+{
+    CreateForm();
+    for (const int Kind : {1, 2, 3, 5, 6, 7}) {
+        FForm->ProjectTree()->SelectNode(ProgramNode());
+        FForm->Insert().ActionAddRegionExecute(Kind);
+    }
+    ASSERT_EQ(FProgram->Regions()->Count(), 8);
+    FForm->Project().SetModified(false);
+    // Display group: text, picture and flash text only.
+    const std::pair<int, bool> Kinds[] = {{0, true}, {4, true}, {1, true}, {2, false},
+                                          {3, false}, {5, false}, {6, false}, {7, false}};
+    for (int Index = 0; Index < FProgram->Regions()->Count(); ++Index) {
+        Select(Index);
+        const TRegionInfo* Region = FProgram->Regions()->GetItem(Index);
+        const int Kind = int(Region->Type());
+        ASSERT_EQ(Panel().Region(), Region);
+        for (const TOptionFrame* Frame : Panel().OptionFrames()) {
+            if (Frame == Panel().DynamicBackgroundFrame())
+                continue;
+            EXPECT_EQ(Frame->isVisibleTo(&Panel()), Frame == Panel().FrameOf(Kind))
+                << "kind " << Kind << " frame " << Frame->objectName().toStdString();
+        }
+        for (const auto& [Shown, Display] : Kinds) {
+            if (Shown == Kind)
+                EXPECT_EQ(Panel().GroupBoxDisplayInfo()->isVisibleTo(&Panel()), Display) << "kind " << Kind;
+        }
+    }
+    EXPECT_FALSE(FForm->Modified());
+
+    FForm->ProjectTree()->SelectNode(ProgramNode());
+    EXPECT_TRUE(Panel().ProgramFrame()->isVisibleTo(&Panel()));
+    EXPECT_TRUE(Panel().DynamicBackgroundFrame()->isVisibleTo(&Panel()));
+    EXPECT_EQ(Panel().DynamicBackgroundFrame()->ProgramInfo(), FProgram);
     EXPECT_FALSE(FForm->Modified());
 }
 

@@ -25,8 +25,16 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class TFlashBorderComboBox;
+class TFrameOptionChar;
+class TFrameOptionClock;
+class TFrameOptionDynamicBackground;
 class TFrameOptionFlashText;
+class TFrameOptionPicture;
 class TFrameOptionProgram;
+class TFrameOptionTemperature;
+class TFrameOptionText;
+class TFrameOptionTiming;
+class TFrameOptionWatch;
 class TLedColorPickerButton;
 class TLedFactory;
 class TOptionFrame;
@@ -101,6 +109,11 @@ public:
     const std::vector<TOptionFrame*>& OptionFrames() const { return FFrames; }
     TFrameOptionFlashText* FlashTextFrame() const { return FFlashText; }
     TFrameOptionProgram* ProgramFrame() const { return FProgramFrame; }
+    TFrameOptionText* TextFrame() const { return FTextFrame; }
+    TFrameOptionPicture* PictureFrame() const { return FPictureFrame; }
+    TFrameOptionDynamicBackground* DynamicBackgroundFrame() const { return FDynamicBackground; }
+    // The frame shown and bound for a region kind; null for none.
+    TOptionFrame* FrameOf(int ARegionType) const;
 
     // Controls, for the owner's wiring and tests.
     QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
@@ -203,6 +216,14 @@ private:
     QComboBox* FBorderDirection = nullptr;
     QWidget* FPanelDynamicBackground = nullptr;
     std::vector<TOptionFrame*> FFrames;
+    TFrameOptionText* FTextFrame = nullptr;
     TFrameOptionFlashText* FFlashText = nullptr;
+    TFrameOptionClock* FClockFrame = nullptr;
+    TFrameOptionWatch* FWatchFrame = nullptr;
+    TFrameOptionTiming* FTimingFrame = nullptr;
+    TFrameOptionPicture* FPictureFrame = nullptr;
     TFrameOptionProgram* FProgramFrame = nullptr;
+    TFrameOptionDynamicBackground* FDynamicBackground = nullptr;
+    TFrameOptionTemperature* FTemperatureFrame = nullptr;
+    TFrameOptionChar* FCharFrame = nullptr;
 };
