@@ -23,6 +23,7 @@
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
+#include "ui/outputcontroller.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
@@ -127,6 +128,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
     FProject = std::make_unique<TProjectController>(*this);
     FInsert = std::make_unique<TInsertController>(*this);
+    FOutput = std::make_unique<TOutputController>(*this);
     CreateMenus();
 }
 
@@ -221,6 +223,12 @@ void TMainForm::CreateMenus()
     FToolBarMain->setMovable(false);
     Place(InsertMenu, FInsert->MenuActions());
     Place(FToolBarMain, FInsert->ToolBarActions());
+
+    QMenu* OutputMenu = menuBar()->addMenu(QStringLiteral("输出(&O)"));
+    OutputMenu->setObjectName(QStringLiteral("mnuOutput"));
+    Place(OutputMenu, FOutput->MenuActions());
+    FToolBarMain->addSeparator();
+    Place(FToolBarMain, FOutput->ToolBarActions());
 }
 
 QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut)

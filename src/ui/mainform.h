@@ -6,7 +6,8 @@
 // workers in its status bar.
 //
 // The commands live in controllers by area (TProjectController for the
-// project file, TInsertController for screens, programs and regions); each
+// project file, TInsertController for screens, programs and regions,
+// TOutputController for sending to cards and the USB export); each
 // owns its actions, which the shell places in the menus and the tool bar.
 //
 // Layout: the left panel (project tree or picture library tree, switched by
@@ -36,6 +37,7 @@ class QTreeWidgetItem;
 class TFrameMonitor;
 class TRegionOptionPanel;
 class TInsertController;
+class TOutputController;
 class TLedFactory;
 class TLedFactoryList;
 class TProgramInfo;
@@ -61,6 +63,7 @@ public:
     // The controllers; they live as long as this window.
     TProjectController& Project() const { return *FProject; }
     TInsertController& Insert() const { return *FInsert; }
+    TOutputController& Output() const { return *FOutput; }
 
     // Shows the text of a status code in the status bar: red for error
     // codes, blue for the others, empty for 0; unknown codes change nothing.
@@ -147,6 +150,7 @@ private:
     QHash<QString, QAction*> FActions;
     std::unique_ptr<TProjectController> FProject;
     std::unique_ptr<TInsertController> FInsert;
+    std::unique_ptr<TOutputController> FOutput;
 
     QLabel* FStatusPanel = nullptr;
     QSplitter* FSplitterLeft = nullptr;
