@@ -114,6 +114,17 @@ TEST(FrameOptionDynamicBackground, ChoosingACustomModeAndCancellingKeepsTheMode)
     EXPECT_TRUE(Frame.optCustomMode->isChecked());
     EXPECT_EQ(Frame.cmbDynamicBackgroundStyle->currentIndex(), -1);
     EXPECT_FALSE(Frame.cmbDynamicBackgroundStyle->isEnabled());
+
+    // The slideshow takes the dialog's pictures in their order.
+    WhenShown(Frame.ImagesDialog(), [&Frame] {
+        Frame.ImagesDialog()->AddFile(QStringLiteral("a.png"));
+        Frame.ImagesDialog()->AddFile(QStringLiteral("b.jpg"));
+        Frame.ImagesDialog()->accept();
+    });
+    Frame.optImageMode->click();
+    EXPECT_EQ(Program.DynamicBackgroundMode(), 2);
+    EXPECT_EQ(Program.DynamicBackgroundImages(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
+    EXPECT_TRUE(Frame.optImageMode->isChecked());
 }
 
 } // namespace

@@ -113,3 +113,35 @@ TEST(FrameOptionText, PaletteAndAlignmentFollowTheScreenAndTheRegion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameOptionText, ARandomColourMarksTheSelectionAndReachesTheRegion)
+{
+    TChangeCount Changes;
+    auto Region = MakeText(Changes);
+    TFrameOptionText Frame;
+    Frame.show();
+    QApplication::setActiveWindow(&Frame);
+    Frame.SetColorMode(2);
+    Frame.SetRegionInfo(Region.get());
+    Type(Frame, QStringLiteral("ABC"));
+    Frame.edtRegionText->Rich().Select(1, 1);
+    Frame.cmbFontColor->SetPatternIndex(0); // the random colour
+    ASSERT_TRUE(Frame.cmbFontColor->Color().IsRandom);
+    Q_EMIT Frame.cmbFontColor->Changed();
+
+    TSignOleRichEdit& Rich = Frame.edtRegionText->Rich();
+    Rich.Select(1, 1);
+    EXPECT_TRUE(Rich.SelAttributes().fontStrikeOut());
+    EXPECT_EQ(Rich.GetSelLedColorIndex(), 0);
+    Rich.Select(0, 1);
+    EXPECT_FALSE(Rich.SelAttributes().fontStrikeOut());
+    // The region took one coloured run for "B".
+    ASSERT_EQ(Region->Colors().Count(), 1);
+    EXPECT_TRUE(Region->Colors()[0]->LedColor.IsRandom);
+    EXPECT_EQ(Region->Colors()[0]->Info.StartIndex, 1);
+    EXPECT_EQ(Region->Colors()[0]->Info.EndIndex, 2);
+}
+
+} // namespace
