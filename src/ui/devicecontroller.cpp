@@ -393,8 +393,20 @@ void TDeviceController::ShowPageInfo()
 
 // Language and help ------------------------------------------------------------------------------
 
+void TDeviceController::RebuildMenus()
+{
+    if (FLanguageMenu)
+        BuildLanguageMenu(FLanguageMenu);
+    if (FHelpMenu)
+        BuildHelpMenu(FHelpMenu);
+}
+
 void TDeviceController::BuildLanguageMenu(QMenu* AMenu)
 {
+    FLanguageMenu = AMenu;
+    for (QAction* Entry : FLanguageActions)
+        delete Entry;
+    FLanguageActions.clear();
     auto* Group = new QActionGroup(AMenu);
     const QStringList Names = GLanguageHandler()->GetDisplayNames();
     const int Current = GLanguageHandler()->GetSelectedIndex();

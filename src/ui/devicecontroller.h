@@ -45,9 +45,12 @@ public:
     QList<QAction*> CanvasActions() const { return FCanvasActions; }
     QLabel* LabelRegionPageInfos() const { return FPageInfo; }
 
-    // Fills AMenu with one checkable entry per language of the language
-    // handler (from entry 1), the current one checked.
+    // Fills AMenu (again) with one checkable entry per language of the
+    // language handler (from entry 1), the current one checked.
     void BuildLanguageMenu(QMenu* AMenu);
+    // Builds the language and help menus again from the language handler
+    // now in force (after it was created at start-up).
+    void RebuildMenus();
     // Fills AMenu with one entry per help entry, or relabels them.
     void BuildHelpMenu(QMenu* AMenu);
 
@@ -109,6 +112,7 @@ private:
     QList<QAction*> FCanvasActions;
     QLabel* FPageInfo = nullptr;
     QMenu* FHelpMenu = nullptr;
+    QMenu* FLanguageMenu = nullptr;
     QList<QAction*> FHelpActions;
     QList<QAction*> FLanguageActions;
     TDialogRunner FRunDialog;

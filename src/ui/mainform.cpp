@@ -383,6 +383,7 @@ bool TMainForm::FormCreate()
     TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
     FTitle = Texts->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
     TranslateForm();
+    FDevice->RebuildMenus();
 
     // From now on the programs and regions make their controls on the canvas.
     InstallRegionControls(FFrameMonitor->PanelProgramMonitor());
