@@ -63,7 +63,7 @@ TDeviceController::TDeviceController(TMainForm& AForm)
     FMenuActions = {Params, Link, Search, nullptr, Clock, Light, Model, OnOff, nullptr, Preview, nullptr, Address, ScanSets,
                     nullptr, About};
     FToolBarActions = {Clock, Light, OnOff, Preview, Search};
-    FForm.Translated([this] { UpdatePreviewCaption(); UpdateToolActions(); });
+    UpdateToolActions();
 
     QAction* ZoomIn = Add(QStringLiteral("ToolButtonZoomIn"), QStringLiteral("缩小"), QString(),
                           &TDeviceController::ToolButtonZoomInClick);
@@ -395,6 +395,8 @@ void TDeviceController::ShowPageInfo()
 
 void TDeviceController::RebuildMenus()
 {
+    UpdatePreviewCaption();
+    UpdateToolActions();
     if (FLanguageMenu)
         BuildLanguageMenu(FLanguageMenu);
     if (FHelpMenu)
@@ -431,6 +433,8 @@ void TDeviceController::SelectLanguage(int AIndex)
     if (!Texts->Changed())
         return;
     FForm.Retranslate();
+    UpdatePreviewCaption();
+    UpdateToolActions();
     ShowPageInfo();
     if (FHelpMenu)
         BuildHelpMenu(FHelpMenu);

@@ -22,16 +22,51 @@ bool PictureFileExists(const QString& FileName)
     return QFileInfo(GSystemConfigHandler()->MakeAbsolutePath(FileName)).isFile();
 }
 
-} // namespace
-
-TRegionBaseInfo::TRegionBaseInfo(IRegionSettingsOwner* AOwner)
-    : FOwner(AOwner), FBackground(std::make_unique<TBackgroundData>())
+// A region's background before anything is set: an LED colour, not random.
+void SetRegionDefaults(TBackgroundData& ABackground)
 {
-    FBackground->SetBackgroundMode(TBackgroundData::ModeLedColor);
-    FBackground->SetBackgroundImageFileName(QStringLiteral("0"));
+    ABackground.SetBackgroundMode(TBackgroundData::ModeLedColor);
+    ABackground.SetBackgroundImageFileName(QStringLiteral("0"));
 }
 
-TRegionBaseInfo::~TRegionBaseInfo() = default;
+const TBackgroundData& DefaultRegionBackground()
+{
+    static const TBackgroundData* const Default = [] {
+        auto* Background = new TBackgroundData;
+        SetRegionDefaults(*Background);
+        return Background;
+    }();
+    return *Default;
+}
+
+} // namespace
+
+TRegionBaseInfo::TRegionBaseInfo(IRegionSettingsOwner* AOwner) : FOwner(AOwner)
+{
+}
+
+TRegionBaseInfo::~TRegionBaseInfo()
+{
+    delete FBackground.load();
+}
+
+TBackgroundData* TRegionBaseInfo::Background() const
+{
+    TBackgroundData* Background = FBackground.load();
+    if (!Background) {
+        Background = new TBackgroundData;
+        SetRegionDefaults(*Background);
+        Background->SetChangeTarget(FChangeTarget);
+        FBackground.store(Background);
+    }
+    return Background;
+}
+
+const TBackgroundData& TRegionBaseInfo::BackgroundOrDefault() const
+{
+    const TBackgroundData* Background = FBackground.load();
+    return Background ? *Background : DefaultRegionBackground();
+}
 
 void TRegionBaseInfo::FireChange()
 {
@@ -41,7 +76,8 @@ void TRegionBaseInfo::FireChange()
 void TRegionBaseInfo::SetChangeTarget(const TChangeTarget& ATarget)
 {
     FChangeTarget = ATarget;
-    FBackground->SetChangeTarget(ATarget);
+    if (TBackgroundData* Background = FBackground.load())
+        Background->SetChangeTarget(ATarget);
 }
 
 void TRegionBaseInfo::SetX(qint32 AValue)
@@ -125,7 +161,7 @@ void TRegionBaseInfo::SetHeight(qint32 AValue)
 
 void TRegionBaseInfo::SetBackground(const TBackgroundData* ASource)
 {
-    FBackground->Assign(ASource);
+    Background()->Assign(ASource);
     if (FOwner)
         FOwner->UpdateFromEditor();
 }
@@ -137,21 +173,22 @@ void TRegionBaseInfo::DrawBackground(QImage& ABitmap) const
     if (!FOwner || !FOwner->GetScreenColors(ColorMode, ColorGrayed) || ABitmap.isNull())
         return;
     QPainter Painter(&ABitmap);
-    FBackground->Draw(Painter, ABitmap.rect(), ColorMode, ColorGrayed);
+    BackgroundOrDefault().Draw(Painter, ABitmap.rect(), ColorMode, ColorGrayed);
 }
 
 void TRegionBaseInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    const QByteArray Image = FBackground->BackgroundImage();
+    const TBackgroundData& Background = BackgroundOrDefault();
+    const QByteArray Image = Background.BackgroundImage();
     ADb.Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
                                 ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
                                 ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, FName, FX, FY, FWidth, FHeight, 0, 0, 0, int(FBackground->BackgroundMode()),
+                 {AId, FName, FX, FY, FWidth, FHeight, 0, 0, 0, int(Background.BackgroundMode()),
                   // An empty pattern leaves the column NULL.
                   Image.isEmpty() ? QVariant() : QVariant(Image),
-                  FBackground->BackgroundImageFileName(), int(FBackground->BackgroundImageStyle()),
-                  qint64(FBackground->BackgroundColor()), 0});
+                  Background.BackgroundImageFileName(), int(Background.BackgroundImageStyle()),
+                  qint64(Background.BackgroundColor()), 0});
 }
 
 void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
@@ -198,11 +235,18 @@ void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     SetY(Y);
     SetWidth(Width);
     SetHeight(Height);
-    FBackground->SetBackgroundMode(quint8(Mode));
-    FBackground->SetBackgroundImage(Image);
-    FBackground->SetBackgroundImageFileName(FileName);
-    FBackground->SetBackgroundImageStyle(quint8(Style));
-    FBackground->SetBackgroundColor(TColor(quint32(Color)));
+    // A row with the defaults leaves a background that was never made unmade.
+    const TBackgroundData& Default = DefaultRegionBackground();
+    if (!FBackground.load() && Mode == Default.BackgroundMode() && Image.isEmpty() &&
+        FileName == Default.BackgroundImageFileName() && Style == Default.BackgroundImageStyle() &&
+        TColor(quint32(Color)) == Default.BackgroundColor())
+        return;
+    TBackgroundData* Background = this->Background();
+    Background->SetBackgroundMode(quint8(Mode));
+    Background->SetBackgroundImage(Image);
+    Background->SetBackgroundImageFileName(FileName);
+    Background->SetBackgroundImageStyle(quint8(Style));
+    Background->SetBackgroundColor(TColor(quint32(Color)));
 }
 
 // On the open project ------------------------------------------------------------

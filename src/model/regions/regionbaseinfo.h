@@ -12,7 +12,7 @@
 
 #include <QImage>
 #include <QString>
-#include <memory>
+#include <atomic>
 
 class TProjectDatabase;
 
@@ -36,8 +36,10 @@ public:
     qint32 Y() const { return FY; }
     qint32 Width() const { return FWidth; }
     qint32 Height() const { return FHeight; }
-    // Owned; never null.
-    TBackgroundData* Background() const { return FBackground.get(); }
+    // Owned; never null. Made on first use: a region whose background is
+    // never read nor changed holds only the defaults above. Make it on the
+    // user-interface thread.
+    TBackgroundData* Background() const;
 
     // Where the base info and its background announce (the region's target).
     const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
@@ -89,6 +91,8 @@ public:
 
 private:
     void FireChange();
+    // The background, or a shared one with the defaults when none is made.
+    const TBackgroundData& BackgroundOrDefault() const;
 
     IRegionSettingsOwner* const FOwner;
     QString FName;
@@ -96,6 +100,8 @@ private:
     qint32 FY = -1;
     qint32 FWidth = -1;
     qint32 FHeight = -1;
-    std::unique_ptr<TBackgroundData> FBackground;
+    // Owned; null until first used. Atomic: a preview thread may draw while
+    // the user-interface thread makes it.
+    mutable std::atomic<TBackgroundData*> FBackground{nullptr};
     TChangeTarget FChangeTarget;
 };

@@ -113,7 +113,6 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     FReady = true;
     FZoom = 1;
 
-    EnsureAnimator();
     RefreshContentSize();
 }
 
@@ -154,7 +153,13 @@ TRegionInfo::~TRegionInfo()
     FDisplayInfo.reset();
 }
 
-void TRegionInfo::EnsureAnimator()
+AnimatorImage* TRegionInfo::Animator() const
+{
+    EnsureAnimator();
+    return FAnimator.get();
+}
+
+void TRegionInfo::EnsureAnimator() const
 {
     if (!FAnimator)
         FAnimator = AnimatorImage::Create(FDisplayInfo->GetSpeed(), FDisplayInfo->GetDelay());

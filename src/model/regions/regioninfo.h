@@ -125,8 +125,9 @@ public:
     TRegionBaseInfo* BaseInfo() const { return FBaseInfo.get(); }
     TRegionDisplayInfo* DisplayInfo() const { return FDisplayInfo.get(); }
     TRegionFlashBorder* FlashBorder() const { return FFlashBorder.get(); }
-    // The preview player; null only after EndPreviewThread.
-    AnimatorImage* Animator() const { return FAnimator.get(); }
+    // The preview player, made on first use (a region that never plays holds
+    // none); never null. User-interface thread only.
+    AnimatorImage* Animator() const;
 
     // Events --------------------------------------------------------------------
     // The region's control was selected on the canvas (a click or a double
@@ -395,13 +396,13 @@ private:
     void StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AHeight);
     void AttachResizeHandler();
     void DetachResizeHandler();
-    void EnsureAnimator();
+    void EnsureAnimator() const;
 
     std::unique_ptr<IRegionView> FRegionImage;
     std::unique_ptr<TRegionBaseInfo> FBaseInfo;
     std::unique_ptr<TRegionDisplayInfo> FDisplayInfo;
     std::unique_ptr<TRegionFlashBorder> FFlashBorder;
-    std::unique_ptr<AnimatorImage> FAnimator;
+    mutable std::unique_ptr<AnimatorImage> FAnimator;
 
     TRegionType FType;
     QObject* FParent = nullptr;
