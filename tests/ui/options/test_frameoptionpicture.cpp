@@ -7,6 +7,7 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "ui/controls/ledcolorpickerbutton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -152,6 +153,24 @@ TEST_F(FrameOptionPictureTest, ClickingTheSelectedEntryReloadsItsItem)
     Q_EMIT Frame.ListBoxFiles->itemClicked(Entry);
     EXPECT_EQ(Reports, 2);
     EXPECT_EQ(Region->CurrentItemIndex(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameOptionPictureTest, BackgroundColourMarksTheProjectOnlyWhenItChanges)
+{
+    Frame.SetColorMode(1);
+    Frame.SetRegionInfo(Region.get());
+    Changes.Count = 0;
+    Frame.cmbRegionBkColor->SetColor(Region->BaseInfo()->Background()->GetLedColor());
+    Q_EMIT Frame.cmbRegionBkColor->Changed();
+    EXPECT_EQ(Changes.Count, 0);
+    Frame.cmbRegionBkColor->SetPlainColor(0x00FFFF); // yellow
+    Q_EMIT Frame.cmbRegionBkColor->Changed();
+    EXPECT_GT(Changes.Count, 0);
+    EXPECT_EQ(Region->BaseInfo()->Background()->GetLedColor().Color, TColor(0x00FFFF));
 }
 
 } // namespace
