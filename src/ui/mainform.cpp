@@ -103,17 +103,24 @@ TMainForm::TMainForm(QWidget* Parent)
     FTxtMonitorConnectMode = AddInfo("txtMonitorConnectMode", "LabelMonitorConnectMode", "通讯方式：");
     FTxtMonitorConnectPort = AddInfo("txtMonitorConnectPort", "LabelMonitorConnectPort", "通讯端口：");
 
-    auto* SplitterBottom = new QSplitter(Qt::Vertical);
-    SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
-    SplitterBottom->addWidget(FScrollBoxMonitor);
-    SplitterBottom->addWidget(FPanelMonitorParams);
-    // Or, for a selected program or region, its option panel.
+    // Below the canvas either the screen's information or, for a selected
+    // program or region, its option panel.
+    auto* PanelBottom = new QWidget;
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    auto* BottomLayout = new QVBoxLayout(PanelBottom);
+    BottomLayout->setContentsMargins(0, 0, 0, 0);
+    BottomLayout->addWidget(FPanelMonitorParams);
     FRegionOptions = new TRegionOptionPanel;
     FRegionOptions->SetMonitorParamsPanel(FPanelMonitorParams);
     FRegionOptions->hide();
-    SplitterBottom->addWidget(FRegionOptions);
+    BottomLayout->addWidget(FRegionOptions);
+
+    auto* SplitterBottom = new QSplitter(Qt::Vertical);
+    SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
+    SplitterBottom->addWidget(FScrollBoxMonitor);
+    SplitterBottom->addWidget(PanelBottom);
     SplitterBottom->setStretchFactor(0, 1);
-    SplitterBottom->setSizes({430, 200});
+    SplitterBottom->setSizes({380, 250});
 
     CreateLeftPanel();
     FSplitterLeft = new QSplitter(Qt::Horizontal);
@@ -358,6 +365,7 @@ void TMainForm::TranslateForm()
 {
     TFormTranslator().TranslateForm(this);
     FTree->TranslateMenu();
+    FRegionOptions->FillSpeedLists();
 }
 
 QAction* TMainForm::Action(const QString& AName) const
