@@ -32,6 +32,7 @@
 class TProjectDatabase;
 
 class IRegionView;
+class TDeferredRegionView;
 class QObject;
 class TMonitorInfo;
 class TRegionBaseInfo;
@@ -89,8 +90,8 @@ public:
     void SetScreen(TMonitorInfo* AValue) { FScreen = AValue; }
     // The canvas the view and the regions are made on.
     QObject* Parent() const { return FParent; }
-    // Owned, never null.
-    IRegionView* BackgroundView() const { return FBackgroundView.get(); }
+    // Owned, never null; made now when the program was never shown.
+    IRegionView* BackgroundView() const;
     TRegionFlashBorder* FlashBorder() const { return FFlashBorder.get(); }
     TRegionList* Regions() const { return FRegions.get(); }
 
@@ -276,7 +277,8 @@ private:
     qint32 FID = 0;
     QString FName;
     TMonitorInfo* FScreen = nullptr;
-    std::unique_ptr<IRegionView> FBackgroundView;
+    // Made when the program is first shown or its view is asked for.
+    std::unique_ptr<TDeferredRegionView> FBackgroundView;
     std::unique_ptr<TRegionFlashBorder> FFlashBorder;
     quint8 FPlayMode = PlayInOrder;
     quint32 FHeartInterval = DefaultInterval;

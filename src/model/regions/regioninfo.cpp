@@ -14,7 +14,6 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
-#include "model/regions/regionviewfactory.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -66,29 +65,28 @@ private:
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FType(AType), FParent(AOwner)
+    : FRegionImage(AOwner), FType(AType), FParent(AOwner)
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
 
-    // The view with its constraints; the limit is the screen's area.
-    FRegionImage = TRegionViewFactory::Create(AOwner);
-    FRegionImage->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
-    FRegionImage->SetMaxSize(MaxWidth, MaxHeight);
+    // The view's state with its constraints; the limit is the screen's area.
+    FRegionImage.SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
+    FRegionImage.SetMaxSize(MaxWidth, MaxHeight);
     FRectLeft = 0;
     FRectTop = 0;
     FRectRight = MaxWidth - 1;
     FRectBottom = MaxHeight - 1;
-    FRegionImage->SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
-    FRegionImage->SetBorderSpeed(IRegionView::DefaultBorderSpeed);
-    FRegionImage->SetBorderMode(IRegionView::DefaultBorderMode);
+    FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+    FRegionImage.SetBorderSpeed(IRegionView::DefaultBorderSpeed);
+    FRegionImage.SetBorderMode(IRegionView::DefaultBorderMode);
 
     // The view's callbacks.
     AttachResizeHandler();
-    FRegionImage->SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
-    FRegionImage->SetOnMoved([this] { ImageMoved(); });
-    FRegionImage->SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
-    FRegionImage->SetSnapshotCallback([this] { return MakeSnapshot(); });
+    FRegionImage.SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
+    FRegionImage.SetOnMoved([this] { ImageMoved(); });
+    FRegionImage.SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
+    FRegionImage.SetSnapshotCallback([this] { return MakeSnapshot(); });
 
     // The base info, from the template when there is one.
     FBaseInfo = std::make_unique<TRegionBaseInfo>(this);
@@ -101,10 +99,10 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     }
 
     // The view at the region's place (zoom 1), visible.
-    FRegionImage->SetBounds(FBaseInfo->X(), FBaseInfo->Y(), FBaseInfo->Width(), FBaseInfo->Height());
-    FRegionImage->SetVisible(true);
+    FRegionImage.SetBounds(FBaseInfo->X(), FBaseInfo->Y(), FBaseInfo->Width(), FBaseInfo->Height());
+    FRegionImage.SetVisible(true);
 
-    FFlashBorder = std::make_unique<TRegionFlashBorder>(FRegionImage.get());
+    FFlashBorder = std::make_unique<TRegionFlashBorder>(&FRegionImage);
     FDisplayInfo = std::make_unique<TRegionDisplayInfo>(this);
 
     FBoundsSync = true;
@@ -141,13 +139,12 @@ TRegionInfo::~TRegionInfo()
 {
     EndPreviewThread();
     // Nothing calls back into the region while it goes away.
-    FRegionImage->SetOnResize({});
-    FRegionImage->SetOnMoved({});
-    FRegionImage->SetOnSelect({});
-    FRegionImage->SetOnNode({});
-    FRegionImage->SetSnapshotCallback({});
+    FRegionImage.SetOnResize({});
+    FRegionImage.SetOnMoved({});
+    FRegionImage.SetOnSelect({});
+    FRegionImage.SetOnNode({});
+    FRegionImage.SetSnapshotCallback({});
     FFlashBorder->SetRegionImage(nullptr);
-    FRegionImage.reset();
     FBaseInfo.reset();
     FFlashBorder.reset();
     FDisplayInfo.reset();
@@ -254,7 +251,7 @@ void TRegionInfo::SetLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 
     FRectTop = ATop;
     FRectRight = std::max(ARight, ALeft);
     FRectBottom = std::max(ABottom, ATop);
-    FRegionImage->SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+    FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
 }
 
 void TRegionInfo::SetZoom(qint32 AValue)
@@ -263,15 +260,15 @@ void TRegionInfo::SetZoom(qint32 AValue)
     if (Value == FZoom)
         return;
     FZoom = Value;
-    FRegionImage->SetZoom(Value);
+    FRegionImage.SetZoom(Value);
 }
 
 void TRegionInfo::UpdateImageBounds()
 {
     DetachResizeHandler();
     const TScopeExit Reattach([this] { AttachResizeHandler(); });
-    FRegionImage->SetBounds(FZoom * GetX(), FZoom * GetY(), FZoom * GetWidth(), FZoom * GetHeight());
-    FRegionImage->UpdateImageSize();
+    FRegionImage.SetBounds(FZoom * GetX(), FZoom * GetY(), FZoom * GetWidth(), FZoom * GetHeight());
+    FRegionImage.UpdateImageSize();
     RefreshContentSize();
 }
 
@@ -305,25 +302,25 @@ void TRegionInfo::SetName(const QString& AName)
 void TRegionInfo::SetControlLeft(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetLeft(APixels);
+        FRegionImage.SetLeft(APixels);
 }
 
 void TRegionInfo::SetControlTop(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetTop(APixels);
+        FRegionImage.SetTop(APixels);
 }
 
 void TRegionInfo::SetControlWidth(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetWidth(APixels);
+        FRegionImage.SetWidth(APixels);
 }
 
 void TRegionInfo::SetControlHeight(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetHeight(APixels);
+        FRegionImage.SetHeight(APixels);
 }
 
 void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AHeight)
@@ -347,40 +344,40 @@ void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AH
 
 void TRegionInfo::SetSelected(bool AValue)
 {
-    FRegionImage->SetSelected(AValue);
+    FRegionImage.SetSelected(AValue);
     if (AValue)
         SetVisible(true);
 }
 
 bool TRegionInfo::IsSelected() const
 {
-    return FRegionImage->IsSelected();
+    return FRegionImage.IsSelected();
 }
 
 void TRegionInfo::SetVisible(bool AValue)
 {
-    if (FRegionImage->IsVisible() == AValue)
+    if (FRegionImage.IsVisible() == AValue)
         return;
-    FRegionImage->SetVisible(AValue);
+    FRegionImage.SetVisible(AValue);
     if (AValue)
         UpdateFromEditor(nullptr);
 }
 
 bool TRegionInfo::IsVisible() const
 {
-    return FRegionImage->IsVisible();
+    return FRegionImage.IsVisible();
 }
 
 // Callbacks of the view ------------------------------------------------------
 
 void TRegionInfo::AttachResizeHandler()
 {
-    FRegionImage->SetOnResize([this] { ImageResized(); });
+    FRegionImage.SetOnResize([this] { ImageResized(); });
 }
 
 void TRegionInfo::DetachResizeHandler()
 {
-    FRegionImage->SetOnResize({});
+    FRegionImage.SetOnResize({});
 }
 
 void TRegionInfo::ImageResized()
@@ -391,12 +388,12 @@ void TRegionInfo::ImageResized()
         AttachResizeHandler();
         FResizing = false;
     });
-    FRegionImage->UpdateImageSize();
+    FRegionImage.UpdateImageSize();
     RefreshContentSize();
     if (FBoundsSync) {
         // Stored as they are: no clamping and no base-info event.
-        StoreBaseBounds(FRegionImage->Left() / FZoom, FRegionImage->Top() / FZoom, FRegionImage->Width() / FZoom,
-                        FRegionImage->Height() / FZoom);
+        StoreBaseBounds(FRegionImage.Left() / FZoom, FRegionImage.Top() / FZoom, FRegionImage.Width() / FZoom,
+                        FRegionImage.Height() / FZoom);
     }
     if (FReady)
         UpdateFromEditor(nullptr);
@@ -407,8 +404,8 @@ void TRegionInfo::ImageResized()
 
 void TRegionInfo::ImageMoved()
 {
-    FBaseInfo->SetX(FRegionImage->Left() / FZoom);
-    FBaseInfo->SetY(FRegionImage->Top() / FZoom);
+    FBaseInfo->SetX(FRegionImage.Left() / FZoom);
+    FBaseInfo->SetY(FRegionImage.Top() / FZoom);
     FireBaseInfoChange();
 }
 
@@ -481,13 +478,13 @@ void TRegionInfo::Repaint()
 {
     if (DrawingDeferred())
         return;
-    DrawBackground(FRegionImage->ContentBitmap());
-    FRegionImage->ContentChanged();
+    DrawBackground(FRegionImage.ContentBitmap());
+    FRegionImage.ContentChanged();
 }
 
 void TRegionInfo::RefreshContentSize()
 {
-    const QSize Content = FRegionImage->ContentSize();
+    const QSize Content = FRegionImage.ContentSize();
     const QSize Size(std::max(Content.width(), 1), std::max(Content.height(), 1));
     std::lock_guard Lock(FContentSizeLock);
     FContentSize = Size;
@@ -505,7 +502,7 @@ void TRegionInfo::SetPlaying(bool AValue)
 {
     if (AValue == FPlaying)
         return;
-    FRegionImage->SetPlaying(AValue);
+    FRegionImage.SetPlaying(AValue);
     if (!AValue) {
         FPlaying = false;
         if (FAnimator)
@@ -518,7 +515,7 @@ void TRegionInfo::SetPlaying(bool AValue)
         return;
     }
     if (FType == TRegionType::Picture && GetItemCount() == 0) {
-        FRegionImage->SetPlaying(false);
+        FRegionImage.SetPlaying(false);
         return;
     }
     RefreshContentSize();
@@ -594,7 +591,7 @@ void TRegionInfo::PreviewFrame(const TLedBitmap& AFrame, int APartIndex)
 {
     if (!FPlaying)
         return;
-    FRegionImage->SendContentFrame(AFrame, APartIndex);
+    FRegionImage.SendContentFrame(AFrame, APartIndex);
 }
 
 void TRegionInfo::PreviewFinished()

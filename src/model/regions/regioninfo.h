@@ -27,6 +27,7 @@
 #include "effects/animatetype.h"
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
+#include "model/regions/deferredregionview.h"
 #include "model/regions/regionsettingsowner.h"
 #include "model/regions/regiontype.h"
 
@@ -120,8 +121,12 @@ public:
     // The parent control the view was made on (for copies).
     QObject* Parent() const { return FParent; }
 
-    // Owned objects (never null).
-    IRegionView* RegionImage() const { return FRegionImage.get(); }
+    // Owned objects (never null). The view is made when first asked for,
+    // shown, selected or drawn: a region read from a project holds none
+    // until its program is shown.
+    IRegionView* RegionImage() const { return FRegionImage.View(); }
+    // True once the view is made.
+    bool HasRegionImage() const { return FRegionImage.IsMade(); }
     TRegionBaseInfo* BaseInfo() const { return FBaseInfo.get(); }
     TRegionDisplayInfo* DisplayInfo() const { return FDisplayInfo.get(); }
     TRegionFlashBorder* FlashBorder() const { return FFlashBorder.get(); }
@@ -398,7 +403,7 @@ private:
     void DetachResizeHandler();
     void EnsureAnimator() const;
 
-    std::unique_ptr<IRegionView> FRegionImage;
+    mutable TDeferredRegionView FRegionImage;
     std::unique_ptr<TRegionBaseInfo> FBaseInfo;
     std::unique_ptr<TRegionDisplayInfo> FDisplayInfo;
     std::unique_ptr<TRegionFlashBorder> FFlashBorder;
