@@ -3,6 +3,7 @@
 #include "common/colorfilter.h"
 #include "common/ledexception.h"
 #include "common/ledrandom.h"
+#include "effects/backgrounds/locussteps.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -104,16 +105,7 @@ void DynamicBackgroundEffectBase::RecordFrame(int ASlot, int AFrame, int AX, int
         Slot->Locus.append(LOCUSPARADCB::Create(-1));
         return;
     }
-    const int Dx = AX - Slot->LastX;
-    const int Dy = AY - Slot->LastY;
-    const int Parts = std::max({1, (std::abs(Dx) + 126) / 127, (std::abs(Dy) + 126) / 127});
-    for (int K = 0; K < Parts; ++K) {
-        LOCUSPARADCB Step = LOCUSPARADCB::Create(K == Parts - 1 ? Icon : 0);
-        Step.DeltaX = qint8((Dx * (K + 1)) / Parts - (Dx * K) / Parts);
-        Step.DeltaY = qint8((Dy * (K + 1)) / Parts - (Dy * K) / Parts);
-        Step.Flag = K == Parts - 1 ? 1 : 0;
-        Slot->Locus.append(Step);
-    }
+    TLocusSteps::Append(Slot->Locus, Icon, AX - Slot->LastX, AY - Slot->LastY, 1, 0);
     Slot->LastX = qint16(AX);
     Slot->LastY = qint16(AY);
 }

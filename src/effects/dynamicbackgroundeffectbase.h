@@ -15,6 +15,7 @@
 #include "effects/elementinitialinfo.h"
 
 #include <QHash>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     std::vector<std::unique_ptr<ElementInitialInfo>> Elements;
     // Slots MakeBinary found empty.
     int EmptySlots = 0;
+    // Set when the effect cannot be shown on its area or program and made no
+    // elements: the language key of the note the send log gives.
+    QString LeftOutKey;
 
 protected:
     // Fills Elements, adds the icons and sets FrameCount as the effect needs.

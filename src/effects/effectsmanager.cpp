@@ -1,6 +1,25 @@
 #include "effects/effectsmanager.h"
 
 #include "common/classregistry.h"
+#include "effects/backgrounds/actionbreathingeffect.h"
+#include "effects/backgrounds/actionradiationeffect.h"
+#include "effects/backgrounds/actionreflectioneffect.h"
+#include "effects/backgrounds/actionrippleeffect.h"
+#include "effects/backgrounds/actionzoomineffect.h"
+#include "effects/backgrounds/actionzoomouteffect.h"
+#include "effects/backgrounds/blockeffect.h"
+#include "effects/backgrounds/circleeffect.h"
+#include "effects/backgrounds/diamondeffect.h"
+#include "effects/backgrounds/actionimageeffect.h"
+#include "effects/backgrounds/arroweffect.h"
+#include "effects/backgrounds/babysbreatheffect.h"
+#include "effects/backgrounds/cirqueeffect.h"
+#include "effects/backgrounds/crewelscaneffect.h"
+#include "effects/backgrounds/facetofacesliplineeffect.h"
+#include "effects/backgrounds/fivepointedstareffect.h"
+#include "effects/backgrounds/sideswaysliplineeffect.h"
+#include "effects/backgrounds/singlescaneffect.h"
+#include "effects/backgrounds/snoweffect.h"
 #include "effects/dominoeffect.h"
 #include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/dynamictexteffecttype.h"
@@ -49,6 +68,28 @@ void RegisterDynamicEffects()
     Text.Register<RainbowLeftEffect>(QStringLiteral("RainbowLeftEffect"));
     Text.Register<RainbowRightEffect>(QStringLiteral("RainbowRightEffect"));
     // The background effect classes register here as they are built.
+    TBackgroundRegistry& Background = TBackgroundRegistry::Instance();
+    // Tiles.
+    Background.Register<DiamondEffect>(QStringLiteral("DiamondEffect"));
+    Background.Register<BlockEffect>(QStringLiteral("BlockEffect"));
+    Background.Register<CircleEffect>(QStringLiteral("CircleEffect"));
+    Background.Register<ActionZoomOutEffect>(QStringLiteral("ActionZoomOutEffect"));
+    Background.Register<ActionZoomInEffect>(QStringLiteral("ActionZoomInEffect"));
+    Background.Register<ActionBreathingEffect>(QStringLiteral("ActionBreathingEffect"));
+    // Moving elements.
+    Background.Register<ActionRippleEffect>(QStringLiteral("ActionRippleEffect"));
+    Background.Register<ActionReflectionEffect>(QStringLiteral("ActionReflectionEffect"));
+    Background.Register<ActionRadiationEffect>(QStringLiteral("ActionRadiationEffect"));
+    Background.Register<CirqueEffect>(QStringLiteral("CirqueEffect"));
+    Background.Register<FivePointedStarEffect>(QStringLiteral("FivePointedStarEffect"));
+    Background.Register<BabysbreathEffect>(QStringLiteral("BabysbreathEffect"));
+    Background.Register<SnowEffect>(QStringLiteral("SnowEffect"));
+    Background.Register<ArrowEffect>(QStringLiteral("ArrowEffect"));
+    Background.Register<SideswaySlipLineEffect>(QStringLiteral("SideswaySlipLineEffect"));
+    Background.Register<FaceToFaceSlipLineEffect>(QStringLiteral("FaceToFaceSlipLineEffect"));
+    Background.Register<CrewelScanEffect>(QStringLiteral("CrewelScanEffect"));
+    Background.Register<SingleScanEffect>(QStringLiteral("SingleScanEffect"));
+    Background.Register<ActionImageEffect>(QStringLiteral("ActionImageEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,

@@ -20,8 +20,8 @@
 
 #include <memory>
 
-// Registers the sixteen text effect classes and the rainbow base under their
-// names. Idempotent.
+// Registers the sixteen text effect classes, the rainbow base and the
+// background effect classes under their names. Idempotent.
 void RegisterDynamicEffects();
 
 class EffectsManager

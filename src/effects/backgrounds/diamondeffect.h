@@ -1,0 +1,10 @@
+// The tile background whose tiles show a rhombus with half diagonal r centred in the tile (outline grows 2 dots per frame), drawn in red.
+#pragma once
+
+#include "effects/backgrounds/tileeffectbase.h"
+
+class DiamondEffect : public TileEffectBase
+{
+public:
+    QPainterPath GetShape(int ASize) const override;
+};
