@@ -61,6 +61,41 @@ private:
 
 } // namespace
 
+struct TRegionInfo::TPageStore
+{
+    std::mutex PagesLock;
+    TPageList Pages;
+    std::mutex SnapshotLock;
+    std::unique_ptr<TLedBitmap> SnapshotBitmap;
+};
+
+namespace {
+
+// Guards the making of every region's page store.
+std::mutex GPageStoreMaking;
+
+// What a region without a page store reads as its pages.
+const TRegionInfo::TPageList& NoPages()
+{
+    static const TRegionInfo::TPageList Empty;
+    return Empty;
+}
+
+} // namespace
+
+TRegionInfo::TPageStore* TRegionInfo::PageStore() const
+{
+    if (TPageStore* Store = ExistingPageStore())
+        return Store;
+    std::lock_guard Lock(GPageStoreMaking);
+    TPageStore* Store = FPageStore.load(std::memory_order_acquire);
+    if (!Store) {
+        Store = new TPageStore;
+        FPageStore.store(Store, std::memory_order_release);
+    }
+    return Store;
+}
+
 // Construction ---------------------------------------------------------------
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
@@ -145,6 +180,8 @@ TRegionInfo::~TRegionInfo()
     FRegionImage.SetOnNode({});
     FRegionImage.SetSnapshotCallback({});
     FFlashBorder->SetRegionImage(nullptr);
+    // No frame thread runs any more.
+    delete FPageStore.exchange(nullptr);
     FBaseInfo.reset();
     FFlashBorder.reset();
     FDisplayInfo.reset();
@@ -486,14 +523,13 @@ void TRegionInfo::RefreshContentSize()
 {
     const QSize Content = FRegionImage.ContentSize();
     const QSize Size(std::max(Content.width(), 1), std::max(Content.height(), 1));
-    std::lock_guard Lock(FContentSizeLock);
-    FContentSize = Size;
+    FContentSize.store((quint64(quint32(Size.width())) << 32) | quint32(Size.height()));
 }
 
 QSize TRegionInfo::ContentSize() const
 {
-    std::lock_guard Lock(FContentSizeLock);
-    return FContentSize;
+    const quint64 Size = FContentSize.load();
+    return QSize(int(quint32(Size >> 32)), int(quint32(Size)));
 }
 
 // Preview ----------------------------------------------------------------------
@@ -604,27 +640,36 @@ void TRegionInfo::PreviewFinished()
 
 int TRegionInfo::PagesCount() const
 {
-    std::lock_guard Lock(FPagesLock);
-    return FPages.Count();
+    TPageStore* Store = ExistingPageStore();
+    if (!Store)
+        return 0;
+    std::lock_guard Lock(Store->PagesLock);
+    return Store->Pages.Count();
 }
 
 std::unique_ptr<TLedBitmap> TRegionInfo::CopyOfPage(int AIndex) const
 {
-    std::lock_guard Lock(FPagesLock);
-    if (AIndex < 0 || AIndex >= FPages.Count())
+    TPageStore* Store = ExistingPageStore();
+    if (!Store)
         return nullptr;
-    return std::make_unique<TLedBitmap>(*FPages.Items(AIndex));
+    std::lock_guard Lock(Store->PagesLock);
+    if (AIndex < 0 || AIndex >= Store->Pages.Count())
+        return nullptr;
+    return std::make_unique<TLedBitmap>(*Store->Pages.Items(AIndex));
 }
 
 void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
 {
+    if (APages.empty() && !ExistingPageStore())
+        return;
+    TPageStore* Store = PageStore();
     std::vector<std::unique_ptr<TLedBitmap>> Old;
     {
-        std::lock_guard Lock(FPagesLock);
-        while (!FPages.IsEmpty())
-            Old.emplace_back(FPages.ExtractAt(FPages.Count() - 1));
+        std::lock_guard Lock(Store->PagesLock);
+        while (!Store->Pages.IsEmpty())
+            Old.emplace_back(Store->Pages.ExtractAt(Store->Pages.Count() - 1));
         for (auto& Page : APages)
-            FPages.Add(Page.release());
+            Store->Pages.Add(Page.release());
     }
     // Old pages go here, after the lock: a frame thread holding a copy keeps
     // its own (shared) pixels.
@@ -632,8 +677,9 @@ void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
 
 void TRegionInfo::AddPage(std::unique_ptr<TLedBitmap> APage)
 {
-    std::lock_guard Lock(FPagesLock);
-    FPages.Add(APage.release());
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->PagesLock);
+    Store->Pages.Add(APage.release());
 }
 
 void TRegionInfo::ClearPages()
@@ -643,20 +689,27 @@ void TRegionInfo::ClearPages()
 
 void TRegionInfo::AccessPages(const std::function<void(TPageList& APages)>& AAction)
 {
-    std::lock_guard Lock(FPagesLock);
-    AAction(FPages);
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->PagesLock);
+    AAction(Store->Pages);
 }
 
 void TRegionInfo::AccessPages(const std::function<void(const TPageList& APages)>& AAction) const
 {
-    std::lock_guard Lock(FPagesLock);
-    AAction(FPages);
+    TPageStore* Store = ExistingPageStore();
+    if (!Store) {
+        AAction(NoPages());
+        return;
+    }
+    std::lock_guard Lock(Store->PagesLock);
+    AAction(Store->Pages);
 }
 
 std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
 {
-    std::lock_guard Lock(FPagesLock);
-    const int Count = FPages.Count();
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->PagesLock);
+    const int Count = Store->Pages.Count();
     qint32 Page = FCurrentPage.load();
     if (Page > Count || Page < 1)
         Page = 1;
@@ -664,7 +717,7 @@ std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
         FCurrentPage.store(Page);
         return nullptr;
     }
-    auto Copy = std::make_unique<TLedBitmap>(*FPages.Items(Page - 1));
+    auto Copy = std::make_unique<TLedBitmap>(*Store->Pages.Items(Page - 1));
     FCurrentPage.store(Page + 1);
     return Copy;
 }
@@ -672,14 +725,16 @@ std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
 std::unique_ptr<TLedBitmap> TRegionInfo::DrawSnapshot(const std::function<void(TLedBitmap& ABitmap)>& ADraw)
 {
     const QSize Size = ContentSize();
-    std::lock_guard Lock(FSnapshotLock);
-    if (!FSnapshotBitmap || FSnapshotBitmap->GetSize() != Size)
-        FSnapshotBitmap = std::make_unique<TLedBitmap>(Size.width(), Size.height());
-    FSnapshotBitmap->Clear(GetColorFilter().DefaultColor().GetArgb());
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->SnapshotLock);
+    std::unique_ptr<TLedBitmap>& Bitmap = Store->SnapshotBitmap;
+    if (!Bitmap || Bitmap->GetSize() != Size)
+        Bitmap = std::make_unique<TLedBitmap>(Size.width(), Size.height());
+    Bitmap->Clear(GetColorFilter().DefaultColor().GetArgb());
     if (ADraw)
-        ADraw(*FSnapshotBitmap);
+        ADraw(*Bitmap);
     // A deep copy: the caller's bitmap shares nothing with the scratch bitmap.
-    return std::make_unique<TLedBitmap>(FSnapshotBitmap->Image().copy());
+    return std::make_unique<TLedBitmap>(Bitmap->Image().copy());
 }
 
 // Virtual operations -------------------------------------------------------------

@@ -431,12 +431,15 @@ private:
     // True while StoreBaseBounds runs.
     bool FStoringBounds = false;
 
-    mutable std::mutex FPagesLock;
-    TPageList FPages;
-    mutable std::mutex FSnapshotLock;
-    std::unique_ptr<TLedBitmap> FSnapshotBitmap;
-    mutable std::mutex FContentSizeLock;
-    QSize FContentSize{1, 1};
+    // The pages and the snapshot bitmap with their locks, made on first use
+    // (a region that is never drawn nor played holds none). Owned.
+    struct TPageStore;
+    TPageStore* PageStore() const;
+    TPageStore* ExistingPageStore() const { return FPageStore.load(std::memory_order_acquire); }
+    mutable std::atomic<TPageStore*> FPageStore{nullptr};
+    // The content size for the frame thread: width in the high, height in
+    // the low 32 bits.
+    std::atomic<quint64> FContentSize{(quint64(1) << 32) | 1};
 
     TSelectEvent FOnSelect;
     TUpdateEvent FOnBeginUpdate;
