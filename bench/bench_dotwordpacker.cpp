@@ -28,15 +28,19 @@ TLedBitmap MakePicture()
     return Bitmap;
 }
 
-void PackFullColour256(benchmark::State& State, bool AWideVectors)
+void PackFullColour256(benchmark::State& State, TDotPackKernel AKernel)
 {
     const TLedBitmap Picture = MakePicture();
     TDotPackSettings Settings;
     Settings.ColorKind = 3;
     Settings.GreyLevels = 256;
     Settings.Gamma = 2.2f;
-    Settings.WideVectors = AWideVectors;
+    Settings.Kernel = AKernel;
     const DotWordPacker Packer(Settings);
+    if (Packer.GreyKernel() != AKernel) {
+        State.SkipWithError("this processor lacks the kernel");
+        return;
+    }
     const TLedColor Background = TLedColor::FromArgb(0xFF000000u);
     for (auto _ : State) {
         TDotWords Words = Packer.Pack(Picture, Background);
@@ -60,9 +64,10 @@ void MemcpyPicture(benchmark::State& State)
 
 } // namespace
 
-// The wide kernel where the processor has it, and the portable path.
-BENCHMARK_CAPTURE(PackFullColour256, Wide, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PackFullColour256, Portable, false)->Unit(benchmark::kMicrosecond);
+// Each kernel the processor has (the others report an error).
+BENCHMARK_CAPTURE(PackFullColour256, Avx512, TDotPackKernel::Avx512)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PackFullColour256, Avx2, TDotPackKernel::Avx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PackFullColour256, Portable, TDotPackKernel::Portable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemcpyPicture)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -332,6 +332,12 @@ QStringList TLanguageHandler::GetLanguageFiles() const
     return FLanguageFiles;
 }
 
+bool TLanguageHandler::DocumentActive() const
+{
+    QReadLocker Lock(&FLock);
+    return FDocumentActive;
+}
+
 QString TLanguageHandler::GetCurrentFile() const
 {
     QReadLocker Lock(&FLock);

@@ -62,6 +62,9 @@ public:
     QStringList GetLanguageFiles() const;
     // The path of the loaded language file (empty when none was selected).
     QString GetCurrentFile() const;
+    // True while a language document is loaded; without one every look-up
+    // gives its default and forms are not translated.
+    bool DocumentActive() const;
     // The saved index of section "Selected", key "Index"; 0 when missing or unreadable.
     int ReadSelectedIndex() const;
 

@@ -36,7 +36,8 @@ const QString KFormClass = QStringLiteral("TMainForm");
 constexpr int KMaxFreeRegionIndex = 100;
 
 // The insert commands: name, caption default, shortcut, region type (-1
-// program, -2 screen), shown on the tool bar.
+// program, -2 screen, -3 the program's dynamic background), shown on the
+// tool bar.
 struct TInsertAction
 {
     const char* Name;
@@ -49,6 +50,7 @@ struct TInsertAction
 constexpr TInsertAction KInsertActions[] = {
     {"ActionAddMonitor", "添加显示屏", "", -2, false},
     {"ActionAddProgram", "节目", "Ctrl+0", -1, true},
+    {"ActionAddAnimateBackground", "动态背景", "Ctrl+1", -3, true},
     {"ActionAddText", "字幕", "Ctrl+2", 0, true},
     {"ActionAddPicture", "图文", "Ctrl+3", 1, true},
     {"ActionAddFlashText", "炫动字", "Ctrl+4", 4, true},
@@ -77,6 +79,9 @@ void TInsertController::CreateActions()
         if (Type == -2) {
             Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageScreen));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddMonitorExecute);
+        } else if (Type == -3) {
+            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageDynamicBackground));
+            connect(Action, &QAction::triggered, this, &TInsertController::ActionAddAnimateBackgroundExecute);
         } else if (Type == -1) {
             Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageProgram));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddProgramExecute);
@@ -89,7 +94,7 @@ void TInsertController::CreateActions()
             FMenuActions.append(nullptr);
         if (Entry.OnToolBar) {
             FToolBarActions.append(Action);
-            if (Type == -1 || Type == 1)
+            if (Type == -3 || Type == 1)
                 FToolBarActions.append(nullptr);
         }
     }
@@ -112,6 +117,19 @@ void TInsertController::ActionAddProgramExecute()
 {
     if (!FForm.CommandsLocked())
         AddProgram(true);
+}
+
+void TInsertController::ActionAddAnimateBackgroundExecute()
+{
+    if (FForm.CommandsLocked())
+        return;
+    TLedFactory* Screen = FForm.CurrentScreen();
+    TProgramInfo* Program = Screen ? Screen->GetCurrentProgram() : nullptr;
+    if (!Program)
+        return;
+    if (QTreeWidgetItem* Node = FForm.ProjectTree()->NodeOfProgram(Program))
+        FForm.ProjectTree()->SelectNode(Node);
+    Q_EMIT DynamicBackgroundRequested(Program);
 }
 
 void TInsertController::ActionAddRegionExecute(int AType)
@@ -388,6 +406,7 @@ void TInsertController::UpdateCardActions()
     if (!Current)
         return;
     const TCardModelInfo Record = Current->MonitorInfo()->GetCardModelInfo();
+    FForm.Action(QStringLiteral("ActionAddAnimateBackground"))->setEnabled(Record.CanAddDynamicBackground);
     FForm.Action(QStringLiteral("ActionAddText"))->setEnabled(Record.CanAddText);
     FForm.Action(QStringLiteral("ActionAddPicture"))->setEnabled(Record.CanAddPicture);
     FForm.Action(QStringLiteral("ActionAddFlashText"))->setEnabled(Record.CanAddFlashText);

@@ -42,6 +42,10 @@ public:
 
     void ActionAddMonitorExecute();
     void ActionAddProgramExecute();
+    // Goes to the dynamic background of the current screen's current program:
+    // selects the program's node and announces DynamicBackgroundRequested.
+    // Nothing without a current screen with a program.
+    void ActionAddAnimateBackgroundExecute();
     // Adds a region of type code 0..7 (the kinds the model builds).
     void ActionAddRegionExecute(int AType);
 
@@ -71,6 +75,11 @@ public:
 
     // Replaces the screen dialog's modal showing (tests).
     void SetMonitorDialogHook(TMonitorDialogHook AHook) { FMonitorDialogHook = std::move(AHook); }
+
+Q_SIGNALS:
+    // The user asked for the dynamic background of AProgram (its node is
+    // selected): the dynamic-background options show themselves highlighted.
+    void DynamicBackgroundRequested(TProgramInfo* AProgram);
 
 private:
     // The node the insert commands work under (see AddProgram / AddRegion).

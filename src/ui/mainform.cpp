@@ -20,8 +20,11 @@
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
+#include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
+#include "ui/outputcontroller.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
 #include "ui/regionimage.h"
@@ -47,18 +50,8 @@ const QString KFormClass = QStringLiteral("TMainForm");
 // The picture library in the left panel: still pictures (categories 0..7)
 // and animations (8, 9). Node texts name the pictures made from them, so
 // they hold no "_".
-struct TPictureCategoryText
-{
-    const char* Key;
-    const char* Default;
-};
-
-constexpr TPictureCategoryText KPictureCategories[ResourceHelper::CategoryCount] = {
-    {"treePictures.Category0", "箭头"},     {"treePictures.Category1", "边框"},
-    {"treePictures.Category2", "形状"},     {"treePictures.Category3", "符号"},
-    {"treePictures.Category4", "数字"},     {"treePictures.Category5", "文字横幅"},
-    {"treePictures.Category6", "背景"},     {"treePictures.Category7", "分隔线"},
-    {"treePictures.Category8", "动画形状"}, {"treePictures.Category9", "动画特效"},
+constexpr const char* KPictureCategories[ResourceHelper::CategoryCount] = {
+    "箭头", "边框", "形状", "符号", "数字", "文字横幅", "背景", "分隔线", "动画形状", "动画特效",
 };
 
 } // namespace
@@ -85,28 +78,31 @@ TMainForm::TMainForm(QWidget* Parent)
     FPanelMonitorParams = new QWidget;
     FPanelMonitorParams->setObjectName(QStringLiteral("PanelMonitorParams"));
     auto* Info = new QFormLayout(FPanelMonitorParams);
-    const auto AddInfo = [this, Info](const char* AName, const char* ALabelKey, const char* ADefault) {
+    const auto AddInfo = [Info](const char* AName, const char* ALabelName, const char* ADesigned) {
         auto* Value = new QLabel;
         Value->setObjectName(QString::fromLatin1(AName));
         Value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto* Caption = new QLabel;
+        auto* Caption = new QLabel(QString::fromUtf8(ADesigned));
+        Caption->setObjectName(QString::fromLatin1(ALabelName));
         Info->addRow(Caption, Value);
-        Translated([this, Caption, ALabelKey, ADefault] {
-            Caption->setText(WindowText(QString::fromLatin1(ALabelKey), QString::fromUtf8(ADefault)));
-        });
         return Value;
     };
-    FTxtCardModel = AddInfo("txtCardModel", "LabelCardModel.Caption", "控制卡型号：");
-    FTxtMonitorWidth = AddInfo("txtMonitorWidth", "LabelMonitorWidth.Caption", "屏幕宽度：");
-    FTxtMonitorHeight = AddInfo("txtMonitorHeight", "LabelMonitorHeight.Caption", "屏幕高度：");
-    FTxtMonitorColorMode = AddInfo("txtMonitorColorMode", "LabelMonitorColorMode.Caption", "颜色：");
-    FTxtMonitorConnectMode = AddInfo("txtMonitorConnectMode", "LabelMonitorConnectMode.Caption", "通讯方式：");
-    FTxtMonitorConnectPort = AddInfo("txtMonitorConnectPort", "LabelMonitorConnectPort.Caption", "通讯端口：");
+    FTxtCardModel = AddInfo("txtCardModel", "LabelCardModel", "控制卡型号：");
+    FTxtMonitorWidth = AddInfo("txtMonitorWidth", "LabelMonitorWidth", "屏幕宽度：");
+    FTxtMonitorHeight = AddInfo("txtMonitorHeight", "LabelMonitorHeight", "屏幕高度：");
+    FTxtMonitorColorMode = AddInfo("txtMonitorColorMode", "LabelMonitorColorMode", "颜色：");
+    FTxtMonitorConnectMode = AddInfo("txtMonitorConnectMode", "LabelMonitorConnectMode", "通讯方式：");
+    FTxtMonitorConnectPort = AddInfo("txtMonitorConnectPort", "LabelMonitorConnectPort", "通讯端口：");
 
     auto* SplitterBottom = new QSplitter(Qt::Vertical);
     SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
     SplitterBottom->addWidget(FScrollBoxMonitor);
     SplitterBottom->addWidget(FPanelMonitorParams);
+    // Or, for a selected program or region, its option panel.
+    FRegionOptions = new TRegionOptionPanel;
+    FRegionOptions->SetMonitorParamsPanel(FPanelMonitorParams);
+    FRegionOptions->hide();
+    SplitterBottom->addWidget(FRegionOptions);
     SplitterBottom->setStretchFactor(0, 1);
     SplitterBottom->setSizes({430, 200});
 
@@ -125,6 +121,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
     FProject = std::make_unique<TProjectController>(*this);
     FInsert = std::make_unique<TInsertController>(*this);
+    FOutput = std::make_unique<TOutputController>(*this);
     CreateMenus();
 }
 
@@ -133,6 +130,8 @@ TMainForm::~TMainForm()
     // The regions own their controls, which are children of the canvas: the
     // screens go while the canvas is still there (the list frees them
     // without change notifications), and the tree forgets them first.
+    FRegionOptions->Unbind();
+    FRegionOptions->SetNotifier(nullptr);
     FTree->SetScreens(nullptr);
     FTree->SetNotifier(nullptr);
     FFrameMonitor->SetNotifier(nullptr);
@@ -151,14 +150,10 @@ void TMainForm::CreateLeftPanel()
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(1);
 
-    FBtnProgramList = new QPushButton;
+    FBtnProgramList = new QPushButton(QStringLiteral("节目管理"));
     FBtnProgramList->setObjectName(QStringLiteral("btnProgramList"));
-    FBtnPictures = new QPushButton;
+    FBtnPictures = new QPushButton(QStringLiteral("图片资源库"));
     FBtnPictures->setObjectName(QStringLiteral("btnPictures"));
-    Translated([this] {
-        FBtnProgramList->setText(WindowText(QStringLiteral("btnProgramList.Caption"), QStringLiteral("节目管理")));
-        FBtnPictures->setText(WindowText(QStringLiteral("btnPictures.Caption"), QStringLiteral("图片资源库")));
-    });
 
     FTree = new TProjectTree;
     FTree->setObjectName(QStringLiteral("treeProgramList"));
@@ -172,18 +167,11 @@ void TMainForm::CreateLeftPanel()
     FTreePictures = new QTreeWidget;
     FTreePictures->setObjectName(QStringLiteral("treePictures"));
     FTreePictures->setHeaderHidden(true);
-    auto* Still = new QTreeWidgetItem(FTreePictures);
-    auto* Animated = new QTreeWidgetItem(FTreePictures);
-    QList<QTreeWidgetItem*> Categories;
+    auto* Still = new QTreeWidgetItem(FTreePictures, {QStringLiteral("静态图片")});
+    auto* Animated = new QTreeWidgetItem(FTreePictures, {QStringLiteral("动画图片")});
     for (int Category = 0; Category < ResourceHelper::CategoryCount; ++Category)
-        Categories.append(new QTreeWidgetItem(ResourceHelper::IsGifCategory(Category) ? Animated : Still));
-    Translated([this, Still, Animated, Categories] {
-        Still->setText(0, WindowText(QStringLiteral("treePictures.Still"), QStringLiteral("静态图片")));
-        Animated->setText(0, WindowText(QStringLiteral("treePictures.Animated"), QStringLiteral("动画图片")));
-        for (int Category = 0; Category < Categories.size(); ++Category)
-            Categories[Category]->setText(0, WindowText(QString::fromLatin1(KPictureCategories[Category].Key),
-                                                        QString::fromUtf8(KPictureCategories[Category].Default)));
-    });
+        new QTreeWidgetItem(ResourceHelper::IsGifCategory(Category) ? Animated : Still,
+                            {QString::fromUtf8(KPictureCategories[Category])});
     FTreePictures->expandAll();
     FTreePictures->hide();
     connect(FTreePictures, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ANode, int) { FInsert->PictureCategoryChosen(ANode); });
@@ -212,48 +200,43 @@ void TMainForm::CreateMenus()
             }
         }
     };
-    QMenu* FileMenu = menuBar()->addMenu(QString());
-    Translated([this, FileMenu] { FileMenu->setTitle(WindowText(QStringLiteral("mnuProject.Caption"), QStringLiteral("工程(&F)"))); });
+    QMenu* FileMenu = menuBar()->addMenu(QStringLiteral("工程(&F)"));
+    FileMenu->setObjectName(QStringLiteral("mnuProject"));
     Place(FileMenu, FProject->MenuActions());
     FileMenu->addSeparator();
     connect(AddAction(QStringLiteral("ActionExit"), QStringLiteral("退出")), &QAction::triggered, this, [this] { close(); });
     FileMenu->addAction(Action(QStringLiteral("ActionExit")));
 
-    QMenu* InsertMenu = menuBar()->addMenu(QString());
-    FToolBarMain = addToolBar(QString());
-    Translated([this, InsertMenu] {
-        InsertMenu->setTitle(WindowText(QStringLiteral("mnuInsert.Caption"), QStringLiteral("添加(&A)")));
-        FToolBarMain->setWindowTitle(WindowText(QStringLiteral("ToolBarMain.Caption"), QStringLiteral("工具栏")));
-    });
+    QMenu* InsertMenu = menuBar()->addMenu(QStringLiteral("添加(&A)"));
+    InsertMenu->setObjectName(QStringLiteral("mnuInsert"));
+    FToolBarMain = addToolBar(QStringLiteral("工具栏"));
     FToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
     FToolBarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     FToolBarMain->setIconSize(QSize(32, 32));
     FToolBarMain->setMovable(false);
     Place(InsertMenu, FInsert->MenuActions());
     Place(FToolBarMain, FInsert->ToolBarActions());
+
+    QMenu* OutputMenu = menuBar()->addMenu(QStringLiteral("输出(&O)"));
+    OutputMenu->setObjectName(QStringLiteral("mnuOutput"));
+    Place(OutputMenu, FOutput->MenuActions());
+    FToolBarMain->addSeparator();
+    Place(FToolBarMain, FOutput->ToolBarActions());
 }
 
 QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut)
 {
-    auto* Action = new QAction(this);
+    auto* Action = new QAction(ADefault, this);
     Action->setObjectName(AName);
-    Translated([this, Action, AName, ADefault] { Action->setText(WindowText(AName + QStringLiteral(".Caption"), ADefault)); });
     if (!AShortcut.isEmpty())
         Action->setShortcut(QKeySequence(AShortcut));
     FActions.insert(AName, Action);
     return Action;
 }
 
-void TMainForm::Translated(std::function<void()> ASetText)
-{
-    ASetText();
-    FTranslations.push_back(std::move(ASetText));
-}
-
 void TMainForm::TranslateForm()
 {
-    for (const std::function<void()>& SetText : FTranslations)
-        SetText();
+    TFormTranslator().TranslateForm(this);
     FTree->TranslateMenu();
 }
 
@@ -264,6 +247,7 @@ QAction* TMainForm::Action(const QString& AName) const
 
 void TMainForm::FreeScreens()
 {
+    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
     FTree->SetScreens(nullptr);
@@ -323,6 +307,7 @@ bool TMainForm::FormCreate()
     // project's changes.
     FTree->SetNotifier(&FNotifier);
     FFrameMonitor->SetNotifier(&FNotifier);
+    FRegionOptions->SetNotifier(&FNotifier);
     FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
     FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ScreenChanged(AEvent); });
 
@@ -399,6 +384,7 @@ void TMainForm::ApplyScreen(TLedFactory* AScreen, int AProgramIndex, bool AResiz
     FFrameMonitor->SetLedFactory(AScreen, AProgramIndex, ARegionIndex, AResizeOnly);
     const TMonitorInfo* Info = AScreen->MonitorInfo();
     GetColorFilter().SetColorMode(Info->ColorMode() + 1, Info->ColorGrayed());
+    FRegionOptions->ApplyScreen(AScreen);
     FFrameMonitor->SetZoom(AScreen->Zoom());
     FFrameMonitor->show();
 }
@@ -411,6 +397,7 @@ void TMainForm::ShowScreen(TLedFactory* AScreen)
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
+    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     UpdateTitle();
 }
 
@@ -430,6 +417,7 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
+    FRegionOptions->ShowParamsPanel(AProgram, nullptr);
     UpdateTitle();
 }
 
@@ -462,11 +450,14 @@ void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegion
         if (!IsBusy())
             Action(QStringLiteral("ToolButtonDelete"))->setEnabled(true);
     });
+    FRegionOptions->ShowParamsPanel(AProgram, ARegion);
     UpdateTitle();
 }
 
 void TMainForm::NodeDeleting(int ALevel, TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo*)
 {
+    // The option panel lets go of whatever may go with the node.
+    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     switch (ALevel) {
     case TProjectTree::LevelScreen:
         if (FFrameMonitor->LedFactory() == AScreen)
@@ -554,8 +545,11 @@ void TMainForm::ScreenChanged(const TChangeEvent& AEvent)
 {
     constexpr TChangedProperties Shown = TChangedProperty::ScreenSize | TChangedProperty::ColorMode
                                          | TChangedProperty::ScreenSettings;
-    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && (AEvent.Properties & Shown))
+    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && (AEvent.Properties & Shown)) {
         ShowScreenInfo();
+        if (FFrameMonitor->LedFactory() == FCurrentScreen)
+            FRegionOptions->ApplyScreen(FCurrentScreen);
+    }
 }
 
 void TMainForm::UpdateTitle()

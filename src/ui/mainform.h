@@ -6,7 +6,8 @@
 // workers in its status bar.
 //
 // The commands live in controllers by area (TProjectController for the
-// project file, TInsertController for screens, programs and regions); each
+// project file, TInsertController for screens, programs and regions,
+// TOutputController for sending to cards and the USB export); each
 // owns its actions, which the shell places in the menus and the tool bar.
 //
 // Layout: the left panel (project tree or picture library tree, switched by
@@ -34,7 +35,9 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrameMonitor;
+class TRegionOptionPanel;
 class TInsertController;
+class TOutputController;
 class TLedFactory;
 class TLedFactoryList;
 class TProgramInfo;
@@ -60,6 +63,7 @@ public:
     // The controllers; they live as long as this window.
     TProjectController& Project() const { return *FProject; }
     TInsertController& Insert() const { return *FInsert; }
+    TOutputController& Output() const { return *FOutput; }
 
     // Shows the text of a status code in the status bar: red for error
     // codes, blue for the others, empty for 0; unknown codes change nothing.
@@ -107,16 +111,15 @@ public:
     // scroll area; they live as long as this window.
     TFrameMonitor* FrameMonitor() const { return FFrameMonitor; }
     QScrollArea* ScrollBoxMonitor() const { return FScrollBoxMonitor; }
+    TRegionOptionPanel* RegionOptions() const { return FRegionOptions; }
     TProjectTree* ProjectTree() const { return FTree; }
     QTreeWidget* PictureTree() const { return FTreePictures; }
     // The commands by their names ("ActionAddText", ...); null when unknown.
     QAction* Action(const QString& AName) const;
     // Makes a command owned by this window, registered under AName, its
-    // caption the window text AName + ".Caption" (ADefault when missing).
+    // designed caption ADefault (translated by its name with the window).
     QAction* AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut = QString());
 
-    // Runs ASetText now and again whenever the window is translated.
-    void Translated(std::function<void()> ASetText);
     // A message text / a text of this window from the language handler.
     QString Text(const QString& Key, const QString& Default) const;
     QString WindowText(const QString& Key, const QString& Default) const;
@@ -143,11 +146,11 @@ private:
     TProjectNotifier FNotifier;
     std::unique_ptr<TLedFactoryList> FScreens;
     bool FFirstShow = true;
-    std::vector<std::function<void()>> FTranslations;
     // The commands by name.
     QHash<QString, QAction*> FActions;
     std::unique_ptr<TProjectController> FProject;
     std::unique_ptr<TInsertController> FInsert;
+    std::unique_ptr<TOutputController> FOutput;
 
     QLabel* FStatusPanel = nullptr;
     QSplitter* FSplitterLeft = nullptr;
@@ -159,6 +162,7 @@ private:
     QScrollArea* FScrollBoxMonitor = nullptr;
     TFrameMonitor* FFrameMonitor = nullptr;
     QWidget* FPanelMonitorParams = nullptr;
+    TRegionOptionPanel* FRegionOptions = nullptr;
     QLabel* FTxtCardModel = nullptr;
     QLabel* FTxtMonitorWidth = nullptr;
     QLabel* FTxtMonitorHeight = nullptr;

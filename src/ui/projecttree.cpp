@@ -1007,6 +1007,18 @@ QIcon TProjectTree::NodeIcon(int AImageIndex)
                 Painter.drawLine(5, 5, 11, 5);
                 Painter.drawLine(5, 8, 11, 8);
                 Painter.drawLine(5, 11, 9, 11);
+            } else if (Index == ImageDynamicBackground) {
+                // A dark panel with a few lit elements on it.
+                Painter.setBrush(QColor(30, 30, 60));
+                Painter.setPen(QColor(20, 20, 40));
+                Painter.drawRect(1, 2, 13, 11);
+                Painter.setPen(Qt::NoPen);
+                const QColor Lights[] = {QColor(255, 80, 80), QColor(255, 220, 60), QColor(80, 200, 255)};
+                const QPointF Places[] = {QPointF(4.5, 5.5), QPointF(10.5, 4.5), QPointF(7.5, 10.5)};
+                for (int Light = 0; Light < 3; ++Light) {
+                    Painter.setBrush(Lights[Light]);
+                    Painter.drawEllipse(Places[Light], 1.6, 1.6);
+                }
             } else if (Index >= 3) {
                 const QColor Color = RegionColors[Index - 3];
                 Painter.setBrush(Color);

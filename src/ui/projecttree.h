@@ -41,6 +41,7 @@ public:
     // Indexes of the node images.
     static constexpr int ImageScreen = 0;
     static constexpr int ImageProgram = 1;
+    static constexpr int ImageDynamicBackground = 2;
     static constexpr int ImageCount = 11;
 
     explicit TProjectTree(QWidget* AParent = nullptr);

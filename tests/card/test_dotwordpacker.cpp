@@ -71,7 +71,8 @@ TDotWords ReferenceWords(const TLedBitmap& ABitmap, const TLedColor& ABackground
 }
 
 // A bitmap of palette colours, the background, and arbitrary colours.
-TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AFormat, unsigned ASeed)
+TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AFormat, unsigned ASeed,
+                        const TLedColor& ABackground = Black)
 {
     std::mt19937 Random(ASeed);
     const TLedColorList& Seven = GetSevenColorPalette();
@@ -79,7 +80,7 @@ TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AForma
     for (int Y = 0; Y < AHeight; ++Y)
         for (int X = 0; X < AWidth; ++X) {
             const unsigned Pick = Random() % 10;
-            TLedColor C = Black;
+            TLedColor C = ABackground;
             if (Pick < 4)
                 C = Seven[int(Random() % 7)];
             else if (Pick < 8)
@@ -88,6 +89,8 @@ TLedBitmap RandomBitmap(int AWidth, int AHeight, TLedBitmap::TPixelFormat AForma
         }
     return Bitmap;
 }
+
+const TDotPackKernel AllKernels[] = {TDotPackKernel::Avx512, TDotPackKernel::Avx2, TDotPackKernel::Portable};
 
 } // namespace
 
@@ -105,14 +108,15 @@ TEST(DotWordPacker, MatchesTheDotByDotLayoutInEveryMode)
     {
         int W, H;
         TLedBitmap::TPixelFormat Format;
-    } Sizes[] = {{16, 1, TLedBitmap::pf32bppARGB}, {20, 8, TLedBitmap::pf32bppARGB}, {37, 5, TLedBitmap::pf24bppRGB},
-                 {64, 3, TLedBitmap::pf24bppRGB}, {100, 2, TLedBitmap::pf32bppARGB}};
+    } Sizes[] = {{16, 1, TLedBitmap::pf32bppARGB},  {20, 8, TLedBitmap::pf32bppARGB},  {37, 5, TLedBitmap::pf24bppRGB},
+                 {64, 3, TLedBitmap::pf24bppRGB},   {100, 2, TLedBitmap::pf32bppARGB}, {523, 3, TLedBitmap::pf32bppARGB},
+                 {1040, 1, TLedBitmap::pf24bppRGB}, {48, 19, TLedBitmap::pf32bppARGB}};
     unsigned Seed = 1;
-    for (const bool Wide : {true, false})
+    for (const TDotPackKernel Kernel : AllKernels)
     for (const auto& Mode : Modes)
         for (const auto& Size : Sizes) {
             TDotPackSettings Settings;
-            Settings.WideVectors = Wide;
+            Settings.Kernel = Kernel;
             Settings.ColorKind = Mode.Kind;
             Settings.GreyLevels = Mode.Grey;
             Settings.N8 = Mode.N8;
@@ -120,7 +124,7 @@ TEST(DotWordPacker, MatchesTheDotByDotLayoutInEveryMode)
             const TLedBitmap Bitmap = RandomBitmap(Size.W, Size.H, Size.Format, Seed++);
             const DotWordPacker Packer(Settings);
             const TDotWords Words = Packer.Pack(Bitmap, Black);
-            SCOPED_TRACE(testing::Message() << "wide " << Wide << " kind " << int(Mode.Kind) << " grey " << Mode.Grey << " N8 " << Mode.N8
+            SCOPED_TRACE(testing::Message() << "kernel " << int(Packer.GreyKernel()) << " kind " << int(Mode.Kind) << " grey " << Mode.Grey << " N8 " << Mode.N8
                                             << " size " << Size.W << "x" << Size.H);
             EXPECT_EQ(qint64(Words.size()), Packer.WordCount(Size.W, Size.H));
             EXPECT_EQ(Words, ReferenceWords(Bitmap, Black, Settings));
@@ -181,4 +185,39 @@ TEST(DotWordPacker, GreyLevelsOnN8AreOneBytePerDot)
     Settings.N8 = true;
     Settings.GreyLevels = 32;
     EXPECT_THROW(DotWordPacker{Settings}, ELedException);
+}
+
+// Every vector kernel the processor has gives the portable kernel's words, on
+// widths that end anywhere within a vector, heights that end anywhere within
+// a chunk of rows, and on full-colour screens whose fourth planes stay dark.
+TEST(DotWordPacker, VectorKernelsMatchThePortableOne)
+{
+    std::vector<TDotPackKernel> Kernels;
+    for (const TDotPackKernel Kernel : {TDotPackKernel::Avx512, TDotPackKernel::Avx2})
+        if (GreyRowKernels::Available(Kernel))
+            Kernels.push_back(Kernel);
+    if (Kernels.empty())
+        GTEST_SKIP() << "this processor has no vector kernel";
+    // A background whose levels are not zero: its dots must still stay dark.
+    const TLedColor Background = TLedColor::FromArgb(0xFF8040C0u);
+    std::mt19937 Random(77);
+    for (int Case = 0; Case < 24; ++Case) {
+        const int W = 1 + int(Random() % 1200);
+        const int H = 1 + int(Random() % 20);
+        TDotPackSettings Settings;
+        Settings.ColorKind = quint8(1 + Case % 4);
+        Settings.GreyLevels = Case % 3 == 0 ? 32 : 256;
+        Settings.Gamma = Case % 2 ? 2.2f : 0.6f;
+        Settings.Kernel = TDotPackKernel::Portable;
+        const TLedBitmap Bitmap = RandomBitmap(W, H, TLedBitmap::pf32bppARGB, unsigned(100 + Case), Background);
+        const TDotWords Expected = DotWordPacker(Settings).Pack(Bitmap, Background);
+        for (const TDotPackKernel Kernel : Kernels) {
+            Settings.Kernel = Kernel;
+            const DotWordPacker Packer(Settings);
+            ASSERT_EQ(Packer.GreyKernel(), Kernel);
+            EXPECT_EQ(Packer.Pack(Bitmap, Background), Expected) << "kernel " << int(Kernel) << " kind "
+                                                           << int(Settings.ColorKind) << " grey " << Settings.GreyLevels
+                                                           << " size " << W << "x" << H;
+        }
+    }
 }

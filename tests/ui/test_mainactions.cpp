@@ -60,6 +60,7 @@ TCardModelInfo Model(const char* AName, int APrograms, int ARegions)
     Info.MaxClockRegionCount = 1;
     Info.MaxWatchRegionCount = 1;
     Info.CanAddFlashText = true;
+    Info.CanAddDynamicBackground = true;
     Info.MaxFlashTextRegionCount = 1;
     Info.MaxTimingRegionCount = 1;
     Info.MaxTemperatureRegionCount = 1;
@@ -79,6 +80,7 @@ public:
         TCardModelInfo Tiny = Model("MC2", 1, 2);
         Tiny.CanAddClock = false;
         Tiny.CanAddFlashText = false;
+        Tiny.CanAddDynamicBackground = false;
         TCardModelSetup::Write({Model("M4S", 3, 8), Tiny});
     }
 
@@ -324,11 +326,36 @@ TEST_F(MainActionsTest, KindsTheModelDoesNotAllowAreDisabled)
     ASSERT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(1));
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddFlashText"))->isEnabled());
+    EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddAnimateBackground"))->isEnabled());
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddText"))->isEnabled());
     // Back on the first screen the clock is allowed again.
     Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(0));
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddFlashText"))->isEnabled());
+    EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddAnimateBackground"))->isEnabled());
+}
+
+// Ctrl+1 (and its tool button) selects the current program's node, wherever
+// the selection was, and asks for its dynamic-background options.
+TEST_F(MainActionsTest, DynamicBackgroundCommandGoesToTheCurrentProgram)
+{
+    TMainForm& Form = CreateForm();
+    QAction* Action = Form.Action(QStringLiteral("ActionAddAnimateBackground"));
+    ASSERT_TRUE(Action);
+    EXPECT_EQ(Action->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
+    EXPECT_TRUE(Form.Insert().ToolBarActions().contains(Action));
+
+    QList<TProgramInfo*> Requested;
+    QObject::connect(&Form.Insert(), &TInsertController::DynamicBackgroundRequested,
+                     [&Requested](TProgramInfo* AProgram) { Requested.append(AProgram); });
+    Form.Insert().ActionAddProgramExecute();
+    Form.Insert().ActionAddRegionExecute(0);
+    TProgramInfo* Program = Form.CurrentScreen()->GetCurrentProgram();
+    ASSERT_TRUE(Program);
+    ASSERT_NE(Form.ProjectTree()->currentItem(), Form.ProjectTree()->NodeOfProgram(Program));
+    Action->trigger();
+    EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->NodeOfProgram(Program));
+    EXPECT_EQ(Requested, QList<TProgramInfo*>{Program});
 }
 
 // A new region is a square at the top left of the area inside the program's

@@ -5,6 +5,8 @@
 #include "ui/regionimage.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -290,6 +292,45 @@ TEST_F(RegionImageTest, PreviewFramesOnlyWhilePlaying)
     Drag({5, 5}, {20, 20});
     EXPECT_EQ(Bounds(), QRect(0, 0, 10, 10));
     EXPECT_FALSE(View->IsSelected());
+}
+
+// Every moving mode shows changing strips while the preview runs: the top
+// strip of the painted control takes at least three looks (a running strip
+// shows a new place each frame); the flashing mode alternates two and the
+// fixed mode keeps one.
+TEST_F(RegionImageTest, BorderFramesChangeInEveryMovingMode)
+{
+    // One red column in eight: a move or a blink changes what the strip shows.
+    QImage Pattern(8, 2, QImage::Format_RGB32);
+    Pattern.fill(Qt::green);
+    for (int Y = 0; Y < 2; ++Y)
+        Pattern.setPixel(0, Y, qRgb(255, 0, 0));
+    const auto TopStrip = [this] { return View->RenderImage().copy(0, 0, View->Width(), 2); };
+    const int Looks[] = {1, 3, 3, 2, 3, 3};
+    for (int Mode = 0; Mode <= 5; ++Mode) {
+        SCOPED_TRACE(Mode);
+        View->SetBorderBitmap(Pattern);
+        View->SetBorderVisible(true);
+        View->SetBorderMode(Mode);
+        View->SetBorderSpeed(1);
+        Setup(1, QRect(0, 0, 99, 49), QRect(0, 0, 40, 20));
+        View->SetPlaying(true);
+        QList<QImage> Seen{TopStrip()};
+        QElapsedTimer Timer;
+        Timer.start();
+        while (Seen.size() < Looks[Mode] + 1 && Timer.elapsed() < (Mode == 0 || Mode == 3 ? 300 : 1500)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+            const QImage Now = TopStrip();
+            if (!Seen.contains(Now))
+                Seen.append(Now);
+        }
+        View->SetPlaying(false);
+        if (Mode == 0 || Mode == 3)
+            EXPECT_EQ(Seen.size(), Looks[Mode]);
+        else
+            EXPECT_GE(Seen.size(), Looks[Mode]);
+    }
 }
 
 TEST_F(RegionImageTest, BorderAnimatesOnlyWithAVisibleBorderAndAMotion)

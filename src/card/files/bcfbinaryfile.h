@@ -17,8 +17,8 @@ public:
     explicit BCFBinaryFile(const DynamicBinaryMatrixInfo& AInfo);
 
     // The background file of AProgram, or null: when its dynamic background
-    // is off, and, while no background matrix is registered, when it is on
-    // (a line in the log says so).
+    // is off, or when its matrix makes nothing of it (the matrix, or its
+    // absence, writes a line in the log saying why).
     static std::unique_ptr<BCFBinaryFile> ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor);
 
 protected:

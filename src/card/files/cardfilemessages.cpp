@@ -56,6 +56,24 @@ QString BackgroundSkipped(const QString& AProgram)
                {AProgram});
 }
 
+QString MovingEffectMissing(const QString& AOwner, const QString& AEffect)
+{
+    return Fmt(QStringLiteral("MovingEffectMissing"), QStringLiteral("%s：特效 %s 暂不能生成，未生成其文件。"),
+               {AOwner, AEffect});
+}
+
+QString MovingElementsDropped(const QString& AOwner, int ACount)
+{
+    return Fmt(QStringLiteral("MovingElementsDropped"), QStringLiteral("%s：%d 个动态元素为空或缺少图片，已略去。"),
+               {AOwner, ACount});
+}
+
+QString MovingElementsEmpty(const QString& AOwner)
+{
+    return Fmt(QStringLiteral("MovingElementsEmpty"), QStringLiteral("%s：没有可显示的动态元素，未生成其文件。"),
+               {AOwner});
+}
+
 QString BadAddress(const QString& AAddress)
 {
     return Fmt(QStringLiteral("BadAddress"), QStringLiteral("网络地址 %s 无效。"), {AAddress});

@@ -21,6 +21,14 @@ QString ScanFileUnreadable(const QString& AFileName);
 QString ScanFileSize(const QString& AFileName, qint64 ASize, qint64 AExpected);
 // A program whose dynamic background cannot be built yet (no background matrix).
 QString BackgroundSkipped(const QString& AProgram);
+// A flash text or background whose effect has no class yet (the region or
+// program, the effect's class name).
+QString MovingEffectMissing(const QString& AOwner, const QString& AEffect);
+// Moving elements left out because they were empty or named a picture their
+// effect did not make.
+QString MovingElementsDropped(const QString& AOwner, int ACount);
+// A flash text or background left out because nothing of it moves or shows.
+QString MovingElementsEmpty(const QString& AOwner);
 // A network address part that is no number 0..255.
 QString BadAddress(const QString& AAddress);
 // Grey levels the card model cannot be given.

@@ -9,10 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define LEDSIGN_WIDE_KERNEL 1
-#endif
 #include <cstring>
 
 #include <algorithm>
@@ -41,83 +37,6 @@ inline quint64 Transpose8(quint64 X)
 constexpr int ChannelShift[3] = {16, 8, 0}; // red, green, blue in an ARGB value
 
 
-#if defined(LEDSIGN_WIDE_KERNEL)
-// GCC 12 warns about the undefined upper lanes its own AVX-512 headers use.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
-bool WideKernelAvailable()
-{
-    static const bool Available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
-    return Available;
-}
-
-// The grey words of one row, 64 dots at a time: each colour's bytes are cut
-// out of the dots, looked up in the level table (four 64-byte quarters) and
-// cleared on background dots; one affine bit transform turns each eight
-// levels into eight grey-bit bytes, and one byte permutation lines them up
-// plane by plane: four words per grey bit, in dot order. ABlocks receives
-// per 64 dots and colour (colour after colour within a block) 32 words:
-// grey bit k's four words at 4k.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackGreyRowWide(
-    const quint32* ARow, int AR, quint32 ABackground, const quint8* ALevels, int AColors, int AK, quint16* ABlocks)
-{
-    const __m512i Lut0 = _mm512_loadu_si512(ALevels);
-    const __m512i Lut1 = _mm512_loadu_si512(ALevels + 64);
-    const __m512i Lut2 = _mm512_loadu_si512(ALevels + 128);
-    const __m512i Lut3 = _mm512_loadu_si512(ALevels + 192);
-    const __m512i Background = _mm512_set1_epi32(int(ABackground));
-    // Byte 8k + j of a plane block comes from byte 8j + k of the transposed levels.
-    alignas(64) quint8 PlaneOrder[64];
-    for (int I = 0; I < 64; ++I)
-        PlaneOrder[I] = quint8(8 * (I % 8) + I / 8);
-    const __m512i ToPlanes = _mm512_load_si512(PlaneOrder);
-    // Unit bytes: with the levels as the bit matrix, byte k of each result
-    // quadword holds bit k of the eight levels, the first dot on top.
-    const __m512i Units = _mm512_set1_epi64(qint64(0x8040201008040201ll));
-    // Byte 4i + 2 (red), + 1 (green), + 0 (blue) of the 32 dots of two vectors.
-    __m512i Channel[3];
-    for (int C = 0; C < 3; ++C) {
-        alignas(64) quint8 Index[64];
-        for (int I = 0; I < 64; ++I)
-            Index[I] = quint8((4 * (I % 32) + 2 - C) & 0x7F);
-        Channel[C] = _mm512_load_si512(Index);
-    }
-    for (int X = 0; X < AR; X += 64) {
-        const int Count = std::min(64, AR - X);
-        __m512i Dots[4];
-        quint64 Keep = 0;
-        if (Count == 64) {
-            for (int Q = 0; Q < 4; ++Q) {
-                Dots[Q] = _mm512_loadu_si512(ARow + X + 16 * Q);
-                Keep |= quint64(_mm512_cmpneq_epi32_mask(Dots[Q], Background)) << (16 * Q);
-            }
-        } else {
-            for (int Q = 0; Q < 4; ++Q) {
-                const int InPart = std::clamp(Count - 16 * Q, 0, 16);
-                const __mmask16 Load = __mmask16((1u << InPart) - 1);
-                Dots[Q] = _mm512_maskz_loadu_epi32(Load, ARow + X + 16 * Q);
-                Keep |= quint64(_mm512_mask_cmpneq_epi32_mask(Load, Dots[Q], Background)) << (16 * Q);
-            }
-        }
-            for (int C = 0; C < AColors; ++C) {
-            // The colour's byte of 32 dots from each pair of dot vectors.
-            const __m512i First = _mm512_permutex2var_epi8(Dots[0], Channel[C], Dots[1]);
-            const __m512i Second = _mm512_permutex2var_epi8(Dots[2], Channel[C], Dots[3]);
-            const __m512i Bytes = _mm512_inserti64x4(First, _mm512_castsi512_si256(Second), 1);
-            const __m512i Low = _mm512_permutex2var_epi8(Lut0, Bytes, Lut1);
-            const __m512i High = _mm512_permutex2var_epi8(Lut2, Bytes, Lut3);
-            __m512i Levels = _mm512_mask_blend_epi8(_mm512_movepi8_mask(Bytes), Low, High);
-            Levels = _mm512_maskz_mov_epi8(Keep, Levels);
-            // Quadword k: the four words of grey bit k of these 64 dots.
-            const __m512i Bits = _mm512_gf2p8affine_epi64_epi8(Units, Levels, 0);
-            _mm512_storeu_si512(ABlocks + (size_t(X / 64) * AK + C) * 32, _mm512_permutexvar_epi8(ToPlanes, Bits));
-        }
-    }
-}
-#pragma GCC diagnostic pop
-#endif
 
 } // namespace
 
@@ -129,9 +48,7 @@ DotWordPacker::DotWordPacker(const TDotPackSettings& ASettings) : FSettings(ASet
     if (FSettings.N8 && L == 32)
         throw ELedException(CardFileMessages::GreyLevelsUnsupported(QStringLiteral("N8"), L));
     FColors = std::min<int>(FSettings.ColorKind, 3);
-#if defined(LEDSIGN_WIDE_KERNEL)
-    FWide = FSettings.WideVectors && WideKernelAvailable();
-#endif
+    FKernel = GreyRowKernels::Resolve(FSettings.Kernel);
     if (L > 0) {
         FGreyBits = LedMathHelper::Log2(L);
         for (int V = 0; V < 256; ++V)
@@ -204,6 +121,30 @@ static inline void GatherLevels(const quint32* ADots, quint32 ABackground, const
 }
 #endif
 
+bool DotWordPacker::PackGreyRowsWithKernel(const quint32* AFirst, qint64 AStride, int ARows, int AR,
+                                           qint64 APlaneWords, quint32 ABackground, quint16* AOut) const
+{
+    TGreyRowJob Job;
+    Job.Row = AFirst;
+    Job.RowStride = AStride;
+    Job.Rows = ARows;
+    Job.R = AR;
+    Job.Background = ABackground;
+    Job.Levels = FLevels.data();
+    Job.Colors = FColors;
+    Job.GreyBits = FGreyBits;
+    Job.Kind = FSettings.ColorKind;
+    Job.PlaneWords = APlaneWords;
+    Job.Out = AOut;
+    if (!GreyRowKernels::Pack(FKernel, Job))
+        return false;
+    // Planes of a colour kind beyond three stay dark.
+    for (int Bit = 0; Bit < FGreyBits; ++Bit)
+        for (int C = FColors; C < Job.Kind; ++C)
+            std::fill_n(AOut + (qint64(Bit) * Job.Kind + C) * APlaneWords, qint64(ARows) * AR / 16, quint16(0));
+    return true;
+}
+
 void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground,
                                 quint16* AOut) const
 {
@@ -213,31 +154,6 @@ void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords,
     const int K = FSettings.ColorKind;
     const int Groups = AR / 16;
     const quint8* Levels = FLevels.data();
-#if defined(LEDSIGN_WIDE_KERNEL)
-    if (FWide) {
-        const int Blocks = (AR + 63) / 64;
-        thread_local std::vector<quint16> BlockWords;
-        BlockWords.resize(size_t(Blocks) * K * 32);
-        PackGreyRowWide(ARow, AR, ABackground, Levels, FColors, K, BlockWords.data());
-        for (int Bit = 0; Bit < FGreyBits; ++Bit)
-            for (int C = 0; C < FColors; ++C) {
-                quint16* Out = AOut + (qint64(Bit) * K + C) * APlaneWords;
-                for (int B = 0; B < Blocks; ++B) {
-                    const quint16* In = BlockWords.data() + (size_t(B) * K + C) * 32 + 4 * Bit;
-                    const int Count = std::min(4, Groups - 4 * B);
-                    if (Count == 4)
-                        std::memcpy(Out + 4 * B, In, 8);
-                    else
-                        std::memcpy(Out + 4 * B, In, size_t(Count) * 2);
-                }
-            }
-        if (K > FColors) // planes of a colour kind beyond three stay zero
-            for (int Bit = 0; Bit < FGreyBits; ++Bit)
-                for (int C = FColors; C < K; ++C)
-                    std::fill_n(AOut + (qint64(Bit) * K + C) * APlaneWords, Groups, quint16(0));
-        return;
-    }
-#endif
     thread_local std::vector<quint16> RowWords;
     RowWords.assign(size_t(FGreyBits) * size_t(K) * size_t(Groups), 0);
 #if defined(__SSE2__)
@@ -351,10 +267,10 @@ TDotWords DotWordPacker::Pack(const TLedBitmap& ABitmap, const TLedColor& ABackg
     const int R = LedMathHelper::AlignTo16(W);
     const qint64 P = qint64(R) * H;
     const bool Grey = FSettings.GreyLevels > 0;
-    // The wide grey kernel writes every word of the first three colours; all
-    // other ways leave words they do not light untouched.
+    // The vector grey kernels write every word; all other ways leave words
+    // they do not light untouched.
     TDotWords Words;
-    if (Grey && FWide && !FSettings.N8 && FSettings.ColorKind <= 3)
+    if (Grey && FKernel != TDotPackKernel::Portable && !FSettings.N8)
         Words.resize(size_t(WordCount(W, H)));
     else
         Words.assign(size_t(WordCount(W, H)), 0);
@@ -366,31 +282,47 @@ TDotWords DotWordPacker::Pack(const TLedBitmap& ABitmap, const TLedColor& ABackg
         Converted = Image->convertToFormat(QImage::Format_ARGB32);
         Image = &Converted;
     }
+    // Rows go by in chunks: a vector kernel packs a chunk at once, and rows
+    // that are not already whole ARGB rows of R dots are converted a chunk at
+    // a time.
+    constexpr int ChunkRows = 8;
     const bool Direct = Image->format() == QImage::Format_ARGB32 && W == R;
-    std::vector<quint32> RowBuffer(size_t(R), Background);
+    const qint64 Stride = Direct ? Image->bytesPerLine() / 4 : R;
+    std::vector<quint32> RowBuffer(Direct ? 0 : size_t(R) * ChunkRows, Background);
 
-    for (int Y = 0; Y < H; ++Y) {
-        const quint32* Row = nullptr;
+    for (int Y0 = 0; Y0 < H; Y0 += ChunkRows) {
+        const int Rows = std::min(ChunkRows, H - Y0);
+        const quint32* First = nullptr;
         if (Direct) {
-            Row = reinterpret_cast<const quint32*>(Image->constScanLine(Y));
+            First = reinterpret_cast<const quint32*>(Image->constScanLine(Y0));
         } else {
-            if (Image->format() == QImage::Format_ARGB32) {
-                const quint32* Source = reinterpret_cast<const quint32*>(Image->constScanLine(Y));
-                std::copy(Source, Source + W, RowBuffer.begin());
-            } else {
-                const uchar* Source = Image->constScanLine(Y);
-                for (int X = 0; X < W; ++X, Source += 3)
-                    RowBuffer[size_t(X)] =
-                        0xFF000000u | (quint32(Source[0]) << 16) | (quint32(Source[1]) << 8) | quint32(Source[2]);
+            for (int Y = 0; Y < Rows; ++Y) {
+                quint32* Row = RowBuffer.data() + qint64(Y) * R;
+                if (Image->format() == QImage::Format_ARGB32) {
+                    const quint32* Source = reinterpret_cast<const quint32*>(Image->constScanLine(Y0 + Y));
+                    std::copy(Source, Source + W, Row);
+                } else {
+                    const uchar* Source = Image->constScanLine(Y0 + Y);
+                    for (int X = 0; X < W; ++X, Source += 3)
+                        Row[X] = 0xFF000000u | (quint32(Source[0]) << 16) | (quint32(Source[1]) << 8) |
+                                 quint32(Source[2]);
+                }
             }
-            Row = RowBuffer.data();
+            First = RowBuffer.data();
         }
-        if (Grey && FSettings.N8)
-            PackGreyN8Row(Row, R, P / 2, Background, Words.data() + qint64(Y) * R / 2);
-        else if (Grey)
-            PackGreyRow(Row, R, P / 16, Background, Words.data() + qint64(Y) * R / 16);
-        else
-            PackPlainRow(Row, R, P / 16, Background, Words.data() + qint64(Y) * R / 16);
+        if (Grey && !FSettings.N8 && PackGreyRowsWithKernel(First, Stride, Rows, R, P / 16, Background,
+                                                            Words.data() + qint64(Y0) * R / 16))
+            continue;
+        for (int Y = 0; Y < Rows; ++Y) {
+            const quint32* Row = First + Y * Stride;
+            const qint64 At = qint64(Y0 + Y) * R;
+            if (Grey && FSettings.N8)
+                PackGreyN8Row(Row, R, P / 2, Background, Words.data() + At / 2);
+            else if (Grey)
+                PackGreyRow(Row, R, P / 16, Background, Words.data() + At / 16);
+            else
+                PackPlainRow(Row, R, P / 16, Background, Words.data() + At / 16);
+        }
     }
     return Words;
 }

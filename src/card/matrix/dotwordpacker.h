@@ -11,6 +11,7 @@
 #pragma once
 
 #include "card/matrix/dotwords.h"
+#include "card/matrix/greyrowkernels.h"
 #include "common/bitarray.h"
 #include "common/ledbitmap.h"
 #include "common/ledcolor.h"
@@ -26,10 +27,10 @@ struct TDotPackSettings
     float Gamma = 3.0f;
     // The N8 card model: one byte per dot, words high byte first.
     bool N8 = false;
-    // Grey rows may use the processor's wide vector instructions when it has
-    // them (the words are the same either way; tests turn this off to check
-    // the portable path too).
-    bool WideVectors = true;
+    // The vector instructions grey rows may be packed with; a kernel the
+    // processor lacks gives way to the next narrower one. The words are the
+    // same whichever runs (tests and benchmarks pick each in turn).
+    TDotPackKernel Kernel = TDotPackKernel::Best;
 };
 
 class DotWordPacker
@@ -40,6 +41,8 @@ public:
     explicit DotWordPacker(const TDotPackSettings& ASettings);
 
     const TDotPackSettings& Settings() const { return FSettings; }
+    // The kernel grey rows are packed with (never Best).
+    TDotPackKernel GreyKernel() const { return FKernel; }
 
     // The dot words of ABitmap. A dot whose ARGB value equals ABackground's
     // lights nothing; without grey levels a dot lights the planes of its
@@ -61,6 +64,11 @@ private:
     // One row of R dots (R a multiple of 16), ARow padded with the
     // background. AOut points at the row's first word in plane 0;
     // APlaneWords is the number of words of one colour plane.
+    // ARows rows from AFirst, AStride dots apart, through the vector kernel
+    // when there is one (AOut: the first row's first word in plane 0); false
+    // when the portable packer must do it.
+    bool PackGreyRowsWithKernel(const quint32* AFirst, qint64 AStride, int ARows, int AR, qint64 APlaneWords,
+                                quint32 ABackground, quint16* AOut) const;
     void PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground, quint16* AOut) const;
     void PackGreyN8Row(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground, quint16* AOut) const;
     void PackPlainRow(const quint32* ARow, int AR, qint64 APlaneWords, quint32 ABackground, quint16* AOut) const;
@@ -73,5 +81,5 @@ private:
     std::array<quint32, 7> FPalette{}; // ARGB of the palette colours compared
     std::array<quint8, 7> FPaletteMask{};
     int FPaletteCount = 0;
-    bool FWide = false; // grey rows through the wide vector kernel
+    TDotPackKernel FKernel = TDotPackKernel::Portable;
 };

@@ -3,6 +3,8 @@
 #include "card/matrix/charmatrix.h"
 #include "card/matrix/clockmatrix.h"
 #include "card/matrix/dialmatrix.h"
+#include "card/matrix/dynamicbackgroundmatrix.h"
+#include "card/matrix/dynamictextmatrix.h"
 #include "card/matrix/programmatrix.h"
 #include "card/matrix/temperaturematrix.h"
 #include "card/matrix/timingmatrix.h"
@@ -22,6 +24,8 @@ void RegisterMatrixClasses()
         Registry.Register<TeleTextMatrix>(QStringLiteral("TeleTextMatrix"));
         Registry.Register<ClockMatrix>(QStringLiteral("ClockMatrix"));
         Registry.Register<DialMatrix>(QStringLiteral("DialMatrix"));
+        Registry.Register<DynamicTextMatrix>(QStringLiteral("DynamicTextMatrix"));
+        Registry.Register<DynamicBackgroundMatrix>(QStringLiteral("DynamicBackgroundMatrix"));
         Registry.Register<TimingMatrix>(QStringLiteral("TimingMatrix"));
         Registry.Register<TemperatureMatrix>(QStringLiteral("TemperatureMatrix"));
         Registry.Register<CharMatrix>(QStringLiteral("CharMatrix"));

@@ -1,4 +1,6 @@
 #include "model/program/programinfo.h"
+
+#include "model/program/dynamicbackgroundpreview.h"
 #include "model/storage/projectdatabase.h"
 
 #include "common/serveevents.h"
@@ -121,6 +123,7 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     FBackgroundView->SetVisible(AVisible);
 
     FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
+    FBackgroundPreview = std::make_unique<TDynamicBackgroundPreview>(*FBackgroundView);
 
     FDynamicBackgroundElementColor = TSignLedColor::Plain(DefaultElementColor);
     FPlayMode = PlayInOrder;
@@ -138,6 +141,7 @@ TProgramInfo::~TProgramInfo()
     // The regions go first (their previews stop), then the border and view.
     FRegions.reset();
     FFlashBorder.reset();
+    FBackgroundPreview.reset();
     FBackgroundView.reset();
 }
 
@@ -162,6 +166,25 @@ void TProgramInfo::Assign(T& AField, const T& AValue, TChangedProperty AProperty
     DoChange(AProperty);
 }
 
+template <typename T>
+void TProgramInfo::AssignBackground(T& AField, const T& AValue)
+{
+    if (AField == AValue)
+        return;
+    Assign(AField, AValue);
+    RestartBackgroundPreview();
+}
+
+void TProgramInfo::RestartBackgroundPreview()
+{
+    if (!FPreview)
+        return;
+    if (FEnabledDynamicBackground)
+        FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
+    else
+        FBackgroundPreview->Stop();
+}
+
 void TProgramInfo::SetName(const QString& AValue) { Assign(FName, AValue, TChangedProperty::Name); }
 void TProgramInfo::SetUseDate(bool AValue) { Assign(FUseDate, AValue); }
 void TProgramInfo::SetPlayMode(quint8 AValue) { Assign(FPlayMode, AValue); }
@@ -170,11 +193,11 @@ void TProgramInfo::SetExtrocontrolInterval(quint32 AValue) { Assign(FExtrocontro
 void TProgramInfo::SetStartDateTime(const QDateTime& AValue) { Assign(FStartDateTime, WholeSeconds(AValue)); }
 void TProgramInfo::SetEndDateTime(const QDateTime& AValue) { Assign(FEndDateTime, WholeSeconds(AValue)); }
 void TProgramInfo::SetPlayWeekDays(quint8 AValue) { Assign(FPlayWeekDays, quint8(AValue & AllWeekDays)); }
-void TProgramInfo::SetEnabledDynamicBackground(bool AValue) { Assign(FEnabledDynamicBackground, AValue); }
-void TProgramInfo::SetDynamicBackgroundStyle(quint32 AValue) { Assign(FDynamicBackgroundStyle, AValue); }
-void TProgramInfo::SetDynamicBackgroundSpeed(qint32 AValue) { Assign(FDynamicBackgroundSpeed, AValue); }
-void TProgramInfo::SetDynamicBackgroundMode(quint8 AValue) { Assign(FDynamicBackgroundMode, AValue); }
-void TProgramInfo::SetDynamicBackgroundAction(qint32 AValue) { Assign(FDynamicBackgroundAction, AValue); }
+void TProgramInfo::SetEnabledDynamicBackground(bool AValue) { AssignBackground(FEnabledDynamicBackground, AValue); }
+void TProgramInfo::SetDynamicBackgroundStyle(quint32 AValue) { AssignBackground(FDynamicBackgroundStyle, AValue); }
+void TProgramInfo::SetDynamicBackgroundSpeed(qint32 AValue) { AssignBackground(FDynamicBackgroundSpeed, AValue); }
+void TProgramInfo::SetDynamicBackgroundMode(quint8 AValue) { AssignBackground(FDynamicBackgroundMode, AValue); }
+void TProgramInfo::SetDynamicBackgroundAction(qint32 AValue) { AssignBackground(FDynamicBackgroundAction, AValue); }
 
 void TProgramInfo::SetDynamicBackgroundElementColor(const TSignLedColor& AValue)
 {
@@ -187,6 +210,7 @@ void TProgramInfo::SetDynamicBackgroundElementColor(const TSignLedColor& AValue)
     if (AValue.HasBitmap())
         FDynamicBackgroundElementColor.Bitmap = AValue.Bitmap.copy();
     DoChange();
+    RestartBackgroundPreview();
 }
 
 void TProgramInfo::SetDynamicBackgroundElements(const QList<qint32>& AValue)
@@ -198,6 +222,7 @@ void TProgramInfo::SetDynamicBackgroundElements(const QList<qint32>& AValue)
         return;
     FDynamicBackgroundElements = AValue;
     DoChange();
+    RestartBackgroundPreview();
 }
 
 void TProgramInfo::SetDynamicBackgroundImages(const QStringList& AValue)
@@ -206,6 +231,7 @@ void TProgramInfo::SetDynamicBackgroundImages(const QStringList& AValue)
         return;
     FDynamicBackgroundImages = AValue;
     DoChange();
+    RestartBackgroundPreview();
 }
 
 void TProgramInfo::SetPlayWeekDaysMask(int AMask)
@@ -238,6 +264,19 @@ qint32 TProgramInfo::GetDynamicBackgroundEffectType() const
     default:
         return EffectTypeActionImage;
     }
+}
+
+TBackgroundSnapshot TProgramInfo::MakeBackgroundSnapshot() const
+{
+    TBackgroundSnapshot Snapshot;
+    Snapshot.EffectType = quint8(GetDynamicBackgroundEffectType());
+    Snapshot.DynamicBackgroundSpeed = FDynamicBackgroundSpeed;
+    Snapshot.DynamicBackgroundElements = FDynamicBackgroundElements;
+    Snapshot.DynamicBackgroundElementColor = FDynamicBackgroundElementColor;
+    Snapshot.DynamicBackgroundImages = FDynamicBackgroundImages;
+    Snapshot.ColorMode = GetColorMode();
+    Snapshot.ColorGrayed = GetColorGrayed();
+    return Snapshot;
 }
 
 // Geometry and view --------------------------------------------------------------
@@ -319,6 +358,10 @@ void TProgramInfo::SetPreview(bool AValue)
     if (AValue == FPreview)
         return;
     FBackgroundView->SetPlaying(AValue);
+    if (AValue && FEnabledDynamicBackground)
+        FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
+    else
+        FBackgroundPreview->Stop();
     for (TRegionInfo* Region : *FRegions)
         Region->SetPlaying(AValue);
     FPreview = AValue;

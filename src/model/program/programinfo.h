@@ -16,6 +16,7 @@
 #pragma once
 
 #include "common/signledcolor.h"
+#include "effects/backgroundsnapshot.h"
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/regionlist.h"
@@ -29,6 +30,7 @@
 #include <QtGlobal>
 #include <memory>
 
+class TDynamicBackgroundPreview;
 class TProjectDatabase;
 
 class IRegionView;
@@ -120,6 +122,8 @@ public:
 
     // Setters: nothing when the value is unchanged; otherwise store it and
     // announce it (Name for the name, else Settings, naming the program).
+    // A dynamic-background setting changed during a preview restarts the
+    // background's preview.
     void SetName(const QString& AValue);
     void SetUseDate(bool AValue);
     void SetPlayMode(quint8 AValue);
@@ -154,6 +158,9 @@ public:
     // The dynamic-background effect type: mode 0 the style (0..11), mode 1
     // the action + 43, any other mode 42 (the slideshow).
     qint32 GetDynamicBackgroundEffectType() const;
+    // What the background effects read of the program: effect type, speed,
+    // elements, element colour, pictures and the screen's colours.
+    TBackgroundSnapshot MakeBackgroundSnapshot() const;
 
     // Geometry and view ------------------------------------------------------------
     // The area the regions may use, in dots, inclusive: W and H are the view's
@@ -181,9 +188,12 @@ public:
     // ClearBackground, then every region lays its content out again
     // (ForceLayout, UpdateFromEditor(nullptr)).
     void RefreshRegions();
-    // Nothing when unchanged. Otherwise the view's border runs or stops, every
+    // Nothing when unchanged. Otherwise the view's border runs or stops, the
+    // dynamic background (when on) plays on the view or stops, every
     // region's preview starts or stops in list order, then Preview := AValue.
     void SetPreview(bool AValue);
+    // The preview of the dynamic background; owned, never null.
+    TDynamicBackgroundPreview* BackgroundPreview() const { return FBackgroundPreview.get(); }
 
     // Regions -------------------------------------------------------------------
     // The region list's added hook: gives ARegion the client rectangle as its
@@ -196,8 +206,8 @@ public:
     // A new region of kind AType made through its kind's constructor on
     // AOwner with an area of AMaxWidth × AMaxHeight dots, the template
     // ABaseInfo (name, position, size; may be null);
-    // null for a kind that has no class yet (the flash text kind). Used to
-    // create regions from their stored type code and by the insert commands.
+    // null for a type code without a kind. Used to create regions from their
+    // stored type code and by the insert commands.
     static std::unique_ptr<TRegionInfo> CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
                                                      qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo = nullptr);
     // Whether CreateRegion makes an object for AType.
@@ -230,8 +240,7 @@ public:
     // pictures (mode 2 only) and the regions in row order, each made by its
     // type code, loaded, updated, hidden and deselected, then appended. The
     // lists of elements and pictures are emptied and ID := AId first. A
-    // region row whose kind has no class (flash text) or an unknown type is
-    // skipped and logged. Returns false when there is no ProgramInfo row
+    // region row of an unknown type is skipped and logged. Returns false when there is no ProgramInfo row
     // (nothing else is read). Database errors propagate (ESqlError); what was
     // read before stays.
     bool LoadFromDatabase(TProjectDatabase& ADb, qint32 AId);
@@ -270,6 +279,11 @@ private:
     // Stores AValue in AField and announces AProperty when it differs.
     template <typename T>
     void Assign(T& AField, const T& AValue, TChangedProperty AProperty = TChangedProperty::Settings);
+    // Assign for a dynamic-background setting; a running preview then plays
+    // the background anew (or stops it when it was switched off).
+    template <typename T>
+    void AssignBackground(T& AField, const T& AValue);
+    void RestartBackgroundPreview();
     static QString JoinElements(const QList<qint32>& AElements);
     static QList<qint32> SplitElements(const QString& AText);
 
@@ -279,6 +293,7 @@ private:
     TMonitorInfo* FScreen = nullptr;
     // Made when the program is first shown or its view is asked for.
     std::unique_ptr<TDeferredRegionView> FBackgroundView;
+    std::unique_ptr<TDynamicBackgroundPreview> FBackgroundPreview;
     std::unique_ptr<TRegionFlashBorder> FFlashBorder;
     quint8 FPlayMode = PlayInOrder;
     quint32 FHeartInterval = DefaultInterval;

@@ -285,6 +285,20 @@ void TPictureRegionInfo::DeleteCurrentItem()
         FCurrentItemIndex.store(FItems.IsEmpty() ? -1 : 0);
 }
 
+void TPictureRegionInfo::ExchangeItems(qint32 AFrom, qint32 ATo)
+{
+    if (AFrom == ATo || AFrom < 0 || ATo < 0 || AFrom >= FItems.Count() || ATo >= FItems.Count())
+        return;
+    {
+        std::lock_guard Lock(FItemsLock);
+        FItems.Exchange(AFrom, ATo);
+    }
+    DoChange();
+    // The index may stay the same while the item there is another one.
+    FCurrentItemIndex.store(-1);
+    SetCurrentItemIndex(ATo);
+}
+
 void TPictureRegionInfo::ReadItemColorsFromEditor(const TSignOleRichEdit& AEditor)
 {
     TRtfRegion* Item = GetCurrentItem();

@@ -98,6 +98,10 @@ public:
     // item becomes current, or the new first one when the first was deleted,
     // or none (-1) when no item is left. The view is not reloaded here.
     void DeleteCurrentItem();
+    // Swaps the items at AFrom and ATo (both inside the list; otherwise
+    // nothing), announces the change and makes the moved item, now at ATo,
+    // current with its content laid out again.
+    void ExchangeItems(qint32 AFrom, qint32 ATo);
     // With a current item: fires a change event, reads the editor's LED colour
     // runs into the item's Colors (screen colour mode and grey code), then
     // gives random runs their colours.

@@ -1,7 +1,7 @@
 #include "ui/controls/dialogcolorpicker.h"
 
-#include "common/languagehandler.h"
 #include "ui/controls/colorpanel.h"
+#include "ui/formtranslator.h"
 
 #include <QColorDialog>
 #include <QPushButton>
@@ -101,7 +101,6 @@ void TDialogColorPicker::MoreClicked()
 
 void TDialogColorPicker::showEvent(QShowEvent* AEvent)
 {
-    FPanelMoreColor->setText(GLanguageHandler()->GetSectionText(
-        QStringLiteral("TDialogColorPicker"), QStringLiteral("PanelMoreColor.Caption"), QStringLiteral("更多")));
+    TFormTranslator().TranslateForm(this);
     QWidget::showEvent(AEvent);
 }

@@ -1,10 +1,10 @@
 #include "ui/controls/dialogledcolorpicker.h"
 
-#include "common/languagehandler.h"
 #include "common/ledcolorpatterns.h"
 #include "common/ledcolorpicker.h"
 #include "common/signcolorconstants.h"
 #include "ui/controls/ledcolorpanel.h"
+#include "ui/formtranslator.h"
 
 #include <QColorDialog>
 #include <QPushButton>
@@ -296,8 +296,7 @@ void TDialogLedColorPicker::MoreClicked()
 
 void TDialogLedColorPicker::Translate()
 {
-    FPanelMoreColor->setText(GLanguageHandler()->GetSectionText(
-        QStringLiteral("TDialogLedColorPicker"), QStringLiteral("PanelMoreColor.Caption"), QStringLiteral("更多")));
+    TFormTranslator().TranslateForm(this);
 }
 
 void TDialogLedColorPicker::showEvent(QShowEvent* AEvent)

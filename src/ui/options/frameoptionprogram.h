@@ -43,6 +43,10 @@ public:
     // Sunday first: bit i of the weekday byte.
     std::array<QCheckBox*, 7> chkWeekDays{};
 
+protected:
+    const void* BoundObject() const override { return FProgram; }
+    void Refresh() override { SetProgramInfo(FProgram); }
+
 private:
     bool CanWrite() const { return Active() && FProgram; }
     int CheckedPlayMode() const;

@@ -5,6 +5,8 @@
 // the Active flag that keeps a binding from writing back into the model.
 #pragma once
 
+#include "model/project/projectnotifier.h"
+
 #include <QFrame>
 
 class TOptionFrame : public QFrame
@@ -13,6 +15,13 @@ class TOptionFrame : public QFrame
 
 public:
     explicit TOptionFrame(QWidget* AParent = nullptr);
+    ~TOptionFrame() override;
+
+    // Follows the project's changes through ANotifier (null: none; it must
+    // outlive the frame or be unset first): a change of the bound object
+    // made elsewhere is shown once the current event is handled. The frame's
+    // own edits show what they wrote already.
+    void SetNotifier(TProjectNotifier* ANotifier);
 
     // The screen's colour mode (0 single, 1 dual, 2 full colour) and its
     // grey-level code, handed on to the frame's colour controls. A value equal
@@ -33,6 +42,10 @@ Q_SIGNALS:
 protected:
     // Hands the new values to the frame's colour controls.
     virtual void ColorModeChanged() {}
+    // The object the frame shows (the region or program), null when unbound.
+    virtual const void* BoundObject() const { return nullptr; }
+    // Shows the bound object's values again without writing anything back.
+    virtual void Refresh() {}
 
     // Clears Active for its lifetime and restores the previous state on
     // leaving, also when the binding throws.
@@ -50,6 +63,11 @@ protected:
     };
 
 private:
+    void ProjectChanged(const TChangeEvent& AEvent);
+
+    TProjectNotifier* FNotifier = nullptr;
+    TProjectNotifier::TSubscription FSubscription = 0;
+    bool FRefreshQueued = false;
     quint8 FColorMode = 0;
     quint8 FColorGrayed = 0;
     bool FActive = true;

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -84,6 +85,12 @@ QStringList Numbers(int AFrom, int ATo)
 QStringList FontSizes()
 {
     return Numbers(5, TSystemConfigHandler::GetMaxFontSize());
+}
+
+void SetEditText(QLineEdit* AEdit, const QString& AText)
+{
+    if (AEdit->text() != AText)
+        AEdit->setText(AText);
 }
 
 void SelectText(QComboBox* AList, const QString& AText)

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -34,6 +35,8 @@ void FillFontNames(QComboBox* AList);
 QStringList Numbers(int AFrom, int ATo);
 // "5" up to the configured largest font size.
 QStringList FontSizes();
+// Sets the text only when it differs, so that the caret stays where it is.
+void SetEditText(QLineEdit* AEdit, const QString& AText);
 // Selects the item whose text is AText; no selection when there is none.
 void SelectText(QComboBox* AList, const QString& AText);
 

@@ -7,6 +7,7 @@
 #include "ui/signspinedit.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -107,6 +108,27 @@ TEST_F(FrameOptionProgramTest, EditsReachTheProgramOnlyWhenTheValueChanges)
     Frame.chkEveryDay->click();
     EXPECT_EQ(Program.UseDate(), !Frame.chkEveryDay->isChecked());
     EXPECT_EQ(Changes, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameOptionProgramTest, ChangesMadeElsewhereAreShown)
+{
+    Frame.SetNotifier(&Notifier);
+    Frame.SetProgramInfo(&Program);
+    Program.SetPlayMode(3);
+    Program.SetExtrocontrolInterval(12);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Frame.optPlayModeExtrocontrol->isChecked());
+    EXPECT_EQ(Frame.edtExtrocontrol->Value(), 12);
+    EXPECT_TRUE(Frame.edtExtrocontrol->isEnabled());
+    // Showing them writes nothing back.
+    Changes = 0;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Changes, 0);
+    Frame.SetNotifier(nullptr);
 }
 
 } // namespace

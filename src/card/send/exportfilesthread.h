@@ -1,0 +1,61 @@
+// The worker of a USB export: writes a screen's built card files into a
+// folder (the root of a removable disk or a folder the user chose) under
+// both extensions of each file, so that cards of either word order find
+// their variant: "ALL.scf"/"ALL.scx", "ALL.sef"/"ALL.sex" (when the screen
+// has a scan extension file), "ALL.rcf" (big-endian dot words)/"ALL.rcx"
+// (little-endian), "ALL.dcf"/"ALL.dcx".
+//
+// Before writing it removes the earlier files of these eight names (matched
+// without regard to case) and no other file of the folder. The first file
+// that cannot be written fails the export; a cancelled export removes what
+// it wrote. It always ends with Completed. Cancel may come from any thread;
+// the destructor cancels and waits.
+#pragma once
+
+#include "card/send/screenfileset.h"
+
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+class TExportFilesThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum TCode
+    {
+        Written = 0,
+        Failed = 1,
+        Cancelled = 2
+    };
+
+    // AFolder: the target folder (with or without a trailing "/").
+    TExportFilesThread(const QString& AFolder, TScreenFileSet AFiles, QObject* Parent = nullptr);
+    ~TExportFilesThread() override;
+
+    void Cancel() { FCancelled = true; }
+
+    // The eight names, in writing order.
+    static QStringList FileNames();
+    // The files to write with their bytes, in writing order.
+    static std::vector<std::pair<QString, QByteArray>> FilesToWrite(const TScreenFileSet& AFiles);
+    // The section of the export's texts.
+    static QString Text(const QString& Key, const QString& Default);
+
+Q_SIGNALS:
+    // Code: a TCode; Message: the text to show.
+    void Completed(int Code, const QString& Message);
+
+protected:
+    void run() override;
+
+private:
+    void RemoveEarlierFiles() const;
+
+    QString FFolder;
+    TScreenFileSet FFiles;
+    std::atomic<bool> FCancelled{false};
+};

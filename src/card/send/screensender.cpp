@@ -1,0 +1,187 @@
+#include "card/send/screensender.h"
+
+#include "card/send/screenfileset.h"
+#include "card/send/senddatathread.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/displayinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/monitorsettingrules.h"
+
+#include <QLocale>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+TScreenSender::TScreenSender(TLedFactory& AScreen, QObject* Parent) : QObject(Parent), FScreen(AScreen) {}
+
+TScreenSender::~TScreenSender()
+{
+    if (FWorker) {
+        FWorker->Cancel();
+        FWorker->wait();
+    }
+}
+
+std::unique_ptr<TMonitorInfo> TScreenSender::CopyForWorker(const TMonitorInfo& AScreen)
+{
+    auto Copy = std::make_unique<TMonitorInfo>();
+    Copy->Assign(AScreen);
+    // Assign leaves these to the screen's own rules; the card files need them.
+    Copy->SetDotFrequencyAuto(AScreen.DotFrequencyAuto());
+    Copy->SetLineBlankingAuto(AScreen.LineBlankingAuto());
+    return Copy;
+}
+
+void TScreenSender::ApplyDerivedParameters(TMonitorInfo& AScreen, const TMonitorSettingValues& AValues)
+{
+    AScreen.SetWidth(AValues.Width);
+    AScreen.SetHeight(AValues.Height);
+    AScreen.SetColorMode(AValues.ColorMode);
+    AScreen.SetColorGrayed(std::max(AValues.ColorGrayed, 0));
+    TControlCardInfo Card;
+    Card.Assign(*AScreen.ControlCardInfo());
+    Card.SetModel(AValues.CardModel);
+    Card.SetColorCount(AValues.ColorCount);
+    Card.SetGreyScale(std::max(AValues.ColorGrayed, 0));
+    AScreen.SetControlCardInfo(Card);
+    AScreen.SetScanSetIndex(AValues.ScanSetIndex);
+    AScreen.SetThreshold(AValues.Threshold);
+    AScreen.SetDotFrequency(AValues.DotFrequency);
+    AScreen.SetDotFrequencyAuto(AValues.DotFrequencyAuto);
+    AScreen.SetLineBlanking(AValues.LineBlanking);
+    AScreen.SetLineBlankingAuto(AValues.LineBlankingAuto);
+    AScreen.SetInterlaceControl(AValues.InterlaceControl);
+    AScreen.SetGammaReviseValue(AValues.GammaReviseValue);
+    AScreen.SetUseAdvancedConfig(AValues.UseAdvancedConfig);
+}
+
+QString TScreenSender::CheckScanFileVersion(bool AScanFile, const QString& AVersion)
+{
+    if (!AScanFile || AVersion.isEmpty())
+        return {};
+    bool IsNumber = false;
+    double Version = QLocale().toDouble(AVersion.trimmed(), &IsNumber);
+    if (!IsNumber)
+        Version = QLocale::c().toDouble(AVersion.trimmed(), &IsNumber);
+    if (!IsNumber)
+        return TSendDataThread::SendFailText(TSendDataThread::TextFmt(
+            QStringLiteral("Comm.VersionNotNumber"), QStringLiteral("控制卡版本“%s”不是数字"), {AVersion}));
+    if (Version < 3)
+        return TSendDataThread::Text(QStringLiteral("Comm.ProtocolInvalidVersion"),
+                                     QStringLiteral("当前产品版本过低，不支持该扫描方式！"));
+    return {};
+}
+
+void TScreenSender::Start()
+{
+    if (FRunning)
+        return;
+    FRunning = true;
+    FFailed = false;
+    FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
+    StartWorker(new TSendDataThread(TSendDataThread::TStage::Query, CopyForWorker(*FScreen.MonitorInfo())));
+}
+
+void TScreenSender::StartWorker(TSendDataThread* AWorker)
+{
+    FWorker.reset(AWorker);
+    AWorker->Manager().SetMillisecondsPerSecond(FMillisecondsPerSecond);
+    connect(AWorker, &TSendDataThread::Status, this, &TScreenSender::Status);
+    connect(AWorker, &TSendDataThread::Progress, this, &TScreenSender::Progress);
+    // A report of a worker that was cancelled and dropped meanwhile is ignored.
+    connect(AWorker, &TSendDataThread::Completed, this, [this, AWorker](bool Failed, const QString&) {
+        if (FWorker.get() != AWorker)
+            return;
+        AWorker->wait();
+        if (AWorker->Stage() == TSendDataThread::TStage::Query)
+            QueryDone(AWorker, Failed);
+        else
+            TransferDone(AWorker, Failed);
+    });
+    AWorker->start();
+}
+
+void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed)
+{
+    if (AFailed) {
+        Finish(true);
+        return;
+    }
+    TMonitorInfo& Monitor = *FScreen.MonitorInfo();
+    Monitor.SetControlCardInfo(*AWorker->Screen().ControlCardInfo());
+    FWorker.reset();
+
+    QString Failure;
+    try {
+        if (Monitor.ControlCardInfo()->Model() != FOldModel) {
+            // A model the card-model table does not know selects no model in
+            // the rules; its name must not be lost, so nothing is re-derived then.
+            const TMonitorSettingValues Values = TMonitorSettingRules::DeriveHidden(Monitor);
+            if (!Values.CardModel.isEmpty())
+                ApplyDerivedParameters(Monitor, Values);
+        }
+        const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
+        Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());
+    } catch (const std::exception& Error) {
+        Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
+    }
+    if (!Failure.isEmpty()) {
+        Q_EMIT Status(Failure);
+        Finish(true);
+        return;
+    }
+    Q_EMIT Status(TSendDataThread::Text(QStringLiteral("Comm.MakingMonitorFile"), QStringLiteral("正在生成屏参文件...")));
+    Q_EMIT Status(TSendDataThread::Text(QStringLiteral("Comm.MakingDataFile"), QStringLiteral("正在生成内容数据...")));
+    // The build takes a while: the texts above are shown first.
+    QTimer::singleShot(0, this, [this] {
+        if (FRunning && !FWorker)
+            BuildAndTransfer();
+    });
+}
+
+void TScreenSender::BuildAndTransfer()
+{
+    TScreenFileSet Files;
+    try {
+        Files = TScreenFileSet::ForCard(FScreen);
+    } catch (const std::exception& Error) {
+        Q_EMIT Status(TSendDataThread::SendFailText(QString::fromUtf8(Error.what())));
+        Finish(true);
+        return;
+    }
+    StartWorker(new TSendDataThread(TSendDataThread::TStage::Transfer, CopyForWorker(*FScreen.MonitorInfo()),
+                                    std::move(Files)));
+}
+
+void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed)
+{
+    // The time the card was set to, when the transfer got that far.
+    TDisplayInfo* Display = FScreen.MonitorInfo()->DisplayInfo();
+    const QDateTime& Sent = AWorker->Screen().DisplayInfo()->Timing();
+    if (Sent != Display->Timing())
+        Display->SetTiming(Sent);
+    FWorker.reset();
+    Finish(AFailed);
+}
+
+void TScreenSender::Cancel()
+{
+    if (!FRunning)
+        return;
+    if (FWorker) {
+        FWorker->Cancel();
+        FWorker->wait();
+        FWorker.reset();
+    }
+    Finish(true);
+}
+
+void TScreenSender::Finish(bool AFailed)
+{
+    if (!FRunning)
+        return;
+    FRunning = false;
+    FFailed = AFailed;
+    Q_EMIT Finished(AFailed);
+}

@@ -1,0 +1,78 @@
+// Carries one screen to its controller card: asks the card who it is, brings
+// the screen's parameters in line with the card model that answered (through
+// the screen-parameter rules, as the dialog would set them), checks the scan
+// file against the card's version, builds the card files and has them sent.
+//
+// Lives on the user-interface thread and changes the screen there only: the
+// card's answer, re-derived parameters and the time sent to the card are
+// written into the screen when the workers (TSendDataThread) report. The
+// files are built here, between the two worker stages, so the workers read
+// nothing of the model.
+//
+// Reports each step through Status, the content upload through Progress,
+// and its end through Finished exactly once per Start (a cancellation
+// included). The destructor cancels and waits.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class TLedFactory;
+class TMonitorInfo;
+class TSendDataThread;
+struct TMonitorSettingValues;
+
+class TScreenSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    // AScreen is not owned and must outlive the sender.
+    explicit TScreenSender(TLedFactory& AScreen, QObject* Parent = nullptr);
+    ~TScreenSender() override;
+
+    void Start();
+    // Stops the worker at its current wait, waits for it and reports
+    // Finished (failed) when a send was running.
+    void Cancel();
+    bool Running() const { return FRunning; }
+    bool Failed() const { return FFailed; }
+    TLedFactory& Screen() const { return FScreen; }
+
+    // The length of one second of the card's reply waits (tests shorten it).
+    void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
+
+    // A copy of AScreen's parameters, display, link and card settings for a
+    // worker; it announces no change.
+    static std::unique_ptr<TMonitorInfo> CopyForWorker(const TMonitorInfo& AScreen);
+    // Writes re-derived parameters into AScreen after the card reported
+    // another model: size, colour mode, grey, the card information's model,
+    // colour count and grey scale (the rest of it, capacity included, is the
+    // card's answer), the scan set, threshold and the advanced values.
+    static void ApplyDerivedParameters(TMonitorInfo& AScreen, const TMonitorSettingValues& AValues);
+    // The scan-file version rule: a screen driven by a scan-file pair
+    // (AScanFile) needs a card of version 3 or later; an empty version is not
+    // checked. Empty when the send may go on, else the failure text (a
+    // version that is no number fails too).
+    static QString CheckScanFileVersion(bool AScanFile, const QString& AVersion);
+
+Q_SIGNALS:
+    void Status(const QString& Text);
+    void Progress(int Done, int Count, int BytesLeft);
+    void Finished(bool Failed);
+
+private:
+    void StartWorker(TSendDataThread* AWorker);
+    void QueryDone(TSendDataThread* AWorker, bool AFailed);
+    void BuildAndTransfer();
+    void TransferDone(TSendDataThread* AWorker, bool AFailed);
+    void Finish(bool AFailed);
+
+    TLedFactory& FScreen;
+    std::unique_ptr<TSendDataThread> FWorker;
+    QString FOldModel;
+    bool FRunning = false;
+    bool FFailed = false;
+    int FMillisecondsPerSecond = 1000;
+};

@@ -1,0 +1,58 @@
+// Plays the card description of moving elements (a dynamic background or a
+// flash text) the way the card animates it, for the editor's preview: every
+// element starts at its place with its first icon and runs through its track
+// one frame at a time. The player knows nothing of the effect that made the
+// description, so every effect previews through it.
+//
+// How a step plays: it lasts Count frames (at least one); in each of them the
+// element moves by DeltaX, DeltaY dots; a step whose Flag is 1 shows its icon
+// (-1 hides the element), and a step with icon -1 hides it whatever its flag.
+// Once every track has ended the cycle starts again from the first frame.
+//
+// The player keeps its own copies of the icons and records, so it outlives
+// the effect; it is used by one thread.
+#pragma once
+
+#include "common/ledbitmap.h"
+#include "effects/dynamiceffect.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <vector>
+
+class DynamicElementPlayer
+{
+public:
+    // The elements of AEffect on an area of AArea dots.
+    DynamicElementPlayer(const DynamicEffect& AEffect, QSize AArea);
+
+    // Frames of one cycle: the longest track's frames plus the first frame.
+    int FrameCount() const { return FFrameCount; }
+    int ElementCount() const { return int(FElements.size()); }
+    // Frame AFrame (counted from 0, taken modulo FrameCount): an area-sized
+    // picture, transparent where no element shows.
+    TLedBitmap Frame(int AFrame) const;
+
+    // Where element AElement stands and which icon it shows (-1: hidden) at
+    // frame AFrame of the cycle.
+    struct TElementState
+    {
+        QPoint Place;
+        int Icon = -1;
+    };
+    TElementState StateAt(int AElement, int AFrame) const;
+
+private:
+    struct TElement
+    {
+        QPoint Start;
+        int Icon = -1;
+        TLocusParaList Track;
+    };
+
+    QSize FArea;
+    std::vector<QImage> FIcons;
+    std::vector<TElement> FElements;
+    int FFrameCount = 1;
+};

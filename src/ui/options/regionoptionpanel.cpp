@@ -1,0 +1,799 @@
+#include "ui/options/regionoptionpanel.h"
+
+#include "common/languagehandler.h"
+#include "model/program/backgrounddata.h"
+#include "model/program/programinfo.h"
+#include "model/regionkinds/flashtextregioninfo.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "model/regions/regionflashborder.h"
+#include "model/regions/regioninfo.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "ui/controls/flashbordercombobox.h"
+#include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/options/frameoptionflashtext.h"
+#include "ui/signspinedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const DisplayModes[] = {
+    "随机显示", "立即显示", "从左到右移入", "从右到左移入", "连续左移", "从上到下移入", "从下到上移入", "连续上移",
+    "从左到右覆盖", "从右到左覆盖", "从上到下覆盖", "从下到上覆盖", "水平中心开幕", "垂直中心开门", "垂直左右闭幕",
+    "水平上下闭幕", "水平右百叶", "水平左百叶", "垂直向下百叶", "垂直向上百叶", "闪烁", "从左到右刷字", "从右到左刷字",
+    "从上到下刷字", "从下到上刷字", "左翻页", "右翻页", "扇形展开", "扇形合并", "顺时针展开", "逆时针展开", "水平穿插",
+    "垂直穿插", "向下卷帘", "向右卷帘", "画格", "反白闪烁", "盒装展开(矩形展开)", "盒装收缩(矩形收缩)", "菱形展开",
+    "菱形收缩", "十字展开", "十字收缩", "矩形左下边角覆盖", "矩形左上边角覆盖", "矩形右下边角覆盖", "矩形右上边角覆盖",
+    "三角形左下边角覆盖", "三角形左上边角覆盖", "三角形右下边角覆盖", "三角形右上边角覆盖", "下沙", "纵向画格",
+};
+
+const char* const DisplayStyles[] = {
+    "心跳", "圆舞曲", "漂移", "电磁波", "镁光灯", "弹簧", "翻滚", "骨牌",
+    "反向漂移", "纷飞", "霓虹灯", "斗彩", "彩虹(上)", "彩虹(下)", "彩虹(左)", "彩虹(右)",
+};
+
+const char* const BorderDirections[] = {
+    "固定显示", "顺时针转动", "逆时针转动", "闪烁", "闪烁+顺时针转动", "闪烁+逆时针转动",
+};
+
+// The card models whose display-mode list is the full one.
+const char* const FullListModels[] = {"M4", "M8", "M16", "M32", "M6", "M8E", "M64E", "M16E", "M32E", "M6E"};
+
+constexpr int FamilyTags[4] = {12, 14, 21, 23};
+constexpr int FamilyListTags[4] = {13, 15, 22, 24};
+
+bool IsBorderTag(int ATag)
+{
+    return (ATag >= 11 && ATag <= 17) || (ATag >= 21 && ATag <= 24);
+}
+
+bool IsFamilyTag(int ATag)
+{
+    return (ATag >= 11 && ATag <= 15) || (ATag >= 21 && ATag <= 24);
+}
+
+bool IsRegionTag(int ATag)
+{
+    return (ATag >= 1 && ATag <= 10) || (ATag >= 18 && ATag <= 20) || (ATag >= 25 && ATag <= 27);
+}
+
+template <typename T>
+T* Named(T* AWidget, const char* AName)
+{
+    AWidget->setObjectName(QString::fromLatin1(AName));
+    return AWidget;
+}
+
+QComboBox* ListOf(const char* AName, QWidget* AParent)
+{
+    auto* Box = Named(new QComboBox(AParent), AName);
+    Box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return Box;
+}
+
+QLabel* LabelOf(const char* AName, const char* AText, QWidget* AParent)
+{
+    return Named(new QLabel(QString::fromUtf8(AText), AParent), AName);
+}
+
+TSignSpinEdit* SpinOf(const char* AName, int AMin, int AMax, int AStep, QWidget* AParent)
+{
+    auto* Spin = Named(new TSignSpinEdit(AParent), AName);
+    Spin->SetMax(AMax);
+    Spin->SetMin(AMin);
+    Spin->SetIncrement(AStep);
+    return Spin;
+}
+
+} // namespace
+
+TRegionOptionPanel::TRegionOptionPanel(QWidget* AParent)
+    : QWidget(AParent)
+{
+    setObjectName(QStringLiteral("PanelRegionParams"));
+    auto* Outer = new QVBoxLayout(this);
+    Outer->setContentsMargins(0, 0, 0, 0);
+    auto* Scroll = Named(new QScrollArea(this), "ScrollBoxRegionParams");
+    Scroll->setWidgetResizable(true);
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Outer->addWidget(Scroll);
+    auto* Groups = new QWidget;
+    FGroupsLayout = new QHBoxLayout(Groups);
+    FGroupsLayout->setContentsMargins(2, 2, 2, 2);
+    Scroll->setWidget(Groups);
+
+    CreateBaseGroup();
+    FPanelRegionInfo = Named(new QWidget(Groups), "PanelRegionInfo");
+    FRegionInfoLayout = new QHBoxLayout(FPanelRegionInfo);
+    FRegionInfoLayout->setContentsMargins(0, 0, 0, 0);
+    CreateDisplayGroup();
+    CreateBorderGroup();
+    FPanelDynamicBackground = Named(new QWidget(Groups), "PanelDynamicBackground");
+    FPanelDynamicBackground->hide();
+    CreateOptionFrames();
+    FillSpeedLists();
+    LayoutOptionGroups();
+}
+
+TRegionOptionPanel::~TRegionOptionPanel()
+{
+    SetNotifier(nullptr);
+}
+
+void TRegionOptionPanel::Tagged(QObject* AControl, int ATag)
+{
+    AControl->setProperty("Tag", ATag);
+    const auto Dispatch = [this, AControl] { OnRegionOptionChangeExecute(AControl); };
+    if (auto* Spin = qobject_cast<TSignSpinEdit*>(AControl))
+        connect(Spin, &TSignSpinEdit::Changed, this, Dispatch);
+    else if (auto* Edit = qobject_cast<QLineEdit*>(AControl))
+        connect(Edit, &QLineEdit::editingFinished, this, Dispatch);
+    else if (auto* Box = qobject_cast<QComboBox*>(AControl))
+        connect(Box, &QComboBox::currentIndexChanged, this, Dispatch);
+    else if (auto* Button = qobject_cast<QAbstractButton*>(AControl))
+        connect(Button, &QAbstractButton::toggled, this, Dispatch);
+    else if (auto* Picker = qobject_cast<TLedColorPickerButton*>(AControl))
+        connect(Picker, &TLedColorPickerButton::Changed, this, Dispatch);
+}
+
+void TRegionOptionPanel::CreateBaseGroup()
+{
+    QWidget* Groups = FGroupsLayout->parentWidget();
+    FGroupBase = Named(new QGroupBox(QStringLiteral("基本属性"), Groups), "GroupBoxBaseInfo");
+    auto* Grid = new QGridLayout(FGroupBase);
+    FName = Named(new QLineEdit(FGroupBase), "edtRegionName");
+    FName->setMaxLength(50);
+    FX = SpinOf("edtRegionX", 0, 9999, 1, FGroupBase);
+    FY = SpinOf("edtRegionY", 0, 9999, 1, FGroupBase);
+    FWidth = SpinOf("edtRegionWidth", 8, 9999, 4, FGroupBase);
+    FHeight = SpinOf("edtRegionHeight", 8, 9999, 4, FGroupBase);
+    FBkColor = Named(new TLedColorPickerButton(FGroupBase), "cmbRegionBkColor");
+    FBkColor->hide();
+    Grid->addWidget(LabelOf("LabelRegionName", "名称：", FGroupBase), 0, 0);
+    Grid->addWidget(FName, 0, 1, 1, 3);
+    Grid->addWidget(LabelOf("LabelRegionX", "X：", FGroupBase), 1, 0);
+    Grid->addWidget(FX, 1, 1);
+    Grid->addWidget(LabelOf("LabelRegionY", "Y：", FGroupBase), 1, 2);
+    Grid->addWidget(FY, 1, 3);
+    Grid->addWidget(LabelOf("LabelRegionWidth", "宽度：", FGroupBase), 2, 0);
+    Grid->addWidget(FWidth, 2, 1);
+    Grid->addWidget(LabelOf("LabelRegionHeight", "高度：", FGroupBase), 2, 2);
+    Grid->addWidget(FHeight, 2, 3);
+    Grid->addWidget(FBkColor, 3, 1);
+    Grid->setRowStretch(4, 1);
+    Tagged(FName, 1);
+    Tagged(FX, 2);
+    Tagged(FY, 3);
+    Tagged(FWidth, 4);
+    Tagged(FHeight, 5);
+    Tagged(FBkColor, 20);
+}
+
+void TRegionOptionPanel::CreateDisplayGroup()
+{
+    QWidget* Groups = FGroupsLayout->parentWidget();
+    FGroupDisplay = Named(new QGroupBox(QStringLiteral("显示属性"), Groups), "GroupBoxDisplayInfo");
+    auto* Grid = new QGridLayout(FGroupDisplay);
+    FModeLabel = LabelOf("LabelDisplayMode", "显示方式：", FGroupDisplay);
+    FMode = ListOf("cmbDisplayMode", FGroupDisplay);
+    FModeSmall = ListOf("cmbDisplayModeSmall", FGroupDisplay);
+    for (const char* Mode : DisplayModes) {
+        FMode->addItem(QString::fromUtf8(Mode));
+        FModeSmall->addItem(QString::fromUtf8(Mode));
+    }
+    FMode->setCurrentIndex(ModeLeftToRight);
+    FModeSmall->setCurrentIndex(ModeLeftToRight);
+    FModeSmall->hide();
+    FStyleLabel = LabelOf("LabelDisplayStyle", "显示特效：", FGroupDisplay);
+    FStyle = ListOf("cmbDisplayStyle", FGroupDisplay);
+    for (const char* Style : DisplayStyles)
+        FStyle->addItem(QString::fromUtf8(Style));
+    FClearMode = ListOf("cmbClearMode", FGroupDisplay);
+    FClearMode->hide();
+    FSpeed = ListOf("cmbSpeed", FGroupDisplay);
+    FDelay = SpinOf("edtDisplayDelay", 0, 65535, 1, FGroupDisplay);
+    FTiaoDianLabel = LabelOf("LabelTiaoDian", "跳点：", FGroupDisplay);
+    FTiaoDian = ListOf("cmbTiaoDian", FGroupDisplay);
+    for (int Dots = 0; Dots <= 16; ++Dots)
+        FTiaoDian->addItem(QString::number(Dots));
+    FContinuousLeft = Named(new QCheckBox(QStringLiteral("连续左移"), FGroupDisplay), "chkContinuousLeft");
+    FContinuousRight = Named(new QCheckBox(QStringLiteral("连续右移"), FGroupDisplay), "chkContinuousRight");
+    FContinuousTop = Named(new QCheckBox(QStringLiteral("连续上移"), FGroupDisplay), "chkContinuousTop");
+    Grid->addWidget(FModeLabel, 0, 0);
+    Grid->addWidget(FMode, 0, 1);
+    Grid->addWidget(FModeSmall, 1, 1);
+    Grid->addWidget(FStyleLabel, 2, 0);
+    Grid->addWidget(FStyle, 2, 1);
+    Grid->addWidget(LabelOf("LabelSpeed", "速度：", FGroupDisplay), 3, 0);
+    Grid->addWidget(FSpeed, 3, 1);
+    Grid->addWidget(LabelOf("LabelDisplayDelay", "停留时间(秒)：", FGroupDisplay), 4, 0);
+    Grid->addWidget(FDelay, 4, 1);
+    Grid->addWidget(FTiaoDianLabel, 5, 0);
+    Grid->addWidget(FTiaoDian, 5, 1);
+    Grid->addWidget(FContinuousLeft, 6, 0);
+    Grid->addWidget(FContinuousRight, 6, 1);
+    Grid->addWidget(FContinuousTop, 7, 0);
+    Grid->setRowStretch(8, 1);
+    Tagged(FMode, 6);
+    Tagged(FStyle, 7);
+    Tagged(FClearMode, 8);
+    Tagged(FSpeed, 9);
+    Tagged(FDelay, 10);
+    Tagged(FContinuousLeft, 18);
+    Tagged(FContinuousTop, 19);
+    Tagged(FContinuousRight, 25);
+    Tagged(FTiaoDian, 26);
+    Tagged(FModeSmall, 27);
+}
+
+void TRegionOptionPanel::CreateBorderGroup()
+{
+    QWidget* Groups = FGroupsLayout->parentWidget();
+    FGroupBorder = Named(new QGroupBox(QStringLiteral("动感边框"), Groups), "GroupBoxFlashBorder");
+    auto* Grid = new QGridLayout(FGroupBorder);
+    FBorderEnabled = Named(new QCheckBox(QStringLiteral("显示动感边框"), FGroupBorder), "chkFlashBorderEnabled");
+    Grid->addWidget(FBorderEnabled, 0, 0, 1, 2);
+    const char* const ButtonNames[4] = {"rbFlashBorderOneColor", "rbFlashBorderFlashColor", "rbFlashBorderSeven",
+                                        "rbFlashBorderAll"};
+    const char* const ListNames[4] = {"cmbFlashBorderOneColor", "cmbFlashBorderFlashColor", "cmbFlashBorderSeven",
+                                      "cmbFlashBorderAll"};
+    const char* const Captions[4] = {"单色", "炫色", "七彩", "全彩"};
+    for (int I = 0; I < 4; ++I) {
+        FFamilyButtons[I] = Named(new QRadioButton(QString::fromUtf8(Captions[I]), FGroupBorder), ButtonNames[I]);
+        FFamilyLists[I] = Named(new TFlashBorderComboBox(FGroupBorder), ListNames[I]);
+        FFamilyLists[I]->SetFamily(quint8(I + 1));
+        FFamilyLists[I]->setMinimumWidth(140);
+        Grid->addWidget(FFamilyButtons[I], I + 1, 0);
+        Grid->addWidget(FFamilyLists[I], I + 1, 1);
+    }
+    FFamilyButtons[0]->setChecked(true);
+    FBorderSpeed = ListOf("cmbFlashBorderSpeed", FGroupBorder);
+    FBorderDirection = ListOf("cmbFlashBorderDirection", FGroupBorder);
+    for (const char* Direction : BorderDirections)
+        FBorderDirection->addItem(QString::fromUtf8(Direction));
+    Grid->addWidget(LabelOf("LabelFlashBorderSpeed", "速度：", FGroupBorder), 5, 0);
+    Grid->addWidget(FBorderSpeed, 5, 1);
+    Grid->addWidget(LabelOf("LabelFlashBorderDirection", "方式：", FGroupBorder), 6, 0);
+    Grid->addWidget(FBorderDirection, 6, 1);
+    Grid->setRowStretch(7, 1);
+    Tagged(FBorderEnabled, 11);
+    for (int I = 0; I < 4; ++I) {
+        Tagged(FFamilyButtons[I], FamilyTags[I]);
+        Tagged(FFamilyLists[I], FamilyListTags[I]);
+    }
+    Tagged(FBorderSpeed, 16);
+    Tagged(FBorderDirection, 17);
+    BorderControlsEnabled();
+}
+
+void TRegionOptionPanel::CreateOptionFrames()
+{
+    // In the order the kinds are listed; the frames of the other kinds are
+    // added here as they come.
+    FFlashText = new TFrameOptionFlashText(FPanelRegionInfo);
+    FFrames.push_back(FFlashText);
+    for (TOptionFrame* Frame : FFrames) {
+        Frame->hide();
+        FRegionInfoLayout->addWidget(Frame);
+        connect(Frame, &TOptionFrame::Changed, this, &TRegionOptionPanel::Changed);
+    }
+}
+
+void TRegionOptionPanel::FillSpeedLists()
+{
+    const TLanguageHandler* Texts = GLanguageHandler();
+    const QString Fastest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MaxSpeedNote"),
+                                           QStringLiteral("(最快)"));
+    const QString Slowest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
+                                           QStringLiteral("(最慢)"));
+    for (QComboBox* List : {FSpeed, FBorderSpeed}) {
+        const int Index = List->count() > 0 ? List->currentIndex() : 4;
+        List->clear();
+        for (int Speed = 1; Speed <= 20; ++Speed) {
+            QString Text = QString::number(Speed);
+            if (Speed == 1)
+                Text += Fastest;
+            else if (Speed == 20)
+                Text += Slowest;
+            List->addItem(Text);
+        }
+        List->setCurrentIndex(Index);
+    }
+}
+
+void TRegionOptionPanel::SetNotifier(TProjectNotifier* ANotifier)
+{
+    if (FNotifier)
+        FNotifier->Unsubscribe(FSubscription);
+    FNotifier = ANotifier;
+    FSubscription = 0;
+    if (FNotifier) {
+        FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) {
+            if (FRegion && AEvent.As<TRegionInfo>() == FRegion &&
+                (AEvent.Properties & (TChangedProperty::Geometry | TChangedProperty::Name | TChangedProperty::Background)))
+                RegionBoundsChanged(FRegion);
+        });
+    }
+    FFlashText->SetNotifier(ANotifier);
+}
+
+void TRegionOptionPanel::ApplyScreen(TLedFactory* AScreen)
+{
+    FScreen = AScreen;
+    if (!AScreen)
+        return;
+    const TMonitorInfo* Info = AScreen->MonitorInfo();
+    const TQuiet Quiet(*this);
+    for (TOptionFrame* Frame : FFrames) {
+        Frame->SetColorMode(Info->ColorMode());
+        Frame->SetColorGrayed(Info->ColorGrayed());
+    }
+    FBkColor->SetColorMode(Info->ColorMode());
+    FBkColor->SetFullColor(Info->ColorGrayed() != 0);
+    SelectDisplayModeList(Info->ControlCardInfo()->Model());
+}
+
+void TRegionOptionPanel::LayoutOptionGroups()
+{
+    for (QWidget* Group : std::initializer_list<QWidget*>{FGroupBase, FPanelRegionInfo, FGroupDisplay, FGroupBorder,
+                                                          FPanelDynamicBackground})
+        FGroupsLayout->removeWidget(Group);
+    while (FGroupsLayout->count() > 0)
+        delete FGroupsLayout->takeAt(0);
+    for (QWidget* Group : std::initializer_list<QWidget*>{FGroupBase, FPanelRegionInfo, FGroupDisplay, FGroupBorder,
+                                                          FPanelDynamicBackground})
+        FGroupsLayout->addWidget(Group, 0, Qt::AlignTop);
+    FGroupsLayout->addStretch(1);
+}
+
+void TRegionOptionPanel::Unbind()
+{
+    FRegion = nullptr;
+    FProgram = nullptr;
+    FFlashText->SetRegionInfo(nullptr);
+}
+
+void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion)
+{
+    if (!ARegion && !AProgram) {
+        Unbind();
+        if (FMonitorParams)
+            FMonitorParams->show();
+        hide();
+        LayoutOptionGroups();
+        return;
+    }
+    if (ARegion) {
+        {
+            const TQuiet Quiet(*this);
+            show();
+            FGroupBase->show();
+            FGroupDisplay->show();
+            if (FMonitorParams)
+                FMonitorParams->hide();
+        }
+        FProgram = AProgram;
+        ShowRegionOptions(true, ARegion);
+        return;
+    }
+    // A program: its own frame, its border and its dynamic background.
+    const TQuiet Quiet(*this);
+    FRegion = nullptr;
+    FProgram = AProgram;
+    show();
+    for (TOptionFrame* Frame : FFrames)
+        Frame->hide();
+    FPanelRegionInfo->hide();
+    if (FMonitorParams)
+        FMonitorParams->hide();
+    FGroupBase->hide();
+    FGroupDisplay->hide();
+    FGroupBorder->show();
+    const TMonitorInfo* Info = AProgram->Screen();
+    ShowFlashBorder(AProgram->FlashBorder(), Info ? Info->ColorMode() : 0, Info ? Info->ColorGrayed() : 0);
+    LayoutOptionGroups();
+}
+
+void TRegionOptionPanel::ShowRegionOptions(bool AShow, TRegionInfo* ARegion)
+{
+    const TQuiet Quiet(*this);
+    FRegion = ARegion;
+    if (AShow && ARegion) {
+        FPanelDynamicBackground->hide();
+        RegionBoundsChanged(ARegion);
+        const TRegionDisplayInfo* Display = ARegion->DisplayInfo();
+        FMode->setCurrentIndex(Display->GetModeIndex());
+        FModeSmall->setCurrentIndex(Display->GetModeIndex());
+        FStyle->setCurrentIndex(Display->Style());
+        FSpeed->setCurrentIndex(Display->GetSpeed() - 1);
+        FDelay->SetMin(VisibleModeList()->currentIndex() == ModeImmediate ? 1 : 0);
+        FDelay->SetValue(Display->GetDelay());
+        FDelay->setEnabled(true);
+        FTiaoDian->setCurrentIndex(Display->GetTiaoDian());
+        for (QWidget* Hidden : std::initializer_list<QWidget*>{FStyle, FStyleLabel, FTiaoDian, FTiaoDianLabel,
+                                                               FContinuousLeft, FContinuousRight, FContinuousTop})
+            Hidden->hide();
+        for (TOptionFrame* Frame : FFrames)
+            Frame->hide();
+        FPanelRegionInfo->hide();
+        switch (ARegion->Type()) {
+        case TRegionType::Text:
+            FGroupDisplay->show();
+            FModeLabel->show();
+            SelectDisplayModeList(FScreen ? FScreen->MonitorInfo()->ControlCardInfo()->Model() : QString());
+            ShowContinuousBoxes(VisibleModeList()->currentIndex());
+            BindFrameOf(ARegion);
+            break;
+        case TRegionType::Picture:
+            FGroupDisplay->show();
+            FModeLabel->show();
+            SelectDisplayModeList(FScreen ? FScreen->MonitorInfo()->ControlCardInfo()->Model() : QString());
+            FTiaoDian->show();
+            FTiaoDianLabel->show();
+            ShowPictureContinuousTop(VisibleModeList()->currentIndex());
+            BindFrameOf(ARegion);
+            break;
+        case TRegionType::FlashText:
+            FGroupDisplay->show();
+            FModeLabel->hide();
+            FMode->hide();
+            FModeSmall->hide();
+            FStyleLabel->show();
+            FStyle->show();
+            FDelay->setEnabled(Display->Style() != 0);
+            BindFrameOf(ARegion);
+            break;
+        default:
+            FGroupDisplay->hide();
+            BindFrameOf(ARegion);
+            break;
+        }
+        FGroupBorder->show();
+        const TMonitorInfo* Info = ARegion->Screen();
+        ShowFlashBorder(ARegion->FlashBorder(), Info ? Info->ColorMode() : 0, Info ? Info->ColorGrayed() : 0);
+        LayoutOptionGroups();
+    }
+    setVisible(AShow);
+}
+
+void TRegionOptionPanel::BindFrameOf(TRegionInfo* ARegion)
+{
+    TOptionFrame* Frame = nullptr;
+    if (ARegion->Type() == TRegionType::FlashText) {
+        FFlashText->SetRegionInfo(static_cast<TFlashTextRegionInfo*>(ARegion));
+        Frame = FFlashText;
+    }
+    if (!Frame)
+        return;
+    Frame->show();
+    FPanelRegionInfo->show();
+}
+
+QComboBox* TRegionOptionPanel::VisibleModeList() const
+{
+    return FFullModeList ? FMode : FModeSmall;
+}
+
+void TRegionOptionPanel::ShowContinuousBoxes(int AModeItem)
+{
+    FContinuousLeft->setVisible(AModeItem == ModeRightToLeft);
+    FContinuousRight->setVisible(AModeItem == ModeLeftToRight);
+    const bool Continuous = FRegion && FRegion->DisplayInfo()->GetContinuousLeft();
+    FContinuousLeft->setChecked(Continuous);
+    FContinuousRight->setChecked(Continuous);
+}
+
+void TRegionOptionPanel::ShowPictureContinuousTop(int AModeItem)
+{
+    const auto* Picture = FRegion && FRegion->Type() == TRegionType::Picture
+                              ? static_cast<const TPictureRegionInfo*>(FRegion)
+                              : nullptr;
+    const TRtfRegion* Item = Picture ? Picture->GetCurrentItem() : nullptr;
+    if (!Item || Item->RtfType() != TRtfRegion::TypeRtf) {
+        FContinuousTop->hide();
+        return;
+    }
+    FContinuousTop->setVisible(AModeItem == ModeTopToBottom);
+    FContinuousTop->setChecked(FRegion->DisplayInfo()->GetContinuousTop());
+}
+
+void TRegionOptionPanel::ShowFlashBorder(TRegionFlashBorder* ABorder, quint8 AColorMode, quint8 AColorGrayed)
+{
+    const TQuiet Quiet(*this);
+    // Which families the screen offers.
+    const bool Offered[4] = {true, AColorMode >= 1, AColorMode == 2, AColorMode == 2 && AColorGrayed == 2};
+    for (int I = 0; I < 4; ++I) {
+        FFamilyButtons[I]->setVisible(Offered[I]);
+        FFamilyLists[I]->setVisible(Offered[I]);
+    }
+    if (!ABorder)
+        return;
+    const int Family = ABorder->Style() >= 1 && ABorder->Style() <= 3 ? ABorder->Style() : 4;
+    for (int I = 0; I < 4; ++I) {
+        const bool Own = I + 1 == Family;
+        if (Own)
+            FFamilyButtons[I]->setChecked(true);
+        FFamilyLists[I]->setCurrentIndex(Own ? ABorder->StyleIndex() : 0);
+    }
+    FBorderEnabled->setChecked(ABorder->Enabled());
+    BorderControlsEnabled();
+    FBorderSpeed->setCurrentIndex(ABorder->Speed() - 1);
+    FBorderDirection->setCurrentIndex(ABorder->Direction());
+}
+
+void TRegionOptionPanel::BorderControlsEnabled()
+{
+    const bool On = FBorderEnabled->isChecked();
+    for (int I = 0; I < 4; ++I) {
+        FFamilyButtons[I]->setEnabled(On);
+        FFamilyLists[I]->setEnabled(On && FFamilyButtons[I]->isChecked());
+    }
+    FBorderSpeed->setEnabled(On);
+    FBorderDirection->setEnabled(On);
+}
+
+void TRegionOptionPanel::SelectDisplayModeList(const QString& ACardModel)
+{
+    FFullModeList = false;
+    for (const char* Model : FullListModels)
+        FFullModeList = FFullModeList || ACardModel == QLatin1String(Model);
+    if (!FStyle->isVisibleTo(FGroupDisplay)) {
+        FMode->setVisible(FFullModeList);
+        FModeSmall->setVisible(!FFullModeList);
+    }
+    if (FRegion) {
+        const bool Dots = FRegion->Type() == TRegionType::Picture || (FFullModeList && FRegion->Type() == TRegionType::Text);
+        FTiaoDian->setVisible(Dots);
+        FTiaoDianLabel->setVisible(Dots);
+    }
+    ReapplyDisplayMode();
+}
+
+void TRegionOptionPanel::ReapplyDisplayMode()
+{
+    if (FRegion && (FRegion->Type() == TRegionType::Text || FRegion->Type() == TRegionType::Picture))
+        OnRegionOptionChangeExecute(VisibleModeList());
+}
+
+void TRegionOptionPanel::RegionBoundsChanged(TRegionInfo* ARegion)
+{
+    if (!ARegion)
+        return;
+    const TQuiet Quiet(*this);
+    const TRegionBaseInfo* Base = ARegion->BaseInfo();
+    if (!FName->hasFocus() || FName->text().isEmpty())
+        FName->setText(Base->Name());
+    // The edits show what the model holds.
+    FX->SetValue(Base->X());
+    FY->SetValue(Base->Y());
+    FWidth->SetValue(Base->Width());
+    FHeight->SetValue(Base->Height());
+    FBkColor->SetColor(Base->Background()->GetLedColor());
+}
+
+TRegionFlashBorder* TRegionOptionPanel::SelectedBorder() const
+{
+    if (FRegion)
+        return FRegion->FlashBorder();
+    return FProgram ? FProgram->FlashBorder() : nullptr;
+}
+
+void TRegionOptionPanel::Modified()
+{
+    Q_EMIT Changed();
+}
+
+void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
+{
+    const int Tag = ASender->property("Tag").toInt();
+    // Always first: the stay time follows the mode and the style.
+    if (ASender == FMode || ASender == FModeSmall)
+        FDelay->SetMin(static_cast<QComboBox*>(ASender)->currentIndex() == ModeImmediate ? 1 : 0);
+    if (ASender == FStyle) {
+        const bool Still = FStyle->currentIndex() == 0;
+        if (Still)
+            FDelay->SetValue(0);
+        FDelay->setEnabled(!Still);
+    }
+
+    if (FOptionEventsLive && Tag >= 1 && Tag <= MaxTag && (FRegion || (FProgram && IsBorderTag(Tag)))) {
+        if (IsRegionTag(Tag) && !FRegion)
+            return;
+        TRegionBaseInfo* Base = FRegion ? FRegion->BaseInfo() : nullptr;
+        TRegionDisplayInfo* Display = FRegion ? FRegion->DisplayInfo() : nullptr;
+        const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
+            const TQuiet Quiet(*this);
+            AEdit->SetValue(AValue);
+        };
+        switch (Tag) {
+        case 1: {
+            const QString Name = FName->text();
+            if (Name.isEmpty()) {
+                const TQuiet Quiet(*this);
+                FName->setText(Base->Name());
+            } else if (Name != Base->Name()) {
+                FRegion->SetName(Name);
+                Modified();
+            }
+            break;
+        }
+        case 2:
+            if (FX->Value() != Base->X()) {
+                Base->SetX(FX->Value());
+                Modified();
+            }
+            ShowBack(FX, Base->X());
+            break;
+        case 3:
+            if (FY->Value() != Base->Y()) {
+                Base->SetY(FY->Value());
+                Modified();
+            }
+            ShowBack(FY, Base->Y());
+            break;
+        case 4:
+            if (FWidth->Value() != Base->Width()) {
+                Base->SetWidth(FWidth->Value());
+                Modified();
+            }
+            ShowBack(FWidth, Base->Width());
+            break;
+        case 5:
+            if (FHeight->Value() != Base->Height()) {
+                Base->SetHeight(FHeight->Value());
+                Modified();
+            }
+            ShowBack(FHeight, Base->Height());
+            break;
+        case 6:
+        case 27: {
+            const int Item = static_cast<QComboBox*>(ASender)->currentIndex();
+            if (Item >= 0 && Item != Display->GetModeIndex()) {
+                Display->SetModeIndex(Item);
+                Modified();
+            }
+            const TQuiet Quiet(*this);
+            if (FRegion->Type() == TRegionType::Text)
+                ShowContinuousBoxes(Item);
+            else if (FRegion->Type() == TRegionType::Picture)
+                ShowPictureContinuousTop(Item);
+            break;
+        }
+        case 7:
+            if (FStyle->currentIndex() >= 0 && FStyle->currentIndex() != Display->Style()) {
+                Display->SetStyle(FStyle->currentIndex());
+                Modified();
+            }
+            if (FDelay->Value() != Display->GetDelay()) {
+                Display->SetDelay(FDelay->Value());
+                Modified();
+            }
+            break;
+        case 8:
+            if (FClearMode->currentIndex() >= 0 && FClearMode->currentIndex() != Display->ClearMode()) {
+                Display->SetClearMode(FClearMode->currentIndex());
+                Modified();
+            }
+            break;
+        case 9:
+            if (FSpeed->currentIndex() >= 0 && FSpeed->currentIndex() + 1 != Display->GetSpeed()) {
+                Display->SetSpeed(FSpeed->currentIndex() + 1);
+                Modified();
+            }
+            break;
+        case 10: {
+            int Delay = FDelay->Value();
+            if (FRegion->Type() == TRegionType::FlashText && Delay > MaxFlashTextDelay) {
+                Delay = MaxFlashTextDelay;
+                ShowBack(FDelay, Delay);
+            }
+            if (Delay != Display->GetDelay()) {
+                Display->SetDelay(Delay);
+                Modified();
+            }
+            break;
+        }
+        case 16: {
+            TRegionFlashBorder* Border = SelectedBorder();
+            if (FBorderSpeed->currentIndex() >= 0 && FBorderSpeed->currentIndex() + 1 != Border->Speed()) {
+                Border->SetSpeed(FBorderSpeed->currentIndex() + 1);
+                Modified();
+            }
+            break;
+        }
+        case 17: {
+            TRegionFlashBorder* Border = SelectedBorder();
+            if (FBorderDirection->currentIndex() >= 0 && FBorderDirection->currentIndex() != Border->Direction()) {
+                Border->SetDirection(FBorderDirection->currentIndex());
+                Modified();
+            }
+            FBorderDirection->setToolTip(FBorderDirection->currentText());
+            break;
+        }
+        case 18:
+        case 25: {
+            const bool Checked = static_cast<QCheckBox*>(ASender)->isChecked();
+            if (Checked != Display->GetContinuousLeft()) {
+                Display->SetContinuousLeft(Checked);
+                Modified();
+            }
+            const TQuiet Quiet(*this);
+            FContinuousLeft->setChecked(Checked);
+            FContinuousRight->setChecked(Checked);
+            break;
+        }
+        case 19:
+            if (FContinuousTop->isChecked() != Display->GetContinuousTop()) {
+                Display->SetContinuousTop(FContinuousTop->isChecked());
+                Modified();
+            }
+            break;
+        case 20: {
+            const TSignLedColor& Color = FBkColor->Color();
+            if (Color.IsRandom || !TSignLedColor::Equals(Color, Base->Background()->GetLedColor())) {
+                TBackgroundData Scratch;
+                Scratch.Assign(Base->Background());
+                Scratch.SetLedColor(Color);
+                Base->SetBackground(&Scratch);
+                Modified();
+            }
+            break;
+        }
+        case 26:
+            if (FTiaoDian->currentIndex() >= 0 && FTiaoDian->currentIndex() != Display->GetTiaoDian()) {
+                Display->SetTiaoDian(FTiaoDian->currentIndex());
+                Modified();
+            }
+            break;
+        default:
+            if (IsFamilyTag(Tag)) {
+                // Radio buttons report both the one switched off and the one on.
+                if (auto* Radio = qobject_cast<QRadioButton*>(ASender); Radio && !Radio->isChecked())
+                    break;
+                TRegionFlashBorder* Border = SelectedBorder();
+                if (FBorderEnabled->isChecked()) {
+                    int Family = 4;
+                    for (int I = 0; I < 3; ++I) {
+                        if (FFamilyButtons[I]->isChecked()) {
+                            Family = I + 1;
+                            break;
+                        }
+                    }
+                    const int Index = std::max(0, FFamilyLists[Family - 1]->currentIndex());
+                    if (Border->Style() != Family) {
+                        Border->SetStyle(quint8(Family));
+                        Border->SetStyleIndex(Index);
+                        Modified();
+                    } else if (Border->StyleIndex() != Index) {
+                        Border->SetStyleIndex(Index);
+                        Modified();
+                    }
+                    if (!Border->Enabled()) {
+                        Border->SetEnabled(true);
+                        Modified();
+                    }
+                } else if (Border->Enabled()) {
+                    Border->SetEnabled(false);
+                    Modified();
+                }
+            }
+            break;
+        }
+    }
+    if (IsFamilyTag(Tag))
+        BorderControlsEnabled();
+}

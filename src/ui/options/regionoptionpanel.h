@@ -1,0 +1,199 @@
+// The option panel under the canvas for the selected program or region: left
+// to right the base group (name, position, size, background colour), the
+// option frame of the region's kind (or the program's frame), the display
+// group (display mode, style, speed, stay time, jump dots, continuous
+// scrolling), the flash-border group and the program's dynamic background.
+//
+// One dispatcher (OnRegionOptionChangeExecute) writes every base, display
+// and border control into the model, told apart by the control's "Tag"
+// property. While the panel fills its controls from the model the dispatcher
+// writes nothing (OptionEventsLive off), so binding never changes a region;
+// an edit writes only a value that differs from the model's. Edits show back
+// the value the model kept (a position clamped into the screen, say).
+#pragma once
+
+#include "model/project/projectnotifier.h"
+
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TFlashBorderComboBox;
+class TFrameOptionFlashText;
+class TLedColorPickerButton;
+class TLedFactory;
+class TOptionFrame;
+class TProgramInfo;
+class TRegionFlashBorder;
+class TRegionInfo;
+class TSignSpinEdit;
+
+class TRegionOptionPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The highest tag the dispatcher knows.
+    static constexpr int MaxTag = 27;
+    // Display-mode list items the dispatcher looks at.
+    static constexpr int ModeImmediate = 1;     // "立即显示"
+    static constexpr int ModeLeftToRight = 2;   // "从左到右移入"
+    static constexpr int ModeRightToLeft = 3;   // "从右到左移入"
+    static constexpr int ModeTopToBottom = 5;   // "从上到下移入"
+    // The largest stay time of a flash-text region, seconds.
+    static constexpr int MaxFlashTextDelay = 50;
+
+    explicit TRegionOptionPanel(QWidget* AParent = nullptr);
+    ~TRegionOptionPanel() override;
+
+    // Listens to ANotifier (null: to none): the bound region's position and
+    // size follow the model, and the frames follow their region.
+    void SetNotifier(TProjectNotifier* ANotifier);
+    // The widget shown instead of this panel while a screen node is selected.
+    void SetMonitorParamsPanel(QWidget* APanel) { FMonitorParams = APanel; }
+
+    // The screen whose programs and regions are edited: its colour mode and
+    // grey level go into every frame and the background picker, and its card
+    // model chooses the display-mode list.
+    void ApplyScreen(TLedFactory* AScreen);
+    // Shows the panel for the selected node: a region (AProgram its program),
+    // a program (ARegion null), or the screen (both null: the screen's
+    // information instead of this panel).
+    void ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion);
+    void ShowRegionOptions(bool AShow, TRegionInfo* ARegion);
+    // Offers the border families of the colour mode and grey level and shows
+    // ABorder's values.
+    void ShowFlashBorder(TRegionFlashBorder* ABorder, quint8 AColorMode, quint8 AColorGrayed);
+    // Keeps the groups in their left-to-right order.
+    void LayoutOptionGroups();
+    // The full mode list for the card models that have it, else the small
+    // one; then ReapplyDisplayMode.
+    void SelectDisplayModeList(const QString& ACardModel);
+    // Runs the visible mode list's change once for the selected region.
+    void ReapplyDisplayMode();
+    // Shows the region's name, position, size and background colour.
+    void RegionBoundsChanged(TRegionInfo* ARegion);
+    // Forgets the bound program or region (it is being deleted or the
+    // project closes).
+    void Unbind();
+
+    // The one change handler of the base, display and border controls.
+    void OnRegionOptionChangeExecute(QObject* ASender);
+
+    TRegionInfo* Region() const { return FRegion; }
+    TProgramInfo* Program() const { return FProgram; }
+    bool OptionEventsLive() const { return FOptionEventsLive; }
+    // The option frames, in the order they were made.
+    const std::vector<TOptionFrame*>& OptionFrames() const { return FFrames; }
+    TFrameOptionFlashText* FlashTextFrame() const { return FFlashText; }
+
+    // Controls, for the owner's wiring and tests.
+    QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
+    QGroupBox* GroupBoxDisplayInfo() const { return FGroupDisplay; }
+    QGroupBox* GroupBoxFlashBorder() const { return FGroupBorder; }
+    QWidget* PanelRegionInfo() const { return FPanelRegionInfo; }
+    QLineEdit* RegionNameEdit() const { return FName; }
+    TSignSpinEdit* RegionXEdit() const { return FX; }
+    TSignSpinEdit* RegionYEdit() const { return FY; }
+    TSignSpinEdit* RegionWidthEdit() const { return FWidth; }
+    TSignSpinEdit* RegionHeightEdit() const { return FHeight; }
+    QComboBox* DisplayModeList() const { return FMode; }
+    QComboBox* DisplayModeSmallList() const { return FModeSmall; }
+    QComboBox* DisplayStyleList() const { return FStyle; }
+    QComboBox* SpeedList() const { return FSpeed; }
+    TSignSpinEdit* DisplayDelayEdit() const { return FDelay; }
+    QComboBox* TiaoDianList() const { return FTiaoDian; }
+    QCheckBox* ContinuousLeftBox() const { return FContinuousLeft; }
+    QCheckBox* ContinuousRightBox() const { return FContinuousRight; }
+    QCheckBox* ContinuousTopBox() const { return FContinuousTop; }
+    TLedColorPickerButton* BackgroundColorPicker() const { return FBkColor; }
+    QCheckBox* FlashBorderEnabledBox() const { return FBorderEnabled; }
+    // Family 1..4: its radio button and pattern list.
+    QRadioButton* FamilyButton(int AFamily) const { return FFamilyButtons[AFamily - 1]; }
+    TFlashBorderComboBox* FamilyList(int AFamily) const { return FFamilyLists[AFamily - 1]; }
+    QComboBox* FlashBorderSpeedList() const { return FBorderSpeed; }
+    QComboBox* FlashBorderDirectionList() const { return FBorderDirection; }
+
+Q_SIGNALS:
+    // An edit reached the model.
+    void Changed();
+
+private:
+    // Switches OptionEventsLive off for its lifetime, restoring it after.
+    class TQuiet
+    {
+    public:
+        explicit TQuiet(TRegionOptionPanel& APanel) : FPanel(APanel), FWas(APanel.FOptionEventsLive) { APanel.FOptionEventsLive = false; }
+        ~TQuiet() { FPanel.FOptionEventsLive = FWas; }
+        TQuiet(const TQuiet&) = delete;
+        TQuiet& operator=(const TQuiet&) = delete;
+
+    private:
+        TRegionOptionPanel& FPanel;
+        bool FWas;
+    };
+
+    void CreateBaseGroup();
+    void CreateDisplayGroup();
+    void CreateBorderGroup();
+    void CreateOptionFrames();
+    void FillSpeedLists();
+    // Gives AControl its tag and routes its change signal to the dispatcher.
+    void Tagged(QObject* AControl, int ATag);
+    QComboBox* VisibleModeList() const;
+    void ShowContinuousBoxes(int AModeItem);
+    void ShowPictureContinuousTop(int AModeItem);
+    void BindFrameOf(TRegionInfo* ARegion);
+    void BorderControlsEnabled();
+    TRegionFlashBorder* SelectedBorder() const;
+    void Modified();
+
+    TProjectNotifier* FNotifier = nullptr;
+    TProjectNotifier::TSubscription FSubscription = 0;
+    QWidget* FMonitorParams = nullptr;
+    TLedFactory* FScreen = nullptr;
+    TProgramInfo* FProgram = nullptr;
+    TRegionInfo* FRegion = nullptr;
+    bool FOptionEventsLive = true;
+    bool FFullModeList = true;
+
+    QHBoxLayout* FGroupsLayout = nullptr;
+    QGroupBox* FGroupBase = nullptr;
+    QLineEdit* FName = nullptr;
+    TSignSpinEdit* FX = nullptr;
+    TSignSpinEdit* FY = nullptr;
+    TSignSpinEdit* FWidth = nullptr;
+    TSignSpinEdit* FHeight = nullptr;
+    TLedColorPickerButton* FBkColor = nullptr;
+    QWidget* FPanelRegionInfo = nullptr;
+    QHBoxLayout* FRegionInfoLayout = nullptr;
+    QGroupBox* FGroupDisplay = nullptr;
+    QLabel* FModeLabel = nullptr;
+    QComboBox* FMode = nullptr;
+    QComboBox* FModeSmall = nullptr;
+    QLabel* FStyleLabel = nullptr;
+    QComboBox* FStyle = nullptr;
+    QComboBox* FClearMode = nullptr;
+    QComboBox* FSpeed = nullptr;
+    TSignSpinEdit* FDelay = nullptr;
+    QLabel* FTiaoDianLabel = nullptr;
+    QComboBox* FTiaoDian = nullptr;
+    QCheckBox* FContinuousLeft = nullptr;
+    QCheckBox* FContinuousRight = nullptr;
+    QCheckBox* FContinuousTop = nullptr;
+    QGroupBox* FGroupBorder = nullptr;
+    QCheckBox* FBorderEnabled = nullptr;
+    QRadioButton* FFamilyButtons[4] = {};
+    TFlashBorderComboBox* FFamilyLists[4] = {};
+    QComboBox* FBorderSpeed = nullptr;
+    QComboBox* FBorderDirection = nullptr;
+    QWidget* FPanelDynamicBackground = nullptr;
+    std::vector<TOptionFrame*> FFrames;
+    TFrameOptionFlashText* FFlashText = nullptr;
+};

@@ -1,0 +1,51 @@
+// The one-line rich-text editor of the text frame: a QTextEdit that shows and
+// edits the document of a TSignOleRichEdit, so that its content is read and
+// written as RTF by the program's own reader and writer and every character
+// keeps its LED colour index. Enter inserts nothing (the text stays one
+// paragraph), pasted text loses its trailing line breaks, and the context
+// menu offers copy, paste and select all.
+#pragma once
+
+#include <QTextEdit>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class TSignOleRichEdit;
+
+class TRegionTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TRegionTextEdit(QWidget* AParent = nullptr);
+    ~TRegionTextEdit() override;
+
+    // The document with its selection, kept equal to the editor's selection.
+    TSignOleRichEdit& Rich() const { return *FRich; }
+
+    // Pastes the clipboard's text, then removes the line breaks it left at
+    // the end of the text.
+    void PasteTrimmed();
+
+    QMenu* PopupMenuEditor = nullptr;
+    QAction* mnuEditorCopy = nullptr;
+    QAction* mnuEditorPaste = nullptr;
+    QAction* mnuEditorSelectAll = nullptr;
+
+Q_SIGNALS:
+    // The user moved the selection or the caret.
+    void SelectionMoved();
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void insertFromMimeData(const QMimeData* ASource) override;
+
+private:
+    // Copies the editor's selection into the document's.
+    void SyncSelection();
+
+    std::unique_ptr<TSignOleRichEdit> FRich;
+};

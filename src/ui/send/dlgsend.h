@@ -1,0 +1,73 @@
+// The send dialog: carries one screen to its card (through TScreenSender)
+// and shows each step in a log with its time, the upload's percentage and
+// the time left. It starts the send once it is on screen, closes itself
+// after a successful send, and after a failed one in batch mode; otherwise a
+// failure leaves it open with its log. Closing it while the send runs
+// cancels the send and waits for its worker.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class TLedFactory;
+class TScreenSender;
+class TSendProgress;
+
+class TDlgSend : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TDlgSend(QWidget* Parent = nullptr);
+    ~TDlgSend() override;
+
+    // The screen to send (not owned; it must outlive the dialog); its name
+    // goes into the caption.
+    void SetLedFactory(TLedFactory* AScreen);
+    void SetBatchMode(bool AValue) { FBatchMode = AValue; }
+    bool BatchMode() const { return FBatchMode; }
+    // Read by the opener after the dialog has closed.
+    bool Failed() const { return FFailed; }
+    bool Running() const { return FRunning; }
+    // The length of one second of the card's reply waits (tests shorten it).
+    void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
+
+    // Adds a step to the log: a line with the time, then the text.
+    void AddStatus(const QString& AText);
+    void ShowProgress(int ADone, int ACount, int ABytesLeft);
+
+    QPlainTextEdit* MemoStatus() const { return FMemoStatus; }
+    QProgressBar* ProgressBar1() const { return FProgressBar; }
+    QLabel* LabelProgress() const { return FLabelProgress; }
+    QLabel* LabelStatus() const { return FLabelStatus; }
+
+    void done(int Result) override;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void StartSend();
+    void SendFinished(bool AFailed);
+    // Cancels a running send and waits for its worker.
+    void StopSend();
+
+    TLedFactory* FLedFactory = nullptr;
+    std::unique_ptr<TScreenSender> FSender;
+    std::unique_ptr<TSendProgress> FProgress;
+    QElapsedTimer FUploadClock;
+    bool FRunning = false;
+    bool FStarted = false;
+    bool FFailed = false;
+    bool FBatchMode = false;
+    int FMillisecondsPerSecond = 1000;
+
+    QPlainTextEdit* FMemoStatus = nullptr;
+    QProgressBar* FProgressBar = nullptr;
+    QLabel* FLabelProgress = nullptr;
+    QLabel* FLabelStatus = nullptr;
+};

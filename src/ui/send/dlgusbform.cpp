@@ -1,0 +1,487 @@
+#include "ui/send/dlgusbform.h"
+
+#include "card/send/exportfilesthread.h"
+#include "card/send/screenfileset.h"
+#include "card/send/screensender.h"
+#include "common/common.h"
+#include "common/languagehandler.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/displayinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/monitorsettingrules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+constexpr const char* KFormClass = "TDlgUsbForm";
+// How often the mounted disks are looked at again (ms).
+constexpr int KDriveWatchMs = 1500;
+
+QString ByteSizeText(qint64 ABytes)
+{
+    constexpr double MiB = 1024.0 * 1024.0;
+    constexpr double GiB = MiB * 1024.0;
+    if (ABytes <= 0)
+        return QStringLiteral("0M");
+    if (ABytes < qint64(GiB))
+        return QString::asprintf("%.2fM", double(ABytes) / MiB);
+    return QString::asprintf("%.2fG", double(ABytes) / GiB);
+}
+
+QSpinBox* LevelEdit(QWidget* Parent, int AValue)
+{
+    auto* Edit = new QSpinBox(Parent);
+    Edit->setRange(0, 15);
+    Edit->setValue(AValue);
+    return Edit;
+}
+
+QTimeEdit* TimeEdit(QWidget* Parent)
+{
+    auto* Edit = new QTimeEdit(Parent);
+    Edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return Edit;
+}
+
+} // namespace
+
+TDlgUsbForm::TDlgUsbForm(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QString::fromLatin1(KFormClass));
+    setWindowTitle(GLanguageHandler()->GetFormCaption(QString::fromLatin1(KFormClass), QStringLiteral("导入U盘")));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+    FDriveLister = [] { return TRemovableDrives::List(); };
+    FFolderChooser = [](QWidget* AParent, const QString& ACaption) {
+        return QFileDialog::getExistingDirectory(AParent, ACaption);
+    };
+    BuildForm();
+    FDriveWatch = new QTimer(this);
+    FDriveWatch->setInterval(KDriveWatchMs);
+    connect(FDriveWatch, &QTimer::timeout, this, [this] {
+        // Only a change of the mounted disks refills the list.
+        if (FIdle && FDriveLister && FDriveLister() != FDriveList)
+            LoadUsbDrives();
+    });
+}
+
+TDlgUsbForm::~TDlgUsbForm()
+{
+    if (FWorker) {
+        FWorker->Cancel();
+        FWorker->wait();
+    }
+}
+
+QString TDlgUsbForm::Text(const QString& Key, const QString& Default) const
+{
+    return GLanguageHandler()->GetText(QString::fromLatin1(KFormClass), Key, Default);
+}
+
+void TDlgUsbForm::BuildForm()
+{
+    const auto Caption = [this](const char* Name, const char* Default) {
+        return Text(QString::fromLatin1(Name) + QStringLiteral(".Caption"), QString::fromUtf8(Default));
+    };
+
+    // Target disk.
+    FDrives = new QComboBox(this);
+    FDrives->setObjectName(QStringLiteral("cmbUsbDrivers"));
+    FFreeSize = new QLabel(this);
+    FFileSystem = new QLabel(this);
+    auto* DriveForm = new QFormLayout;
+    DriveForm->addRow(Caption("LabelSelectUsb", "选择USB驱动器"), FDrives);
+    DriveForm->addRow(Caption("LabelUsbFreeSize", "可用容量："), FFreeSize);
+    DriveForm->addRow(Caption("LabelUsbFileSystem", "文件格式："), FFileSystem);
+    connect(FDrives, &QComboBox::currentIndexChanged, this, &TDlgUsbForm::DriveChanged);
+
+    // Clock.
+    FCheckTime = new QCheckBox(Caption("chkCheckTime", "校时："), this);
+    FDateTimeGroup = new QGroupBox(this);
+    FManualTiming = new QRadioButton(Caption("optManualTiming", "手动"), FDateTimeGroup);
+    FAutoTiming = new QRadioButton(Caption("optAutoTiming", "系统时间"), FDateTimeGroup);
+    FAutoTiming->setChecked(true);
+    FDate = new QDateEdit(QDate::currentDate(), FDateTimeGroup);
+    FDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    FTime = TimeEdit(FDateTimeGroup);
+    FTime->setTime(QTime::currentTime());
+    auto* DateTimeLayout = new QHBoxLayout(FDateTimeGroup);
+    DateTimeLayout->addWidget(FManualTiming);
+    DateTimeLayout->addWidget(FDate);
+    DateTimeLayout->addWidget(FTime);
+    DateTimeLayout->addWidget(FAutoTiming);
+    FDateTimeNoChange = new QLabel(Caption("LabelDateTimeNoChange", "保持不变"), this);
+
+    // Brightness.
+    FAlertLight = new QCheckBox(Caption("chkAlertLight", "亮度调节："), this);
+    FLightGroup = new QGroupBox(this);
+    auto* LightLayout = new QGridLayout(FLightGroup);
+    FManualLight = new QRadioButton(Caption("optManualLight", "手动"), FLightGroup);
+    FManualLight->setChecked(true);
+    FLight = LevelEdit(FLightGroup, 15);
+    LightLayout->addWidget(FManualLight, 0, 0);
+    LightLayout->addWidget(FLight, 0, 1);
+    FTimeBright = new QRadioButton(Caption("optTimeBright", "分时亮度"), FLightGroup);
+    LightLayout->addWidget(FTimeBright, 1, 0);
+    for (int K = 0; K < 4; ++K) {
+        FPeriodEnabled[K] = new QCheckBox(Caption("chkDS", "启用"), FLightGroup);
+        FPeriodStart[K] = TimeEdit(FLightGroup);
+        FPeriodEnd[K] = TimeEdit(FLightGroup);
+        FPeriodLevel[K] = LevelEdit(FLightGroup, 15);
+        LightLayout->addWidget(FPeriodEnabled[K], 2 + K, 0);
+        LightLayout->addWidget(FPeriodStart[K], 2 + K, 1);
+        LightLayout->addWidget(FPeriodEnd[K], 2 + K, 2);
+        LightLayout->addWidget(FPeriodLevel[K], 2 + K, 3);
+        connect(FPeriodEnabled[K], &QCheckBox::toggled, this, &TDlgUsbForm::SetTimeEnabled);
+    }
+    FDefaultLabel = new QLabel(Caption("LabelDefault", "默认亮度"), FLightGroup);
+    FDefault = LevelEdit(FLightGroup, 0);
+    LightLayout->addWidget(FDefaultLabel, 6, 0);
+    LightLayout->addWidget(FDefault, 6, 1);
+    FAutoLight = new QRadioButton(Caption("optAutoLight", "自动"), FLightGroup);
+    LightLayout->addWidget(FAutoLight, 7, 0);
+    LightLayout->addWidget(new QLabel(Caption("LabelHint", "使用自动亮度需要搭配亮度传感器"), FLightGroup), 7, 1, 1, 3);
+    FLightNoChange = new QLabel(Caption("LabelLightNoChange", "保持不变"), this);
+    for (QRadioButton* Option : {FManualLight, FTimeBright, FAutoLight})
+        connect(Option, &QRadioButton::toggled, this, &TDlgUsbForm::SetTimeEnabled);
+
+    // Timed on and off.
+    FTimeOnOff = new QCheckBox(Caption("chkTimeOnOff", "定时开关屏："), this);
+    FOnOffGroup = new QGroupBox(this);
+    FOn = TimeEdit(FOnOffGroup);
+    FOff = TimeEdit(FOnOffGroup);
+    auto* OnOffLayout = new QFormLayout(FOnOffGroup);
+    OnOffLayout->addRow(Caption("LabelOn", "开机时间"), FOn);
+    OnOffLayout->addRow(Caption("LabelOff", "关机时间"), FOff);
+    FOnOffNoChange = new QLabel(Caption("LabelOnOffNoChange", "常亮"), this);
+    FOnOffNoChange->setStyleSheet(QStringLiteral("color: red"));
+
+    for (QCheckBox* Box : {FCheckTime, FAlertLight, FTimeOnOff})
+        connect(Box, &QCheckBox::toggled, this, &TDlgUsbForm::UpdateGroups);
+
+    // Outcome and buttons.
+    FRunningBar = new QProgressBar(this);
+    FRunningBar->setRange(0, 0);
+    FRunningBar->setTextVisible(false);
+    FPrompt = new QLabel(this);
+    FPrompt->setObjectName(QStringLiteral("LabelPrompt"));
+    FPrompt->setWordWrap(true);
+    FExport = new QPushButton(Caption("btnExport", "导入U盘"), this);
+    FCancel = new QPushButton(Caption("btnCancel", "取消"), this);
+    FExportToLocal = new QPushButton(Caption("btnExportToLocal", "导入本地盘"), this);
+    FExportToLocal->setVisible(false);
+    connect(FExport, &QPushButton::clicked, this, &TDlgUsbForm::btnExportClick);
+    connect(FCancel, &QPushButton::clicked, this, &TDlgUsbForm::btnCancelClick);
+    connect(FExportToLocal, &QPushButton::clicked, this, &TDlgUsbForm::btnExportToLocalClick);
+    FExport->setAutoDefault(false);
+    FCancel->setAutoDefault(false);
+    FExportToLocal->setAutoDefault(false);
+    // Ctrl+L shows or hides the export into a local folder.
+    auto* ToggleLocal = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(ToggleLocal, &QShortcut::activated, this,
+            [this] { FExportToLocal->setVisible(!FExportToLocal->isVisible()); });
+
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addWidget(FExportToLocal);
+    Buttons->addStretch(1);
+    Buttons->addWidget(FExport);
+    Buttons->addWidget(FCancel);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(DriveForm);
+    Layout->addWidget(FCheckTime);
+    Layout->addWidget(FDateTimeGroup);
+    Layout->addWidget(FDateTimeNoChange);
+    Layout->addWidget(FAlertLight);
+    Layout->addWidget(FLightGroup);
+    Layout->addWidget(FLightNoChange);
+    Layout->addWidget(FTimeOnOff);
+    Layout->addWidget(FOnOffGroup);
+    Layout->addWidget(FOnOffNoChange);
+    Layout->addWidget(FRunningBar);
+    Layout->addWidget(FPrompt);
+    Layout->addLayout(Buttons);
+    Layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FRunningBar->setVisible(false);
+    FPrompt->setVisible(false);
+    UpdateGroups();
+    SetTimeEnabled();
+}
+
+void TDlgUsbForm::SetDriveLister(TDriveLister ALister)
+{
+    FDriveLister = std::move(ALister);
+}
+
+void TDlgUsbForm::SetLedFactory(TLedFactory* AScreen)
+{
+    if (!AScreen)
+        return;
+    FLedFactory = AScreen;
+    const TUsbExportChoices Choices = TUsbExportChoices::LoadFrom(*AScreen->MonitorInfo());
+    FCheckTime->setChecked(Choices.CheckTime);
+    if (Choices.DateTime.isValid()) {
+        FDate->setDate(Choices.DateTime.date());
+        FTime->setTime(Choices.DateTime.time());
+    }
+    FAlertLight->setChecked(Choices.AlertLight);
+    FLight->setValue(Choices.LightValue);
+    FDefault->setValue(Choices.DefaultLevel);
+    FTimeOnOff->setChecked(Choices.TimeOnOff);
+    FOn->setTime(Choices.OnTime.time());
+    FOff->setTime(Choices.OffTime.time());
+    FAutoLight->setChecked(Choices.AutoLight);
+    FTimeBright->setChecked(Choices.TimeBright);
+    for (int K = 0; K < 4; ++K) {
+        FPeriodStart[K]->setTime(Choices.Periods[K].Start);
+        FPeriodEnd[K]->setTime(Choices.Periods[K].End);
+        FPeriodLevel[K]->setValue(Choices.Periods[K].Level);
+        FPeriodEnabled[K]->setChecked(Choices.Periods[K].Enabled);
+    }
+    UpdateGroups();
+    SetTimeEnabled();
+}
+
+TUsbExportChoices TDlgUsbForm::Choices() const
+{
+    TUsbExportChoices Choices;
+    Choices.CheckTime = FCheckTime->isChecked();
+    Choices.ManualTiming = FManualTiming->isChecked();
+    Choices.DateTime = QDateTime(FDate->date(), FTime->time());
+    Choices.AlertLight = FAlertLight->isChecked();
+    Choices.AutoLight = FAutoLight->isChecked();
+    Choices.TimeBright = FTimeBright->isChecked();
+    Choices.LightValue = FLight->value();
+    Choices.DefaultLevel = FDefault->value();
+    for (int K = 0; K < 4; ++K)
+        Choices.Periods[K] = {FPeriodEnabled[K]->isChecked(), FPeriodStart[K]->time(), FPeriodEnd[K]->time(),
+                              FPeriodLevel[K]->value()};
+    Choices.TimeOnOff = FTimeOnOff->isChecked();
+    const QDate Day = FLedFactory ? FLedFactory->MonitorInfo()->DisplayInfo()->AutoOpenScreenTime().date() : QDate();
+    Choices.OnTime = QDateTime(Day.isValid() ? Day : QDate(2000, 1, 1), FOn->time());
+    Choices.OffTime = QDateTime(Day.isValid() ? Day : QDate(2000, 1, 1), FOff->time());
+    return Choices;
+}
+
+void TDlgUsbForm::UpdateGroups()
+{
+    FDateTimeGroup->setVisible(FCheckTime->isChecked());
+    FDateTimeNoChange->setVisible(!FCheckTime->isChecked());
+    FLightGroup->setVisible(FAlertLight->isChecked());
+    FLightNoChange->setVisible(!FAlertLight->isChecked());
+    FOnOffGroup->setVisible(FTimeOnOff->isChecked());
+    FOnOffNoChange->setVisible(!FTimeOnOff->isChecked());
+}
+
+void TDlgUsbForm::SetTimeEnabled()
+{
+    const bool ByTime = FTimeBright->isChecked();
+    for (int K = 0; K < 4; ++K) {
+        FPeriodEnabled[K]->setEnabled(ByTime);
+        if (!ByTime)
+            FPeriodEnabled[K]->setChecked(false);
+        const bool On = ByTime && FPeriodEnabled[K]->isChecked();
+        FPeriodStart[K]->setEnabled(On);
+        FPeriodEnd[K]->setEnabled(On);
+        FPeriodLevel[K]->setEnabled(On);
+    }
+    FDefaultLabel->setEnabled(ByTime);
+    FDefault->setEnabled(ByTime);
+}
+
+void TDlgUsbForm::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        FRunningBar->setVisible(false);
+        FPrompt->setVisible(false);
+        LoadUsbDrives();
+        FDriveWatch->start();
+    }
+}
+
+void TDlgUsbForm::LoadUsbDrives()
+{
+    FDriveList = FDriveLister ? FDriveLister() : QList<TRemovableDrive>();
+    const QString Selected = FDrives->currentText();
+    FDrives->blockSignals(true);
+    FDrives->clear();
+    for (const TRemovableDrive& Drive : FDriveList)
+        FDrives->addItem(QDir::toNativeSeparators(Drive.RootPath));
+    const int Keep = FDrives->findText(Selected);
+    FDrives->setCurrentIndex(Keep >= 0 ? Keep : (FDriveList.isEmpty() ? -1 : 0));
+    FDrives->blockSignals(false);
+    if (FDriveList.isEmpty()) {
+        FFreeSize->clear();
+        FFileSystem->clear();
+        if (FIdle)
+            ShowOutcome(false, Text(QStringLiteral("Messages.NoUsb"), QStringLiteral("未找到U盘，请插入U盘！")));
+    } else {
+        if (FIdle) {
+            FRunningBar->setVisible(false);
+            FPrompt->setVisible(false);
+        }
+        DriveChanged();
+    }
+    FExport->setEnabled(!FDriveList.isEmpty() && FIdle);
+}
+
+void TDlgUsbForm::DriveChanged()
+{
+    const int Index = FDrives->currentIndex();
+    if (Index < 0 || Index >= FDriveList.size())
+        return;
+    FFreeSize->setText(ByteSizeText(FDriveList[Index].FreeBytes));
+    FFileSystem->setText(FDriveList[Index].FileSystem);
+}
+
+void TDlgUsbForm::btnExportClick()
+{
+    const int Index = FDrives->currentIndex();
+    if (!FIdle || Index < 0 || Index >= FDriveList.size())
+        return;
+    const TRemovableDrive& Drive = FDriveList[Index];
+    if (Drive.FileSystem.isEmpty()) {
+        ShowWarningBox(this, Text(QStringLiteral("Messages.ReadUsbFileSystemFail"), QStringLiteral("无法识别U盘的文件系统！")),
+                       windowTitle());
+        return;
+    }
+    if (!TRemovableDrives::IsFatFileSystem(Drive.FileSystem)) {
+        ShowWarningBox(this,
+                       Text(QStringLiteral("Messages.InvalidUsbFileSystemFail"),
+                            QStringLiteral("只能使用FAT或FAT32格式化的U盘！")),
+                       windowTitle());
+        return;
+    }
+    StartExport(Drive.RootPath);
+}
+
+void TDlgUsbForm::btnExportToLocalClick()
+{
+    if (!FIdle || !FFolderChooser)
+        return;
+    const QString Folder =
+        FFolderChooser(this, Text(QStringLiteral("Messages.ExportToLocalCaption"), QStringLiteral("选择保存路径：")));
+    if (Folder.isEmpty())
+        return;
+    StartExport(Folder);
+}
+
+void TDlgUsbForm::btnCancelClick()
+{
+    if (FIdle) {
+        reject();
+        return;
+    }
+    if (FWorker)
+        FWorker->Cancel();
+}
+
+void TDlgUsbForm::StartExport(const QString& AFolder)
+{
+    if (!FLedFactory)
+        return;
+    TMonitorInfo& Monitor = *FLedFactory->MonitorInfo();
+    TScreenFileSet Files;
+    try {
+        // The scan set's record is taken again from the list, then the
+        // parameters are re-derived as the screen-parameter dialog would.
+        const int ScanSet = Monitor.ScanSetIndex();
+        Monitor.SetScanSetIndex(-1);
+        Monitor.SetScanSetIndex(ScanSet);
+        TScreenSender::ApplyDerivedParameters(Monitor, TMonitorSettingRules::DeriveHidden(Monitor));
+        Choices().ApplyTo(Monitor, QDateTime::currentDateTime());
+
+        QString Overlap;
+        if (!FLedFactory->ValidateRegions(Overlap)) {
+            ShowOutcome(false, Overlap);
+            return;
+        }
+        ShowRunning(Text(QStringLiteral("Messages.ExportToUsbRunning"), QStringLiteral("正在生成，请稍后...")));
+        Files = TScreenFileSet::ForUsbDisk(*FLedFactory);
+    } catch (const std::exception& Error) {
+        ShowOutcome(false, Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
+                               QLatin1Char(' ') + QString::fromUtf8(Error.what()));
+        return;
+    }
+    FIdle = false;
+    FExport->setEnabled(false);
+    FExportToLocal->setEnabled(false);
+    auto* Worker = new TExportFilesThread(AFolder, std::move(Files));
+    FWorker.reset(Worker);
+    connect(Worker, &TExportFilesThread::Completed, this, [this, Worker](int Code, const QString& Message) {
+        if (FWorker.get() != Worker)
+            return;
+        Worker->wait();
+        FWorker.reset();
+        ExportDone(Code, Message);
+    });
+    Worker->start();
+}
+
+void TDlgUsbForm::ExportDone(int ACode, const QString& AMessage)
+{
+    FIdle = true;
+    FLastCode = ACode;
+    ShowOutcome(ACode == TExportFilesThread::Written, AMessage);
+    FExport->setEnabled(!FDriveList.isEmpty());
+    FExportToLocal->setEnabled(true);
+    Q_EMIT ExportFinished(ACode);
+}
+
+void TDlgUsbForm::ShowRunning(const QString& AText)
+{
+    FRunningBar->setVisible(true);
+    FPrompt->setStyleSheet(QString());
+    FPrompt->setText(AText);
+    FPrompt->setVisible(true);
+}
+
+void TDlgUsbForm::ShowOutcome(bool ASuccess, const QString& AText)
+{
+    FRunningBar->setVisible(false);
+    FPrompt->setStyleSheet(ASuccess ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+    FPrompt->setText(AText);
+    FPrompt->setVisible(true);
+}
+
+QString TDlgUsbForm::PromptText() const
+{
+    return FPrompt->text();
+}
+
+void TDlgUsbForm::done(int Result)
+{
+    // Closing while the worker writes cancels it and waits for its end.
+    if (FWorker) {
+        FWorker->Cancel();
+        FWorker->wait();
+        FWorker.reset();
+        FIdle = true;
+    }
+    FDriveWatch->stop();
+    QDialog::done(Result);
+}

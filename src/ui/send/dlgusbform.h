@@ -1,0 +1,137 @@
+// The USB-export dialog: the user picks a removable disk (the list follows
+// plugging and unplugging) or, after Ctrl+L, a local folder, chooses whether
+// the card's clock, brightness and timed on/off are to be set or kept, and
+// exports the screen's card files there. The files are built on the
+// user-interface thread (after the screen's parameters were re-derived and
+// the choices stored) and written by a worker (TExportFilesThread); the
+// dialog shows running, success or failure. Closing it while the worker runs
+// cancels the worker and waits for it.
+#pragma once
+
+#include "card/send/usbexportchoices.h"
+#include "common/removabledrives.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimeEdit;
+class QTimer;
+class TExportFilesThread;
+class TLedFactory;
+
+class TDlgUsbForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The removable disks offered (tests give their own list).
+    using TDriveLister = std::function<QList<TRemovableDrive>()>;
+    // Asks for the local folder; empty for none.
+    using TFolderChooser = std::function<QString(QWidget* AParent, const QString& ACaption)>;
+
+    explicit TDlgUsbForm(QWidget* Parent = nullptr);
+    ~TDlgUsbForm() override;
+
+    // Loads the form from AScreen (not owned; it must outlive the dialog). Nothing for null.
+    void SetLedFactory(TLedFactory* AScreen);
+    void SetDriveLister(TDriveLister ALister);
+    void SetFolderChooser(TFolderChooser AChooser) { FFolderChooser = std::move(AChooser); }
+
+    // Refills the disk list (also done on showing and whenever the mounted
+    // disks change).
+    void LoadUsbDrives();
+    void btnExportClick();
+    void btnExportToLocalClick();
+    void btnCancelClick();
+
+    // The choices the form shows now.
+    TUsbExportChoices Choices() const;
+    bool Idle() const { return FIdle; }
+    // The last outcome shown (0 written, 1 failed, 2 cancelled; -1 none yet)
+    // and its text.
+    int LastCode() const { return FLastCode; }
+    QString PromptText() const;
+
+    QComboBox* cmbUsbDrivers() const { return FDrives; }
+    QPushButton* btnExport() const { return FExport; }
+    QPushButton* btnExportToLocal() const { return FExportToLocal; }
+    QCheckBox* chkCheckTime() const { return FCheckTime; }
+    QCheckBox* chkAlertLight() const { return FAlertLight; }
+    QCheckBox* chkTimeOnOff() const { return FTimeOnOff; }
+
+    void done(int Result) override;
+
+Q_SIGNALS:
+    // The worker reported; the outcome is shown.
+    void ExportFinished(int Code);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void BuildForm();
+    void DriveChanged();
+    void SetTimeEnabled();
+    void UpdateGroups();
+    // Re-derives the screen's parameters, stores the choices, builds the
+    // files and starts the worker writing them into AFolder.
+    void StartExport(const QString& AFolder);
+    void ExportDone(int ACode, const QString& AMessage);
+    void ShowRunning(const QString& AText);
+    void ShowOutcome(bool ASuccess, const QString& AText);
+    QString Text(const QString& Key, const QString& Default) const;
+
+    TLedFactory* FLedFactory = nullptr;
+    std::unique_ptr<TExportFilesThread> FWorker;
+    bool FIdle = true;
+    bool FShown = false;
+    int FLastCode = -1;
+    TDriveLister FDriveLister;
+    TFolderChooser FFolderChooser;
+    QList<TRemovableDrive> FDriveList;
+    QTimer* FDriveWatch = nullptr;
+
+    QComboBox* FDrives = nullptr;
+    QLabel* FFreeSize = nullptr;
+    QLabel* FFileSystem = nullptr;
+    QCheckBox* FCheckTime = nullptr;
+    QGroupBox* FDateTimeGroup = nullptr;
+    QLabel* FDateTimeNoChange = nullptr;
+    QRadioButton* FManualTiming = nullptr;
+    QRadioButton* FAutoTiming = nullptr;
+    QDateEdit* FDate = nullptr;
+    QTimeEdit* FTime = nullptr;
+    QCheckBox* FAlertLight = nullptr;
+    QGroupBox* FLightGroup = nullptr;
+    QLabel* FLightNoChange = nullptr;
+    QRadioButton* FManualLight = nullptr;
+    QSpinBox* FLight = nullptr;
+    QRadioButton* FTimeBright = nullptr;
+    QCheckBox* FPeriodEnabled[4] = {};
+    QTimeEdit* FPeriodStart[4] = {};
+    QTimeEdit* FPeriodEnd[4] = {};
+    QSpinBox* FPeriodLevel[4] = {};
+    QLabel* FDefaultLabel = nullptr;
+    QSpinBox* FDefault = nullptr;
+    QRadioButton* FAutoLight = nullptr;
+    QCheckBox* FTimeOnOff = nullptr;
+    QGroupBox* FOnOffGroup = nullptr;
+    QLabel* FOnOffNoChange = nullptr;
+    QTimeEdit* FOn = nullptr;
+    QTimeEdit* FOff = nullptr;
+    QProgressBar* FRunningBar = nullptr;
+    QLabel* FPrompt = nullptr;
+    QPushButton* FExport = nullptr;
+    QPushButton* FCancel = nullptr;
+    QPushButton* FExportToLocal = nullptr;
+};

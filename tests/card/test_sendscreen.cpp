@@ -1,0 +1,453 @@
+// Sending a screen to the tests' own card over loopback UDP, and writing a
+// screen's files for a USB disk: the order of the requests, the capacity
+// check, the files of an export and what an export leaves alone.
+#include "card/send/exportfilesthread.h"
+#include "card/send/screenfileset.h"
+#include "card/send/screensender.h"
+#include "card/send/sendprogress.h"
+#include "card/send/usbexportchoices.h"
+#include "cardpeer.h"
+#include "ptycardpeer.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regionlist.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/displayinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/monitorsettingrules.h"
+#include "model/screen/cardmodelfilewriter.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "common/systemconfighandler.h"
+#include "support/tempappfolder.h"
+#include "model/screen/networkparameterinfo.h"
+#include "model/screen/serialportparameterinfo.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using CardFrames::Reply;
+using CardFrames::TRequest;
+
+// A screen of 128 x 32 dots with one program holding one clock, reached over
+// UDP at 127.0.0.1:APort; the card model "M4S" as the card reports it.
+struct TSendScreen
+{
+    TLedFactory Screen;
+    TMonitorInfo& Monitor;
+
+    explicit TSendScreen(quint16 APort) : Monitor(*Screen.MonitorInfo())
+    {
+        Monitor.SetWidth(128);
+        Monitor.SetHeight(32);
+        TControlCardInfo Card;
+        Card.SetModel(QStringLiteral("M4S"));
+        Monitor.SetControlCardInfo(Card);
+        TCommunicationParameter* Link = Monitor.CommunicationParameter();
+        Link->SetProtocolType(TProtocolType::Udp);
+        Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+        Link->NetWorkParameterInfo()->SetPort(APort);
+        Link->SetDelay(1);
+        auto* Program = new TProgramInfo(nullptr, 128, 32);
+        Screen.Programs()->Add(Program);
+        TRegionBaseInfo Base;
+        Base.SetWidth(64);
+        Base.SetHeight(16);
+        Program->Regions()->Add(new TClockRegionInfo(nullptr, &Base, 128, 32));
+    }
+};
+
+// A card that names itself "M4S" with ACapacity bytes free and acknowledges
+// everything else.
+TPeerHandler Card(qint64 ACapacity)
+{
+    return [ACapacity](const TRequest& Request) -> std::vector<TPeerAnswer> {
+        if (Request.Code == 54)
+            return {{Reply(5054, "PM4S,V2.1,D" + QByteArray::number(ACapacity) + ",W128,H32,")}};
+        return AcknowledgeAll(Request);
+    };
+}
+
+// Runs a send to its end; true when it failed.
+bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr)
+{
+    TScreenSender Sender(AScreen);
+    Sender.SetMillisecondsPerSecond(100);
+    QEventLoop Loop;
+    bool Failed = true;
+    QObject::connect(&Sender, &TScreenSender::Finished, &Loop, [&](bool AFailed) {
+        Failed = AFailed;
+        Loop.quit();
+    });
+    if (AStatus)
+        QObject::connect(&Sender, &TScreenSender::Status, &Loop, [AStatus](const QString& Text) { *AStatus << Text; });
+    QTimer::singleShot(30000, &Loop, &QEventLoop::quit);
+    Sender.Start();
+    Loop.exec();
+    EXPECT_FALSE(Sender.Running());
+    return Failed;
+}
+
+// Each request as its code, a file packet as its code and file name;
+// repeated packets of one file appear once.
+QStringList Trace(const std::vector<TRequest>& ARequests)
+{
+    QStringList Result;
+    for (const TRequest& Request : ARequests) {
+        QString Entry = QString::number(Request.Code);
+        if (Request.Code == 0 || Request.Code == 4 || Request.Code == 10)
+            Entry += QLatin1Char(' ') + QString::fromLatin1(Request.Body.left(16).constData());
+        else if (Request.Code == 50)
+            Entry += QLatin1Char(' ') + QString::fromLatin1(Request.Body.left(2));
+        if (Result.isEmpty() || Result.last() != Entry)
+            Result << Entry;
+    }
+    return Result;
+}
+
+// Runs AWriter to its end: its code and message.
+std::pair<int, QString> RunWriter(TExportFilesThread& AWriter)
+{
+    QEventLoop Loop;
+    std::pair<int, QString> Result{-1, QString()};
+    QObject::connect(&AWriter, &TExportFilesThread::Completed, &Loop, [&](int Code, const QString& Message) {
+        Result = {Code, Message};
+        Loop.quit();
+    });
+    QTimer::singleShot(10000, &Loop, &QEventLoop::quit);
+    AWriter.start();
+    Loop.exec();
+    return Result;
+}
+
+qint64 ContentSize(TLedFactory& AScreen)
+{
+    return TScreenFileSet::ForCard(AScreen).ContentSize;
+}
+
+} // namespace
+
+TEST(SendScreen, RequestsFollowTheSendOrder)
+{
+    UdpCardPeer Peer(Card(1 << 20));
+    TSendScreen S(Peer.Port());
+    QStringList Status;
+    ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+
+    const QStringList Got = Trace(Peer.Requests());
+    // Query, parameter file, display control, clock, then the upload: screen
+    // off, clear, the catalogue first among the content files, save, screen on.
+    ASSERT_GE(Got.size(), 9) << Got.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Got[0], QStringLiteral("54"));
+    EXPECT_EQ(Got[1], QStringLiteral("0 ALL.SCF"));
+    EXPECT_EQ(Got[2], QStringLiteral("10 ALL.DCF"));
+    EXPECT_TRUE(Got[3].startsWith(QStringLiteral("50"))) << Got[3].toStdString();
+    const qsizetype Off = Got.indexOf(QStringLiteral("50 S0"));
+    ASSERT_GT(Off, 3);
+    EXPECT_EQ(Got[Off + 1], QStringLiteral("20"));
+    EXPECT_EQ(Got[Off + 2], QStringLiteral("4 ALL.ccf"));
+    EXPECT_EQ(Got[Got.size() - 2], QStringLiteral("21"));
+    EXPECT_EQ(Got.last(), QStringLiteral("50 S1"));
+    // The card's answer and the time sent stay with the screen.
+    EXPECT_EQ(S.Monitor.ControlCardInfo()->Capacity(), 1 << 20);
+    EXPECT_TRUE(S.Monitor.DisplayInfo()->Timing().isValid());
+    EXPECT_EQ(Status.last(), QStringLiteral("发送成功。"));
+}
+
+TEST(SendScreen, SerialLinkCarriesTheSameSequence)
+{
+    PtyCardPeer Peer(Card(1 << 20));
+    ASSERT_FALSE(Peer.Device().isEmpty());
+    TSendScreen S(0);
+    TCommunicationParameter* Link = S.Monitor.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Peer.Device());
+    Link->SerialPortParameterInfo()->SetBaudRate(115200);
+    QStringList Status;
+    ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+    const QStringList Got = Trace(Peer.Requests());
+    ASSERT_GE(Got.size(), 9);
+    EXPECT_EQ(Got.mid(0, 3), (QStringList{QStringLiteral("54"), QStringLiteral("0 ALL.SCF"), QStringLiteral("10 ALL.DCF")}));
+    EXPECT_EQ(Got.last(), QStringLiteral("50 S1"));
+}
+
+TEST(SendScreen, ContentMustFitTheCardsCapacity)
+{
+    qint64 Size = 0;
+    {
+        TSendScreen Probe(1);
+        Size = ContentSize(Probe.Screen);
+    }
+    ASSERT_GT(Size, 0);
+    for (const qint64 Capacity : {Size, Size - 1}) {
+        UdpCardPeer Peer(Card(Capacity));
+        TSendScreen S(Peer.Port());
+        QStringList Status;
+        const bool Failed = Send(S.Screen, &Status);
+        const QStringList Got = Trace(Peer.Requests());
+        const bool ContentSent = Got.contains(QStringLiteral("20")) || Got.contains(QStringLiteral("4 ALL.ccf"));
+        EXPECT_EQ(Failed, Capacity < Size) << Capacity;
+        EXPECT_EQ(ContentSent, Capacity >= Size) << Capacity;
+        if (Capacity < Size) {
+            EXPECT_EQ(Status.last(), QStringLiteral("发送失败，发送的内容大小超出卡得剩余容量。"));
+            EXPECT_TRUE(Got.contains(QStringLiteral("0 ALL.SCF"))); // the parameters went before the check
+        }
+    }
+}
+
+TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
+{
+    TSendScreen S(1); // nobody answers on port 1
+    QStringList Status;
+    EXPECT_TRUE(Send(S.Screen, &Status));
+    EXPECT_EQ(Status.last(), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
+
+    // Cancelling a running send reports its end at once.
+    TScreenSender Sender(S.Screen);
+    std::vector<bool> Finished;
+    QObject::connect(&Sender, &TScreenSender::Finished, [&](bool Failed) { Finished.push_back(Failed); });
+    Sender.Start();
+    Sender.Cancel();
+    EXPECT_EQ(Finished, std::vector<bool>{true});
+    EXPECT_FALSE(Sender.Running());
+}
+
+TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
+{
+    TTempAppFolder Folder(true);
+    const QString Config = GSystemConfigHandler()->GetConfigFolder();
+    ASSERT_TRUE(QDir().mkpath(Config));
+    const auto Model = [](const char* AName, int AMaxWidth) {
+        TCardModelInfo Info;
+        Info.Name = QString::fromLatin1(AName);
+        Info.ColorCount = 1;
+        Info.MaxWidth = AMaxWidth;
+        Info.MaxHeight = 256;
+        Info.MaxArea = AMaxWidth * 256;
+        Info.CapacityKB = 1024;
+        Info.MaxProgramCount = 8;
+        Info.MaxRegionCount = 8;
+        return Info;
+    };
+    TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(), {Model("M4S", 2048), Model("M8", 4096)});
+    TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+
+    UdpCardPeer Peer([](const TRequest& Request) -> std::vector<TPeerAnswer> {
+        if (Request.Code == 54)
+            return {{Reply(5054, "PM8,V2.1,D1048576,W128,H32,")}};
+        return AcknowledgeAll(Request);
+    });
+    TSendScreen S(Peer.Port());
+    S.Monitor.SetDotFrequencyAuto(false);
+    S.Monitor.SetDotFrequency(23);
+    QStringList Status;
+    EXPECT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+    const TControlCardInfo& Card = *S.Monitor.ControlCardInfo();
+    EXPECT_EQ(Card.Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Card.Capacity(), 1048576); // the card's answer, not the table's
+    // The screen holds what the rules make of it for the new model.
+    const TMonitorSettingValues Derived = TMonitorSettingRules::DeriveHidden(S.Monitor);
+    EXPECT_EQ(Derived.CardModel, QStringLiteral("M8"));
+    EXPECT_EQ(S.Monitor.Width(), Derived.Width);
+    EXPECT_EQ(S.Monitor.DotFrequencyAuto(), Derived.DotFrequencyAuto);
+    EXPECT_EQ(S.Monitor.DotFrequency(), Derived.DotFrequency);
+    TCardModelInfoHandler::SetGlobal(nullptr);
+}
+
+TEST(SendScreen, ScanFilesNeedCardVersionThree)
+{
+    const struct
+    {
+        bool ScanFile;
+        const char* Version;
+        const char* Failure; // start of the failure text; null: passes
+    } Cases[] = {{true, "2.9", "当前产品版本过低"}, {true, "3", nullptr},    {true, "3.0", nullptr},
+                 {true, "", nullptr},              {false, "2.9", nullptr}, {true, "V3", "发送失败"}};
+    for (const auto& Case : Cases) {
+        const QString Failure = TScreenSender::CheckScanFileVersion(Case.ScanFile, QString::fromLatin1(Case.Version));
+        if (Case.Failure)
+            EXPECT_TRUE(Failure.startsWith(QString::fromUtf8(Case.Failure))) << Case.Version;
+        else
+            EXPECT_TRUE(Failure.isEmpty()) << Case.Version;
+    }
+}
+
+TEST(SendScreen, DerivedParametersKeepTheCardsAnswer)
+{
+    TMonitorInfo Screen;
+    TControlCardInfo Answer;
+    Answer.SetModel(QStringLiteral("M8"));
+    Answer.SetCapacity(123456);
+    Answer.SetVersion(QStringLiteral("4.1"));
+    Screen.SetControlCardInfo(Answer);
+    TMonitorSettingValues Values;
+    Values.Width = 256;
+    Values.Height = 48;
+    Values.ColorMode = 1;
+    Values.ColorGrayed = 0;
+    Values.CardModel = QStringLiteral("M8");
+    Values.ColorCount = 2;
+    Values.ScanSetIndex = -1;
+    Values.Threshold = 40;
+    Values.DotFrequency = 5;
+    Values.DotFrequencyAuto = false;
+    TScreenSender::ApplyDerivedParameters(Screen, Values);
+    EXPECT_EQ(Screen.Width(), 256);
+    EXPECT_EQ(Screen.Height(), 48);
+    EXPECT_EQ(Screen.ColorMode(), 1);
+    EXPECT_EQ(Screen.Threshold(), 40);
+    EXPECT_EQ(Screen.DotFrequency(), 5);
+    EXPECT_FALSE(Screen.DotFrequencyAuto());
+    const TControlCardInfo& Card = *Screen.ControlCardInfo();
+    EXPECT_EQ(Card.Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Card.ColorCount(), 2);
+    EXPECT_EQ(Card.Capacity(), 123456); // what the card said, not the table
+    EXPECT_EQ(Card.Version(), QStringLiteral("4.1"));
+}
+
+TEST(ExportFiles, WritesItsFilesAndLeavesOtherFilesAlone)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const auto Put = [&](const QString& Name, const QByteArray& Bytes) {
+        QFile File(Folder.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+    };
+    Put(QStringLiteral("All.docx"), "a document");
+    Put(QStringLiteral("all.SEF"), "stale");
+    Put(QStringLiteral("ALL.RCX"), "stale");
+
+    for (const bool WithSef : {true, false}) {
+        TScreenFileSet Files;
+        Files.Scf = "scf";
+        Files.Sef = WithSef ? QByteArray("sef") : QByteArray();
+        Files.Rcf = "big";
+        Files.Rcx = "little";
+        Files.Dcf = "dcf";
+        TExportFilesThread Writer(Dir.path(), Files);
+        EXPECT_EQ(RunWriter(Writer).first, int(TExportFilesThread::Written));
+
+        QStringList Expected{QStringLiteral("ALL.dcf"), QStringLiteral("ALL.dcx"), QStringLiteral("ALL.rcf"),
+                             QStringLiteral("ALL.rcx"), QStringLiteral("ALL.scf"), QStringLiteral("ALL.scx"),
+                             QStringLiteral("All.docx")};
+        if (WithSef)
+            Expected << QStringLiteral("ALL.sef") << QStringLiteral("ALL.sex");
+        Expected.sort();
+        QStringList Present = Folder.entryList(QDir::Files);
+        Present.sort();
+        EXPECT_EQ(Present, Expected) << WithSef;
+        const auto Read = [&](const QString& Name) {
+            QFile File(Folder.filePath(Name));
+            return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+        };
+        EXPECT_EQ(Read(QStringLiteral("All.docx")), "a document");
+        EXPECT_EQ(Read(QStringLiteral("ALL.scx")), "scf");
+        EXPECT_EQ(Read(QStringLiteral("ALL.rcx")), "little");
+        EXPECT_EQ(Read(QStringLiteral("ALL.dcx")), "dcf");
+    }
+}
+
+TEST(ExportFiles, AFileThatCannotBeWrittenFailsTheExport)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    ASSERT_TRUE(Folder.mkdir(QStringLiteral("ALL.rcx"))); // a folder where a file must go
+    TScreenFileSet Files;
+    Files.Scf = "scf";
+    Files.Rcf = "big";
+    Files.Rcx = "little";
+    Files.Dcf = "dcf";
+    struct TCase
+    {
+        QString Folder;
+        QString Message;
+    } Cases[] = {{Dir.path(), QStringLiteral("导入U盘失败。")},
+                 {Dir.filePath(QStringLiteral("gone")), QStringLiteral("未找到U盘，请插入U盘。")}};
+    for (const TCase& Case : Cases) {
+        TExportFilesThread Writer(Case.Folder, Files);
+        const auto [Code, Message] = RunWriter(Writer);
+        EXPECT_EQ(Code, int(TExportFilesThread::Failed));
+        EXPECT_TRUE(Message.startsWith(Case.Message)) << Message.toStdString();
+    }
+    // Nothing of the failed set is left behind.
+    EXPECT_EQ(Folder.entryList(QDir::Files), QStringList());
+}
+
+TEST(UsbExportChoices, StoredIntoTheScreen)
+{
+    TMonitorInfo Screen;
+    const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
+
+    TUsbExportChoices Keep;
+    Keep.ApplyTo(Screen, Now);
+    EXPECT_EQ(Screen.OcStatus(), 0);
+    EXPECT_EQ(Screen.TimingStatus(), 0);
+    EXPECT_EQ(Screen.BrightnessStatus(), 0);
+    EXPECT_EQ(Screen.DisplayInfo()->AutoCloseScreenTime(), QDateTime(QDate(2000, 1, 1), QTime(3, 0, 0)));
+    EXPECT_EQ(Screen.DisplayInfo()->AutoOpenScreenTime(), QDateTime(QDate(2000, 1, 1), QTime(3, 0, 1)));
+
+    TUsbExportChoices Set;
+    Set.CheckTime = true;
+    Set.AlertLight = true;
+    Set.AutoLight = true;
+    Set.TimeBright = true;
+    Set.Periods[2] = {true, QTime(8, 30, 0), QTime(18, 0, 5), 9};
+    Set.DefaultLevel = 4;
+    Set.TimeOnOff = true;
+    Set.OnTime = QDateTime(QDate(2000, 1, 1), QTime(7, 0));
+    Set.OffTime = QDateTime(QDate(2000, 1, 1), QTime(23, 0));
+    Set.ApplyTo(Screen, Now);
+    const TDisplayInfo& Display = *Screen.DisplayInfo();
+    EXPECT_EQ(Screen.TimingStatus(), 2);
+    EXPECT_EQ(Display.Timing(), Now); // not manual: the time of the export
+    EXPECT_EQ(Screen.BrightnessStatus(), 2);
+    EXPECT_FALSE(Display.AutoBright()); // a period wins over the sensor
+    EXPECT_EQ(Display.TimeBrightEnable(), 1);
+    EXPECT_EQ(Display.TimeBright().Flags, 0x4);
+    EXPECT_EQ(Display.TimeBright().DefaultBright, 4);
+    EXPECT_EQ(Display.TimeBright().Periods[2].Bright, 9);
+    EXPECT_EQ(Display.TimeBright().Periods[2].EndSecond, 5);
+    EXPECT_EQ(Screen.OcStatus(), 2);
+    EXPECT_EQ(Display.AutoOpenScreenTime().time(), QTime(7, 0));
+
+    // Loading the screen back gives the same choices.
+    const TUsbExportChoices Loaded = TUsbExportChoices::LoadFrom(Screen);
+    EXPECT_TRUE(Loaded.CheckTime && Loaded.AlertLight && Loaded.TimeBright && Loaded.TimeOnOff);
+    EXPECT_EQ(Loaded.EnableBits(), 0x4);
+    EXPECT_EQ(Loaded.Periods[2].Start, QTime(8, 30, 0));
+}
+
+TEST(SendProgress, PercentAndTimeLeftFromTheMeasuredRate)
+{
+    // Packets of 100 bytes; the rate is what was acknowledged over the time
+    // since the upload began.
+    TSendProgress Progress(57600 / 8);
+    const struct
+    {
+        int Done, Count, Left;
+        qint64 Ms;
+        int Percent, Seconds;
+    } Steps[] = {
+        {1, 4, 14400, 100, 25, 2},  // nothing measured yet: 14400 bytes at 57600 baud
+        {2, 4, 14300, 200, 50, 28}, // 100 bytes in 200 ms: 500 bytes/s
+        {3, 4, 14200, 300, 75, 21},
+        {4, 4, 14100, 400, 100, 18},
+        {1, 2, 5000, 500, 50, 8},   // the next file: the rate carries over
+        {3, 2, 0, 600, 0, 0},       // beyond the file's packets shows 0
+    };
+    for (const auto& Step : Steps) {
+        Progress.Update(Step.Done, Step.Count, Step.Left, Step.Ms);
+        EXPECT_EQ(Progress.Percent(), Step.Percent) << Step.Done << "/" << Step.Count;
+        EXPECT_EQ(Progress.SecondsLeft(), Step.Seconds) << Step.Done << "/" << Step.Count;
+    }
+}

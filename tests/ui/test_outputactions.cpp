@@ -1,0 +1,251 @@
+// The main window's send, batch send and USB export driven offscreen against
+// cards of the tests' own over loopback UDP.
+#include "card/cardpeer.h"
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
+#include "model/storage/dm.h"
+#include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
+#include "ui/insertcontroller.h"
+#include "ui/mainform.h"
+#include "ui/outputcontroller.h"
+#include "ui/send/dlgsend.h"
+#include "ui/send/dlgusbform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using CardFrames::Reply;
+using CardFrames::TRequest;
+
+std::vector<TPeerAnswer> GoodCard(const TRequest& Request)
+{
+    if (Request.Code == 54)
+        return {{Reply(5054, "PM4S,V2.1,D4000000,W512,H64,")}};
+    return AcknowledgeAll(Request);
+}
+
+QString Message(const char* AKey, const char* ADefault)
+{
+    return GLanguageHandler()->GetMessage(QString::fromLatin1(AKey), QString::fromUtf8(ADefault));
+}
+
+std::vector<TPeerAnswer> SilentCard(const TRequest&)
+{
+    return {};
+}
+
+class OutputActionsTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        MessageBoxes::Install(FBoxes);
+        FBoxes->SetAnswer(idYes);
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S", 3, 8)});
+        FForm = std::make_unique<TMainForm>();
+        ASSERT_TRUE(FForm->FormCreate());
+        FForm->show();
+        FForm->Output().SetMillisecondsPerSecond(100);
+        FForm->Output().SetDialogRunner([this](QDialog& ADialog) {
+            ++FDialogs;
+            if (FRunDialog)
+                FRunDialog(ADialog);
+            return ADialog.exec();
+        });
+    }
+
+    void TearDown() override
+    {
+        FForm.reset();
+        dm().OpenDatabase(QString());
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    static void UseUdp(TLedFactory& AScreen, quint16 APort)
+    {
+        TCommunicationParameter* Link = AScreen.MonitorInfo()->CommunicationParameter();
+        Link->SetProtocolType(TProtocolType::Udp);
+        Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+        Link->NetWorkParameterInfo()->SetPort(APort);
+        Link->SetDelay(1);
+    }
+
+    TTempAppFolder FFolder{true};
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    std::unique_ptr<TMainForm> FForm;
+    int FDialogs = 0;
+    std::function<void(QDialog&)> FRunDialog;
+};
+
+} // namespace
+
+TEST_F(OutputActionsTest, SendShowsProgressAndClosesAfterSuccess)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+
+    // While the screen previews, the command does nothing.
+    ASSERT_TRUE(Screen->SetPreview(true));
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_EQ(FDialogs, 0);
+    Screen->SetPreview(false);
+
+    int Highest = -1;
+    QString Log;
+    QString Progress;
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        QObject::connect(Dialog.ProgressBar1(), &QProgressBar::valueChanged, &Dialog, [&](int Value) {
+            Highest = std::max(Highest, Value);
+            Progress = Dialog.LabelProgress()->text();
+        });
+        QObject::connect(&Dialog, &QDialog::finished, &Dialog, [&] { Log = Dialog.MemoStatus()->toPlainText(); });
+    };
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_EQ(FDialogs, 1);
+    EXPECT_EQ(Highest, 100);
+    EXPECT_EQ(Progress, Message("Comm.ProgressPrompt", "进度比例：") + QStringLiteral("100%"));
+    EXPECT_TRUE(Log.endsWith(Message("Comm.SendDataFileSuccess", "发送成功。"))) << Log.toStdString();
+    EXPECT_TRUE(Card.Count() > 5);
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+}
+
+TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailed)
+{
+    UdpCardPeer Good(GoodCard);
+    UdpCardPeer Silent(SilentCard);
+    FForm->Insert().AddScreen(true, false, false);
+    FForm->Insert().AddScreen(true, false, false);
+    TLedFactoryList& Screens = FForm->Screens();
+    ASSERT_EQ(Screens.Count(), 3);
+    UseUdp(*Screens.GetItem(0), Good.Port());
+    UseUdp(*Screens.GetItem(1), Silent.Port());
+    UseUdp(*Screens.GetItem(2), Good.Port());
+
+    FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
+    EXPECT_EQ(FDialogs, 3);
+    const QString Second = Screens.GetItem(1)->MonitorInfo()->Name();
+    EXPECT_EQ(FForm->Output().BatchFailures(), QStringList{Second});
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests()[0].Text,
+              GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"),
+                                          QStringLiteral("以下屏幕发送失败：")) +
+                  QLatin1Char('\n') + Second);
+    // Both good screens reached the card's content upload.
+    int Saves = 0;
+    for (const TRequest& Request : Good.Requests())
+        Saves += Request.Code == 21;
+    EXPECT_EQ(Saves, 2);
+}
+
+TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
+{
+    // The screen uses a scan-file pair, so its extension file goes along.
+    const QString ScanFolder = GSystemConfigHandler()->GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(ScanFolder));
+    QByteArray ScanScf(78, '\0');
+    ScanScf[30] = 16; // rows
+    ScanScf[31] = 4;  // scan type
+    ScanScf[34] = 1;  // one colour
+    const auto Write = [](const QString& APath, const QByteArray& ABytes) {
+        QFile File(APath);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(ABytes);
+    };
+    Write(ScanFolder + QStringLiteral("Module.SCF"), ScanScf);
+    Write(ScanFolder + QStringLiteral("Module.SEF"), QByteArray(600, '\x11'));
+    GSystemConfigHandler()->LoadScanFiles();
+    const int ScanIndex = GSystemConfigHandler()->GetScanFileStart();
+    ASSERT_GE(ScanIndex, 0) << GSystemConfigHandler()->GetScanFileProblems().join(u'\n').toStdString();
+    FForm->CurrentScreen()->MonitorInfo()->SetScanSetIndex(ScanIndex);
+
+    QTemporaryDir Target;
+    {
+        QFile Other(QDir(Target.path()).filePath(QStringLiteral("All.docx")));
+        ASSERT_TRUE(Other.open(QIODevice::WriteOnly));
+        Other.write("keep me");
+    }
+    int Code = -1;
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
+        Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
+        Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
+        QTimer::singleShot(0, &Dialog, [&Dialog, &Code] {
+            EXPECT_FALSE(Dialog.btnExport()->isEnabled()); // no disk plugged in
+            QEventLoop Loop;
+            QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, [&](int ACode) {
+                Code = ACode;
+                Loop.quit();
+            });
+            QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+            Dialog.btnExportToLocalClick();
+            Loop.exec();
+            Dialog.btnCancelClick(); // idle again: closes
+        });
+    };
+    FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
+    EXPECT_EQ(Code, 0);
+    QStringList Files = QDir(Target.path()).entryList(QDir::Files);
+    Files.sort();
+    EXPECT_EQ(FForm->CurrentScreen()->MonitorInfo()->ScanSetIndex(), ScanIndex);
+    EXPECT_EQ(Files, (QStringList{QStringLiteral("ALL.dcf"), QStringLiteral("ALL.dcx"), QStringLiteral("ALL.rcf"),
+                                  QStringLiteral("ALL.rcx"), QStringLiteral("ALL.scf"), QStringLiteral("ALL.scx"),
+                                  QStringLiteral("ALL.sef"), QStringLiteral("ALL.sex"), QStringLiteral("All.docx")}));
+    QFile Other(QDir(Target.path()).filePath(QStringLiteral("All.docx")));
+    ASSERT_TRUE(Other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Other.readAll(), "keep me");
+}
+
+TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
+{
+    UdpCardPeer Silent(SilentCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Silent.Port());
+    FForm->Output().SetMillisecondsPerSecond(1000); // the card would be waited for 4 s
+    bool Failed = false;
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        QTimer::singleShot(100, &Dialog, [&Dialog, &Failed] {
+            EXPECT_TRUE(Dialog.Running());
+            Dialog.reject();
+            EXPECT_FALSE(Dialog.Running());
+            Failed = Dialog.Failed();
+        });
+    };
+    QElapsedTimer Clock;
+    Clock.start();
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_LT(Clock.elapsed(), 3000);
+    EXPECT_TRUE(Failed);
+    // Nothing reaches the freed dialog afterwards.
+    QEventLoop Settle;
+    QTimer::singleShot(300, &Settle, &QEventLoop::quit);
+    Settle.exec();
+}
