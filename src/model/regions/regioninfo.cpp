@@ -217,6 +217,43 @@ void TRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
     FFlashBorder->SetChangeTarget(FChangeTarget);
 }
 
+TRegionInfo::TEventHandlers& TRegionInfo::EventHandlers()
+{
+    if (!FEventHandlers)
+        FEventHandlers = std::make_unique<TEventHandlers>();
+    return *FEventHandlers;
+}
+
+void TRegionInfo::SetOnSelect(const TSelectEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnSelect = AHandler;
+}
+
+const TRegionInfo::TUpdateEvent& TRegionInfo::OnBeginUpdate() const
+{
+    static const TUpdateEvent None;
+    return FEventHandlers ? FEventHandlers->OnBeginUpdate : None;
+}
+
+const TRegionInfo::TUpdateEvent& TRegionInfo::OnEndUpdate() const
+{
+    static const TUpdateEvent None;
+    return FEventHandlers ? FEventHandlers->OnEndUpdate : None;
+}
+
+void TRegionInfo::SetOnBeginUpdate(const TUpdateEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnBeginUpdate = AHandler;
+}
+
+void TRegionInfo::SetOnEndUpdate(const TUpdateEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnEndUpdate = AHandler;
+}
+
 void TRegionInfo::DoChange(TChangedProperties AProperties)
 {
     FChangeTarget.Announce(AProperties);
@@ -454,8 +491,8 @@ void TRegionInfo::ImageNodeEvent(bool AValue)
 
 void TRegionInfo::ImageSelectEvent(bool AValue)
 {
-    if (FOnSelect)
-        FOnSelect(this, AValue);
+    if (FEventHandlers && FEventHandlers->OnSelect)
+        FEventHandlers->OnSelect(this, AValue);
 }
 
 // Colours of the screen --------------------------------------------------------

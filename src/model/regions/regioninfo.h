@@ -137,12 +137,12 @@ public:
     // Events --------------------------------------------------------------------
     // The region's control was selected on the canvas (a click or a double
     // click): the editor selects the region's node.
-    void SetOnSelect(const TSelectEvent& AHandler) { FOnSelect = AHandler; }
+    void SetOnSelect(const TSelectEvent& AHandler);
     // Bracket a content reload (picture regions).
-    const TUpdateEvent& OnBeginUpdate() const { return FOnBeginUpdate; }
-    const TUpdateEvent& OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnBeginUpdate(const TUpdateEvent& AHandler) { FOnBeginUpdate = AHandler; }
-    void SetOnEndUpdate(const TUpdateEvent& AHandler) { FOnEndUpdate = AHandler; }
+    const TUpdateEvent& OnBeginUpdate() const;
+    const TUpdateEvent& OnEndUpdate() const;
+    void SetOnBeginUpdate(const TUpdateEvent& AHandler);
+    void SetOnEndUpdate(const TUpdateEvent& AHandler);
     // Where the region announces its changes (naming itself).
     const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
     // Announces the region's changes through ANotifier (null: none) and hands
@@ -441,8 +441,14 @@ private:
     // the low 32 bits.
     std::atomic<quint64> FContentSize{(quint64(1) << 32) | 1};
 
-    TSelectEvent FOnSelect;
-    TUpdateEvent FOnBeginUpdate;
-    TUpdateEvent FOnEndUpdate;
+    // The handlers, made when the first is set (a region of no editor has none).
+    struct TEventHandlers
+    {
+        TSelectEvent OnSelect;
+        TUpdateEvent OnBeginUpdate;
+        TUpdateEvent OnEndUpdate;
+    };
+    TEventHandlers& EventHandlers();
+    std::unique_ptr<TEventHandlers> FEventHandlers;
     TChangeTarget FChangeTarget;
 };
