@@ -13,7 +13,7 @@ bool IsBlank(QChar C)
 QString TakeRun(const QString& AInput, qsizetype& APos, QLatin1StringView AAllowed)
 {
     const qsizetype Start = APos;
-    while (APos < AInput.size() && (AInput[APos].isDigit() && AInput[APos].unicode() < 128
+    while (APos < AInput.size() && ((AInput[APos].isDigit() && AInput[APos].unicode() < 128)
                                     || AAllowed.contains(AInput[APos])))
         ++APos;
     return AInput.mid(Start, APos - Start);
