@@ -14,6 +14,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
 #include "model/regions/regionviewfactory.h"
@@ -22,6 +23,7 @@
 #include "render/resourcehelper.h"
 #include "ui/bannerarchive.h"
 #include "ui/devicecontroller.h"
+#include "ui/editors/pictureitemeditors.h"
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
@@ -178,6 +180,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::ScreenSelected, this, &TMainForm::ShowScreen);
     connect(FTree, &TProjectTree::ProgramSelected, this, &TMainForm::ShowProgram);
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
+    connect(FTree, &TProjectTree::RegionDoubleClicked, this, &TMainForm::OpenRegionContent);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
@@ -550,6 +553,12 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
     }
     FRegionOptions->ShowParamsPanel(AProgram, nullptr);
     UpdateTitle();
+}
+
+void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
+{
+    if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(ARegion))
+        TPictureItemEditors::EditCurrentItem(this, *Picture);
 }
 
 void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion)

@@ -161,6 +161,8 @@ private:
     void ShowScreen(TLedFactory* AScreen);
     void ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram);
     void ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
+    // Opens the editor of a double-clicked region's current item (picture regions).
+    void OpenRegionContent(TRegionInfo* ARegion);
     void NodeDeleting(int ALevel, TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
     // Sets every caption from the language handler.
     void TranslateForm();

@@ -9,6 +9,7 @@ IRegionView* TDeferredRegionView::View()
     if (!FView) {
         std::unique_ptr<IRegionView> View = TRegionViewFactory::Create(FParent);
         CopyTo(*View);
+        View->SetOnDblClick(FOnDblClick);
         FView = std::move(View);
     }
     return FView.get();
@@ -145,3 +146,10 @@ void TDeferredRegionView::SetSnapshotCallback(TSnapshotCallback AHandler)
 }
 
 #undef LEDSIGN_FORWARD
+
+void TDeferredRegionView::SetOnDblClick(TEvent AHandler)
+{
+    if (FView)
+        FView->SetOnDblClick(AHandler);
+    FOnDblClick = std::move(AHandler);
+}

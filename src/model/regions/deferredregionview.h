@@ -82,8 +82,11 @@ public:
     void SetOnSelect(TBoolEvent AHandler) override;
     void SetOnNode(TBoolEvent AHandler) override;
     void SetSnapshotCallback(TSnapshotCallback AHandler) override;
+    void SetOnDblClick(TEvent AHandler) override;
 
 private:
     QObject* FParent;
     std::unique_ptr<IRegionView> FView;
+    // Handed to the view when it is made.
+    TEvent FOnDblClick;
 };

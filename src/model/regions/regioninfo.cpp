@@ -121,6 +121,10 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     FRegionImage.SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
     FRegionImage.SetOnMoved([this] { ImageMoved(); });
     FRegionImage.SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
+    FRegionImage.SetOnDblClick([this] {
+        if (const auto& Handler = OnDblClick())
+            Handler(this);
+    });
     FRegionImage.SetSnapshotCallback([this] { return MakeSnapshot(); });
 
     // The base info, from the template when there is one.
@@ -178,6 +182,7 @@ TRegionInfo::~TRegionInfo()
     FRegionImage.SetOnMoved({});
     FRegionImage.SetOnSelect({});
     FRegionImage.SetOnNode({});
+    FRegionImage.SetOnDblClick({});
     FRegionImage.SetSnapshotCallback({});
     FFlashBorder->SetRegionImage(nullptr);
     // No frame thread runs any more.
@@ -228,6 +233,18 @@ void TRegionInfo::SetOnSelect(const TSelectEvent& AHandler)
 {
     if (AHandler || FEventHandlers)
         EventHandlers().OnSelect = AHandler;
+}
+
+void TRegionInfo::SetOnDblClick(const TDblClickEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnDblClick = AHandler;
+}
+
+const TRegionInfo::TDblClickEvent& TRegionInfo::OnDblClick() const
+{
+    static const TDblClickEvent None;
+    return FEventHandlers ? FEventHandlers->OnDblClick : None;
 }
 
 const TRegionInfo::TUpdateEvent& TRegionInfo::OnBeginUpdate() const

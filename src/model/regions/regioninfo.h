@@ -138,6 +138,10 @@ public:
     // The region's control was selected on the canvas (a click or a double
     // click): the editor selects the region's node.
     void SetOnSelect(const TSelectEvent& AHandler);
+    // The region's control was double-clicked: the editor opens its content.
+    using TDblClickEvent = std::function<void(TRegionInfo* ARegion)>;
+    void SetOnDblClick(const TDblClickEvent& AHandler);
+    const TDblClickEvent& OnDblClick() const;
     // Bracket a content reload (picture regions).
     const TUpdateEvent& OnBeginUpdate() const;
     const TUpdateEvent& OnEndUpdate() const;
@@ -445,6 +449,7 @@ private:
     struct TEventHandlers
     {
         TSelectEvent OnSelect;
+        TDblClickEvent OnDblClick;
         TUpdateEvent OnBeginUpdate;
         TUpdateEvent OnEndUpdate;
     };
