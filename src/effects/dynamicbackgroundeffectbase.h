@@ -68,8 +68,8 @@ public:
     // Slots MakeBinary found empty.
     int EmptySlots = 0;
     // Set when the effect cannot be shown on its area or program and made no
-    // elements: the language key of the note the send log gives.
-    QString LeftOutKey;
+    // elements: the note the send log gives (from the language handler).
+    QString LeftOutNote;
 
 protected:
     // Fills Elements, adds the icons and sets FrameCount as the effect needs.

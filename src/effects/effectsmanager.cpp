@@ -2,6 +2,8 @@
 
 #include "common/classregistry.h"
 #include "effects/backgrounds/actionbreathingeffect.h"
+#include "effects/backgrounds/actioncometeffect.h"
+#include "effects/backgrounds/actionflickereffect.h"
 #include "effects/backgrounds/actionradiationeffect.h"
 #include "effects/backgrounds/actionreflectioneffect.h"
 #include "effects/backgrounds/actionrippleeffect.h"
@@ -11,6 +13,10 @@
 #include "effects/backgrounds/circleeffect.h"
 #include "effects/backgrounds/diamondeffect.h"
 #include "effects/backgrounds/actionimageeffect.h"
+#include "effects/backgrounds/actionmovingeffect.h"
+#include "effects/backgrounds/actionopeningeffect.h"
+#include "effects/backgrounds/actionrotateeffect.h"
+#include "effects/backgrounds/actionstilleffect.h"
 #include "effects/backgrounds/arroweffect.h"
 #include "effects/backgrounds/babysbreatheffect.h"
 #include "effects/backgrounds/cirqueeffect.h"
@@ -80,6 +86,7 @@ void RegisterDynamicEffects()
     Background.Register<ActionRippleEffect>(QStringLiteral("ActionRippleEffect"));
     Background.Register<ActionReflectionEffect>(QStringLiteral("ActionReflectionEffect"));
     Background.Register<ActionRadiationEffect>(QStringLiteral("ActionRadiationEffect"));
+    // Classic styles and the picture slideshow.
     Background.Register<CirqueEffect>(QStringLiteral("CirqueEffect"));
     Background.Register<FivePointedStarEffect>(QStringLiteral("FivePointedStarEffect"));
     Background.Register<BabysbreathEffect>(QStringLiteral("BabysbreathEffect"));
@@ -90,6 +97,13 @@ void RegisterDynamicEffects()
     Background.Register<CrewelScanEffect>(QStringLiteral("CrewelScanEffect"));
     Background.Register<SingleScanEffect>(QStringLiteral("SingleScanEffect"));
     Background.Register<ActionImageEffect>(QStringLiteral("ActionImageEffect"));
+    // Strips and grids of elements.
+    Background.Register<ActionCometEffect>(QStringLiteral("ActionCometEffect"));
+    Background.Register<ActionRotateEffect>(QStringLiteral("ActionRotateEffect"));
+    Background.Register<ActionStillEffect>(QStringLiteral("ActionStillEffect"));
+    Background.Register<ActionMovingEffect>(QStringLiteral("ActionMovingEffect"));
+    Background.Register<ActionOpeningEffect>(QStringLiteral("ActionOpeningEffect"));
+    Background.Register<ActionFlickerEffect>(QStringLiteral("ActionFlickerEffect"));
 }
 
 std::unique_ptr<DynamicTextEffectBase> EffectsManager::CreateTextEffect(const TFlashTextSnapshot& ARegion,

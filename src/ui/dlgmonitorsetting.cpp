@@ -1,8 +1,16 @@
 #include "ui/dlgmonitorsetting.h"
 
+#include "card/files/scfbinaryfile.h"
+#include "card/protocol/protocolhelper.h"
 #include "common/common.h"
 #include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/monitorinfo.h"
 #include "render/rtfreader.h"
+#include "ui/dlgscanset.h"
+#include "ui/externaltool.h"
 #include "ui/signspinedit.h"
 #include "ui/signspinfloatedit.h"
 
@@ -22,6 +30,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
 
 namespace
 {
@@ -48,7 +59,9 @@ T* Named(T* Widget, const QString& Name)
 
 } // namespace
 
-TdlgMonitorSetting::TdlgMonitorSetting(QWidget* AOwner, bool AllowCancel) : QDialog(AOwner), FRules(AllowCancel)
+TdlgMonitorSetting::TdlgMonitorSetting(QWidget* AOwner, bool AllowCancel)
+    : TCardDialog(QString::fromLatin1(TMonitorSettingRules::FormClass), AOwner)
+    , FRules(AllowCancel)
 {
     setObjectName(QStringLiteral("dlgMonitorSetting"));
     setWindowTitle(GLanguageHandler()->GetFormCaption(QString::fromLatin1(TMonitorSettingRules::FormClass),
@@ -149,11 +162,11 @@ void TdlgMonitorSetting::BuildForm()
     Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelBoardType"), QStringLiteral("单元板类型")), 0, 0);
     Other->addWidget(FBoardType, 0, 1);
     auto* ScanSetButtons = new QHBoxLayout;
-    for (QToolButton* Button : {FAddScanSet, FEditScanSet, FDeleteScanSet}) {
-        // Managing scan sets is not offered by this dialog.
-        Button->setEnabled(false);
+    for (QToolButton* Button : {FAddScanSet, FEditScanSet, FDeleteScanSet})
         ScanSetButtons->addWidget(Button);
-    }
+    connect(FAddScanSet, &QToolButton::clicked, this, &TdlgMonitorSetting::btnAddScanSetInfoClick);
+    connect(FEditScanSet, &QToolButton::clicked, this, &TdlgMonitorSetting::btnEditScanSetInfoClick);
+    connect(FDeleteScanSet, &QToolButton::clicked, this, &TdlgMonitorSetting::btnDeleteScanSetInfoClick);
     Other->addLayout(ScanSetButtons, 0, 2);
     Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelHint"), QStringLiteral("修改屏体参数请点击右侧放大镜图标")),
                      1, 0, 1, 3);
@@ -242,8 +255,7 @@ void TdlgMonitorSetting::BuildForm()
     FReadParams = Named(new QPushButton(FormText(QStringLiteral("btnReadParams.Caption"), QStringLiteral("参数回读")),
                                         PanelButtons),
                         QStringLiteral("btnReadParams"));
-    // Reading the parameters back from the card is not offered by this dialog.
-    FReadParams->setEnabled(false);
+    connect(FReadParams, &QPushButton::clicked, this, &TdlgMonitorSetting::btnReadParamsClick);
     FOk = Named(new QPushButton(FormText(QStringLiteral("btnOK.Caption"), QStringLiteral("确定")), PanelButtons),
                 QStringLiteral("btnOK"));
     FOk->setDefault(true);
@@ -374,6 +386,10 @@ void TdlgMonitorSetting::UpdateView()
     FRowDot->setText(R.RowDotText());
     FColumnDot->setText(R.ColumnDotText());
     SetItems(FBoardType, R.BoardTypeItems(), R.BoardTypeIndex());
+    FAddScanSet->setEnabled(FControlsEnabled && R.AddScanSetEnabled());
+    FEditScanSet->setEnabled(FControlsEnabled && R.EditScanSetEnabled());
+    FDeleteScanSet->setEnabled(FControlsEnabled && R.DeleteScanSetEnabled());
+    FReadParams->setEnabled(FControlsEnabled && FSource);
 
     FDotFrequency->SetValue(R.DotFrequency());
     FDotFrequency->setEnabled(R.DotFrequencyEnabled());
@@ -403,6 +419,11 @@ void TdlgMonitorSetting::UpdateView()
 
 void TdlgMonitorSetting::LoadMonitorInfo(const TMonitorInfo* Monitor)
 {
+    if (Monitor != FReadBack.get()) {
+        FSource = Monitor;
+        CancelWorker();
+        FReadBack.reset();
+    }
     FRules.LoadMonitorInfo(Monitor);
     UpdateView();
 }
@@ -424,6 +445,8 @@ void TdlgMonitorSetting::done(int Result)
     FMonitorWidth->interpretText();
     FMonitorHeight->interpretText();
 
+    if (!CanClose())
+        return;
     QString Warning;
     const bool Allowed = FRules.CanClose(Result == QDialog::Accepted, &Warning);
     UpdateView();
@@ -432,5 +455,158 @@ void TdlgMonitorSetting::done(int Result)
             ShowWarningBox(this, Warning, windowTitle());
         return;
     }
-    QDialog::done(Result);
+    TCardDialog::done(Result);
+}
+
+void TdlgMonitorSetting::ApplyTo(TMonitorInfo& Screen) const
+{
+    if (FReadBack)
+        Screen.Assign(*FReadBack);
+    Values().ApplyTo(Screen);
+}
+
+void TdlgMonitorSetting::SetControlsEnabled(bool AEnabled)
+{
+    FControlsEnabled = AEnabled;
+    for (QWidget* Child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        Child->setEnabled(AEnabled);
+    UpdateView();
+}
+
+void TdlgMonitorSetting::btnReadParamsClick()
+{
+    if (!FSource || WorkerRunning())
+        return;
+    // The card's answers go into a copy; the screen takes it only on OK.
+    if (!FReadBack) {
+        FReadBack = std::make_unique<TMonitorInfo>();
+        FReadBack->Assign(*FSource);
+    }
+    const TCommunicationParameter* Link = FReadBack->CommunicationParameter();
+    ProtocolParameterInfo* Parameter = FReadBack->GetProtocolParameterInfo();
+    SetControlsEnabled(false);
+    PostStatus(1);
+    StartWorker(2, FReadBack.get(), {Link->ProtocolType(), Parameter});
+}
+
+void TdlgMonitorSetting::WorkerDone(quint8 Command, const TProtocolResult& Result)
+{
+    if (!Result.Succeeded()) {
+        PostStatus(5);
+        SetControlsEnabled(true);
+        return;
+    }
+    if (Command == 2) {
+        TControlCardInfo Card;
+        if (!Card.ParseReply(ProtocolHelper::BytesToString(Result.ReplyData))) {
+            PostStatus(5);
+            SetControlsEnabled(true);
+            return;
+        }
+        FReadBack->ControlCardInfo()->Assign(Card);
+        StartWorker(9, FReadBack.get());
+        return;
+    }
+    if (Command == 9) {
+        try {
+            SCFBinaryFile File(FReadBack.get());
+            File.LoadFromBytes(Result.ReplyData);
+        } catch (const std::exception&) {
+            PostStatus(5);
+            SetControlsEnabled(true);
+            return;
+        }
+        const int Selected = FRules.BoardTypeIndex();
+        if (Selected >= 0 && Selected < GSystemConfigHandler()->GetScanSetCount()
+            && GSystemConfigHandler()->GetScanSetInfo(Selected).IsScanFile())
+            FReadBack->SetScanSetIndex(Selected);
+        FRules.FillBoardTypes();
+        LoadMonitorInfo(FReadBack.get());
+        SetControlsEnabled(true);
+        PostStatus(16);
+    }
+}
+
+bool TdlgMonitorSetting::RunScanSetDialog(int AEntry, bool& APointMode)
+{
+    TDlgScanSet Dialog(this, AEntry, FRules.ColorModeItems(), FRules.ColorModeIndex());
+    Dialog.SetShowModeChoice(AEntry < 0);
+    const TExternalTool Loader = TExternalTool::ScanSetLoader();
+    Dialog.SetPointModeAvailable(Loader.Available(), Loader.MissingTip());
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    APointMode = Dialog.PointMode();
+    if (!APointMode)
+        Forward([&] { FRules.UserSelectColorItem(Dialog.ColorIndex()); });
+    return true;
+}
+
+void TdlgMonitorSetting::btnAddScanSetInfoClick()
+{
+    if (FRules.BoardTypeIndex() < 0)
+        return;
+    TSystemConfigHandler* Config = GSystemConfigHandler();
+    const int CountBefore = Config->GetScanSetCount();
+    bool PointMode = false;
+    if (!RunScanSetDialog(-1, PointMode))
+        return;
+    // The loader gets this window's id as its only argument and leaves a new
+    // pair of scan files in the scan-setting folder.
+    if (PointMode)
+        TExternalTool::ScanSetLoader().RunAndWait({QString::number(winId())});
+    Config->ReloadScanSetInfos();
+    FRules.FillBoardTypes();
+    int Select = int(FRules.BoardTypeItems().size()) - 1;
+    if (PointMode) {
+        QDir Folder(Config->GetScanSetFolder());
+        const QFileInfoList Files =
+            Folder.entryInfoList({QStringLiteral("*.SEF"), QStringLiteral("*.sef")}, QDir::Files, QDir::Time);
+        Select = -1;
+        if (!Files.isEmpty())
+            Select = FRules.BoardTypeItems().indexOf(Files.front().completeBaseName().trimmed());
+    }
+    Forward([&] { FRules.UserSelectBoardType(Select); });
+    if (Config->GetScanSetCount() > CountBefore)
+        Q_EMIT ScanSetAdded();
+}
+
+void TdlgMonitorSetting::btnEditScanSetInfoClick()
+{
+    const int Entry = FRules.BoardTypeIndex();
+    if (Entry < 0)
+        return;
+    bool PointMode = false;
+    if (!RunScanSetDialog(Entry, PointMode))
+        return;
+    FRules.FillBoardTypes();
+    Forward([&] { FRules.UserSelectBoardType(Entry); });
+}
+
+void TdlgMonitorSetting::btnDeleteScanSetInfoClick()
+{
+    const int Entry = FRules.BoardTypeIndex();
+    TSystemConfigHandler* Config = GSystemConfigHandler();
+    if (Entry < 0 || Entry >= Config->GetScanSetCount())
+        return;
+    if (ShowQuestionBox(this, GLanguageHandler()->GetMessage(QStringLiteral("Comm.ConfDeleteScanSetInfo"), QStringLiteral("确认要删除吗？")),
+                        windowTitle())
+        != idYes)
+        return;
+    const TScanSetInfo Info = Config->GetScanSetInfo(Entry);
+    // Built-in entries stay, without a message.
+    if (Info.DefaultTemplate)
+        return;
+    try {
+        if (!Config->SaveScanSetInfo(Info, Entry, TSystemConfigHandler::KScanSetDelete))
+            return;
+    } catch (const std::exception& Error) {
+        ShowWarningBox(this,
+                       GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SaveScanSetInfoFail"),
+                                                         QStringLiteral("保存扫描方式设置失败：%s"),
+                                                         {QString::fromUtf8(Error.what())}),
+                       windowTitle());
+        return;
+    }
+    FRules.FillBoardTypes();
+    Forward([&] { FRules.UserSelectBoardType(Entry <= 0 ? Entry + 1 : Entry - 1); });
 }

@@ -3,15 +3,24 @@
 // view over TMonitorSettingRules, which holds the state and every rule: the
 // widgets are filled from the rules' state and forward the user's changes.
 //
-// The dialog never writes into the screen: after OK its opener reads
-// Values() and writes them with TMonitorSettingValues::ApplyTo. Reading the
-// parameters back from the card and managing scan sets are not offered
-// here; their buttons are shown disabled.
+// The dialog never writes into the screen: after OK its opener writes the
+// outcome with ApplyTo. "Read back" asks the screen's card for its
+// information and its screen-parameter file on a worker and loads them into
+// a copy of the screen, which the dialog then shows; only OK hands the copy
+// to the screen (Cancel leaves the screen as it was). While a read-back runs
+// the controls are disabled and the dialog does not close.
+//
+// The scan-set buttons add a board type (in parameter mode, or in point mode
+// through the external scan-setting loader), edit and delete one through the
+// configuration. ScanSetAdded tells the opener that the list grew, so that
+// screens referring to scan-file entries are renumbered.
 #pragma once
 
 #include "model/screen/monitorsettingrules.h"
+#include "model/screen/monitorinfo.h"
+#include "ui/card/carddialog.h"
 
-#include <QDialog>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +35,7 @@ class TMonitorInfo;
 class TSignSpinEdit;
 class TSignSpinFloatEdit;
 
-class TdlgMonitorSetting : public QDialog
+class TdlgMonitorSetting : public TCardDialog
 {
     Q_OBJECT
 
@@ -43,6 +52,16 @@ public:
     void btnOKClick() { FRules.OkClick(); }
     // What the opener reads after OK.
     TMonitorSettingValues Values() const { return FRules.Values(); }
+    // What OK hands to Screen: the read-back copy (when the card was read)
+    // through TMonitorInfo::Assign, then Values().
+    void ApplyTo(TMonitorInfo& Screen) const;
+    // The copy loaded by the last read-back; null before one succeeded.
+    const TMonitorInfo* ReadBack() const { return FReadBack.get(); }
+
+    void btnReadParamsClick();
+    void btnAddScanSetInfoClick();
+    void btnEditScanSetInfoClick();
+    void btnDeleteScanSetInfoClick();
     const TMonitorSettingRules& Rules() const { return FRules; }
 
     // Controls, for the opener and tests.
@@ -57,6 +76,7 @@ public:
     QWidget* PanelAdvancedParams() const { return FPanelAdvanced; }
     QPushButton* btnAdvanced() const { return FAdvanced; }
     QPushButton* btnOK() const { return FOk; }
+    QPushButton* btnReadParams() const { return FReadParams; }
     // Null when the dialog closes only through OK.
     QPushButton* btnCancel() const { return FCancel; }
     TSignSpinEdit* edtDotFrequency() const { return FDotFrequency; }
@@ -73,9 +93,15 @@ public:
     // a warning box).
     void done(int Result) override;
 
+Q_SIGNALS:
+    // A scan-setting entry was added to the configuration's list.
+    void ScanSetAdded();
+
 protected:
     // The show handler runs on every show the program makes.
     void showEvent(QShowEvent* Event) override;
+    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    bool CanClose() const override { return !WorkerRunning(); }
 
 private:
     void BuildForm();
@@ -88,7 +114,16 @@ private:
     // Loads a help file into Box (empty for none); errors leave it empty.
     static void LoadHelpText(QTextEdit* Box, const QString& FileName);
 
+    // Every direct child control of the dialog, then the board-type rule.
+    void SetControlsEnabled(bool AEnabled);
+    // Shows the dialog's scan-set dialog for AEntry (-1 new); true on OK.
+    bool RunScanSetDialog(int AEntry, bool &APointMode);
+
     TMonitorSettingRules FRules;
+    // The screen the dialog was loaded from (not owned) and the read-back copy.
+    const TMonitorInfo* FSource = nullptr;
+    std::unique_ptr<TMonitorInfo> FReadBack;
+    bool FControlsEnabled = true;
     bool FUpdating = false;
     QString FShownCardParamsFile;
     QString FShownAdvancedParamsFile;

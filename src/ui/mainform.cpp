@@ -20,6 +20,7 @@
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
+#include "ui/devicecontroller.h"
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
@@ -32,6 +33,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QImageReader>
+#include <QPixmap>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -94,17 +97,24 @@ TMainForm::TMainForm(QWidget* Parent)
     FTxtMonitorConnectMode = AddInfo("txtMonitorConnectMode", "LabelMonitorConnectMode", "通讯方式：");
     FTxtMonitorConnectPort = AddInfo("txtMonitorConnectPort", "LabelMonitorConnectPort", "通讯端口：");
 
-    auto* SplitterBottom = new QSplitter(Qt::Vertical);
-    SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
-    SplitterBottom->addWidget(FScrollBoxMonitor);
-    SplitterBottom->addWidget(FPanelMonitorParams);
-    // Or, for a selected program or region, its option panel.
+    // Below the canvas either the screen's information or, for a selected
+    // program or region, its option panel.
+    auto* PanelBottom = new QWidget;
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    auto* BottomLayout = new QVBoxLayout(PanelBottom);
+    BottomLayout->setContentsMargins(0, 0, 0, 0);
+    BottomLayout->addWidget(FPanelMonitorParams);
     FRegionOptions = new TRegionOptionPanel;
     FRegionOptions->SetMonitorParamsPanel(FPanelMonitorParams);
     FRegionOptions->hide();
-    SplitterBottom->addWidget(FRegionOptions);
+    BottomLayout->addWidget(FRegionOptions);
+
+    auto* SplitterBottom = new QSplitter(Qt::Vertical);
+    SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
+    SplitterBottom->addWidget(FScrollBoxMonitor);
+    SplitterBottom->addWidget(PanelBottom);
     SplitterBottom->setStretchFactor(0, 1);
-    SplitterBottom->setSizes({430, 200});
+    SplitterBottom->setSizes({380, 250});
 
     CreateLeftPanel();
     FSplitterLeft = new QSplitter(Qt::Horizontal);
@@ -121,6 +131,7 @@ TMainForm::TMainForm(QWidget* Parent)
 
     FProject = std::make_unique<TProjectController>(*this);
     FInsert = std::make_unique<TInsertController>(*this);
+    FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
     CreateMenus();
 }
@@ -130,6 +141,7 @@ TMainForm::~TMainForm()
     // The regions own their controls, which are children of the canvas: the
     // screens go while the canvas is still there (the list frees them
     // without change notifications), and the tree forgets them first.
+    FDevice.reset();
     FRegionOptions->Unbind();
     FRegionOptions->SetNotifier(nullptr);
     FTree->SetScreens(nullptr);
@@ -216,12 +228,70 @@ void TMainForm::CreateMenus()
     FToolBarMain->setMovable(false);
     Place(InsertMenu, FInsert->MenuActions());
     Place(FToolBarMain, FInsert->ToolBarActions());
+    FToolBarMain->addSeparator();
+    Place(FToolBarMain, FDevice->ToolBarActions());
 
+    QMenu* DeviceMenu = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    DeviceMenu->setObjectName(QStringLiteral("mnuDevice"));
+    Place(DeviceMenu, FDevice->MenuActions());
     QMenu* OutputMenu = menuBar()->addMenu(QStringLiteral("输出(&O)"));
     OutputMenu->setObjectName(QStringLiteral("mnuOutput"));
     Place(OutputMenu, FOutput->MenuActions());
     FToolBarMain->addSeparator();
     Place(FToolBarMain, FOutput->ToolBarActions());
+    QMenu* LanguageMenu = menuBar()->addMenu(QStringLiteral("语言(&L)"));
+    LanguageMenu->setObjectName(QStringLiteral("mnuLanguage"));
+    FDevice->BuildLanguageMenu(LanguageMenu);
+    QMenu* HelpMenu = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    HelpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    FDevice->BuildHelpMenu(HelpMenu);
+
+    // The canvas tool bar, with the selected region's page information.
+    FToolBarClient = new QToolBar(QStringLiteral("画布工具栏"));
+    FToolBarClient->setObjectName(QStringLiteral("ToolBarClient"));
+    FToolBarClient->setMovable(false);
+    Place(FToolBarClient, FDevice->CanvasActions());
+    FToolBarClient->addWidget(FDevice->LabelRegionPageInfos());
+    addToolBar(Qt::TopToolBarArea, FToolBarClient);
+    FImageProductInfo = new QLabel;
+    FImageProductInfo->setObjectName(QStringLiteral("ImageProductInfo"));
+    FToolBarMain->addWidget(FImageProductInfo);
+}
+
+void TMainForm::SetEditEnabled(bool AEnabled)
+{
+    FPanelLeft->setEnabled(AEnabled);
+    menuBar()->setEnabled(AEnabled);
+    FFrameMonitor->PanelProgramMonitor()->setEnabled(AEnabled);
+    QAction* Preview = Action(QStringLiteral("ActionPreview"));
+    for (QToolBar* Bar : {FToolBarMain, FToolBarClient})
+        for (QAction* Command : Bar->actions())
+            if (Command != Preview && !Command->isSeparator())
+                Command->setEnabled(AEnabled);
+    // The menus' commands (their shortcuts too) follow, except the preview.
+    for (QAction* Command : std::as_const(FActions))
+        if (Command != Preview)
+            Command->setEnabled(AEnabled);
+}
+
+void TMainForm::Retranslate()
+{
+    FTitle = GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
+    TranslateForm();
+    UpdateTitle();
+    LoadProductPicture();
+}
+
+void TMainForm::LoadProductPicture()
+{
+    FImageProductInfo->clear();
+    if (!GLanguageHandler()->GetLanguageCode().contains(QStringLiteral("zh")))
+        return;
+    const QString FileName = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("product.png");
+    QImageReader Reader(FileName, "png");
+    const QImage Picture = Reader.read();
+    if (!Picture.isNull())
+        FImageProductInfo->setPixmap(QPixmap::fromImage(Picture));
 }
 
 QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut)
@@ -238,6 +308,7 @@ void TMainForm::TranslateForm()
 {
     TFormTranslator().TranslateForm(this);
     FTree->TranslateMenu();
+    FRegionOptions->FillSpeedLists();
 }
 
 QAction* TMainForm::Action(const QString& AName) const
@@ -296,6 +367,7 @@ bool TMainForm::FormCreate()
     TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
     FTitle = Texts->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
     TranslateForm();
+    FDevice->RebuildMenus();
 
     // From now on the programs and regions make their controls on the canvas.
     InstallRegionControls(FFrameMonitor->PanelProgramMonitor());
@@ -340,6 +412,7 @@ bool TMainForm::FormCreate()
 
     FProject->SetModified(false);
     UpdateTitle();
+    LoadProductPicture();
 
     // The metafile and table layers are needed for picture regions. The
     // document converter itself may be missing: documents then cannot be

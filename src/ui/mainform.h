@@ -7,8 +7,10 @@
 //
 // The commands live in controllers by area (TProjectController for the
 // project file, TInsertController for screens, programs and regions,
-// TOutputController for sending to cards and the USB export); each
-// owns its actions, which the shell places in the menus and the tool bar.
+// TDeviceController for the preview, the cards, the canvas tool bar and the
+// language and help menus, TOutputController for sending to cards and the
+// USB export); each owns its actions, which the shell places in the menus
+// and the tool bars.
 //
 // Layout: the left panel (project tree or picture library tree, switched by
 // two buttons), the canvas in its scroll area, below it the screen
@@ -35,6 +37,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrameMonitor;
+class TDeviceController;
 class TRegionOptionPanel;
 class TInsertController;
 class TOutputController;
@@ -63,6 +66,21 @@ public:
     // The controllers; they live as long as this window.
     TProjectController& Project() const { return *FProject; }
     TInsertController& Insert() const { return *FInsert; }
+    TDeviceController& Device() const { return *FDevice; }
+    // The project's notifier (it lives as long as this window).
+    TProjectNotifier& Notifier() { return FNotifier; }
+
+    // The busy rule: while a preview runs only the preview switch works.
+    // Enables or disables the left panel, the menu bar, the canvas, the
+    // canvas tool bar and every main tool bar command but the preview.
+    void SetEditEnabled(bool AEnabled);
+    // Sets every text of the window again from the language handler (after
+    // a language change): captions, title and the product picture.
+    void Retranslate();
+    // Shows "config/product.png" beside the program while the language is
+    // Chinese; nothing otherwise or when it cannot be read.
+    void LoadProductPicture();
+    QLabel* ImageProductInfo() const { return FImageProductInfo; }
     TOutputController& Output() const { return *FOutput; }
 
     // Shows the text of a status code in the status bar: red for error
@@ -150,6 +168,7 @@ private:
     QHash<QString, QAction*> FActions;
     std::unique_ptr<TProjectController> FProject;
     std::unique_ptr<TInsertController> FInsert;
+    std::unique_ptr<TDeviceController> FDevice;
     std::unique_ptr<TOutputController> FOutput;
 
     QLabel* FStatusPanel = nullptr;
@@ -170,4 +189,6 @@ private:
     QLabel* FTxtMonitorConnectMode = nullptr;
     QLabel* FTxtMonitorConnectPort = nullptr;
     QToolBar* FToolBarMain = nullptr;
+    QToolBar* FToolBarClient = nullptr;
+    QLabel* FImageProductInfo = nullptr;
 };

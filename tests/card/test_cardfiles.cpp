@@ -344,7 +344,8 @@ TEST(ProgramFiles, NoBackgroundFileUntilItCanBeBuilt)
     TProgramInfo Program(nullptr, 128, 32);
     EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr); // background off
     Program.SetEnabledDynamicBackground(true);
-    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr); // no background matrix yet
+    Program.SetDynamicBackgroundStyle(20); // a reserved value: no effect class, in any test order
+    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr);
 }
 
 TEST(AreaFiles, TextAreaPagesAndBorderOffset)

@@ -108,27 +108,29 @@ TEST(DotWordPacker, MatchesTheDotByDotLayoutInEveryMode)
     {
         int W, H;
         TLedBitmap::TPixelFormat Format;
-    } Sizes[] = {{16, 1, TLedBitmap::pf32bppARGB},  {20, 8, TLedBitmap::pf32bppARGB},  {37, 5, TLedBitmap::pf24bppRGB},
-                 {64, 3, TLedBitmap::pf24bppRGB},   {100, 2, TLedBitmap::pf32bppARGB}, {523, 3, TLedBitmap::pf32bppARGB},
+    } Sizes[] = {{16, 1, TLedBitmap::pf32bppARGB},   {20, 8, TLedBitmap::pf32bppARGB},
+                 {37, 5, TLedBitmap::pf24bppRGB},    {64, 3, TLedBitmap::pf24bppRGB},
+                 {100, 2, TLedBitmap::pf32bppARGB}, {523, 3, TLedBitmap::pf32bppARGB},
                  {1040, 1, TLedBitmap::pf24bppRGB}, {48, 19, TLedBitmap::pf32bppARGB}};
     unsigned Seed = 1;
     for (const TDotPackKernel Kernel : AllKernels)
-    for (const auto& Mode : Modes)
-        for (const auto& Size : Sizes) {
-            TDotPackSettings Settings;
-            Settings.Kernel = Kernel;
-            Settings.ColorKind = Mode.Kind;
-            Settings.GreyLevels = Mode.Grey;
-            Settings.N8 = Mode.N8;
-            Settings.Gamma = 2.2f;
-            const TLedBitmap Bitmap = RandomBitmap(Size.W, Size.H, Size.Format, Seed++);
-            const DotWordPacker Packer(Settings);
-            const TDotWords Words = Packer.Pack(Bitmap, Black);
-            SCOPED_TRACE(testing::Message() << "kernel " << int(Packer.GreyKernel()) << " kind " << int(Mode.Kind) << " grey " << Mode.Grey << " N8 " << Mode.N8
-                                            << " size " << Size.W << "x" << Size.H);
-            EXPECT_EQ(qint64(Words.size()), Packer.WordCount(Size.W, Size.H));
-            EXPECT_EQ(Words, ReferenceWords(Bitmap, Black, Settings));
-        }
+        for (const auto& Mode : Modes)
+            for (const auto& Size : Sizes) {
+                TDotPackSettings Settings;
+                Settings.Kernel = Kernel;
+                Settings.ColorKind = Mode.Kind;
+                Settings.GreyLevels = Mode.Grey;
+                Settings.N8 = Mode.N8;
+                Settings.Gamma = 2.2f;
+                const TLedBitmap Bitmap = RandomBitmap(Size.W, Size.H, Size.Format, Seed++);
+                const DotWordPacker Packer(Settings);
+                const TDotWords Words = Packer.Pack(Bitmap, Black);
+                SCOPED_TRACE(testing::Message() << "kernel " << int(Packer.GreyKernel()) << " kind " << int(Mode.Kind)
+                                                << " grey " << Mode.Grey << " N8 " << Mode.N8 << " size " << Size.W
+                                                << "x" << Size.H);
+                EXPECT_EQ(qint64(Words.size()), Packer.WordCount(Size.W, Size.H));
+                EXPECT_EQ(Words, ReferenceWords(Bitmap, Black, Settings));
+            }
 }
 
 TEST(DotWordPacker, TopLeftDotAndPadding)

@@ -13,6 +13,7 @@
 #include "common/apppaths.h"
 #include "common/classregistry.h"
 #include "common/loghandler.h"
+#include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/dynamictexteffecttype.h"
 #include "effects/effectsmanager.h"
 #include "model/program/programinfo.h"
@@ -314,4 +315,58 @@ TEST_F(DynamicMatrices, BackgroundLeftOutWhenItCannotBeShown)
     EXPECT_EQ(RCFBinaryFile(&Screen).FileNames(), QStringList({"ALL.ccf", "s_p0.pcf"}));
     TLogHandler::Stop();
     EXPECT_GE(TodaysLog().count(QStringLiteral("Evening")), 3) << TodaysLog().toStdString();
+}
+
+// Every background effect that has a class builds a background file whose
+// tables, tracks and pictures lie inside it and whose elements name only
+// pictures it holds, or is left out; none raises an error.
+TEST_F(DynamicMatrices, EveryBackgroundEffectBuildsASoundFile)
+{
+    Program->SetEnabledDynamicBackground(true);
+    Program->SetDynamicBackgroundElements({0, 5, 12});
+    const auto& Registry = TClassRegistry<DynamicBackgroundEffectBase>::Instance();
+    int Built = 0;
+    for (int Type = 0; Type < DynamicBackgroundEffectTypeCount; ++Type) {
+        if (!Registry.IsRegistered(GetDynamicBackgroundEffectTypeName(Type) + QStringLiteral("Effect")) ||
+            GetDynamicBackgroundEffectTypeName(Type).startsWith(QLatin1Char('_')))
+            continue;
+        SCOPED_TRACE(GetDynamicBackgroundEffectTypeName(Type).toStdString());
+        if (Type < 12) {
+            Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeClassic);
+            Program->SetDynamicBackgroundStyle(quint32(Type));
+        } else if (Type == TProgramInfo::EffectTypeActionImage) {
+            Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+        } else {
+            Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeElements);
+            Program->SetDynamicBackgroundAction(Type - TProgramInfo::EffectTypeFirstAction);
+        }
+        ASSERT_EQ(Program->GetDynamicBackgroundEffectType(), Type);
+        const std::unique_ptr<BCFBinaryFile> File = BCFBinaryFile::ForProgram(*Program, Monitor);
+        if (!File)
+            continue;
+        ++Built;
+        const QByteArray Bytes = File->BuildBytes();
+        ASSERT_EQ(Int32At(Bytes, 4), Bytes.size());
+        const int Elements = Int16At(Bytes, 14);
+        const int Icons = Int16At(Bytes, 16);
+        ASSERT_GT(Elements, 0);
+        ASSERT_GT(Icons, 0);
+        ASSERT_EQ(Int32At(Bytes, 24), 28 + 12 * Elements);
+        for (int I = 0; I < Icons; ++I)
+            EXPECT_LE(Int32At(Bytes, 28 + 12 * Elements + 8 * I), Bytes.size());
+        for (int E = 0; E < Elements; ++E) {
+            const int Record = 28 + 12 * E;
+            const int Track = Int32At(Bytes, Record);
+            const int Steps = Int16At(Bytes, Record + 4);
+            const qint16 Start = qint16(Int16At(Bytes, Record + 10));
+            EXPECT_TRUE(Start == -1 || (Start >= 0 && Start < Icons)) << E;
+            ASSERT_LE(Track + 8 * Steps, Bytes.size()) << E;
+            for (int S = 0; S < Steps; ++S) {
+                const qint16 Icon = qint16(Int16At(Bytes, Track + 8 * S));
+                if (ByteAt(Bytes, Track + 8 * S + 4) == 1)
+                    ASSERT_TRUE(Icon == -1 || (Icon >= 0 && Icon < Icons)) << E << " step " << S;
+            }
+        }
+    }
+    EXPECT_GT(Built, 0);
 }

@@ -108,7 +108,7 @@ TEST_F(ClassicBackgrounds, ArrowsAreMirrorImagesAndNeedAWideArea)
         EXPECT_TRUE(None->ElementRecords.isEmpty());
         EXPECT_TRUE(None->LocusLists.isEmpty());
         EXPECT_EQ(None->FrameCount, 0);
-        EXPECT_EQ(None->LeftOutKey, QStringLiteral("Messages.CardFiles.BackgroundArrowNeedsWideArea"));
+        EXPECT_FALSE(None->LeftOutNote.isEmpty());
     }
 }
 

@@ -27,7 +27,7 @@ void CheckStructure(const DynamicBackgroundEffectBase& AEffect, int AWidth, int 
         EXPECT_EQ(AEffect.IconRecords[I].Height, Icon.GetHeight());
     }
     ASSERT_EQ(AEffect.ElementRecords.size(), AEffect.LocusLists.size());
-    if (!AEffect.LeftOutKey.isEmpty()) {
+    if (!AEffect.LeftOutNote.isEmpty()) {
         // Left out: nothing that could point at a missing picture.
         EXPECT_TRUE(AEffect.ElementRecords.isEmpty());
         return;
@@ -89,10 +89,12 @@ TEST(ClassicAndStripBackgroundStructure, EveryEffectFitsItsRecordsOnEveryAreaSiz
     TBackgroundSnapshot Program;
     Program.DynamicBackgroundImages = {PictureFile, PictureFile};
     Program.DynamicBackgroundSpeed = 20;
+    Program.DynamicBackgroundElements = {3, 22, 25};
 
     const T Types[] = {T::Cirque,     T::FivePointedStar, T::Babysbreath, T::Snow,      T::Arrow,
                        T::SideswaySlipLine, T::FaceToFaceSlipLine, T::CrewelScan, T::SingleScan,
-                       T::ActionImage};
+                       T::ActionImage, T::ActionComet, T::ActionMoving, T::ActionOpening, T::ActionStill,
+                       T::ActionRotate, T::ActionFlicker};
     const QSize Sizes[] = {{1, 1}, {8, 8}, {16, 128}, {64, 16}, {512, 256}};
     TLedRandom::TPin Pin(3);
     for (const T Type : Types)

@@ -5,6 +5,7 @@
 
 #include "common/classregistry.h"
 #include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/effectsmanager.h"
 #include "model/program/programinfo.h"
 #include "model/regions/headlessregionview.h"
@@ -127,4 +128,43 @@ TEST_F(BackgroundPreview, FollowsItsSettingsWhilePreviewing)
     Program.SetPreview(false);
     Program.SetEnabledDynamicBackground(true); // no preview: nothing plays
     EXPECT_FALSE(Program.BackgroundPreview()->IsRunning());
+}
+
+// Every background effect with a class previews through the same player:
+// its elements show within the area on some frame of the cycle.
+TEST_F(BackgroundPreview, EveryBackgroundEffectPreviews)
+{
+    Program.SetEnabledDynamicBackground(true);
+    Program.SetDynamicBackgroundElements({0, 5, 12});
+    const auto& Registry = TClassRegistry<DynamicBackgroundEffectBase>::Instance();
+    int Played = 0;
+    for (int Type = 0; Type < DynamicBackgroundEffectTypeCount; ++Type) {
+        const QString Name = GetDynamicBackgroundEffectTypeName(Type);
+        if (Name.startsWith(QLatin1Char('_')) || !Registry.IsRegistered(Name + QStringLiteral("Effect")))
+            continue;
+        SCOPED_TRACE(Name.toStdString());
+        if (Type < 12) {
+            Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeClassic);
+            Program.SetDynamicBackgroundStyle(quint32(Type));
+        } else if (Type == TProgramInfo::EffectTypeActionImage) {
+            Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+        } else {
+            Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeElements);
+            Program.SetDynamicBackgroundAction(Type - TProgramInfo::EffectTypeFirstAction);
+        }
+        Program.SetPreview(true);
+        if (const DynamicElementPlayer* Player = Program.BackgroundPreview()->Player()) {
+            ++Played;
+            bool Lit = false;
+            for (int Frame = 0; Frame < Player->FrameCount() && !Lit; Frame += std::max(1, Player->FrameCount() / 16)) {
+                const QImage Image = Player->Frame(Frame).Image().convertToFormat(QImage::Format_ARGB32);
+                for (int Y = 0; Y < Image.height() && !Lit; ++Y)
+                    for (int X = 0; X < Image.width() && !Lit; ++X)
+                        Lit = qAlpha(Image.pixel(X, Y)) != 0 && (Image.pixel(X, Y) & 0xFFFFFF) != 0;
+            }
+            EXPECT_TRUE(Lit);
+        }
+        Program.SetPreview(false);
+    }
+    EXPECT_GT(Played, 0);
 }

@@ -14,6 +14,9 @@
 #include "support/tempappfolder.h"
 #include "ui/signspinedit.h"
 #include "ui/signspinfloatedit.h"
+#include "card/cardpeer.h"
+#include "card/files/scfbinaryfile.h"
+#include "ui/dlgscanset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QEventLoop>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -219,4 +224,127 @@ TEST(DlgMonitorSettingHelp, ShippedHelpTextsRead)
                                   + Model))
             << Text.toStdString();
     }
+}
+
+// Scan-set dialog -------------------------------------------------------------------
+
+TEST_F(DlgMonitorSettingTest, ScanSetDialogKeepsAStoredValueOutsideItsLists)
+{
+    // Entry 2 ("RGB") with values none of the lists offers.
+    TScanSetInfo Odd = GSystemConfigHandler()->GetScanSetInfo(2);
+    Odd.RowCount = 6;
+    Odd.ScanType = 7;
+    Odd.DecodedMode = 5;
+    Odd.BitControl = 0x8000 | 0x20;
+    ASSERT_TRUE(GSystemConfigHandler()->SaveScanSetInfo(Odd, 2, TSystemConfigHandler::KScanSetChange));
+
+    TDlgScanSet Dialog(nullptr, 2, {QStringLiteral("Single"), QStringLiteral("Dual"), QStringLiteral("Three")}, 2);
+    Dialog.show();
+    EXPECT_EQ(Dialog.cmbScanLines()->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(Dialog.cmbScanType()->currentText(), QStringLiteral("7"));
+    // Parameter entries offer no "point" items.
+    EXPECT_EQ(Dialog.cmbWinding()->count(), 2);
+    const TScanSetInfo Collected = Dialog.Collect();
+    EXPECT_EQ(Collected.RowCount, 6);
+    EXPECT_EQ(Collected.ScanType, 7);
+    EXPECT_EQ(Collected.DecodedMode, 5);
+    EXPECT_EQ(Collected.BitControl, 0x8000 | 0x20);
+    EXPECT_EQ(Collected.ColorCount, 3);
+}
+
+TEST_F(DlgMonitorSettingTest, NewScanSetFromTheChosenItems)
+{
+    const int Before = GSystemConfigHandler()->GetScanSetCount();
+    TDlgScanSet Dialog(nullptr, -1, {QStringLiteral("Single"), QStringLiteral("Dual")}, 1);
+    Dialog.SetShowModeChoice(true);
+    Dialog.show();
+    EXPECT_TRUE(Dialog.pnlSelect()->isVisible());
+    Dialog.Button1Click();
+    EXPECT_FALSE(Dialog.pnlSelect()->isVisible());
+    const auto Choose = [](QComboBox* Combo, int Value) { Combo->setCurrentIndex(Combo->findData(Value)); };
+    Choose(Dialog.cmbScanType(), 8);
+    Choose(Dialog.cmbScanLines(), 4);
+    Choose(Dialog.cmbWrap(), 16);
+    Choose(Dialog.cmbWinding(), 1);
+    Choose(Dialog.cmbDataPolarity(), 1);
+    // Without a name nothing is saved and the dialog stays.
+    Dialog.btnOKClick();
+    EXPECT_TRUE(Dialog.isVisible());
+    Dialog.edtScanSetName()->setText(QStringLiteral("Mine"));
+    Dialog.btnOKClick();
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(GSystemConfigHandler()->GetScanSetCount(), Before + 1);
+    const TScanSetInfo Saved = GSystemConfigHandler()->GetScanSetInfo(Before);
+    EXPECT_EQ(Saved.Name, QStringLiteral("Mine"));
+    EXPECT_EQ(Saved.ScanType, 8);
+    EXPECT_EQ(Saved.RowCount, 4);
+    EXPECT_EQ(Saved.WindingDigit, 16);
+    EXPECT_EQ(Saved.BitControl, 0x9000);
+    EXPECT_EQ(Saved.ColorCount, 2);
+}
+
+// Read-back ----------------------------------------------------------------------------
+
+TEST_F(DlgMonitorSettingTest, ReadBackReachesTheScreenOnlyOnOk)
+{
+    // The card's own settings: 256 x 32 dots.
+    TMonitorInfo CardSide;
+    CardSide.SetWidth(256);
+    CardSide.SetHeight(32);
+    TCardDialog::SetMillisecondsPerSecond(50);
+    UdpCardPeer Card([&](const CardFrames::TRequest& Request) {
+        if (Request.Code == 54)
+            return std::vector<TPeerAnswer>{{CardFrames::Reply(5054, "PM8,V3.2,W256,H32,")}};
+        return std::vector<TPeerAnswer>{{CardFrames::Reply(Request.Code + 5000, SCFBinaryFile(&CardSide).BuildBytes())}};
+    });
+    CardSide.CommunicationParameter()->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    CardSide.CommunicationParameter()->NetWorkParameterInfo()->SetPort(Card.Port());
+
+    for (const bool Ok : {false, true}) {
+        TMonitorInfo Screen;
+        Screen.ControlCardInfo()->SetModel(QStringLiteral("M4S"));
+        Screen.SetWidth(320);
+        Screen.SetHeight(16);
+        TCommunicationParameter* Link = Screen.CommunicationParameter();
+        Link->SetProtocolType(TProtocolType::Udp);
+        Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+        Link->NetWorkParameterInfo()->SetPort(Card.Port());
+        Link->SetDelay(2);
+
+        TdlgMonitorSetting Dialog(nullptr, true);
+        Dialog.LoadMonitorInfo(&Screen);
+        Dialog.show();
+        QEventLoop Loop;
+        int Reports = 0;
+        QObject::connect(&Dialog, &TCardDialog::WorkerReported, &Loop, [&](quint8 Command, bool) {
+            ++Reports;
+            if (Command == 9)
+                Loop.quit();
+        });
+        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+        Dialog.btnReadParams()->click();
+        // While it reads, the dialog stays.
+        Dialog.reject();
+        EXPECT_TRUE(Dialog.isVisible());
+        Loop.exec();
+        EXPECT_EQ(Reports, 2);
+        ASSERT_TRUE(Dialog.ReadBack());
+        EXPECT_EQ(Dialog.edtMonitorWidth()->value(), 256);
+        EXPECT_EQ(Dialog.cmbCardModel()->currentText(), QStringLiteral("M8"));
+        // Nothing reached the screen yet.
+        EXPECT_EQ(Screen.Width(), 320);
+        EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M4S"));
+        if (!Ok) {
+            Dialog.reject();
+            EXPECT_FALSE(Dialog.isVisible());
+            continue;
+        }
+        Dialog.btnOK()->click();
+        ASSERT_EQ(Dialog.result(), QDialog::Accepted);
+        Dialog.ApplyTo(Screen);
+        EXPECT_EQ(Screen.Width(), 256);
+        EXPECT_EQ(Screen.Height(), 32);
+        EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
+    }
+    TCardDialog::SetMillisecondsPerSecond(0);
 }

@@ -9,7 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstring>
 
 #include <algorithm>
 #include <vector>
@@ -35,8 +34,6 @@ inline quint64 Transpose8(quint64 X)
 #endif
 
 constexpr int ChannelShift[3] = {16, 8, 0}; // red, green, blue in an ARGB value
-
-
 
 } // namespace
 
@@ -166,13 +163,16 @@ void DotWordPacker::PackGreyRow(const quint32* ARow, int AR, qint64 APlaneWords,
     quint8* Red = DotLevels.data();
     quint8* Green = Red + AR;
     quint8* Blue = Green + AR;
-    for (int X = 0; X < AR; ++X) {
-        const quint32 Dot = ARow[X];
-        const quint8 Keep = Dot == ABackground ? 0 : 0xFF;
-        const int At = X ^ 7;
-        Red[At] = Levels[(Dot >> 16) & 0xFF] & Keep;
-        Green[At] = Levels[(Dot >> 8) & 0xFF] & Keep;
-        Blue[At] = Levels[Dot & 0xFF] & Keep;
+    for (int X = 0; X < AR; X += 8) {
+#pragma GCC unroll 8
+        for (int D = 0; D < 8; ++D) {
+            const quint32 Dot = ARow[X + D];
+            const quint8 Keep = Dot == ABackground ? 0 : 0xFF;
+            const int At = X + 7 - D;
+            Red[At] = Levels[(Dot >> 16) & 0xFF] & Keep;
+            Green[At] = Levels[(Dot >> 8) & 0xFF] & Keep;
+            Blue[At] = Levels[Dot & 0xFF] & Keep;
+        }
     }
     const quint8* Channels[3] = {Red, Green, Blue};
     for (int C = 0; C < FColors; ++C) {

@@ -7,7 +7,9 @@
 //
 // Everything that depends only on the settings (gamma levels, bit masks) is
 // computed once in the constructor; Pack works on whole rows without any
-// virtual call or look-up per dot. A packer is immutable and may be shared.
+// virtual call or look-up per dot. Grey planes (other than N8's) are packed
+// eight rows at a time by the widest vector kernel the processor has, chosen
+// when the packer is made. A packer is immutable and may be shared.
 #pragma once
 
 #include "card/matrix/dotwords.h"

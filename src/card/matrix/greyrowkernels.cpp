@@ -92,7 +92,8 @@ constexpr TByteIndex ChannelBytes[3] = {MakeChannelBytes(0), MakeChannelBytes(1)
 // The level of each byte of AValues: sixteen 16-entry lookups, one per value
 // of the upper four bits, then picked by bit 4, 5, 6 and 7 in turn (a blend
 // reads each byte's top bit).
-__attribute__((target("avx2"), always_inline)) inline __m256i LookupLevels(const __m256i (&ATables)[16], __m256i AValues)
+__attribute__((target("avx2"), always_inline)) inline __m256i LookupLevels(const __m256i (&ATables)[16],
+                                                                           __m256i AValues)
 {
     const __m256i Low = _mm256_and_si256(AValues, _mm256_set1_epi8(0x0F));
     __m256i Level[16];
@@ -122,13 +123,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const qu
     const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ALow));
     if (AHalf)
         return _mm256_zextsi128_si256(Low);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(Low), _mm_loadu_si128(reinterpret_cast<const __m128i*>(AHigh)),
-                                   1);
+    const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AHigh));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Low), High, 1);
 }
 
-} // namespace
-
-// The constants of the wide kernel, loaded once per row.
+// The constants of the wide kernel, loaded once per call.
 struct TWideConstants
 {
     __m512i Lut[4];     // the 256 levels in four 64-byte quarters
@@ -146,8 +145,7 @@ struct TWideConstants
 // eight grey-bit bytes and one byte permutation gathers them plane by plane
 // (quadword k: the eight bytes of grey bit k). The eight blocks are then
 // transposed by quadwords so that every plane gets one whole line, written
-// with a single store: the planes lie far apart, and whole lines keep the
-// writes to those distant places few and complete.
+// with a single store.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"), always_inline)) inline void
 PackWideGroup(const TWideConstants& AC, const quint32* ADots, int AColors, int AGreyBits, quint16* AOut,
               qint64 ABitStep, qint64 AColorStep)
@@ -176,7 +174,8 @@ PackWideGroup(const TWideConstants& AC, const quint32* ADots, int AColors, int A
             const __m512i Bytes = _mm512_inserti64x4(First, _mm512_castsi512_si256(Second), 1);
             const __m512i Low = _mm512_permutex2var_epi8(AC.Lut[0], Bytes, AC.Lut[1]);
             const __m512i High = _mm512_permutex2var_epi8(AC.Lut[2], Bytes, AC.Lut[3]);
-            const __m512i Levels = _mm512_maskz_mov_epi8(Keep[B], _mm512_mask_blend_epi8(_mm512_movepi8_mask(Bytes), Low, High));
+            const __m512i Levels =
+                _mm512_maskz_mov_epi8(Keep[B], _mm512_mask_blend_epi8(_mm512_movepi8_mask(Bytes), Low, High));
             T[B] = _mm512_permutexvar_epi8(AC.ToPlanes, _mm512_gf2p8affine_epi64_epi8(AC.Units, Levels, 0));
         }
         TransposeQwords(T);
@@ -190,8 +189,8 @@ PackWideGroup(const TWideConstants& AC, const quint32* ADots, int AColors, int A
 }
 
 // Writes the rows into AOut as PackWideGroup does, row r at AOut + r x R / 16.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) static void
-PackAvx512(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep, qint64 AColorStep)
+__attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackAvx512(const TGreyRowJob& AJob, quint16* AOut,
+                                                                          qint64 ABitStep, qint64 AColorStep)
 {
     TWideConstants Constants;
     for (int I = 0; I < 4; ++I)
@@ -232,12 +231,13 @@ PackAvx512(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep, qint64 AColo
 // eight dots in reverse order; the background flag rides along in the alpha
 // byte. After the level look-up each grey bit of the 32 dots is then one
 // byte-mask instruction: bit 8n + j is byte 8n + j's top bit, dot 8n + 7 - j.
-__attribute__((target("avx2"))) static void PackAvx2(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep,
+__attribute__((target("avx2"))) void PackAvx2(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep,
                                                      qint64 AColorStep)
 {
     __m256i Tables[16];
     for (int H = 0; H < 16; ++H)
-        Tables[H] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AJob.Levels + 16 * H)));
+        Tables[H] =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(AJob.Levels + 16 * H)));
     const __m256i Background = _mm256_set1_epi32(int(AJob.Background));
     const __m256i AlphaBytes = _mm256_set1_epi32(int(0xFF000000u));
     // Dwords of a lane after the shuffle: blue, green, red, background flag,
@@ -290,6 +290,8 @@ __attribute__((target("avx2"))) static void PackAvx2(const TGreyRowJob& AJob, qu
         }
     }
 }
+
+} // namespace
 
 bool Pack(TDotPackKernel AKernel, const TGreyRowJob& AJob)
 {

@@ -1,5 +1,6 @@
 #include "effects/backgrounds/actionimageeffect.h"
 
+#include "common/languagehandler.h"
 #include "effects/backgrounds/backgroundtrack.h"
 #include "render/imagemaker.h"
 
@@ -15,7 +16,9 @@ void ActionImageEffect::Create(const TBackgroundSnapshot& AProgram, const TLedRe
     if (AProgram.DynamicBackgroundImages.isEmpty() || AArea.Width < 1 || AArea.Height < 1) {
         // An element would point the card at a picture it never gets.
         ElementCount = 0;
-        LeftOutKey = QStringLiteral("Messages.CardFiles.BackgroundNoPictures");
+        LeftOutNote = GLanguageHandler()->GetMessage(
+            QStringLiteral("CardFiles.BackgroundNoPictures"),
+            QStringLiteral("图片背景没有图片，未生成背景元素。"));
     }
 }
 

@@ -1,7 +1,7 @@
 // The picture slideshow background: the program's pictures, each stretched
 // over the area, shown one after the other, each for a time set by the
 // program's speed (1, 4, 7, ... seconds for the speeds 1, 2, 3, ...). A
-// program without pictures (or an empty area) gets no elements; LeftOutKey
+// program without pictures (or an empty area) gets no elements; LeftOutNote
 // says why.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "effects/backgrounds/arroweffect.h"
 
+#include "common/languagehandler.h"
 #include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicimagemaker.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +17,9 @@ void ArrowEffect::Create(const TBackgroundSnapshot& AProgram, const TLedRect& AA
     } else {
         // Elements without icons would point the card at pictures it never gets.
         ElementCount = 0;
-        LeftOutKey = QStringLiteral("Messages.CardFiles.BackgroundArrowNeedsWideArea");
+        LeftOutNote = GLanguageHandler()->GetMessage(
+            QStringLiteral("CardFiles.BackgroundArrowNeedsWideArea"),
+            QStringLiteral("左右箭头背景需要宽度大于高度的区域，未生成背景元素。"));
     }
 }
 
@@ -48,9 +50,7 @@ void ArrowEffect::MakeElements()
         Painter.setBrush(Qt::NoBrush);
         Painter.drawPath(Chevron);
     }
-    auto Left = std::make_unique<TLedBitmap>(*Right);
-    DynamicImageMaker::Flip(Left.get(), false);
-    AddIcon(std::move(Left));
+    AddIcon(BackgroundTrack::Mirrored(*Right));
     AddIcon(std::move(Right));
 
     const int Count = W - (W / 2 + Bw + 3);

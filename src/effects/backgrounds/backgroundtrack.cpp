@@ -1,6 +1,9 @@
 #include "effects/backgrounds/backgroundtrack.h"
 
 #include "common/colorfilter.h"
+#include "effects/backgrounds/dynamicbackgroundelement.h"
+#include "effects/backgrounds/locussteps.h"
+#include "effects/dynamicimagemaker.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -8,17 +11,10 @@
 
 int BackgroundTrack::Slide(TLocusParaList& ALocus, int ADeltaX, int ADeltaY, int ACount)
 {
-    int Left = std::max(0, ACount);
-    while (Left > 0) {
-        LOCUSPARADCB Step = LOCUSPARADCB::Create(0);
-        Step.DeltaX = qint8(ADeltaX);
-        Step.DeltaY = qint8(ADeltaY);
-        const int Count = std::min(Left, MaxStepCount);
-        Step.Count = qint16(Count);
-        ALocus.append(Step);
-        Left -= Count;
-    }
-    return std::max(0, ACount);
+    if (ACount <= 0)
+        return 0;
+    TLocusSteps::Append(ALocus, 0, ADeltaX, ADeltaY, 0, ACount);
+    return ACount;
 }
 
 QPainterPath BackgroundTrack::SparklePath()
@@ -72,6 +68,29 @@ std::unique_ptr<TLedBitmap> BackgroundTrack::CentredPathPicture(const QPainterPa
     Painter.translate(AKey / 2.0, AKey / 2.0);
     Painter.fillPath(APath, QColor::fromRgba(AArgb));
     return Picture;
+}
+
+std::unique_ptr<TLedBitmap> BackgroundTrack::ElementPicture(const DynamicBackgroundEffectBase& AEffect, int ASize,
+                                                            int ABox, int& ANumber)
+{
+    QRectF Bounds;
+    return TDynamicBackgroundElement::MakeElementBitmap(AEffect.Program, ASize, ABox,
+                                                        AEffect.Program.DynamicBackgroundElements,
+                                                        AEffect.Program.DynamicBackgroundElementColor, Bounds, ANumber);
+}
+
+void BackgroundTrack::DrawAt(TLedBitmap& ATarget, const TLedBitmap& APicture, int AX, int AY)
+{
+    QPainter Painter(&ATarget.Image());
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    Painter.drawImage(AX, AY, APicture.Image());
+}
+
+std::unique_ptr<TLedBitmap> BackgroundTrack::Mirrored(const TLedBitmap& APicture)
+{
+    auto Copy = std::make_unique<TLedBitmap>(APicture);
+    DynamicImageMaker::Flip(Copy.get(), false);
+    return Copy;
 }
 
 int BackgroundTrack::BoundsKey(const QPainterPath& APath)

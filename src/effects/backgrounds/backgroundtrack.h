@@ -16,9 +16,6 @@
 class BackgroundTrack
 {
 public:
-    // The largest count of one step (the card's signed 16-bit field).
-    static constexpr int MaxStepCount = 32767;
-
     // Moves of the particle effects by a direction digit 0 .. 7, clockwise
     // from up.
     static constexpr int DirectionColumn[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -29,9 +26,9 @@ public:
     static QPainterPath SparklePath();
 
     // Appends a slide of ACount frames by ADeltaX columns and ADeltaY rows per
-    // frame. A count of 0 or less adds nothing (small areas make such slides);
-    // a count beyond MaxStepCount becomes several slides. Returns the count
-    // actually appended (0 .. ACount).
+    // frame (offsets within a signed byte). A count of 0 or less adds nothing
+    // (small areas make such slides); a count beyond the card's field becomes
+    // several slides. Returns the frames appended (0 .. ACount).
     static int Slide(TLocusParaList& ALocus, int ADeltaX, int ADeltaY, int ACount);
 
     // Frames the steps play: a slide or hold of count c plays max(1, c)
@@ -46,6 +43,17 @@ public:
     // filled in AArgb after moving the origin to the picture's centre
     // (AKey / 2, AKey / 2). Null for AKey of 0 or less.
     static std::unique_ptr<TLedBitmap> CentredPathPicture(const QPainterPath& APath, int AKey, quint32 AArgb);
+    // Element picture of the custom actions: the program's element of size
+    // ASize in a box of ABox, in the program's element colour. ANumber is the
+    // element-number variable (negative: pick one at random and keep it).
+    static std::unique_ptr<TLedBitmap> ElementPicture(const DynamicBackgroundEffectBase& AEffect, int ASize, int ABox,
+                                                      int& ANumber);
+    // Copies APicture into ATarget with its top-left corner at (AX, AY),
+    // every dot as it is (no colour key).
+    static void DrawAt(TLedBitmap& ATarget, const TLedBitmap& APicture, int AX, int AY);
+    // A copy of APicture mirrored left to right.
+    static std::unique_ptr<TLedBitmap> Mirrored(const TLedBitmap& APicture);
+
     // The width of APath's bounds rounded up; 0 when not positive.
     static int BoundsKey(const QPainterPath& APath);
     // The effect's icon for size key AKey: the cached one, else the

@@ -609,6 +609,12 @@ void TMonitorSettingRules::UserSelectBoardType(int Index)
     BoardTypeChange();
 }
 
+void TMonitorSettingRules::UserSelectColorItem(int Index)
+{
+    SelectColorItem(Index);
+    ColorModeChange();
+}
+
 void TMonitorSettingRules::UserSelectPreset(int Index)
 {
     FPresetIndex = std::clamp(Index, int(PresetP10), int(PresetOther));

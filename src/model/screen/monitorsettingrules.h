@@ -146,6 +146,8 @@ public:
     void UserSelectCardModel(int Index);
     void UserSelectGrey(int Index);
     void UserSelectBoardType(int Index);
+    // The colour item chosen elsewhere (the scan-set dialog), then the colour rule.
+    void UserSelectColorItem(int Index);
     void UserSelectPreset(int Index);
     // Sizes are kept in their range once the dialog has been shown.
     void UserSetWidth(qint32 AValue);

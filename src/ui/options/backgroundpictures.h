@@ -1,7 +1,6 @@
 // The pictures of the custom dynamic-background dialog: the 26 element shapes
 // (0..25) and the 12 actions (0..11), each on a black square of ASide pixels.
-// Every element picture is made here, in one place, so the dialog follows the
-// shapes the background effects draw.
+// The element pictures are the shapes the background effects draw.
 #pragma once
 
 #include <QImage>
@@ -11,7 +10,8 @@ namespace BackgroundPictures {
 constexpr int ElementCount = 26;
 constexpr int ActionCount = 12;
 
-// Element AIndex drawn white; a number outside 0..25 draws a circle.
+// Element AIndex drawn white, as the effects draw it; a number outside
+// 0..25 draws a circle.
 QImage ElementPicture(int AIndex, int ASide);
 // A symbol of action AIndex (ripple, comet, zoom in, zoom out, breathe,
 // reflect, radiate, rotate, still, move, open from the middle, flicker); an

@@ -105,24 +105,15 @@ TFrameOptionFlashText::TFrameOptionFlashText(QWidget* AParent)
     connect(FText, &QLineEdit::textChanged, this, &TFrameOptionFlashText::TextChanged);
 }
 
-TFrameOptionFlashText::~TFrameOptionFlashText()
+const void* TFrameOptionFlashText::BoundObject() const
 {
-    SetNotifier(nullptr);
+    return static_cast<const TRegionInfo*>(FRegion);
 }
 
-void TFrameOptionFlashText::SetNotifier(TProjectNotifier* ANotifier)
+void TFrameOptionFlashText::Refresh()
 {
-    if (FNotifier)
-        FNotifier->Unsubscribe(FSubscription);
-    FNotifier = ANotifier;
-    FSubscription = 0;
-    if (FNotifier) {
-        FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) {
-            if (FRegion && !FWriting && AEvent.As<TRegionInfo>() == FRegion &&
-                (AEvent.Properties & TChangedProperty::Settings))
-                ShowRegion();
-        });
-    }
+    if (FRegion)
+        ShowRegion();
 }
 
 void TFrameOptionFlashText::SetRegionInfo(TFlashTextRegionInfo* ARegion)
@@ -172,9 +163,7 @@ void TFrameOptionFlashText::StyleClicked()
     Info.Bold = Bold;
     Info.Italic = Italic;
     Info.Underline = Underline;
-    FWriting = true;
     FRegion->SetFontInfo(Info);
-    FWriting = false;
     Q_EMIT Changed();
 }
 
@@ -186,9 +175,7 @@ void TFrameOptionFlashText::FontNameChanged()
     if (Info.Name == FFontName->currentText())
         return;
     Info.Name = FFontName->currentText().left(TLedFontInfo::MaxNameLength);
-    FWriting = true;
     FRegion->SetFontInfo(Info);
-    FWriting = false;
     Q_EMIT Changed();
 }
 
@@ -201,9 +188,7 @@ void TFrameOptionFlashText::FontSizeChanged()
     if (Info.Size == Size)
         return;
     Info.Size = Size;
-    FWriting = true;
     FRegion->SetFontInfo(Info);
-    FWriting = false;
     Q_EMIT Changed();
 }
 
@@ -215,9 +200,7 @@ void TFrameOptionFlashText::FontColorChanged()
     // A random colour is drawn anew on every pick, so picking it again is a change.
     if (!Color.IsRandom && TSignLedColor::Equals(Color, FRegion->FontInfo().Color))
         return;
-    FWriting = true;
     FRegion->SetTextColor(Color, true);
-    FWriting = false;
     Q_EMIT Changed();
 }
 
@@ -225,8 +208,6 @@ void TFrameOptionFlashText::TextChanged()
 {
     if (!CanWrite() || FText->text() == FRegion->Text())
         return;
-    FWriting = true;
     FRegion->SetText(FText->text());
-    FWriting = false;
     Q_EMIT Changed();
 }

@@ -4,10 +4,9 @@
 //
 // Binding a region only fills the controls; an edit writes into the region
 // only when the value really differs. The frame follows the region's changes
-// made elsewhere through the project's notifier.
+// made elsewhere through the project's notifier (TOptionFrame::SetNotifier).
 #pragma once
 
-#include "model/project/projectnotifier.h"
 #include "ui/options/optionframe.h"
 
 class QComboBox;
@@ -25,14 +24,11 @@ public:
     static constexpr int MaxTextLength = 25;
 
     explicit TFrameOptionFlashText(QWidget* AParent = nullptr);
-    ~TFrameOptionFlashText() override;
 
     // Binds ARegion (not owned; null unbinds) and shows its values. Changes
     // nothing in the region.
     void SetRegionInfo(TFlashTextRegionInfo* ARegion);
     TFlashTextRegionInfo* RegionInfo() const { return FRegion; }
-    // Listens to ANotifier (null: to none) for changes of the bound region.
-    void SetNotifier(TProjectNotifier* ANotifier);
 
     QToolButton* ToolButtonBold() const { return FBold; }
     QToolButton* ToolButtonItalic() const { return FItalic; }
@@ -44,6 +40,8 @@ public:
 
 protected:
     void ColorModeChanged() override;
+    const void* BoundObject() const override;
+    void Refresh() override;
 
 private:
     // Fills the controls from the bound region.
@@ -56,10 +54,6 @@ private:
     bool CanWrite() const;
 
     TFlashTextRegionInfo* FRegion = nullptr;
-    TProjectNotifier* FNotifier = nullptr;
-    TProjectNotifier::TSubscription FSubscription = 0;
-    // Set while an edit of this frame writes into the region.
-    bool FWriting = false;
     QGroupBox* FGroup = nullptr;
     QToolButton* FBold = nullptr;
     QToolButton* FItalic = nullptr;

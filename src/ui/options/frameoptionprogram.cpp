@@ -111,6 +111,7 @@ TFrameOptionProgram::TFrameOptionProgram(QWidget* AParent) : TOptionFrame(AParen
     connect(dtEnd, &QDateEdit::dateChanged, this, &TFrameOptionProgram::EndChanged);
     connect(timeEnd, &QTimeEdit::timeChanged, this, &TFrameOptionProgram::EndChanged);
     connect(chkEveryDay, &QCheckBox::clicked, this, &TFrameOptionProgram::EveryDayClick);
+    FixSpinEdits(this);
     ApplyPlayModeEnabling();
 }
 

@@ -41,6 +41,10 @@ void TOptionFrame::SetColorMode(quint8 AValue)
         return;
     FColorMode = AValue;
     ColorModeChanged();
+    // New palettes start at their first colour: the bound object's colours
+    // are shown again.
+    if (BoundObject())
+        Refresh();
 }
 
 void TOptionFrame::SetColorGrayed(quint8 AValue)
@@ -49,4 +53,6 @@ void TOptionFrame::SetColorGrayed(quint8 AValue)
         return;
     FColorGrayed = AValue;
     ColorModeChanged();
+    if (BoundObject())
+        Refresh();
 }

@@ -1,6 +1,8 @@
 #include "ui/options/optionwidgets.h"
 
 #include "common/systemconfighandler.h"
+#include "ui/signspinedit.h"
+#include "ui/signspinfloatedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace OptionWidgets {
 
@@ -67,6 +70,19 @@ QComboBox* List(QWidget* AParent, const QString& AName, const QStringList& AItem
     Result->addItems(AItems);
     Result->setCurrentIndex(AItems.isEmpty() ? -1 : 0);
     return Result;
+}
+
+void FixSpinEdits(QWidget* AFrame)
+{
+    QList<QWidget*> Edits;
+    for (QWidget* Edit : AFrame->findChildren<TSignSpinEdit*>())
+        Edits << Edit;
+    for (QWidget* Edit : AFrame->findChildren<TSignSpinFloatEdit*>())
+        Edits << Edit;
+    for (QWidget* Edit : Edits) {
+        Edit->setFixedHeight(21);
+        Edit->setFixedWidth(std::max(57, Edit->minimumWidth()));
+    }
 }
 
 void FillFontNames(QComboBox* AList)

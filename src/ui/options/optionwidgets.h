@@ -29,6 +29,9 @@ QToolButton* CheckButton(QWidget* AParent, const QString& AName, const QString& 
 // A drop-down list of fixed items; the first one selected.
 QComboBox* List(QWidget* AParent, const QString& AName, const QStringList& AItems);
 
+// Keeps the frame's number boxes at their own size (57 x 21) in its grids.
+void FixSpinEdits(QWidget* AFrame);
+
 // Every installed screen font.
 void FillFontNames(QComboBox* AList);
 // The numbers AFrom..ATo as texts; empty when ATo < AFrom.

@@ -15,7 +15,22 @@
 #include "model/screen/monitorinfo.h"
 #include "ui/controls/flashbordercombobox.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "model/regionkinds/charregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/frameoptionclock.h"
+#include "ui/options/frameoptiondynamicbackground.h"
 #include "ui/options/frameoptionflashtext.h"
+#include "ui/options/frameoptionpicture.h"
+#include "ui/options/frameoptionprogram.h"
+#include "ui/options/frameoptiontemperature.h"
+#include "ui/options/frameoptiontext.h"
+#include "ui/options/frameoptiontiming.h"
+#include "ui/options/frameoptionwatch.h"
 #include "ui/signspinedit.h"
 
 #include <QCheckBox>
@@ -27,6 +42,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -282,19 +298,41 @@ void TRegionOptionPanel::CreateBorderGroup()
 
 void TRegionOptionPanel::CreateOptionFrames()
 {
-    // In the order the kinds are listed; the frames of the other kinds are
-    // added here as they come.
-    FFlashText = new TFrameOptionFlashText(FPanelRegionInfo);
-    FFrames.push_back(FFlashText);
-    for (TOptionFrame* Frame : FFrames) {
-        Frame->hide();
-        FRegionInfoLayout->addWidget(Frame);
+    const auto Make = [this](auto* AFrame, const char* AName) {
+        AFrame->setObjectName(QString::fromLatin1(AName));
+        AFrame->hide();
+        FRegionInfoLayout->addWidget(AFrame);
+        FFrames.push_back(AFrame);
+        return AFrame;
+    };
+    FTextFrame = Make(new TFrameOptionText(FPanelRegionInfo), "frmOptionText");
+    FFlashText = Make(new TFrameOptionFlashText(FPanelRegionInfo), "frmOptionFlashText");
+    FClockFrame = Make(new TFrameOptionClock(FPanelRegionInfo), "frmOptionClock");
+    FWatchFrame = Make(new TFrameOptionWatch(FPanelRegionInfo), "frmOptionWatch");
+    FTimingFrame = Make(new TFrameOptionTiming(FPanelRegionInfo), "frmOptionTiming");
+    FPictureFrame = Make(new TFrameOptionPicture(FPanelRegionInfo), "frmOptionPicture");
+    FProgramFrame = Make(new TFrameOptionProgram(FPanelRegionInfo), "frmOptionProgram");
+    // The dynamic background sits in its own panel right of the border group;
+    // the frame stays visible there and the panel is shown for programs.
+    FDynamicBackground = new TFrameOptionDynamicBackground(FPanelDynamicBackground);
+    FDynamicBackground->setObjectName(QStringLiteral("frmOptionDynamicBackground"));
+    FDynamicBackground->ImageLight->hide();
+    auto* BackgroundLayout = new QHBoxLayout(FPanelDynamicBackground);
+    BackgroundLayout->setContentsMargins(0, 0, 0, 0);
+    BackgroundLayout->addWidget(FDynamicBackground);
+    FFrames.push_back(FDynamicBackground);
+    FTemperatureFrame = Make(new TFrameOptionTemperature(FPanelRegionInfo), "frmOptionTemperature");
+    FCharFrame = Make(new TFrameOptionChar(FPanelRegionInfo), "frmOptionChar");
+    for (TOptionFrame* Frame : FFrames)
         connect(Frame, &TOptionFrame::Changed, this, &TRegionOptionPanel::Changed);
-    }
+    connect(FTextFrame, &TFrameOptionText::TextApplied, this, [this] { Q_EMIT Changed(); });
+    connect(FPictureFrame, &TFrameOptionPicture::ItemsChanged, this,
+            [this](TPictureRegionInfo* ARegion) { PictureItemChanged(ARegion); });
 }
 
 void TRegionOptionPanel::FillSpeedLists()
 {
+    const TQuiet Quiet(*this);
     const TLanguageHandler* Texts = GLanguageHandler();
     const QString Fastest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MaxSpeedNote"),
                                            QStringLiteral("(最快)"));
@@ -328,7 +366,8 @@ void TRegionOptionPanel::SetNotifier(TProjectNotifier* ANotifier)
                 RegionBoundsChanged(FRegion);
         });
     }
-    FFlashText->SetNotifier(ANotifier);
+    for (TOptionFrame* Frame : FFrames)
+        Frame->SetNotifier(ANotifier);
 }
 
 void TRegionOptionPanel::ApplyScreen(TLedFactory* AScreen)
@@ -364,7 +403,16 @@ void TRegionOptionPanel::Unbind()
 {
     FRegion = nullptr;
     FProgram = nullptr;
+    FTextFrame->SetRegionInfo(nullptr);
     FFlashText->SetRegionInfo(nullptr);
+    FClockFrame->SetRegionInfo(nullptr);
+    FWatchFrame->SetRegionInfo(nullptr);
+    FTimingFrame->SetRegionInfo(nullptr);
+    FPictureFrame->SetRegionInfo(nullptr);
+    FProgramFrame->SetProgramInfo(nullptr);
+    FDynamicBackground->SetProgramInfo(nullptr);
+    FTemperatureFrame->SetRegionInfo(nullptr);
+    FCharFrame->SetRegionInfo(nullptr);
 }
 
 void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion)
@@ -396,8 +444,11 @@ void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* AR
     FProgram = AProgram;
     show();
     for (TOptionFrame* Frame : FFrames)
-        Frame->hide();
-    FPanelRegionInfo->hide();
+        Frame->setVisible(Frame == FProgramFrame || Frame == FDynamicBackground);
+    FProgramFrame->SetProgramInfo(AProgram);
+    FPanelRegionInfo->show();
+    FDynamicBackground->SetProgramInfo(AProgram);
+    FPanelDynamicBackground->show();
     if (FMonitorParams)
         FMonitorParams->hide();
     FGroupBase->hide();
@@ -428,7 +479,7 @@ void TRegionOptionPanel::ShowRegionOptions(bool AShow, TRegionInfo* ARegion)
                                                                FContinuousLeft, FContinuousRight, FContinuousTop})
             Hidden->hide();
         for (TOptionFrame* Frame : FFrames)
-            Frame->hide();
+            Frame->setVisible(Frame == FDynamicBackground);
         FPanelRegionInfo->hide();
         switch (ARegion->Type()) {
         case TRegionType::Text:
@@ -473,14 +524,67 @@ void TRegionOptionPanel::ShowRegionOptions(bool AShow, TRegionInfo* ARegion)
 void TRegionOptionPanel::BindFrameOf(TRegionInfo* ARegion)
 {
     TOptionFrame* Frame = nullptr;
-    if (ARegion->Type() == TRegionType::FlashText) {
+    switch (ARegion->Type()) {
+    case TRegionType::Text:
+        FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(ARegion));
+        Frame = FTextFrame;
+        break;
+    case TRegionType::Picture:
+        FPictureFrame->SetRegionInfo(static_cast<TPictureRegionInfo*>(ARegion));
+        Frame = FPictureFrame;
+        break;
+    case TRegionType::Clock:
+        FClockFrame->SetRegionInfo(static_cast<TClockRegionInfo*>(ARegion));
+        Frame = FClockFrame;
+        break;
+    case TRegionType::Watch:
+        FWatchFrame->SetRegionInfo(static_cast<TWatchRegionInfo*>(ARegion));
+        Frame = FWatchFrame;
+        break;
+    case TRegionType::FlashText:
         FFlashText->SetRegionInfo(static_cast<TFlashTextRegionInfo*>(ARegion));
         Frame = FFlashText;
+        break;
+    case TRegionType::Timing:
+        FTimingFrame->SetRegionInfo(static_cast<TTimingRegionInfo*>(ARegion));
+        Frame = FTimingFrame;
+        break;
+    case TRegionType::Temperature:
+        FTemperatureFrame->SetRegionInfo(static_cast<TTemperatureRegionInfo*>(ARegion));
+        Frame = FTemperatureFrame;
+        break;
+    case TRegionType::Char:
+        FCharFrame->SetRegionInfo(static_cast<TCharRegionInfo*>(ARegion));
+        Frame = FCharFrame;
+        break;
     }
     if (!Frame)
         return;
     Frame->show();
     FPanelRegionInfo->show();
+}
+
+TOptionFrame* TRegionOptionPanel::FrameOf(int ARegionType) const
+{
+    switch (TRegionType(ARegionType)) {
+    case TRegionType::Text:
+        return FTextFrame;
+    case TRegionType::Picture:
+        return FPictureFrame;
+    case TRegionType::Clock:
+        return FClockFrame;
+    case TRegionType::Watch:
+        return FWatchFrame;
+    case TRegionType::FlashText:
+        return FFlashText;
+    case TRegionType::Timing:
+        return FTimingFrame;
+    case TRegionType::Temperature:
+        return FTemperatureFrame;
+    case TRegionType::Char:
+        return FCharFrame;
+    }
+    return nullptr;
 }
 
 QComboBox* TRegionOptionPanel::VisibleModeList() const
@@ -577,12 +681,28 @@ void TRegionOptionPanel::RegionBoundsChanged(TRegionInfo* ARegion)
     const TRegionBaseInfo* Base = ARegion->BaseInfo();
     if (!FName->hasFocus() || FName->text().isEmpty())
         FName->setText(Base->Name());
-    // The edits show what the model holds.
-    FX->SetValue(Base->X());
-    FY->SetValue(Base->Y());
-    FWidth->SetValue(Base->Width());
-    FHeight->SetValue(Base->Height());
+    // The edits show what the model holds (a box being emptied to type a
+    // new number into keeps its text while the number is unchanged).
+    const std::pair<TSignSpinEdit*, int> Values[] = {
+        {FX, Base->X()}, {FY, Base->Y()}, {FWidth, Base->Width()}, {FHeight, Base->Height()}};
+    for (const auto& [Edit, Value] : Values) {
+        if (Edit->Value() != Value || !Edit->Edit()->text().isEmpty())
+            Edit->SetValue(Value);
+    }
     FBkColor->SetColor(Base->Background()->GetLedColor());
+}
+
+void TRegionOptionPanel::PictureItemChanged(TRegionInfo* ARegion)
+{
+    if (!ARegion || ARegion != FRegion)
+        return;
+    const TQuiet Quiet(*this);
+    const TRegionDisplayInfo* Display = ARegion->DisplayInfo();
+    VisibleModeList()->setCurrentIndex(Display->GetModeIndex());
+    FSpeed->setCurrentIndex(Display->GetSpeed() - 1);
+    FDelay->SetValue(Display->GetDelay());
+    FTiaoDian->setCurrentIndex(Display->GetTiaoDian());
+    ShowPictureContinuousTop(VisibleModeList()->currentIndex());
 }
 
 TRegionFlashBorder* TRegionOptionPanel::SelectedBorder() const
@@ -615,7 +735,11 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
             return;
         TRegionBaseInfo* Base = FRegion ? FRegion->BaseInfo() : nullptr;
         TRegionDisplayInfo* Display = FRegion ? FRegion->DisplayInfo() : nullptr;
+        // An edit whose number differs from what the model kept shows the
+        // model's value (an emptied box being typed into is left alone).
         const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
+            if (AEdit->Value() == AValue)
+                return;
             const TQuiet Quiet(*this);
             AEdit->SetValue(AValue);
         };
@@ -667,8 +791,11 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
                 Modified();
             }
             const TQuiet Quiet(*this);
-            if (FRegion->Type() == TRegionType::Text)
+            if (FRegion->Type() == TRegionType::Text) {
                 ShowContinuousBoxes(Item);
+                if (FTextFrame->isVisibleTo(this))
+                    FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
+            }
             else if (FRegion->Type() == TRegionType::Picture)
                 ShowPictureContinuousTop(Item);
             break;
@@ -731,9 +858,16 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
                 Display->SetContinuousLeft(Checked);
                 Modified();
             }
-            const TQuiet Quiet(*this);
-            FContinuousLeft->setChecked(Checked);
-            FContinuousRight->setChecked(Checked);
+            {
+                const TQuiet Quiet(*this);
+                FContinuousLeft->setChecked(Checked);
+                FContinuousRight->setChecked(Checked);
+            }
+            // Continuous scrolling reads the text left-aligned.
+            if (FRegion->Type() == TRegionType::Text && FTextFrame->isVisibleTo(this)) {
+                FTextFrame->ToolButtonLeft->click();
+                FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
+            }
             break;
         }
         case 19:

@@ -25,7 +25,16 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class TFlashBorderComboBox;
+class TFrameOptionChar;
+class TFrameOptionClock;
+class TFrameOptionDynamicBackground;
 class TFrameOptionFlashText;
+class TFrameOptionPicture;
+class TFrameOptionProgram;
+class TFrameOptionTemperature;
+class TFrameOptionText;
+class TFrameOptionTiming;
+class TFrameOptionWatch;
 class TLedColorPickerButton;
 class TLedFactory;
 class TOptionFrame;
@@ -77,8 +86,15 @@ public:
     void SelectDisplayModeList(const QString& ACardModel);
     // Runs the visible mode list's change once for the selected region.
     void ReapplyDisplayMode();
+    // A picture region's current item changed (the picture frame calls it):
+    // the display controls show the values in force for the item.
+    void PictureItemChanged(TRegionInfo* ARegion);
     // Shows the region's name, position, size and background colour.
     void RegionBoundsChanged(TRegionInfo* ARegion);
+    // Fills the speed lists with the language's notes on the first and last
+    // speed, keeping their selections (done again when the window is
+    // translated).
+    void FillSpeedLists();
     // Forgets the bound program or region (it is being deleted or the
     // project closes).
     void Unbind();
@@ -92,6 +108,12 @@ public:
     // The option frames, in the order they were made.
     const std::vector<TOptionFrame*>& OptionFrames() const { return FFrames; }
     TFrameOptionFlashText* FlashTextFrame() const { return FFlashText; }
+    TFrameOptionProgram* ProgramFrame() const { return FProgramFrame; }
+    TFrameOptionText* TextFrame() const { return FTextFrame; }
+    TFrameOptionPicture* PictureFrame() const { return FPictureFrame; }
+    TFrameOptionDynamicBackground* DynamicBackgroundFrame() const { return FDynamicBackground; }
+    // The frame shown and bound for a region kind; null for none.
+    TOptionFrame* FrameOf(int ARegionType) const;
 
     // Controls, for the owner's wiring and tests.
     QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
@@ -143,7 +165,6 @@ private:
     void CreateDisplayGroup();
     void CreateBorderGroup();
     void CreateOptionFrames();
-    void FillSpeedLists();
     // Gives AControl its tag and routes its change signal to the dispatcher.
     void Tagged(QObject* AControl, int ATag);
     QComboBox* VisibleModeList() const;
@@ -195,5 +216,14 @@ private:
     QComboBox* FBorderDirection = nullptr;
     QWidget* FPanelDynamicBackground = nullptr;
     std::vector<TOptionFrame*> FFrames;
+    TFrameOptionText* FTextFrame = nullptr;
     TFrameOptionFlashText* FFlashText = nullptr;
+    TFrameOptionClock* FClockFrame = nullptr;
+    TFrameOptionWatch* FWatchFrame = nullptr;
+    TFrameOptionTiming* FTimingFrame = nullptr;
+    TFrameOptionPicture* FPictureFrame = nullptr;
+    TFrameOptionProgram* FProgramFrame = nullptr;
+    TFrameOptionDynamicBackground* FDynamicBackground = nullptr;
+    TFrameOptionTemperature* FTemperatureFrame = nullptr;
+    TFrameOptionChar* FCharFrame = nullptr;
 };

@@ -1,0 +1,137 @@
+#include "ui/card/carddialog.h"
+
+#include "card/protocol/protocoljob.h"
+#include "card/protocol/sendprotocolhelper.h"
+#include "common/languagehandler.h"
+#include "common/systemconfighandler.h"
+
+#include <QCloseEvent>
+#include <atomic>
+
+namespace
+{
+std::atomic<int> GMillisecondsPerSecond{0};
+}
+
+TCardDialog::TCardDialog(const QString& AFormClass, QWidget* AOwner)
+    : QDialog(AOwner)
+    , FFormClass(AFormClass)
+{
+    setObjectName(AFormClass);
+    qRegisterMetaType<TProtocolResultPtr>();
+}
+
+TCardDialog::~TCardDialog()
+{
+    CancelWorker();
+}
+
+void TCardDialog::SetMillisecondsPerSecond(int Milliseconds)
+{
+    GMillisecondsPerSecond = Milliseconds;
+}
+
+void TCardDialog::CancelWorker()
+{
+    if (!FWorker)
+        return;
+    ++FGeneration;
+    FCancelWorker();
+    FWorker->wait();
+    FWorker.reset();
+    FCancelWorker = nullptr;
+}
+
+void TCardDialog::StartWorker(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params)
+{
+    CancelWorker();
+    auto Worker = std::make_unique<SendProtocolHelper>(Command, Screen, std::move(Params));
+    if (GMillisecondsPerSecond > 0)
+        Worker->Manager().SetMillisecondsPerSecond(GMillisecondsPerSecond);
+    const quint64 Generation = ++FGeneration;
+    connect(Worker.get(), &SendProtocolHelper::Completed, this,
+            [this, Generation](SendProtocolHelper*, quint8 ACommand, TProtocolResultPtr Result) {
+                Reported(Generation, ACommand, Result);
+            },
+            Qt::QueuedConnection);
+    SendProtocolHelper* Raw = Worker.get();
+    FCancelWorker = [Raw] { Raw->Cancel(); };
+    FWorker = std::move(Worker);
+    Raw->start();
+}
+
+void TCardDialog::StartJob(quint8 Command, std::function<ProtocolManager::TResult(ProtocolManager&)> AWork)
+{
+    CancelWorker();
+    auto Worker = std::make_unique<ProtocolJob>(Command, std::move(AWork));
+    if (GMillisecondsPerSecond > 0)
+        Worker->Manager().SetMillisecondsPerSecond(GMillisecondsPerSecond);
+    const quint64 Generation = ++FGeneration;
+    connect(Worker.get(), &ProtocolJob::Completed, this,
+            [this, Generation](ProtocolJob*, quint8 ACommand, TProtocolResultPtr Result) {
+                Reported(Generation, ACommand, Result);
+            },
+            Qt::QueuedConnection);
+    ProtocolJob* Raw = Worker.get();
+    FCancelWorker = [Raw] { Raw->Cancel(); };
+    FWorker = std::move(Worker);
+    Raw->start();
+}
+
+void TCardDialog::Reported(quint64 AGeneration, quint8 Command, const TProtocolResultPtr& Result)
+{
+    // A report of a worker that was cancelled or replaced is dropped.
+    if (AGeneration != FGeneration || !FWorker)
+        return;
+    FWorker->wait();
+    FWorker.reset();
+    FCancelWorker = nullptr;
+    const TProtocolResult Empty;
+    const TProtocolResult& Outcome = Result ? *Result : Empty;
+    WorkerDone(Command, Outcome);
+    Q_EMIT WorkerReported(Command, Outcome.Succeeded());
+}
+
+void TCardDialog::done(int Result)
+{
+    if (!CanClose())
+        return;
+    CancelWorker();
+    QDialog::done(Result);
+}
+
+void TCardDialog::closeEvent(QCloseEvent* Event)
+{
+    if (!CanClose()) {
+        Event->ignore();
+        return;
+    }
+    QDialog::closeEvent(Event);
+}
+
+QString TCardDialog::Text(const QString& Key, const QString& Default) const
+{
+    return GLanguageHandler()->GetText(FFormClass, Key, Default);
+}
+
+void TCardDialog::Translated(std::function<void()> ASetText)
+{
+    ASetText();
+    FTranslations.push_back(std::move(ASetText));
+}
+
+void TCardDialog::Retranslate()
+{
+    for (const std::function<void()>& SetText : FTranslations)
+        SetText();
+}
+
+void TCardDialog::TranslateCaption(const QString& ADefault)
+{
+    Translated([this, ADefault] { setWindowTitle(GLanguageHandler()->GetFormCaption(FFormClass, ADefault)); });
+}
+
+void TCardDialog::PostStatus(int Code)
+{
+    GSystemConfigHandler()->PostStatus(Code);
+}

@@ -1,0 +1,222 @@
+#include "ui/card/dlgprotocolonoff.h"
+
+#include "model/screen/displayinfo.h"
+#include "model/screen/monitorinfo.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+TDlgProtocolOnOff::TDlgProtocolOnOff(QWidget* AOwner)
+    : TCardDialog(QStringLiteral("TDlgProtocolOnOff"), AOwner)
+{
+    TranslateCaption(QStringLiteral("软件开关屏"));
+    auto* PanelManual = new QWidget;
+    PanelManual->setObjectName(QStringLiteral("PanelManual"));
+    FOn = NamedText(new QPushButton, QStringLiteral("btnOn"), QStringLiteral("开屏"));
+    FOff = NamedText(new QPushButton, QStringLiteral("btnOff"), QStringLiteral("关屏"));
+    auto* Manual = new QHBoxLayout(PanelManual);
+    Manual->addWidget(FOn);
+    Manual->addWidget(FOff);
+
+    FAuto = NamedText(new QCheckBox, QStringLiteral("chkAutoOnOff"), QStringLiteral("定时开关"));
+    FPanelAuto = new QWidget;
+    FPanelAuto->setObjectName(QStringLiteral("PanelAuto"));
+    FPanelAuto->setEnabled(false);
+    FOnTime = new QTimeEdit(QTime::currentTime());
+    FOnTime->setObjectName(QStringLiteral("tmOn"));
+    FOffTime = new QTimeEdit(QTime::currentTime());
+    FOffTime->setObjectName(QStringLiteral("tmOff"));
+    for (QTimeEdit* Edit : {FOnTime, FOffTime})
+        Edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto* Times = new QFormLayout(FPanelAuto);
+    Times->addRow(NamedText(new QLabel, QStringLiteral("LabelOn"), QStringLiteral("开机时间")), FOnTime);
+    Times->addRow(NamedText(new QLabel, QStringLiteral("LabelOff"), QStringLiteral("关机时间")), FOffTime);
+
+    FOk = NamedText(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
+    FCancel = NamedText(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
+    FSave = NamedText(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
+    FSave->hide();
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(FSave);
+    Buttons->addWidget(FOk);
+    Buttons->addWidget(FCancel);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(PanelManual);
+    Layout->addWidget(FAuto);
+    Layout->addWidget(FPanelAuto);
+    Layout->addLayout(Buttons);
+
+    connect(FOn, &QPushButton::clicked, this, &TDlgProtocolOnOff::btnOnClick);
+    connect(FOff, &QPushButton::clicked, this, &TDlgProtocolOnOff::btnOffClick);
+    connect(FOk, &QPushButton::clicked, this, &TDlgProtocolOnOff::btnOKClick);
+    connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FSave, &QPushButton::clicked, this, &TDlgProtocolOnOff::btnSaveClick);
+    connect(FAuto, &QCheckBox::clicked, this, &TDlgProtocolOnOff::chkAutoOnOffClick);
+    connect(FOnTime, &QTimeEdit::timeChanged, this, [this](QTime ATime) {
+        if (FWork)
+            FWork->DisplayInfo()->SetAutoOpenScreenTime(QDateTime(QDate::currentDate(), ATime));
+    });
+    connect(FOffTime, &QTimeEdit::timeChanged, this, [this](QTime ATime) {
+        if (FWork)
+            FWork->DisplayInfo()->SetAutoCloseScreenTime(QDateTime(QDate::currentDate(), ATime));
+    });
+}
+
+TDlgProtocolOnOff::~TDlgProtocolOnOff()
+{
+    // The worker reads the working copy: it stops before the copy goes.
+    FMayClose = true;
+    CancelWorker();
+}
+
+void TDlgProtocolOnOff::SetMonitorInfo(TMonitorInfo* AScreen)
+{
+    FScreen = AScreen;
+    FWork.reset();
+    if (!AScreen)
+        return;
+    auto Work = std::make_unique<TMonitorInfo>();
+    Work->Assign(*AScreen);
+    const TDisplayInfo* Display = Work->DisplayInfo();
+    if (Display->AutoOpenScreenTime().isValid())
+        FOnTime->setTime(Display->AutoOpenScreenTime().time());
+    if (Display->AutoCloseScreenTime().isValid())
+        FOffTime->setTime(Display->AutoCloseScreenTime().time());
+    FAuto->setChecked(Display->EnableAutoOpenScreen());
+    FWork = std::move(Work);
+}
+
+void TDlgProtocolOnOff::showEvent(QShowEvent* Event)
+{
+    TCardDialog::showEvent(Event);
+    chkAutoOnOffClick();
+}
+
+void TDlgProtocolOnOff::chkAutoOnOffClick()
+{
+    const bool On = FAuto->isChecked();
+    FPanelAuto->setEnabled(On);
+    if (!FWork)
+        return;
+    TDisplayInfo* Display = FWork->DisplayInfo();
+    Display->SetEnableAutoOpenScreen(On);
+    Display->SetEnableAutoCloseScreen(On);
+    if (On) {
+        Display->SetAutoOpenScreenBitControl(KAllWeekdays);
+        Display->SetAutoCloseScreenBitControl(KAllWeekdays);
+    }
+}
+
+void TDlgProtocolOnOff::ApplySettings()
+{
+    if (!FScreen || !FWork)
+        return;
+    TDisplayInfo* Work = FWork->DisplayInfo();
+    const bool On = FAuto->isChecked();
+    Work->SetEnableAutoOpenScreen(On);
+    Work->SetEnableAutoCloseScreen(On);
+    Work->SetAutoOpenScreenTime(QDateTime(QDate::currentDate(), FOnTime->time()));
+    Work->SetAutoCloseScreenTime(QDateTime(QDate::currentDate(), FOffTime->time()));
+    TDisplayInfo* Screen = FScreen->DisplayInfo();
+    Screen->SetEnableAutoOpenScreen(Work->EnableAutoOpenScreen());
+    Screen->SetEnableAutoCloseScreen(Work->EnableAutoCloseScreen());
+    Screen->SetAutoOpenScreenBitControl(Work->AutoOpenScreenBitControl());
+    Screen->SetAutoCloseScreenBitControl(Work->AutoCloseScreenBitControl());
+    Screen->SetAutoOpenScreenTime(Work->AutoOpenScreenTime());
+    Screen->SetAutoCloseScreenTime(Work->AutoCloseScreenTime());
+}
+
+void TDlgProtocolOnOff::SetControlsEnabled(bool AEnabled)
+{
+    for (QWidget* Control : {static_cast<QWidget*>(FOn), static_cast<QWidget*>(FOff), static_cast<QWidget*>(FOk),
+                             static_cast<QWidget*>(FCancel), static_cast<QWidget*>(FSave),
+                             static_cast<QWidget*>(FAuto)})
+        Control->setEnabled(AEnabled);
+    FPanelAuto->setEnabled(AEnabled && FAuto->isChecked());
+    FMayClose = AEnabled;
+}
+
+void TDlgProtocolOnOff::Start(quint8 Command)
+{
+    SetControlsEnabled(false);
+    PostStatus(1);
+    StartWorker(Command, FWork.get());
+}
+
+void TDlgProtocolOnOff::btnOnClick()
+{
+    if (!FWork || WorkerRunning())
+        return;
+    FWork->DisplayInfo()->SetOpenScreen(true);
+    Start(0);
+}
+
+void TDlgProtocolOnOff::btnOffClick()
+{
+    if (!FWork || WorkerRunning())
+        return;
+    FWork->DisplayInfo()->SetOpenScreen(false);
+    Start(1);
+}
+
+void TDlgProtocolOnOff::btnOKClick()
+{
+    if (!FWork || WorkerRunning())
+        return;
+    ApplySettings();
+    Start(4);
+}
+
+void TDlgProtocolOnOff::WorkerDone(quint8 Command, const TProtocolResult& Result)
+{
+    SetControlsEnabled(true);
+    if (!Result.Succeeded()) {
+        if (FWork->DisplayInfo()->EnableAutoOpenScreen()) {
+            FWork->SetOcStatus(2);
+            FScreen->SetOcStatus(2);
+        }
+        PostStatus(5);
+        return;
+    }
+    PostStatus(4);
+    switch (Command) {
+    case 0:
+        PostStatus(6);
+        ApplySettings();
+        break;
+    case 1:
+        PostStatus(7);
+        ApplySettings();
+        break;
+    case 4:
+        PostStatus(8);
+        FWork->SetOcStatus(1);
+        FScreen->SetOcStatus(1);
+        ApplySettings();
+        accept();
+        break;
+    default:
+        break;
+    }
+}
+
+void TDlgProtocolOnOff::btnSaveClick()
+{
+    ApplySettings();
+    accept();
+}
+
+void TDlgProtocolOnOff::done(int Result)
+{
+    if (!CanClose())
+        return;
+    TCardDialog::done(Result);
+    PostStatus(0);
+}

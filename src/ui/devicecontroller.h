@@ -1,0 +1,120 @@
+// The main window's preview, device and canvas commands: the preview switch
+// with the busy rule, the screen-parameter dialog behind the access code,
+// the link settings, the card search and the four direct card commands, the
+// external tools, the about box, the canvas tool bar (zoom, alignment of the
+// selected region, its pages and their information), and the language and
+// help menus.
+//
+// It also keeps the screens' scan-setting indexes in step with the
+// configuration's list: a deleted entry, an added one and rescanned scan
+// files.
+//
+// While the current screen previews, only the preview switch works (the
+// busy rule): the handlers test it and the main window disables the rest.
+// Runs on the user-interface thread; owned by the main window.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+struct TChangeEvent;
+class TMainForm;
+class TRegionInfo;
+
+class TDeviceController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs a modal dialog and returns its result (tests replace it).
+    using TDialogRunner = std::function<int(QDialog& ADialog)>;
+
+    explicit TDeviceController(TMainForm& AForm);
+    ~TDeviceController() override;
+
+    // The device menu (null marks a separator), the main tool bar's part,
+    // and the canvas tool bar (with the page information label).
+    QList<QAction*> MenuActions() const { return FMenuActions; }
+    QList<QAction*> ToolBarActions() const { return FToolBarActions; }
+    QList<QAction*> CanvasActions() const { return FCanvasActions; }
+    QLabel* LabelRegionPageInfos() const { return FPageInfo; }
+
+    // Fills AMenu (again) with one checkable entry per language of the
+    // language handler (from entry 1), the current one checked.
+    void BuildLanguageMenu(QMenu* AMenu);
+    // Builds the language and help menus again from the language handler
+    // now in force (after it was created at start-up).
+    void RebuildMenus();
+    // Fills AMenu with one entry per help entry, or relabels them.
+    void BuildHelpMenu(QMenu* AMenu);
+
+    void ActionPreviewExecute();
+    void ActionModifyMonitorParamsExecute();
+    void ActionNetworkSettingExecute();
+    void ToolButtonSearchCardClick();
+    void ActionProtocolSetDateTimeExecute();
+    void ActionProtocolSetLightExecute();
+    void ActionProtocolQueryModelExecute();
+    void ActionProtocolOnOffExecute();
+    void ActionShowDialogAboutExecute();
+    void ActionCardAddressExecute();
+    void ActionConfigScanSetsSetExecute();
+    void ToolButtonZoomInClick();
+    void ToolButtonZoomOutClick();
+    void ToolButtonZoomInitClick();
+    void ToolButtonRegionLeftClick();
+    void ToolButtonRegionRightClick();
+    void ToolButtonRegionTopClick();
+    void ToolButtonRegionBottomClick();
+    void ToolButtonLastRegionPageClick();
+    void ToolButtonNextRegionPageClick();
+    // Selects language AIndex; when that loaded another file every text of
+    // the window follows.
+    void SelectLanguage(int AIndex);
+
+    // The selected region's page as "page n / count"; empty without one.
+    void ShowPageInfo();
+
+    // Screens that used deleted entry AIndex take entry 0; those above it
+    // move down one (run after the entry has left the list).
+    void ScanSetDeleted(int AIndex);
+    // After an entry was added: each screen on a scan-file entry finds its
+    // entry again by folder and name (one up when it is not found).
+    void ScanSetAdded();
+
+    // The access code of the screen-parameter dialog (a configuration value).
+    static QString AccessCode();
+
+    void SetDialogRunner(TDialogRunner ARunner) { FRunDialog = std::move(ARunner); }
+
+private:
+    QAction* Add(const QString& AName, const QString& ADefault, const QString& AShortcut,
+                 void (TDeviceController::*AHandler)());
+    int Run(QDialog& ADialog);
+    // The selected region of the tree, or null.
+    TRegionInfo* SelectedRegion() const;
+    // Clears the tree selection and sets it back (the panels are rebuilt).
+    void Reselect();
+    void UpdatePreviewCaption();
+    void UpdateToolActions();
+    void SetZoom(int AZoom);
+    void ProjectChanged(const TChangeEvent& AEvent);
+
+    TMainForm& FForm;
+    QList<QAction*> FMenuActions;
+    QList<QAction*> FToolBarActions;
+    QList<QAction*> FCanvasActions;
+    QLabel* FPageInfo = nullptr;
+    QMenu* FHelpMenu = nullptr;
+    QMenu* FLanguageMenu = nullptr;
+    QList<QAction*> FHelpActions;
+    QList<QAction*> FLanguageActions;
+    TDialogRunner FRunDialog;
+    int FSubscription = 0;
+};

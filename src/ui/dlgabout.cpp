@@ -1,0 +1,66 @@
+#include "ui/dlgabout.h"
+
+#include "common/languagehandler.h"
+#include "common/systemconfighandler.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString KFormClass = QStringLiteral("TDlgAbout");
+}
+
+TDlgAbout::TDlgAbout(QWidget* AOwner)
+    : QDialog(AOwner)
+{
+    setObjectName(KFormClass);
+    const TLanguageHandler* Texts = GLanguageHandler();
+    setWindowTitle(Texts->GetFormCaption(KFormClass, QStringLiteral("关于...")));
+    FImage = new QLabel;
+    FImage->setObjectName(QStringLiteral("Image1"));
+    // The picture is optional; a missing or unreadable file leaves it empty.
+    const QString Picture = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("about.png");
+    if (QFileInfo::exists(Picture)) {
+        QImageReader Reader(Picture, "png");
+        const QImage Image = Reader.read();
+        if (!Image.isNull())
+            FImage->setPixmap(QPixmap::fromImage(Image));
+    }
+    auto* Name = new QLabel(Texts->GetText(KFormClass, QStringLiteral("LabelAppName.Caption"), QStringLiteral("LED图文编辑软件")));
+    Name->setObjectName(QStringLiteral("LabelAppName"));
+    FVersion = new QLabel(Texts->GetTextFmt(KFormClass, QStringLiteral("LabelAppVersion.Caption"), QStringLiteral("版本：%s"),
+                                            {TSystemConfigHandler::GetFileVersion()}));
+    FVersion->setObjectName(QStringLiteral("LabelAppVersion"));
+    auto* Note = new QTextEdit;
+    Note->setObjectName(QStringLiteral("MemoAppNote"));
+    Note->setReadOnly(true);
+    Note->setPlainText(Texts->GetText(KFormClass, QStringLiteral("MemoAppNote.Text"),
+                                      QStringLiteral("本软件受著作权法保护。\n未经许可，不得复制、修改或分发本软件的全部或部分。\n"
+                                                     "本软件按现状提供，不附带任何明示或暗示的担保。\n"
+                                                     "使用本软件造成的任何损失，作者不承担责任。\n保留所有权利。")));
+    auto* Ok = new QPushButton(Texts->GetText(KFormClass, QStringLiteral("btnOK.Caption"), QStringLiteral("确定")));
+    Ok->setObjectName(QStringLiteral("btnOK"));
+    Ok->setDefault(true);
+    auto* Top = new QHBoxLayout;
+    Top->addWidget(FImage);
+    auto* Titles = new QVBoxLayout;
+    Titles->addWidget(Name);
+    Titles->addWidget(FVersion);
+    Titles->addStretch();
+    Top->addLayout(Titles, 1);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Top);
+    Layout->addWidget(Note);
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch();
+    Buttons->addWidget(Ok);
+    Layout->addLayout(Buttons);
+    connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,263 @@
+#include "ui/options/frameoptionchar.h"
+
+#include "card/protocol/sendprotocolhelper.h"
+#include "common/common.h"
+#include "common/languagehandler.h"
+#include "model/regionkinds/charregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "render/clockmaker.h"
+#include "ui/controls/signcolorcombobox.h"
+#include "ui/options/optionwidgets.h"
+#include "ui/signspinedit.h"
+
+#include <QComboBox>
+#include <QToolButton>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+using namespace OptionWidgets;
+
+namespace {
+
+const QString KSection = QStringLiteral("TFrameOptionChar");
+
+TSignSpinEdit* Coordinate(QWidget* AParent, const QString& AName)
+{
+    auto* Result = new TSignSpinEdit(AParent);
+    Result->setObjectName(AName);
+    Result->SetMin(0);
+    Result->SetMax(std::numeric_limits<int>::max());
+    Result->UpButton()->hide();
+    Result->DownButton()->hide();
+    return Result;
+}
+
+} // namespace
+
+TFrameOptionChar::TFrameOptionChar(QWidget* AParent) : TOptionFrame(AParent)
+{
+    setObjectName(QStringLiteral("frmOptionChar"));
+    QGroupBox* Box = Group(this, QStringLiteral("GroupBoxChar"), QStringLiteral("变量区域设置"));
+    auto* Grid = new QGridLayout(Box);
+    cmbFontName = List(Box, QStringLiteral("cmbFontName"), {});
+    FillFontNames(cmbFontName);
+    cmbFontName->setMinimumContentsLength(10);
+    cmbFontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SelectText(cmbFontName, QStringLiteral("宋体"));
+    if (cmbFontName->currentIndex() < 0 && cmbFontName->count() > 0)
+        cmbFontName->setCurrentIndex(0);
+    cmbFontSize = List(Box, QStringLiteral("cmbFontSize"), FontSizes());
+    SelectText(cmbFontSize, QStringLiteral("16"));
+    edtStartX = Coordinate(Box, QStringLiteral("edtStartX"));
+    edtStartY = Coordinate(Box, QStringLiteral("edtStartY"));
+    btnLeft = Button(Box, QStringLiteral("btnLeft"), QStringLiteral("←"));
+    btnRight = Button(Box, QStringLiteral("btnRight"), QStringLiteral("→"));
+    btnUp = Button(Box, QStringLiteral("btnUp"), QStringLiteral("↑"));
+    btnDown = Button(Box, QStringLiteral("btnDown"), QStringLiteral("↓"));
+    btnCenter = Button(Box, QStringLiteral("btnCenter"), QStringLiteral("居中"));
+    for (QPushButton* Move : {btnLeft, btnRight, btnUp, btnDown})
+        Move->setFixedWidth(28);
+    cbbTextColor = new TSignColorComboBox(Box);
+    cbbTextColor->setObjectName(QStringLiteral("cbbTextColor"));
+    cbbBackColor = new TSignColorComboBox(Box);
+    cbbBackColor->setObjectName(QStringLiteral("cbbBackColor"));
+    FColorCombos << cbbTextColor << cbbBackColor;
+    edtregionIndex = new QLineEdit(Box);
+    edtregionIndex->setObjectName(QStringLiteral("edtregionIndex"));
+    edtregionIndex->setReadOnly(true);
+    edtregionIndex->setEnabled(false);
+    edtregionIndex->setMaximumWidth(60);
+    // Kept for the font file's size choice; not shown.
+    cmbSelect = List(Box, QStringLiteral("cmbSelect"),
+                     {QStringLiteral("16×16"), QStringLiteral("32×32"), QStringLiteral("48×48"), QStringLiteral("64×64")});
+    cmbSelect->hide();
+    edtWidth = new QLineEdit(Box);
+    edtWidth->setObjectName(QStringLiteral("edtWidth"));
+    edtWidth->hide();
+
+    Grid->addWidget(Label(Box, QStringLiteral("LabelFontName"), QStringLiteral("字体：")), 0, 0);
+    Grid->addWidget(cmbFontName, 0, 1);
+    Grid->addWidget(Label(Box, QStringLiteral("LabelFontSize"), QStringLiteral("大小：")), 0, 2);
+    Grid->addWidget(cmbFontSize, 0, 3);
+    Grid->addWidget(Label(Box, QStringLiteral("LabelStartX"), QStringLiteral("字符起始横坐标：")), 1, 0);
+    Grid->addWidget(edtStartX, 1, 1);
+    Grid->addWidget(Label(Box, QStringLiteral("LabelStartY"), QStringLiteral("字符起始纵坐标：")), 2, 0);
+    Grid->addWidget(edtStartY, 2, 1);
+    auto* Moves = new QGridLayout;
+    Moves->addWidget(btnUp, 0, 1);
+    Moves->addWidget(btnLeft, 1, 0);
+    Moves->addWidget(btnCenter, 1, 1);
+    Moves->addWidget(btnRight, 1, 2);
+    Moves->addWidget(btnDown, 2, 1);
+    Grid->addLayout(Moves, 1, 2, 2, 2);
+    Grid->addWidget(Label(Box, QStringLiteral("LabelTextColor"), QStringLiteral("文字颜色：")), 3, 0);
+    Grid->addWidget(cbbTextColor, 3, 1);
+    Grid->addWidget(Label(Box, QStringLiteral("LabelBackColor"), QStringLiteral("背景颜色：")), 3, 2);
+    Grid->addWidget(cbbBackColor, 3, 3);
+    Grid->addWidget(Label(Box, QStringLiteral("LabelRegionIndex"), QStringLiteral("区域编号：")), 4, 0);
+    Grid->addWidget(edtregionIndex, 4, 1);
+
+    QGroupBox* TextBox = Group(this, QStringLiteral("GroupBoxText"), QStringLiteral("编辑文字"));
+    auto* TextLayout = new QVBoxLayout(TextBox);
+    edText = new QPlainTextEdit(TextBox);
+    edText->setObjectName(QStringLiteral("edText"));
+    edText->setMaximumHeight(80);
+    btnTest = Button(TextBox, QStringLiteral("btnTest"), QStringLiteral("发送"));
+    TextLayout->addWidget(edText);
+    TextLayout->addWidget(btnTest, 0, Qt::AlignRight);
+
+    auto* Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(Box);
+    Layout->addWidget(TextBox);
+    FixSpinEdits(this);
+
+    connect(cmbFontName, &QComboBox::currentIndexChanged, this, &TFrameOptionChar::MeasureCharWidth);
+    connect(cmbFontSize, &QComboBox::currentIndexChanged, this, &TFrameOptionChar::MeasureCharWidth);
+    connect(edtStartX, &TSignSpinEdit::Changed, this, &TFrameOptionChar::StartEdited);
+    connect(edtStartY, &TSignSpinEdit::Changed, this, &TFrameOptionChar::StartEdited);
+    connect(btnLeft, &QPushButton::clicked, this, [this] {
+        if (CanWrite())
+            StoreStart(FRegion->CharStartX() - 1, FRegion->CharStartY());
+    });
+    connect(btnRight, &QPushButton::clicked, this, [this] {
+        if (CanWrite())
+            StoreStart(FRegion->CharStartX() + 1, FRegion->CharStartY());
+    });
+    connect(btnUp, &QPushButton::clicked, this, [this] {
+        if (CanWrite())
+            StoreStart(FRegion->CharStartX(), FRegion->CharStartY() - 1);
+    });
+    connect(btnDown, &QPushButton::clicked, this, [this] {
+        if (CanWrite())
+            StoreStart(FRegion->CharStartX(), FRegion->CharStartY() + 1);
+    });
+    connect(btnCenter, &QPushButton::clicked, this, [this] {
+        // Halves round to even.
+        if (CanWrite())
+            StoreStart(int(std::nearbyint(FRegion->GetWidth() / 2.0)), int(std::nearbyint(FRegion->GetHeight() / 2.0)));
+    });
+    connect(cbbTextColor, &TSignColorComboBox::Changed, this, [this] {
+        if (!CanWrite() || cbbTextColor->SelectedColor() == FRegion->TextColor())
+            return;
+        FRegion->SetTextColor(cbbTextColor->SelectedColor());
+        FRegion->DoChange();
+        FRegion->Repaint();
+    });
+    connect(cbbBackColor, &TSignColorComboBox::Changed, this, [this] {
+        if (!CanWrite() || cbbBackColor->SelectedColor() == FRegion->BackColor())
+            return;
+        FRegion->SetBackColor(cbbBackColor->SelectedColor());
+        FRegion->BaseInfo()->Background()->SetBackgroundColor(cbbBackColor->SelectedColor());
+        FRegion->DoChange();
+        FRegion->Repaint();
+    });
+    connect(btnTest, &QPushButton::clicked, this, &TFrameOptionChar::TestClick);
+    MeasureCharWidth();
+}
+
+void TFrameOptionChar::ColorModeChanged()
+{
+    TBindGuard Guard(*this);
+    for (TSignColorComboBox* Combo : FColorCombos) {
+        Combo->SetColorMode(ColorMode());
+        Combo->SetFullColor(ColorGrayed());
+    }
+}
+
+void TFrameOptionChar::SetRegionInfo(TCharRegionInfo* ARegion)
+{
+    TBindGuard Guard(*this);
+    FRegion = ARegion;
+    if (!ARegion)
+        return;
+    edtregionIndex->setText(QString::number(ARegion->RegionIndex()));
+    edtStartX->SetValue(ARegion->CharStartX());
+    edtStartY->SetValue(ARegion->CharStartY());
+    cbbTextColor->SetSelectedColor(ARegion->TextColor());
+    cbbBackColor->SetSelectedColor(ARegion->BackColor());
+}
+
+void TFrameOptionChar::MeasureCharWidth()
+{
+    if (cmbFontName->currentIndex() < 0 || cmbFontSize->currentIndex() < 0)
+        return;
+    FMeasuredWidth =
+        ClockMaker::MeasureText(QStringLiteral("8"), cmbFontName->currentText(), cmbFontSize->currentText().toInt(), {})
+            .width();
+    edtWidth->setText(QString::number(FMeasuredWidth));
+    // Above 64 dots the size choice stays as it was.
+    for (int I = 0; I < 4; ++I)
+        if (FMeasuredWidth <= 16 * (I + 1)) {
+            cmbSelect->setCurrentIndex(I);
+            break;
+        }
+}
+
+void TFrameOptionChar::StoreStart(int AX, int AY)
+{
+    const int X = std::clamp(AX, 0, std::max(0, int(FRegion->GetWidth())));
+    const int Y = std::clamp(AY, 0, std::max(0, int(FRegion->GetHeight())));
+    const bool Changed = X != FRegion->CharStartX() || Y != FRegion->CharStartY();
+    FRegion->SetCharStartX(X);
+    FRegion->SetCharStartY(Y);
+    {
+        TBindGuard Guard(*this);
+        edtStartX->SetValue(X);
+        edtStartY->SetValue(Y);
+    }
+    if (Changed) {
+        FRegion->DoChange();
+        FRegion->Repaint();
+    }
+}
+
+void TFrameOptionChar::StartEdited()
+{
+    if (CanWrite())
+        StoreStart(edtStartX->Value(), edtStartY->Value());
+}
+
+void TFrameOptionChar::TestClick()
+{
+    TLanguageHandler* Texts = GLanguageHandler();
+    const QString Caption = Texts->GetText(KSection, QStringLiteral("Caption"), QStringLiteral("变量区域"));
+    TMonitorInfo* Screen = FRegion ? FRegion->Screen() : nullptr;
+    if (!Screen) {
+        ShowWarningBox(this, Texts->GetText(KSection, QStringLiteral("Messages.NoScreen"), QStringLiteral("没有可发送的屏幕！")),
+                       Caption);
+        return;
+    }
+    const int Number = edtregionIndex->text().toInt();
+    auto* Worker = new SendProtocolHelper(15, Screen, {std::any(int(qint16(Number))), std::any(edText->toPlainText())});
+    connect(Worker, &SendProtocolHelper::Completed, this, &TFrameOptionChar::TestCompleted, Qt::QueuedConnection);
+    connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
+    btnTest->setEnabled(false);
+    Worker->start();
+}
+
+void TFrameOptionChar::TestCompleted(SendProtocolHelper*, quint8, TProtocolResultPtr AResult)
+{
+    btnTest->setEnabled(true);
+    TLanguageHandler* Texts = GLanguageHandler();
+    const QString Caption = Texts->GetText(KSection, QStringLiteral("Caption"), QStringLiteral("变量区域"));
+    const bool Ok = AResult && AResult->Succeeded();
+    if (Ok) {
+        ShowInfoBox(this, Texts->GetText(KSection, QStringLiteral("Messages.TestSendSuccess"), QStringLiteral("发送成功！")),
+                    Caption);
+    } else {
+        const QString Reason = AResult ? (AResult->ErrorText.isEmpty() ? AResult->Text : AResult->ErrorText) : QString();
+        ShowWarningBox(this,
+                       Texts->GetTextFmt(KSection, QStringLiteral("Messages.TestSendFail"), QStringLiteral("发送失败！%s"),
+                                         {Reason}),
+                       Caption);
+    }
+    Q_EMIT TestSendFinished(Ok);
+}

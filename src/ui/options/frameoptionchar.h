@@ -1,0 +1,74 @@
+// The option frame of a variable-text region: where in the region the sent
+// characters start, their colours, the region number, and the font and text
+// of the screen's variable-text font file, with a button that sends the text
+// to the card at once and tells the user how that went.
+#pragma once
+
+#include "card/protocol/protocolresult.h"
+#include "ui/options/optionframe.h"
+
+#include <QList>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class SendProtocolHelper;
+class TCharRegionInfo;
+class TSignColorComboBox;
+class TSignSpinEdit;
+
+class TFrameOptionChar : public TOptionFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameOptionChar(QWidget* AParent = nullptr);
+
+    // Binds ARegion (not owned; null unbinds) and shows it without writing
+    // anything back.
+    void SetRegionInfo(TCharRegionInfo* ARegion);
+    TCharRegionInfo* RegionInfo() const { return FRegion; }
+
+    // The width in dots of "8" in the chosen font, as last measured.
+    int MeasuredWidth() const { return FMeasuredWidth; }
+
+    QComboBox* cmbFontName = nullptr;
+    QComboBox* cmbFontSize = nullptr;
+    TSignSpinEdit* edtStartX = nullptr;
+    TSignSpinEdit* edtStartY = nullptr;
+    QPushButton* btnLeft = nullptr;
+    QPushButton* btnRight = nullptr;
+    QPushButton* btnUp = nullptr;
+    QPushButton* btnDown = nullptr;
+    QPushButton* btnCenter = nullptr;
+    TSignColorComboBox* cbbTextColor = nullptr;
+    TSignColorComboBox* cbbBackColor = nullptr;
+    QLineEdit* edtregionIndex = nullptr;
+    QPlainTextEdit* edText = nullptr;
+    QPushButton* btnTest = nullptr;
+    QComboBox* cmbSelect = nullptr;
+    QLineEdit* edtWidth = nullptr;
+
+Q_SIGNALS:
+    // A test send ended (after the user was told).
+    void TestSendFinished(bool ASucceeded);
+
+protected:
+    void ColorModeChanged() override;
+    const void* BoundObject() const override { return FRegion; }
+    void Refresh() override { SetRegionInfo(FRegion); }
+
+private:
+    bool CanWrite() const { return Active() && FRegion; }
+    void MeasureCharWidth();
+    // Stores the start point (clamped to 0..width, 0..height), shows it and repaints.
+    void StoreStart(int AX, int AY);
+    void StartEdited();
+    void TestClick();
+    void TestCompleted(SendProtocolHelper* ASender, quint8 ACommand, TProtocolResultPtr AResult);
+
+    TCharRegionInfo* FRegion = nullptr;
+    int FMeasuredWidth = 0;
+    QList<TSignColorComboBox*> FColorCombos;
+};

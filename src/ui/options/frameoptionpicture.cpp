@@ -1,0 +1,309 @@
+#include "ui/options/frameoptionpicture.h"
+
+#include "common/common.h"
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+#include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/options/optionwidgets.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace OptionWidgets;
+
+namespace {
+
+const QString KSection = QStringLiteral("TFrameOptionPicture");
+
+QToolButton* Tool(QWidget* AParent, const QString& AName, const QString& ACaption, const QString& AHint)
+{
+    auto* Result = new QToolButton(AParent);
+    Result->setObjectName(AName);
+    Result->setText(ACaption);
+    Result->setToolTip(AHint);
+    return Result;
+}
+
+// Qt's form of a filter ("Pictures (*.BMP *.JPG)") from the program's
+// "text|*.BMP;*.JPG" form.
+QString QtFilter(const QString& AText, const QString& APatterns)
+{
+    QString Patterns = APatterns;
+    Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return AText + QStringLiteral(" (") + Patterns + QStringLiteral(" ") + Patterns.toLower() + QLatin1Char(')');
+}
+
+} // namespace
+
+TFrameOptionPicture::TFrameOptionPicture(QWidget* AParent) : TOptionFrame(AParent)
+{
+    setObjectName(QStringLiteral("frmOptionPicture"));
+    FChooseFile = [this](const QString& AFilter, const QString& ATitle) {
+        return QFileDialog::getOpenFileName(this, ATitle, QString(), AFilter);
+    };
+    FOpenFile = [](const QString& AFileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)); };
+
+    QGroupBox* Box = Group(this, QStringLiteral("GroupBoxFiles"), QStringLiteral("文件列表"));
+    auto* Layout = new QVBoxLayout(Box);
+    auto* Tools = new QHBoxLayout;
+    ToolButtonNewRtf = Tool(Box, QStringLiteral("ToolButtonNewRtf"), QStringLiteral("文本"), QStringLiteral("新建"));
+    ToolButtonAddPicture = Tool(Box, QStringLiteral("ToolButtonAddPicture"), QStringLiteral("图片"), QStringLiteral("图片"));
+    ToolButtonAddGrid = Tool(Box, QStringLiteral("ToolButtonAddGrid"), QStringLiteral("表格"), QStringLiteral("表格"));
+    ToolButtonAddWord = Tool(Box, QStringLiteral("ToolButtonAddWord"), QStringLiteral("WORD"), QStringLiteral("WORD"));
+    ToolButtonAddExcel = Tool(Box, QStringLiteral("ToolButtonAddExcel"), QStringLiteral("EXCEL"), QStringLiteral("EXCEL"));
+    ToolButtonDelete = Tool(Box, QStringLiteral("ToolButtonDelete"), QStringLiteral("删除"), QStringLiteral("删除"));
+    ToolButtonUp = Tool(Box, QStringLiteral("ToolButtonUp"), QStringLiteral("上移"), QStringLiteral("上移"));
+    ToolButtonDown = Tool(Box, QStringLiteral("ToolButtonDown"), QStringLiteral("下移"), QStringLiteral("下移"));
+    for (QToolButton* Button : {ToolButtonNewRtf, ToolButtonAddPicture, ToolButtonAddGrid, ToolButtonAddWord,
+                                ToolButtonAddExcel, ToolButtonDelete, ToolButtonUp, ToolButtonDown})
+        Tools->addWidget(Button);
+    cmbRegionBkColor = new TLedColorPickerButton(Box);
+    cmbRegionBkColor->setObjectName(QStringLiteral("cmbRegionBkColor"));
+    Tools->addWidget(cmbRegionBkColor);
+    chkShowPath = Check(Box, QStringLiteral("chkShowPath"), QStringLiteral("显示路径"));
+    Tools->addWidget(chkShowPath);
+    Tools->addStretch();
+    Layout->addLayout(Tools);
+    ListBoxFiles = new QListWidget(Box);
+    ListBoxFiles->setObjectName(QStringLiteral("ListBoxFiles"));
+    ListBoxFiles->setMinimumHeight(60);
+    Layout->addWidget(ListBoxFiles);
+    auto* Outer = new QHBoxLayout(this);
+    Outer->setContentsMargins(0, 0, 0, 0);
+    Outer->addWidget(Box);
+
+    PopupMenuAddFile = new QMenu(this);
+    PopupMenuAddFile->setObjectName(QStringLiteral("PopupMenuAddFile"));
+    auto MenuItem = [this](const QString& AName, const QString& ACaption) {
+        QAction* Item = PopupMenuAddFile->addAction(ACaption);
+        Item->setObjectName(AName);
+        return Item;
+    };
+    mnuNewRtf = MenuItem(QStringLiteral("mnuNewRtf"), QStringLiteral("新建超文本"));
+    mnuAddRtf = MenuItem(QStringLiteral("mnuAddRtf"), QStringLiteral("添加超文本"));
+    mnuAddPicture = MenuItem(QStringLiteral("mnuAddPicture"), QStringLiteral("添加图片"));
+    mnuAddWord = MenuItem(QStringLiteral("mnuAddWord"), QStringLiteral("添加Word"));
+    mnuAddExcel = MenuItem(QStringLiteral("mnuAddExcel"), QStringLiteral("添加Excel"));
+    mnuAddGrid = MenuItem(QStringLiteral("mnuAddGrid"), QStringLiteral("添加表格"));
+
+    // New rich text, Word documents and tables are made in their editors.
+    for (QAction* Item : {mnuNewRtf, mnuAddWord, mnuAddExcel, mnuAddGrid})
+        connect(Item, &QAction::triggered, this, &TFrameOptionPicture::EditorMissing);
+    connect(mnuAddRtf, &QAction::triggered, this, &TFrameOptionPicture::AddRtfClick);
+    connect(mnuAddPicture, &QAction::triggered, this, &TFrameOptionPicture::AddPictureClick);
+    connect(ToolButtonNewRtf, &QToolButton::clicked, mnuNewRtf, &QAction::trigger);
+    connect(ToolButtonAddPicture, &QToolButton::clicked, mnuAddPicture, &QAction::trigger);
+    connect(ToolButtonAddGrid, &QToolButton::clicked, mnuAddGrid, &QAction::trigger);
+    connect(ToolButtonAddWord, &QToolButton::clicked, mnuAddWord, &QAction::trigger);
+    connect(ToolButtonAddExcel, &QToolButton::clicked, mnuAddExcel, &QAction::trigger);
+    connect(ToolButtonDelete, &QToolButton::clicked, this, &TFrameOptionPicture::DeleteClick);
+    connect(ToolButtonUp, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(ToolButtonDown, &QToolButton::clicked, this, [this] { MoveSelected(1); });
+    connect(chkShowPath, &QCheckBox::toggled, this, &TFrameOptionPicture::RefreshCaptions);
+    connect(ListBoxFiles, &QListWidget::itemClicked, this, &TFrameOptionPicture::SelectionClick);
+    connect(ListBoxFiles, &QListWidget::itemDoubleClicked, this, &TFrameOptionPicture::OpenSelectedItem);
+    connect(cmbRegionBkColor, &TLedColorPickerButton::Changed, this, &TFrameOptionPicture::BackgroundChanged);
+}
+
+QString TFrameOptionPicture::FrameText(const QString& AKey, const QString& ADefault) const
+{
+    return GLanguageHandler()->GetText(KSection, AKey, ADefault);
+}
+
+QString TFrameOptionPicture::Caption() const
+{
+    return FrameText(QStringLiteral("Caption"), QStringLiteral("图片区域"));
+}
+
+void TFrameOptionPicture::ColorModeChanged()
+{
+    TBindGuard Guard(*this);
+    cmbRegionBkColor->SetColorMode(ColorMode());
+    cmbRegionBkColor->SetFullColor(ColorGrayed());
+}
+
+void TFrameOptionPicture::SetRegionInfo(TPictureRegionInfo* ARegion)
+{
+    TBindGuard Guard(*this);
+    FRegion = ARegion;
+    ListBoxFiles->clear();
+    if (!ARegion)
+        return;
+    for (int I = 0; I < ARegion->Items().Count(); ++I)
+        ListBoxFiles->addItem(ItemCaption(I));
+    if (ListBoxFiles->count() > 0)
+        ListBoxFiles->setCurrentRow(std::max(0, int(ARegion->CurrentItemIndex())));
+    cmbRegionBkColor->SetColor(ARegion->BaseInfo()->Background()->GetLedColor());
+}
+
+QString TFrameOptionPicture::ItemCaption(int AIndex) const
+{
+    QStringList Types;
+    GLanguageHandler()->GetStrings(
+        QStringLiteral("Messages"), QStringLiteral("Comm.RegionFileTypeList"),
+        QStringLiteral("{'(rtf)','(图片)','(GIF动画)',,'(系统)','(视频)','(WORD)','(EXCEL)','(文本)','(音乐)','(网页)','(表格)'}"),
+        Types);
+    Types.removeAll(QString());
+    const TRtfRegion* Item = FRegion->Items().GetItem(AIndex);
+    const QString Name = chkShowPath->isChecked() ? Item->FileName() : QFileInfo(Item->FileName()).fileName();
+    return (Item->RtfType() < Types.size() ? Types.at(Item->RtfType()) : QString()) + Name;
+}
+
+void TFrameOptionPicture::RefreshCaptions()
+{
+    if (!FRegion)
+        return;
+    for (int I = 0; I < ListBoxFiles->count() && I < FRegion->Items().Count(); ++I)
+        ListBoxFiles->item(I)->setText(ItemCaption(I));
+}
+
+void TFrameOptionPicture::AddItem(quint8 ARtfType, const QString& AFileName)
+{
+    if (!FRegion || !FRegion->AddItem(ARtfType, AFileName, false, true))
+        return;
+    ListBoxFiles->addItem(ItemCaption(FRegion->Items().Count() - 1));
+    ListBoxFiles->setCurrentRow(ListBoxFiles->count() - 1);
+    Q_EMIT ItemsChanged(FRegion);
+}
+
+void TFrameOptionPicture::AddSystemPicture(const QString& AName)
+{
+    AddItem(TRtfRegion::TypeSystem, AName);
+}
+
+void TFrameOptionPicture::EditorMissing()
+{
+    ShowInfoBox(this,
+                FrameText(QStringLiteral("Messages.EditorNotAvailable"),
+                          QStringLiteral("此类内容的编辑器尚未提供。")),
+                Caption());
+}
+
+void TFrameOptionPicture::AddPictureClick()
+{
+    if (!FRegion)
+        return;
+    const QString Filter = QtFilter(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterPicture"),
+                                                                   QStringLiteral("图片文件(*.BMP;*.JPG;*.GIF;*.PNG)")),
+                                    QStringLiteral("*.BMP;*.JPG;*.GIF;*.PNG"));
+    const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
+    if (File.isEmpty())
+        return;
+    const bool Gif = QFileInfo(File).suffix().toUpper() == QStringLiteral("GIF");
+    AddItem(Gif ? TRtfRegion::TypeGif : TRtfRegion::TypePicture, QDir::toNativeSeparators(File));
+}
+
+void TFrameOptionPicture::AddRtfClick()
+{
+    if (!FRegion)
+        return;
+    const QString Filter = QtFilter(
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterRTF"), QStringLiteral("RTF文件(*.rtf)")),
+        QStringLiteral("*.rtf"));
+    const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
+    if (!File.isEmpty())
+        AddItem(TRtfRegion::TypeRtf, QDir::toNativeSeparators(File));
+}
+
+void TFrameOptionPicture::SelectionClick()
+{
+    if (FBusy || !FRegion || ListBoxFiles->currentRow() < 0)
+        return;
+    // Through -1, so that clicking the current entry loads its item again.
+    FRegion->SetCurrentItemIndex(-1);
+    FRegion->SetCurrentItemIndex(ListBoxFiles->currentRow());
+    Q_EMIT ItemsChanged(FRegion);
+}
+
+void TFrameOptionPicture::OpenSelectedItem()
+{
+    const int Row = ListBoxFiles->currentRow();
+    if (FBusy || !FRegion || Row < 0 || Row >= FRegion->Items().Count())
+        return;
+    FBusy = true;
+    FRegion->SetCurrentItemIndex(Row);
+    const TRtfRegion* Item = FRegion->Items().GetItem(Row);
+    const QString File = Item->FileName();
+    if (Item->RtfType() == TRtfRegion::TypeSystem) {
+        // Library pictures have no file of their own.
+    } else if (!QFileInfo::exists(File)) {
+        ShowWarningBox(this, FrameText(QStringLiteral("Messages.WarnFileNotExists"), QStringLiteral("文件不存在！")),
+                       Caption());
+    } else if (Item->RtfType() == TRtfRegion::TypeRtf || Item->RtfType() == TRtfRegion::TypePicture ||
+               Item->RtfType() == TRtfRegion::TypeGrid) {
+        EditorMissing();
+    } else {
+        FOpenFile(File);
+    }
+    FBusy = false;
+}
+
+void TFrameOptionPicture::DeleteClick()
+{
+    if (!FRegion)
+        return;
+    const int Row = ListBoxFiles->currentRow();
+    if (Row < 0) {
+        if (ListBoxFiles->count() > 0)
+            ShowInfoBox(this,
+                        FrameText(QStringLiteral("Messages.InfoSelectDeletedFile"),
+                                  QStringLiteral("请选择要删除的文件！")),
+                        Caption());
+        return;
+    }
+    if (ShowQuestionBox(this, FrameText(QStringLiteral("Messages.ConfDeleteFile"), QStringLiteral("确认要删除吗？")),
+                        Caption()) != idYes)
+        return;
+    FRegion->SetCurrentItemIndex(Row);
+    FRegion->DeleteCurrentItem();
+    delete ListBoxFiles->takeItem(Row);
+    if (FRegion->CurrentItemIndex() >= 0)
+        ListBoxFiles->setCurrentRow(FRegion->CurrentItemIndex());
+    FRegion->DoChange();
+    Q_EMIT ItemsChanged(FRegion);
+    FRegion->UpdateFromEditor(nullptr);
+}
+
+void TFrameOptionPicture::MoveSelected(int ADelta)
+{
+    const int Row = ListBoxFiles->currentRow();
+    const int Other = Row + ADelta;
+    if (!FRegion || Row < 0 || Other < 0 || Other >= ListBoxFiles->count())
+        return;
+    FRegion->ExchangeItems(Row, Other);
+    ListBoxFiles->item(Row)->setText(ItemCaption(Row));
+    ListBoxFiles->item(Other)->setText(ItemCaption(Other));
+    ListBoxFiles->setCurrentRow(Other);
+    Q_EMIT ItemsChanged(FRegion);
+}
+
+void TFrameOptionPicture::BackgroundChanged()
+{
+    if (!Active() || !FRegion)
+        return;
+    if (TSignLedColor::Equals(cmbRegionBkColor->Color(), FRegion->BaseInfo()->Background()->GetLedColor()))
+        return;
+    TBackgroundData Copy;
+    Copy.Assign(FRegion->BaseInfo()->Background());
+    Copy.SetLedColor(cmbRegionBkColor->Color());
+    FRegion->BaseInfo()->SetBackground(&Copy);
+}
+
+void TFrameOptionPicture::Refresh()
+{
+    TBindGuard Guard(*this);
+    cmbRegionBkColor->SetColor(FRegion->BaseInfo()->Background()->GetLedColor());
+}

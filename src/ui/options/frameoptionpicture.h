@@ -1,0 +1,99 @@
+// The option frame of a picture region: the list of its items (rich text,
+// pictures, GIF animations, library pictures, tables, documents) with adding,
+// deleting, reordering and opening, and the region's background colour.
+// Opening a rich-text, picture or table item needs its editor; until the
+// program has those editors the command says so.
+#pragma once
+
+#include "ui/options/optionframe.h"
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QListWidget;
+class QMenu;
+class QToolButton;
+class TLedColorPickerButton;
+class TPictureRegionInfo;
+
+class TFrameOptionPicture : public TOptionFrame
+{
+    Q_OBJECT
+
+public:
+    // Asks the user for a file to open: (filter, title) -> the chosen file, or
+    // empty when none was chosen.
+    using TFileChooser = std::function<QString(const QString& AFilter, const QString& ATitle)>;
+    // Opens a file with the program the system gives it.
+    using TFileOpener = std::function<void(const QString& AFileName)>;
+
+    explicit TFrameOptionPicture(QWidget* AParent = nullptr);
+
+    // Binds ARegion (not owned; null unbinds), lists its items and selects
+    // the first, without changing the region.
+    void SetRegionInfo(TPictureRegionInfo* ARegion);
+    TPictureRegionInfo* RegionInfo() const { return FRegion; }
+    // Adds the library picture AName ("<category>_<category index>_<index>")
+    // and selects it.
+    void AddSystemPicture(const QString& AName);
+    // Opens the selected item (a double click on the list).
+    void OpenSelectedItem();
+
+    // Replace the file dialog and the system's opening of files (tests).
+    void SetFileChooser(TFileChooser AChooser) { FChooseFile = std::move(AChooser); }
+    void SetFileOpener(TFileOpener AOpener) { FOpenFile = std::move(AOpener); }
+
+    QToolButton* ToolButtonNewRtf = nullptr;
+    QToolButton* ToolButtonAddPicture = nullptr;
+    QToolButton* ToolButtonAddGrid = nullptr;
+    QToolButton* ToolButtonAddWord = nullptr;
+    QToolButton* ToolButtonAddExcel = nullptr;
+    QToolButton* ToolButtonDelete = nullptr;
+    QToolButton* ToolButtonUp = nullptr;
+    QToolButton* ToolButtonDown = nullptr;
+    TLedColorPickerButton* cmbRegionBkColor = nullptr;
+    QCheckBox* chkShowPath = nullptr;
+    QListWidget* ListBoxFiles = nullptr;
+    QMenu* PopupMenuAddFile = nullptr;
+    QAction* mnuNewRtf = nullptr;
+    QAction* mnuAddRtf = nullptr;
+    QAction* mnuAddPicture = nullptr;
+    QAction* mnuAddWord = nullptr;
+    QAction* mnuAddExcel = nullptr;
+    QAction* mnuAddGrid = nullptr;
+
+Q_SIGNALS:
+    // The list of items or the current item changed: the main window shows
+    // the current item's display settings.
+    void ItemsChanged(TPictureRegionInfo* ARegion);
+
+protected:
+    void ColorModeChanged() override;
+    const void* BoundObject() const override { return FRegion; }
+    // The item list is the frame's own; only the background follows.
+    void Refresh() override;
+
+private:
+    QString FrameText(const QString& AKey, const QString& ADefault) const;
+    QString Caption() const;
+    // The list entry's text of item AIndex.
+    QString ItemCaption(int AIndex) const;
+    void RefreshCaptions();
+    // Adds an item and its list entry, selects it and reports the change.
+    void AddItem(quint8 ARtfType, const QString& AFileName);
+    // Tells the user that the editor of this kind of item is not there yet.
+    void EditorMissing();
+    void AddPictureClick();
+    void AddRtfClick();
+    void SelectionClick();
+    void DeleteClick();
+    void MoveSelected(int ADelta);
+    void BackgroundChanged();
+
+    TPictureRegionInfo* FRegion = nullptr;
+    // Set while an item opens: list clicks are ignored meanwhile.
+    bool FBusy = false;
+    TFileChooser FChooseFile;
+    TFileOpener FOpenFile;
+};

@@ -1,0 +1,57 @@
+// The option frame of a temperature or humidity region: number and unit
+// colours, Celsius or Fahrenheit, the correction added to the reading, whether
+// humidity is shown instead, and the fixed text (on its own line or not) with
+// its font.
+#pragma once
+
+#include "ui/options/optionframe.h"
+
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TFontControls;
+class TSignColorComboBox;
+class TSignSpinFloatEdit;
+class TTemperatureRegionInfo;
+
+class TFrameOptionTemperature : public TOptionFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameOptionTemperature(QWidget* AParent = nullptr);
+
+    // Binds ARegion (not owned; null unbinds) and shows it, its two-line
+    // setting included, without writing anything back.
+    void SetRegionInfo(TTemperatureRegionInfo* ARegion);
+    TTemperatureRegionInfo* RegionInfo() const { return FRegion; }
+
+    TSignColorComboBox* cmbNumberColor = nullptr;
+    TSignColorComboBox* cmbUnitColor = nullptr;
+    QLabel* LabelMode = nullptr;
+    QRadioButton* optCelsius = nullptr;
+    QRadioButton* optFahrenheit = nullptr;
+    TSignSpinFloatEdit* edtDelt = nullptr;
+    QCheckBox* chkUseRH = nullptr;
+    QCheckBox* chkEnabledText = nullptr;
+    QLineEdit* edtText = nullptr;
+    TSignColorComboBox* cmbFontColor = nullptr;
+    QCheckBox* chkTwoLine = nullptr;
+    TFontControls* FontControls = nullptr;
+
+protected:
+    void ColorModeChanged() override;
+    const void* BoundObject() const override { return FRegion; }
+    void Refresh() override { SetRegionInfo(FRegion); }
+
+private:
+    bool CanWrite() const { return Active() && FRegion; }
+    void EnabledTextClick();
+    void ApplyHumidityEnabling();
+
+    TTemperatureRegionInfo* FRegion = nullptr;
+    QList<TSignColorComboBox*> FColorCombos;
+};

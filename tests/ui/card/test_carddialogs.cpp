@@ -1,0 +1,270 @@
+// The card command dialogs against the tests' own card on loopback UDP:
+// what the card receives, what the screen keeps, and that closing a dialog
+// while its worker runs stops the worker.
+#include "card/cardpeer.h"
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/displayinfo.h"
+#include "model/screen/monitorinfo.h"
+#include "ui/card/dlgprotocolonoff.h"
+#include "ui/card/dlgprotocolquerymodel.h"
+#include "ui/card/dlgprotocolsetdatetime.h"
+#include "ui/card/dlgprotocolsetlight.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QThread>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimeEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using CardFrames::Reply;
+using CardFrames::TRequest;
+
+std::vector<TPeerAnswer> CardInfoOrAcknowledge(const TRequest& Request)
+{
+    if (Request.Code == 54)
+        return {{Reply(5054, "PM8,V3.2,SABC123,W512,H64,")}};
+    return AcknowledgeAll(Request);
+}
+
+std::vector<TPeerAnswer> Silent(const TRequest&)
+{
+    return {};
+}
+
+void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = 2)
+{
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(Port);
+    Link->SetDelay(DelaySeconds);
+}
+
+// Runs AStart and the event loop until the dialog has handled its worker's
+// report; false when none came.
+bool RunUntilReported(TCardDialog& Dialog, const std::function<void()>& AStart)
+{
+    QEventLoop Loop;
+    bool Reported = false;
+    QObject::connect(&Dialog, &TCardDialog::WorkerReported, &Loop, [&] {
+        Reported = true;
+        Loop.quit();
+    });
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    AStart();
+    if (Dialog.WorkerRunning())
+        Loop.exec();
+    return Reported;
+}
+
+std::vector<int> Codes(const std::vector<TRequest>& Requests)
+{
+    std::vector<int> Result;
+    for (const TRequest& R : Requests)
+        Result.push_back(R.Code);
+    return Result;
+}
+
+class CardDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(FBoxes);
+        // A silent card gives up after a fraction of a second.
+        TCardDialog::SetMillisecondsPerSecond(50);
+    }
+    void TearDown() override
+    {
+        TCardDialog::SetMillisecondsPerSecond(0);
+        MessageBoxes::Install(nullptr);
+    }
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+};
+
+} // namespace
+
+TEST_F(CardDialogsTest, ClockSetClosesOnSuccessAndStaysOpenOnFailure)
+{
+    UdpCardPeer Card;
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    TDlgProtocolSetDateTime Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    Dialog.dtDate()->setDate(QDate(2026, 3, 4));
+    Dialog.dtTime()->setTime(QTime(10, 20, 30));
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.btnOKClick(); }));
+    EXPECT_EQ(Screen.DisplayInfo()->Timing(), QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+    EXPECT_EQ(Screen.TimingStatus(), 1);
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(Dialog.isVisible());
+    const auto Requests = Card.Requests();
+    ASSERT_FALSE(Requests.empty());
+    EXPECT_EQ(Requests.front().Code, 50);
+    EXPECT_TRUE(Requests.front().Body.contains("26"));
+
+    UdpCardPeer Mute(Silent);
+    UseUdp(Screen, Mute.Port(), 1);
+    TDlgProtocolSetDateTime Failing;
+    Failing.SetMonitorInfo(&Screen);
+    Failing.show();
+    ASSERT_TRUE(RunUntilReported(Failing, [&] { Failing.btnOKClick(); }));
+    EXPECT_EQ(Screen.TimingStatus(), 2);
+    EXPECT_TRUE(Failing.isVisible());
+    EXPECT_TRUE(Failing.btnOK()->isEnabled());
+}
+
+TEST_F(CardDialogsTest, ModelQueryShowsTheCardAndKeepsItsId)
+{
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    TMonitorInfo Screen;
+    Screen.SetName(QStringLiteral("Hall"));
+    UseUdp(Screen, Card.Port());
+    TDlgProtocolQueryModel Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.show(); }));
+    EXPECT_EQ(Dialog.LabelCardModelNote()->text(), QStringLiteral("M8"));
+    EXPECT_EQ(Dialog.LabelCardVersionNote()->text(), QStringLiteral("3.2"));
+    EXPECT_EQ(Dialog.LabelCardGuidNote()->text(), QStringLiteral("ABC123"));
+    EXPECT_EQ(Screen.NameSuffix(), QStringLiteral("ABC123"));
+    EXPECT_TRUE(Dialog.btnCopyID()->isEnabled());
+    EXPECT_TRUE(Dialog.btnOK()->isEnabled());
+    EXPECT_EQ(Codes(Card.Requests()), std::vector<int>{54});
+}
+
+TEST_F(CardDialogsTest, ManualBrightnessGoesAsACommandAndPeriodsAsTheDisplayFile)
+{
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    {
+        TDlgProtocolSetLight Dialog;
+        Dialog.SetMonitorInfo(&Screen);
+        Dialog.show();
+        Dialog.optManual()->click();
+        Dialog.tbLightValue()->setValue(9);
+        // Cancel before sending leaves the screen alone.
+        EXPECT_EQ(Screen.DisplayInfo()->BrightValue(), 15);
+        ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.btnOKClick(); }));
+        EXPECT_EQ(Screen.DisplayInfo()->BrightValue(), 9);
+        EXPECT_FALSE(Screen.DisplayInfo()->AutoBright());
+        EXPECT_EQ(Screen.BrightnessStatus(), 1);
+        EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+        const auto Requests = Card.Requests();
+        ASSERT_FALSE(Requests.empty());
+        EXPECT_EQ(Requests.front().Code, 50);
+        EXPECT_TRUE(Requests.front().Body.contains("L9"));
+    }
+
+    UdpCardPeer Second(CardInfoOrAcknowledge);
+    UseUdp(Screen, Second.Port());
+    TDlgProtocolSetLight Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    Dialog.optTimeBright()->click();
+    Dialog.Period(1).Enabled->setChecked(true);
+    Dialog.Period(1).Start->setTime(QTime(8, 0, 0));
+    Dialog.Period(1).End->setTime(QTime(18, 30, 0));
+    Dialog.Period(1).Bright->setValue(12);
+    Dialog.tbDefault()->setValue(3);
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.btnOKClick(); }));
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    const TTimeBrightInfo& Record = Screen.DisplayInfo()->TimeBright();
+    EXPECT_EQ(Record.Flags, 2);
+    EXPECT_EQ(Record.DefaultBright, 3);
+    EXPECT_EQ(Record.Periods[1].Bright, 12);
+    EXPECT_EQ(Record.Periods[1].EndHour, 18);
+    EXPECT_EQ(Screen.DisplayInfo()->TimeBrightEnable(), 1);
+    // The card is asked first, then the display file follows as file code 2.
+    const auto Requests = Second.Requests();
+    ASSERT_GE(Requests.size(), 2u);
+    EXPECT_EQ(Requests.front().Code, 54);
+    EXPECT_EQ(Requests[1].Code, 2);
+    EXPECT_TRUE(Requests[1].Body.startsWith("ALL.DCF"));
+}
+
+TEST_F(CardDialogsTest, TheCloseBoxStoresThePeriodsAndCancelDoesNot)
+{
+    TMonitorInfo Screen;
+    for (const bool CloseBox : {false, true}) {
+        TDlgProtocolSetLight Dialog;
+        Dialog.SetMonitorInfo(&Screen);
+        Dialog.show();
+        Dialog.optTimeBright()->click();
+        Dialog.Period(0).Enabled->setChecked(true);
+        Dialog.tbDefault()->setValue(7);
+        if (CloseBox)
+            Dialog.close();
+        else
+            Dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        EXPECT_EQ(Screen.DisplayInfo()->TimeBright().DefaultBright, CloseBox ? 7 : 0) << CloseBox;
+        EXPECT_EQ(Screen.DisplayInfo()->TimeBright().Flags, CloseBox ? 1 : 0) << CloseBox;
+    }
+}
+
+TEST_F(CardDialogsTest, TimedSwitchingSetsEveryWeekdayAndClosesOnSuccess)
+{
+    UdpCardPeer Card;
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    TDlgProtocolOnOff Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    Dialog.chkAutoOnOff()->click();
+    EXPECT_TRUE(Dialog.PanelAuto()->isEnabled());
+    EXPECT_EQ(Dialog.WorkingCopy()->DisplayInfo()->AutoOpenScreenBitControl(), 16368);
+    Dialog.tmOn()->setTime(QTime(7, 0));
+    Dialog.tmOff()->setTime(QTime(23, 0));
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] {
+        Dialog.btnOKClick();
+        // While the command runs the dialog refuses to close.
+        Dialog.reject();
+        EXPECT_TRUE(Dialog.isVisible());
+    }));
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Screen.OcStatus(), 1);
+    EXPECT_TRUE(Screen.DisplayInfo()->EnableAutoOpenScreen());
+    EXPECT_EQ(Screen.DisplayInfo()->AutoCloseScreenBitControl(), 0x3FF0);
+    EXPECT_EQ(Screen.DisplayInfo()->AutoCloseScreenTime().time(), QTime(23, 0));
+}
+
+TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
+{
+    UdpCardPeer Card(Silent);
+    TMonitorInfo Screen;
+    // A minute's wait per request: only cancelling ends it soon.
+    TCardDialog::SetMillisecondsPerSecond(1000);
+    UseUdp(Screen, Card.Port(), 60);
+    QElapsedTimer Clock;
+    Clock.start();
+    {
+        TDlgProtocolQueryModel Dialog;
+        Dialog.SetMonitorInfo(&Screen);
+        Dialog.show();
+        ASSERT_TRUE(Dialog.WorkerRunning());
+        while (Card.Count() == 0 && Clock.elapsed() < 5000)
+            QThread::msleep(2);
+        Dialog.reject();
+        EXPECT_FALSE(Dialog.WorkerRunning());
+        EXPECT_FALSE(Dialog.isVisible());
+    }
+    // The dropped report reaches no freed dialog.
+    QCoreApplication::processEvents();
+    EXPECT_LT(Clock.elapsed(), 10000);
+}

@@ -1,0 +1,170 @@
+// The timing, temperature and variable-text frames through their real
+// widgets: the two-line box follows the region bound, switching the fixed text
+// off also switches the new line off, humidity disables the unit, and the
+// variable text's start point stays inside the region.
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/frameoptiontemperature.h"
+#include "ui/options/frameoptiontiming.h"
+
+#include "framefixture.h"
+#include "model/regionkinds/charregioninfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/monitorinfo.h"
+#include "ui/signspinedit.h"
+#include "ui/signspinfloatedit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename TKind>
+std::unique_ptr<TKind> MakeRegion(TChangeCount& AChanges, int AWidth = 64, int AHeight = 32)
+{
+    TRegionBaseInfo Base;
+    Base.SetX(0);
+    Base.SetY(0);
+    Base.SetWidth(AWidth);
+    Base.SetHeight(AHeight);
+    auto Region = std::make_unique<TKind>(nullptr, &Base, 128, 64);
+    Region->SetNotifier(&AChanges.Notifier);
+    return Region;
+}
+
+TEST(FrameOptionTiming, TwoLineFollowsTheBoundRegionAndTheFixedText)
+{
+    TChangeCount Changes;
+    auto Split = MakeRegion<TTimingRegionInfo>(Changes);
+    Split->SetEnabledText(true);
+    Split->SetTwoLine(true);
+    auto Plain = MakeRegion<TTimingRegionInfo>(Changes);
+    Plain->SetEnabledText(true);
+    Changes.Count = 0;
+
+    TFrameOptionTiming Frame;
+    Frame.SetRegionInfo(Split.get());
+    EXPECT_TRUE(Frame.chkTwoLine->isChecked());
+    Frame.SetRegionInfo(Plain.get());
+    EXPECT_FALSE(Frame.chkTwoLine->isChecked());
+    EXPECT_EQ(Changes.Count, 0);
+
+    Frame.SetRegionInfo(Split.get());
+    Frame.chkEnabledText->click();
+    EXPECT_FALSE(Split->EnabledText());
+    EXPECT_FALSE(Split->TwoLine());
+    EXPECT_FALSE(Frame.chkTwoLine->isChecked());
+    EXPECT_FALSE(Frame.chkTwoLine->isEnabled());
+    EXPECT_FALSE(Frame.edtText->isEnabled());
+
+    Frame.optCountUp->click();
+    EXPECT_EQ(Split->Mode(), 1);
+    Frame.chkShowDay->click();
+    EXPECT_EQ(Split->ShowDay(), Frame.chkShowDay->isChecked());
+}
+
+TEST(FrameOptionTemperature, HumidityDisablesTheUnitAndKeepsIt)
+{
+    TChangeCount Changes;
+    auto Sensor = MakeRegion<TTemperatureRegionInfo>(Changes);
+    Sensor->SetMode(1);
+    Sensor->SetEnabledText(true);
+    Sensor->SetTwoLine(true);
+    Changes.Count = 0;
+    TFrameOptionTemperature Frame;
+    Frame.SetRegionInfo(Sensor.get());
+    EXPECT_EQ(Changes.Count, 0);
+    EXPECT_TRUE(Frame.optFahrenheit->isChecked());
+    EXPECT_TRUE(Frame.chkTwoLine->isChecked());
+
+    Frame.chkUseRH->click();
+    EXPECT_TRUE(Sensor->IsUseRH());
+    EXPECT_FALSE(Frame.LabelMode->isEnabled());
+    EXPECT_FALSE(Frame.optCelsius->isEnabled());
+    EXPECT_FALSE(Frame.optFahrenheit->isEnabled());
+    EXPECT_EQ(Sensor->Mode(), 1);
+
+    Frame.edtDelt->SetValue(-2.5);
+    EXPECT_DOUBLE_EQ(Sensor->Delt(), -2.5);
+    Frame.chkEnabledText->click();
+    EXPECT_FALSE(Sensor->TwoLine());
+}
+
+TEST(FrameOptionChar, StartPointStaysInsideTheRegion)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TFrameOptionChar&)> Act;
+        int X, Y;
+    };
+    const TCase Cases[] = {
+        {"typed beyond the width", [](TFrameOptionChar& F) { F.edtStartX->SetValue(999); }, 20, 0},
+        {"typed beyond the height", [](TFrameOptionChar& F) { F.edtStartY->SetValue(99); }, 0, 7},
+        {"left at 0", [](TFrameOptionChar& F) { F.btnLeft->click(); }, 0, 0},
+        {"up at 0", [](TFrameOptionChar& F) { F.btnUp->click(); }, 0, 0},
+        {"right", [](TFrameOptionChar& F) { F.btnRight->click(); }, 1, 0},
+        {"down", [](TFrameOptionChar& F) { F.btnDown->click(); }, 0, 1},
+        // 20 / 2 = 10, 7 / 2 = 3.5 rounds to the even 4.
+        {"centre", [](TFrameOptionChar& F) { F.btnCenter->click(); }, 10, 4},
+    };
+    for (const TCase& Case : Cases) {
+        TChangeCount Changes;
+        auto Area = MakeRegion<TCharRegionInfo>(Changes, 20, 7);
+        TFrameOptionChar Frame;
+        Frame.SetRegionInfo(Area.get());
+        Case.Act(Frame);
+        EXPECT_EQ(Area->CharStartX(), Case.X) << Case.Name;
+        EXPECT_EQ(Area->CharStartY(), Case.Y) << Case.Name;
+        EXPECT_EQ(Frame.edtStartX->Value(), Case.X) << Case.Name;
+        EXPECT_EQ(Frame.edtStartY->Value(), Case.Y) << Case.Name;
+        // A change marks the project modified; staying put does not.
+        EXPECT_EQ(Changes.Count, Case.X + Case.Y > 0 ? 1 : 0) << Case.Name;
+    }
+}
+
+TEST(FrameOptionChar, TestSendWithoutAScreenTellsTheUser)
+{
+    TRecordedBoxes Boxes;
+    TChangeCount Changes;
+    auto Area = MakeRegion<TCharRegionInfo>(Changes);
+    TFrameOptionChar Frame;
+    Frame.SetRegionInfo(Area.get());
+    Frame.btnTest->click();
+    EXPECT_EQ(Boxes.Count(), 1);
+}
+
+TEST(FrameOptionChar, TestSendReportsAFailure)
+{
+    TRecordedBoxes Boxes;
+    TChangeCount Changes;
+    TMonitorInfo Screen; // its serial port does not exist here
+    Screen.CommunicationParameter()->SetProtocolType(TProtocolType::SerialPort);
+    auto Area = MakeRegion<TCharRegionInfo>(Changes);
+    Area->SetScreen(&Screen);
+    TFrameOptionChar Frame;
+    Frame.SetRegionInfo(Area.get());
+    QEventLoop Loop;
+    QList<bool> Finished;
+    QObject::connect(&Frame, &TFrameOptionChar::TestSendFinished, &Loop, [&](bool AOk) {
+        Finished << AOk;
+        Loop.quit();
+    });
+    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+    Frame.btnTest->click();
+    Loop.exec();
+    ASSERT_EQ(Finished, QList<bool>{false});
+    EXPECT_EQ(Boxes.Count(), 1);
+    EXPECT_EQ(Boxes.Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
+    EXPECT_TRUE(Frame.btnTest->isEnabled());
+}
+
+} // namespace

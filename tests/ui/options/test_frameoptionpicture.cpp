@@ -1,0 +1,157 @@
+// The picture frame through its real widgets: the kind an added file becomes,
+// deleting, reordering, reloading by a click, and the commands that wait for
+// their editors.
+#include "ui/options/frameoptionpicture.h"
+
+#include "framefixture.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameOptionPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TRegionBaseInfo Base;
+        Base.SetX(0);
+        Base.SetY(0);
+        Base.SetWidth(32);
+        Base.SetHeight(16);
+        Region = std::make_unique<TPictureRegionInfo>(nullptr, &Base, 128, 64);
+        Region->SetNotifier(&Changes.Notifier);
+        Frame.SetFileChooser([this](const QString&, const QString&) { return Chosen; });
+        Frame.SetFileOpener([this](const QString& AFile) { Opened << AFile; });
+        Frame.SetRegionInfo(Region.get());
+    }
+
+    // Adds the picture files through the tool button, as the user would.
+    void AddPictures(const QStringList& AFiles)
+    {
+        for (const QString& File : AFiles) {
+            Chosen = File;
+            Frame.ToolButtonAddPicture->click();
+        }
+    }
+    QList<quint8> Kinds() const
+    {
+        QList<quint8> Result;
+        for (int I = 0; I < Region->Items().Count(); ++I)
+            Result << Region->Items().GetItem(I)->RtfType();
+        return Result;
+    }
+
+    TChangeCount Changes;
+    std::unique_ptr<TPictureRegionInfo> Region;
+    TFrameOptionPicture Frame;
+    QString Chosen;
+    QStringList Opened;
+};
+
+TEST_F(FrameOptionPictureTest, AddedFilesBecomeGifOrPictureItemsByExtension)
+{
+    AddPictures({QStringLiteral("/p/a.gif"), QStringLiteral("/p/a.GIF"), QStringLiteral("/p/a.png"),
+                 QStringLiteral("/p/gif.bmp")});
+    EXPECT_EQ(Kinds(), (QList<quint8>{TRtfRegion::TypeGif, TRtfRegion::TypeGif, TRtfRegion::TypePicture,
+                                      TRtfRegion::TypePicture}));
+    ASSERT_EQ(Frame.ListBoxFiles->count(), 4);
+    EXPECT_TRUE(Frame.ListBoxFiles->item(1)->text().endsWith(QStringLiteral("a.GIF")));
+    EXPECT_FALSE(Frame.ListBoxFiles->item(1)->text().contains(QStringLiteral("/p")));
+    EXPECT_EQ(Frame.ListBoxFiles->currentRow(), 3);
+    EXPECT_EQ(Region->CurrentItemIndex(), 3);
+    Frame.chkShowPath->click();
+    EXPECT_TRUE(Frame.ListBoxFiles->item(1)->text().contains(QStringLiteral("p")));
+    // No choice adds nothing.
+    Chosen.clear();
+    Frame.ToolButtonAddPicture->click();
+    EXPECT_EQ(Region->Items().Count(), 4);
+}
+
+TEST_F(FrameOptionPictureTest, DeletingTheFirstMakesTheNewFirstCurrent)
+{
+    TRecordedBoxes Boxes(idYes);
+    AddPictures({QStringLiteral("/p/1.png"), QStringLiteral("/p/2.png"), QStringLiteral("/p/3.png")});
+    Frame.ListBoxFiles->setCurrentRow(0);
+    Changes.Count = 0;
+    Frame.ToolButtonDelete->click();
+    ASSERT_EQ(Region->Items().Count(), 2);
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/2.png"));
+    EXPECT_EQ(Region->CurrentItemIndex(), 0);
+    EXPECT_EQ(Frame.ListBoxFiles->currentRow(), 0);
+    EXPECT_EQ(Frame.ListBoxFiles->count(), 2);
+    EXPECT_GE(Changes.Count, 1);
+    // Answering No keeps the item.
+    Boxes.Boxes->SetAnswer(idNo);
+    Frame.ToolButtonDelete->click();
+    EXPECT_EQ(Region->Items().Count(), 2);
+}
+
+TEST_F(FrameOptionPictureTest, MovingSwapsItemsAndKeepsTheMovedOneCurrent)
+{
+    AddPictures({QStringLiteral("/p/1.png"), QStringLiteral("/p/2.gif")});
+    Frame.ListBoxFiles->setCurrentRow(1);
+    Frame.ToolButtonUp->click();
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/2.gif"));
+    EXPECT_EQ(Region->CurrentItemIndex(), 0);
+    EXPECT_EQ(Frame.ListBoxFiles->currentRow(), 0);
+    EXPECT_TRUE(Frame.ListBoxFiles->item(0)->text().endsWith(QStringLiteral("2.gif")));
+    // Up at the top does nothing.
+    Frame.ToolButtonUp->click();
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/2.gif"));
+}
+
+TEST_F(FrameOptionPictureTest, OpeningAndCommandsWaitingForTheirEditors)
+{
+    TRecordedBoxes Boxes;
+    // Double-clicking an empty list does nothing.
+    Frame.OpenSelectedItem();
+    EXPECT_EQ(Boxes.Count(), 0);
+    // Missing files are reported.
+    AddPictures({QStringLiteral("/nowhere/a.gif")});
+    Frame.OpenSelectedItem();
+    EXPECT_EQ(Boxes.Count(), 1);
+    EXPECT_TRUE(Opened.isEmpty());
+    // An existing GIF opens in the system's program.
+    QTemporaryDir Folder;
+    const QString Gif = Folder.filePath(QStringLiteral("b.gif"));
+    QFile(Gif).open(QIODevice::WriteOnly);
+    AddPictures({Gif});
+    Frame.OpenSelectedItem();
+    EXPECT_EQ(Opened, QStringList{QDir::toNativeSeparators(Gif)});
+    EXPECT_EQ(Boxes.Count(), 1);
+    // The editors of new rich text, tables and documents are not there yet:
+    // each command tells the user and adds nothing.
+    const int Items = Region->Items().Count();
+    for (QToolButton* Button : {Frame.ToolButtonNewRtf, Frame.ToolButtonAddGrid, Frame.ToolButtonAddExcel,
+                                Frame.ToolButtonAddWord}) {
+        const int Before = Boxes.Count();
+        Button->click();
+        EXPECT_EQ(Boxes.Count(), Before + 1) << Button->objectName().toStdString();
+    }
+    EXPECT_EQ(Region->Items().Count(), Items);
+}
+
+TEST_F(FrameOptionPictureTest, ClickingTheSelectedEntryReloadsItsItem)
+{
+    AddPictures({QStringLiteral("/p/1.png"), QStringLiteral("/p/2.png")});
+    int Reports = 0;
+    QObject::connect(&Frame, &TFrameOptionPicture::ItemsChanged, [&Reports] { ++Reports; });
+    QListWidgetItem* Entry = Frame.ListBoxFiles->item(1);
+    Frame.ListBoxFiles->setCurrentItem(Entry);
+    Q_EMIT Frame.ListBoxFiles->itemClicked(Entry);
+    Q_EMIT Frame.ListBoxFiles->itemClicked(Entry);
+    EXPECT_EQ(Reports, 2);
+    EXPECT_EQ(Region->CurrentItemIndex(), 1);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// The main window's preview, device and canvas commands driven offscreen:
+// the busy rule, the access code, the language switch, the zoom bounds, the
+// screens following the scan-setting list, and the card search against the
+// tests' own card behind a pseudo-terminal.
+#include "card/ptycardpeer.h"
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "model/storage/dm.h"
+#include "support/tempappfolder.h"
+#include "ui/card/dlgsearchcard.h"
+#include "ui/cardmodelsetup.h"
+#include "ui/devicecontroller.h"
+#include "ui/dlgmonitorsetting.h"
+#include "ui/framemonitor.h"
+#include "ui/mainform.h"
+#include "ui/passworddlg.h"
+#include "ui/projecttree.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class DeviceActionsTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        MessageBoxes::Install(FBoxes);
+        FBoxes->SetAnswer(idYes);
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
+        FForm = std::make_unique<TMainForm>();
+        ASSERT_TRUE(FForm->FormCreate());
+        FForm->show();
+        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Screens().Count() > 0);
+        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+        ASSERT_TRUE(FForm->CurrentScreen());
+    }
+
+    void TearDown() override
+    {
+        FForm.reset();
+        dm().OpenDatabase(QString());
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    QAction* Action(const char* AName) const { return FForm->Action(QString::fromLatin1(AName)); }
+
+    TTempAppFolder FFolder{true};
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    std::unique_ptr<TMainForm> FForm;
+};
+
+} // namespace
+
+TEST_F(DeviceActionsTest, WhileAPreviewRunsOnlyThePreviewSwitchWorks)
+{
+    Action("ActionPreview")->trigger();
+    EXPECT_TRUE(FForm->CurrentScreen()->Previewing());
+    for (const char* Name : {"ActionProtocolSetDateTime", "ActionNetworkSetting", "ActionAddText", "ToolButtonZoomOut"})
+        EXPECT_FALSE(Action(Name)->isEnabled()) << Name;
+    EXPECT_FALSE(FForm->menuBar()->isEnabled());
+    EXPECT_TRUE(Action("ActionPreview")->isEnabled());
+    EXPECT_EQ(Action("ActionPreview")->text(), FForm->WindowText(QStringLiteral("ToolButtonPreview.Caption1"), QString()));
+
+    Action("ActionPreview")->trigger();
+    EXPECT_FALSE(FForm->CurrentScreen()->Previewing());
+    for (const char* Name : {"ActionProtocolSetDateTime", "ActionNetworkSetting", "ActionAddText", "ToolButtonZoomOut"})
+        EXPECT_TRUE(Action(Name)->isEnabled()) << Name;
+    EXPECT_TRUE(FForm->menuBar()->isEnabled());
+    EXPECT_EQ(Action("ActionPreview")->text(), FForm->WindowText(QStringLiteral("ToolButtonPreview.Caption"), QString()));
+}
+
+TEST_F(DeviceActionsTest, AWrongAccessCodeAsksAgainAndTheRightOneOpensTheScreenParameters)
+{
+    QStringList Shown;
+    QStringList Codes{QStringLiteral("123"), QStringLiteral("274")};
+    FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
+        if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
+            Shown.append(QStringLiteral("password"));
+            if (Codes.isEmpty())
+                return int(QDialog::Rejected);
+            Prompt->Password()->setText(Codes.takeFirst());
+            return int(QDialog::Accepted);
+        }
+        if (qobject_cast<TdlgMonitorSetting*>(&ADialog))
+            Shown.append(QStringLiteral("parameters"));
+        return int(QDialog::Rejected);
+    });
+    Action("ActionModifyMonitorParams")->trigger();
+    EXPECT_EQ(Shown, (QStringList{QStringLiteral("password"), QStringLiteral("password"), QStringLiteral("parameters")}));
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests().front().Text,
+              FForm->WindowText(QStringLiteral("Messages.CheckAdminPasswordFail"), QStringLiteral("密码错误！")));
+
+    // Cancelling the prompt does nothing more.
+    Shown.clear();
+    Action("ActionModifyMonitorParams")->trigger();
+    EXPECT_EQ(Shown, QStringList{QStringLiteral("password")});
+}
+
+TEST_F(DeviceActionsTest, TheLanguageMenuSwitchesTheOpenWindowsTexts)
+{
+    QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+    ASSERT_TRUE(Languages);
+    ASSERT_EQ(Languages->actions().size(), 2);
+    const auto Captions = [this] {
+        return QStringList{Action("ActionProtocolSetDateTime")->text(), Action("ActionAddText")->text(),
+                           Action("ActionSaveProject")->text(), FForm->windowTitle().section(QStringLiteral(" - "), 0, 0)};
+    };
+    Languages->actions()[0]->trigger();
+    const QStringList Chinese = Captions();
+    EXPECT_EQ(Chinese[0], QStringLiteral("校时"));
+    Languages->actions()[1]->trigger();
+    EXPECT_TRUE(Languages->actions()[1]->isChecked());
+    EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Set clock"), QStringLiteral("Text"), QStringLiteral("Save project"),
+                                       QStringLiteral("LED Sign Editor")}));
+    Languages->actions()[0]->trigger();
+    EXPECT_EQ(Captions(), Chinese);
+}
+
+TEST_F(DeviceActionsTest, ZoomStaysWithinItsBounds)
+{
+    const struct
+    {
+        const char* Button;
+        int Start;
+        int Expected;
+    } Cases[] = {{"ToolButtonZoomOut", 4, 4}, {"ToolButtonZoomOut", 2, 3}, {"ToolButtonZoomIn", 1, 1},
+                 {"ToolButtonZoomIn", 3, 2},  {"ToolButtonZoomInit", 4, 1}};
+    for (const auto& Case : Cases) {
+        FForm->FrameMonitor()->SetZoom(Case.Start);
+        Action(Case.Button)->trigger();
+        EXPECT_EQ(FForm->FrameMonitor()->Zoom(), Case.Expected) << Case.Button << " " << Case.Start;
+        EXPECT_EQ(FForm->CurrentScreen()->Zoom(), Case.Expected);
+    }
+}
+
+TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
+{
+    while (GSystemConfigHandler()->GetScanSetCount() < 5)
+        ASSERT_TRUE(GSystemConfigHandler()->SaveScanSetInfo(
+            TScanSetInfo::CreateWithValues(QStringLiteral("Board%1").arg(GSystemConfigHandler()->GetScanSetCount()), 4, 4,
+                                           8, 0, 0, 1, false),
+            -1, TSystemConfigHandler::KScanSetAdd));
+    TLedFactoryList& Screens = FForm->Screens();
+    while (Screens.Count() < 3)
+        Screens.Add(std::make_unique<TLedFactory>().release());
+    const int Before[] = {1, 2, 4};
+    for (int I = 0; I < 3; ++I)
+        Screens[I]->MonitorInfo()->SetScanSetIndex(Before[I]);
+    FForm->Device().ScanSetDeleted(2);
+    EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSetIndex(), 1);
+    EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), 0);
+    EXPECT_EQ(Screens[2]->MonitorInfo()->ScanSetIndex(), 3);
+}
+
+TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
+{
+    PtyCardPeer Card([](const CardFrames::TRequest& R) {
+        return std::vector<TPeerAnswer>{{R.Code == 54 ? CardFrames::Reply(5054, "PM8,V1.0,W512,H32,")
+                                                      : CardFrames::Reply(R.Code + 5000, "0")}};
+    });
+    ASSERT_FALSE(Card.Device().isEmpty());
+    TMonitorInfo Screen;
+    Screen.CommunicationParameter()->SetProtocolType(TProtocolType::Udp);
+    TDlgSearchCard Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.SetSearchTargets({Card.Device()}, {});
+    QEventLoop Loop;
+    QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    Dialog.show();
+    Loop.exec();
+    EXPECT_EQ(Dialog.RunningAttempts(), 0);
+    EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::SuccessPage);
+    EXPECT_EQ(Dialog.txtCardType()->text(), QStringLiteral("M8"));
+    EXPECT_EQ(Screen.CommunicationParameter()->ProtocolType(), TProtocolType::SerialPort);
+    EXPECT_EQ(Screen.CommunicationParameter()->SerialPortParameterInfo()->PortName(), Card.Device());
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Screen.CommunicationParameter()->Delay(), 6);
+}
