@@ -8,9 +8,13 @@
 #include "render/gridctrllib.h"
 #include "render/officeconverter.h"
 #include "ui/editors/tableeditor.h"
+#include "ui/editors/tablesizedialog.h"
+
+#include "support/xlsxfixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -75,6 +79,52 @@ TEST(TableEditorDialog, OnlyOkWritesTheTableFile)
         }
     }
     ITableEditor::Install(nullptr);
+}
+
+// Imports the workbook's second sheet, choosing Rows of its rows in the sheet
+// dialog (Cancel when Rows is 0); Shown receives the counts the dialog offered.
+void AnswerSheetDialog(int Rows, QSize* Shown)
+{
+    QTimer::singleShot(0, [Rows, Shown] {
+        auto* Dialog = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->SetSheetIndex(1);
+        *Shown = QSize(Dialog->Columns(), Dialog->Rows());
+        if (Rows == 0) {
+            Dialog->reject();
+            return;
+        }
+        Dialog->SetCounts(Rows, Dialog->Columns());
+        Dialog->accept();
+    });
+}
+
+TEST(TableEditorDialog, ImportsTheChosenRowsOfAWorkbookSheet)
+{
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("prices.xlsx"));
+    ASSERT_TRUE(XlsxFixture::WritePriceWorkbook(File));
+    TTableEditorDialog Dialog;
+    TGridTable Table(4, 4);
+    Table.Cell(3, 3).Text = QStringLiteral("kept");
+    Dialog.SetTable(Table);
+    QList<bool> Finished;
+    QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&Finished](bool Imported) { Finished.append(Imported); });
+
+    QSize Shown;
+    AnswerSheetDialog(0, &Shown);
+    Dialog.ImportFile(File);
+    EXPECT_EQ(Shown, QSize(3, 5)); // the used range of the chosen sheet
+    EXPECT_EQ(Dialog.Table(), Table);
+
+    AnswerSheetDialog(2, &Shown);
+    Dialog.ImportFile(File);
+    ASSERT_EQ(Finished, (QList<bool>{false, true}));
+    ASSERT_EQ(Dialog.Table().GetRowCount(), 2);
+    ASSERT_EQ(Dialog.Table().GetColumnCount(), 3);
+    EXPECT_EQ(Dialog.Table().GetCell(1, 0).Text, QStringLiteral("苹果 "));
+    EXPECT_EQ(Dialog.Model().ShownRowCount(), 3);
+    EXPECT_EQ(Dialog.Model().ShownColumnCount(), 4);
 }
 
 TEST(TableEditorDialog, ImportWithoutConverterKeepsTheTable)
