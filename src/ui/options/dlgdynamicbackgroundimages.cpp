@@ -4,6 +4,7 @@
 #include "common/languagehandler.h"
 #include "ui/formtranslator.h"
 #include "common/messageboxes.h"
+#include "ui/listviewhelper.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -86,7 +87,7 @@ void TDlgDynamicBackgroundImages::AddFile(const QString& AFileName)
 {
     auto* Item = new QTreeWidgetItem(ListBoxFiles, {AFileName});
     ListBoxFiles->setCurrentItem(Item);
-    ListBoxFiles->resizeColumnToContents(0);
+    ListViewHelper::AutoSizeListViewColumn(ListBoxFiles);
     ListBoxFiles->setColumnWidth(0, std::max(350, ListBoxFiles->columnWidth(0)));
 }
 
