@@ -21,6 +21,7 @@
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
+#include "ui/bannerarchive.h"
 #include "ui/devicecontroller.h"
 #include "ui/editors/pictureitemeditors.h"
 #include "ui/formtranslator.h"
@@ -34,7 +35,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QMovie>
+#include <QUrl>
 #include <QImageReader>
 #include <QPixmap>
 #include <QFormLayout>
@@ -259,6 +265,57 @@ void TMainForm::CreateMenus()
     FImageProductInfo = new QLabel;
     FImageProductInfo->setObjectName(QStringLiteral("ImageProductInfo"));
     FToolBarMain->addWidget(FImageProductInfo);
+    // The banner sits at the right end of the tool bar.
+    auto* Spacer = new QWidget;
+    Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    FToolBarMain->addWidget(Spacer);
+    FImageAdvertisement = new QLabel;
+    FImageAdvertisement->setObjectName(QStringLiteral("ImageAdvertisement"));
+    FImageAdvertisement->setFixedSize(200, 68);
+    FImageAdvertisement->setCursor(Qt::PointingHandCursor);
+    FImageAdvertisement->installEventFilter(this);
+    FPanelAdvertisement = FToolBarMain->addWidget(FImageAdvertisement);
+    FPanelAdvertisement->setVisible(false);
+}
+
+void TMainForm::ShowAdvertisement()
+{
+    FPanelAdvertisement->setVisible(false);
+    FAdvertisementTarget.clear();
+    const QString Archive = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("banner.zip");
+    if (!QFileInfo::exists(Archive))
+        return;
+    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadAll(
+        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()));
+    const QByteArray Picture = Entries.value(QStringLiteral("banner.gif"));
+    if (Picture.isEmpty())
+        return;
+    // The movie reads from a buffer it owns, so nothing is left on disk.
+    auto* Data = new QBuffer(FImageAdvertisement);
+    Data->setData(Picture);
+    auto* Movie = new QMovie(Data, "gif", FImageAdvertisement);
+    if (!Movie->isValid()) {
+        delete Movie;
+        delete Data;
+        return;
+    }
+    FImageAdvertisement->setMovie(Movie);
+    Movie->start();
+    const QString Target = QString::fromUtf8(Entries.value(QStringLiteral("banner.txt"))).trimmed();
+    if (!Target.isEmpty())
+        FAdvertisementTarget = Target;
+    FPanelAdvertisement->setVisible(true);
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FImageAdvertisement && Event->type() == QEvent::MouseButtonRelease && !FAdvertisementTarget.isEmpty()) {
+        const QUrl Target = QUrl::fromUserInput(FAdvertisementTarget);
+        if (Target.isValid())
+            QDesktopServices::openUrl(Target);
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::SetEditEnabled(bool AEnabled)
@@ -433,6 +490,7 @@ void TMainForm::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     if (FFirstShow && FScreens) {
         FFirstShow = false;
+        ShowAdvertisement();
         FProject->OpenLastProject();
         ShowScreenInfo();
     }

@@ -81,6 +81,14 @@ public:
     // Chinese; nothing otherwise or when it cannot be read.
     void LoadProductPicture();
     QLabel* ImageProductInfo() const { return FImageProductInfo; }
+    // The advertisement banner: "config/banner.zip" beside the program,
+    // opened with the configuration's "ParametersMode" /
+    // "AdvertisementPassword" (none when not set), holds "banner.gif" (shown,
+    // animated) and optionally "banner.txt" (what a click opens). Without
+    // the archive or its picture, or on any error, the banner stays hidden.
+    void ShowAdvertisement();
+    QLabel* ImageAdvertisement() const { return FImageAdvertisement; }
+    const QString& AdvertisementTarget() const { return FAdvertisementTarget; }
     TOutputController& Output() const { return *FOutput; }
 
     // Shows the text of a status code in the status bar: red for error
@@ -144,6 +152,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // A click on the banner opens its target.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -193,4 +203,7 @@ private:
     QToolBar* FToolBarMain = nullptr;
     QToolBar* FToolBarClient = nullptr;
     QLabel* FImageProductInfo = nullptr;
+    QLabel* FImageAdvertisement = nullptr;
+    QAction* FPanelAdvertisement = nullptr;
+    QString FAdvertisementTarget;
 };

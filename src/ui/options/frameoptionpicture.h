@@ -1,9 +1,9 @@
 // The option frame of a picture region: the list of its items (rich text,
 // pictures, GIF animations, library pictures, tables, documents) with adding,
 // deleting, reordering and opening, and the region's background colour.
-// Rich-text and picture items open in their editors, new rich text and Word
-// documents are made in the rich-text editor; tables and workbooks need the
-// table editor, and until the program has it those commands say so.
+// Tables are made and opened in the table editor; rich-text and picture
+// items open in their editors, and new rich text and Word documents are made
+// in the rich-text editor.
 #pragma once
 
 #include "ui/options/optionframe.h"
@@ -94,6 +94,11 @@ private:
     void AddItem(quint8 ARtfType, const QString& AFileName);
     // Tells the user that the editor of this kind of item is not there yet.
     void EditorMissing();
+    // Adds a table item with a new table file and edits it; a table not saved
+    // by its editor (no file) leaves no item behind.
+    void AddTableClick();
+    // Runs the table editor on table item AIndex and lays the region out again.
+    void EditTable(int AIndex);
     void AddPictureClick();
     void AddRtfClick();
     // A new rich-text item, written in the editor or made from a document.
