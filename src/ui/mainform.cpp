@@ -7,6 +7,8 @@
 #include "common/loghandler.h"
 #include "common/messageboxes.h"
 #include "common/systemconfighandler.h"
+#include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
@@ -458,6 +460,12 @@ bool TMainForm::FormCreate()
                                             {QDir::toNativeSeparators(Config->DamagedConfigCopy())}),
                        FTitle);
     }
+    // The colony's settings, id filters, server login and terminal names.
+    TColonyConfigFiles* Colony = GColonyConfigFiles();
+    Colony->LoadGprsColonySettings(*GetGprsColonySettings());
+    Colony->LoadGprsIdFilters();
+    Colony->LoadColonyClientInfo();
+    Colony->LoadColonyCardNames();
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
         TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));
