@@ -50,7 +50,13 @@ TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
     Note->setObjectName(QStringLiteral("MemoNote"));
     Note->setReadOnly(true);
     Note->setMaximumWidth(200);
-    Translated([this, Note] { Note->setPlainText(Text(QStringLiteral("MemoNote.Text"), QString())); });
+    Translated([this, Note] {
+        Note->setPlainText(Text(QStringLiteral("MemoNote.Text"),
+                                QStringLiteral("说明：\n1、只有通讯模式为网口或GPRS时，才可以加入群组。\n"
+                                               "2、克隆组发送：发送时，将主屏幕的数据发送到组内所有屏幕上，使用克隆发送时，"
+                                               "要求组内所有屏幕尺寸、参数均一致。发送前需指定主屏幕。\n"
+                                               "3、常规组发送：将各个屏幕的数据发送到对应的屏幕上。")));
+    });
     FCloneScreens = new QComboBox;
     FCloneScreens->setObjectName(QStringLiteral("cmbCloneScreens"));
 
