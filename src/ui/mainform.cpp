@@ -7,6 +7,8 @@
 #include "common/loghandler.h"
 #include "common/messageboxes.h"
 #include "common/systemconfighandler.h"
+#include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
@@ -14,13 +16,16 @@
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
 #include "model/regions/regionviewfactory.h"
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
+#include "ui/bannerarchive.h"
 #include "ui/devicecontroller.h"
+#include "ui/editors/pictureitemeditors.h"
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
@@ -33,7 +38,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QMovie>
+#include <QUrl>
 #include <QImageReader>
 #include <QPixmap>
 #include <QFormLayout>
@@ -174,6 +184,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::ScreenSelected, this, &TMainForm::ShowScreen);
     connect(FTree, &TProjectTree::ProgramSelected, this, &TMainForm::ShowProgram);
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
+    connect(FTree, &TProjectTree::RegionDoubleClicked, this, &TMainForm::OpenRegionContent);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
@@ -260,6 +271,57 @@ void TMainForm::CreateMenus()
     FImageProductInfo = new QLabel;
     FImageProductInfo->setObjectName(QStringLiteral("ImageProductInfo"));
     FToolBarMain->addWidget(FImageProductInfo);
+    // The banner sits at the right end of the tool bar.
+    auto* Spacer = new QWidget;
+    Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    FToolBarMain->addWidget(Spacer);
+    FImageAdvertisement = new QLabel;
+    FImageAdvertisement->setObjectName(QStringLiteral("ImageAdvertisement"));
+    FImageAdvertisement->setFixedSize(200, 68);
+    FImageAdvertisement->setCursor(Qt::PointingHandCursor);
+    FImageAdvertisement->installEventFilter(this);
+    FPanelAdvertisement = FToolBarMain->addWidget(FImageAdvertisement);
+    FPanelAdvertisement->setVisible(false);
+}
+
+void TMainForm::ShowAdvertisement()
+{
+    FPanelAdvertisement->setVisible(false);
+    FAdvertisementTarget.clear();
+    const QString Archive = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("banner.zip");
+    if (!QFileInfo::exists(Archive))
+        return;
+    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadAll(
+        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()));
+    const QByteArray Picture = Entries.value(QStringLiteral("banner.gif"));
+    if (Picture.isEmpty())
+        return;
+    // The movie reads from a buffer it owns, so nothing is left on disk.
+    auto* Data = new QBuffer(FImageAdvertisement);
+    Data->setData(Picture);
+    auto* Movie = new QMovie(Data, "gif", FImageAdvertisement);
+    if (!Movie->isValid()) {
+        delete Movie;
+        delete Data;
+        return;
+    }
+    FImageAdvertisement->setMovie(Movie);
+    Movie->start();
+    const QString Target = QString::fromUtf8(Entries.value(QStringLiteral("banner.txt"))).trimmed();
+    if (!Target.isEmpty())
+        FAdvertisementTarget = Target;
+    FPanelAdvertisement->setVisible(true);
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FImageAdvertisement && Event->type() == QEvent::MouseButtonRelease && !FAdvertisementTarget.isEmpty()) {
+        const QUrl Target = QUrl::fromUserInput(FAdvertisementTarget);
+        if (Target.isValid())
+            QDesktopServices::openUrl(Target);
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::SetEditEnabled(bool AEnabled)
@@ -402,6 +464,12 @@ bool TMainForm::FormCreate()
                                             {QDir::toNativeSeparators(Config->DamagedConfigCopy())}),
                        FTitle);
     }
+    // The colony's settings, id filters, server login and terminal names.
+    TColonyConfigFiles* Colony = GColonyConfigFiles();
+    Colony->LoadGprsColonySettings(*GetGprsColonySettings());
+    Colony->LoadGprsIdFilters();
+    Colony->LoadColonyClientInfo();
+    Colony->LoadColonyCardNames();
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
         TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));
@@ -434,6 +502,7 @@ void TMainForm::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     if (FFirstShow && FScreens) {
         FFirstShow = false;
+        ShowAdvertisement();
         FProject->OpenLastProject();
         ShowScreenInfo();
     }
@@ -496,6 +565,12 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
     }
     FRegionOptions->ShowParamsPanel(AProgram, nullptr);
     UpdateTitle();
+}
+
+void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
+{
+    if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(ARegion))
+        TPictureItemEditors::EditCurrentItem(this, *Picture);
 }
 
 void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion)

@@ -5,6 +5,7 @@
 #include "common/ledexception.h"
 #include "common/messageboxes.h"
 #include "common/textformat.h"
+#include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -136,6 +137,7 @@ TProjectTree::~TProjectTree()
             for (TProgramInfo* Program : *Screen->Programs())
                 for (TRegionInfo* Region : *Program->Regions()) {
                     Region->SetOnSelect({});
+                    Region->SetOnDblClick({});
                 }
     }
 }
@@ -255,6 +257,11 @@ void TProjectTree::HookRegion(TRegionInfo* ARegion)
     ARegion->SetOnSelect([this](TRegionInfo* ARegionSelected, bool AValue) {
         if (AValue && ARegionSelected)
             SelectNode(NodeOfRegion(ARegionSelected));
+    });
+    // A double click on it selects the node too and opens the region's content.
+    ARegion->SetOnDblClick([this](TRegionInfo* ARegionClicked) {
+        SelectNode(NodeOfRegion(ARegionClicked));
+        Q_EMIT RegionDoubleClicked(ARegionClicked);
     });
 }
 
@@ -520,6 +527,8 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
             }
             if (TLedFactory* Screen = ScreenOfNode(ANode)) {
                 Screen->MonitorInfo()->SetName(ANewText);
+                // A screen that is a colony terminal keeps its terminal.
+                GColonyConfigFiles()->RenameColonyCard(OldName, ANewText);
                 Stored = true;
             }
             break;

@@ -66,16 +66,28 @@ QDomElement ChildOrAppend(QDomDocument& Doc, QDomElement& Parent, const QString&
 
 TColonyConfigFiles::TColonyConfigFiles(const QString& ConfigFolder, TSecretStore* Secrets,
                                        GprsColonySettingsInfo* ColonySettings)
-    : FConfigFolder(QDir::fromNativeSeparators(ConfigFolder)), FSecrets(Secrets), FColonySettings(ColonySettings)
+    : TColonyConfigFiles([ConfigFolder] { return ConfigFolder; }, Secrets, ColonySettings)
 {
-    if (!FConfigFolder.endsWith(QLatin1Char('/')))
-        FConfigFolder += QLatin1Char('/');
 }
 
-QString TColonyConfigFiles::SettingsFileName() const { return FConfigFolder + QStringLiteral("gcsettings.xml"); }
-QString TColonyConfigFiles::GroupsFileName() const { return FConfigFolder + QStringLiteral("gprsgroups.xml"); }
-QString TColonyConfigFiles::FiltersFileName() const { return FConfigFolder + QStringLiteral("GprsFilters.dll"); }
-QString TColonyConfigFiles::ConfigsFileName() const { return FConfigFolder + QStringLiteral("configs.xml"); }
+TColonyConfigFiles::TColonyConfigFiles(std::function<QString()> ConfigFolder, TSecretStore* Secrets,
+                                       GprsColonySettingsInfo* ColonySettings)
+    : FConfigFolder(std::move(ConfigFolder)), FSecrets(Secrets), FColonySettings(ColonySettings)
+{
+}
+
+QString TColonyConfigFiles::ConfigFolder() const
+{
+    QString Folder = QDir::fromNativeSeparators(FConfigFolder());
+    if (!Folder.endsWith(QLatin1Char('/')))
+        Folder += QLatin1Char('/');
+    return Folder;
+}
+
+QString TColonyConfigFiles::SettingsFileName() const { return ConfigFolder() + QStringLiteral("gcsettings.xml"); }
+QString TColonyConfigFiles::GroupsFileName() const { return ConfigFolder() + QStringLiteral("gprsgroups.xml"); }
+QString TColonyConfigFiles::FiltersFileName() const { return ConfigFolder() + QStringLiteral("GprsFilters.dll"); }
+QString TColonyConfigFiles::ConfigsFileName() const { return ConfigFolder() + QStringLiteral("configs.xml"); }
 
 bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc)
 {
@@ -106,7 +118,7 @@ bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc
     Doc.insertBefore(Doc.createProcessingInstruction(QStringLiteral("xml"),
                                                      QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
                      Doc.firstChild());
-    if (!QDir().mkpath(FConfigFolder))
+    if (!QDir().mkpath(ConfigFolder()))
         return false;
     try {
         TSafeFileWriter::WriteFile(FileName, Doc.toByteArray(2));
@@ -358,7 +370,9 @@ bool TColonyConfigFiles::SaveColonyClientInfo()
 
 TColonyConfigFiles* GColonyConfigFiles()
 {
-    static TColonyConfigFiles Files(GSystemConfigHandler()->GetConfigFolder(), GSecretStore(),
+    // The folder follows the configuration handler, which may be pointed
+    // elsewhere after start.
+    static TColonyConfigFiles Files([] { return GSystemConfigHandler()->GetConfigFolder(); }, GSecretStore(),
                                     GetGprsColonySettings());
     return &Files;
 }

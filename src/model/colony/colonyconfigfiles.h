@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class GprsColonySettingsInfo;
 class TGprsColonyCardGroupsInfo;
@@ -29,6 +30,9 @@ public:
     // read from the group file take their GPRS link from ColonySettings (not
     // owned).
     TColonyConfigFiles(const QString& ConfigFolder, TSecretStore* Secrets, GprsColonySettingsInfo* ColonySettings);
+    // The same with a folder looked up at each file operation.
+    TColonyConfigFiles(std::function<QString()> ConfigFolder, TSecretStore* Secrets,
+                       GprsColonySettingsInfo* ColonySettings);
 
     // Fills Settings from "gcsettings.xml": the six scalar values (a port
     // outside 0..65535 reads as 0) and, in place of the old entries, each font
@@ -83,7 +87,10 @@ private:
     // Writes Doc as FileName, whole (UTF-8, indented); false on failure.
     bool SaveDocument(const QString& FileName, QDomDocument& Doc) const;
 
-    QString FConfigFolder;
+    // The configuration folder, ending in "/".
+    QString ConfigFolder() const;
+
+    std::function<QString()> FConfigFolder;
     TSecretStore* FSecrets;
     GprsColonySettingsInfo* FColonySettings;
     TGprsIdFilterManager FIdFilterManager;

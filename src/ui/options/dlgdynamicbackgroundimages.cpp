@@ -2,6 +2,7 @@
 
 #include "common/common.h"
 #include "common/languagehandler.h"
+#include "ui/formtranslator.h"
 #include "common/messageboxes.h"
 #include "ui/listviewhelper.h"
 
@@ -69,6 +70,7 @@ TDlgDynamicBackgroundImages::TDlgDynamicBackgroundImages(QWidget* AParent) : QDi
     connect(ToolButtonDelete, &QToolButton::clicked, this, &TDlgDynamicBackgroundImages::DeleteClick);
     connect(ToolButtonUp, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
     connect(ToolButtonDown, &QToolButton::clicked, this, [this] { MoveSelected(1); });
+    TFormTranslator().TranslateForm(this);
 }
 
 QString TDlgDynamicBackgroundImages::DialogText(const QString& AKey, const QString& ADefault) const

@@ -1,4 +1,5 @@
 #include "model/colony/colonycardinfo.h"
+#include "model/colony/colonycardlistparser.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "render/resourcehelper.h"
 
@@ -119,6 +120,57 @@ TEST(ColonyCards, UpdateCardIdMovesTheIndexKey)
     Info.UpdateCardId(QStringLiteral("new"), Card);
     EXPECT_EQ(Info.FindCard("taken"), Holder);
     EXPECT_EQ(Info.FindCard("new"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColonyCardList, RecordsBecomeTerminals)
+{
+    struct Case
+    {
+        const char* What;
+        const char* Reply;
+        QStringList Ids;
+        QStringList Refused;
+    };
+    const QList<Case> Cases = {
+        {"duplicate id dropped", "SA1,W64,H32;SA1,W128,H32", {"A1"}, {}},
+        {"blank list", "   ", {}, {}},
+        {"empty records skipped", ";SB2,W8;;", {"B2"}, {}},
+        {"long id cut to 14", "S123456789012345678,W1", {"12345678901234"}, {}},
+        {"bad number refused whole", "SA1,W64;SB2,Wxx,H8;SC3", {"A1", "C3"}, {"SB2,Wxx,H8"}},
+        {"record without id refused", "W64,H32;SD4", {"D4"}, {"W64,H32"}},
+    };
+    for (const Case& C : Cases) {
+        TGprsColonyCardGroupsInfo Cards;
+        Cards.AddCard(std::make_unique<TColonyCardInfo>());
+        QStringList Refused;
+        const int Read = TColonyCardListParser::Fill(QString::fromUtf8(C.Reply), Cards, &Refused);
+        QStringList Ids;
+        for (const TColonyCardInfo* Card : Cards.CardList())
+            Ids << Card->Id;
+        EXPECT_EQ(Ids, C.Ids) << C.What;
+        EXPECT_EQ(Read, C.Ids.size()) << C.What;
+        EXPECT_EQ(Refused, C.Refused) << C.What;
+    }
+}
+
+TEST(ColonyCardList, ReadsEveryLetter)
+{
+    TGprsColonyCardGroupsInfo Cards;
+    TColonyCardListParser::Fill(QStringLiteral("SA1,W64,H32,A1,B5,C3,MM4S,T2,U4096,Z9"), Cards);
+    const TColonyCardInfo* Card = Cards.FindCard("A1");
+    ASSERT_NE(Card, nullptr);
+    EXPECT_EQ(Card->Width, 64);
+    EXPECT_EQ(Card->Height, 32);
+    EXPECT_EQ(Card->IsTimingSwitchScreen, 1);
+    EXPECT_EQ(Card->BrightValue, 5);
+    EXPECT_EQ(Card->CommunicationType, 3);
+    EXPECT_EQ(Card->Model, "M4S");
+    EXPECT_EQ(Card->ScanSetIndex, 2);
+    EXPECT_EQ(Card->Capacity, 4096);
 }
 
 } // namespace
