@@ -29,6 +29,7 @@
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
+#include "ui/colony/colonycontroller.h"
 #include "ui/outputcontroller.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
@@ -143,6 +144,7 @@ TMainForm::TMainForm(QWidget* Parent)
     FInsert = std::make_unique<TInsertController>(*this);
     FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
+    FColony = std::make_unique<TColonyController>(*this);
     CreateMenus();
 }
 
@@ -248,6 +250,8 @@ void TMainForm::CreateMenus()
     QMenu* OutputMenu = menuBar()->addMenu(QStringLiteral("输出(&O)"));
     OutputMenu->setObjectName(QStringLiteral("mnuOutput"));
     Place(OutputMenu, FOutput->MenuActions());
+    OutputMenu->addSeparator();
+    Place(OutputMenu, FColony->MenuActions());
     FToolBarMain->addSeparator();
     Place(FToolBarMain, FOutput->ToolBarActions());
     QMenu* LanguageMenu = menuBar()->addMenu(QStringLiteral("语言(&L)"));
