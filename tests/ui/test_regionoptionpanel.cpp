@@ -234,6 +234,10 @@ TEST_F(RegionOptionPanelTest, PositionAndSizeEditsShowWhatTheModelKept)
         {Panel().RegionXEdit(), 9999, [this] { return FText->BaseInfo()->X(); }, 512 - Width},
         {Panel().RegionYEdit(), 9999, [this] { return FText->BaseInfo()->Y(); }, 64 - Height},
         {Panel().RegionXEdit(), 4, [this] { return FText->BaseInfo()->X(); }, 4},
+        // Numbers whose first digit alone is below the region's smallest
+        // size are typed whole, not raised digit by digit.
+        {Panel().RegionWidthEdit(), 64, [this] { return FText->BaseInfo()->Width(); }, 64},
+        {Panel().RegionHeightEdit(), 16, [this] { return FText->BaseInfo()->Height(); }, 16},
     };
     for (const TCase& Case : Cases) {
         Enter(Case.Edit, Case.Typed);
