@@ -82,6 +82,8 @@ public:
         TCardModelInfo Small = TCardModelSetup::Model("M4S", 3, 8);
         Small.CanAddFlashText = true;
         Small.MaxFlashTextRegionCount = 1;
+        Full.CanAddDynamicBackground = true;
+        Small.CanAddDynamicBackground = false;
         TCardModelSetup::Write({Small, Full});
     }
 
@@ -387,3 +389,16 @@ TEST_F(RegionOptionPanelTest, FlashTextFrameWritesOnlyRealChanges)
 }
 
 } // namespace
+
+// A program's dynamic background can be set only where its card plays one.
+TEST_F(RegionOptionPanelTest, DynamicBackgroundFrameFollowsTheCardModel)
+{
+    for (const auto& [Model, Allowed] : {std::pair{"M4", true}, std::pair{"M4S", false}}) {
+        CreateForm(Model);
+        FForm->ProjectTree()->SelectNode(ProgramNode());
+        ASSERT_TRUE(Panel().DynamicBackgroundFrame()->isVisibleTo(&Panel())) << Model;
+        EXPECT_EQ(Panel().DynamicBackgroundFrame()->isEnabledTo(&Panel()), Allowed) << Model;
+        FForm.reset();
+        dm().OpenDatabase(QString());
+    }
+}

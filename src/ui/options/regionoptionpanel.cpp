@@ -10,6 +10,7 @@
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regioninfo.h"
+#include "model/screen/cardmodelinfo.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
@@ -467,6 +468,8 @@ void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* AR
     FGroupDisplay->hide();
     FGroupBorder->show();
     const TMonitorInfo* Info = AProgram->Screen();
+    // Only a card model that plays dynamic backgrounds lets them be set.
+    FDynamicBackground->setEnabled(Info && Info->GetCardModelInfo().CanAddDynamicBackground);
     ShowFlashBorder(AProgram->FlashBorder(), Info ? Info->ColorMode() : 0, Info ? Info->ColorGrayed() : 0);
     LayoutOptionGroups();
 }
