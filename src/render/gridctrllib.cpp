@@ -68,7 +68,8 @@ void TGridCtrlLib::ReleaseBitmapHandler(const void* Instance)
     State().Instance = nullptr;
 }
 
-bool TGridCtrlLib::ShowGridDialog(const QString& TableFile, const QString& LanguageFile, quint8 ColorMode, bool Flag)
+bool TGridCtrlLib::ShowGridDialog(const QString& TableFile, const QString& LanguageFile, quint8 ColorMode, bool Flag,
+                                  int TotalWidth)
 {
     // One edit at a time; a refused request is no edit, so it reports false.
     if (State().Busy.exchange(true))
@@ -87,7 +88,7 @@ bool TGridCtrlLib::ShowGridDialog(const QString& TableFile, const QString& Langu
     if (Info.exists() && (Info.isDir() || Info.size() > 0))
         Table.LoadFromFile(TableFile);
 
-    const TTableEditRequest Request{TableFile, LanguageFile, ColorMode, Flag};
+    const TTableEditRequest Request{TableFile, LanguageFile, ColorMode, Flag, TotalWidth};
     if (!Editor->EditTable(Table, Request))
         return false;
 

@@ -48,7 +48,10 @@ public:
     // when TableFile is damaged (before the editor is shown), when the edited
     // table cannot be written (the old file stays), or when its picture cannot
     // be made; exceptions of the handler pass through.
-    static bool ShowGridDialog(const QString& TableFile, const QString& LanguageFile, quint8 ColorMode, bool Flag);
+    // TotalWidth is the width in dots the editor spreads the columns over
+    // (the region's width).
+    static bool ShowGridDialog(const QString& TableFile, const QString& LanguageFile, quint8 ColorMode, bool Flag,
+                               int TotalWidth = 0);
 
     // The picture of the table last stored by ShowGridDialog, as a new bitmap
     // the caller owns; an empty bitmap (IsNull) before any.

@@ -262,6 +262,109 @@ void TGridTable::SetSize(int Rows, int Columns)
         }
 }
 
+namespace {
+
+// The new index of every old index when Count are inserted before At.
+QList<int> InsertMap(int OldCount, int At, int Count)
+{
+    QList<int> Map(OldCount);
+    for (int I = 0; I < OldCount; ++I)
+        Map[I] = I < At ? I : I + Count;
+    return Map;
+}
+
+// The new index of every old index when Count are deleted from At (-1: gone).
+QList<int> DeleteMap(int OldCount, int At, int Count)
+{
+    QList<int> Map(OldCount);
+    for (int I = 0; I < OldCount; ++I)
+        Map[I] = I < At ? I : (I < At + Count ? -1 : I - Count);
+    return Map;
+}
+
+QList<int> IdentityMap(int Count)
+{
+    return InsertMap(Count, Count, 0);
+}
+
+// The first and last new index of the old range First..Last that survive;
+// false when none does.
+bool MappedRange(const QList<int>& Map, int First, int Last, int& NewFirst, int& NewLast)
+{
+    NewFirst = -1;
+    NewLast = -1;
+    for (int I = First; I <= Last; ++I) {
+        if (Map.at(I) < 0)
+            continue;
+        if (NewFirst < 0)
+            NewFirst = Map.at(I);
+        NewLast = Map.at(I);
+    }
+    return NewFirst >= 0;
+}
+
+} // namespace
+
+void TGridTable::Remap(const QList<int>& RowMap, int NewRows, const QList<int>& ColumnMap, int NewColumns)
+{
+    const TGridTable Old = *this;
+    FRows = NewRows;
+    FColumns = NewColumns;
+    FColumnWidths = QList<int>(NewColumns, DefaultColumnWidth);
+    FRowHeights = QList<int>(NewRows, DefaultRowHeight);
+    for (int C = 0; C < Old.FColumns; ++C)
+        if (ColumnMap.at(C) >= 0)
+            FColumnWidths[ColumnMap.at(C)] = Old.FColumnWidths.at(C);
+    for (int R = 0; R < Old.FRows; ++R)
+        if (RowMap.at(R) >= 0)
+            FRowHeights[RowMap.at(R)] = Old.FRowHeights.at(R);
+    FCells = QList<TGridCell>(qsizetype(NewRows) * NewColumns);
+    FSpans = QList<TGridSpan>(qsizetype(NewRows) * NewColumns);
+    for (int R = 0; R < NewRows; ++R)
+        for (int C = 0; C < NewColumns; ++C)
+            FSpans[Index(R, C)] = TGridSpan{R, C, 1, 1};
+    for (int R = 0; R < Old.FRows; ++R)
+        for (int C = 0; C < Old.FColumns; ++C) {
+            const TGridSpan Span = Old.FSpans.at(Old.Index(R, C));
+            if (Span.Row != R || Span.Column != C)
+                continue;
+            int Top, Bottom, Left, Right;
+            if (!MappedRange(RowMap, R, R + Span.RowSpan - 1, Top, Bottom) ||
+                !MappedRange(ColumnMap, C, C + Span.ColumnSpan - 1, Left, Right))
+                continue;
+            FCells[Index(Top, Left)] = Old.FCells.at(Old.Index(R, C));
+            Merge(TGridSpan{Top, Left, Bottom - Top + 1, Right - Left + 1});
+        }
+}
+
+void TGridTable::InsertRows(int At, int Count)
+{
+    if (At < 0 || At > FRows || Count < 1 || Count > MaxRows - FRows)
+        throw EArgumentOutOfRange();
+    Remap(InsertMap(FRows, At, Count), FRows + Count, IdentityMap(FColumns), FColumns);
+}
+
+void TGridTable::DeleteRows(int At, int Count)
+{
+    if (At < 0 || Count < 1 || Count >= FRows || At > FRows - Count)
+        throw EArgumentOutOfRange();
+    Remap(DeleteMap(FRows, At, Count), FRows - Count, IdentityMap(FColumns), FColumns);
+}
+
+void TGridTable::InsertColumns(int At, int Count)
+{
+    if (At < 0 || At > FColumns || Count < 1 || Count > MaxColumns - FColumns)
+        throw EArgumentOutOfRange();
+    Remap(IdentityMap(FRows), FRows, InsertMap(FColumns, At, Count), FColumns + Count);
+}
+
+void TGridTable::DeleteColumns(int At, int Count)
+{
+    if (At < 0 || Count < 1 || Count >= FColumns || At > FColumns - Count)
+        throw EArgumentOutOfRange();
+    Remap(IdentityMap(FRows), FRows, DeleteMap(FColumns, At, Count), FColumns - Count);
+}
+
 void TGridTable::CheckPosition(int Row, int Column) const
 {
     if (Row < 0 || Row >= FRows || Column < 0 || Column >= FColumns)

@@ -132,6 +132,18 @@ public:
     // the constructor.
     void SetSize(int Rows, int Columns);
 
+    // Inserts Count default rows (columns) of the default size before row
+    // (column) At, 0..count; a merged cell that spans the insertion point
+    // grows over the new ones. Deletes Count rows (columns) from At; merged
+    // cells shrink, their contents going to their new top-left cell, and go
+    // when nothing of them is left. Throws EArgumentOutOfRange when the
+    // range leaves the grid, Count is below 1, or the result would have no
+    // rows (columns) or more than MaxRows (MaxColumns).
+    void InsertRows(int At, int Count);
+    void DeleteRows(int At, int Count);
+    void InsertColumns(int At, int Count);
+    void DeleteColumns(int At, int Count);
+
     // Sizes in dots. Positions and sizes outside their ranges throw
     // EArgumentOutOfRange.
     int GetColumnWidth(int Column) const;
@@ -188,6 +200,10 @@ public:
     bool operator==(const TGridTable& Other) const = default;
 
 private:
+    // Rebuilds the table with rows and columns moved to the new positions
+    // given per old index (-1: the row or column goes); NewRows, NewColumns
+    // are the new counts, and positions no old index goes to are new.
+    void Remap(const QList<int>& RowMap, int NewRows, const QList<int>& ColumnMap, int NewColumns);
     int Index(int Row, int Column) const { return Row * FColumns + Column; }
     void CheckPosition(int Row, int Column) const;
 

@@ -20,6 +20,7 @@ struct TTableEditRequest
     QString LanguageFile; // the loaded language file, for the dialog's texts
     quint8 ColorMode = 0; // the screen's colour mode: 0 single, 1 dual, 2 full colour
     bool Flag = false;    // the caller's flag, passed on as given (the picture region passes false)
+    int TotalWidth = 0;   // dots the columns are spread over by "equal widths" (the region's width); 0: none given
 };
 
 class ITableEditor

@@ -14,13 +14,16 @@
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
 #include "model/regions/regionviewfactory.h"
 #include "render/emftobmp.h"
 #include "render/gridctrllib.h"
 #include "render/resourcehelper.h"
+#include "ui/bannerarchive.h"
 #include "ui/devicecontroller.h"
+#include "ui/editors/pictureitemeditors.h"
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
@@ -32,7 +35,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QMovie>
+#include <QUrl>
 #include <QImageReader>
 #include <QPixmap>
 #include <QFormLayout>
@@ -172,6 +180,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::ScreenSelected, this, &TMainForm::ShowScreen);
     connect(FTree, &TProjectTree::ProgramSelected, this, &TMainForm::ShowProgram);
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
+    connect(FTree, &TProjectTree::RegionDoubleClicked, this, &TMainForm::OpenRegionContent);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
@@ -256,6 +265,57 @@ void TMainForm::CreateMenus()
     FImageProductInfo = new QLabel;
     FImageProductInfo->setObjectName(QStringLiteral("ImageProductInfo"));
     FToolBarMain->addWidget(FImageProductInfo);
+    // The banner sits at the right end of the tool bar.
+    auto* Spacer = new QWidget;
+    Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    FToolBarMain->addWidget(Spacer);
+    FImageAdvertisement = new QLabel;
+    FImageAdvertisement->setObjectName(QStringLiteral("ImageAdvertisement"));
+    FImageAdvertisement->setFixedSize(200, 68);
+    FImageAdvertisement->setCursor(Qt::PointingHandCursor);
+    FImageAdvertisement->installEventFilter(this);
+    FPanelAdvertisement = FToolBarMain->addWidget(FImageAdvertisement);
+    FPanelAdvertisement->setVisible(false);
+}
+
+void TMainForm::ShowAdvertisement()
+{
+    FPanelAdvertisement->setVisible(false);
+    FAdvertisementTarget.clear();
+    const QString Archive = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("banner.zip");
+    if (!QFileInfo::exists(Archive))
+        return;
+    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadAll(
+        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()));
+    const QByteArray Picture = Entries.value(QStringLiteral("banner.gif"));
+    if (Picture.isEmpty())
+        return;
+    // The movie reads from a buffer it owns, so nothing is left on disk.
+    auto* Data = new QBuffer(FImageAdvertisement);
+    Data->setData(Picture);
+    auto* Movie = new QMovie(Data, "gif", FImageAdvertisement);
+    if (!Movie->isValid()) {
+        delete Movie;
+        delete Data;
+        return;
+    }
+    FImageAdvertisement->setMovie(Movie);
+    Movie->start();
+    const QString Target = QString::fromUtf8(Entries.value(QStringLiteral("banner.txt"))).trimmed();
+    if (!Target.isEmpty())
+        FAdvertisementTarget = Target;
+    FPanelAdvertisement->setVisible(true);
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FImageAdvertisement && Event->type() == QEvent::MouseButtonRelease && !FAdvertisementTarget.isEmpty()) {
+        const QUrl Target = QUrl::fromUserInput(FAdvertisementTarget);
+        if (Target.isValid())
+            QDesktopServices::openUrl(Target);
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::SetEditEnabled(bool AEnabled)
@@ -430,6 +490,7 @@ void TMainForm::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     if (FFirstShow && FScreens) {
         FFirstShow = false;
+        ShowAdvertisement();
         FProject->OpenLastProject();
         ShowScreenInfo();
     }
@@ -492,6 +553,12 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
     }
     FRegionOptions->ShowParamsPanel(AProgram, nullptr);
     UpdateTitle();
+}
+
+void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
+{
+    if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(ARegion))
+        TPictureItemEditors::EditCurrentItem(this, *Picture);
 }
 
 void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion)

@@ -81,6 +81,14 @@ public:
     // Chinese; nothing otherwise or when it cannot be read.
     void LoadProductPicture();
     QLabel* ImageProductInfo() const { return FImageProductInfo; }
+    // The advertisement banner: "config/banner.zip" beside the program,
+    // opened with the configuration's "ParametersMode" /
+    // "AdvertisementPassword" (none when not set), holds "banner.gif" (shown,
+    // animated) and optionally "banner.txt" (what a click opens). Without
+    // the archive or its picture, or on any error, the banner stays hidden.
+    void ShowAdvertisement();
+    QLabel* ImageAdvertisement() const { return FImageAdvertisement; }
+    const QString& AdvertisementTarget() const { return FAdvertisementTarget; }
     TOutputController& Output() const { return *FOutput; }
 
     // Shows the text of a status code in the status bar: red for error
@@ -144,6 +152,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // A click on the banner opens its target.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -151,6 +161,8 @@ private:
     void ShowScreen(TLedFactory* AScreen);
     void ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram);
     void ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
+    // Opens the editor of a double-clicked region's current item (picture regions).
+    void OpenRegionContent(TRegionInfo* ARegion);
     void NodeDeleting(int ALevel, TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
     // Sets every caption from the language handler.
     void TranslateForm();
@@ -191,4 +203,7 @@ private:
     QToolBar* FToolBarMain = nullptr;
     QToolBar* FToolBarClient = nullptr;
     QLabel* FImageProductInfo = nullptr;
+    QLabel* FImageAdvertisement = nullptr;
+    QAction* FPanelAdvertisement = nullptr;
+    QString FAdvertisementTarget;
 };

@@ -136,6 +136,7 @@ TProjectTree::~TProjectTree()
             for (TProgramInfo* Program : *Screen->Programs())
                 for (TRegionInfo* Region : *Program->Regions()) {
                     Region->SetOnSelect({});
+                    Region->SetOnDblClick({});
                 }
     }
 }
@@ -255,6 +256,11 @@ void TProjectTree::HookRegion(TRegionInfo* ARegion)
     ARegion->SetOnSelect([this](TRegionInfo* ARegionSelected, bool AValue) {
         if (AValue && ARegionSelected)
             SelectNode(NodeOfRegion(ARegionSelected));
+    });
+    // A double click on it selects the node too and opens the region's content.
+    ARegion->SetOnDblClick([this](TRegionInfo* ARegionClicked) {
+        SelectNode(NodeOfRegion(ARegionClicked));
+        Q_EMIT RegionDoubleClicked(ARegionClicked);
     });
 }
 

@@ -165,6 +165,9 @@ Q_SIGNALS:
     void ScreenSelected(TLedFactory* AScreen);
     void ProgramSelected(TLedFactory* AScreen, TProgramInfo* AProgram);
     void RegionSelected(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
+    // The region's control on the canvas was double-clicked (after its node
+    // was selected).
+    void RegionDoubleClicked(TRegionInfo* ARegion);
     // Just before a screen, program or region leaves the model and is freed
     // (the canvas lets go of it). ALevel says which one; the objects above it
     // are given too (AProgram and ARegion null for a screen).

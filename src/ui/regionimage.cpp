@@ -443,6 +443,17 @@ void TRegionImage::mousePressEvent(QMouseEvent* AEvent)
         UpdateCursor();
 }
 
+void TRegionImage::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    // A left double click with a handler opens the region's content and
+    // ends there; otherwise it is one more press.
+    if (AEvent->button() == Qt::LeftButton && FOnDblClick) {
+        FOnDblClick();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(AEvent);
+}
+
 void TRegionImage::mouseMoveEvent(QMouseEvent* AEvent)
 {
     QWidget::mouseMoveEvent(AEvent);

@@ -116,11 +116,13 @@ public:
     void SetOnMoved(TEvent AHandler) override { FOnMoved = std::move(AHandler); }
     void SetOnSelect(TBoolEvent AHandler) override { FOnSelect = std::move(AHandler); }
     void SetOnNode(TBoolEvent AHandler) override { FOnNode = std::move(AHandler); }
+    void SetOnDblClick(TEvent AHandler) override { FOnDblClick = std::move(AHandler); }
     void SetSnapshotCallback(TSnapshotCallback AHandler) override { FSnapshot = std::move(AHandler); }
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
 
@@ -185,6 +187,7 @@ private:
     TEvent FOnMoved;
     TBoolEvent FOnSelect;
     TBoolEvent FOnNode;
+    TEvent FOnDblClick;
     TSnapshotCallback FSnapshot;
 };
 

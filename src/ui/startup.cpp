@@ -6,7 +6,9 @@
 #include "common/logsession.h"
 #include "effects/effectsmanager.h"
 #include "effects/transitions.h"
+#include "render/itableeditor.h"
 #include "render/resourcehelper.h"
+#include "ui/editors/tableeditor.h"
 #include "ui/formsplash.h"
 #include "ui/ledapplication.h"
 #include "ui/mainform.h"
@@ -42,6 +44,7 @@ int TStartup::Run(int argc, char** argv)
     TLogSession Logs;
     TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
+    ITableEditor::Install(std::make_shared<TTableEditor>());
     // Families created by name register their classes once, here.
     RegisterTransitions();
     RegisterDynamicEffects();

@@ -330,6 +330,28 @@ TEST(PictureRegionItems, OfficeKindFollowsTheWholeExtensionInAnyCase)
     EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")), TRtfRegion::TypeWord);
 }
 
+TEST(PictureRegionItems, ExchangeSwapsTwoItemsAndMakesTheMovedOneCurrent)
+{
+    auto Region = MakeRegion();
+    TChangeCounter Changes;
+    Region->SetNotifier(Changes.Notifier());
+    for (const char* Name : {"/p/1.png", "/p/2.png", "/p/3.png"})
+        Region->AddItem(TRtfRegion::TypePicture, QString::fromLatin1(Name), false, false);
+    Region->SetCurrentItemIndex(0);
+    Changes.Reset();
+    Region->ExchangeItems(0, 2);
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/3.png"));
+    EXPECT_EQ(Region->Items().GetItem(2)->FileName(), QStringLiteral("/p/1.png"));
+    EXPECT_EQ(Region->CurrentItemIndex(), 2);
+    EXPECT_GE(Changes.Count, 1);
+    // Indexes outside the list, or the same index twice, change nothing.
+    Changes.Reset();
+    for (auto [From, To] : {std::pair{0, 3}, std::pair{-1, 1}, std::pair{1, 1}})
+        Region->ExchangeItems(From, To);
+    EXPECT_EQ(Changes.Count, 0);
+    EXPECT_EQ(Region->Items().GetItem(1)->FileName(), QStringLiteral("/p/2.png"));
+}
+
 TEST(PictureRegionItems, SeamlessUpwardBandLength)
 {
     // 150 rows in a region 64 high: 3 pages, the last 22 rows high; no tie

@@ -8,6 +8,7 @@
 #include "common/safefilewriter.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
+#include "model/regions/headlessregionview.h"
 #include "model/screen/ledfactorylist.h"
 #include "projectdbfixture.h"
 #include "projectsample.h"
@@ -143,6 +144,39 @@ TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
     TRegionInfo* Region = Loaded.GetItem(1)->Programs()->GetItem(1)->Regions()->GetItem(3);
     Region->DoChange();
     EXPECT_EQ(Counter.Last.As<TRegionInfo>(), Region);
+}
+
+TEST_F(ProjectFiles, AnOpenedProjectMakesTheViewsOfAProgramWhenItIsShown)
+{
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 2);
+    const QString Path = File(QStringLiteral("views.ledprj"));
+    Save(Screens, Path);
+    TLedFactoryList Loaded;
+    GetProjectHandler()->OpenProject(Loaded, Path);
+    ASSERT_EQ(Loaded.Count(), 1);
+    TProgramList& Programs = *Loaded.GetItem(0)->Programs();
+    ASSERT_EQ(Programs.Count(), 2);
+    const auto ViewsMade = [](const TProgramInfo& AProgram) {
+        int Made = 0;
+        for (const TRegionInfo* Region : *AProgram.Regions())
+            Made += Region->HasRegionImage() ? 1 : 0;
+        return Made;
+    };
+    ASSERT_GT(Programs.GetItem(0)->Regions()->Count(), 0);
+    EXPECT_EQ(ViewsMade(*Programs.GetItem(0)), 0);
+    EXPECT_EQ(ViewsMade(*Programs.GetItem(1)), 0);
+
+    TProgramInfo& Shown = *Programs.GetItem(0);
+    Shown.SetVisible(true);
+    EXPECT_EQ(ViewsMade(Shown), Shown.Regions()->Count());
+    EXPECT_EQ(ViewsMade(*Programs.GetItem(1)), 0);
+    for (const TRegionInfo* Region : *Shown.Regions()) {
+        const auto& View = dynamic_cast<const THeadlessRegionView&>(*Region->RegionImage());
+        EXPECT_TRUE(View.IsVisible());
+        EXPECT_EQ(View.Width(), Region->GetWidth()); // placed where the region is
+        EXPECT_EQ(View.Left(), Region->GetX());
+    }
 }
 
 TEST_F(ProjectFiles, SavingIntoTheOpenFileAgainReplacesItsScreens)

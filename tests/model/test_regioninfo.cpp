@@ -762,6 +762,9 @@ TEST(RegionViewFactory, InstalledCreatorMakesTheViews)
     EXPECT_TRUE(TRegionViewFactory::IsInstalled());
     {
         TTestRegion Region(&Parent, nullptr, 16, 8);
+        // Made when first needed, not with the region.
+        EXPECT_EQ(Made, 0);
+        EXPECT_NE(Region.RegionImage(), nullptr);
         EXPECT_EQ(Made, 1);
         EXPECT_EQ(SeenParent, &Parent);
         EXPECT_EQ(Region.Parent(), &Parent);

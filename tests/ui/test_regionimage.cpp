@@ -359,3 +359,22 @@ TEST_F(RegionImageTest, BorderAnimatesOnlyWithAVisibleBorderAndAMotion)
         EXPECT_FALSE(View->IsBorderAnimating());
     }
 }
+
+TEST_F(RegionImageTest, LeftDoubleClickFiresItsHandlerInsteadOfAPress)
+{
+    Setup(1, QRect(0, 0, 100, 50), QRect(20, 10, 40, 20));
+    int DoubleClicks = 0;
+    int Selects = 0;
+    View->SetOnSelect([&](bool) { ++Selects; });
+    View->SetOnDblClick([&] { ++DoubleClicks; });
+    Mouse(QEvent::MouseButtonDblClick, QPoint(30, 15), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(DoubleClicks, 0);
+    Mouse(QEvent::MouseButtonDblClick, QPoint(30, 15), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(DoubleClicks, 1);
+    EXPECT_EQ(Selects, 0);
+    // Without a handler a double click is one more press.
+    View->SetOnDblClick({});
+    Mouse(QEvent::MouseButtonDblClick, QPoint(30, 15), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(Selects, 1);
+    Mouse(QEvent::MouseButtonRelease, QPoint(30, 15), Qt::LeftButton, Qt::NoButton);
+}

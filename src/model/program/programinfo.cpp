@@ -20,7 +20,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionflashborder.h"
-#include "model/regions/regionviewfactory.h"
+#include "model/regions/deferredregionview.h"
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
@@ -109,7 +109,7 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     // The background view: the screen's size, only its bitmaps follow a resize.
     const int Width = std::max(AWidth, IRegionView::DefaultMinSize);
     const int Height = std::max(AHeight, IRegionView::DefaultMinSize);
-    FBackgroundView = TRegionViewFactory::Create(AOwner);
+    FBackgroundView = std::make_unique<TDeferredRegionView>(AOwner);
     FBackgroundView->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
     FBackgroundView->SetMaxSize(Width, Height);
     // Only shows the background: no frame, not moved or selected by the
@@ -143,6 +143,11 @@ TProgramInfo::~TProgramInfo()
     FFlashBorder.reset();
     FBackgroundPreview.reset();
     FBackgroundView.reset();
+}
+
+IRegionView* TProgramInfo::BackgroundView() const
+{
+    return FBackgroundView->View();
 }
 
 // Setters ----------------------------------------------------------------------

@@ -34,6 +34,7 @@ class TDynamicBackgroundPreview;
 class TProjectDatabase;
 
 class IRegionView;
+class TDeferredRegionView;
 class QObject;
 class TMonitorInfo;
 class TRegionBaseInfo;
@@ -91,8 +92,8 @@ public:
     void SetScreen(TMonitorInfo* AValue) { FScreen = AValue; }
     // The canvas the view and the regions are made on.
     QObject* Parent() const { return FParent; }
-    // Owned, never null.
-    IRegionView* BackgroundView() const { return FBackgroundView.get(); }
+    // Owned, never null; made now when the program was never shown.
+    IRegionView* BackgroundView() const;
     TRegionFlashBorder* FlashBorder() const { return FFlashBorder.get(); }
     TRegionList* Regions() const { return FRegions.get(); }
 
@@ -290,7 +291,8 @@ private:
     qint32 FID = 0;
     QString FName;
     TMonitorInfo* FScreen = nullptr;
-    std::unique_ptr<IRegionView> FBackgroundView;
+    // Made when the program is first shown or its view is asked for.
+    std::unique_ptr<TDeferredRegionView> FBackgroundView;
     std::unique_ptr<TDynamicBackgroundPreview> FBackgroundPreview;
     std::unique_ptr<TRegionFlashBorder> FFlashBorder;
     quint8 FPlayMode = PlayInOrder;

@@ -59,6 +59,14 @@ void SetLineColor(TColorLists& ALists, int AIndex, TColor AColor)
         List[0] = TLedColor::Create(AColor);
 }
 
+// AText, sharing the text of the equal entry of AFormats when there is one
+// (most regions keep a format of the list).
+QString SharedFormat(const QString& AText, const QStringList& AFormats)
+{
+    const qsizetype Index = AFormats.indexOf(AText);
+    return Index >= 0 ? AFormats.at(Index) : AText;
+}
+
 } // namespace
 
 // Formats ----------------------------------------------------------------------------
@@ -167,8 +175,11 @@ TClockRegionInfo::~TClockRegionInfo()
 
 void TClockRegionInfo::InitClockDefaults()
 {
+    // Every list shares the one default (the lists are implicitly shared and
+    // copied when one is changed).
+    static const TLedColorList Default{TLedColor::Create(DefaultLineColor)};
     for (int I = 0; I < ClockColorListCount; ++I)
-        FColorLists.Add(new TLedColorList{TLedColor::Create(DefaultLineColor)});
+        FColorLists.Add(new TLedColorList(Default));
     FDateFormat = DateFormats().at(0);
     FTimeFormat = TimeFormats().at(0);
 }
@@ -422,7 +433,7 @@ void TClockRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPar
         FFieldSpace = ColumnIntInRange(Q, QStringLiteral("FieldSpace"), -ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0);
         FDateWeekExchange = ColumnIntOr(Q, QStringLiteral("DateWeekExchange"), 0) > 0;
         FShowDate = ColumnIntOr(Q, QStringLiteral("ShowDate"), 1) > 0;
-        FDateFormat = Q.Text(QStringLiteral("DateFormat"));
+        FDateFormat = SharedFormat(Q.Text(QStringLiteral("DateFormat")), DateFormats());
         FDateFormatIndex = ColumnIntOr(Q, QStringLiteral("DateFormatIndex"), 0);
         FDateColor = ColumnColorOr(Q, QStringLiteral("DateColor"), DefaultLineColor);
         FShowWeek = ColumnIntOr(Q, QStringLiteral("ShowWeek"), 1) > 0;
@@ -430,7 +441,7 @@ void TClockRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPar
         FWeekFormat = quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
         FWeekColor = ColumnColorOr(Q, QStringLiteral("WeekColor"), DefaultLineColor);
         FShowTime = ColumnIntOr(Q, QStringLiteral("ShowTime"), 1) > 0;
-        FTimeFormat = Q.Text(QStringLiteral("TimeFormat"));
+        FTimeFormat = SharedFormat(Q.Text(QStringLiteral("TimeFormat")), TimeFormats());
         FTimeFormatIndex = ColumnIntOr(Q, QStringLiteral("TimeFormatIndex"), 0);
         FTimeColor = ColumnColorOr(Q, QStringLiteral("TimeColor"), DefaultLineColor);
     } catch (const ESqlError&) {

@@ -355,7 +355,7 @@ int TPictureRegionInfo::RefreshGridItems(int AIndex)
             this);
         try {
             if (TGridCtrlLib::ShowGridDialog(Item->GetFullFileName(), GLanguageHandler()->GetCurrentFile(),
-                                             GetColorMode(), false))
+                                             GetColorMode(), false, GetWidth()))
                 ++Edited;
         } catch (const ELedException& E) {
             TLogHandler::Log(QStringLiteral("Picture region: table %1 not edited: %2")

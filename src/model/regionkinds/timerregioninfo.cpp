@@ -199,15 +199,14 @@ void TTimerRegionInfo::RenewPreviewSnapshot()
                                                                      std::move(Draw));
         }
     }
-    // Replaced, never changed: a frame being drawn keeps the old one.
-    std::lock_guard Lock(FPreviewSnapshotLock);
-    FPreviewSnapshot.swap(Snapshot);
+    // Replaced, never changed: a frame being drawn keeps the old one, which
+    // goes here when it was the last.
+    Snapshot = FPreviewSnapshot.exchange(std::move(Snapshot));
 }
 
 std::shared_ptr<const TTimerPreviewSnapshot> TTimerRegionInfo::PreviewSnapshot() const
 {
-    std::lock_guard Lock(FPreviewSnapshotLock);
-    return FPreviewSnapshot;
+    return FPreviewSnapshot.load();
 }
 
 std::unique_ptr<TLedBitmap> TTimerRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)

@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -169,6 +170,6 @@ private:
     qint32 FTimeDeltMinutes = 0;
     qint32 FTimeDeltSeconds = 0;
     TClockFunction FClock;
-    mutable std::mutex FPreviewSnapshotLock;
-    std::shared_ptr<const TTimerPreviewSnapshot> FPreviewSnapshot;
+    // Read by the frame thread.
+    std::atomic<std::shared_ptr<const TTimerPreviewSnapshot>> FPreviewSnapshot;
 };

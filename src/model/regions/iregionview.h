@@ -128,5 +128,8 @@ public:
     virtual void SetOnSelect(TBoolEvent AHandler) = 0;
     // The view asks to select its region's node in the project tree.
     virtual void SetOnNode(TBoolEvent AHandler) = 0;
+    // The user double-clicked the view with the left button (views without
+    // a mouse never fire it).
+    virtual void SetOnDblClick(TEvent AHandler) { (void)AHandler; }
     virtual void SetSnapshotCallback(TSnapshotCallback AHandler) = 0;
 };

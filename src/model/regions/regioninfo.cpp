@@ -14,7 +14,6 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
-#include "model/regions/regionviewfactory.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -62,33 +61,71 @@ private:
 
 } // namespace
 
+struct TRegionInfo::TPageStore
+{
+    std::mutex PagesLock;
+    TPageList Pages;
+    std::mutex SnapshotLock;
+    std::unique_ptr<TLedBitmap> SnapshotBitmap;
+};
+
+namespace {
+
+// Guards the making of every region's page store.
+std::mutex GPageStoreMaking;
+
+// What a region without a page store reads as its pages.
+const TRegionInfo::TPageList& NoPages()
+{
+    static const TRegionInfo::TPageList Empty;
+    return Empty;
+}
+
+} // namespace
+
+TRegionInfo::TPageStore* TRegionInfo::PageStore() const
+{
+    if (TPageStore* Store = ExistingPageStore())
+        return Store;
+    std::lock_guard Lock(GPageStoreMaking);
+    TPageStore* Store = FPageStore.load(std::memory_order_acquire);
+    if (!Store) {
+        Store = new TPageStore;
+        FPageStore.store(Store, std::memory_order_release);
+    }
+    return Store;
+}
+
 // Construction ---------------------------------------------------------------
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FType(AType), FParent(AOwner)
+    : FRegionImage(AOwner), FType(AType), FParent(AOwner)
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
 
-    // The view with its constraints; the limit is the screen's area.
-    FRegionImage = TRegionViewFactory::Create(AOwner);
-    FRegionImage->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
-    FRegionImage->SetMaxSize(MaxWidth, MaxHeight);
+    // The view's state with its constraints; the limit is the screen's area.
+    FRegionImage.SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
+    FRegionImage.SetMaxSize(MaxWidth, MaxHeight);
     FRectLeft = 0;
     FRectTop = 0;
     FRectRight = MaxWidth - 1;
     FRectBottom = MaxHeight - 1;
-    FRegionImage->SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
-    FRegionImage->SetBorderSpeed(IRegionView::DefaultBorderSpeed);
-    FRegionImage->SetBorderMode(IRegionView::DefaultBorderMode);
+    FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+    FRegionImage.SetBorderSpeed(IRegionView::DefaultBorderSpeed);
+    FRegionImage.SetBorderMode(IRegionView::DefaultBorderMode);
 
     // The view's callbacks.
     AttachResizeHandler();
-    FRegionImage->SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
-    FRegionImage->SetOnMoved([this] { ImageMoved(); });
-    FRegionImage->SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
-    FRegionImage->SetSnapshotCallback([this] { return MakeSnapshot(); });
+    FRegionImage.SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
+    FRegionImage.SetOnMoved([this] { ImageMoved(); });
+    FRegionImage.SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
+    FRegionImage.SetOnDblClick([this] {
+        if (const auto& Handler = OnDblClick())
+            Handler(this);
+    });
+    FRegionImage.SetSnapshotCallback([this] { return MakeSnapshot(); });
 
     // The base info, from the template when there is one.
     FBaseInfo = std::make_unique<TRegionBaseInfo>(this);
@@ -101,10 +138,10 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     }
 
     // The view at the region's place (zoom 1), visible.
-    FRegionImage->SetBounds(FBaseInfo->X(), FBaseInfo->Y(), FBaseInfo->Width(), FBaseInfo->Height());
-    FRegionImage->SetVisible(true);
+    FRegionImage.SetBounds(FBaseInfo->X(), FBaseInfo->Y(), FBaseInfo->Width(), FBaseInfo->Height());
+    FRegionImage.SetVisible(true);
 
-    FFlashBorder = std::make_unique<TRegionFlashBorder>(FRegionImage.get());
+    FFlashBorder = std::make_unique<TRegionFlashBorder>(&FRegionImage);
     FDisplayInfo = std::make_unique<TRegionDisplayInfo>(this);
 
     FBoundsSync = true;
@@ -141,13 +178,15 @@ TRegionInfo::~TRegionInfo()
 {
     EndPreviewThread();
     // Nothing calls back into the region while it goes away.
-    FRegionImage->SetOnResize({});
-    FRegionImage->SetOnMoved({});
-    FRegionImage->SetOnSelect({});
-    FRegionImage->SetOnNode({});
-    FRegionImage->SetSnapshotCallback({});
+    FRegionImage.SetOnResize({});
+    FRegionImage.SetOnMoved({});
+    FRegionImage.SetOnSelect({});
+    FRegionImage.SetOnNode({});
+    FRegionImage.SetOnDblClick({});
+    FRegionImage.SetSnapshotCallback({});
     FFlashBorder->SetRegionImage(nullptr);
-    FRegionImage.reset();
+    // No frame thread runs any more.
+    delete FPageStore.exchange(nullptr);
     FBaseInfo.reset();
     FFlashBorder.reset();
     FDisplayInfo.reset();
@@ -181,6 +220,55 @@ void TRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
     FBaseInfo->SetChangeTarget(FChangeTarget);
     FDisplayInfo->SetChangeTarget(FChangeTarget);
     FFlashBorder->SetChangeTarget(FChangeTarget);
+}
+
+TRegionInfo::TEventHandlers& TRegionInfo::EventHandlers()
+{
+    if (!FEventHandlers)
+        FEventHandlers = std::make_unique<TEventHandlers>();
+    return *FEventHandlers;
+}
+
+void TRegionInfo::SetOnSelect(const TSelectEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnSelect = AHandler;
+}
+
+void TRegionInfo::SetOnDblClick(const TDblClickEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnDblClick = AHandler;
+}
+
+const TRegionInfo::TDblClickEvent& TRegionInfo::OnDblClick() const
+{
+    static const TDblClickEvent None;
+    return FEventHandlers ? FEventHandlers->OnDblClick : None;
+}
+
+const TRegionInfo::TUpdateEvent& TRegionInfo::OnBeginUpdate() const
+{
+    static const TUpdateEvent None;
+    return FEventHandlers ? FEventHandlers->OnBeginUpdate : None;
+}
+
+const TRegionInfo::TUpdateEvent& TRegionInfo::OnEndUpdate() const
+{
+    static const TUpdateEvent None;
+    return FEventHandlers ? FEventHandlers->OnEndUpdate : None;
+}
+
+void TRegionInfo::SetOnBeginUpdate(const TUpdateEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnBeginUpdate = AHandler;
+}
+
+void TRegionInfo::SetOnEndUpdate(const TUpdateEvent& AHandler)
+{
+    if (AHandler || FEventHandlers)
+        EventHandlers().OnEndUpdate = AHandler;
 }
 
 void TRegionInfo::DoChange(TChangedProperties AProperties)
@@ -254,7 +342,7 @@ void TRegionInfo::SetLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 
     FRectTop = ATop;
     FRectRight = std::max(ARight, ALeft);
     FRectBottom = std::max(ABottom, ATop);
-    FRegionImage->SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+    FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
 }
 
 void TRegionInfo::SetZoom(qint32 AValue)
@@ -263,15 +351,15 @@ void TRegionInfo::SetZoom(qint32 AValue)
     if (Value == FZoom)
         return;
     FZoom = Value;
-    FRegionImage->SetZoom(Value);
+    FRegionImage.SetZoom(Value);
 }
 
 void TRegionInfo::UpdateImageBounds()
 {
     DetachResizeHandler();
     const TScopeExit Reattach([this] { AttachResizeHandler(); });
-    FRegionImage->SetBounds(FZoom * GetX(), FZoom * GetY(), FZoom * GetWidth(), FZoom * GetHeight());
-    FRegionImage->UpdateImageSize();
+    FRegionImage.SetBounds(FZoom * GetX(), FZoom * GetY(), FZoom * GetWidth(), FZoom * GetHeight());
+    FRegionImage.UpdateImageSize();
     RefreshContentSize();
 }
 
@@ -305,25 +393,25 @@ void TRegionInfo::SetName(const QString& AName)
 void TRegionInfo::SetControlLeft(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetLeft(APixels);
+        FRegionImage.SetLeft(APixels);
 }
 
 void TRegionInfo::SetControlTop(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetTop(APixels);
+        FRegionImage.SetTop(APixels);
 }
 
 void TRegionInfo::SetControlWidth(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetWidth(APixels);
+        FRegionImage.SetWidth(APixels);
 }
 
 void TRegionInfo::SetControlHeight(int APixels)
 {
     if (!FStoringBounds)
-        FRegionImage->SetHeight(APixels);
+        FRegionImage.SetHeight(APixels);
 }
 
 void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AHeight)
@@ -347,40 +435,40 @@ void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AH
 
 void TRegionInfo::SetSelected(bool AValue)
 {
-    FRegionImage->SetSelected(AValue);
+    FRegionImage.SetSelected(AValue);
     if (AValue)
         SetVisible(true);
 }
 
 bool TRegionInfo::IsSelected() const
 {
-    return FRegionImage->IsSelected();
+    return FRegionImage.IsSelected();
 }
 
 void TRegionInfo::SetVisible(bool AValue)
 {
-    if (FRegionImage->IsVisible() == AValue)
+    if (FRegionImage.IsVisible() == AValue)
         return;
-    FRegionImage->SetVisible(AValue);
+    FRegionImage.SetVisible(AValue);
     if (AValue)
         UpdateFromEditor(nullptr);
 }
 
 bool TRegionInfo::IsVisible() const
 {
-    return FRegionImage->IsVisible();
+    return FRegionImage.IsVisible();
 }
 
 // Callbacks of the view ------------------------------------------------------
 
 void TRegionInfo::AttachResizeHandler()
 {
-    FRegionImage->SetOnResize([this] { ImageResized(); });
+    FRegionImage.SetOnResize([this] { ImageResized(); });
 }
 
 void TRegionInfo::DetachResizeHandler()
 {
-    FRegionImage->SetOnResize({});
+    FRegionImage.SetOnResize({});
 }
 
 void TRegionInfo::ImageResized()
@@ -391,12 +479,12 @@ void TRegionInfo::ImageResized()
         AttachResizeHandler();
         FResizing = false;
     });
-    FRegionImage->UpdateImageSize();
+    FRegionImage.UpdateImageSize();
     RefreshContentSize();
     if (FBoundsSync) {
         // Stored as they are: no clamping and no base-info event.
-        StoreBaseBounds(FRegionImage->Left() / FZoom, FRegionImage->Top() / FZoom, FRegionImage->Width() / FZoom,
-                        FRegionImage->Height() / FZoom);
+        StoreBaseBounds(FRegionImage.Left() / FZoom, FRegionImage.Top() / FZoom, FRegionImage.Width() / FZoom,
+                        FRegionImage.Height() / FZoom);
     }
     if (FReady)
         UpdateFromEditor(nullptr);
@@ -407,8 +495,8 @@ void TRegionInfo::ImageResized()
 
 void TRegionInfo::ImageMoved()
 {
-    FBaseInfo->SetX(FRegionImage->Left() / FZoom);
-    FBaseInfo->SetY(FRegionImage->Top() / FZoom);
+    FBaseInfo->SetX(FRegionImage.Left() / FZoom);
+    FBaseInfo->SetY(FRegionImage.Top() / FZoom);
     FireBaseInfoChange();
 }
 
@@ -420,8 +508,8 @@ void TRegionInfo::ImageNodeEvent(bool AValue)
 
 void TRegionInfo::ImageSelectEvent(bool AValue)
 {
-    if (FOnSelect)
-        FOnSelect(this, AValue);
+    if (FEventHandlers && FEventHandlers->OnSelect)
+        FEventHandlers->OnSelect(this, AValue);
 }
 
 // Colours of the screen --------------------------------------------------------
@@ -481,22 +569,21 @@ void TRegionInfo::Repaint()
 {
     if (DrawingDeferred())
         return;
-    DrawBackground(FRegionImage->ContentBitmap());
-    FRegionImage->ContentChanged();
+    DrawBackground(FRegionImage.ContentBitmap());
+    FRegionImage.ContentChanged();
 }
 
 void TRegionInfo::RefreshContentSize()
 {
-    const QSize Content = FRegionImage->ContentSize();
+    const QSize Content = FRegionImage.ContentSize();
     const QSize Size(std::max(Content.width(), 1), std::max(Content.height(), 1));
-    std::lock_guard Lock(FContentSizeLock);
-    FContentSize = Size;
+    FContentSize.store((quint64(quint32(Size.width())) << 32) | quint32(Size.height()));
 }
 
 QSize TRegionInfo::ContentSize() const
 {
-    std::lock_guard Lock(FContentSizeLock);
-    return FContentSize;
+    const quint64 Size = FContentSize.load();
+    return QSize(int(quint32(Size >> 32)), int(quint32(Size)));
 }
 
 // Preview ----------------------------------------------------------------------
@@ -505,7 +592,7 @@ void TRegionInfo::SetPlaying(bool AValue)
 {
     if (AValue == FPlaying)
         return;
-    FRegionImage->SetPlaying(AValue);
+    FRegionImage.SetPlaying(AValue);
     if (!AValue) {
         FPlaying = false;
         if (FAnimator)
@@ -518,7 +605,7 @@ void TRegionInfo::SetPlaying(bool AValue)
         return;
     }
     if (FType == TRegionType::Picture && GetItemCount() == 0) {
-        FRegionImage->SetPlaying(false);
+        FRegionImage.SetPlaying(false);
         return;
     }
     RefreshContentSize();
@@ -594,7 +681,7 @@ void TRegionInfo::PreviewFrame(const TLedBitmap& AFrame, int APartIndex)
 {
     if (!FPlaying)
         return;
-    FRegionImage->SendContentFrame(AFrame, APartIndex);
+    FRegionImage.SendContentFrame(AFrame, APartIndex);
 }
 
 void TRegionInfo::PreviewFinished()
@@ -607,27 +694,36 @@ void TRegionInfo::PreviewFinished()
 
 int TRegionInfo::PagesCount() const
 {
-    std::lock_guard Lock(FPagesLock);
-    return FPages.Count();
+    TPageStore* Store = ExistingPageStore();
+    if (!Store)
+        return 0;
+    std::lock_guard Lock(Store->PagesLock);
+    return Store->Pages.Count();
 }
 
 std::unique_ptr<TLedBitmap> TRegionInfo::CopyOfPage(int AIndex) const
 {
-    std::lock_guard Lock(FPagesLock);
-    if (AIndex < 0 || AIndex >= FPages.Count())
+    TPageStore* Store = ExistingPageStore();
+    if (!Store)
         return nullptr;
-    return std::make_unique<TLedBitmap>(*FPages.Items(AIndex));
+    std::lock_guard Lock(Store->PagesLock);
+    if (AIndex < 0 || AIndex >= Store->Pages.Count())
+        return nullptr;
+    return std::make_unique<TLedBitmap>(*Store->Pages.Items(AIndex));
 }
 
 void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
 {
+    if (APages.empty() && !ExistingPageStore())
+        return;
+    TPageStore* Store = PageStore();
     std::vector<std::unique_ptr<TLedBitmap>> Old;
     {
-        std::lock_guard Lock(FPagesLock);
-        while (!FPages.IsEmpty())
-            Old.emplace_back(FPages.ExtractAt(FPages.Count() - 1));
+        std::lock_guard Lock(Store->PagesLock);
+        while (!Store->Pages.IsEmpty())
+            Old.emplace_back(Store->Pages.ExtractAt(Store->Pages.Count() - 1));
         for (auto& Page : APages)
-            FPages.Add(Page.release());
+            Store->Pages.Add(Page.release());
     }
     // Old pages go here, after the lock: a frame thread holding a copy keeps
     // its own (shared) pixels.
@@ -635,8 +731,9 @@ void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
 
 void TRegionInfo::AddPage(std::unique_ptr<TLedBitmap> APage)
 {
-    std::lock_guard Lock(FPagesLock);
-    FPages.Add(APage.release());
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->PagesLock);
+    Store->Pages.Add(APage.release());
 }
 
 void TRegionInfo::ClearPages()
@@ -646,20 +743,27 @@ void TRegionInfo::ClearPages()
 
 void TRegionInfo::AccessPages(const std::function<void(TPageList& APages)>& AAction)
 {
-    std::lock_guard Lock(FPagesLock);
-    AAction(FPages);
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->PagesLock);
+    AAction(Store->Pages);
 }
 
 void TRegionInfo::AccessPages(const std::function<void(const TPageList& APages)>& AAction) const
 {
-    std::lock_guard Lock(FPagesLock);
-    AAction(FPages);
+    TPageStore* Store = ExistingPageStore();
+    if (!Store) {
+        AAction(NoPages());
+        return;
+    }
+    std::lock_guard Lock(Store->PagesLock);
+    AAction(Store->Pages);
 }
 
 std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
 {
-    std::lock_guard Lock(FPagesLock);
-    const int Count = FPages.Count();
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->PagesLock);
+    const int Count = Store->Pages.Count();
     qint32 Page = FCurrentPage.load();
     if (Page > Count || Page < 1)
         Page = 1;
@@ -667,7 +771,7 @@ std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
         FCurrentPage.store(Page);
         return nullptr;
     }
-    auto Copy = std::make_unique<TLedBitmap>(*FPages.Items(Page - 1));
+    auto Copy = std::make_unique<TLedBitmap>(*Store->Pages.Items(Page - 1));
     FCurrentPage.store(Page + 1);
     return Copy;
 }
@@ -675,14 +779,16 @@ std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
 std::unique_ptr<TLedBitmap> TRegionInfo::DrawSnapshot(const std::function<void(TLedBitmap& ABitmap)>& ADraw)
 {
     const QSize Size = ContentSize();
-    std::lock_guard Lock(FSnapshotLock);
-    if (!FSnapshotBitmap || FSnapshotBitmap->GetSize() != Size)
-        FSnapshotBitmap = std::make_unique<TLedBitmap>(Size.width(), Size.height());
-    FSnapshotBitmap->Clear(GetColorFilter().DefaultColor().GetArgb());
+    TPageStore* Store = PageStore();
+    std::lock_guard Lock(Store->SnapshotLock);
+    std::unique_ptr<TLedBitmap>& Bitmap = Store->SnapshotBitmap;
+    if (!Bitmap || Bitmap->GetSize() != Size)
+        Bitmap = std::make_unique<TLedBitmap>(Size.width(), Size.height());
+    Bitmap->Clear(GetColorFilter().DefaultColor().GetArgb());
     if (ADraw)
-        ADraw(*FSnapshotBitmap);
+        ADraw(*Bitmap);
     // A deep copy: the caller's bitmap shares nothing with the scratch bitmap.
-    return std::make_unique<TLedBitmap>(FSnapshotBitmap->Image().copy());
+    return std::make_unique<TLedBitmap>(Bitmap->Image().copy());
 }
 
 // Virtual operations -------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "effects/animatetype.h"
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
+#include "model/regions/deferredregionview.h"
 #include "model/regions/regionsettingsowner.h"
 #include "model/regions/regiontype.h"
 
@@ -120,8 +121,12 @@ public:
     // The parent control the view was made on (for copies).
     QObject* Parent() const { return FParent; }
 
-    // Owned objects (never null).
-    IRegionView* RegionImage() const { return FRegionImage.get(); }
+    // Owned objects (never null). The view is made when first asked for,
+    // shown, selected or drawn: a region read from a project holds none
+    // until its program is shown.
+    IRegionView* RegionImage() const { return FRegionImage.View(); }
+    // True once the view is made.
+    bool HasRegionImage() const { return FRegionImage.IsMade(); }
     TRegionBaseInfo* BaseInfo() const { return FBaseInfo.get(); }
     TRegionDisplayInfo* DisplayInfo() const { return FDisplayInfo.get(); }
     TRegionFlashBorder* FlashBorder() const { return FFlashBorder.get(); }
@@ -132,12 +137,16 @@ public:
     // Events --------------------------------------------------------------------
     // The region's control was selected on the canvas (a click or a double
     // click): the editor selects the region's node.
-    void SetOnSelect(const TSelectEvent& AHandler) { FOnSelect = AHandler; }
+    void SetOnSelect(const TSelectEvent& AHandler);
+    // The region's control was double-clicked: the editor opens its content.
+    using TDblClickEvent = std::function<void(TRegionInfo* ARegion)>;
+    void SetOnDblClick(const TDblClickEvent& AHandler);
+    const TDblClickEvent& OnDblClick() const;
     // Bracket a content reload (picture regions).
-    const TUpdateEvent& OnBeginUpdate() const { return FOnBeginUpdate; }
-    const TUpdateEvent& OnEndUpdate() const { return FOnEndUpdate; }
-    void SetOnBeginUpdate(const TUpdateEvent& AHandler) { FOnBeginUpdate = AHandler; }
-    void SetOnEndUpdate(const TUpdateEvent& AHandler) { FOnEndUpdate = AHandler; }
+    const TUpdateEvent& OnBeginUpdate() const;
+    const TUpdateEvent& OnEndUpdate() const;
+    void SetOnBeginUpdate(const TUpdateEvent& AHandler);
+    void SetOnEndUpdate(const TUpdateEvent& AHandler);
     // Where the region announces its changes (naming itself).
     const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
     // Announces the region's changes through ANotifier (null: none) and hands
@@ -398,7 +407,7 @@ private:
     void DetachResizeHandler();
     void EnsureAnimator() const;
 
-    std::unique_ptr<IRegionView> FRegionImage;
+    mutable TDeferredRegionView FRegionImage;
     std::unique_ptr<TRegionBaseInfo> FBaseInfo;
     std::unique_ptr<TRegionDisplayInfo> FDisplayInfo;
     std::unique_ptr<TRegionFlashBorder> FFlashBorder;
@@ -426,15 +435,25 @@ private:
     // True while StoreBaseBounds runs.
     bool FStoringBounds = false;
 
-    mutable std::mutex FPagesLock;
-    TPageList FPages;
-    mutable std::mutex FSnapshotLock;
-    std::unique_ptr<TLedBitmap> FSnapshotBitmap;
-    mutable std::mutex FContentSizeLock;
-    QSize FContentSize{1, 1};
+    // The pages and the snapshot bitmap with their locks, made on first use
+    // (a region that is never drawn nor played holds none). Owned.
+    struct TPageStore;
+    TPageStore* PageStore() const;
+    TPageStore* ExistingPageStore() const { return FPageStore.load(std::memory_order_acquire); }
+    mutable std::atomic<TPageStore*> FPageStore{nullptr};
+    // The content size for the frame thread: width in the high, height in
+    // the low 32 bits.
+    std::atomic<quint64> FContentSize{(quint64(1) << 32) | 1};
 
-    TSelectEvent FOnSelect;
-    TUpdateEvent FOnBeginUpdate;
-    TUpdateEvent FOnEndUpdate;
+    // The handlers, made when the first is set (a region of no editor has none).
+    struct TEventHandlers
+    {
+        TSelectEvent OnSelect;
+        TDblClickEvent OnDblClick;
+        TUpdateEvent OnBeginUpdate;
+        TUpdateEvent OnEndUpdate;
+    };
+    TEventHandlers& EventHandlers();
+    std::unique_ptr<TEventHandlers> FEventHandlers;
     TChangeTarget FChangeTarget;
 };

@@ -2,6 +2,7 @@
 
 #include "common/common.h"
 #include "common/languagehandler.h"
+#include "ui/formtranslator.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/options/backgroundpictures.h"
 #include "ui/options/dbgelementpanel.h"
@@ -86,6 +87,7 @@ TDlgDynamicBackground::TDlgDynamicBackground(QWidget* AParent) : QDialog(AParent
     connect(btnOK, &QPushButton::clicked, this, &TDlgDynamicBackground::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TDlgDynamicBackground::reject);
     Layout->setSizeConstraint(QLayout::SetFixedSize);
+    TFormTranslator().TranslateForm(this);
 }
 
 QString TDlgDynamicBackground::DialogText(const QString& AKey, const QString& ADefault) const

@@ -2,7 +2,9 @@
 
 #include "common/common.h"
 #include "common/languagehandler.h"
+#include "ui/formtranslator.h"
 #include "common/messageboxes.h"
+#include "ui/listviewhelper.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -68,6 +70,7 @@ TDlgDynamicBackgroundImages::TDlgDynamicBackgroundImages(QWidget* AParent) : QDi
     connect(ToolButtonDelete, &QToolButton::clicked, this, &TDlgDynamicBackgroundImages::DeleteClick);
     connect(ToolButtonUp, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
     connect(ToolButtonDown, &QToolButton::clicked, this, [this] { MoveSelected(1); });
+    TFormTranslator().TranslateForm(this);
 }
 
 QString TDlgDynamicBackgroundImages::DialogText(const QString& AKey, const QString& ADefault) const
@@ -84,7 +87,7 @@ void TDlgDynamicBackgroundImages::AddFile(const QString& AFileName)
 {
     auto* Item = new QTreeWidgetItem(ListBoxFiles, {AFileName});
     ListBoxFiles->setCurrentItem(Item);
-    ListBoxFiles->resizeColumnToContents(0);
+    ListViewHelper::AutoSizeListViewColumn(ListBoxFiles);
     ListBoxFiles->setColumnWidth(0, std::max(350, ListBoxFiles->columnWidth(0)));
 }
 

@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
+#include "common/systemconfighandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
@@ -99,9 +100,12 @@ TFrameOptionPicture::TFrameOptionPicture(QWidget* AParent) : TOptionFrame(AParen
     mnuAddExcel = MenuItem(QStringLiteral("mnuAddExcel"), QStringLiteral("添加Excel"));
     mnuAddGrid = MenuItem(QStringLiteral("mnuAddGrid"), QStringLiteral("添加表格"));
 
-    // New rich text, Word documents and tables are made in their editors.
-    for (QAction* Item : {mnuNewRtf, mnuAddWord, mnuAddExcel, mnuAddGrid})
+    // New rich text and Word documents are made in their editors.
+    for (QAction* Item : {mnuNewRtf, mnuAddWord})
         connect(Item, &QAction::triggered, this, &TFrameOptionPicture::EditorMissing);
+    // Both table commands add a table made in the table editor.
+    for (QAction* Item : {mnuAddExcel, mnuAddGrid})
+        connect(Item, &QAction::triggered, this, &TFrameOptionPicture::AddTableClick);
     connect(mnuAddRtf, &QAction::triggered, this, &TFrameOptionPicture::AddRtfClick);
     connect(mnuAddPicture, &QAction::triggered, this, &TFrameOptionPicture::AddPictureClick);
     connect(ToolButtonNewRtf, &QToolButton::clicked, mnuNewRtf, &QAction::trigger);
@@ -192,6 +196,41 @@ void TFrameOptionPicture::EditorMissing()
                 Caption());
 }
 
+void TFrameOptionPicture::AddTableClick()
+{
+    if (!FRegion || FBusy)
+        return;
+    const QString File = GSystemConfigHandler()->NewCgrFileName();
+    if (File.isEmpty() || !FRegion->AddItem(TRtfRegion::TypeGrid, File, false, false))
+        return;
+    const int Index = FRegion->Items().Count() - 1;
+    ListBoxFiles->addItem(ItemCaption(Index));
+    ListBoxFiles->setCurrentRow(Index);
+    Q_EMIT ItemsChanged(FRegion);
+
+    FBusy = true;
+    EditTable(Index);
+    FBusy = false;
+    // The table file is written only when the editor saved the table; a
+    // cancelled new table would be an item without a file.
+    if (QFileInfo::exists(File) || Index >= FRegion->Items().Count())
+        return;
+    FRegion->SetCurrentItemIndex(Index);
+    FRegion->DeleteCurrentItem();
+    delete ListBoxFiles->takeItem(Index);
+    if (FRegion->CurrentItemIndex() >= 0)
+        ListBoxFiles->setCurrentRow(FRegion->CurrentItemIndex());
+    Q_EMIT ItemsChanged(FRegion);
+    FRegion->UpdateFromEditor(nullptr);
+}
+
+void TFrameOptionPicture::EditTable(int AIndex)
+{
+    // The region stores the edited table's picture beside its file.
+    FRegion->RefreshGridItems(AIndex);
+    FRegion->UpdateFromEditor(nullptr);
+}
+
 void TFrameOptionPicture::AddPictureClick()
 {
     if (!FRegion)
@@ -242,8 +281,9 @@ void TFrameOptionPicture::OpenSelectedItem()
     } else if (!QFileInfo::exists(File)) {
         ShowWarningBox(this, FrameText(QStringLiteral("Messages.WarnFileNotExists"), QStringLiteral("文件不存在！")),
                        Caption());
-    } else if (Item->RtfType() == TRtfRegion::TypeRtf || Item->RtfType() == TRtfRegion::TypePicture ||
-               Item->RtfType() == TRtfRegion::TypeGrid) {
+    } else if (Item->RtfType() == TRtfRegion::TypeGrid) {
+        EditTable(Row);
+    } else if (Item->RtfType() == TRtfRegion::TypeRtf || Item->RtfType() == TRtfRegion::TypePicture) {
         EditorMissing();
     } else {
         FOpenFile(File);

@@ -1,8 +1,9 @@
 // The option frame of a picture region: the list of its items (rich text,
 // pictures, GIF animations, library pictures, tables, documents) with adding,
 // deleting, reordering and opening, and the region's background colour.
-// Opening a rich-text, picture or table item needs its editor; until the
-// program has those editors the command says so.
+// Tables are made and opened in the table editor; opening a rich-text or
+// picture item needs its editor, and until the program has those editors the
+// command says so.
 #pragma once
 
 #include "ui/options/optionframe.h"
@@ -84,6 +85,11 @@ private:
     void AddItem(quint8 ARtfType, const QString& AFileName);
     // Tells the user that the editor of this kind of item is not there yet.
     void EditorMissing();
+    // Adds a table item with a new table file and edits it; a table not saved
+    // by its editor (no file) leaves no item behind.
+    void AddTableClick();
+    // Runs the table editor on table item AIndex and lays the region out again.
+    void EditTable(int AIndex);
     void AddPictureClick();
     void AddRtfClick();
     void SelectionClick();

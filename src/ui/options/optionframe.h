@@ -3,6 +3,8 @@
 // SetRegionInfo / SetProgramInfo; the option panel reaches every frame through
 // this base for what they share: the screen's colour mode and grey level, and
 // the Active flag that keeps a binding from writing back into the model.
+// A frame keeps a plain reference to what it shows: whoever deletes that
+// object binds the frame to null first.
 #pragma once
 
 #include "model/project/projectnotifier.h"

@@ -35,7 +35,9 @@ TRegionTextEdit::TRegionTextEdit(QWidget* AParent) : QTextEdit(AParent), FRich(s
 
 TRegionTextEdit::~TRegionTextEdit()
 {
-    // The document belongs to FRich: the editor lets go of it first.
+    // The document belongs to FRich: the editor lets go of it first, telling
+    // nobody (the window around it may be half destroyed).
+    blockSignals(true);
     setDocument(new QTextDocument(this));
 }
 
@@ -49,7 +51,7 @@ void TRegionTextEdit::SyncSelection()
 
 void TRegionTextEdit::keyPressEvent(QKeyEvent* AEvent)
 {
-    if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
+    if (!FMultiLine && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)) {
         AEvent->accept();
         return;
     }
@@ -73,9 +75,21 @@ void TRegionTextEdit::insertFromMimeData(const QMimeData* ASource)
         textCursor().insertText(ASource->text());
 }
 
+void TRegionTextEdit::SetPageWidth(int AWidth)
+{
+    if (AWidth < 1 || AWidth == FPageWidth)
+        return;
+    FPageWidth = AWidth;
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(AWidth);
+    FRich->SetSize(AWidth, FRich->Height());
+}
+
 void TRegionTextEdit::PasteTrimmed()
 {
     paste();
+    if (FMultiLine)
+        return;
     QString Text = toPlainText();
     const qsizetype Before = Text.size();
     while (!Text.isEmpty() && (Text.endsWith(QLatin1Char('\n')) || Text.endsWith(QLatin1Char('\r')) ||

@@ -1,9 +1,11 @@
-// The one-line rich-text editor of the text frame: a QTextEdit that shows and
-// edits the document of a TSignOleRichEdit, so that its content is read and
-// written as RTF by the program's own reader and writer and every character
-// keeps its LED colour index. Enter inserts nothing (the text stays one
-// paragraph), pasted text loses its trailing line breaks, and the context
-// menu offers copy, paste and select all.
+// The rich-text editor of the text frame and of the rich-text editor dialog: a
+// QTextEdit that shows and edits the document of a TSignOleRichEdit, so that
+// its content is read and written as RTF by the program's own reader and
+// writer and every character keeps its LED colour index. One-line (the text
+// frame's): Enter inserts nothing (the text stays one paragraph) and pasted
+// text loses its trailing line breaks. Multi-line (the dialog's page): Enter
+// starts a paragraph and the text wraps at a page width. The context menu
+// offers copy, paste and select all.
 #pragma once
 
 #include <QTextEdit>
@@ -29,6 +31,14 @@ public:
     // the end of the text.
     void PasteTrimmed();
 
+    // Multi-line editing (off at construction).
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool AValue) { FMultiLine = AValue; }
+    // The width at which the text wraps, in pixels (the region's width in
+    // dots); 0, the start value, wraps nowhere. Values below 1 are ignored.
+    int PageWidth() const { return FPageWidth; }
+    void SetPageWidth(int AWidth);
+
     QMenu* PopupMenuEditor = nullptr;
     QAction* mnuEditorCopy = nullptr;
     QAction* mnuEditorPaste = nullptr;
@@ -48,4 +58,6 @@ private:
     void SyncSelection();
 
     std::unique_ptr<TSignOleRichEdit> FRich;
+    bool FMultiLine = false;
+    int FPageWidth = 0;
 };

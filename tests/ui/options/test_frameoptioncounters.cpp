@@ -17,6 +17,7 @@
 #include "ui/signspinfloatedit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,6 +166,27 @@ TEST(FrameOptionChar, TestSendReportsAFailure)
     EXPECT_EQ(Boxes.Count(), 1);
     EXPECT_EQ(Boxes.Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
     EXPECT_TRUE(Frame.btnTest->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameOptionChar, TheFontSizeChoiceFollowsTheWidthOfAnEightUpTo64Dots)
+{
+    TFrameOptionChar Frame;
+    Frame.cmbFontSize->setCurrentText(QStringLiteral("12"));
+    ASSERT_GT(Frame.MeasuredWidth(), 0);
+    ASSERT_LE(Frame.MeasuredWidth(), 16);
+    EXPECT_EQ(Frame.cmbSelect->currentIndex(), 0);
+    Frame.cmbFontSize->setCurrentText(QStringLiteral("40"));
+    const int Width = Frame.MeasuredWidth();
+    EXPECT_EQ(Frame.cmbSelect->currentIndex(), (Width - 1) / 16) << Width;
+    // Wider than 64 dots: the choice stays.
+    Frame.cmbFontSize->setCurrentText(QStringLiteral("300"));
+    ASSERT_GT(Frame.MeasuredWidth(), 64);
+    EXPECT_EQ(Frame.cmbSelect->currentIndex(), (Width - 1) / 16);
+    EXPECT_EQ(Frame.edtWidth->text(), QString::number(Frame.MeasuredWidth()));
 }
 
 } // namespace

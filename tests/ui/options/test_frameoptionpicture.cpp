@@ -4,15 +4,22 @@
 #include "ui/options/frameoptionpicture.h"
 
 #include "framefixture.h"
+#include "common/systemconfighandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "ui/controls/ledcolorpickerbutton.h"
+#include "render/itableeditor.h"
+#include "ui/editors/tableeditor.h"
+#include "ui/editors/tableeditordialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -129,16 +136,64 @@ TEST_F(FrameOptionPictureTest, OpeningAndCommandsWaitingForTheirEditors)
     Frame.OpenSelectedItem();
     EXPECT_EQ(Opened, QStringList{QDir::toNativeSeparators(Gif)});
     EXPECT_EQ(Boxes.Count(), 1);
-    // The editors of new rich text, tables and documents are not there yet:
-    // each command tells the user and adds nothing.
+    // The editors of new rich text and documents are not there yet: each
+    // command tells the user and adds nothing.
     const int Items = Region->Items().Count();
-    for (QToolButton* Button : {Frame.ToolButtonNewRtf, Frame.ToolButtonAddGrid, Frame.ToolButtonAddExcel,
-                                Frame.ToolButtonAddWord}) {
+    for (QToolButton* Button : {Frame.ToolButtonNewRtf, Frame.ToolButtonAddWord}) {
         const int Before = Boxes.Count();
         Button->click();
         EXPECT_EQ(Boxes.Count(), Before + 1) << Button->objectName().toStdString();
     }
     EXPECT_EQ(Region->Items().Count(), Items);
+}
+
+// Answers the table editor once it shows: a text in the first cell, then OK
+// or Cancel.
+void AnswerTableEditor(bool AAccept)
+{
+    QTimer::singleShot(0, [AAccept] {
+        auto* Dialog = qobject_cast<TTableEditorDialog*>(QApplication::activeModalWidget());
+        if (!Dialog)
+            return;
+        Dialog->Model().SetCellText(0, 0, QStringLiteral("x"));
+        AAccept ? Dialog->accept() : Dialog->reject();
+    });
+}
+
+TEST_F(FrameOptionPictureTest, TablesAreMadeAndOpenedInTheTableEditor)
+{
+    QTemporaryDir Folder;
+    GSystemConfigHandler()->SetProjectFolderOverride(Folder.path());
+    ITableEditor::Install(std::make_shared<TTableEditor>());
+
+    // A new table cancelled leaves neither an item nor a file.
+    AnswerTableEditor(false);
+    Frame.ToolButtonAddGrid->click();
+    EXPECT_EQ(Region->Items().Count(), 0);
+    EXPECT_EQ(Frame.ListBoxFiles->count(), 0);
+    EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty());
+
+    // Saved with OK: a table item with its table file and picture.
+    AnswerTableEditor(true);
+    Frame.ToolButtonAddExcel->click();
+    ASSERT_EQ(Kinds(), QList<quint8>{TRtfRegion::TypeGrid});
+    const TRtfRegion* Item = Region->Items().GetItem(0);
+    ASSERT_TRUE(QFileInfo::exists(Item->GetFullFileName()));
+    EXPECT_TRUE(QFileInfo::exists(Item->GetGridBitmapFileName()));
+    QFile Table(Item->GetFullFileName());
+    ASSERT_TRUE(Table.open(QIODevice::ReadOnly));
+    const QByteArray Saved = Table.readAll();
+    Table.close();
+
+    // Opening it and cancelling leaves the file as it was.
+    Frame.ListBoxFiles->setCurrentRow(0);
+    AnswerTableEditor(false);
+    Frame.OpenSelectedItem();
+    ASSERT_TRUE(Table.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Table.readAll(), Saved);
+
+    ITableEditor::Install(nullptr);
+    GSystemConfigHandler()->SetProjectFolderOverride(QString());
 }
 
 TEST_F(FrameOptionPictureTest, ClickingTheSelectedEntryReloadsItsItem)
@@ -152,6 +207,24 @@ TEST_F(FrameOptionPictureTest, ClickingTheSelectedEntryReloadsItsItem)
     Q_EMIT Frame.ListBoxFiles->itemClicked(Entry);
     EXPECT_EQ(Reports, 2);
     EXPECT_EQ(Region->CurrentItemIndex(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameOptionPictureTest, BackgroundColourMarksTheProjectOnlyWhenItChanges)
+{
+    Frame.SetColorMode(1);
+    Frame.SetRegionInfo(Region.get());
+    Changes.Count = 0;
+    Frame.cmbRegionBkColor->SetColor(Region->BaseInfo()->Background()->GetLedColor());
+    Q_EMIT Frame.cmbRegionBkColor->Changed();
+    EXPECT_EQ(Changes.Count, 0);
+    Frame.cmbRegionBkColor->SetPlainColor(0x00FFFF); // yellow
+    Q_EMIT Frame.cmbRegionBkColor->Changed();
+    EXPECT_GT(Changes.Count, 0);
+    EXPECT_EQ(Region->BaseInfo()->Background()->GetLedColor().Color, TColor(0x00FFFF));
 }
 
 } // namespace

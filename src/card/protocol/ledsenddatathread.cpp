@@ -1,0 +1,91 @@
+#include "card/protocol/ledsenddatathread.h"
+
+#include "card/files/tcfbinaryfile.h"
+#include "card/protocol/protocolmanager.h"
+#include "common/ibuffer.h"
+#include "common/languagehandler.h"
+#include "model/screen/cardmodelinfo.h"
+#include "model/screen/monitorinfo.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+QString Message(const char* AKey, const QString& ADefault)
+{
+    return GLanguageHandler()->GetMessage(QString::fromLatin1(AKey), ADefault);
+}
+
+} // namespace
+
+TLedSendDataThread::TLedSendDataThread(TMonitorInfo* AScreen, const QString& AFontName, int AFontSize,
+                                       QObject* AParent)
+    : QThread(AParent), FScreen(AScreen), FFontName(AFontName), FFontSize(AFontSize)
+{
+}
+
+TLedSendDataThread::~TLedSendDataThread()
+{
+    Cancel();
+    wait();
+}
+
+void TLedSendDataThread::Cancel()
+{
+    const QMutexLocker Locker(&FManagerLock);
+    if (FManager)
+        FManager->Cancel();
+}
+
+void TLedSendDataThread::run()
+{
+    ProtocolManager Manager;
+    Manager.SetMillisecondsPerSecond(FMillisecondsPerSecond);
+    {
+        const QMutexLocker Locker(&FManagerLock);
+        FManager = &Manager;
+    }
+    bool Success = false;
+    try {
+        Success = SendFont(Manager);
+    } catch (const std::exception& E) {
+        Q_EMIT Report(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SendDataFileFail"),
+                                                        QStringLiteral("发送失败，错误原因：%s。"),
+                                                        {QString::fromUtf8(E.what())}));
+    }
+    {
+        const QMutexLocker Locker(&FManagerLock);
+        FManager = nullptr;
+    }
+    Q_EMIT Finished(Success);
+}
+
+bool TLedSendDataThread::SendFont(ProtocolManager& AManager)
+{
+    Q_EMIT Report(Message("Comm.ProtocolTestStart", QStringLiteral("正在连接控制卡，请稍候...")));
+    if (!FScreen) {
+        Q_EMIT Report(Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。")));
+        return false;
+    }
+    const ProtocolManager::TResult Info = AManager.GetControlCardInfo(*FScreen);
+    if (!Info || Info->Status != ResultCodeType::Success) {
+        Q_EMIT Report(Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。")));
+        return false;
+    }
+    Q_EMIT Report(Message("Comm.MakingDotMatrixFontFile", QStringLiteral("正在生成LED点阵字体文件缓冲...")));
+    TCFBinaryFile Font(FFontName, FFontSize, GetCardModelName(FScreen->GetCardModelInfo()));
+    const std::unique_ptr<IBuffer> Buffer = Font.Build();
+    Q_EMIT Report(Message("Comm.SendingDotMatrixFontFile", QStringLiteral("正在发送LED点阵字体文件...")));
+    const ProtocolManager::TResult Sent =
+        AManager.SendFileBuffer(*FScreen, FontFileCode, *Buffer, TCFBinaryFile::FileName());
+    if (!Sent || Sent->Status != ResultCodeType::Success) {
+        const QString Reason = Sent && !Sent->ErrorText.isEmpty()
+                                   ? Sent->ErrorText
+                                   : Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。"));
+        Q_EMIT Report(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SendDataFileFail"),
+                                                        QStringLiteral("发送失败，错误原因：%s。"), {Reason}));
+        return false;
+    }
+    Q_EMIT Report(Message("Comm.SendDataFileSuccess", QStringLiteral("LED点阵字体文件发送成功")));
+    return true;
+}

@@ -1,0 +1,92 @@
+// A region's view that is made when it is first needed: until then it keeps
+// the view's state (TRegionViewState) and answers from it, so that regions
+// read from a project hold no control and no bitmap until they are shown.
+// The view is made through TRegionViewFactory, brought to the kept state and
+// from then on everything is handed to it: when the view is shown (becomes
+// visible), selected, plays, is drawn into (ContentBitmap, SendContentFrame)
+// or asked for (View).
+//
+// User-interface thread only, as every view.
+#pragma once
+
+#include "model/regions/regionviewstate.h"
+
+#include <memory>
+
+class QObject;
+
+class TDeferredRegionView : public TRegionViewState
+{
+public:
+    // The view will be made on AParent (may be null; passed to the factory).
+    explicit TDeferredRegionView(QObject* AParent) : FParent(AParent) {}
+    ~TDeferredRegionView() override;
+    TDeferredRegionView(const TDeferredRegionView&) = delete;
+    TDeferredRegionView& operator=(const TDeferredRegionView&) = delete;
+
+    // The view, made now when it is not yet (never null).
+    IRegionView* View();
+    // True once the view is made.
+    bool IsMade() const { return bool(FView); }
+
+    // IRegionView: the kept state until the view is made, then the view.
+    int Left() const override;
+    int Top() const override;
+    int Width() const override;
+    int Height() const override;
+    void SetLeft(int AValue) override;
+    void SetTop(int AValue) override;
+    void SetWidth(int AValue) override;
+    void SetHeight(int AValue) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void SetMinSize(int AWidth, int AHeight) override;
+    void SetMaxSize(int AWidth, int AHeight) override;
+    int MinWidth() const override;
+    int MinHeight() const override;
+    int MaxWidth() const override;
+    int MaxHeight() const override;
+    void SetLimitRect(int ALeft, int ATop, int ARight, int ABottom) override;
+    void SetZoom(int AZoom) override;
+    int Zoom() const override;
+    // Selecting makes the view.
+    void SetSelected(bool AValue) override;
+    bool IsSelected() const override;
+    // Becoming visible makes the view; staying visible does not.
+    void SetVisible(bool AValue) override;
+    bool IsVisible() const override;
+    void SetShowFrame(bool AValue) override;
+    void SetEditable(bool AValue) override;
+    void SendToBack() override;
+    void SetBorderVisible(bool AVisible) override;
+    void SetBorderBitmap(const QImage& APattern) override;
+    void SetBorderSpeed(int AValue) override;
+    void SetBorderMode(int AValue) override;
+    bool IsBorderVisible() const override;
+    int BorderThickness() const override;
+    int BorderSpeed() const override;
+    int BorderMode() const override;
+    // Playing makes the view.
+    void SetPlaying(bool AValue) override;
+    bool IsPlaying() const override;
+    // Makes the view.
+    void SendContentFrame(const TLedBitmap& AFrame, int APartIndex) override;
+    // Makes the view.
+    TLedBitmap& ContentBitmap() override;
+    QSize ContentSize() const override;
+    // Nothing before the view is made (nothing was drawn).
+    void ContentChanged() override;
+    void UpdateImageSize() override;
+    void SetOnResize(TEvent AHandler) override;
+    TEvent OnResize() const override;
+    void SetOnMoved(TEvent AHandler) override;
+    void SetOnSelect(TBoolEvent AHandler) override;
+    void SetOnNode(TBoolEvent AHandler) override;
+    void SetSnapshotCallback(TSnapshotCallback AHandler) override;
+    void SetOnDblClick(TEvent AHandler) override;
+
+private:
+    QObject* FParent;
+    std::unique_ptr<IRegionView> FView;
+    // Handed to the view when it is made.
+    TEvent FOnDblClick;
+};

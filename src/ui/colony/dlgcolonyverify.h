@@ -1,0 +1,53 @@
+// The login to a colony server: the user enters the server's address, port
+// and password; the dialog asks the server on a worker and closes with OK
+// only after the server has accepted the password. Warnings tell an empty
+// field, a server that cannot be reached, a wrong password or a server
+// failure; the dialog then stays open and usable. It cannot be closed while
+// the server is being asked. The password is never logged.
+#pragma once
+
+#include "card/protocol/colonyclientinfo.h"
+#include "ui/card/carddialog.h"
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class TDlgColonyVerify : public TCardDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TDlgColonyVerify(QWidget* AOwner = nullptr);
+    ~TDlgColonyVerify() override;
+
+    // Shows the stored login in the fields.
+    void SetClient(const ColonyClientInfo& AClient);
+    // The login as last sent to the server (the accepted one after OK).
+    const ColonyClientInfo& Client() const { return FClient; }
+
+    // OK or Enter: checks the fields and asks the server.
+    void Login();
+
+    QLineEdit* edtPassword() const { return FPassword; }
+    QLineEdit* edtServerIp() const { return FServerIp; }
+    QSpinBox* edtPort() const { return FPort; }
+    QPushButton* btnOK() const { return FOk; }
+
+protected:
+    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    bool CanClose() const override { return FClosable; }
+
+private:
+    void LoginResult(const TProtocolResult& Result);
+    void SetControlsEnabled(bool AEnabled);
+    void Warn(const QString& AKey, const QString& ADefault);
+
+    ColonyClientInfo FClient;
+    bool FClosable = true;
+    QLineEdit* FPassword = nullptr;
+    QLineEdit* FServerIp = nullptr;
+    QSpinBox* FPort = nullptr;
+    QPushButton* FOk = nullptr;
+    QPushButton* FCancel = nullptr;
+};

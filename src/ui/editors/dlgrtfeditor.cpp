@@ -1,0 +1,471 @@
+#include "ui/editors/dlgrtfeditor.h"
+
+#include "common/common.h"
+#include "common/languagehandler.h"
+#include "common/safefilewriter.h"
+#include "common/systemconfighandler.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfinfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "render/documentrtfconverter.h"
+#include "render/rtfformat.h"
+#include "render/signolerichedit.h"
+#include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/options/regiontextedit.h"
+#include "ui/options/optionwidgets.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString KFormClass = QStringLiteral("TDlgRtfEditor");
+constexpr int KDefaultFontSizeIndex = 5; // "10"
+
+QColor ToQColor(TColor AColor)
+{
+    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
+
+TColor ToTColor(const QColor& AColor)
+{
+    return TColor(AColor.red()) | (TColor(AColor.green()) << 8) | (TColor(AColor.blue()) << 16);
+}
+
+// The item of ARegion that the editor writes into: its current rich-text item.
+TRtfRegion* CurrentRtfItem(const TPictureRegionInfo* ARegion)
+{
+    TRtfRegion* Item = ARegion ? ARegion->GetCurrentItem() : nullptr;
+    return Item && Item->RtfType() == TRtfRegion::TypeRtf ? Item : nullptr;
+}
+
+} // namespace
+
+TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
+{
+    setObjectName(KFormClass);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
+    resize(932, 455);
+
+    cmbFontName = new QComboBox(this);
+    cmbFontName->setObjectName(QStringLiteral("cmbFontName"));
+    OptionWidgets::FillFontNames(cmbFontName);
+    OptionWidgets::SelectText(cmbFontName, GLanguageHandler()->GetDefaultFontName());
+    cmbFontSize = new QComboBox(this);
+    cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
+    cmbFontSize->addItems(OptionWidgets::FontSizes());
+    cmbFontSize->setCurrentIndex(KDefaultFontSizeIndex);
+    ToolButtonBold = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonBold"), QStringLiteral("B"));
+    ToolButtonItalic = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonItalic"), QStringLiteral("I"));
+    ToolButtonUnderline = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonUnderline"), QStringLiteral("U"));
+    cmbFontColor = new TLedColorPickerButton(this);
+    cmbFontColor->setObjectName(QStringLiteral("cmbFontColor"));
+    cmbFontColor->SetColorMode(0);
+    cmbFontColor->SetFullColor(false);
+    cmbFontColor->SetPlainColor(255);
+
+    auto Group = [this](std::initializer_list<QToolButton*> AButtons) {
+        auto* Buttons = new QButtonGroup(this);
+        Buttons->setExclusive(true);
+        for (QToolButton* Button : AButtons)
+            Buttons->addButton(Button);
+    };
+    ToolButtonLeft = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonLeft"), QStringLiteral("左"));
+    ToolButtonCenter = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonCenter"), QStringLiteral("中"));
+    ToolButtonRight = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonRight"), QStringLiteral("右"));
+    Group({ToolButtonLeft, ToolButtonCenter, ToolButtonRight});
+    ToolButtonLeft->setChecked(true);
+    ToolButtonTop = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonTop"), QStringLiteral("上"));
+    ToolButtonVCenter = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonVCenter"), QStringLiteral("居中"));
+    ToolButtonBottom = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonBottom"), QStringLiteral("下"));
+    Group({ToolButtonTop, ToolButtonVCenter, ToolButtonBottom});
+    ToolButtonTop->setChecked(true);
+
+    auto Spin = [this](const QString& AName, int AMin, int AMax) {
+        auto* Box = new QSpinBox(this);
+        Box->setObjectName(AName);
+        Box->setRange(AMin, AMax);
+        Box->setValue(0);
+        return Box;
+    };
+    edtWordSpace = Spin(QStringLiteral("edtWordSpace"), 0, 100);
+    edtLineSpace = Spin(QStringLiteral("edtLineSpace"), 0, 65535);
+    edtVer = Spin(QStringLiteral("edtVer"), -65535, 65535);
+
+    edtRegionText = new TRegionTextEdit(this);
+    edtRegionText->setObjectName(QStringLiteral("edtRegionText"));
+    edtRegionText->SetMultiLine(true);
+    edtRegionText->setStyleSheet(QStringLiteral("QTextEdit { background: black; }"));
+    {
+        QTextCharFormat Start;
+        RtfFormat::SetFontName(Start, cmbFontName->currentText());
+        RtfFormat::SetFontHalfPoints(Start, GLanguageHandler()->GetDefaultFontSize() * 2);
+        Start.setForeground(QColor(255, 0, 0));
+        edtRegionText->Rich().SetSelAttributes(Start);
+        edtRegionText->setCurrentCharFormat(edtRegionText->Rich().SelAttributes());
+    }
+
+    auto* Tools = new QHBoxLayout;
+    for (QWidget* W : std::initializer_list<QWidget*>{cmbFontName, cmbFontSize, ToolButtonBold, ToolButtonItalic,
+                                                      ToolButtonUnderline, cmbFontColor, ToolButtonLeft,
+                                                      ToolButtonCenter, ToolButtonRight, ToolButtonTop,
+                                                      ToolButtonVCenter, ToolButtonBottom})
+        Tools->addWidget(W);
+    auto AddSpin = [this, Tools](const QString& AName, const QString& ADefault, QSpinBox* ABox) {
+        auto* Caption = new QLabel(Text(AName + QStringLiteral(".Caption"), ADefault), this);
+        Caption->setObjectName(AName);
+        Tools->addWidget(Caption);
+        Tools->addWidget(ABox);
+    };
+    AddSpin(QStringLiteral("lblWordSpace"), QStringLiteral("字距"), edtWordSpace);
+    AddSpin(QStringLiteral("lblLineSpace"), QStringLiteral("行距"), edtLineSpace);
+    AddSpin(QStringLiteral("lblVer"), QStringLiteral("垂直"), edtVer);
+    Tools->addStretch();
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addLayout(Tools);
+    Layout->addWidget(edtRegionText, 1);
+
+    Retranslate();
+
+    connect(edtRegionText, &QTextEdit::textChanged, this, [this] { edtRegionTextChange(false); });
+    connect(edtRegionText, &TRegionTextEdit::SelectionMoved, this, &TDlgRtfEditor::SelectionChange);
+    connect(cmbFontName, &QComboBox::currentIndexChanged, this, [this] {
+        const QString Name = cmbFontName->currentText();
+        ApplyCharFormat([&](QTextCharFormat& F) { RtfFormat::SetFontName(F, Name); });
+    });
+    connect(cmbFontSize, &QComboBox::currentIndexChanged, this, [this] {
+        const int Size = cmbFontSize->currentText().toInt();
+        if (Size > 0)
+            ApplyCharFormat([&](QTextCharFormat& F) { RtfFormat::SetFontHalfPoints(F, Size * 2); });
+    });
+    connect(ToolButtonBold, &QToolButton::clicked, this, [this](bool AOn) {
+        ApplyCharFormat([&](QTextCharFormat& F) { F.setFontWeight(AOn ? QFont::Bold : QFont::Normal); });
+    });
+    connect(ToolButtonItalic, &QToolButton::clicked, this,
+            [this](bool AOn) { ApplyCharFormat([&](QTextCharFormat& F) { F.setFontItalic(AOn); }); });
+    connect(ToolButtonUnderline, &QToolButton::clicked, this,
+            [this](bool AOn) { ApplyCharFormat([&](QTextCharFormat& F) { F.setFontUnderline(AOn); }); });
+    connect(cmbFontColor, &TLedColorPickerButton::Changed, this, &TDlgRtfEditor::FontColorChange);
+    connect(ToolButtonLeft, &QToolButton::clicked, this, [this] { SetParagraphAlignment(Qt::AlignLeft); });
+    connect(ToolButtonCenter, &QToolButton::clicked, this, [this] { SetParagraphAlignment(Qt::AlignHCenter); });
+    connect(ToolButtonRight, &QToolButton::clicked, this, [this] { SetParagraphAlignment(Qt::AlignRight); });
+    connect(ToolButtonTop, &QToolButton::clicked, this, [this] { SetVertical(vaTop); });
+    connect(ToolButtonVCenter, &QToolButton::clicked, this, [this] { SetVertical(vaCenter); });
+    connect(ToolButtonBottom, &QToolButton::clicked, this, [this] { SetVertical(vaBottom); });
+    connect(edtWordSpace, &QSpinBox::valueChanged, this, [this](int AValue) {
+        if (FActive)
+            edtRegionText->Rich().SetWordSpace(AValue);
+    });
+    connect(edtLineSpace, &QSpinBox::valueChanged, this, [this](int AValue) {
+        if (FActive)
+            edtRegionText->Rich().SetLineSpace(AValue);
+    });
+    connect(edtVer, &QSpinBox::valueChanged, this, [this](int AValue) {
+        if (!FActive)
+            return;
+        if (TRtfRegion* Item = FRegionInfo ? FRegionInfo->GetCurrentItem() : nullptr) {
+            Item->SetVerticalDraw(AValue);
+            ApplyToItem(true);
+        }
+    });
+}
+
+TDlgRtfEditor::~TDlgRtfEditor() = default;
+
+QString TDlgRtfEditor::Text(const QString& AKey, const QString& ADefault) const
+{
+    return GLanguageHandler()->GetText(KFormClass, AKey, ADefault);
+}
+
+void TDlgRtfEditor::Retranslate()
+{
+    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("超文本编辑")));
+    const struct
+    {
+        QToolButton* Button;
+        const char* Hint;
+    } Hints[] = {{ToolButtonBold, "粗体"},     {ToolButtonItalic, "斜体"},     {ToolButtonUnderline, "下划线"},
+                 {ToolButtonLeft, "左对齐"},   {ToolButtonCenter, "居中"},     {ToolButtonRight, "右对齐"},
+                 {ToolButtonTop, "顶端对齐"},  {ToolButtonVCenter, "垂直居中"}, {ToolButtonBottom, "底端对齐"}};
+    for (const auto& H : Hints)
+        H.Button->setToolTip(Text(H.Button->objectName() + QStringLiteral(".Hint"), QString::fromUtf8(H.Hint)));
+    for (QLabel* Caption : findChildren<QLabel*>())
+        if (!Caption->objectName().isEmpty())
+            Caption->setText(Text(Caption->objectName() + QStringLiteral(".Caption"), Caption->text()));
+}
+
+bool TDlgRtfEditor::IsConverting() const
+{
+    return FConverter && FConverter->IsRunning();
+}
+
+void TDlgRtfEditor::SetNewItem(bool AValue)
+{
+    FNewItem = AValue;
+    if (!AValue)
+        return;
+    edtRegionText->clear();
+    edtRegionText->Rich().SetVertAlignment(vaCenter);
+    ToolButtonTop->setChecked(true);
+}
+
+void TDlgRtfEditor::SetRegionInfo(TPictureRegionInfo* ARegion)
+{
+    FAppliedRtf.clear();
+    FRegionInfo = ARegion;
+    if (TRtfRegion* Item = ARegion ? ARegion->GetCurrentItem() : nullptr) {
+        TSignOleRichEdit& Rich = edtRegionText->Rich();
+        if (Item->RtfType() == TRtfRegion::TypeRtf && Item->RtfInfo())
+            Rich.SetVertAlignment(VertAlignmentFromInt(Item->RtfInfo()->VertAlignment()));
+        QToolButton* Vertical[] = {ToolButtonTop, ToolButtonVCenter, ToolButtonBottom};
+        const int V = int(Rich.VertAlignment());
+        if (V >= 0 && V <= 2)
+            Vertical[V]->setChecked(true);
+        for (QToolButton* Button : Vertical)
+            Button->setEnabled(!Item->IsContinuousTop());
+        const Qt::Alignment Paragraph = Rich.SelParagraphAlignment();
+        (Paragraph & Qt::AlignHCenter ? ToolButtonCenter : Paragraph & Qt::AlignRight ? ToolButtonRight : ToolButtonLeft)
+            ->setChecked(true);
+        const QSignalBlocker Blocker(edtVer);
+        edtVer->setValue(Item->VerticalDraw());
+    }
+    AdjustPageWidth();
+}
+
+void TDlgRtfEditor::LoadRtfFile(const QString& AFileName)
+{
+    edtRegionText->clear();
+    try {
+        edtRegionText->Rich().LoadFromFile(AFileName);
+    } catch (const std::exception&) {
+        // An unreadable file leaves the editor empty.
+        edtRegionText->clear();
+    }
+    edtRegionText->Rich().Select(0, 0);
+    QTextCursor Cursor = edtRegionText->textCursor();
+    Cursor.setPosition(0);
+    edtRegionText->setTextCursor(Cursor);
+}
+
+void TDlgRtfEditor::SetColorMode(quint8 AValue)
+{
+    if (AValue == FColorMode)
+        return;
+    FColorMode = AValue;
+    cmbFontColor->SetColorMode(AValue);
+}
+
+void TDlgRtfEditor::SetColorGrayed(quint8 AValue)
+{
+    if (AValue == FColorGrayed)
+        return;
+    FColorGrayed = AValue;
+    cmbFontColor->SetFullColor(AValue != 0);
+}
+
+void TDlgRtfEditor::AdjustPageWidth()
+{
+    if (FRegionInfo)
+        edtRegionText->SetPageWidth(std::max(1, FRegionInfo->GetWidth()));
+}
+
+void TDlgRtfEditor::ApplyToItem(bool AForce)
+{
+    if (!FRegionInfo)
+        return;
+    const QString Rtf = edtRegionText->Rich().RTF();
+    if (Rtf == FAppliedRtf && !AForce)
+        return;
+    TSignOleRichEdit Scratch;
+    Scratch.SetRTF(Rtf);
+    FRegionInfo->ReadItemColorsFromEditor(Scratch);
+    FAppliedRtf = Scratch.RTF();
+    FRegionInfo->UpdateFromEditor(edtRegionText->Rich());
+    FApplied = true;
+}
+
+void TDlgRtfEditor::edtRegionTextChange(bool AByCode)
+{
+    AdjustPageWidth();
+    if (!FActive)
+        return;
+    FEdited = true;
+    const bool HasText = !edtRegionText->Rich().Text().trimmed().isEmpty();
+    if (FNewItem) {
+        ToolButtonSaveClick();
+        if (HasText && !FNewItem)
+            ApplyToItem(AByCode);
+        return;
+    }
+    ApplyToItem(AByCode);
+}
+
+void TDlgRtfEditor::ToolButtonSaveClick()
+{
+    if (!FRegionInfo)
+        return;
+    const bool Added = FNewItem;
+    const QByteArray Rtf = edtRegionText->Rich().RTF().toLatin1();
+    try {
+        if (FNewItem) {
+            if (!FEdited || edtRegionText->Rich().Text().trimmed().isEmpty())
+                return;
+            const QString FileName = GSystemConfigHandler()->NewRtfFileName();
+            TSafeFileWriter::WriteFile(FileName, Rtf);
+            if (!FRegionInfo->AddItem(TRtfRegion::TypeRtf, FileName, true, false)) {
+                QFile::remove(FileName);
+                return;
+            }
+        } else if (FEdited) {
+            if (const TRtfRegion* Item = CurrentRtfItem(FRegionInfo))
+                TSafeFileWriter::WriteFile(Item->GetFullFileName(), Rtf);
+        }
+    } catch (const EFileWriteError& E) {
+        ShowErrorBox(this, E.Message(), windowTitle());
+        return;
+    }
+    TRtfRegion* Item = CurrentRtfItem(FRegionInfo);
+    if (!Item)
+        return;
+    if (Item->RtfInfo())
+        Item->RtfInfo()->SetVertAlignment(quint8(edtRegionText->Rich().VertAlignment()));
+    FNewItem = false;
+    if (FOnSaved)
+        FOnSaved(Item->GetFullFileName(), Added);
+}
+
+void TDlgRtfEditor::ApplyCharFormat(const std::function<void(QTextCharFormat&)>& ASet)
+{
+    if (!FActive)
+        return;
+    QTextCharFormat Format;
+    ASet(Format);
+    edtRegionText->mergeCurrentCharFormat(Format);
+}
+
+void TDlgRtfEditor::SetParagraphAlignment(Qt::Alignment AAlignment)
+{
+    if (FActive)
+        edtRegionText->setAlignment(AAlignment);
+}
+
+void TDlgRtfEditor::FontColorChange()
+{
+    if (!FActive)
+        return;
+    FApplied = false;
+    const TSignLedColor& Color = cmbFontColor->Color();
+    QTextCharFormat Format;
+    if (Color.IsPlain()) {
+        Format.setForeground(ToQColor(Color.Color));
+        Format.setFontStrikeOut(false);
+        edtRegionText->mergeCurrentCharFormat(Format);
+        return;
+    }
+    RtfFormat::SetLedColorIndex(Format, Color.IsRandom ? 0 : quint8(std::clamp(Color.PatternIndex, 0, 255)));
+    Format.setForeground(QColor(255, 255, 255));
+    Format.setFontStrikeOut(true);
+    edtRegionText->mergeCurrentCharFormat(Format);
+    // A random colour gets new colours even when the text's RTF stays the same.
+    if (!FApplied && Color.IsRandom)
+        edtRegionTextChange(true);
+}
+
+void TDlgRtfEditor::SetVertical(int AAlignment)
+{
+    if (!FActive)
+        return;
+    edtRegionText->Rich().SetVertAlignment(VertAlignmentFromInt(AAlignment));
+    TRtfRegion* Item = CurrentRtfItem(FRegionInfo);
+    if (!Item || !Item->RtfInfo())
+        return;
+    Item->RtfInfo()->SetVertAlignment(quint8(AAlignment));
+    edtRegionTextChange(true);
+    FRegionInfo->DoChange();
+}
+
+void TDlgRtfEditor::SelectionChange()
+{
+    FActive = false;
+    const QTextCharFormat Format = edtRegionText->currentCharFormat();
+    ToolButtonBold->setChecked(Format.fontWeight() >= QFont::Bold);
+    ToolButtonItalic->setChecked(Format.fontItalic());
+    ToolButtonUnderline->setChecked(Format.fontUnderline());
+    QToolButton* Vertical[] = {ToolButtonTop, ToolButtonVCenter, ToolButtonBottom};
+    const int V = int(edtRegionText->Rich().VertAlignment());
+    if (V >= 0 && V <= 2)
+        Vertical[V]->setChecked(true);
+    OptionWidgets::SelectText(cmbFontName, RtfFormat::FontName(Format));
+    OptionWidgets::SelectText(cmbFontSize, QString::number(RtfFormat::FontHalfPoints(Format) / 2));
+    if (RtfFormat::HasLedMarker(Format) && FRegionInfo)
+        cmbFontColor->SetPatternIndex(RtfFormat::LedColorIndex(Format));
+    else if (Format.hasProperty(QTextFormat::ForegroundBrush))
+        cmbFontColor->SetPlainColor(ToTColor(Format.foreground().color()));
+    edtWordSpace->setValue(edtRegionText->Rich().WordSpace());
+    edtLineSpace->setValue(edtRegionText->Rich().LineSpace());
+    const Qt::Alignment Paragraph = edtRegionText->alignment();
+    (Paragraph & Qt::AlignHCenter ? ToolButtonCenter : Paragraph & Qt::AlignRight ? ToolButtonRight : ToolButtonLeft)
+        ->setChecked(true);
+    FActive = true;
+}
+
+void TDlgRtfEditor::showEvent(QShowEvent* AEvent)
+{
+    QDialog::showEvent(AEvent);
+    if (FFirstShow) {
+        FFirstShow = false;
+        QTextCursor Cursor = edtRegionText->textCursor();
+        Cursor.movePosition(QTextCursor::End);
+        edtRegionText->setTextCursor(Cursor);
+    }
+    SetRegionInfo(FRegionInfo);
+    SelectionChange();
+    FEdited = false;
+    if (FNewItem && !FDocumentFile.isEmpty())
+        ConvertDocument();
+}
+
+void TDlgRtfEditor::ConvertDocument()
+{
+    if (IsConverting())
+        return;
+    if (!FConverter) {
+        FConverter = std::make_unique<TDocumentRtfConverter>();
+        connect(FConverter.get(), &TDocumentRtfConverter::Finished, this, &TDlgRtfEditor::DocumentReady);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FConvertedFile = GSystemConfigHandler()->NewRtfFileName();
+    FConverter->Start(FDocumentFile, FConvertedFile, cmbFontColor->ColorMode());
+}
+
+void TDlgRtfEditor::DocumentReady(const QString& AFileName)
+{
+    QApplication::restoreOverrideCursor();
+    FDocumentFile.clear();
+    if (AFileName.isEmpty()) {
+        ShowWarningBox(this,
+                       GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.ConvertFail"),
+                                                      QStringLiteral("文档转换失败：%s"), {FConverter->ErrorText()}),
+                       windowTitle());
+        Q_EMIT DocumentConverted(false);
+        return;
+    }
+    // The loaded text runs the change handler, which creates the new item.
+    LoadRtfFile(AFileName);
+    QFile::remove(AFileName);
+    Q_EMIT DocumentConverted(true);
+}
+
+void TDlgRtfEditor::done(int AResult)
+{
+    ToolButtonSaveClick();
+    QDialog::done(AResult);
+}

@@ -1,0 +1,104 @@
+// The picture editor of a picture item: shows the picture in a frame with the
+// region's proportions, turns it in quarter turns, mirrors it, reduces it to
+// the screen's colours with three channel thresholds and saves the result.
+// Working on a region item, saving replaces the item's picture file (written
+// new, then renamed over it) so that the region shows the edited picture;
+// otherwise the user chooses a BMP file. Success is reported only once the
+// file is written.
+//
+// Runs on the user-interface thread.
+#pragma once
+
+#include "render/pictureeditmath.h"
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class TFormPicEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Called after each save with the saved file's full name.
+    using TSavedEvent = std::function<void(const QString& AFileName)>;
+
+    explicit TFormPicEdit(QWidget* AParent = nullptr);
+    ~TFormPicEdit() override;
+
+    // Loads AFileName for a region item: the frame takes the region's size
+    // (ARegionRect, in dots), the output entry the colour mode (0 single,
+    // 1 dual, 2 full colour; another value selects none and keeps the
+    // colours). False, and nothing changes, when the file does not exist or
+    // is no picture.
+    bool OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode);
+
+    void SetOnSaved(TSavedEvent AHandler) { FOnSaved = std::move(AHandler); }
+
+    // The rotation and mirroring steps, as the "rotation" list's entries:
+    // 0 left quarter turn, 1 right quarter turn, 2 left-right, 3 top-bottom.
+    void ApplyStep(int AStep);
+    // Writes the picture shown; false (after telling the user) on failure.
+    bool Save();
+
+    int Angle() const { return FAngle; }
+    bool Modified() const { return FModified; }
+    // The picture as shown and as it will be saved.
+    const QImage& OutputBitmap() const { return FOutputBitmap; }
+
+    // Controls, named as the language file translates them.
+    QComboBox* cbbPixelNum = nullptr;
+    QComboBox* cbbSize = nullptr;
+    QComboBox* cbbReverse = nullptr;
+    QCheckBox* chkRed = nullptr;
+    QCheckBox* chkGreen = nullptr;
+    QCheckBox* chkBlue = nullptr;
+    QLineEdit* edtRed = nullptr;
+    QLineEdit* edtGreen = nullptr;
+    QLineEdit* edtBlue = nullptr;
+    QSlider* TrackBar3 = nullptr;
+    QSlider* TrackBar4 = nullptr;
+    QSlider* TrackBar5 = nullptr;
+    QPushButton* btnSave = nullptr;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+
+private:
+    struct TChannel
+    {
+        QCheckBox* Check = nullptr;
+        QLineEdit* Edit = nullptr;
+        QSlider* Track = nullptr;
+    };
+
+    void Render();
+    void ReduceAndShow();
+    void ApplySize();
+    void ValidateChannel(const TChannel& AChannel);
+    TPictureEditMath::TThresholds Thresholds() const;
+    QString Text(const QString& AKey, const QString& ADefault) const;
+
+    int FAngle = 0;
+    bool FFlipHorizontal = false;
+    bool FFlipVertical = false;
+    QImage FSourceBitmap;
+    QImage FWorkBitmap;
+    QImage FOutputBitmap;
+    bool FModified = false;
+    bool FFromRegion = false;
+    QString FItemFile;
+    TSavedEvent FOnSaved;
+    TChannel FChannels[3];
+    QFrame* Shape1 = nullptr;
+    QFrame* Shape2 = nullptr;
+    QLabel* Image1 = nullptr;
+};

@@ -1,0 +1,56 @@
+#include "ui/editors/pictureitemeditors.h"
+
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "ui/editors/dlgrtfeditor.h"
+#include "ui/editors/formpicedit.h"
+
+#include <QFileInfo>
+
+bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& ARegion)
+{
+    const TRtfRegion* Item = ARegion.GetCurrentItem();
+    if (!Item || !QFileInfo::exists(Item->GetFullFileName()))
+        return false;
+    const QString FileName = Item->GetFullFileName();
+    switch (Item->RtfType()) {
+    case TRtfRegion::TypeRtf: {
+        TDlgRtfEditor Editor(AParent);
+        Editor.SetColorMode(ARegion.GetColorMode());
+        Editor.SetColorGrayed(ARegion.GetColorGrayed());
+        Editor.SetRegionInfo(&ARegion);
+        Editor.SetNewItem(false);
+        Editor.LoadRtfFile(FileName);
+        Editor.exec();
+        break;
+    }
+    case TRtfRegion::TypePicture: {
+        TFormPicEdit Editor(AParent);
+        Editor.SetOnSaved([&ARegion](const QString&) { ARegion.UpdateFromEditor(nullptr); });
+        if (!Editor.OpenForRegion(FileName, QRect(ARegion.GetX(), ARegion.GetY(), ARegion.GetWidth(), ARegion.GetHeight()),
+                                  ARegion.GetColorMode()))
+            return false;
+        Editor.exec();
+        break;
+    }
+    default:
+        return false;
+    }
+    ARegion.UpdateFromEditor(nullptr);
+    return true;
+}
+
+bool TPictureItemEditors::NewRtfItem(QWidget* AParent, TPictureRegionInfo& ARegion, const QString& ADocument)
+{
+    bool Added = false;
+    TDlgRtfEditor Editor(AParent);
+    Editor.SetColorMode(ARegion.GetColorMode());
+    Editor.SetColorGrayed(ARegion.GetColorGrayed());
+    Editor.SetRegionInfo(&ARegion);
+    Editor.SetNewItem(true);
+    Editor.SetDocumentFile(ADocument);
+    Editor.SetOnSaved([&Added](const QString&, bool AAdded) { Added = Added || AAdded; });
+    Editor.exec();
+    ARegion.UpdateFromEditor(nullptr);
+    return Added;
+}

@@ -1,0 +1,105 @@
+// The table editor: a grid of the table's cells under two tool bars (font,
+// size, styles, alignment, word break, merge and split, borders; import, rows
+// and columns, shown rows and columns, clear, the font, background and grid
+// line colours, undo and redo, row heights, equal column widths, select all)
+// and OK / Cancel. Every edit goes through the document (TTableEditModel) and
+// is one step of its history. The caller reads Table() after OK; the dialog
+// itself writes no file.
+//
+// Importing takes the cell texts of a worksheet: ".xlsx" workbooks are read
+// directly, other workbooks (".xls", ".et", ".ods") are first converted to
+// ".xlsx" by the document converter. The table changes only once the import
+// has succeeded; without a converter the user is told and nothing changes.
+#pragma once
+
+#include "common/ledcolor.h"
+#include "render/gridtable.h"
+#include "render/tableeditmodel.h"
+
+#include <QDialog>
+#include <QHash>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QTableView;
+class QTemporaryDir;
+class QToolButton;
+class TLedColorPickerButton;
+class TOfficeConverter;
+class TTableGridModel;
+
+class TTableEditorDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TTableEditorDialog(QWidget* Parent = nullptr);
+    ~TTableEditorDialog() override;
+
+    // The table edited; setting it clears the history.
+    void SetTable(const TGridTable& Table);
+    const TGridTable& Table() const { return FModel.Table(); }
+    TTableEditModel& Model() { return FModel; }
+
+    // The width in dots the columns are spread over by equal widths.
+    void SetTotalWidth(int Width) { FTotalWidth = Width; }
+    int TotalWidth() const { return FTotalWidth; }
+    // Passed to the three colour pickers, which then offer the plain palette
+    // of the screen's colour mode.
+    void SetFullColor(bool Value);
+    void SetPaletteMode(quint8 Mode);
+    // The grid line colour of the table and its picker.
+    void SetLineColor(TColor Color);
+
+    // The tool bar actions by their component names ("actFontBold", ...).
+    QAction* Action(const QString& Name) const { return FActions.value(Name); }
+    QComboBox* FontBox() const { return FFontBox; }
+    QComboBox* SizeBox() const { return FSizeBox; }
+    QTableView* Grid() const { return FGrid; }
+
+    // Imports a sheet of FileName (the import button's work after its file
+    // dialog). Conversions run in the background; ImportFinished follows
+    // every import that was started, with true when the table changed.
+    void ImportFile(const QString& FileName);
+    // True while a conversion for an import runs.
+    bool IsImporting() const;
+
+Q_SIGNALS:
+    void ImportFinished(bool Imported);
+
+private:
+    QAction* AddAction(const QString& Name, const QString& HintKey, const QString& HintDefault, bool Checkable = false);
+    void BuildToolBars();
+    void BuildBorderMenu(QToolButton* Button);
+    QString Text(const QString& Key, const QString& Default) const;
+
+    void TableChanged();
+    void ModelSelectionChanged();
+    void ViewSelectionChanged();
+    void LoadFilesClicked();
+    void ShowRowsAndColumnsClicked();
+    void ConversionFinished();
+    // Reads the workbook, asks for the sheet and counts and imports; false
+    // (the table unchanged) when the user cancelled or the file is unreadable
+    // (the user is told).
+    bool ImportWorkbook(const QString& XlsxFile, const QString& ShownName);
+    void ShowImportError(const QString& Detail);
+
+    TTableEditModel FModel;
+    TTableGridModel* FGridModel = nullptr;
+    QTableView* FGrid = nullptr;
+    QComboBox* FFontBox = nullptr;
+    QComboBox* FSizeBox = nullptr;
+    TLedColorPickerButton* FFontColor = nullptr;
+    TLedColorPickerButton* FBackColor = nullptr;
+    TLedColorPickerButton* FLineColor = nullptr;
+    QHash<QString, QAction*> FActions;
+    int FTotalWidth = 0;
+    bool FSyncing = false;
+
+    std::unique_ptr<TOfficeConverter> FConverter;
+    std::unique_ptr<QTemporaryDir> FConversionFolder;
+    QString FImportedFileName;
+};

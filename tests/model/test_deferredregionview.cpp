@@ -1,0 +1,146 @@
+// The deferred region view: it answers from its kept state and fires the
+// callbacks as a view would until the view is needed, makes the view only
+// when it is shown, selected, played or drawn, and a view made late ends in
+// the state of one that took every call from the start.
+#include "model/regions/deferredregionview.h"
+#include "model/regions/headlessregionview.h"
+
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using TActions = std::function<void(IRegionView&)>;
+
+// Everything a view tells about itself, for comparison.
+std::vector<int> Describe(const IRegionView& AView)
+{
+    return {AView.Left(),          AView.Top(),          AView.Width(),           AView.Height(),
+            AView.MinWidth(),      AView.MinHeight(),    AView.MaxWidth(),        AView.MaxHeight(),
+            AView.Zoom(),          AView.IsSelected(),   AView.IsVisible(),       AView.IsBorderVisible(),
+            AView.BorderThickness(), AView.BorderSpeed(), AView.BorderMode(),     AView.IsPlaying(),
+            AView.ContentSize().width(), AView.ContentSize().height()};
+}
+
+QImage Pattern(int AHeight)
+{
+    QImage Image(4, AHeight, QImage::Format_ARGB32);
+    Image.fill(Qt::red);
+    return Image;
+}
+
+} // namespace
+
+TEST(DeferredRegionView, LateViewTakesTheKeptState)
+{
+    const std::vector<std::pair<const char*, TActions>> Cases = {
+        {"defaults", [](IRegionView&) {}},
+        {"bounds within a limit",
+         [](IRegionView& V) {
+             V.SetMinSize(8, 8);
+             V.SetMaxSize(128, 32);
+             V.SetLimitRect(0, 0, 127, 31);
+             V.SetBounds(100, 20, 50, 40); // cut to the limit
+             V.UpdateImageSize();
+         }},
+        {"zoom after bounds",
+         [](IRegionView& V) {
+             V.SetLimitRect(2, 1, 63, 31);
+             V.SetBounds(10, 6, 20, 10);
+             V.SetZoom(3);
+             V.UpdateImageSize();
+         }},
+        {"border and hidden",
+         [](IRegionView& V) {
+             V.SetBorderSpeed(9);
+             V.SetBorderMode(4);
+             V.SetBorderBitmap(Pattern(3));
+             V.SetBorderVisible(true);
+             V.SetBounds(0, 0, 40, 20);
+             V.UpdateImageSize();
+             V.SetVisible(false);
+         }},
+        {"a minimum set after the image size",
+         [](IRegionView& V) {
+             V.SetBounds(4, 4, 30, 30);
+             V.UpdateImageSize();
+             V.SetMinSize(2, 3);
+             V.SetMaxSize(0, 0);
+         }},
+    };
+    for (const auto& [Name, Act] : Cases) {
+        THeadlessRegionView Direct;
+        Act(Direct);
+        TDeferredRegionView Deferred(nullptr);
+        Act(Deferred);
+        EXPECT_FALSE(Deferred.IsMade()) << Name;
+        EXPECT_EQ(Describe(Deferred), Describe(Direct)) << Name;
+        IRegionView* Made = Deferred.View();
+        ASSERT_TRUE(Deferred.IsMade()) << Name;
+        ASSERT_NE(dynamic_cast<THeadlessRegionView*>(Made), nullptr) << Name;
+        EXPECT_EQ(Describe(*Made), Describe(Direct)) << Name;
+        EXPECT_EQ(static_cast<THeadlessRegionView*>(Made)->LimitRect(), Direct.LimitRect()) << Name;
+        // From now on the calls reach the view.
+        Deferred.SetBounds(1, 2, 9, 9);
+        EXPECT_EQ(Made->Left(), 1) << Name;
+    }
+}
+
+TEST(DeferredRegionView, MadeOnlyWhenNeeded)
+{
+    const std::vector<std::tuple<const char*, TActions, bool>> Cases = {
+        {"geometry, limit and zoom",
+         [](IRegionView& V) {
+             V.SetBounds(1, 1, 20, 20);
+             V.SetLimitRect(0, 0, 99, 99);
+             V.SetZoom(2);
+             V.UpdateImageSize();
+         },
+         false},
+        {"border", [](IRegionView& V) { V.SetBorderBitmap(Pattern(2)); V.SetBorderVisible(true); }, false},
+        {"hidden, deselected, stopped",
+         [](IRegionView& V) {
+             V.SetVisible(false);
+             V.SetSelected(false);
+             V.SetPlaying(false);
+         },
+         false},
+        {"visible while visible", [](IRegionView& V) { V.SetVisible(true); }, false},
+        {"a repaint report without drawing", [](IRegionView& V) { V.ContentChanged(); }, false},
+        {"shown", [](IRegionView& V) { V.SetVisible(false); V.SetVisible(true); }, true},
+        {"selected", [](IRegionView& V) { V.SetSelected(true); }, true},
+        {"played", [](IRegionView& V) { V.SetPlaying(true); }, true},
+        {"drawn", [](IRegionView& V) { V.ContentBitmap(); }, true},
+    };
+    for (const auto& [Name, Act, Made] : Cases) {
+        TDeferredRegionView View(nullptr);
+        Act(View);
+        EXPECT_EQ(View.IsMade(), Made) << Name;
+    }
+}
+
+TEST(DeferredRegionView, CallbacksFireBeforeAndAfterTheViewIsMade)
+{
+    TDeferredRegionView View(nullptr);
+    int Resized = 0, Moved = 0, Selected = 0;
+    View.SetOnResize([&] { ++Resized; });
+    View.SetOnMoved([&] { ++Moved; });
+    View.SetOnSelect([&](bool) { ++Selected; });
+    View.SetBounds(0, 0, 30, 30);
+    View.SetLimitRect(0, 0, 19, 19); // shrinks, then pulls inside
+    EXPECT_EQ(Resized, 2);
+    EXPECT_EQ(Moved, 1);
+    EXPECT_EQ(View.Width(), 20);
+
+    auto& Made = dynamic_cast<THeadlessRegionView&>(*View.View());
+    EXPECT_EQ(Resized, 2); // making the view fires nothing
+    Made.ResizeTo(12, 12);
+    Made.DragTo(3, 4);
+    Made.Click(true);
+    EXPECT_EQ(Resized, 3);
+    EXPECT_EQ(Moved, 2);
+    EXPECT_EQ(Selected, 1);
+    EXPECT_EQ(View.Left(), 3);
+}

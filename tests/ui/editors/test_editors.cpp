@@ -1,0 +1,171 @@
+// The content editors through their real dialogs, offscreen: the rich-text
+// editor's new-item mode on a picture region, the picture editor's save into
+// the item's file, and the LED dot-matrix font file.
+#include "ui/editors/dlgrtfeditor.h"
+#include "ui/editors/formpicedit.h"
+#include "ui/editors/leddotmatrixfont.h"
+#include "ui/options/regiontextedit.h"
+
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/safefilewriter.h"
+#include "common/systemconfighandler.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+#include "render/signolerichedit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int RegionWidth = 128;
+constexpr int RegionHeight = 32;
+
+class EditorsTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FFolder.isValid());
+        GSystemConfigHandler()->SetProjectFolderOverride(FFolder.path());
+        MessageBoxes::Install(FBoxes);
+        TRegionBaseInfo Base;
+        Base.SetWidth(RegionWidth);
+        Base.SetHeight(RegionHeight);
+        FRegion = std::make_unique<TPictureRegionInfo>(nullptr, &Base, RegionWidth, RegionHeight);
+    }
+
+    void TearDown() override
+    {
+        FRegion.reset();
+        TSafeFileWriter::SetFailureHook({});
+        MessageBoxes::Install(nullptr);
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+    }
+
+    static void Type(QWidget* AWidget, const QString& AText)
+    {
+        for (const QChar C : AText) {
+            QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+            QApplication::sendEvent(AWidget, &Press);
+        }
+    }
+
+    QString Folder() const { return GSystemConfigHandler()->GetProjectFolder(); }
+
+    QTemporaryDir FFolder;
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    std::unique_ptr<TPictureRegionInfo> FRegion;
+};
+
+} // namespace
+
+TEST_F(EditorsTest, RichTextNewItemIsCreatedByTheFirstCharacterAndSavedOnClose)
+{
+    TDlgRtfEditor Dialog;
+    QStringList Saved;
+    QList<bool> Added;
+    Dialog.SetOnSaved([&](const QString& AFile, bool AAdded) {
+        Saved << AFile;
+        Added << AAdded;
+    });
+    Dialog.SetRegionInfo(FRegion.get());
+    Dialog.SetNewItem(true);
+    Dialog.show();
+    // The page is as wide as the region.
+    EXPECT_EQ(Dialog.Editor()->lineWrapColumnOrWidth(), RegionWidth);
+
+    Type(Dialog.Editor(), QStringLiteral("A"));
+    ASSERT_EQ(FRegion->GetItemCount(), 1);
+    const TRtfRegion* Item = FRegion->GetCurrentItem();
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Item->RtfType(), TRtfRegion::TypeRtf);
+    EXPECT_TRUE(Item->OwnsFile());
+    const QString File = Item->GetFullFileName();
+    EXPECT_TRUE(File.startsWith(Folder()));
+    EXPECT_TRUE(QFileInfo::exists(File));
+    EXPECT_FALSE(Dialog.NewItem());
+    EXPECT_EQ(Saved, QStringList{File});
+    EXPECT_EQ(Added, QList<bool>{true});
+
+    // Later characters go into the same item, and closing writes its file.
+    Type(Dialog.Editor(), QStringLiteral("BC"));
+    EXPECT_EQ(FRegion->GetItemCount(), 1);
+    Dialog.accept();
+    TSignOleRichEdit Written;
+    Written.LoadFromFile(File);
+    EXPECT_EQ(Written.Text().trimmed(), QStringLiteral("ABC"));
+    EXPECT_EQ(Added.last(), false);
+}
+
+TEST_F(EditorsTest, RichTextNewItemWithBlankTextCreatesNothing)
+{
+    TDlgRtfEditor Dialog;
+    int SavedCount = 0;
+    Dialog.SetOnSaved([&](const QString&, bool) { ++SavedCount; });
+    Dialog.SetRegionInfo(FRegion.get());
+    Dialog.SetNewItem(true);
+    Dialog.show();
+    Type(Dialog.Editor(), QStringLiteral("  "));
+    Dialog.accept();
+    EXPECT_EQ(FRegion->GetItemCount(), 0);
+    EXPECT_EQ(SavedCount, 0);
+    EXPECT_TRUE(QDir(Folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files).isEmpty());
+}
+
+TEST_F(EditorsTest, PictureEditorSaveReplacesTheItemsPicture)
+{
+    QImage Picture(4, 2, QImage::Format_RGB32);
+    Picture.fill(qRgb(200, 200, 200));
+    Picture.setPixel(0, 0, qRgb(10, 10, 10));
+    const QString File = Folder() + QStringLiteral("pic.png");
+    ASSERT_TRUE(Picture.save(File));
+
+    TFormPicEdit Editor;
+    QStringList Saved;
+    Editor.SetOnSaved([&](const QString& AFile) { Saved << AFile; });
+    EXPECT_FALSE(Editor.OpenForRegion(Folder() + QStringLiteral("missing.png"), QRect(0, 0, 64, 32), 0));
+    ASSERT_TRUE(Editor.OpenForRegion(File, QRect(0, 0, RegionWidth, RegionHeight), 0));
+    Editor.ApplyStep(1); // a right turn
+
+    // A failing write reports the failure and leaves the item's file alone.
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
+        return AStep == TSafeFileWriter::TStep::Replace;
+    });
+    EXPECT_FALSE(Editor.Save());
+    EXPECT_TRUE(Saved.isEmpty());
+    EXPECT_EQ(QImage(File).size(), QSize(4, 2));
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Error);
+
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_TRUE(Editor.Save());
+    EXPECT_EQ(Saved, QStringList{File});
+    const QImage Written(File);
+    ASSERT_EQ(Written.size(), QSize(2, 4));
+    // Turned right, reduced to single colour: the dark corner is now top right.
+    EXPECT_EQ(Written.pixel(1, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Written.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Information);
+}
+
+TEST_F(EditorsTest, FontFileIntoAMissingFolderIsAnError)
+{
+    TLEDDotMatrixFont Dialog;
+    EXPECT_FALSE(Dialog.MakeFontFile(Folder() + QStringLiteral("nowhere/ALL.tcf")));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("nowhere")));
+    EXPECT_TRUE(Dialog.LogText().contains(QStringLiteral("创建点阵字库文件失败")));
+
+    const QString Target = Folder() + QStringLiteral("ALL.tcf");
+    EXPECT_TRUE(Dialog.MakeFontFile(Target));
+    QFile File(Target);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(File.read(3) == "TCF");
+}

@@ -1,0 +1,153 @@
+// The table editor dialog: its tool bars edit the selection through the
+// document and its history, an edit ends in the table file only after OK, and
+// an import without a converter leaves the table alone and tells the user.
+#include "ui/editors/tableeditordialog.h"
+
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "render/gridctrllib.h"
+#include "render/officeconverter.h"
+#include "ui/editors/tableeditor.h"
+#include "ui/editors/tablesizedialog.h"
+
+#include "support/xlsxfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TableEditorDialog, ToolBarEditsTheSelectionAndUndoRestoresIt)
+{
+    TTableEditorDialog Dialog;
+    TGridTable Table(3, 3);
+    Table.Cell(0, 0).Font.Italic = true;
+    Dialog.SetTable(Table);
+    Dialog.Model().SetSelection({0, 0, 1, 1});
+    // The view follows the document's selection.
+    EXPECT_EQ(Dialog.Grid()->selectionModel()->selectedIndexes().size(), 4);
+
+    Dialog.Action(QStringLiteral("actFontBold"))->trigger();
+    Dialog.Action(QStringLiteral("actGridMerger"))->trigger();
+    EXPECT_TRUE(Dialog.Table().GetCell(0, 0).Font.Bold);
+    EXPECT_TRUE(Dialog.Table().GetCell(0, 0).Font.Italic);
+    EXPECT_EQ(Dialog.Grid()->rowSpan(0, 0), 2);
+    EXPECT_EQ(Dialog.Grid()->columnSpan(0, 0), 2);
+
+    Dialog.Action(QStringLiteral("actGridUndo"))->trigger();
+    EXPECT_EQ(Dialog.Grid()->rowSpan(0, 0), 1);
+    Dialog.Action(QStringLiteral("actGridUndo"))->trigger();
+    EXPECT_EQ(Dialog.Table(), Table);
+    EXPECT_FALSE(Dialog.Action(QStringLiteral("actGridUndo"))->isEnabled());
+    EXPECT_FALSE(Dialog.Action(QStringLiteral("actFontBold"))->isChecked());
+
+    Dialog.Action(QStringLiteral("actGridRedo"))->trigger();
+    EXPECT_TRUE(Dialog.Action(QStringLiteral("actFontBold"))->isChecked());
+
+    Dialog.SetTotalWidth(200);
+    Dialog.Action(QStringLiteral("actGridEqual"))->trigger();
+    EXPECT_EQ(Dialog.Grid()->columnWidth(2), 66);
+}
+
+// Edits through the bridge with the installed editor; the dialog, once
+// shown, gets a text typed into a cell and is closed with OK or Cancel.
+TEST(TableEditorDialog, OnlyOkWritesTheTableFile)
+{
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    ITableEditor::Install(std::make_shared<TTableEditor>());
+    for (const bool Accept : {false, true}) {
+        const QString File = Dir.filePath(Accept ? QStringLiteral("ok.cgr") : QStringLiteral("cancel.cgr"));
+        QTimer::singleShot(0, [Accept] {
+            auto* Dialog = qobject_cast<TTableEditorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->Model().SetCellText(1, 1, QStringLiteral("typed"));
+            Accept ? Dialog->accept() : Dialog->reject();
+        });
+        EXPECT_EQ(TGridCtrlLib::ShowGridDialog(File, QString(), 2, false, 200), Accept);
+        ASSERT_EQ(QFile::exists(File), Accept);
+        if (Accept) {
+            TGridTable Saved;
+            Saved.LoadFromFile(File);
+            EXPECT_EQ(Saved.GetCell(1, 1).Text, QStringLiteral("typed"));
+        }
+    }
+    ITableEditor::Install(nullptr);
+}
+
+// Imports the workbook's second sheet, choosing Rows of its rows in the sheet
+// dialog (Cancel when Rows is 0); Shown receives the counts the dialog offered.
+void AnswerSheetDialog(int Rows, QSize* Shown)
+{
+    QTimer::singleShot(0, [Rows, Shown] {
+        auto* Dialog = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->SetSheetIndex(1);
+        *Shown = QSize(Dialog->Columns(), Dialog->Rows());
+        if (Rows == 0) {
+            Dialog->reject();
+            return;
+        }
+        Dialog->SetCounts(Rows, Dialog->Columns());
+        Dialog->accept();
+    });
+}
+
+TEST(TableEditorDialog, ImportsTheChosenRowsOfAWorkbookSheet)
+{
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("prices.xlsx"));
+    ASSERT_TRUE(XlsxFixture::WritePriceWorkbook(File));
+    TTableEditorDialog Dialog;
+    TGridTable Table(4, 4);
+    Table.Cell(3, 3).Text = QStringLiteral("kept");
+    Dialog.SetTable(Table);
+    QList<bool> Finished;
+    QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&Finished](bool Imported) { Finished.append(Imported); });
+
+    QSize Shown;
+    AnswerSheetDialog(0, &Shown);
+    Dialog.ImportFile(File);
+    EXPECT_EQ(Shown, QSize(3, 5)); // the used range of the chosen sheet
+    EXPECT_EQ(Dialog.Table(), Table);
+
+    AnswerSheetDialog(2, &Shown);
+    Dialog.ImportFile(File);
+    ASSERT_EQ(Finished, (QList<bool>{false, true}));
+    ASSERT_EQ(Dialog.Table().GetRowCount(), 2);
+    ASSERT_EQ(Dialog.Table().GetColumnCount(), 3);
+    EXPECT_EQ(Dialog.Table().GetCell(1, 0).Text, QStringLiteral("苹果 "));
+    EXPECT_EQ(Dialog.Model().ShownRowCount(), 3);
+    EXPECT_EQ(Dialog.Model().ShownColumnCount(), 4);
+}
+
+TEST(TableEditorDialog, ImportWithoutConverterKeepsTheTable)
+{
+    auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+    MessageBoxes::Install(Boxes);
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("/nonexistent/soffice"));
+    TTableEditorDialog Dialog;
+    TGridTable Table(2, 2);
+    Table.Cell(0, 0).Text = QStringLiteral("kept");
+    Dialog.SetTable(Table);
+    QList<bool> Finished;
+    QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&Finished](bool Imported) { Finished.append(Imported); });
+
+    Dialog.ImportFile(QStringLiteral("/somewhere/book.xls"));
+
+    EXPECT_EQ(Dialog.Table(), Table);
+    ASSERT_EQ(Finished.size(), 1);
+    EXPECT_FALSE(Finished.first());
+    ASSERT_EQ(Boxes->Requests().size(), 1);
+    EXPECT_EQ(Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
+    TOfficeConverter::ResetProgramForTesting();
+    MessageBoxes::Install(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The banner archive: entries come out by file name only, a password is
+// checked, an archive that is missing gives nothing.
+#include "ui/bannerarchive.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+namespace
+{
+
+// Writes AEntries (name, data) into AFile without encryption.
+void WriteZip(const QString& AFile, const QList<QPair<QByteArray, QByteArray>>& AEntries)
+{
+    zipFile Zip = zipOpen64(AFile.toLocal8Bit().constData(), APPEND_STATUS_CREATE);
+    ASSERT_TRUE(Zip);
+    for (const auto& [Name, Data] : AEntries) {
+        const uLong Crc = crc32(0, reinterpret_cast<const Bytef*>(Data.constData()), uInt(Data.size()));
+        zip_fileinfo Info{};
+        ASSERT_EQ(zipOpenNewFileInZip3_64(Zip, Name.constData(), &Info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                          nullptr, Crc, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(Zip, Data.constData(), unsigned(Data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(Zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(Zip, nullptr), ZIP_OK);
+}
+
+// "banner.GIF" and "sub/banner.txt" encrypted with the password "s3cret",
+// as the common zip tool writes them ("zip -P").
+const char* const KProtectedArchive =
+    "504b03040a0009000000b2068d5d99dc1ab41a0000000e0000000a001c006261"
+    "6e6e65722e474946555409000390ec1d6b90ec1d6b75780b0001040000000004"
+    "00000000177d86276d69da79d0bee4571528c2142145a875382819970290504b"
+    "070899dc1ab41a0000000e000000504b03040a0009000000b2068d5d3bda15d9"
+    "21000000150000000e001c007375622f62616e6e65722e747874555409000390"
+    "ec1d6b90ec1d6b75780b000104000000000400000000d70a8d9b6fadc492410a"
+    "cce015012445b448a99d41249736cb5d6b0ba377f1303f504b07083bda15d921"
+    "00000015000000504b01021e030a0009000000b2068d5d99dc1ab41a0000000e"
+    "0000000a0018000000000001000000a4810000000062616e6e65722e47494655"
+    "5405000390ec1d6b75780b000104000000000400000000504b01021e030a0009"
+    "000000b2068d5d3bda15d921000000150000000e0018000000000001000000a4"
+    "816e0000007375622f62616e6e65722e747874555405000390ec1d6b75780b00"
+    "0104000000000400000000504b05060000000002000200a4000000e700000000"
+    "00";
+
+} // namespace
+
+TEST(BannerArchive, EntriesByFileNameBehindTheirPassword)
+{
+    QTemporaryDir Folder;
+    const QString File = Folder.filePath(QStringLiteral("banner.zip"));
+    QFile Protected(File);
+    ASSERT_TRUE(Protected.open(QIODevice::WriteOnly));
+    Protected.write(QByteArray::fromHex(KProtectedArchive));
+    Protected.close();
+
+    const auto Entries = TBannerArchive::ReadAll(File, QStringLiteral("s3cret"));
+    EXPECT_EQ(Entries.keys(), (QList<QString>{QStringLiteral("banner.gif"), QStringLiteral("banner.txt")}));
+    EXPECT_EQ(Entries.value(QStringLiteral("banner.gif")), QByteArray("GIF89a-picture"));
+
+    EXPECT_TRUE(TBannerArchive::ReadAll(File, QStringLiteral("wrong")).isEmpty());
+    EXPECT_TRUE(TBannerArchive::ReadAll(File, QString()).isEmpty());
+    EXPECT_TRUE(TBannerArchive::ReadAll(Folder.filePath(QStringLiteral("none.zip")), QString()).isEmpty());
+
+    // Without a password; a path in the archive never leads out of it.
+    const QString Plain = Folder.filePath(QStringLiteral("plain.zip"));
+    WriteZip(Plain, {{"../../Banner.gif", "GIF89a"}});
+    EXPECT_EQ(TBannerArchive::ReadAll(Plain, QString()).value(QStringLiteral("banner.gif")), QByteArray("GIF89a"));
+}
