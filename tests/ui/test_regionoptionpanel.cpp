@@ -25,6 +25,7 @@
 #include "ui/cardmodelsetup.h"
 #include "ui/controls/flashbordercombobox.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/devicecontroller.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/insertcontroller.h"
 #include "ui/mainform.h"
@@ -400,5 +401,22 @@ TEST_F(RegionOptionPanelTest, DynamicBackgroundFrameFollowsTheCardModel)
         EXPECT_EQ(Panel().DynamicBackgroundFrame()->isEnabledTo(&Panel()), Allowed) << Model;
         FForm.reset();
         dm().OpenDatabase(QString());
+    }
+}
+
+// After a language switch the option lists are as wide as their new texts,
+// so a squeezed panel does not cut them off.
+TEST_F(RegionOptionPanelTest, ListsMeasureTheirTextsAfterALanguageSwitch)
+{
+    CreateForm();
+    Select(0);
+    QComboBox* Modes = Panel().DisplayModeList();
+    for (const int Language : {1, 2}) {
+        FForm->Device().SelectLanguage(Language);
+        QComboBox Fresh;
+        Fresh.setSizeAdjustPolicy(Modes->sizeAdjustPolicy());
+        for (int I = 0; I < Modes->count(); ++I)
+            Fresh.addItem(Modes->itemText(I));
+        EXPECT_EQ(Modes->minimumSizeHint().width(), Fresh.minimumSizeHint().width()) << Language;
     }
 }
