@@ -38,6 +38,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -344,6 +347,13 @@ void TMainForm::Retranslate()
 {
     FTitle = GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
     TranslateForm();
+    // A list keeps the smallest width it measured for its first texts; a
+    // style change makes it measure the translated ones, so that a squeezed
+    // option panel does not cut them off.
+    for (QComboBox* List : findChildren<QComboBox*>()) {
+        QEvent Changed(QEvent::StyleChange);
+        QCoreApplication::sendEvent(List, &Changed);
+    }
     UpdateTitle();
     LoadProductPicture();
 }
