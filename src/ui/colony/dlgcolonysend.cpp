@@ -4,6 +4,8 @@
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "model/colony/colonycardinfo.h"
+#include "model/colony/colonycardlistparser.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
 #include "ui/colony/colonycardlistmodel.h"
 #include "ui/colony/dlggprscolony.h"
 #include "ui/listviewhelper.h"
@@ -14,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,20 +23,11 @@ namespace {
 
 constexpr quint8 KCardListCommand = 12;
 
-// The number of a card-list item; false when it is not one.
-bool Number(const QString& AValue, qint32& ATarget)
-{
-    bool Ok = false;
-    const int Value = AValue.trimmed().toInt(&Ok);
-    if (Ok)
-        ATarget = Value;
-    return Ok;
-}
-
 } // namespace
 
 TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
-    : TCardDialog(QStringLiteral("TDlgColonySend"), AOwner), FClient(AClient)
+    : TCardDialog(QStringLiteral("TDlgColonySend"), AOwner), FClient(AClient),
+      FCards(std::make_unique<TGprsColonyCardGroupsInfo>())
 {
     TranslateCaption(QStringLiteral("集群发送管理"));
     FSelectAll = NamedText(new QCheckBox, QStringLiteral("chkSelectAll"), QStringLiteral("全选"));
@@ -88,44 +80,7 @@ TDlgColonySend::~TDlgColonySend()
 
 TColonyCardInfo* TDlgColonySend::FindCard(const QString& AId) const
 {
-    return FCardsById.value(AId, nullptr);
-}
-
-std::vector<std::unique_ptr<TColonyCardInfo>> TDlgColonySend::ParseCardList(const QString& AText)
-{
-    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
-    QSet<QString> Ids;
-    for (const QString& Record : AText.split(QLatin1Char(';'))) {
-        auto Card = std::make_unique<TColonyCardInfo>();
-        bool HasItems = false;
-        bool Valid = true;
-        for (const QString& Raw : Record.split(QLatin1Char(','))) {
-            const QString Item = Raw.trimmed();
-            if (Item.isEmpty())
-                continue;
-            HasItems = true;
-            const QString Value = Item.mid(1);
-            switch (Item.at(0).unicode()) {
-            case 'A': Valid = Number(Value, Card->IsTimingSwitchScreen); break;
-            case 'B': Valid = Number(Value, Card->BrightValue); break;
-            case 'C': Valid = Number(Value, Card->CommunicationType); break;
-            case 'H': Valid = Number(Value, Card->Height); break;
-            case 'M': Card->Model = Value; break;
-            case 'S': Card->Id = Value.left(14); break;
-            case 'T': Valid = Number(Value, Card->ScanSetIndex); break;
-            case 'U': Valid = Number(Value, Card->Capacity); break;
-            case 'W': Valid = Number(Value, Card->Width); break;
-            default: break;
-            }
-            if (!Valid)
-                break;
-        }
-        if (!HasItems || !Valid || Ids.contains(Card->Id))
-            continue;
-        Ids.insert(Card->Id);
-        Cards.push_back(std::move(Card));
-    }
-    return Cards;
+    return FCards->FindCard(AId);
 }
 
 void TDlgColonySend::showEvent(QShowEvent* Event)
@@ -174,10 +129,8 @@ void TDlgColonySend::WorkerDone(quint8 Command, const TProtocolResult& Result)
     }
     FRows->Clear();
     FCloneScreens->clear();
-    FCardsById.clear();
-    FCards = ParseCardList(Reply);
-    for (const std::unique_ptr<TColonyCardInfo>& Card : FCards) {
-        FCardsById.insert(Card->Id, Card.get());
+    TColonyCardListParser::Fill(Reply, *FCards);
+    for (TColonyCardInfo* Card : FCards->CardList()) {
         Card->Selected = FSelectAll->isChecked();
         FRows->AppendRow(Card->Id, TDlgGprsColony::RowTexts(*Card), FSelectAll->isChecked());
         FCloneScreens->addItem(Card->Id);

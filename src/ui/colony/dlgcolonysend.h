@@ -1,22 +1,20 @@
 // The cards a colony server knows: shown after a successful login, it asks
-// the server for its card list on a worker and lists every card once (a
-// repeated id is dropped, a record with a value that is not a number is
-// left out whole). Checking a row marks its card selected.
+// the server for its card list on a worker and lists every card once (read
+// by TColonyCardListParser). Checking a row marks its card selected.
 #pragma once
 
 #include "model/colony/colonyclientinfo.h"
 #include "ui/card/carddialog.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QTableView;
 class TColonyCardInfo;
 class TColonyCardListModel;
+class TGprsColonyCardGroupsInfo;
 
 class TDlgColonySend : public TCardDialog
 {
@@ -29,13 +27,8 @@ public:
     // Asks the server for its cards (also done when the dialog is shown).
     void LoadCards();
 
-    // The cards of a card-list reply: records split at ";", items at ",",
-    // each item a letter and a value. A record without items is skipped, a
-    // record with a bad number is left out whole, a record whose id came
-    // before is dropped. Returns the cards in reply order.
-    static std::vector<std::unique_ptr<TColonyCardInfo>> ParseCardList(const QString& AText);
-
-    const std::vector<std::unique_ptr<TColonyCardInfo>>& Cards() const { return FCards; }
+    // The server's cards, in reply order.
+    const TGprsColonyCardGroupsInfo& Cards() const { return *FCards; }
     TColonyCardInfo* FindCard(const QString& AId) const;
     TColonyCardListModel& Rows() const { return *FRows; }
     QComboBox* cmbCloneScreens() const { return FCloneScreens; }
@@ -51,8 +44,7 @@ private:
     ColonyClientInfo FClient;
     bool FClosable = true;
     bool FLoaded = false;
-    std::vector<std::unique_ptr<TColonyCardInfo>> FCards;
-    QHash<QString, TColonyCardInfo*> FCardsById;
+    std::unique_ptr<TGprsColonyCardGroupsInfo> FCards;
     TColonyCardListModel* FRows = nullptr;
     QCheckBox* FSelectAll = nullptr;
     QTableView* FList = nullptr;

@@ -3,6 +3,7 @@
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "model/colony/colonycardinfo.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
 #include "ui/colony/colonycardlistmodel.h"
 #include "ui/colony/dlgcolonysend.h"
 
@@ -49,7 +50,7 @@ protected:
 TEST_F(ColonySend, RepeatedIdsAreDroppedAndEveryCardGetsARow)
 {
     const auto Dialog = Load("SA1,W64,H32,MM4S,B-1;SA1,W128,H32;;SB2,W256,H16,U4096,C3;SC3,Wx,H8");
-    ASSERT_EQ(Dialog->Cards().size(), 2u);
+    ASSERT_EQ(Dialog->Cards().CardCount(), 2);
     const TColonyCardInfo* First = Dialog->FindCard(QStringLiteral("A1"));
     ASSERT_NE(First, nullptr);
     EXPECT_EQ(First->Width, 64);
@@ -71,14 +72,14 @@ TEST_F(ColonySend, RepeatedIdsAreDroppedAndEveryCardGetsARow)
 TEST_F(ColonySend, ABlankListWarns)
 {
     const auto Dialog = Load("   ");
-    EXPECT_TRUE(Dialog->Cards().empty());
+    EXPECT_EQ(Dialog->Cards().CardCount(), 0);
     ASSERT_EQ(Boxes->Requests().size(), 1);
     EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("集群服务器上还没有记录控制卡列表。"));
 }
 
-TEST(ColonyCardList, IdsAreCutTo14Characters)
+TEST_F(ColonySend, IdsAreCutTo14Characters)
 {
-    const auto Cards = TDlgColonySend::ParseCardList(QStringLiteral("S123456789012345678,W1"));
-    ASSERT_EQ(Cards.size(), 1u);
-    EXPECT_EQ(Cards[0]->Id, QStringLiteral("12345678901234"));
+    const auto Dialog = Load("S123456789012345678,W1");
+    ASSERT_EQ(Dialog->Cards().CardCount(), 1);
+    EXPECT_NE(Dialog->FindCard(QStringLiteral("12345678901234")), nullptr);
 }
