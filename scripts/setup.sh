@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-wqy-zenhei fonts-dejavu-core
   libpoppler-qt6-dev
+  qtkeychain-qt6-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
 )
 

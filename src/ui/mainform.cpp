@@ -7,6 +7,8 @@
 #include "common/loghandler.h"
 #include "common/messageboxes.h"
 #include "common/systemconfighandler.h"
+#include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
@@ -27,6 +29,7 @@
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
+#include "ui/colony/colonycontroller.h"
 #include "ui/outputcontroller.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
@@ -35,6 +38,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -141,6 +147,7 @@ TMainForm::TMainForm(QWidget* Parent)
     FInsert = std::make_unique<TInsertController>(*this);
     FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
+    FColony = std::make_unique<TColonyController>(*this);
     CreateMenus();
 }
 
@@ -246,6 +253,8 @@ void TMainForm::CreateMenus()
     QMenu* OutputMenu = menuBar()->addMenu(QStringLiteral("输出(&O)"));
     OutputMenu->setObjectName(QStringLiteral("mnuOutput"));
     Place(OutputMenu, FOutput->MenuActions());
+    OutputMenu->addSeparator();
+    Place(OutputMenu, FColony->MenuActions());
     FToolBarMain->addSeparator();
     Place(FToolBarMain, FOutput->ToolBarActions());
     QMenu* LanguageMenu = menuBar()->addMenu(QStringLiteral("语言(&L)"));
@@ -338,6 +347,13 @@ void TMainForm::Retranslate()
 {
     FTitle = GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
     TranslateForm();
+    // A list keeps the smallest width it measured for its first texts; a
+    // style change makes it measure the translated ones, so that a squeezed
+    // option panel does not cut them off.
+    for (QComboBox* List : findChildren<QComboBox*>()) {
+        QEvent Changed(QEvent::StyleChange);
+        QCoreApplication::sendEvent(List, &Changed);
+    }
     UpdateTitle();
     LoadProductPicture();
 }
@@ -458,6 +474,12 @@ bool TMainForm::FormCreate()
                                             {QDir::toNativeSeparators(Config->DamagedConfigCopy())}),
                        FTitle);
     }
+    // The colony's settings, id filters, server login and terminal names.
+    TColonyConfigFiles* Colony = GColonyConfigFiles();
+    Colony->LoadGprsColonySettings(*GetGprsColonySettings());
+    Colony->LoadGprsIdFilters();
+    Colony->LoadColonyClientInfo();
+    Colony->LoadColonyCardNames();
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
         TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));

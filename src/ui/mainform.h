@@ -9,7 +9,7 @@
 // project file, TInsertController for screens, programs and regions,
 // TDeviceController for the preview, the cards, the canvas tool bar and the
 // language and help menus, TOutputController for sending to cards and the
-// USB export); each owns its actions, which the shell places in the menus
+// USB export, TColonyController for the GPRS colony); each owns its actions, which the shell places in the menus
 // and the tool bars.
 //
 // Layout: the left panel (project tree or picture library tree, switched by
@@ -37,6 +37,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrameMonitor;
+class TColonyController;
 class TDeviceController;
 class TRegionOptionPanel;
 class TInsertController;
@@ -90,6 +91,7 @@ public:
     QLabel* ImageAdvertisement() const { return FImageAdvertisement; }
     const QString& AdvertisementTarget() const { return FAdvertisementTarget; }
     TOutputController& Output() const { return *FOutput; }
+    TColonyController& Colony() const { return *FColony; }
 
     // Shows the text of a status code in the status bar: red for error
     // codes, blue for the others, empty for 0; unknown codes change nothing.
@@ -182,6 +184,7 @@ private:
     std::unique_ptr<TInsertController> FInsert;
     std::unique_ptr<TDeviceController> FDevice;
     std::unique_ptr<TOutputController> FOutput;
+    std::unique_ptr<TColonyController> FColony;
 
     QLabel* FStatusPanel = nullptr;
     QSplitter* FSplitterLeft = nullptr;

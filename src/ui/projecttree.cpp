@@ -5,6 +5,7 @@
 #include "common/ledexception.h"
 #include "common/messageboxes.h"
 #include "common/textformat.h"
+#include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -526,6 +527,8 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
             }
             if (TLedFactory* Screen = ScreenOfNode(ANode)) {
                 Screen->MonitorInfo()->SetName(ANewText);
+                // A screen that is a colony terminal keeps its terminal.
+                GColonyConfigFiles()->RenameColonyCard(OldName, ANewText);
                 Stored = true;
             }
             break;

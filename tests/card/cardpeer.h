@@ -32,7 +32,9 @@ inline std::vector<TPeerAnswer> AcknowledgeAll(const CardFrames::TRequest& Reque
 class UdpCardPeer
 {
 public:
-    explicit UdpCardPeer(TPeerHandler Handler = AcknowledgeAll) : FHandler(std::move(Handler))
+    // Address: the loopback address the card listens on.
+    explicit UdpCardPeer(TPeerHandler Handler = AcknowledgeAll, QHostAddress Address = QHostAddress(QHostAddress::LocalHost))
+        : FHandler(std::move(Handler)), FAddress(std::move(Address))
     {
         std::promise<quint16> Bound;
         std::future<quint16> Port = Bound.get_future();
@@ -63,8 +65,8 @@ private:
     {
         QUdpSocket Socket;
         QUdpSocket Foreign;
-        Socket.bind(QHostAddress::LocalHost, 0);
-        Foreign.bind(QHostAddress::LocalHost, 0);
+        Socket.bind(FAddress, 0);
+        Foreign.bind(FAddress, 0);
         Bound.set_value(Socket.localPort());
         while (!FStop) {
             if (!Socket.waitForReadyRead(20))
@@ -89,6 +91,7 @@ private:
     }
 
     TPeerHandler FHandler;
+    QHostAddress FAddress;
     quint16 FPort = 0;
     std::atomic<bool> FStop{false};
     std::thread FThread;

@@ -4,6 +4,8 @@
 
 #include "common/signcolorconstants.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,6 +242,31 @@ TEST(TableEditModel, ImportReplacesTheTableInOneStep)
     EXPECT_EQ(Model.Table().GetCell(1, 0).Text, QStringLiteral("c"));
     Model.UndoStack().undo();
     EXPECT_EQ(Model.Table(), Table);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableEditModel, RowHeightsFitTheirTextAndClearKeepsTheSizes)
+{
+    TGridTable Table(2, 2);
+    Table.Cell(0, 0).Text = QStringLiteral("one\ntwo\nthree");
+    Table.Cell(0, 1).Font.Bold = true;
+    ASSERT_TRUE(Table.Merge({0, 1, 2, 1})); // spans two rows: not counted for either
+    TTableEditModel Model;
+    Model.SetTable(Table);
+
+    Model.FitRowHeights();
+    const int Line = QFontMetrics(TGridCell().Font.ToQFont()).height();
+    EXPECT_GE(Model.Table().GetRowHeight(0), 3 * Line);
+    EXPECT_EQ(Model.Table().GetRowHeight(1), Line + 2 * Model.Table().GetGridLineWidth());
+
+    const int Fitted = Model.Table().GetRowHeight(0);
+    Model.Clear();
+    EXPECT_EQ(Model.Table().GetCell(0, 0), TGridCell());
+    EXPECT_EQ(Model.Table().GetSpan(1, 1), (TGridSpan{1, 1, 1, 1}));
+    EXPECT_EQ(Model.Table().GetRowHeight(0), Fitted);
 }
 
 } // namespace

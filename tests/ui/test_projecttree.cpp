@@ -4,6 +4,7 @@
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "common/systemconfighandler.h"
+#include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
@@ -22,6 +23,8 @@
 #include "ui/projecttree.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -427,3 +430,25 @@ TEST_F(ProjectTreeTest, NamesChangedInTheModelShowOnTheirNodes)
     FTree->SetNotifier(nullptr);
     FScreens.SetNotifier(nullptr);
 }
+
+namespace {
+
+TEST_F(ProjectTreeTest, RenamingAScreenRenamesItsColonyTerminal)
+{
+    const QString GroupFile = GColonyConfigFiles()->GroupsFileName();
+    ASSERT_FALSE(QFile::exists(GroupFile)) << "a group file of another run is in the way";
+    QDir().mkpath(QFileInfo(GroupFile).path());
+    {
+        QFile File(GroupFile);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(QStringLiteral("<GprsGroups><ColonyCardInfos><C><Id>m1</Id><Name>屏幕1</Name></C>"
+                                  "</ColonyCardInfos></GprsGroups>").toUtf8());
+    }
+    EXPECT_TRUE(FTree->RenameNode(Node(QStringLiteral("屏幕1")), QStringLiteral("站台")));
+    EXPECT_EQ(GColonyConfigFiles()->ColonyCardNames(), QStringList{QStringLiteral("站台")});
+    EXPECT_TRUE(GColonyConfigFiles()->IsColonyCardName(QStringLiteral("站台")));
+    QFile::remove(GroupFile);
+    GColonyConfigFiles()->LoadColonyCardNames();
+}
+
+} // namespace

@@ -25,6 +25,7 @@
 #include "ui/cardmodelsetup.h"
 #include "ui/controls/flashbordercombobox.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/devicecontroller.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/insertcontroller.h"
 #include "ui/mainform.h"
@@ -82,6 +83,8 @@ public:
         TCardModelInfo Small = TCardModelSetup::Model("M4S", 3, 8);
         Small.CanAddFlashText = true;
         Small.MaxFlashTextRegionCount = 1;
+        Full.CanAddDynamicBackground = true;
+        Small.CanAddDynamicBackground = false;
         TCardModelSetup::Write({Small, Full});
     }
 
@@ -235,6 +238,10 @@ TEST_F(RegionOptionPanelTest, PositionAndSizeEditsShowWhatTheModelKept)
         {Panel().RegionXEdit(), 9999, [this] { return FText->BaseInfo()->X(); }, 512 - Width},
         {Panel().RegionYEdit(), 9999, [this] { return FText->BaseInfo()->Y(); }, 64 - Height},
         {Panel().RegionXEdit(), 4, [this] { return FText->BaseInfo()->X(); }, 4},
+        // Numbers whose first digit alone is below the region's smallest
+        // size are typed whole, not raised digit by digit.
+        {Panel().RegionWidthEdit(), 64, [this] { return FText->BaseInfo()->Width(); }, 64},
+        {Panel().RegionHeightEdit(), 16, [this] { return FText->BaseInfo()->Height(); }, 16},
     };
     for (const TCase& Case : Cases) {
         Enter(Case.Edit, Case.Typed);
@@ -384,3 +391,33 @@ TEST_F(RegionOptionPanelTest, FlashTextFrameWritesOnlyRealChanges)
 }
 
 } // namespace
+
+// A program's dynamic background can be set only where its card plays one.
+TEST_F(RegionOptionPanelTest, DynamicBackgroundFrameFollowsTheCardModel)
+{
+    for (const auto& [Model, Allowed] : {std::pair{"M4", true}, std::pair{"M4S", false}}) {
+        CreateForm(Model);
+        FForm->ProjectTree()->SelectNode(ProgramNode());
+        ASSERT_TRUE(Panel().DynamicBackgroundFrame()->isVisibleTo(&Panel())) << Model;
+        EXPECT_EQ(Panel().DynamicBackgroundFrame()->isEnabledTo(&Panel()), Allowed) << Model;
+        FForm.reset();
+        dm().OpenDatabase(QString());
+    }
+}
+
+// After a language switch the option lists are as wide as their new texts,
+// so a squeezed panel does not cut them off.
+TEST_F(RegionOptionPanelTest, ListsMeasureTheirTextsAfterALanguageSwitch)
+{
+    CreateForm();
+    Select(0);
+    QComboBox* Modes = Panel().DisplayModeList();
+    for (const int Language : {1, 2}) {
+        FForm->Device().SelectLanguage(Language);
+        QComboBox Fresh;
+        Fresh.setSizeAdjustPolicy(Modes->sizeAdjustPolicy());
+        for (int I = 0; I < Modes->count(); ++I)
+            Fresh.addItem(Modes->itemText(I));
+        EXPECT_EQ(Modes->minimumSizeHint().width(), Fresh.minimumSizeHint().width()) << Language;
+    }
+}

@@ -12,7 +12,7 @@
 // the screen, on the calling thread.
 #pragma once
 
-#include "card/protocol/colonyclientinfo.h"
+#include "model/colony/colonyclientinfo.h"
 #include "card/protocol/protocolresult.h"
 #include "model/screen/communicationparameter.h"
 

@@ -44,6 +44,12 @@ TDlgProtocolQueryModel::TDlgProtocolQueryModel(QWidget* AOwner)
     connect(FCopyId, &QPushButton::clicked, this, &TDlgProtocolQueryModel::btnCopyIDClick);
 }
 
+TDlgProtocolQueryModel::~TDlgProtocolQueryModel()
+{
+    // The worker writes into the copy: it stops before the copy goes.
+    CancelWorker();
+}
+
 void TDlgProtocolQueryModel::SetMonitorInfo(TMonitorInfo* AScreen)
 {
     FScreen = AScreen;
@@ -56,7 +62,9 @@ void TDlgProtocolQueryModel::showEvent(QShowEvent* Event)
         return;
     FOk->setEnabled(false);
     PostStatus(1);
-    StartWorker(6, FScreen);
+    FQuery = std::make_unique<TMonitorInfo>();
+    FQuery->Assign(*FScreen);
+    StartWorker(6, FQuery.get());
 }
 
 void TDlgProtocolQueryModel::WorkerDone(quint8 Command, const TProtocolResult& Result)
@@ -66,6 +74,7 @@ void TDlgProtocolQueryModel::WorkerDone(quint8 Command, const TProtocolResult& R
     } else {
         PostStatus(4);
         if (Command == 6) {
+            FScreen->SetControlCardInfo(*FQuery->ControlCardInfo());
             const TControlCardInfo* Card = FScreen->ControlCardInfo();
             FModel->setText(Card->Model());
             FVersion->setText(Card->Version());

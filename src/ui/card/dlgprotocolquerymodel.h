@@ -4,7 +4,10 @@
 // copied to the clipboard.
 #pragma once
 
+#include "model/screen/monitorinfo.h"
 #include "ui/card/carddialog.h"
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -15,6 +18,7 @@ class TDlgProtocolQueryModel : public TCardDialog
 
 public:
     explicit TDlgProtocolQueryModel(QWidget* AOwner = nullptr);
+    ~TDlgProtocolQueryModel() override;
 
     // Binds the screen itself (not owned; it must outlive the dialog).
     void SetMonitorInfo(TMonitorInfo* AScreen);
@@ -34,6 +38,9 @@ protected:
 
 private:
     TMonitorInfo* FScreen = nullptr;
+    // The worker asks through a copy of the screen, which takes the reply on
+    // the worker's thread; the screen takes it from there on this thread.
+    std::unique_ptr<TMonitorInfo> FQuery;
     QLabel* FModel = nullptr;
     QLabel* FVersion = nullptr;
     QLabel* FGuid = nullptr;

@@ -61,6 +61,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // The search runs its attempts on workers of its own (Reported), never
+    // on the base's single worker, so no report arrives here.
     void WorkerDone(quint8, const TProtocolResult&) override {}
 
 private:

@@ -6,7 +6,7 @@
 // the server is being asked. The password is never logged.
 #pragma once
 
-#include "card/protocol/colonyclientinfo.h"
+#include "model/colony/colonyclientinfo.h"
 #include "ui/card/carddialog.h"
 
 class QLineEdit;

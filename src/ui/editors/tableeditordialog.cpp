@@ -99,7 +99,7 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
     setObjectName(Section);
     setWindowTitle(GLanguageHandler()->GetFormCaption(Section, QStringLiteral("Excel表格编辑器")));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
-    resize(820, 560);
+    resize(1060, 600); // both tool bars in full
 
     auto* Layout = new QVBoxLayout(this);
     BuildToolBars();

@@ -10,6 +10,7 @@
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regioninfo.h"
+#include "model/screen/cardmodelinfo.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -197,6 +199,17 @@ void TRegionOptionPanel::CreateBaseGroup()
     Tagged(FWidth, 4);
     Tagged(FHeight, 5);
     Tagged(FBkColor, 20);
+    // A box left shows what the model kept of the number typed into it.
+    for (TSignSpinEdit* Edit : {FX, FY, FWidth, FHeight})
+        connect(Edit, &TSignSpinEdit::Exited, this, [this] {
+            if (FRegion)
+                RegionBoundsChanged(FRegion);
+        });
+}
+
+bool TRegionOptionPanel::IsBeingTyped(const TSignSpinEdit* AEdit, int AKept) const
+{
+    return AEdit == FTypedEdit && AEdit->Value() < AKept;
 }
 
 void TRegionOptionPanel::CreateDisplayGroup()
@@ -455,6 +468,8 @@ void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* AR
     FGroupDisplay->hide();
     FGroupBorder->show();
     const TMonitorInfo* Info = AProgram->Screen();
+    // Only a card model that plays dynamic backgrounds lets them be set.
+    FDynamicBackground->setEnabled(Info && Info->GetCardModelInfo().CanAddDynamicBackground);
     ShowFlashBorder(AProgram->FlashBorder(), Info ? Info->ColorMode() : 0, Info ? Info->ColorGrayed() : 0);
     LayoutOptionGroups();
 }
@@ -686,6 +701,8 @@ void TRegionOptionPanel::RegionBoundsChanged(TRegionInfo* ARegion)
     const std::pair<TSignSpinEdit*, int> Values[] = {
         {FX, Base->X()}, {FY, Base->Y()}, {FWidth, Base->Width()}, {FHeight, Base->Height()}};
     for (const auto& [Edit, Value] : Values) {
+        if (IsBeingTyped(Edit, Value))
+            continue;
         if (Edit->Value() != Value || !Edit->Edit()->text().isEmpty())
             Edit->SetValue(Value);
     }
@@ -737,8 +754,13 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
         TRegionDisplayInfo* Display = FRegion ? FRegion->DisplayInfo() : nullptr;
         // An edit whose number differs from what the model kept shows the
         // model's value (an emptied box being typed into is left alone).
+        // A number typed into a position or size box goes to the model digit
+        // by digit; what the model raises it to (a region's smallest size) is
+        // shown when the box is left, so that the next digit is not typed
+        // behind the raised number.
+        const QScopedValueRollback<TSignSpinEdit*> Typed(FTypedEdit, Tag >= 2 && Tag <= 5 ? static_cast<TSignSpinEdit*>(ASender) : nullptr);
         const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
-            if (AEdit->Value() == AValue)
+            if (AEdit->Value() == AValue || IsBeingTyped(AEdit, AValue))
                 return;
             const TQuiet Quiet(*this);
             AEdit->SetValue(AValue);

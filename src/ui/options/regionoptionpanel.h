@@ -147,6 +147,10 @@ Q_SIGNALS:
     void Changed();
 
 private:
+    // Whether AEdit is the box being typed into and the model raised its
+    // number to AKept (shown only when the box is left).
+    bool IsBeingTyped(const TSignSpinEdit* AEdit, int AKept) const;
+
     // Switches OptionEventsLive off for its lifetime, restoring it after.
     class TQuiet
     {
@@ -182,6 +186,8 @@ private:
     TProgramInfo* FProgram = nullptr;
     TRegionInfo* FRegion = nullptr;
     bool FOptionEventsLive = true;
+    // The position or size box whose number is being applied to the model.
+    TSignSpinEdit* FTypedEdit = nullptr;
     bool FFullModeList = true;
 
     QHBoxLayout* FGroupsLayout = nullptr;

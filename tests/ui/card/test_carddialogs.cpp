@@ -8,6 +8,7 @@
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/card/dlgnetworksetting.h"
 #include "ui/card/dlgprotocolonoff.h"
 #include "ui/card/dlgprotocolquerymodel.h"
 #include "ui/card/dlgprotocolsetdatetime.h"
@@ -23,6 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -267,4 +272,69 @@ TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
     // The dropped report reaches no freed dialog.
     QCoreApplication::processEvents();
     EXPECT_LT(Clock.elapsed(), 10000);
+}
+
+// Link settings ----------------------------------------------------------------------------
+
+TEST_F(CardDialogsTest, LinkSettingsRefuseABadGprsIdAndSetTheDirectNetworkDefaults)
+{
+    TMonitorInfo Screen;
+    TDlgNetworkSetting Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+
+    Dialog.optDirectNet()->click();
+    const TCommunicationParameter* Link = Dialog.WorkingCopy()->CommunicationParameter();
+    EXPECT_EQ(Link->ProtocolType(), TProtocolType::DirectUdp);
+    EXPECT_EQ(Link->DirectUdpParameterInfo()->Ip(), QStringLiteral("255.255.255.255"));
+    EXPECT_EQ(Link->DirectUdpParameterInfo()->Port(), 8888);
+    EXPECT_EQ(Link->FrameLength(), 512);
+
+    Dialog.optGprs()->click();
+    const struct
+    {
+        const char* Id;
+        bool Refused;
+    } Cases[] = {{"0123456789ABCDEF", true}, {"12-34", true}, {"终端1", true}, {"", false}, {"0123456789abcde", false}};
+    for (const auto& Case : Cases) {
+        FBoxes->ClearRequests();
+        Dialog.edtId()->setText(QString::fromUtf8(Case.Id));
+        Dialog.btnTestClick();
+        EXPECT_EQ(FBoxes->Requests().size(), Case.Refused ? 1 : 0) << Case.Id;
+        EXPECT_EQ(Dialog.WorkerRunning(), !Case.Refused) << Case.Id;
+        Dialog.CancelWorker();
+    }
+    // Nothing reached the screen.
+    EXPECT_EQ(Screen.CommunicationParameter()->ProtocolType(), TProtocolType::SerialPort);
+}
+
+TEST_F(CardDialogsTest, ALinkTestShowsTheCardAndSavingWritesTheLink)
+{
+    UdpCardPeer Card(CardInfoOrAcknowledge);
+    TMonitorInfo Screen;
+    TDlgNetworkSetting Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    Dialog.optNet()->click();
+    Dialog.btnChooseTypeNextStepClick();
+    Dialog.edtNetIp()->setText(QStringLiteral("127.0.0.1"));
+    Dialog.edtNetPort()->setValue(Card.Port());
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.btnTestClick(); }));
+    EXPECT_EQ(Dialog.NotebookNetworks()->currentIndex(), TDlgNetworkSetting::TestResultPage);
+    EXPECT_EQ(Dialog.LabelTestResult_Card()->text(), QStringLiteral("M8"));
+    EXPECT_TRUE(Dialog.btnSave()->isVisible());
+    Dialog.btnSaveClick();
+    EXPECT_EQ(Screen.CommunicationParameter()->ProtocolType(), TProtocolType::Udp);
+    EXPECT_EQ(Screen.CommunicationParameter()->NetWorkParameterInfo()->Port(), Card.Port());
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
+
+    // A silent card: the failure names the reason.
+    UdpCardPeer Mute(Silent);
+    TDlgNetworkSetting Failing;
+    Failing.SetMonitorInfo(&Screen);
+    Failing.show();
+    Failing.edtNetPort()->setValue(Mute.Port());
+    ASSERT_TRUE(RunUntilReported(Failing, [&] { Failing.btnTestClick(); }));
+    EXPECT_TRUE(Failing.LabelTestResult()->text().endsWith(TDlgNetworkSetting::ResultText(ResultCodeType::UnauthorizedAccessReplyPacket)));
+    EXPECT_FALSE(Failing.btnSave()->isVisible());
 }

@@ -1,0 +1,378 @@
+#include "model/colony/colonyconfigfiles.h"
+
+#include "common/loghandler.h"
+#include "common/safefilewriter.h"
+#include "common/secretstore.h"
+#include "common/systemconfighandler.h"
+#include "common/xmlhandler.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
+#include "model/colony/gprscolonysettingsinfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint64 KMaxXmlFileSize = 16 * 1024 * 1024;
+constexpr qint64 KMaxFilterFileSize = 64 * 1024 * 1024;
+constexpr int KFilterHeaderSize = 5;
+
+// Keys of the secret store.
+const QString KSettingsPasswordKey = QStringLiteral("colony/server-password");
+const QString KClientPasswordKey = QStringLiteral("colony/client-password");
+const QString KPasswordElement = QStringLiteral("Password");
+
+QList<QDomElement> ChildElements(const QDomElement& Parent)
+{
+    QList<QDomElement> Result;
+    for (QDomElement Child = Parent.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement())
+        Result.append(Child);
+    return Result;
+}
+
+// A port read from a file: 0 when missing or outside 0..65535.
+qint32 ReadPort(const QDomElement& Node)
+{
+    const int Port = TXmlHandler::GetChildInt(Node, QStringLiteral("Port"));
+    return Port >= 0 && Port <= 65535 ? Port : 0;
+}
+
+// A password an older file kept in clear, else the one in the secret store.
+QString ReadPassword(const QDomElement& Node, const TSecretStore& Secrets, const QString& Key)
+{
+    const QString InFile = TXmlHandler::GetChildText(Node, KPasswordElement);
+    return InFile.isEmpty() ? Secrets.Read(Key) : InFile;
+}
+
+void RemoveChildren(QDomElement& Node, const QString& Name)
+{
+    for (QDomElement Child = Node.firstChildElement(Name); !Child.isNull();) {
+        const QDomElement Next = Child.nextSiblingElement(Name);
+        Node.removeChild(Child);
+        Child = Next;
+    }
+}
+
+QDomElement ChildOrAppend(QDomDocument& Doc, QDomElement& Parent, const QString& Name)
+{
+    QDomElement Child = Parent.firstChildElement(Name);
+    if (Child.isNull())
+        Child = Parent.appendChild(Doc.createElement(Name)).toElement();
+    return Child;
+}
+
+} // namespace
+
+TColonyConfigFiles::TColonyConfigFiles(const QString& ConfigFolder, TSecretStore* Secrets,
+                                       GprsColonySettingsInfo* ColonySettings)
+    : TColonyConfigFiles([ConfigFolder] { return ConfigFolder; }, Secrets, ColonySettings)
+{
+}
+
+TColonyConfigFiles::TColonyConfigFiles(std::function<QString()> ConfigFolder, TSecretStore* Secrets,
+                                       GprsColonySettingsInfo* ColonySettings)
+    : FConfigFolder(std::move(ConfigFolder)), FSecrets(Secrets), FColonySettings(ColonySettings)
+{
+}
+
+QString TColonyConfigFiles::ConfigFolder() const
+{
+    QString Folder = QDir::fromNativeSeparators(FConfigFolder());
+    if (!Folder.endsWith(QLatin1Char('/')))
+        Folder += QLatin1Char('/');
+    return Folder;
+}
+
+QString TColonyConfigFiles::SettingsFileName() const { return ConfigFolder() + QStringLiteral("gcsettings.xml"); }
+QString TColonyConfigFiles::GroupsFileName() const { return ConfigFolder() + QStringLiteral("gprsgroups.xml"); }
+QString TColonyConfigFiles::FiltersFileName() const { return ConfigFolder() + QStringLiteral("GprsFilters.dll"); }
+QString TColonyConfigFiles::ConfigsFileName() const { return ConfigFolder() + QStringLiteral("configs.xml"); }
+
+bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxXmlFileSize)
+        return false;
+    QDomDocument Loaded;
+    if (!Loaded.setContent(File.readAll()) || Loaded.documentElement().isNull())
+        return false;
+    Doc = Loaded;
+    return true;
+}
+
+bool TColonyConfigFiles::LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc)
+{
+    if (QFileInfo::exists(FileName))
+        return LoadDocument(FileName, Doc);
+    Doc = QDomDocument();
+    Doc.appendChild(Doc.createElement(Root));
+    return true;
+}
+
+bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc) const
+{
+    QDomNode First = Doc.firstChild();
+    if (First.isProcessingInstruction() && First.toProcessingInstruction().target() == QLatin1String("xml"))
+        Doc.removeChild(First);
+    Doc.insertBefore(Doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                     QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
+                     Doc.firstChild());
+    if (!QDir().mkpath(ConfigFolder()))
+        return false;
+    try {
+        TSafeFileWriter::WriteFile(FileName, Doc.toByteArray(2));
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(Error.Message());
+        return false;
+    }
+    return true;
+}
+
+void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings) const
+{
+    QDomDocument Doc;
+    if (!LoadDocument(SettingsFileName(), Doc))
+        return;
+    const QDomElement Root = Doc.documentElement();
+    if (Root.firstChildElement().isNull())
+        return;
+    Settings.Ip = TXmlHandler::GetChildText(Root, QStringLiteral("Ip"));
+    Settings.Port = ReadPort(Root);
+    Settings.Account = TXmlHandler::GetChildText(Root, QStringLiteral("Account"));
+    Settings.Password = ReadPassword(Root, *FSecrets, KSettingsPasswordKey);
+    Settings.EnableAuthen = TXmlHandler::GetChildBool(Root, QStringLiteral("EnableAuthen"));
+    Settings.EnableAutoFillScreen = TXmlHandler::GetChildBool(Root, QStringLiteral("EnableAutoFillScreen"));
+
+    // A second load replaces the entries instead of adding to them.
+    Settings.GprsColonyFontInfos.clear();
+    const QDomElement Fonts = Root.firstChildElement(QStringLiteral("GprsColonyFontInfos"));
+    for (const QDomElement& Entry : ChildElements(Fonts)) {
+        const int Height = TXmlHandler::GetChildInt(Entry, QStringLiteral("Height"));
+        const int Size = TXmlHandler::GetChildInt(Entry, QStringLiteral("Size"));
+        if (Height > 0 && Size > 0)
+            Settings.GprsColonyFontInfos.append(GprsColonyFontInfo::Create(Height, Size));
+    }
+}
+
+bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Settings) const
+{
+    QDomDocument Doc;
+    if (!LoadOrCreateDocument(SettingsFileName(), QStringLiteral("GprsColonySettingsInfo"), Doc))
+        return false;
+    QDomElement Root = Doc.documentElement();
+    TXmlHandler::SetChildText(Root, QStringLiteral("Ip"), Settings.Ip);
+    TXmlHandler::SetChildInt(Root, QStringLiteral("Port"), Settings.Port);
+    TXmlHandler::SetChildText(Root, QStringLiteral("Account"), Settings.Account);
+    RemoveChildren(Root, KPasswordElement);
+    TXmlHandler::SetChildBool(Root, QStringLiteral("EnableAuthen"), Settings.EnableAuthen);
+    TXmlHandler::SetChildBool(Root, QStringLiteral("EnableAutoFillScreen"), Settings.EnableAutoFillScreen);
+    if (!FSecrets->Write(KSettingsPasswordKey, Settings.Password))
+        return false;
+    return SaveDocument(SettingsFileName(), Doc);
+}
+
+void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const
+{
+    Groups.ClearCards();
+    Groups.Groups.clear();
+    QDomDocument Doc;
+    if (!LoadDocument(GroupsFileName(), Doc))
+        return;
+    const QDomElement Root = Doc.documentElement();
+
+    for (const QDomElement& Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardInfos")))) {
+        auto Card = std::make_unique<TColonyCardInfo>();
+        Card->Id = TXmlHandler::GetChildText(Node, QStringLiteral("Id"));
+        Card->CardName = TXmlHandler::GetChildText(Node, QStringLiteral("CardName"));
+        Card->Port = ReadPort(Node);
+        Card->IsIp = TXmlHandler::GetChildInt(Node, QStringLiteral("IsIp")) > 0;
+        Card->GroupId = TXmlHandler::GetChildIntDef(Node, QStringLiteral("GroupId"), -1);
+        Card->Name = TXmlHandler::GetChildText(Node, QStringLiteral("Name"));
+        Card->Model = TXmlHandler::GetChildText(Node, QStringLiteral("Model"));
+        Card->Width = TXmlHandler::GetChildInt(Node, QStringLiteral("Width"));
+        Card->Height = TXmlHandler::GetChildInt(Node, QStringLiteral("Height"));
+        Card->ScanSetIndex = TXmlHandler::GetChildInt(Node, QStringLiteral("ScanSetIndex"));
+        Card->CommunicationType = TXmlHandler::GetChildInt(Node, QStringLiteral("CommunicationType"));
+        Card->BrightValue = TXmlHandler::GetChildInt(Node, QStringLiteral("BrightValue"));
+        Card->IsTimingSwitchScreen = TXmlHandler::GetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"));
+        Card->Capacity = TXmlHandler::GetChildInt(Node, QStringLiteral("Capacity"));
+        Card->Selected = TXmlHandler::GetChildBool(Node, QStringLiteral("Selected"));
+        // The stored link values are not read back: a terminal reaches the
+        // colony through the colony's own server and account.
+        if (!Node.firstChildElement(QStringLiteral("GprsParameter")).isNull()) {
+            TGprsParameterInfo& Link = *Card->GprsParameter;
+            Link.SetModemId(Card->Id);
+            Link.SetIp(FColonySettings->Ip);
+            Link.SetPort(FColonySettings->Port);
+            Link.SetAccount(FColonySettings->Account);
+            Link.SetPassword(FColonySettings->Password);
+            Link.SetEnableAuth(FColonySettings->EnableAuthen);
+        }
+        Groups.AddCard(std::move(Card));
+    }
+
+    for (const QDomElement& Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardGroupInfos"))))
+        Groups.Groups.append({TXmlHandler::GetChildInt(Node, QStringLiteral("Id")),
+                              TXmlHandler::GetChildText(Node, QStringLiteral("Name"))});
+}
+
+bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups)
+{
+    QDomDocument Doc;
+    if (!LoadOrCreateDocument(GroupsFileName(), QStringLiteral("GprsGroups"), Doc))
+        return false;
+    QDomElement Root = Doc.documentElement();
+
+    QDomElement Cards = ChildOrAppend(Doc, Root, QStringLiteral("ColonyCardInfos"));
+    while (!Cards.firstChild().isNull())
+        Cards.removeChild(Cards.firstChild());
+    for (const TColonyCardInfo* Card : Groups.CardList()) {
+        QDomElement Node = Cards.appendChild(Doc.createElement(QStringLiteral("ColonyCardInfo"))).toElement();
+        TXmlHandler::SetChildText(Node, QStringLiteral("Id"), Card->Id);
+        TXmlHandler::SetChildText(Node, QStringLiteral("CardName"), Card->CardName);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("Port"), Card->Port);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("IsIp"), Card->IsIp ? 1 : 0);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("GroupId"), Card->GroupId);
+        TXmlHandler::SetChildText(Node, QStringLiteral("Name"), Card->Name);
+        TXmlHandler::SetChildText(Node, QStringLiteral("Model"), Card->Model);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("Width"), Card->Width);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("Height"), Card->Height);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("ScanSetIndex"), Card->ScanSetIndex);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("CommunicationType"), Card->CommunicationType);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("BrightValue"), Card->BrightValue);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"), Card->IsTimingSwitchScreen);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("Capacity"), Card->Capacity);
+        TXmlHandler::SetChildBool(Node, QStringLiteral("Selected"), Card->Selected);
+        // The link without its password: the reader takes the colony's own.
+        QDomElement Link = Node.appendChild(Doc.createElement(QStringLiteral("GprsParameter"))).toElement();
+        const TGprsParameterInfo& Gprs = *Card->GprsParameter;
+        TXmlHandler::SetChildText(Link, QStringLiteral("ModemId"), Gprs.ModemId());
+        TXmlHandler::SetChildText(Link, QStringLiteral("Ip"), Gprs.Ip());
+        TXmlHandler::SetChildInt(Link, QStringLiteral("Port"), Gprs.Port());
+        TXmlHandler::SetChildText(Link, QStringLiteral("Account"), Gprs.Account());
+        TXmlHandler::SetChildBool(Link, QStringLiteral("EnableAuth"), Gprs.EnableAuth());
+    }
+
+    QDomElement GroupNodes = ChildOrAppend(Doc, Root, QStringLiteral("ColonyCardGroupInfos"));
+    while (!GroupNodes.firstChild().isNull())
+        GroupNodes.removeChild(GroupNodes.firstChild());
+    for (const TColonyCardGroupInfo& Group : Groups.Groups) {
+        QDomElement Node = GroupNodes.appendChild(Doc.createElement(QStringLiteral("ColonyCardGroupInfo"))).toElement();
+        TXmlHandler::SetChildInt(Node, QStringLiteral("Id"), Group.Id);
+        TXmlHandler::SetChildText(Node, QStringLiteral("Name"), Group.Name);
+    }
+
+    const bool Saved = SaveDocument(GroupsFileName(), Doc);
+    LoadColonyCardNames();
+    return Saved;
+}
+
+void TColonyConfigFiles::LoadColonyCardNames()
+{
+    QStringList Names;
+    QDomDocument Doc;
+    if (LoadDocument(GroupsFileName(), Doc)) {
+        const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
+        for (const QDomElement& Node : ChildElements(Cards))
+            Names.append(TXmlHandler::GetChildText(Node, QStringLiteral("Name")));
+    }
+    QMutexLocker Locker(&FNamesLock);
+    FColonyCardNames = Names;
+}
+
+QStringList TColonyConfigFiles::ColonyCardNames() const
+{
+    QMutexLocker Locker(&FNamesLock);
+    return FColonyCardNames;
+}
+
+bool TColonyConfigFiles::IsColonyCardName(const QString& Name) const
+{
+    QMutexLocker Locker(&FNamesLock);
+    return FColonyCardNames.contains(Name, Qt::CaseInsensitive);
+}
+
+bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString& NewName)
+{
+    QDomDocument Doc;
+    if (!LoadOrCreateDocument(GroupsFileName(), QStringLiteral("GprsGroups"), Doc))
+        return false;
+    const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
+    for (QDomElement Node : ChildElements(Cards)) {
+        if (TXmlHandler::GetChildText(Node, QStringLiteral("Name")) != OldName)
+            continue;
+        TXmlHandler::SetChildText(Node, QStringLiteral("Name"), NewName);
+        const bool Saved = SaveDocument(GroupsFileName(), Doc);
+        if (Saved)
+            LoadColonyCardNames();
+        return Saved;
+    }
+    return false;
+}
+
+void TColonyConfigFiles::LoadGprsIdFilters()
+{
+    FIdFilterManager.Filters.clear();
+    QFile File(FiltersFileName());
+    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxFilterFileSize)
+        return;
+    const QByteArray Data = File.readAll();
+    if (Data.size() < KFilterHeaderSize)
+        return;
+    quint8 Check = 0;
+    for (qsizetype I = 1; I < Data.size(); ++I)
+        Check ^= quint8(Data.at(I));
+    if (Check != quint8(Data.at(0)))
+        return;
+    const qint32 Count = qint32(quint32(quint8(Data.at(1))) | quint32(quint8(Data.at(2))) << 8 |
+                                quint32(quint8(Data.at(3))) << 16 | quint32(quint8(Data.at(4))) << 24);
+    // A count that needs more bytes than the file holds marks a damaged
+    // file: none of it is taken.
+    if (Count < 0 || qint64(Count) * GprsIdFilter::Size > Data.size() - KFilterHeaderSize)
+        return;
+    FIdFilterManager.Filters.reserve(Count);
+    for (qint32 I = 0; I < Count; ++I) {
+        GprsIdFilter Filter;
+        const char* Record = Data.constData() + KFilterHeaderSize + qsizetype(I) * GprsIdFilter::Size;
+        std::copy(Record, Record + GprsIdFilter::Size, Filter.Bytes.begin());
+        FIdFilterManager.Filters.append(Filter);
+    }
+}
+
+void TColonyConfigFiles::LoadColonyClientInfo()
+{
+    QDomDocument Doc;
+    if (!LoadDocument(ConfigsFileName(), Doc))
+        return;
+    const QDomElement Node = Doc.documentElement().firstChildElement(QStringLiteral("ColonyClientInfo"));
+    if (Node.isNull())
+        return;
+    FColonyClient.Ip = TXmlHandler::GetChildText(Node, QStringLiteral("Ip"));
+    FColonyClient.Port = ReadPort(Node);
+    FColonyClient.Password = ReadPassword(Node, *FSecrets, KClientPasswordKey);
+}
+
+bool TColonyConfigFiles::SaveColonyClientInfo()
+{
+    QDomDocument Doc;
+    if (!LoadDocument(ConfigsFileName(), Doc))
+        return false;
+    QDomElement Root = Doc.documentElement();
+    QDomElement Node = ChildOrAppend(Doc, Root, QStringLiteral("ColonyClientInfo"));
+    TXmlHandler::SetChildText(Node, QStringLiteral("Ip"), FColonyClient.Ip);
+    TXmlHandler::SetChildInt(Node, QStringLiteral("Port"), FColonyClient.Port);
+    RemoveChildren(Node, KPasswordElement);
+    if (!SaveDocument(ConfigsFileName(), Doc))
+        return false;
+    return FSecrets->Write(KClientPasswordKey, FColonyClient.Password);
+}
+
+TColonyConfigFiles* GColonyConfigFiles()
+{
+    // The folder follows the configuration handler, which may be pointed
+    // elsewhere after start.
+    static TColonyConfigFiles Files([] { return GSystemConfigHandler()->GetConfigFolder(); }, GSecretStore(),
+                                    GetGprsColonySettings());
+    return &Files;
+}

@@ -1,0 +1,107 @@
+// The GPRS colony's files in the configuration folder: "gcsettings.xml" (the
+// colony settings), "gprsgroups.xml" (terminals and groups), "GprsFilters.dll"
+// (the id filter records, a data file despite its name) and the element
+// "ColonyClientInfo" of "configs.xml" (the client's login to the colony
+// server). No password is written into these files: passwords go to the
+// secret store, and a password found in an older file is taken over and
+// dropped from the file at its next save.
+//
+// Readers and writers run on the user-interface thread. IsColonyCardName
+// may be called from any thread.
+#pragma once
+
+#include "model/colony/colonyclientinfo.h"
+#include "model/colony/gprsidfiltermanager.h"
+
+#include <QDomDocument>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class GprsColonySettingsInfo;
+class TGprsColonyCardGroupsInfo;
+class TSecretStore;
+
+class TColonyConfigFiles
+{
+public:
+    // Files live in ConfigFolder; passwords go to Secrets (not owned). Terminals
+    // read from the group file take their GPRS link from ColonySettings (not
+    // owned).
+    TColonyConfigFiles(const QString& ConfigFolder, TSecretStore* Secrets, GprsColonySettingsInfo* ColonySettings);
+    // The same with a folder looked up at each file operation.
+    TColonyConfigFiles(std::function<QString()> ConfigFolder, TSecretStore* Secrets,
+                       GprsColonySettingsInfo* ColonySettings);
+
+    // Fills Settings from "gcsettings.xml": the six scalar values (a port
+    // outside 0..65535 reads as 0) and, in place of the old entries, each font
+    // entry whose Height and Size are both above 0. A missing or unreadable
+    // file leaves Settings as it was.
+    void LoadGprsColonySettings(GprsColonySettingsInfo& Settings) const;
+    // Writes the scalar values, creating the file when missing and keeping
+    // its other elements (the font list among them). False when the file
+    // exists but cannot be read, or cannot be written.
+    bool SaveGprsColonySettings(const GprsColonySettingsInfo& Settings) const;
+
+    // Empties Groups' terminals and groups and fills them from "gprsgroups.xml".
+    void LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const;
+    // Rewrites both lists of "gprsgroups.xml" from Groups (other elements
+    // stay), then reloads the terminal names. False when the file exists but
+    // cannot be read, or cannot be written.
+    bool SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups);
+    // The screen names of the group file's terminals, in file order.
+    void LoadColonyCardNames();
+    QStringList ColonyCardNames() const;
+    // True when Name is a terminal's screen name, letter case ignored.
+    bool IsColonyCardName(const QString& Name) const;
+    // Renames the first terminal whose screen name is OldName (exact
+    // comparison) to NewName. The file is rewritten only then; false when no
+    // terminal has that name or the file could not be written.
+    bool RenameColonyCard(const QString& OldName, const QString& NewName);
+
+    // Replaces the filter list by the records of "GprsFilters.dll". The file
+    // is taken only when its check byte matches and its record count fits
+    // its length; otherwise the list stays empty.
+    void LoadGprsIdFilters();
+    const TGprsIdFilterManager& IdFilterManager() const { return FIdFilterManager; }
+
+    // Fills the client login from "configs.xml" (element ColonyClientInfo).
+    void LoadColonyClientInfo();
+    // Writes the client login into "configs.xml"; nothing is written, and
+    // false returned, when that file does not exist or cannot be written.
+    bool SaveColonyClientInfo();
+    ColonyClientInfo& ColonyClient() { return FColonyClient; }
+
+    QString SettingsFileName() const;
+    QString GroupsFileName() const;
+    QString FiltersFileName() const;
+    QString ConfigsFileName() const;
+
+private:
+    // Loads FileName into Doc; false when it is missing or not XML.
+    static bool LoadDocument(const QString& FileName, QDomDocument& Doc);
+    // Loads FileName, or starts a document with Root when the file is missing;
+    // false when an existing file cannot be read.
+    static bool LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc);
+    // Writes Doc as FileName, whole (UTF-8, indented); false on failure.
+    bool SaveDocument(const QString& FileName, QDomDocument& Doc) const;
+
+    // The configuration folder, ending in "/".
+    QString ConfigFolder() const;
+
+    std::function<QString()> FConfigFolder;
+    TSecretStore* FSecrets;
+    GprsColonySettingsInfo* FColonySettings;
+    TGprsIdFilterManager FIdFilterManager;
+    ColonyClientInfo FColonyClient;
+
+    // Read by the export and send workers while the user-interface thread
+    // rebuilds it.
+    mutable QMutex FNamesLock;
+    QStringList FColonyCardNames;
+};
+
+// The program's files in the configuration folder, with the program's secret
+// store and colony settings; created on first use, never null.
+TColonyConfigFiles* GColonyConfigFiles();

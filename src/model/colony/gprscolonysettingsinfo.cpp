@@ -1,0 +1,7 @@
+#include "model/colony/gprscolonysettingsinfo.h"
+
+GprsColonySettingsInfo* GetGprsColonySettings()
+{
+    static GprsColonySettingsInfo Settings;
+    return &Settings;
+}

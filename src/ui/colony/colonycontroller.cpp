@@ -1,0 +1,72 @@
+#include "ui/colony/colonycontroller.h"
+
+#include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
+#include "model/colony/gprscolonysettingsinfo.h"
+#include "model/screen/ledfactory.h"
+#include "ui/colony/dlgcolonysend.h"
+#include "ui/colony/dlgcolonyverify.h"
+#include "ui/colony/dlggprscolony.h"
+#include "ui/colony/dlggprscolonysetting.h"
+#include "ui/mainform.h"
+#include "ui/projectcontroller.h"
+#include "ui/projecttree.h"
+
+#include <QAction>
+
+TColonyController::TColonyController(TMainForm& AForm) : FForm(AForm)
+{
+    QAction* Setting = AForm.AddAction(QStringLiteral("ActionGprsColonySetting"), QStringLiteral("GPRS集群配置"),
+                                       QStringLiteral("Ctrl+F4"));
+    QAction* Send = AForm.AddAction(QStringLiteral("ActionGprsColonySend"), QStringLiteral("GPRS集群发送"),
+                                    QStringLiteral("Ctrl+F5"));
+    QAction* ColonySend = AForm.AddAction(QStringLiteral("ActionColonySend"), QStringLiteral("集群发送"));
+    connect(Setting, &QAction::triggered, this, &TColonyController::ActionGprsColonySettingExecute);
+    connect(Send, &QAction::triggered, this, &TColonyController::ActionGprsColonySendExecute);
+    connect(ColonySend, &QAction::triggered, this, &TColonyController::ActionColonySendExecute);
+    FMenuActions = {Setting, Send};
+}
+
+TColonyController::~TColonyController() = default;
+
+int TColonyController::Run(QDialog& ADialog)
+{
+    return FDialogRunner ? FDialogRunner(ADialog) : ADialog.exec();
+}
+
+void TColonyController::ActionGprsColonySettingExecute()
+{
+    GprsColonySettingsInfo* Settings = GetGprsColonySettings();
+    TDlgGprsColonySetting Dialog(*Settings, &FForm);
+    if (Run(Dialog) == QDialog::Accepted)
+        GColonyConfigFiles()->SaveGprsColonySettings(*Settings);
+}
+
+void TColonyController::ActionGprsColonySendExecute()
+{
+    TDlgGprsColony::TScreenAccess Access;
+    Access.Names = [this] { return FForm.ProjectTree()->GetScreenNames(); };
+    Access.Find = [this](const QString& AName) { return FForm.ProjectTree()->FindScreenByName(AName); };
+    Access.Clone = [](TLedFactory& AScreen) { return AScreen.Clone(true); };
+    Access.SaveProject = [this] { FForm.Project().ActionSaveProjectExecute(); };
+    Access.SaveGroups = [](const TGprsColonyCardGroupsInfo& AGroups) {
+        GColonyConfigFiles()->SaveColonyCardGroups(AGroups);
+    };
+    auto Cards = std::make_unique<TGprsColonyCardGroupsInfo>();
+    Cards->Load(*GColonyConfigFiles());
+    TDlgGprsColony Dialog(std::move(Access), std::move(Cards), &FForm);
+    Run(Dialog);
+}
+
+void TColonyController::ActionColonySendExecute()
+{
+    TColonyConfigFiles* Files = GColonyConfigFiles();
+    TDlgColonyVerify Login(&FForm);
+    Login.SetClient(Files->ColonyClient());
+    if (Run(Login) != QDialog::Accepted)
+        return;
+    Files->ColonyClient() = Login.Client();
+    Files->SaveColonyClientInfo();
+    TDlgColonySend Send(Login.Client(), &FForm);
+    Run(Send);
+}

@@ -1,0 +1,186 @@
+#include "ui/colony/dlgcolonysend.h"
+
+#include "card/protocol/protocolhelper.h"
+#include "common/common.h"
+#include "common/languagehandler.h"
+#include "model/colony/colonycardinfo.h"
+#include "ui/colony/colonycardlistmodel.h"
+#include "ui/colony/dlggprscolony.h"
+#include "ui/listviewhelper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr quint8 KCardListCommand = 12;
+
+// The number of a card-list item; false when it is not one.
+bool Number(const QString& AValue, qint32& ATarget)
+{
+    bool Ok = false;
+    const int Value = AValue.trimmed().toInt(&Ok);
+    if (Ok)
+        ATarget = Value;
+    return Ok;
+}
+
+} // namespace
+
+TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
+    : TCardDialog(QStringLiteral("TDlgColonySend"), AOwner), FClient(AClient)
+{
+    TranslateCaption(QStringLiteral("集群发送管理"));
+    FSelectAll = NamedText(new QCheckBox, QStringLiteral("chkSelectAll"), QStringLiteral("全选"));
+    FRows = new TColonyCardListModel(TDlgGprsColony::ColumnHeadings(), this);
+    FList = new QTableView;
+    FList->setObjectName(QStringLiteral("ListViewCards"));
+    FList->setModel(FRows);
+    FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FList->verticalHeader()->hide();
+    auto* Note = new QPlainTextEdit;
+    Note->setObjectName(QStringLiteral("MemoNote"));
+    Note->setReadOnly(true);
+    Note->setMaximumWidth(200);
+    Translated([this, Note] {
+        Note->setPlainText(Text(QStringLiteral("MemoNote.Text"),
+                                QStringLiteral("说明：\n1、只有通讯模式为网口或GPRS时，才可以加入群组。\n"
+                                               "2、克隆组发送：发送时，将主屏幕的数据发送到组内所有屏幕上，使用克隆发送时，"
+                                               "要求组内所有屏幕尺寸、参数均一致。发送前需指定主屏幕。\n"
+                                               "3、常规组发送：将各个屏幕的数据发送到对应的屏幕上。")));
+    });
+    FCloneScreens = new QComboBox;
+    FCloneScreens->setObjectName(QStringLiteral("cmbCloneScreens"));
+
+    auto* Client = new QHBoxLayout;
+    Client->addWidget(FList, 1);
+    Client->addWidget(Note);
+    auto* Bottom = new QHBoxLayout;
+    Bottom->addWidget(NamedText(new QLabel, QStringLiteral("LabelCloneScreens"), QStringLiteral("指定主屏幕：")));
+    Bottom->addWidget(FCloneScreens);
+    Bottom->addStretch();
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(FSelectAll);
+    Layout->addLayout(Client, 1);
+    Layout->addLayout(Bottom);
+    resize(800, 400);
+
+    connect(FSelectAll, &QCheckBox::clicked, this, [this](bool AChecked) { FRows->SetAllChecked(AChecked); });
+    connect(FRows, &TColonyCardListModel::CheckChanged, this, [this](int ARow, bool AChecked) {
+        if (TColonyCardInfo* Card = FindCard(FRows->RowId(ARow)))
+            Card->Selected = AChecked;
+    });
+}
+
+TDlgColonySend::~TDlgColonySend()
+{
+    FClosable = true;
+    CancelWorker();
+}
+
+TColonyCardInfo* TDlgColonySend::FindCard(const QString& AId) const
+{
+    return FCardsById.value(AId, nullptr);
+}
+
+std::vector<std::unique_ptr<TColonyCardInfo>> TDlgColonySend::ParseCardList(const QString& AText)
+{
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    QSet<QString> Ids;
+    for (const QString& Record : AText.split(QLatin1Char(';'))) {
+        auto Card = std::make_unique<TColonyCardInfo>();
+        bool HasItems = false;
+        bool Valid = true;
+        for (const QString& Raw : Record.split(QLatin1Char(','))) {
+            const QString Item = Raw.trimmed();
+            if (Item.isEmpty())
+                continue;
+            HasItems = true;
+            const QString Value = Item.mid(1);
+            switch (Item.at(0).unicode()) {
+            case 'A': Valid = Number(Value, Card->IsTimingSwitchScreen); break;
+            case 'B': Valid = Number(Value, Card->BrightValue); break;
+            case 'C': Valid = Number(Value, Card->CommunicationType); break;
+            case 'H': Valid = Number(Value, Card->Height); break;
+            case 'M': Card->Model = Value; break;
+            case 'S': Card->Id = Value.left(14); break;
+            case 'T': Valid = Number(Value, Card->ScanSetIndex); break;
+            case 'U': Valid = Number(Value, Card->Capacity); break;
+            case 'W': Valid = Number(Value, Card->Width); break;
+            default: break;
+            }
+            if (!Valid)
+                break;
+        }
+        if (!HasItems || !Valid || Ids.contains(Card->Id))
+            continue;
+        Ids.insert(Card->Id);
+        Cards.push_back(std::move(Card));
+    }
+    return Cards;
+}
+
+void TDlgColonySend::showEvent(QShowEvent* Event)
+{
+    TCardDialog::showEvent(Event);
+    if (!FLoaded) {
+        FLoaded = true;
+        LoadCards();
+    }
+}
+
+void TDlgColonySend::SetControlsEnabled(bool AEnabled)
+{
+    for (QWidget* Control : std::initializer_list<QWidget*>{FSelectAll, FList, FCloneScreens})
+        Control->setEnabled(AEnabled);
+    FClosable = AEnabled;
+}
+
+void TDlgColonySend::LoadCards()
+{
+    if (WorkerRunning())
+        return;
+    SetControlsEnabled(false);
+    StartWorker(KCardListCommand, nullptr, {FClient});
+}
+
+void TDlgColonySend::WorkerDone(quint8 Command, const TProtocolResult& Result)
+{
+    SetControlsEnabled(true);
+    const QString Caption = windowTitle();
+    if (!Result.Succeeded()) {
+        ShowWarningBox(this, GLanguageHandler()->GetMessage(QStringLiteral("Comm.ConnectColonyServerFail"),
+                                                            QStringLiteral("连接集群服务器失败。")),
+                       Caption);
+        return;
+    }
+    PostStatus(17);
+    if (Command != KCardListCommand)
+        return;
+    const QString Reply = ProtocolHelper::BytesToString(Result.ReplyData).trimmed();
+    if (Reply.isEmpty()) {
+        ShowWarningBox(this, GLanguageHandler()->GetMessage(QStringLiteral("Comm.ColonyServerNoCards"),
+                                                            QStringLiteral("集群服务器上还没有记录控制卡列表。")),
+                       Caption);
+        return;
+    }
+    FRows->Clear();
+    FCloneScreens->clear();
+    FCardsById.clear();
+    FCards = ParseCardList(Reply);
+    for (const std::unique_ptr<TColonyCardInfo>& Card : FCards) {
+        FCardsById.insert(Card->Id, Card.get());
+        Card->Selected = FSelectAll->isChecked();
+        FRows->AppendRow(Card->Id, TDlgGprsColony::RowTexts(*Card), FSelectAll->isChecked());
+        FCloneScreens->addItem(Card->Id);
+    }
+    ListViewHelper::AutoSizeListViewColumn(FList);
+}

@@ -1,0 +1,256 @@
+#include "common/secretstore.h"
+#include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
+#include "model/colony/gprscolonysettingsinfo.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A configuration folder and a secret store of the test's own, each in its
+// own folder, as the program keeps them apart.
+class ColonyFilesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir Config;
+    QTemporaryDir UserFolder;
+    TSecretStore Secrets{UserFolder.path(), false};
+    GprsColonySettingsInfo Settings;
+    TColonyConfigFiles Files{Config.path(), &Secrets, &Settings};
+
+    void Write(const QString& Name, const QByteArray& Data)
+    {
+        QFile File(Config.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Data);
+    }
+    QByteArray Read(const QString& Name)
+    {
+        QFile File(Config.filePath(Name));
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }
+    // Every file under Folder whose bytes hold Text.
+    static QStringList FilesHolding(const QString& Folder, const QByteArray& Text)
+    {
+        QStringList Found;
+        QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (It.hasNext()) {
+            QFile File(It.next());
+            if (File.open(QIODevice::ReadOnly) && File.readAll().contains(Text))
+                Found << File.fileName();
+        }
+        return Found;
+    }
+};
+
+TEST_F(ColonyFilesTest, SettingsFontEntriesNeedBothValuesAndReloadReplacesThem)
+{
+    Write("gcsettings.xml", "<GprsColonySettingsInfo><Ip>10.0.0.9</Ip><Port>7000</Port><EnableAuthen>TRUE</EnableAuthen>"
+                            "<GprsColonyFontInfos><F><Height>16</Height><Size>0</Size></F>"
+                            "<F><Height>16</Height><Size>12</Size></F></GprsColonyFontInfos>"
+                            "</GprsColonySettingsInfo>");
+    Files.LoadGprsColonySettings(Settings);
+    Files.LoadGprsColonySettings(Settings);
+    EXPECT_EQ(Settings.Ip, "10.0.0.9");
+    EXPECT_EQ(Settings.Port, 7000);
+    EXPECT_TRUE(Settings.EnableAuthen);
+    EXPECT_FALSE(Settings.EnableAutoFillScreen);
+    EXPECT_EQ(Settings.GprsColonyFontInfos, (QList<GprsColonyFontInfo>{{16, 12}}));
+
+    // Saving keeps the font list of the file untouched.
+    Settings.Port = 7001;
+    ASSERT_TRUE(Files.SaveGprsColonySettings(Settings));
+    GprsColonySettingsInfo Again;
+    Files.LoadGprsColonySettings(Again);
+    EXPECT_EQ(Again.Port, 7001);
+    EXPECT_EQ(Again.GprsColonyFontInfos, Settings.GprsColonyFontInfos);
+}
+
+TEST_F(ColonyFilesTest, PortOutsideRangeReadsAsZero)
+{
+    Write("gcsettings.xml", "<S><Ip>h</Ip><Port>70000</Port></S>");
+    Files.LoadGprsColonySettings(Settings);
+    EXPECT_EQ(Settings.Port, 0);
+}
+
+TEST_F(ColonyFilesTest, CardsRoundTripWithLinkFromColonySettings)
+{
+    Settings.Ip = QStringLiteral("server.example");
+    Settings.Port = 6000;
+    Settings.Account = QStringLiteral("colony");
+    Settings.Password = QStringLiteral("s3cret-colony");
+    Settings.EnableAuthen = true;
+
+    TGprsColonyCardGroupsInfo Groups;
+    auto Card = std::make_unique<TColonyCardInfo>();
+    Card->Id = QStringLiteral("861234");
+    Card->Name = QStringLiteral("Stop 1");
+    Card->Port = 5005;
+    Card->IsIp = true;
+    Card->GroupId = 3;
+    Card->Width = 256;
+    Card->Capacity = 4096;
+    Card->Selected = true;
+    Card->GprsParameter->SetIp(QStringLiteral("elsewhere"));
+    Card->GprsParameter->SetPassword(QStringLiteral("card-pass-77"));
+    Groups.AddCard(std::move(Card));
+    Groups.Groups = {{3, QStringLiteral("Line 3")}};
+    ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+    EXPECT_EQ(Files.ColonyCardNames(), QStringList{"Stop 1"});
+
+    TGprsColonyCardGroupsInfo Loaded;
+    Loaded.AddCard(std::make_unique<TColonyCardInfo>());
+    Loaded.Groups = {{9, "stale"}};
+    Files.LoadColonyCardGroups(Loaded);
+    ASSERT_EQ(Loaded.CardCount(), 1);
+    const TColonyCardInfo* Read = Loaded.FindCard("861234");
+    ASSERT_NE(Read, nullptr);
+    EXPECT_EQ(Read->Name, "Stop 1");
+    EXPECT_EQ(Read->Port, 5005);
+    EXPECT_TRUE(Read->IsIp);
+    EXPECT_EQ(Read->GroupId, 3);
+    EXPECT_EQ(Read->Width, 256);
+    EXPECT_EQ(Read->Capacity, 4096);
+    EXPECT_TRUE(Read->Selected);
+    EXPECT_EQ(Read->GprsParameter->ModemId(), "861234");
+    EXPECT_EQ(Read->GprsParameter->Ip(), "server.example");
+    EXPECT_EQ(Read->GprsParameter->Port(), 6000);
+    EXPECT_EQ(Read->GprsParameter->Account(), "colony");
+    EXPECT_EQ(Read->GprsParameter->Password(), "s3cret-colony");
+    EXPECT_TRUE(Read->GprsParameter->EnableAuth());
+    EXPECT_EQ(Loaded.Groups, (QList<TColonyCardGroupInfo>{{3, "Line 3"}}));
+}
+
+TEST_F(ColonyFilesTest, MissingCardElementsTakeTheirDefaults)
+{
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos><Any><Id>a</Id><Name>x</Name></Any>"
+                            "<Any><Id>a</Id><Name>y</Name></Any></ColonyCardInfos></GprsGroups>");
+    TGprsColonyCardGroupsInfo Groups;
+    Files.LoadColonyCardGroups(Groups);
+    ASSERT_EQ(Groups.CardCount(), 2);
+    EXPECT_EQ(Groups.Card(0)->GroupId, -1);
+    EXPECT_FALSE(Groups.Card(0)->IsIp);
+    // Without a link element the card keeps the link's own defaults.
+    EXPECT_EQ(Groups.Card(0)->GprsParameter->ModemId(), "");
+    EXPECT_EQ(Groups.FindCard("a")->Name, "x");
+}
+
+TEST_F(ColonyFilesTest, RenameTouchesOnlyAKnownName)
+{
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos><C><Name>Stop</Name></C><C><Name>stop</Name></C>"
+                            "</ColonyCardInfos></GprsGroups>");
+    Files.LoadColonyCardNames();
+    EXPECT_TRUE(Files.IsColonyCardName("STOP"));
+    EXPECT_FALSE(Files.IsColonyCardName("Stops"));
+
+    const QByteArray Before = Read("gprsgroups.xml");
+    EXPECT_FALSE(Files.RenameColonyCard("Nobody", "X"));
+    EXPECT_EQ(Read("gprsgroups.xml"), Before);
+    EXPECT_EQ(Files.ColonyCardNames(), (QStringList{"Stop", "stop"}));
+
+    EXPECT_TRUE(Files.RenameColonyCard("stop", "Depot"));
+    EXPECT_EQ(Files.ColonyCardNames(), (QStringList{"Stop", "Depot"}));
+}
+
+TEST_F(ColonyFilesTest, RenameWithoutGroupFileWritesNothing)
+{
+    EXPECT_FALSE(Files.RenameColonyCard("a", "b"));
+    EXPECT_FALSE(QFile::exists(Config.filePath("gprsgroups.xml")));
+}
+
+QByteArray FilterFile(qint32 Count, int Records, int Extra = 0)
+{
+    QByteArray Body(4, 0);
+    for (int I = 0; I < 4; ++I)
+        Body[I] = char((quint32(Count) >> (8 * I)) & 0xFF);
+    for (int R = 0; R < Records; ++R)
+        Body.append(QByteArray(60, char(R + 1)));
+    Body.append(QByteArray(Extra, char(0x5A)));
+    char Check = 0;
+    for (char Byte : Body)
+        Check ^= Byte;
+    return Check + Body;
+}
+
+TEST_F(ColonyFilesTest, FilterFileIsTakenOnlyWhenCheckAndCountHold)
+{
+    struct Case
+    {
+        const char* What;
+        QByteArray Data;
+        int Expected;
+    };
+    QByteArray BadCheck = FilterFile(1, 1);
+    BadCheck[0] = char(BadCheck[0] ^ 1);
+    const QList<Case> Cases = {
+        {"five bytes, count 0", FilterFile(0, 0), 0},
+        {"two records and a tail", FilterFile(2, 2, 7), 2},
+        {"wrong check byte", BadCheck, 0},
+        {"count beyond the length", FilterFile(3, 2), 0},
+        {"negative count", FilterFile(-1, 1), 0},
+        {"shorter than the header", QByteArray(3, 0), 0},
+    };
+    for (const Case& C : Cases) {
+        Write("GprsFilters.dll", C.Data);
+        Files.LoadGprsIdFilters();
+        EXPECT_EQ(Files.IdFilterManager().Filters.size(), C.Expected) << C.What;
+    }
+    Write("GprsFilters.dll", FilterFile(2, 2));
+    Files.LoadGprsIdFilters();
+    ASSERT_EQ(Files.IdFilterManager().Filters.size(), 2);
+    EXPECT_EQ(Files.IdFilterManager().Filters[1].Bytes[59], 2);
+}
+
+TEST_F(ColonyFilesTest, ClientInfoNeedsConfigsFile)
+{
+    Files.ColonyClient() = {QStringLiteral("1.2.3.4"), 9000, QStringLiteral("client-pw-1"), 6};
+    EXPECT_FALSE(Files.SaveColonyClientInfo());
+    EXPECT_FALSE(QFile::exists(Config.filePath("configs.xml")));
+
+    Write("configs.xml", "<ConfigsInfo><Other>kept</Other></ConfigsInfo>");
+    ASSERT_TRUE(Files.SaveColonyClientInfo());
+    EXPECT_TRUE(Read("configs.xml").contains("<Other>kept</Other>"));
+    TColonyConfigFiles Reader(Config.path(), &Secrets, &Settings);
+    Reader.LoadColonyClientInfo();
+    EXPECT_EQ(Reader.ColonyClient().Ip, "1.2.3.4");
+    EXPECT_EQ(Reader.ColonyClient().Port, 9000);
+    EXPECT_EQ(Reader.ColonyClient().Password, "client-pw-1");
+}
+
+TEST_F(ColonyFilesTest, NoPasswordIsWrittenIntoTheConfigurationFolder)
+{
+    // Files of an older version with passwords in clear: they are taken
+    // over, and the next save drops them from the files.
+    Write("gcsettings.xml", "<GprsColonySettingsInfo><Password>old-colony-pw</Password></GprsColonySettingsInfo>");
+    Write("configs.xml", "<ConfigsInfo><ColonyClientInfo><Password>old-client-pw</Password></ColonyClientInfo>"
+                         "</ConfigsInfo>");
+    Files.LoadGprsColonySettings(Settings);
+    Files.LoadColonyClientInfo();
+    EXPECT_EQ(Settings.Password, "old-colony-pw");
+    EXPECT_EQ(Files.ColonyClient().Password, "old-client-pw");
+
+    ASSERT_TRUE(Files.SaveGprsColonySettings(Settings));
+    ASSERT_TRUE(Files.SaveColonyClientInfo());
+    Settings.Password = QStringLiteral("new-colony-pw");
+    ASSERT_TRUE(Files.SaveGprsColonySettings(Settings));
+    TGprsColonyCardGroupsInfo Groups;
+    auto Card = std::make_unique<TColonyCardInfo>();
+    Card->GprsParameter->SetPassword(QStringLiteral("card-pw-9"));
+    Groups.AddCard(std::move(Card));
+    ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+
+    for (const char* Password : {"old-colony-pw", "old-client-pw", "new-colony-pw", "card-pw-9"})
+        EXPECT_EQ(FilesHolding(Config.path(), Password), QStringList()) << Password;
+
+    GprsColonySettingsInfo Again;
+    Files.LoadGprsColonySettings(Again);
+    EXPECT_EQ(Again.Password, "new-colony-pw");
+    TColonyConfigFiles Reader(Config.path(), &Secrets, &Settings);
+    Reader.LoadColonyClientInfo();
+    EXPECT_EQ(Reader.ColonyClient().Password, "old-client-pw");
+}
+
+} // namespace
