@@ -1,5 +1,19 @@
 # Helpers shared by the subsystem libraries.
 
+# ledsign_track_sources(name sources...): makes AUTOMOC look at a target's
+# sources again when its globbed list changes. A CONFIGURE_DEPENDS glob that
+# finds a new file re-runs CMake, but the target's autogen step only reruns
+# when one of the files it recorded last time changes, so a new Q_OBJECT
+# header would never be given to moc. The list is written to a file (only
+# when it differs) that CMake then reads: the file becomes one of the files
+# the autogen step depends on.
+function(ledsign_track_sources name)
+  list(JOIN ARGN "\n# " listed)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "# Sources of ${name}, for AUTOMOC.\n# ${listed}\n")
+  include(${list_file})
+endfunction()
+
 # ledsign_add_library(name folder LINKS ...): a static library of every source
 # file in the folder and its subfolders.
 function(ledsign_add_library name)
@@ -8,6 +22,7 @@ function(ledsign_add_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${sources})
+  ledsign_track_sources(${name} ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
@@ -18,6 +33,7 @@ function(ledsign_add_test name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp)
+  ledsign_track_sources(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)

@@ -363,8 +363,9 @@ TEST_F(DynamicMatrices, EveryBackgroundEffectBuildsASoundFile)
             ASSERT_LE(Track + 8 * Steps, Bytes.size()) << E;
             for (int S = 0; S < Steps; ++S) {
                 const qint16 Icon = qint16(Int16At(Bytes, Track + 8 * S));
-                if (ByteAt(Bytes, Track + 8 * S + 4) == 1)
+                if (ByteAt(Bytes, Track + 8 * S + 4) == 1) {
                     ASSERT_TRUE(Icon == -1 || (Icon >= 0 && Icon < Icons)) << E << " step " << S;
+                }
             }
         }
     }

@@ -101,6 +101,7 @@ TEST_F(BackgroundPreview, PlaysTheElementsWhileThePreviewRuns)
 
 TEST_F(BackgroundPreview, NothingPlaysWhenOffOrWithoutAnEffect)
 {
+    EXPECT_EQ(Program.BackgroundPreview(), nullptr); // made when a preview starts
     Program.SetPreview(true); // the background is off
     EXPECT_FALSE(Program.BackgroundPreview()->IsRunning());
     Program.SetPreview(false);

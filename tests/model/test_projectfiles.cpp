@@ -391,8 +391,9 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         EXPECT_EQ(dm().DatabaseFileName(), Open);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
         // The refused file is left as it was.
-        if (Refused.open(QIODevice::ReadOnly))
+        if (Refused.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(Refused.readAll(), Content);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("missing.ledprj"))));
 }
@@ -581,7 +582,7 @@ TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviou
             for (TRegionInfo* Region : *Program->Regions())
                 if (auto* Text = dynamic_cast<TTextRegionInfo*>(Region))
                     Text->Colors().Add(NewRun(6, 7));
-    for (const QString Target : {Open, Folder + QStringLiteral("other.ledprj")}) {
+    for (const QString& Target : {Open, Folder + QStringLiteral("other.ledprj")}) {
         SCOPED_TRACE(Target.toStdString());
         int Written = 0;
         TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AFile) {

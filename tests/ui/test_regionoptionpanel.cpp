@@ -207,8 +207,9 @@ TEST_F(RegionOptionPanelTest, EachRegionKindShowsItsOwnFrame)
                 << "kind " << Kind << " frame " << Frame->objectName().toStdString();
         }
         for (const auto& [Shown, Display] : Kinds) {
-            if (Shown == Kind)
+            if (Shown == Kind) {
                 EXPECT_EQ(Panel().GroupBoxDisplayInfo()->isVisibleTo(&Panel()), Display) << "kind " << Kind;
+            }
         }
     }
     EXPECT_FALSE(FForm->Modified());

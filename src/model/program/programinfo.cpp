@@ -123,7 +123,6 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     FBackgroundView->SetVisible(AVisible);
 
     FFlashBorder = std::make_unique<TRegionFlashBorder>(FBackgroundView.get());
-    FBackgroundPreview = std::make_unique<TDynamicBackgroundPreview>(*FBackgroundView);
 
     FDynamicBackgroundElementColor = TSignLedColor::Plain(DefaultElementColor);
     FPlayMode = PlayInOrder;
@@ -177,7 +176,7 @@ void TProgramInfo::AssignBackground(T& AField, const T& AValue)
 
 void TProgramInfo::RestartBackgroundPreview()
 {
-    if (!FPreview)
+    if (!FPreview || !FBackgroundPreview)
         return;
     if (FEnabledDynamicBackground)
         FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
@@ -358,9 +357,13 @@ void TProgramInfo::SetPreview(bool AValue)
     if (AValue == FPreview)
         return;
     FBackgroundView->SetPlaying(AValue);
+    // Most programs never preview: their background preview is made on the
+    // first start only.
+    if (AValue && !FBackgroundPreview)
+        FBackgroundPreview = std::make_unique<TDynamicBackgroundPreview>(*FBackgroundView);
     if (AValue && FEnabledDynamicBackground)
         FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
-    else
+    else if (FBackgroundPreview)
         FBackgroundPreview->Stop();
     for (TRegionInfo* Region : *FRegions)
         Region->SetPlaying(AValue);

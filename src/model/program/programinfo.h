@@ -192,7 +192,8 @@ public:
     // dynamic background (when on) plays on the view or stops, every
     // region's preview starts or stops in list order, then Preview := AValue.
     void SetPreview(bool AValue);
-    // The preview of the dynamic background; owned, never null.
+    // The preview of the dynamic background; owned. Null until the program
+    // first previews: it is made when a preview starts.
     TDynamicBackgroundPreview* BackgroundPreview() const { return FBackgroundPreview.get(); }
 
     // Regions -------------------------------------------------------------------

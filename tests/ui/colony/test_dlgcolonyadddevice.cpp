@@ -58,8 +58,9 @@ TEST_F(ColonyAddDevice, OkChecksTheEntries)
         Dialog.btnOKClick();
         EXPECT_EQ(Dialog.result() == QDialog::Accepted, Case.Warning.isEmpty());
         ASSERT_EQ(Boxes->Requests().size(), Case.Warning.isEmpty() ? 0 : 1);
-        if (!Case.Warning.isEmpty())
+        if (!Case.Warning.isEmpty()) {
             EXPECT_EQ(Boxes->Requests()[0].Text, Case.Warning);
+        }
     }
 }
 

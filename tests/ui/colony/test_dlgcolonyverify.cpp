@@ -83,8 +83,9 @@ TEST_F(ColonyVerify, ServerAnswerDecidesTheOutcome)
         EXPECT_EQ(Dialog.Client().Password, QStringLiteral("s3cret"));
         EXPECT_EQ(Dialog.Client().Port, Server.Port());
         ASSERT_EQ(Boxes->Requests().size(), Case.Warning.isEmpty() ? 0 : 1);
-        if (!Case.Warning.isEmpty())
+        if (!Case.Warning.isEmpty()) {
             EXPECT_EQ(Boxes->Requests()[0].Text, Case.Warning);
+        }
         // After any answer the dialog is usable again.
         EXPECT_TRUE(Dialog.btnOK()->isEnabled());
     }
