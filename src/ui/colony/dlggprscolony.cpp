@@ -1,5 +1,6 @@
 #include "ui/colony/dlggprscolony.h"
 
+#include "card/colony/colonymanager.h"
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
@@ -243,36 +244,11 @@ QStringList TDlgGprsColony::ColumnHeadings()
 
 QStringList TDlgGprsColony::RowTexts(const TColonyCardInfo& ACard)
 {
-    QString ScanSet;
-    const TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (Config && ACard.ScanSetIndex >= 0 && ACard.ScanSetIndex < Config->GetScanSetCount())
-        ScanSet = Config->GetScanSetDisplayName(Config->GetScanSetInfo(ACard.ScanSetIndex));
-    const TLanguageHandler* Language = GLanguageHandler();
-    const QString Usb = QStringLiteral("TDlgUsbForm");
-    const QString Brightness =
-        ACard.BrightValue < 0
-            ? Language->GetText(Usb, QStringLiteral("Messages.AutoAlertLight"), QStringLiteral("自动调节亮度"))
-            : Language->GetTextFmt(Usb, QStringLiteral("Messages.ManualAlertLight"), QStringLiteral("手动调节亮度：%d级"),
-                                   {ACard.BrightValue});
-    // The timed switching's times are not known to the terminal list: the
-    // enabled text shows without them.
-    const QString Timing =
-        ACard.IsTimingSwitchScreen != 0
-            ? Language->GetText(Usb, QStringLiteral("Messages.MonitorTimeOnOffEnabled"), QStringLiteral("已启用，%s-%s"))
-                  .replace(QStringLiteral("，%s-%s"), QString())
-                  .replace(QStringLiteral(", %s-%s"), QString())
-            : Language->GetText(Usb, QStringLiteral("Messages.MonitorTimeOnOffDisabled"), QStringLiteral("未启用。"));
-    return {QString(),
-            ACard.Name,
-            ACard.Id,
-            ACard.CardName,
-            ACard.Model,
-            QString::number(ACard.Width),
-            QString::number(ACard.Height),
-            ScanSet,
-            Brightness,
-            Timing,
-            QString()};
+    // The list shows the row's columns from the online status on; the row
+    // number is the view's own.
+    TColonyCardRow Row;
+    TColonyManager::UpdateCardRow(Row, ACard);
+    return Row.Columns.mid(TColonyCardRow::ColOnline);
 }
 
 void TDlgGprsColony::AddCardRow(const TColonyCardInfo& ACard)
