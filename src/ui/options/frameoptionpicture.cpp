@@ -43,9 +43,21 @@ QToolButton* Tool(QWidget* AParent, const QString& AName, const QString& ACaptio
 // "text|*.BMP;*.JPG" form.
 QString QtFilter(const QString& AText, const QString& APatterns)
 {
-    QString Patterns = APatterns;
-    Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return AText + QStringLiteral(" (") + Patterns + QStringLiteral(" ") + Patterns.toLower() + QLatin1Char(')');
+    // Each pattern also in lower case (file systems here tell case apart),
+    // each named once.
+    QStringList Patterns;
+    for (const QString& Pattern : APatterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString& Variant : {Pattern.trimmed(), Pattern.trimmed().toLower()}) {
+            if (!Patterns.contains(Variant))
+                Patterns << Variant;
+        }
+    }
+    // A caption that names its patterns itself ("文件(*.rtf)") shows them once.
+    QString Caption = AText.trimmed();
+    const qsizetype Open = Caption.lastIndexOf(QLatin1Char('('));
+    if (Open > 0 && Caption.endsWith(QLatin1Char(')')))
+        Caption = Caption.left(Open).trimmed();
+    return Caption + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 } // namespace

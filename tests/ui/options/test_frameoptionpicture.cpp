@@ -84,6 +84,23 @@ TEST_F(FrameOptionPictureTest, AddedFilesBecomeGifOrPictureItemsByExtension)
     EXPECT_EQ(Region->Items().Count(), 4);
 }
 
+TEST_F(FrameOptionPictureTest, FileFiltersNameEachPatternOnceInBothCases)
+{
+    QStringList Filters;
+    Frame.SetFileChooser([&Filters](const QString& AFilter, const QString&) {
+        Filters << AFilter;
+        return QString();
+    });
+    Frame.ToolButtonAddPicture->click();
+    Frame.ToolButtonAddWord->click();
+    ASSERT_EQ(Filters.size(), 2);
+    // Upper-case patterns gain their lower-case twins; lower-case ones stay single.
+    EXPECT_EQ(Filters[0].count(QStringLiteral("*.BMP")), 1) << Filters[0].toStdString();
+    EXPECT_EQ(Filters[0].count(QStringLiteral("*.bmp")), 1) << Filters[0].toStdString();
+    EXPECT_EQ(Filters[1].count(QStringLiteral("*.docx")), 1) << Filters[1].toStdString();
+    EXPECT_EQ(Filters[1].count(QStringLiteral("*.wps")), 1) << Filters[1].toStdString();
+}
+
 TEST_F(FrameOptionPictureTest, DeletingTheFirstMakesTheNewFirstCurrent)
 {
     TRecordedBoxes Boxes(idYes);
