@@ -785,33 +785,22 @@ void TDlgGprsColony::CloneSend()
 
 void TDlgGprsColony::SendPower(bool AOn)
 {
-    const QStringList Ids = CheckedIds();
-    auto Queue = std::make_shared<std::deque<QString>>(Ids.begin(), Ids.end());
-    StartCommand([this, Queue, AOn]() -> std::optional<TColonyCommandRunner::TStep> {
-        while (!Queue->empty()) {
-            const QString Id = Queue->front();
-            Queue->pop_front();
-            const TColonyCardInfo* Card = FCards->FindCard(Id);
-            if (!Card)
-                continue;
-            TColonyCommandRunner::TStep Step;
-            Step.Id = Id;
-            Step.Command = KPowerCommand;
-            Step.Screen = std::make_shared<TMonitorInfo>();
-            Step.Screen->SetNameSuffix(Id);
-            Step.Screen->DisplayInfo()->SetOpenScreen(AOn);
-            AimAt(*Step.Screen, *Card);
-            return Step;
-        }
-        return std::nullopt;
-    }, int(Ids.size()));
+    SendToChecked(KPowerCommand, [AOn](TMonitorInfo& AScreen) { AScreen.DisplayInfo()->SetOpenScreen(AOn); });
 }
 
 void TDlgGprsColony::SendTime()
 {
+    SendToChecked(KTimeCommand,
+                  [](TMonitorInfo& AScreen) { AScreen.DisplayInfo()->SetTiming(QDateTime::currentDateTime()); });
+}
+
+void TDlgGprsColony::SendToChecked(quint8 ACommand, const std::function<void(TMonitorInfo&)>& APrepare)
+{
     const QStringList Ids = CheckedIds();
     auto Queue = std::make_shared<std::deque<QString>>(Ids.begin(), Ids.end());
-    StartCommand([this, Queue]() -> std::optional<TColonyCommandRunner::TStep> {
+    // Each step takes the next checked terminal that still exists when the
+    // previous one has reported.
+    StartCommand([this, Queue, ACommand, APrepare]() -> std::optional<TColonyCommandRunner::TStep> {
         while (!Queue->empty()) {
             const QString Id = Queue->front();
             Queue->pop_front();
@@ -820,10 +809,10 @@ void TDlgGprsColony::SendTime()
                 continue;
             TColonyCommandRunner::TStep Step;
             Step.Id = Id;
-            Step.Command = KTimeCommand;
+            Step.Command = ACommand;
             Step.Screen = std::make_shared<TMonitorInfo>();
             Step.Screen->SetNameSuffix(Id);
-            Step.Screen->DisplayInfo()->SetTiming(QDateTime::currentDateTime());
+            APrepare(*Step.Screen);
             AimAt(*Step.Screen, *Card);
             return Step;
         }

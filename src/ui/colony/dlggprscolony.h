@@ -140,6 +140,8 @@ private:
     void CloneSend();
     void SendPower(bool AOn);
     void SendTime();
+    // Sends ACommand to every checked terminal in turn, its screen made ready by APrepare.
+    void SendToChecked(quint8 ACommand, const std::function<void(TMonitorInfo&)>& APrepare);
     void QueryStatus();
     void StartCommand(TColonyCommandRunner::TStepProvider ANext, int ACount);
     void CommandStepCompleted(const QString& AId, quint8 ACommand, const TProtocolResultPtr& AResult);
