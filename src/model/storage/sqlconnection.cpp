@@ -217,6 +217,13 @@ void TSqlConnection::ClearStatementCache()
         FCache->Clear();
 }
 
+void TSqlConnection::ReleaseMemory()
+{
+    ClearStatementCache();
+    if (FDb)
+        sqlite3_db_release_memory(FDb);
+}
+
 TSqlCachedStatement TSqlStatementCache::Take(const QString& Sql)
 {
     const auto Found = FFree.find(Sql);

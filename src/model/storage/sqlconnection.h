@@ -109,6 +109,10 @@ public:
     // Finalizes the statements kept for reuse: needed after the schema
     // changed, since a kept "select *" would still name the old columns.
     void ClearStatementCache();
+    // Finalizes the kept statements and gives back the page cache's unused
+    // pages. After a whole project was read or written neither is needed
+    // soon, and together they come to about the size of the file.
+    void ReleaseMemory();
 
 private:
     friend class TSqlStatement;
