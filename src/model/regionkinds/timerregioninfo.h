@@ -169,7 +169,9 @@ private:
     qint32 FTimeDeltHours = 0;
     qint32 FTimeDeltMinutes = 0;
     qint32 FTimeDeltSeconds = 0;
-    TClockFunction FClock;
+    // The clock set by SetClock; null for the system clock (only tests and
+    // the preview set one, so a loaded region holds no function object).
+    std::unique_ptr<TClockFunction> FClock;
     // Read by the frame thread.
     std::atomic<std::shared_ptr<const TTimerPreviewSnapshot>> FPreviewSnapshot;
 };
