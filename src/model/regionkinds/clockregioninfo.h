@@ -149,18 +149,19 @@ private:
     void Assign(T& AField, const T& AValue);
 
     mutable std::unique_ptr<TColorLists> FColorLists;
-    bool FMultiLine = true;
-    qint32 FFieldSpace = 0;
-    bool FDateWeekExchange = false;
-    bool FShowDate = true;
+    // (Ordered by size: no padding between the fields.)
     QString FDateFormat;
+    QString FTimeFormat;
+    qint32 FFieldSpace = 0;
     qint32 FDateFormatIndex = 0;
     TColor FDateColor = 255;
-    bool FShowWeek = true;
-    quint8 FWeekFormat = 0;
     TColor FWeekColor = 255;
-    bool FShowTime = true;
-    QString FTimeFormat;
     qint32 FTimeFormatIndex = 0;
     TColor FTimeColor = 255;
+    bool FMultiLine = true;
+    bool FDateWeekExchange = false;
+    bool FShowDate = true;
+    bool FShowWeek = true;
+    quint8 FWeekFormat = 0;
+    bool FShowTime = true;
 };

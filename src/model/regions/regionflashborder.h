@@ -101,6 +101,9 @@ public:
 
 private:
     void ReloadPattern();
+    // Hands the pattern to the control and announces Border; nothing
+    // without a control.
+    void ShowPattern();
 
     IRegionBorderView* FRegionImage;
     bool FEnabled = false;
