@@ -885,8 +885,18 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     }
     // The stored Type is not read into the region: the kind that loads the
     // row was chosen by it, and a region never changes its kind.
+    // While the settings rows load, the view's size follows each setter
+    // without laying the content out: the kind's own row is not read yet,
+    // and a region read from a project lays its content out when it is
+    // shown. The view's size is brought up to date once at the end.
     FBoundsSync = false;
-    const TScopeExit Sync([this] { FBoundsSync = true; });
+    DetachResizeHandler();
+    const TScopeExit Sync([this] {
+        FRegionImage.UpdateImageSize();
+        RefreshContentSize();
+        AttachResizeHandler();
+        FBoundsSync = true;
+    });
     // The limit rectangle is stored as it is (the view keeps its own until the
     // program hands it the area); an inverted one is one dot wide or high.
     FRectLeft = Left;

@@ -347,7 +347,8 @@ public:
     void SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARegionParamId) const;
     // ParamsId := AId, then reads RegionParams row AId: the limit rectangle
     // (stored directly), Type (must match this kind, else ignored) and
-    // RegionIndex, then the base info, display info and flash border rows;
+    // RegionIndex, then the base info, display info and flash border rows
+    // (the view's size follows them; the content is not laid out meanwhile);
     // returns the row's RegionParamId. 0 when there is no row or it cannot be
     // read (nothing else changes then).
     qint32 LoadRegionParams(TProjectDatabase& ADb, qint32 AId);
