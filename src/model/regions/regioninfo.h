@@ -28,6 +28,7 @@
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/deferredregionview.h"
+#include "model/regions/regionviewevents.h"
 #include "model/regions/regionsettingsowner.h"
 #include "model/regions/regiontype.h"
 
@@ -49,7 +50,7 @@ class TRegionBaseInfo;
 class TRegionDisplayInfo;
 class TRegionFlashBorder;
 
-class TRegionInfo : public DataBase, public IRegionSettingsOwner
+class TRegionInfo : public DataBase, public IRegionSettingsOwner, private IRegionViewEvents
 {
 public:
     // The region's control on the canvas was selected (AValue) or deselected.
@@ -407,6 +408,15 @@ private:
     void DetachResizeHandler();
     void EnsureAnimator() const;
 
+    // IRegionViewEvents: what the view announces, with the region's parent.
+    QObject* ViewParent() const override { return FParent; }
+    void ViewResized() override;
+    void ViewMoved() override { ImageMoved(); }
+    void ViewSelected(bool AValue) override { ImageSelectEvent(AValue); }
+    void ViewNodeAsked(bool AValue) override { ImageNodeEvent(AValue); }
+    void ViewDblClicked() override;
+    std::unique_ptr<TLedBitmap> ViewSnapshot() override { return MakeSnapshot(); }
+
     mutable TDeferredRegionView FRegionImage;
     std::unique_ptr<TRegionBaseInfo> FBaseInfo;
     std::unique_ptr<TRegionDisplayInfo> FDisplayInfo;
@@ -430,6 +440,9 @@ private:
     qint32 FZoom = 1;
     bool FSkipOnSend = false;
     bool FResizing = false;
+    // The view's resizes reach ImageResized (not while it runs, nor while
+    // the view's bounds are set from the base info).
+    bool FResizeAttached = false;
     bool FForceLayout = false;
     AnimateType FLastPreviewTransition = AnimateType::Auto;
     // True while StoreBaseBounds runs.

@@ -1,0 +1,127 @@
+// The state of a region's view without its bitmaps and callbacks, kept
+// compact: geometry in pixels, size constraints, limit (in dots), zoom,
+// content size, border settings and the flags, with the rules of
+// IRegionView (a size is constrained, a limit bounds the size and pulls
+// the view inside, a zoom rescales). The operations change the state only
+// and report what a view would announce; the owner fires its callbacks.
+// A region whose view is never made keeps only this.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class IRegionView;
+
+class TRegionViewKeptState
+{
+public:
+    // At (0, 0), size 8 × 8 pixels, minimum 8 × 8, no maximum, zoom 1, no
+    // limit, visible, not selected, no border, border speed 5, mode 1, a
+    // frame shown, editable.
+    TRegionViewKeptState();
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    int Zoom() const { return FZoom; }
+    // Moves without any check.
+    void MoveTo(int ALeft, int ATop)
+    {
+        FLeft = ALeft;
+        FTop = ATop;
+    }
+    // Sets the bounds with the size constrained; true when the size changed.
+    bool SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    // Set the constraints (below 0 is 0) and constrain the size again; true
+    // when the size changed.
+    bool SetMinSize(int AWidth, int AHeight);
+    bool SetMaxSize(int AWidth, int AHeight);
+    // Sets the limit (in dots; an inverted one is one dot wide or high) and
+    // the maximum size it gives, then constrains the size; true when the
+    // size changed. PullInsideLimit moves the view inside afterwards.
+    bool SetLimit(int ALeft, int ATop, int ARight, int ABottom);
+    void PullInsideLimit();
+    // Rescales position, size and constraints by the new zoom (at least 1)
+    // divided by the old one.
+    void SetZoom(int AZoom);
+    // The content size and the minimum size after a resize (see
+    // IRegionView::UpdateImageSize).
+    void UpdateImageSize();
+
+    // The limit rectangle in dots as last set (a null rectangle before).
+    QRect LimitRect() const { return QRect(QPoint(FLimitLeft, FLimitTop), QPoint(FLimitRight, FLimitBottom)); }
+    bool IsLimitSet() const { return FLimitSet; }
+    // The whole image in dots: size / zoom, at least 1 × 1.
+    QSize ImageSize() const;
+    QSize ContentSize() const { return QSize(FContentWidth, FContentHeight); }
+
+    bool IsSelected() const { return FSelected; }
+    void SetSelected(bool AValue) { FSelected = AValue; }
+    bool IsVisible() const { return FVisible; }
+    void SetVisible(bool AValue) { FVisible = AValue; }
+    bool ShowsFrame() const { return FShowFrame; }
+    void SetShowFrame(bool AValue) { FShowFrame = AValue; }
+    bool IsEditable() const { return FEditable; }
+    void SetEditable(bool AValue) { FEditable = AValue; }
+    bool WasSentToBack() const { return FSentToBack; }
+    void SendToBack() { FSentToBack = true; }
+    bool IsPlaying() const { return FPlaying; }
+    void SetPlaying(bool AValue) { FPlaying = AValue; }
+
+    bool IsBorderVisible() const { return FBorderVisible; }
+    void SetBorderVisible(bool AValue) { FBorderVisible = AValue; }
+    const QImage& BorderPattern() const { return FBorderPattern; }
+    void SetBorderPattern(const QImage& APattern) { FBorderPattern = APattern; }
+    // The pattern's height in dots; 0 without a pattern.
+    int BorderThickness() const { return FBorderPattern.isNull() ? 0 : FBorderPattern.height(); }
+    int BorderSpeed() const { return FBorderSpeed; }
+    void SetBorderSpeed(int AValue) { FBorderSpeed = AValue; }
+    int BorderMode() const { return FBorderMode; }
+    void SetBorderMode(int AValue) { FBorderMode = AValue; }
+
+    // Brings AView (a view just made, with its defaults) to this state:
+    // zoom, frame and editing, limit and size constraints, border, bounds,
+    // image size, selection, playing, visibility and order. The callbacks
+    // are not touched; the caller sets them afterwards so that none fires
+    // meanwhile.
+    void CopyTo(IRegionView& AView) const;
+
+private:
+    int ConstrainWidth(int AValue) const;
+    int ConstrainHeight(int AValue) const;
+
+    QImage FBorderPattern;
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth;
+    int FHeight;
+    int FMinWidth;
+    int FMinHeight;
+    int FMaxWidth = 0;
+    int FMaxHeight = 0;
+    // As a null QRect until a limit is set.
+    int FLimitLeft = 0;
+    int FLimitTop = 0;
+    int FLimitRight = -1;
+    int FLimitBottom = -1;
+    int FZoom = 1;
+    // The content area in dots as of the last UpdateImageSize.
+    int FContentWidth = 1;
+    int FContentHeight = 1;
+    int FBorderSpeed;
+    int FBorderMode;
+    bool FSelected : 1 = false;
+    bool FVisible : 1 = true;
+    bool FShowFrame : 1 = true;
+    bool FEditable : 1 = true;
+    bool FSentToBack : 1 = false;
+    bool FLimitSet : 1 = false;
+    bool FBorderVisible : 1 = false;
+    bool FPlaying : 1 = false;
+};
