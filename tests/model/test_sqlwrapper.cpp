@@ -311,3 +311,31 @@ TEST_F(SqlWrapper, KeptStatementsComeBackResetUnboundAndNestedUsesGetTheirOwn)
         FDb.Execute(QStringLiteral("update Items set Number = ?; update Items set Real = ?"), {Round, 1.5});
     EXPECT_EQ(RowCount(), 2);
 }
+
+TEST_F(SqlWrapper, EqualShortTextsShareOneCopyAndReleaseMemoryKeepsTheConnectionWorking)
+{
+    const QString Long(100, QLatin1Char('x'));
+    FDb.Execute(QStringLiteral("insert into Items (ID, Name, Data) values (1, '宋体', ?), (2, '宋体', ?)"),
+                {Long, Long});
+    QList<QString> Names;
+    QList<QString> Longs;
+    {
+        TSqlStatement Rows(FDb, QStringLiteral("select Name, Data from Items order by ID"));
+        while (Rows.Step()) {
+            Names.append(Rows.Text(QStringLiteral("Name")));
+            Longs.append(Rows.Text(QStringLiteral("Data")));
+        }
+    }
+    ASSERT_EQ(Names.size(), 2);
+    EXPECT_EQ(Names[1], QStringLiteral("宋体"));
+    EXPECT_TRUE(Names[0].isSharedWith(Names[1]));
+    // Long texts are not pooled.
+    EXPECT_EQ(Longs[1], Long);
+    EXPECT_FALSE(Longs[0].isSharedWith(Longs[1]));
+
+    // After the caches are given back, reads, writes and kept values go on.
+    FDb.ReleaseMemory();
+    FDb.Execute(QStringLiteral("insert into Items (ID, Name) values (3, '宋体')"));
+    EXPECT_EQ(RowCount(), 3);
+    EXPECT_EQ(Names[0], QStringLiteral("宋体"));
+}

@@ -141,6 +141,8 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
         throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + ReasonOf(Error));
     }
+    if (dm().IsConnected())
+        dm().Connection().ReleaseMemory();
     // The rows are committed; now each region's post-save work.
     for (TLedFactory* Screen : AScreens) {
         try {
@@ -200,6 +202,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             Screens.push_back(std::move(Screen));
         }
         Transaction.Commit();
+        Db.Connection().ReleaseMemory();
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));

@@ -217,6 +217,29 @@ void TSqlConnection::ClearStatementCache()
         FCache->Clear();
 }
 
+void TSqlConnection::ReleaseMemory()
+{
+    ClearStatementCache();
+    if (FDb)
+        sqlite3_db_release_memory(FDb);
+}
+
+QString TSqlStatementCache::Shared(QString&& AText)
+{
+    // Long texts rarely repeat; the pool is bounded so that a huge read
+    // does not keep a hash node for every row.
+    constexpr qsizetype MaxSharedLength = 64;
+    constexpr qsizetype MaxSharedTexts = 16384;
+    if (AText.isEmpty() || AText.size() > MaxSharedLength)
+        return std::move(AText);
+    const auto Found = FTexts.constFind(AText);
+    if (Found != FTexts.constEnd())
+        return *Found;
+    if (FTexts.size() < MaxSharedTexts)
+        FTexts.insert(AText);
+    return std::move(AText);
+}
+
 TSqlCachedStatement TSqlStatementCache::Take(const QString& Sql)
 {
     const auto Found = FFree.find(Sql);
@@ -251,6 +274,7 @@ void TSqlStatementCache::Clear()
         for (TSqlCachedStatement& Kept : Free)
             sqlite3_finalize(Kept.Stmt);
     FFree.clear();
+    FTexts.clear();
 }
 
 int TSqlConnection::Changes() const

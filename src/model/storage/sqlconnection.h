@@ -50,12 +50,18 @@ public:
     void Clear();
     // Texts that hold more than one statement are run one by one, not kept.
     bool IsScript(const QString& Sql) const { return FScripts.contains(Sql); }
+    // AText, sharing its characters with an equal short text read before
+    // (font names, formats and captions repeat across thousands of rows;
+    // Qt's implicit sharing then keeps one copy for all of them).
+    QString Shared(QString&& AText);
     void MarkScript(const QString& Sql) { FScripts.insert(Sql); }
     void SetOpen(bool AValue) { FOpen = AValue; }
 
 private:
     QHash<QString, std::vector<TSqlCachedStatement>> FFree;
     QSet<QString> FScripts;
+    // The short texts read since the last Clear.
+    QSet<QString> FTexts;
     bool FOpen = true;
 };
 
@@ -109,6 +115,10 @@ public:
     // Finalizes the statements kept for reuse: needed after the schema
     // changed, since a kept "select *" would still name the old columns.
     void ClearStatementCache();
+    // Finalizes the kept statements and gives back the page cache's unused
+    // pages. After a whole project was read or written neither is needed
+    // soon, and together they come to about the size of the file.
+    void ReleaseMemory();
 
 private:
     friend class TSqlStatement;

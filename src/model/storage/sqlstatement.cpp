@@ -379,7 +379,12 @@ QString TSqlStatement::Text(const QString& Name) const
     const int Index = RequireColumn(Name);
     const auto* Data = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Index));
     const int Size = sqlite3_column_bytes(FStmt, Index);
-    return Data ? QString::fromUtf8(Data, Size) : QString();
+    if (!Data)
+        return QString();
+    QString Value = QString::fromUtf8(Data, Size);
+    if (const std::shared_ptr<TSqlStatementCache> Cache = FCache.lock())
+        return Cache->Shared(std::move(Value));
+    return Value;
 }
 
 QByteArray TSqlStatement::Blob(const QString& Name) const
