@@ -339,3 +339,35 @@ TEST_F(SqlWrapper, EqualShortTextsShareOneCopyAndReleaseMemoryKeepsTheConnection
     EXPECT_EQ(RowCount(), 3);
     EXPECT_EQ(Names[0], QStringLiteral("宋体"));
 }
+
+TEST_F(SqlWrapper, AFileKeyedWithADerivedKeyOpensWithItsPassphrase)
+{
+    const TSqlConnection::TDerivedKey Derived = TSqlConnection::TDerivedKey::ForNewFile(KKey);
+    ASSERT_EQ(Derived.Key.size(), 32);
+    ASSERT_EQ(Derived.Salt.size(), 16);
+    EXPECT_NE(TSqlConnection::TDerivedKey::ForNewFile(KKey).Salt, Derived.Salt);
+    const QString Name = FFolder.File(QStringLiteral("derived.db"));
+    {
+        TSqlConnection Writer;
+        Writer.Open(Name, true);
+        Writer.Key(Derived);
+        Writer.ExecuteScript(QStringLiteral("create table T (X integer); insert into T values (42);"));
+    }
+    // The salt is the file's first 16 bytes.
+    {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        EXPECT_EQ(File.read(16), Derived.Salt);
+    }
+    const auto ReadX = [&](const std::function<void(TSqlConnection&)>& AKey) {
+        TSqlConnection Reader;
+        Reader.Open(Name, false);
+        AKey(Reader);
+        TSqlStatement Row(Reader, QStringLiteral("select X from T"));
+        return Row.Step() ? Row.Int(QStringLiteral("X")) : -1;
+    };
+    EXPECT_EQ(ReadX([](TSqlConnection& ADb) { ADb.Key(KKey); }), 42);
+    EXPECT_EQ(ReadX([&](TSqlConnection& ADb) { ADb.Key(Derived); }), 42);
+    EXPECT_THROW(ReadX([](TSqlConnection& ADb) { ADb.Key(QStringLiteral("other")); }), ESqlError);
+    EXPECT_THROW(TSqlConnection::TDerivedKey::ForNewFile(QString()), ESqlError);
+}

@@ -198,6 +198,8 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
         Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
         QTimer::singleShot(0, &Dialog, [&Dialog, &Code] {
             EXPECT_FALSE(Dialog.btnExport()->isEnabled()); // no disk plugged in
+            // A screen without a stored manual time offers today, not the zero date.
+            EXPECT_EQ(Dialog.Choices().DateTime.date(), QDate::currentDate());
             QEventLoop Loop;
             QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, [&](int ACode) {
                 Code = ACode;

@@ -89,8 +89,12 @@ QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const Q
     const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
     TFileReplaceJournal Files;
     try {
+        // The new file is written through one connection and then opened
+        // through another: its key is derived once for both.
+        const TSqlConnection::TDerivedKey Key =
+            TSqlConnection::TDerivedKey::ForNewFile(GSystemConfigHandler()->GetProjectKey());
         {
-            std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary);
+            std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary, &Key);
             TProjectDatabase Db(*Connection);
             TSqlTransaction Transaction = Db.Transaction();
             WriteScreens(Db, AScreens);
@@ -107,7 +111,7 @@ QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const Q
         TSafeFileWriter::ReplaceWith(Temporary, AFileName);
         // The saved file becomes the open project; it was written and committed
         // just now, so it is not checked page by page again.
-        dm().OpenWrittenFile(AFileName);
+        dm().OpenWrittenFile(AFileName, &Key);
     } catch (...) {
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));

@@ -153,11 +153,15 @@ TSqlConnection& Tdm::Target(TSqlConnection* Db) const
     return *FConnection;
 }
 
-std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Create, bool CheckPages)
+std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Create, bool CheckPages,
+                                               const TSqlConnection::TDerivedKey* AKey)
 {
     auto Db = std::make_unique<TSqlConnection>();
     Db->Open(FileName, Create);
-    Db->Key(GSystemConfigHandler()->GetProjectKey());
+    if (AKey)
+        Db->Key(*AKey);
+    else
+        Db->Key(GSystemConfigHandler()->GetProjectKey());
     // The first read shows whether the file is a database of this key.
     {
         TSqlStatement Schema(*Db, QStringLiteral("select count(*) as TableCount from sqlite_master"));
@@ -176,13 +180,14 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
     return Db;
 }
 
-std::unique_ptr<TSqlConnection> Tdm::PrepareFile(const QString& FileName, bool Create)
+std::unique_ptr<TSqlConnection> Tdm::PrepareFile(const QString& FileName, bool Create,
+                                                 const TSqlConnection::TDerivedKey* AKey)
 {
     // An existing file is opened only when it is a project already: an empty
     // file or another database would be rewritten into one.
     if (!Create && QFileInfo(FileName).size() == 0)
         throw ESqlError(QStringLiteral("The file is empty."));
-    std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, Create);
+    std::unique_ptr<TSqlConnection> Db = OpenKeyed(FileName, Create, true, AKey);
     if (!Create && !TableExists(QStringLiteral("ScreenInfo"), Db.get()))
         throw ESqlError(QStringLiteral("The file holds no project tables."));
     {
@@ -220,13 +225,14 @@ bool Tdm::CreateDatabaseFile(const QString& FileName)
     }
 }
 
-std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName)
+std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName,
+                                                     const TSqlConnection::TDerivedKey* AKey)
 {
     if (FileName.isEmpty())
         throw ESqlError(QStringLiteral("No file name given for the project database."));
     const bool Existed = QFileInfo::exists(FileName);
     try {
-        return PrepareFile(FileName, !Existed);
+        return PrepareFile(FileName, !Existed, AKey);
     } catch (const ELedException& Error) {
         if (!Existed) {
             QFile::remove(FileName);
@@ -237,9 +243,9 @@ std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName)
     }
 }
 
-void Tdm::OpenWrittenFile(const QString& FileName)
+void Tdm::OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerivedKey* AKey)
 {
-    AdoptConnection(OpenKeyed(FileName, false, false));
+    AdoptConnection(OpenKeyed(FileName, false, false, AKey));
 }
 
 void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)

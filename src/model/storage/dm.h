@@ -91,11 +91,15 @@ public:
     // removed again on failure). An existing file that is empty or holds no
     // project tables is refused without being written. The open project is
     // not touched. Throws ESqlError with the reason.
-    std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName);
+    // With AKey the connection is keyed with it instead of the project key
+    // (a new file takes its salt).
+    std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName,
+                                                    const TSqlConnection::TDerivedKey* AKey = nullptr);
     // Makes FileName, a project file this program has just written with the
     // current schema, the open project: keyed and read, without the check of
     // every page and the upgrade steps an unknown file needs. Throws ESqlError.
-    void OpenWrittenFile(const QString& FileName);
+    // With AKey, the key the file was written with, no key is derived.
+    void OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerivedKey* AKey = nullptr);
     // Makes AConnection (from OpenProjectFile, or null to close) the open
     // project; DatabaseFileName becomes its file name.
     void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
@@ -136,9 +140,12 @@ private:
     // Runs one upgrade statement by itself; false when it failed.
     static bool TryExecute(TSqlConnection& Db, const QString& Sql);
     // Opens FileName on a new keyed connection; throws ESqlError.
-    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true);
+    // Keyed with AKey when given, else with the project key.
+    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true,
+                                                     const TSqlConnection::TDerivedKey* AKey = nullptr);
     // OpenKeyed, then the schema and its upgrades in one transaction.
-    std::unique_ptr<TSqlConnection> PrepareFile(const QString& FileName, bool Create);
+    std::unique_ptr<TSqlConnection> PrepareFile(const QString& FileName, bool Create,
+                                                const TSqlConnection::TDerivedKey* AKey = nullptr);
     static bool IndexExists(const QString& Index, TSqlConnection& Db);
 
     std::unique_ptr<TSqlConnection> FConnection;

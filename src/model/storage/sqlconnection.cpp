@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
+
+#include <openssl/evp.h>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -86,6 +89,38 @@ void TSqlConnection::Key(const QString& Key)
         throw ESqlError(QStringLiteral("The database key is empty."));
     const QByteArray Bytes = Key.toUtf8();
     Check(sqlite3_key(FDb, Bytes.constData(), int(Bytes.size())));
+    ExecuteScript(QString::fromLatin1(KCipherSettings));
+}
+
+TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForNewFile(const QString& APassphrase)
+{
+    if (APassphrase.isEmpty())
+        throw ESqlError(QStringLiteral("The database key is empty."));
+    // The rounds and hash of the cipher settings above.
+    constexpr int Rounds = 64000;
+    constexpr int KeyBytes = 32;
+    constexpr int SaltBytes = 16;
+    TDerivedKey Result;
+    Result.Salt.resize(SaltBytes);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(Result.Salt.data()), SaltBytes / 4);
+    Result.Key.resize(KeyBytes);
+    const QByteArray Passphrase = APassphrase.toUtf8();
+    if (PKCS5_PBKDF2_HMAC_SHA1(Passphrase.constData(), int(Passphrase.size()),
+                               reinterpret_cast<const unsigned char*>(Result.Salt.constData()), SaltBytes, Rounds,
+                               KeyBytes, reinterpret_cast<unsigned char*>(Result.Key.data())) != 1)
+        throw ESqlError(QStringLiteral("The database key cannot be derived."));
+    return Result;
+}
+
+void TSqlConnection::Key(const TDerivedKey& AKey)
+{
+    if (!FDb)
+        throw ESqlError(QStringLiteral("The database is not open."));
+    if (AKey.Key.size() != 32 || AKey.Salt.size() != 16)
+        throw ESqlError(QStringLiteral("The derived database key is malformed."));
+    // SQLCipher's form of a raw key with the salt for a new file.
+    const QByteArray Raw = "x'" + AKey.Key.toHex() + AKey.Salt.toHex() + "'";
+    Check(sqlite3_key(FDb, Raw.constData(), int(Raw.size())));
     ExecuteScript(QString::fromLatin1(KCipherSettings));
 }
 

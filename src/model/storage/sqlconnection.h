@@ -86,6 +86,21 @@ public:
     // other statement. Throws ESqlError when not open or when SQLCipher
     // refuses the key.
     void Key(const QString& Key);
+    // A key derived from a passphrase with the salt of one file, the way
+    // SQLCipher derives it itself (PBKDF2-HMAC-SHA1, 64000 rounds, 32 bytes).
+    // A connection keyed with it skips the derivation, which takes tens of
+    // milliseconds; the file is the same as one keyed with the passphrase.
+    struct TDerivedKey
+    {
+        QByteArray Key;
+        // The 16 bytes a new file is given as its salt.
+        QByteArray Salt;
+        // A new random salt and the key APassphrase gives with it.
+        static TDerivedKey ForNewFile(const QString& APassphrase);
+    };
+    // As Key, with a derived key: a file created now takes its salt; an
+    // existing file must have been written with that salt.
+    void Key(const TDerivedKey& AKey);
     // Closes the file; nothing when none is open.
     void Close();
     bool IsOpen() const { return FDb != nullptr; }

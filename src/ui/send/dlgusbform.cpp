@@ -126,6 +126,7 @@ void TDlgUsbForm::BuildForm()
     FDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     FTime = TimeEdit(FDateTimeGroup);
     FTime->setTime(QTime::currentTime());
+    FTime->setTime(QTime::currentTime());
     auto* DateTimeLayout = new QHBoxLayout(FDateTimeGroup);
     DateTimeLayout->addWidget(FManualTiming);
     DateTimeLayout->addWidget(FDate);
@@ -242,7 +243,9 @@ void TDlgUsbForm::SetLedFactory(TLedFactory* AScreen)
     FLedFactory = AScreen;
     const TUsbExportChoices Choices = TUsbExportChoices::LoadFrom(*AScreen->MonitorInfo());
     FCheckTime->setChecked(Choices.CheckTime);
-    if (Choices.DateTime.isValid()) {
+    // A screen that never stored a manual time holds the zero date; the
+    // fields then keep today's date and the current time.
+    if (Choices.DateTime.isValid() && Choices.DateTime != ZeroDateTime()) {
         FDate->setDate(Choices.DateTime.date());
         FTime->setTime(Choices.DateTime.time());
     }
