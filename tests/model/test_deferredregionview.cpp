@@ -203,3 +203,24 @@ TEST(DeferredRegionView, EventsReachTheOwnerBeforeAndAfterTheViewIsMade)
     EXPECT_EQ(Made.TakeSnapshot(), nullptr);
     EXPECT_TRUE(Owner.Log.isEmpty());
 }
+
+TEST(DeferredRegionView, KeepsNumbersOfAnySize)
+{
+    // A wide screen at a high zoom and far positions need more than 16 bits.
+    TDeferredRegionView View;
+    View.SetLimitRect(0, 0, 3999, 1999);
+    View.SetBounds(10, 20, 4000, 2000);
+    View.SetZoom(20);
+    View.UpdateImageSize();
+    View.SetBorderSpeed(-70000);
+    const std::vector<int> Expected = {200, 400, 80000, 40000, 160, 160, 80000, 40000, 20, 0, 1, 0, 0, -70000, 1,
+                                       0, 4000, 2000};
+    EXPECT_EQ(Describe(View), Expected);
+    View.SetLeft(-40000);
+    EXPECT_EQ(View.Left(), -40000);
+    EXPECT_EQ(View.MaxWidth(), 80000);
+    auto& Made = dynamic_cast<THeadlessRegionView&>(*View.View());
+    EXPECT_EQ(Made.LimitRect(), QRect(0, 0, 4000, 2000));
+    EXPECT_EQ(Describe(Made)[2], 80000);
+    EXPECT_EQ(Made.Left(), -40000);
+}

@@ -4,12 +4,15 @@
 // IRegionView (a size is constrained, a limit bounds the size and pulls
 // the view inside, a zoom rescales). The operations change the state only
 // and report what a view would announce; the owner fires its callbacks.
-// A region whose view is never made keeps only this.
+// A region whose view is never made keeps only this: the numbers are held
+// in 16 bits while they fit (as on any screen at a small zoom) and move to
+// a block of 32-bit numbers on the heap the first time one does not.
 #pragma once
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
 
 class IRegionView;
 
@@ -20,21 +23,24 @@ public:
     // limit, visible, not selected, no border, border speed 5, mode 1, a
     // frame shown, editable.
     TRegionViewKeptState();
+    ~TRegionViewKeptState();
+    TRegionViewKeptState(const TRegionViewKeptState&) = delete;
+    TRegionViewKeptState& operator=(const TRegionViewKeptState&) = delete;
 
-    int Left() const { return FLeft; }
-    int Top() const { return FTop; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    int MinWidth() const { return FMinWidth; }
-    int MinHeight() const { return FMinHeight; }
-    int MaxWidth() const { return FMaxWidth; }
-    int MaxHeight() const { return FMaxHeight; }
-    int Zoom() const { return FZoom; }
+    int Left() const { return Get(FieldLeft); }
+    int Top() const { return Get(FieldTop); }
+    int Width() const { return Get(FieldWidth); }
+    int Height() const { return Get(FieldHeight); }
+    int MinWidth() const { return Get(FieldMinWidth); }
+    int MinHeight() const { return Get(FieldMinHeight); }
+    int MaxWidth() const { return Get(FieldMaxWidth); }
+    int MaxHeight() const { return Get(FieldMaxHeight); }
+    int Zoom() const { return Get(FieldZoom); }
     // Moves without any check.
     void MoveTo(int ALeft, int ATop)
     {
-        FLeft = ALeft;
-        FTop = ATop;
+        Set(FieldLeft, ALeft);
+        Set(FieldTop, ATop);
     }
     // Sets the bounds with the size constrained; true when the size changed.
     bool SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
@@ -55,11 +61,14 @@ public:
     void UpdateImageSize();
 
     // The limit rectangle in dots as last set (a null rectangle before).
-    QRect LimitRect() const { return QRect(QPoint(FLimitLeft, FLimitTop), QPoint(FLimitRight, FLimitBottom)); }
+    QRect LimitRect() const
+    {
+        return QRect(QPoint(Get(FieldLimitLeft), Get(FieldLimitTop)), QPoint(Get(FieldLimitRight), Get(FieldLimitBottom)));
+    }
     bool IsLimitSet() const { return FLimitSet; }
     // The whole image in dots: size / zoom, at least 1 × 1.
     QSize ImageSize() const;
-    QSize ContentSize() const { return QSize(FContentWidth, FContentHeight); }
+    QSize ContentSize() const { return QSize(Get(FieldContentWidth), Get(FieldContentHeight)); }
 
     bool IsSelected() const { return FSelected; }
     void SetSelected(bool AValue) { FSelected = AValue; }
@@ -80,10 +89,10 @@ public:
     void SetBorderPattern(const QImage& APattern) { FBorderPattern = APattern; }
     // The pattern's height in dots; 0 without a pattern.
     int BorderThickness() const { return FBorderPattern.isNull() ? 0 : FBorderPattern.height(); }
-    int BorderSpeed() const { return FBorderSpeed; }
-    void SetBorderSpeed(int AValue) { FBorderSpeed = AValue; }
-    int BorderMode() const { return FBorderMode; }
-    void SetBorderMode(int AValue) { FBorderMode = AValue; }
+    int BorderSpeed() const { return Get(FieldBorderSpeed); }
+    void SetBorderSpeed(int AValue) { Set(FieldBorderSpeed, AValue); }
+    int BorderMode() const { return Get(FieldBorderMode); }
+    void SetBorderMode(int AValue) { Set(FieldBorderMode, AValue); }
 
     // Brings AView (a view just made, with its defaults) to this state:
     // zoom, frame and editing, limit and size constraints, border, bounds,
@@ -93,29 +102,52 @@ public:
     void CopyTo(IRegionView& AView) const;
 
 private:
+    enum TField : quint8
+    {
+        FieldLeft,
+        FieldTop,
+        FieldWidth,
+        FieldHeight,
+        FieldMinWidth,
+        FieldMinHeight,
+        FieldMaxWidth,
+        FieldMaxHeight,
+        // As a null QRect until a limit is set.
+        FieldLimitLeft,
+        FieldLimitTop,
+        FieldLimitRight,
+        FieldLimitBottom,
+        FieldZoom,
+        // The content area in dots as of the last UpdateImageSize.
+        FieldContentWidth,
+        FieldContentHeight,
+        FieldBorderSpeed,
+        FieldBorderMode,
+        FieldCount
+    };
+
+    int Get(TField AField) const { return FWide ? FWideValues[AField] : FNarrowValues[AField]; }
+    void Set(TField AField, int AValue)
+    {
+        if (FWide)
+            FWideValues[AField] = AValue;
+        else if (AValue >= -32768 && AValue <= 32767)
+            FNarrowValues[AField] = qint16(AValue);
+        else
+            SetWidened(AField, AValue);
+    }
+    // Moves the numbers to the heap block, then sets AField.
+    void SetWidened(TField AField, int AValue);
     int ConstrainWidth(int AValue) const;
     int ConstrainHeight(int AValue) const;
 
     QImage FBorderPattern;
-    int FLeft = 0;
-    int FTop = 0;
-    int FWidth;
-    int FHeight;
-    int FMinWidth;
-    int FMinHeight;
-    int FMaxWidth = 0;
-    int FMaxHeight = 0;
-    // As a null QRect until a limit is set.
-    int FLimitLeft = 0;
-    int FLimitTop = 0;
-    int FLimitRight = -1;
-    int FLimitBottom = -1;
-    int FZoom = 1;
-    // The content area in dots as of the last UpdateImageSize.
-    int FContentWidth = 1;
-    int FContentHeight = 1;
-    int FBorderSpeed;
-    int FBorderMode;
+    union {
+        qint16 FNarrowValues[FieldCount];
+        // Owned, FieldCount numbers.
+        qint32* FWideValues;
+    };
+    bool FWide : 1 = false;
     bool FSelected : 1 = false;
     bool FVisible : 1 = true;
     bool FShowFrame : 1 = true;
