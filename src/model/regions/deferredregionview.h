@@ -9,7 +9,7 @@
 // The events go to one IRegionViewEvents (SetEvents: a region passes
 // itself), or to callbacks set one by one as on any view; the view made
 // later gets functions that do the same. Until then a region's deferred
-// view holds its state and two pointers.
+// view holds the kept state and one pointer.
 //
 // User-interface thread only, as every view.
 #pragma once

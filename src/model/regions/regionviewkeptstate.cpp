@@ -21,7 +21,7 @@ TRegionViewKeptState::TRegionViewKeptState()
 TRegionViewKeptState::~TRegionViewKeptState()
 {
     if (FWide)
-        delete[] FWideValues;
+        delete[] WideValues();
 }
 
 void TRegionViewKeptState::SetWidened(TField AField, int AValue)
@@ -29,9 +29,9 @@ void TRegionViewKeptState::SetWidened(TField AField, int AValue)
     auto* Values = new qint32[FieldCount];
     for (int Field = 0; Field < FieldCount; ++Field)
         Values[Field] = FNarrowValues[Field];
-    FWideValues = Values;
+    std::memcpy(FWideValues, &Values, sizeof(Values));
     FWide = true;
-    FWideValues[AField] = AValue;
+    Values[AField] = AValue;
 }
 
 int TRegionViewKeptState::ConstrainWidth(int AValue) const

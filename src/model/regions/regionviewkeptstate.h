@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
+#include <cstring>
 
 class IRegionView;
 
@@ -126,11 +127,11 @@ private:
         FieldCount
     };
 
-    int Get(TField AField) const { return FWide ? FWideValues[AField] : FNarrowValues[AField]; }
+    int Get(TField AField) const { return FWide ? WideValues()[AField] : FNarrowValues[AField]; }
     void Set(TField AField, int AValue)
     {
         if (FWide)
-            FWideValues[AField] = AValue;
+            WideValues()[AField] = AValue;
         else if (AValue >= -32768 && AValue <= 32767)
             FNarrowValues[AField] = qint16(AValue);
         else
@@ -138,14 +139,22 @@ private:
     }
     // Moves the numbers to the heap block, then sets AField.
     void SetWidened(TField AField, int AValue);
+    qint32* WideValues() const
+    {
+        qint32* Values;
+        std::memcpy(&Values, FWideValues, sizeof(Values));
+        return Values;
+    }
     int ConstrainWidth(int AValue) const;
     int ConstrainHeight(int AValue) const;
 
     QImage FBorderPattern;
+    // The heap block's address is kept as bytes: a pointer member would
+    // align the numbers to 8 bytes and cost a word more per region.
     union {
         qint16 FNarrowValues[FieldCount];
-        // Owned, FieldCount numbers.
-        qint32* FWideValues;
+        // Owned: the address of FieldCount numbers.
+        unsigned char FWideValues[sizeof(qint32*)];
     };
     bool FWide : 1 = false;
     bool FSelected : 1 = false;
