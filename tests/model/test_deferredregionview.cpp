@@ -4,8 +4,10 @@
 // the state of one that took every call from the start.
 #include "model/regions/deferredregionview.h"
 #include "model/regions/headlessregionview.h"
+#include "model/regions/regionviewevents.h"
 
 #include <QImage>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -30,6 +32,25 @@ QImage Pattern(int AHeight)
     Image.fill(Qt::red);
     return Image;
 }
+
+// An owner that writes down what its view announces.
+class TEventLog : public IRegionViewEvents
+{
+public:
+    QStringList Log;
+
+    QObject* ViewParent() const override { return nullptr; }
+    void ViewResized() override { Log << QStringLiteral("resized"); }
+    void ViewMoved() override { Log << QStringLiteral("moved"); }
+    void ViewSelected(bool AValue) override { Log << QStringLiteral("selected %1").arg(AValue); }
+    void ViewNodeAsked(bool AValue) override { Log << QStringLiteral("node %1").arg(AValue); }
+    void ViewDblClicked() override { Log << QStringLiteral("double click"); }
+    std::unique_ptr<TLedBitmap> ViewSnapshot() override
+    {
+        Log << QStringLiteral("snapshot");
+        return std::make_unique<TLedBitmap>(2, 2);
+    }
+};
 
 } // namespace
 
@@ -143,4 +164,63 @@ TEST(DeferredRegionView, CallbacksFireBeforeAndAfterTheViewIsMade)
     EXPECT_EQ(Moved, 2);
     EXPECT_EQ(Selected, 1);
     EXPECT_EQ(View.Left(), 3);
+}
+
+TEST(DeferredRegionView, EventsReachTheOwnerBeforeAndAfterTheViewIsMade)
+{
+    TEventLog Owner;
+    TDeferredRegionView View;
+    View.SetEvents(&Owner);
+    View.SetBounds(0, 0, 30, 30);
+    View.SetLimitRect(0, 0, 19, 19); // shrinks, then pulls inside
+    View.SetBorderVisible(false);
+    EXPECT_EQ(Owner.Log, QStringList({"resized", "resized", "moved", "resized"}));
+    ASSERT_TRUE(View.OnResize());
+
+    // A callback set on its own replaces that event only.
+    int OwnSelects = 0;
+    View.SetOnSelect([&](bool) { ++OwnSelects; });
+    Owner.Log.clear();
+    View.SetWidth(12);
+    EXPECT_EQ(Owner.Log, QStringList({"resized"}));
+    EXPECT_FALSE(View.IsMade());
+
+    // The view made later sends the same events to the same places.
+    auto& Made = dynamic_cast<THeadlessRegionView&>(*View.View());
+    Owner.Log.clear();
+    Made.ResizeTo(14, 14);
+    Made.DragTo(3, 4);
+    Made.Click(true);
+    EXPECT_NE(Made.TakeSnapshot(), nullptr);
+    EXPECT_EQ(Owner.Log, QStringList({"resized", "moved", "node 1", "snapshot"}));
+    EXPECT_EQ(OwnSelects, 1);
+
+    // Without events nothing reaches the owner any more.
+    View.SetEvents(nullptr);
+    Owner.Log.clear();
+    Made.ResizeTo(16, 16);
+    Made.DragTo(0, 0);
+    EXPECT_EQ(Made.TakeSnapshot(), nullptr);
+    EXPECT_TRUE(Owner.Log.isEmpty());
+}
+
+TEST(DeferredRegionView, KeepsNumbersOfAnySize)
+{
+    // A wide screen at a high zoom and far positions need more than 16 bits.
+    TDeferredRegionView View;
+    View.SetLimitRect(0, 0, 3999, 1999);
+    View.SetBounds(10, 20, 4000, 2000);
+    View.SetZoom(20);
+    View.UpdateImageSize();
+    View.SetBorderSpeed(-70000);
+    const std::vector<int> Expected = {200, 400, 80000, 40000, 160, 160, 80000, 40000, 20, 0, 1, 0, 0, -70000, 1,
+                                       0, 4000, 2000};
+    EXPECT_EQ(Describe(View), Expected);
+    View.SetLeft(-40000);
+    EXPECT_EQ(View.Left(), -40000);
+    EXPECT_EQ(View.MaxWidth(), 80000);
+    auto& Made = dynamic_cast<THeadlessRegionView&>(*View.View());
+    EXPECT_EQ(Made.LimitRect(), QRect(0, 0, 4000, 2000));
+    EXPECT_EQ(Describe(Made)[2], 80000);
+    EXPECT_EQ(Made.Left(), -40000);
 }

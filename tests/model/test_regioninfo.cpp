@@ -16,6 +16,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -200,6 +201,37 @@ TEST(RegionInfo, GeometryIsClampedIntoTheLimitAtEveryZoom)
         const TLedRect& E = Case.Expected;
         EXPECT_EQ(ViewBounds(*Region), QRect(E.X * Case.Zoom, E.Y * Case.Zoom, E.Width * Case.Zoom, E.Height * Case.Zoom));
     }
+}
+
+TEST(RegionInfo, ViewEventsReachTheRegionBeforeAndAfterTheViewIsMade)
+{
+    int Made = 0;
+    TRegionViewFactory::Install([&](QObject*) -> std::unique_ptr<IRegionView> {
+        ++Made;
+        return std::make_unique<THeadlessRegionView>();
+    });
+    // Read from a file (drawing deferred) the kept state fires the events;
+    // otherwise the resize makes the view (to draw) before the view is
+    // pulled inside the limit.
+    for (const bool Deferred : {true, false}) {
+        SCOPED_TRACE(Deferred);
+        Made = 0;
+        std::optional<TRegionInfo::TDeferDrawing> Defer;
+        if (Deferred)
+            Defer.emplace();
+        auto Region = MakeRegion(TLedRect::Create(60, 4, 64, 28));
+        Region->SetLimitRect(0, 0, 49, 31);
+        Region->SetZoom(2);
+        Defer.reset();
+        EXPECT_EQ(Region->GetRect(), TLedRect::Create(0, 4, 50, 28));
+        EXPECT_EQ(Made, Deferred ? 0 : 1);
+        EXPECT_EQ(ViewBounds(*Region), QRect(0, 8, 100, 56));
+        // The view reports to the region in the same way.
+        View(*Region).ResizeTo(60, 40);
+        View(*Region).DragTo(10, 6);
+        EXPECT_EQ(Region->GetRect(), TLedRect::Create(5, 3, 30, 20));
+    }
+    TRegionViewFactory::Install({});
 }
 
 TEST(RegionInfo, GeometryChangesAreAnnouncedOnceAsTheRegion)

@@ -1,68 +1,174 @@
 #include "model/regions/deferredregionview.h"
 
 #include "model/regions/regionviewfactory.h"
+#include "model/regions/regionviewhandlers.h"
 
-TDeferredRegionView::~TDeferredRegionView() = default;
+TDeferredRegionView::TDeferredRegionView(QObject* AParent)
+{
+    if (AParent) {
+        FEvents = new TRegionViewHandlers(AParent);
+        FOwnsEvents = true;
+    }
+}
+
+TDeferredRegionView::~TDeferredRegionView()
+{
+    if (FMade)
+        delete FView;
+    else
+        ReleaseEvents();
+}
+
+void TDeferredRegionView::ReleaseEvents()
+{
+    if (FOwnsEvents)
+        delete static_cast<TRegionViewHandlers*>(FEvents);
+    FEvents = nullptr;
+    FOwnsEvents = false;
+}
 
 IRegionView* TDeferredRegionView::View()
 {
-    if (!FView) {
-        std::unique_ptr<IRegionView> View = TRegionViewFactory::Create(FParent);
-        CopyTo(*View);
-        View->SetOnDblClick(FOnDblClick);
-        FView = std::move(View);
+    if (FMade)
+        return FView;
+    std::unique_ptr<IRegionView> View = TRegionViewFactory::Create(FEvents ? FEvents->ViewParent() : nullptr);
+    FState.CopyTo(*View);
+    // The callbacks last, so that none fires while the state is copied.
+    if (FOwnsEvents)
+        static_cast<TRegionViewHandlers*>(FEvents)->InstallOn(*View);
+    else if (FEvents)
+        TRegionViewHandlers::ForwardingTo(FEvents)->InstallOn(*View);
+    ReleaseEvents();
+    FView = View.release();
+    FMade = true;
+    return FView;
+}
+
+void TDeferredRegionView::SetEvents(IRegionViewEvents* AEvents)
+{
+    if (FMade) {
+        if (AEvents)
+            TRegionViewHandlers::ForwardingTo(AEvents)->InstallOn(*FView);
+        else
+            TRegionViewHandlers::RemoveFrom(*FView);
+        return;
     }
-    return FView.get();
+    ReleaseEvents();
+    FEvents = AEvents;
+}
+
+TRegionViewHandlers& TDeferredRegionView::OwnHandlers()
+{
+    if (!FOwnsEvents) {
+        FEvents = TRegionViewHandlers::ForwardingTo(FEvents).release();
+        FOwnsEvents = true;
+    }
+    return *static_cast<TRegionViewHandlers*>(FEvents);
+}
+
+IRegionView::TEvent TDeferredRegionView::ResizeHandler() const
+{
+    if (FOwnsEvents)
+        return static_cast<TRegionViewHandlers*>(FEvents)->OnResize;
+    if (IRegionViewEvents* Events = FEvents)
+        return [Events] { Events->ViewResized(); };
+    return {};
+}
+
+IRegionView::TEvent TDeferredRegionView::MovedHandler() const
+{
+    if (FOwnsEvents)
+        return static_cast<TRegionViewHandlers*>(FEvents)->OnMoved;
+    if (IRegionViewEvents* Events = FEvents)
+        return [Events] { Events->ViewMoved(); };
+    return {};
+}
+
+void TDeferredRegionView::FireResize() const
+{
+    // Only the kept state fires; a view made meanwhile fires its own.
+    if (FMade)
+        return;
+    if (!FOwnsEvents) {
+        if (FEvents)
+            FEvents->ViewResized();
+        return;
+    }
+    if (const TEvent Handler = ResizeHandler())
+        Handler();
 }
 
 // Reads and writes go to the view once it is made, else to the kept state.
 #define LEDSIGN_FORWARD(ACall, AStateCall) \
-    if (FView)                             \
+    if (FMade)                             \
         return FView->ACall;               \
-    return TRegionViewState::AStateCall
+    return FState.AStateCall
+
+// The same for a change that may resize: the kept state fires OnResize.
+#define LEDSIGN_FORWARD_RESIZE(ACall, AStateCall) \
+    if (FMade) {                                  \
+        FView->ACall;                             \
+        return;                                   \
+    }                                             \
+    if (FState.AStateCall)                        \
+    FireResize()
 
 int TDeferredRegionView::Left() const { LEDSIGN_FORWARD(Left(), Left()); }
 int TDeferredRegionView::Top() const { LEDSIGN_FORWARD(Top(), Top()); }
 int TDeferredRegionView::Width() const { LEDSIGN_FORWARD(Width(), Width()); }
 int TDeferredRegionView::Height() const { LEDSIGN_FORWARD(Height(), Height()); }
-void TDeferredRegionView::SetLeft(int AValue) { LEDSIGN_FORWARD(SetLeft(AValue), SetLeft(AValue)); }
-void TDeferredRegionView::SetTop(int AValue) { LEDSIGN_FORWARD(SetTop(AValue), SetTop(AValue)); }
-void TDeferredRegionView::SetWidth(int AValue) { LEDSIGN_FORWARD(SetWidth(AValue), SetWidth(AValue)); }
-void TDeferredRegionView::SetHeight(int AValue) { LEDSIGN_FORWARD(SetHeight(AValue), SetHeight(AValue)); }
+void TDeferredRegionView::SetLeft(int AValue) { LEDSIGN_FORWARD(SetLeft(AValue), MoveTo(AValue, FState.Top())); }
+void TDeferredRegionView::SetTop(int AValue) { LEDSIGN_FORWARD(SetTop(AValue), MoveTo(FState.Left(), AValue)); }
+void TDeferredRegionView::SetWidth(int AValue)
+{
+    LEDSIGN_FORWARD_RESIZE(SetWidth(AValue), SetBounds(FState.Left(), FState.Top(), AValue, FState.Height()));
+}
+void TDeferredRegionView::SetHeight(int AValue)
+{
+    LEDSIGN_FORWARD_RESIZE(SetHeight(AValue), SetBounds(FState.Left(), FState.Top(), FState.Width(), AValue));
+}
 void TDeferredRegionView::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    LEDSIGN_FORWARD(SetBounds(ALeft, ATop, AWidth, AHeight), SetBounds(ALeft, ATop, AWidth, AHeight));
+    LEDSIGN_FORWARD_RESIZE(SetBounds(ALeft, ATop, AWidth, AHeight), SetBounds(ALeft, ATop, AWidth, AHeight));
 }
 void TDeferredRegionView::SetMinSize(int AWidth, int AHeight)
 {
-    LEDSIGN_FORWARD(SetMinSize(AWidth, AHeight), SetMinSize(AWidth, AHeight));
+    LEDSIGN_FORWARD_RESIZE(SetMinSize(AWidth, AHeight), SetMinSize(AWidth, AHeight));
 }
 void TDeferredRegionView::SetMaxSize(int AWidth, int AHeight)
 {
-    LEDSIGN_FORWARD(SetMaxSize(AWidth, AHeight), SetMaxSize(AWidth, AHeight));
+    LEDSIGN_FORWARD_RESIZE(SetMaxSize(AWidth, AHeight), SetMaxSize(AWidth, AHeight));
 }
 int TDeferredRegionView::MinWidth() const { LEDSIGN_FORWARD(MinWidth(), MinWidth()); }
 int TDeferredRegionView::MinHeight() const { LEDSIGN_FORWARD(MinHeight(), MinHeight()); }
 int TDeferredRegionView::MaxWidth() const { LEDSIGN_FORWARD(MaxWidth(), MaxWidth()); }
 int TDeferredRegionView::MaxHeight() const { LEDSIGN_FORWARD(MaxHeight(), MaxHeight()); }
+
 void TDeferredRegionView::SetLimitRect(int ALeft, int ATop, int ARight, int ABottom)
 {
-    if (FView) {
+    if (FMade) {
         FView->SetLimitRect(ALeft, ATop, ARight, ABottom);
         return;
     }
-    TRegionViewState::SetLimitRect(ALeft, ATop, ARight, ABottom);
+    // Taken before the resize handler runs: it may make the view.
+    const TEvent Moved = MovedHandler();
+    if (FState.SetLimit(ALeft, ATop, ARight, ABottom))
+        FireResize();
+    FState.PullInsideLimit();
+    if (Moved)
+        Moved();
     // A resize handler that drew made the view before the state pulled
     // itself inside: the view pulls itself in too.
-    if (FView)
+    if (FMade)
         FView->SetLimitRect(ALeft, ATop, ARight, ABottom);
 }
+
 void TDeferredRegionView::SetZoom(int AZoom) { LEDSIGN_FORWARD(SetZoom(AZoom), SetZoom(AZoom)); }
 int TDeferredRegionView::Zoom() const { LEDSIGN_FORWARD(Zoom(), Zoom()); }
 
 void TDeferredRegionView::SetSelected(bool AValue)
 {
-    if (AValue && !FView)
+    if (AValue)
         View();
     LEDSIGN_FORWARD(SetSelected(AValue), SetSelected(AValue));
 }
@@ -71,7 +177,7 @@ bool TDeferredRegionView::IsSelected() const { LEDSIGN_FORWARD(IsSelected(), IsS
 
 void TDeferredRegionView::SetVisible(bool AValue)
 {
-    if (AValue && !FView && !TRegionViewState::IsVisible())
+    if (AValue && !FMade && !FState.IsVisible())
         View();
     LEDSIGN_FORWARD(SetVisible(AValue), SetVisible(AValue));
 }
@@ -80,14 +186,27 @@ bool TDeferredRegionView::IsVisible() const { LEDSIGN_FORWARD(IsVisible(), IsVis
 void TDeferredRegionView::SetShowFrame(bool AValue) { LEDSIGN_FORWARD(SetShowFrame(AValue), SetShowFrame(AValue)); }
 void TDeferredRegionView::SetEditable(bool AValue) { LEDSIGN_FORWARD(SetEditable(AValue), SetEditable(AValue)); }
 void TDeferredRegionView::SendToBack() { LEDSIGN_FORWARD(SendToBack(), SendToBack()); }
+
 void TDeferredRegionView::SetBorderVisible(bool AVisible)
 {
-    LEDSIGN_FORWARD(SetBorderVisible(AVisible), SetBorderVisible(AVisible));
+    if (FMade) {
+        FView->SetBorderVisible(AVisible);
+        return;
+    }
+    FState.SetBorderVisible(AVisible);
+    FireResize();
 }
+
 void TDeferredRegionView::SetBorderBitmap(const QImage& APattern)
 {
-    LEDSIGN_FORWARD(SetBorderBitmap(APattern), SetBorderBitmap(APattern));
+    if (FMade) {
+        FView->SetBorderBitmap(APattern);
+        return;
+    }
+    FState.SetBorderPattern(APattern);
+    FireResize();
 }
+
 void TDeferredRegionView::SetBorderSpeed(int AValue) { LEDSIGN_FORWARD(SetBorderSpeed(AValue), SetBorderSpeed(AValue)); }
 void TDeferredRegionView::SetBorderMode(int AValue) { LEDSIGN_FORWARD(SetBorderMode(AValue), SetBorderMode(AValue)); }
 bool TDeferredRegionView::IsBorderVisible() const { LEDSIGN_FORWARD(IsBorderVisible(), IsBorderVisible()); }
@@ -97,7 +216,7 @@ int TDeferredRegionView::BorderMode() const { LEDSIGN_FORWARD(BorderMode(), Bord
 
 void TDeferredRegionView::SetPlaying(bool AValue)
 {
-    if (AValue && !FView)
+    if (AValue)
         View();
     LEDSIGN_FORWARD(SetPlaying(AValue), SetPlaying(AValue));
 }
@@ -118,38 +237,66 @@ QSize TDeferredRegionView::ContentSize() const { LEDSIGN_FORWARD(ContentSize(), 
 
 void TDeferredRegionView::ContentChanged()
 {
-    if (FView)
+    if (FMade)
         FView->ContentChanged();
 }
 
 void TDeferredRegionView::UpdateImageSize() { LEDSIGN_FORWARD(UpdateImageSize(), UpdateImageSize()); }
+
+#undef LEDSIGN_FORWARD_RESIZE
+#undef LEDSIGN_FORWARD
+
+// Callbacks: on the view once it is made, else kept with this view's own
+// handlers.
 void TDeferredRegionView::SetOnResize(TEvent AHandler)
 {
-    LEDSIGN_FORWARD(SetOnResize(std::move(AHandler)), SetOnResize(std::move(AHandler)));
-}
-TDeferredRegionView::TEvent TDeferredRegionView::OnResize() const { LEDSIGN_FORWARD(OnResize(), OnResize()); }
-void TDeferredRegionView::SetOnMoved(TEvent AHandler)
-{
-    LEDSIGN_FORWARD(SetOnMoved(std::move(AHandler)), SetOnMoved(std::move(AHandler)));
-}
-void TDeferredRegionView::SetOnSelect(TBoolEvent AHandler)
-{
-    LEDSIGN_FORWARD(SetOnSelect(std::move(AHandler)), SetOnSelect(std::move(AHandler)));
-}
-void TDeferredRegionView::SetOnNode(TBoolEvent AHandler)
-{
-    LEDSIGN_FORWARD(SetOnNode(std::move(AHandler)), SetOnNode(std::move(AHandler)));
-}
-void TDeferredRegionView::SetSnapshotCallback(TSnapshotCallback AHandler)
-{
-    LEDSIGN_FORWARD(SetSnapshotCallback(std::move(AHandler)), SetSnapshotCallback(std::move(AHandler)));
+    if (FMade)
+        FView->SetOnResize(std::move(AHandler));
+    else
+        OwnHandlers().OnResize = std::move(AHandler);
 }
 
-#undef LEDSIGN_FORWARD
+IRegionView::TEvent TDeferredRegionView::OnResize() const
+{
+    return FMade ? FView->OnResize() : ResizeHandler();
+}
+
+void TDeferredRegionView::SetOnMoved(TEvent AHandler)
+{
+    if (FMade)
+        FView->SetOnMoved(std::move(AHandler));
+    else
+        OwnHandlers().OnMoved = std::move(AHandler);
+}
+
+void TDeferredRegionView::SetOnSelect(TBoolEvent AHandler)
+{
+    if (FMade)
+        FView->SetOnSelect(std::move(AHandler));
+    else
+        OwnHandlers().OnSelect = std::move(AHandler);
+}
+
+void TDeferredRegionView::SetOnNode(TBoolEvent AHandler)
+{
+    if (FMade)
+        FView->SetOnNode(std::move(AHandler));
+    else
+        OwnHandlers().OnNode = std::move(AHandler);
+}
+
+void TDeferredRegionView::SetSnapshotCallback(TSnapshotCallback AHandler)
+{
+    if (FMade)
+        FView->SetSnapshotCallback(std::move(AHandler));
+    else
+        OwnHandlers().Snapshot = std::move(AHandler);
+}
 
 void TDeferredRegionView::SetOnDblClick(TEvent AHandler)
 {
-    if (FView)
-        FView->SetOnDblClick(AHandler);
-    FOnDblClick = std::move(AHandler);
+    if (FMade)
+        FView->SetOnDblClick(std::move(AHandler));
+    else
+        OwnHandlers().OnDblClick = std::move(AHandler);
 }

@@ -1,25 +1,31 @@
 // A region's view that is made when it is first needed: until then it keeps
-// the view's state (TRegionViewState) and answers from it, so that regions
-// read from a project hold no control and no bitmap until they are shown.
-// The view is made through TRegionViewFactory, brought to the kept state and
-// from then on everything is handed to it: when the view is shown (becomes
-// visible), selected, plays, is drawn into (ContentBitmap, SendContentFrame)
-// or asked for (View).
+// the view's state (TRegionViewKeptState) and answers from it, so that
+// regions read from a project hold no control and no bitmap until they are
+// shown. The view is made through TRegionViewFactory, brought to the kept
+// state and from then on everything is handed to it: when the view is shown
+// (becomes visible), selected, plays, is drawn into (ContentBitmap,
+// SendContentFrame) or asked for (View).
+//
+// The events go to one IRegionViewEvents (SetEvents: a region passes
+// itself), or to callbacks set one by one as on any view; the view made
+// later gets functions that do the same. Until then a region's deferred
+// view holds the kept state and one pointer.
 //
 // User-interface thread only, as every view.
 #pragma once
 
-#include "model/regions/regionviewstate.h"
-
-#include <memory>
+#include "model/regions/iregionview.h"
+#include "model/regions/regionviewkeptstate.h"
 
 class QObject;
+class IRegionViewEvents;
+class TRegionViewHandlers;
 
-class TDeferredRegionView : public TRegionViewState
+class TDeferredRegionView : public IRegionView
 {
 public:
     // The view will be made on AParent (may be null; passed to the factory).
-    explicit TDeferredRegionView(QObject* AParent) : FParent(AParent) {}
+    explicit TDeferredRegionView(QObject* AParent = nullptr);
     ~TDeferredRegionView() override;
     TDeferredRegionView(const TDeferredRegionView&) = delete;
     TDeferredRegionView& operator=(const TDeferredRegionView&) = delete;
@@ -27,7 +33,13 @@ public:
     // The view, made now when it is not yet (never null).
     IRegionView* View();
     // True once the view is made.
-    bool IsMade() const { return bool(FView); }
+    bool IsMade() const { return FMade; }
+
+    // Sends every event to AEvents from now on, replacing every callback set
+    // so far (null: the events go nowhere); the view is made on AEvents'
+    // parent. Also on a view already made. AEvents must outlive this view,
+    // or be replaced before it goes.
+    void SetEvents(IRegionViewEvents* AEvents);
 
     // IRegionView: the kept state until the view is made, then the view.
     int Left() const override;
@@ -85,8 +97,23 @@ public:
     void SetOnDblClick(TEvent AHandler) override;
 
 private:
-    QObject* FParent;
-    std::unique_ptr<IRegionView> FView;
-    // Handed to the view when it is made.
-    TEvent FOnDblClick;
+    // The callbacks set one by one, made on the first (they start by passing
+    // every event on to the events set before).
+    TRegionViewHandlers& OwnHandlers();
+    // What OnResize and OnMoved call now: copies, so that a handler that
+    // makes the view (which drops the kept callbacks) runs to its end.
+    TEvent ResizeHandler() const;
+    TEvent MovedHandler() const;
+    void FireResize() const;
+    void ReleaseEvents();
+
+    [[no_unique_address]] TRegionViewKeptState FState;
+    bool FMade : 1 = false;
+    // FEvents is a TRegionViewHandlers of this view's own.
+    bool FOwnsEvents : 1 = false;
+    // The events until the view is made, then the view (owned).
+    union {
+        IRegionViewEvents* FEvents = nullptr;
+        IRegionView* FView;
+    };
 };

@@ -100,8 +100,7 @@ TRegionInfo::TPageStore* TRegionInfo::PageStore() const
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FRegionImage(AOwner), FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FType(AType),
-      FParent(AOwner)
+    : FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FType(AType), FParent(AOwner)
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
@@ -117,16 +116,9 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     FRegionImage.SetBorderSpeed(IRegionView::DefaultBorderSpeed);
     FRegionImage.SetBorderMode(IRegionView::DefaultBorderMode);
 
-    // The view's callbacks.
+    // The view's events come to the region from now on.
+    FRegionImage.SetEvents(this);
     AttachResizeHandler();
-    FRegionImage.SetOnNode([this](bool AValue) { ImageNodeEvent(AValue); });
-    FRegionImage.SetOnMoved([this] { ImageMoved(); });
-    FRegionImage.SetOnSelect([this](bool AValue) { ImageSelectEvent(AValue); });
-    FRegionImage.SetOnDblClick([this] {
-        if (const auto& Handler = OnDblClick())
-            Handler(this);
-    });
-    FRegionImage.SetSnapshotCallback([this] { return MakeSnapshot(); });
 
     // The settings announce through the region's target.
     FBaseInfo.ShareChangeTarget(&FChangeTarget);
@@ -181,12 +173,7 @@ TRegionInfo::~TRegionInfo()
 {
     EndPreviewThread();
     // Nothing calls back into the region while it goes away.
-    FRegionImage.SetOnResize({});
-    FRegionImage.SetOnMoved({});
-    FRegionImage.SetOnSelect({});
-    FRegionImage.SetOnNode({});
-    FRegionImage.SetOnDblClick({});
-    FRegionImage.SetSnapshotCallback({});
+    FRegionImage.SetEvents(nullptr);
     FFlashBorder.SetRegionImage(nullptr);
     // No frame thread runs any more.
     delete FPageStore.exchange(nullptr);
@@ -461,12 +448,24 @@ bool TRegionInfo::IsVisible() const
 
 void TRegionInfo::AttachResizeHandler()
 {
-    FRegionImage.SetOnResize([this] { ImageResized(); });
+    FResizeAttached = true;
 }
 
 void TRegionInfo::DetachResizeHandler()
 {
-    FRegionImage.SetOnResize({});
+    FResizeAttached = false;
+}
+
+void TRegionInfo::ViewResized()
+{
+    if (FResizeAttached)
+        ImageResized();
+}
+
+void TRegionInfo::ViewDblClicked()
+{
+    if (const auto& Handler = OnDblClick())
+        Handler(this);
 }
 
 void TRegionInfo::ImageResized()

@@ -31,6 +31,7 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
+#include "model/regions/regionviewevents.h"
 #include "model/regions/regionsettingsowner.h"
 #include "model/regions/regiontype.h"
 
@@ -49,7 +50,7 @@ class IRegionView;
 class QObject;
 class TMonitorInfo;
 
-class TRegionInfo : public DataBase, public IRegionSettingsOwner
+class TRegionInfo : public DataBase, public IRegionSettingsOwner, private IRegionViewEvents
 {
 public:
     // The region's control on the canvas was selected (AValue) or deselected.
@@ -409,6 +410,15 @@ private:
     void DetachResizeHandler();
     void EnsureAnimator() const;
 
+    // IRegionViewEvents: what the view announces, with the region's parent.
+    QObject* ViewParent() const override { return FParent; }
+    void ViewResized() override;
+    void ViewMoved() override { ImageMoved(); }
+    void ViewSelected(bool AValue) override { ImageSelectEvent(AValue); }
+    void ViewNodeAsked(bool AValue) override { ImageNodeEvent(AValue); }
+    void ViewDblClicked() override;
+    std::unique_ptr<TLedBitmap> ViewSnapshot() override { return MakeSnapshot(); }
+
     mutable TDeferredRegionView FRegionImage;
     // The settings objects, part of the region (mutable: the accessors hand
     // them out for change from a const region). They announce through
@@ -435,6 +445,9 @@ private:
     qint32 FZoom = 1;
     bool FSkipOnSend = false;
     bool FResizing = false;
+    // The view's resizes reach ImageResized (not while it runs, nor while
+    // the view's bounds are set from the base info).
+    bool FResizeAttached = false;
     bool FForceLayout = false;
     AnimateType FLastPreviewTransition = AnimateType::Auto;
     // True while StoreBaseBounds runs.
