@@ -678,6 +678,62 @@ TEST_F(RegionSettingsRows, FlashBorderRoundTripsThroughItsSetters)
     EXPECT_EQ(Changes.Count, 5);
 }
 
+// Settings held in 16 bits: a value within -32768..32767 comes back as set and
+// survives a save and load; one beyond is the nearest end, never wrapped.
+struct TNarrowCase
+{
+    const char* Name;
+    int Value;
+    int Expected;
+};
+
+const TNarrowCase NarrowCases[] = {
+    {"largest kept", 32767, 32767},
+    {"smallest kept", -32768, -32768},
+    {"just beyond the top", 32768, 32767},
+    {"far beyond the top", INT_MAX, 32767},
+    {"far below the bottom", INT_MIN, -32768},
+};
+
+TEST_F(RegionSettingsRows, NarrowFieldsKeepTheNearestValueThroughSaveAndLoad)
+{
+    int Id = 1;
+    for (const TNarrowCase& Case : NarrowCases) {
+        SCOPED_TRACE(Case.Name);
+        TRegionBaseInfo Base; // free-standing: takes any value
+        Base.SetX(Case.Value);
+        Base.SetY(Case.Value);
+        Base.SetWidth(Case.Value);
+        Base.SetHeight(Case.Value);
+        TRegionDisplayInfo Display;
+        Display.SetStyle(Case.Value);
+        Display.SetClearMode(Case.Value);
+        Display.SetSpeed(Case.Value);
+        Display.SetTiaoDian(Case.Value);
+        TRegionFlashBorder Border;
+        Border.SetSpeed(Case.Value);
+        Border.SetDirection(Case.Value);
+        Border.SetStyleIndex(Case.Value);
+        const int Index = Case.Value < 0 ? 0 : Case.Expected; // a negative index is ignored
+        for (int Got : {Base.X(), Base.Y(), Base.Width(), Base.Height(), Display.Style(), Display.ClearMode(),
+                        Display.Speed(), Display.TiaoDian(), Border.Speed(), Border.Direction()})
+            EXPECT_EQ(Got, Case.Expected);
+        EXPECT_EQ(Border.StyleIndex(), Index);
+
+        Display.SaveToDatabase(Id);
+        Border.SaveToDatabase(Id);
+        TRegionDisplayInfo LoadedDisplay;
+        LoadedDisplay.LoadFromDatabase(Id);
+        TRegionFlashBorder LoadedBorder;
+        LoadedBorder.LoadFromDatabase(Id);
+        for (int Got : {LoadedDisplay.Style(), LoadedDisplay.ClearMode(), LoadedDisplay.Speed(),
+                        LoadedDisplay.TiaoDian(), LoadedBorder.Speed(), LoadedBorder.Direction()})
+            EXPECT_EQ(Got, Case.Expected);
+        EXPECT_EQ(LoadedBorder.StyleIndex(), Index);
+        ++Id;
+    }
+}
+
 TEST_F(RegionSettingsRows, HiddenBorderStillLoadsItsPattern)
 {
     dm().Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"

@@ -5,6 +5,7 @@
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/regionsettingsowner.h"
+#include "common/clampednarrow.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -90,21 +91,21 @@ void TRegionBaseInfo::ShareChangeTarget(const TChangeTarget* ATarget)
 void TRegionBaseInfo::SetX(qint32 AValue)
 {
     if (!FOwner) {
-        FX = AValue;
+        FX = ClampedNarrow<qint16>(AValue);
         return;
     }
     if (AValue == FX)
         return;
     const QRect Limit = FOwner->GetLimitRect();
     if (AValue < Limit.left()) {
-        FX = Limit.left();
+        FX = ClampedNarrow<qint16>(Limit.left());
         FOwner->FireBaseInfoChange();
     } else if (qint64(AValue) + FWidth - 1 > Limit.right()) {
         // A region wider than the limit stays at its left edge.
-        FX = std::max(Limit.left(), Limit.right() - FWidth + 1);
+        FX = ClampedNarrow<qint16>(std::max(Limit.left(), Limit.right() - FWidth + 1));
         FOwner->FireBaseInfoChange();
     } else {
-        FX = AValue;
+        FX = ClampedNarrow<qint16>(AValue);
         FireChange();
     }
     FOwner->SetControlLeft(FOwner->GetZoom() * FX);
@@ -113,20 +114,20 @@ void TRegionBaseInfo::SetX(qint32 AValue)
 void TRegionBaseInfo::SetY(qint32 AValue)
 {
     if (!FOwner) {
-        FY = AValue;
+        FY = ClampedNarrow<qint16>(AValue);
         return;
     }
     if (AValue == FY)
         return;
     const QRect Limit = FOwner->GetLimitRect();
     if (AValue < Limit.top()) {
-        FY = Limit.top();
+        FY = ClampedNarrow<qint16>(Limit.top());
         FOwner->FireBaseInfoChange();
     } else if (qint64(AValue) + FHeight - 1 > Limit.bottom()) {
-        FY = std::max(Limit.top(), Limit.bottom() - FHeight + 1);
+        FY = ClampedNarrow<qint16>(std::max(Limit.top(), Limit.bottom() - FHeight + 1));
         FOwner->FireBaseInfoChange();
     } else {
-        FY = AValue;
+        FY = ClampedNarrow<qint16>(AValue);
         FireChange();
     }
     FOwner->SetControlTop(FOwner->GetZoom() * FY);
@@ -136,14 +137,15 @@ void TRegionBaseInfo::SetWidth(qint32 AValue)
 {
     if (AValue == FWidth)
         return;
-    FWidth = AValue;
+    qint32 Size = AValue;
+    FWidth = ClampedNarrow<qint16>(Size);
     FireChange();
     if (!FOwner)
         return;
     const QRect Limit = FOwner->GetLimitRect();
-    if (qint64(FX) + FWidth - 1 > Limit.right())
-        FWidth = Limit.right() - FX + 1;
-    FWidth = std::max(FWidth, MinRegionSize);
+    if (qint64(FX) + Size - 1 > Limit.right())
+        Size = Limit.right() - FX + 1;
+    FWidth = ClampedNarrow<qint16>(std::max(Size, MinRegionSize));
     FOwner->SetControlWidth(FOwner->GetZoom() * FWidth);
     if (FWidth != AValue)
         FOwner->FireBaseInfoChange();
@@ -153,14 +155,15 @@ void TRegionBaseInfo::SetHeight(qint32 AValue)
 {
     if (AValue == FHeight)
         return;
-    FHeight = AValue;
+    qint32 Size = AValue;
+    FHeight = ClampedNarrow<qint16>(Size);
     FireChange();
     if (!FOwner)
         return;
     const QRect Limit = FOwner->GetLimitRect();
-    if (qint64(FY) + FHeight - 1 > Limit.bottom())
-        FHeight = Limit.bottom() - FY + 1;
-    FHeight = std::max(FHeight, MinRegionSize);
+    if (qint64(FY) + Size - 1 > Limit.bottom())
+        Size = Limit.bottom() - FY + 1;
+    FHeight = ClampedNarrow<qint16>(std::max(Size, MinRegionSize));
     FOwner->SetControlHeight(FOwner->GetZoom() * FHeight);
     if (FHeight != AValue)
         FOwner->FireBaseInfoChange();
@@ -191,7 +194,7 @@ void TRegionBaseInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
                                 ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
                                 ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, FName, FX, FY, FWidth, FHeight, 0, 0, 0, int(Background.BackgroundMode()),
+                 {AId, FName, int(FX), int(FY), int(FWidth), int(FHeight), 0, 0, 0, int(Background.BackgroundMode()),
                   // An empty pattern leaves the column NULL.
                   Image.isEmpty() ? QVariant() : QVariant(Image),
                   Background.BackgroundImageFileName(), int(Background.BackgroundImageStyle()),

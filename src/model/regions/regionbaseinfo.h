@@ -54,7 +54,7 @@ public:
     void SetName(const QString& AValue) { FName = AValue; }
 
     // Position, kept inside the owner's limit rectangle. Without an owner X
-    // simply takes the value. With one: nothing when unchanged; a value left
+    // simply takes the value (kept within -32768..32767, as are all four). With one: nothing when unchanged; a value left
     // of RectLeft gives RectLeft, one whose right edge (X + Width - 1) lies
     // beyond RectRight gives RectRight - Width + 1 (but never left of
     // RectLeft); after such a correction the owner announces it (FireBaseInfoChange).
@@ -101,10 +101,11 @@ private:
 
     IRegionSettingsOwner* const FOwner;
     QString FName;
-    qint32 FX = -1;
-    qint32 FY = -1;
-    qint32 FWidth = -1;
-    qint32 FHeight = -1;
+    // Dots: a region lies within a screen of at most 9999 dots.
+    qint16 FX = -1;
+    qint16 FY = -1;
+    qint16 FWidth = -1;
+    qint16 FHeight = -1;
     // Owned; null until first used. Atomic: a preview thread may draw while
     // the user-interface thread makes it.
     mutable std::atomic<TBackgroundData*> FBackground{nullptr};

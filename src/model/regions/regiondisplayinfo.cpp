@@ -5,6 +5,7 @@
 #include "model/regions/displaymodes.h"
 #include "model/storage/dm.h"
 #include "model/regions/regionsettingsowner.h"
+#include "common/clampednarrow.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ void TRegionDisplayInfo::SetSpeed(qint32 AValue)
             return;
         Item->SetDisplaySpeed(AValue);
     } else {
-        if (AValue == FSpeed)
+        if (ClampedNarrow<qint16>(AValue) == FSpeed)
             return;
-        FSpeed = AValue;
+        FSpeed = ClampedNarrow<qint16>(AValue);
     }
     FireChange();
 }
@@ -145,26 +146,26 @@ void TRegionDisplayInfo::SetTiaoDian(qint32 AValue)
             return;
         Item->SetTiaoDian(AValue);
     } else {
-        if (AValue == FTiaoDian)
+        if (ClampedNarrow<qint16>(AValue) == FTiaoDian)
             return;
-        FTiaoDian = AValue;
+        FTiaoDian = ClampedNarrow<qint16>(AValue);
     }
     FireChange();
 }
 
 void TRegionDisplayInfo::SetStyle(qint32 AValue)
 {
-    if (AValue == FStyle)
+    if (ClampedNarrow<qint16>(AValue) == FStyle)
         return;
-    FStyle = AValue;
+    FStyle = ClampedNarrow<qint16>(AValue);
     FireChange();
 }
 
 void TRegionDisplayInfo::SetClearMode(qint32 AValue)
 {
-    if (AValue == FClearMode)
+    if (ClampedNarrow<qint16>(AValue) == FClearMode)
         return;
-    FClearMode = AValue;
+    FClearMode = ClampedNarrow<qint16>(AValue);
     FireChange();
 }
 
@@ -172,7 +173,7 @@ void TRegionDisplayInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     ADb.Execute(QStringLiteral("insert into RegionDisplayInfo (ID,ModeIndex,Style,ClearMode,Speed,Delay,TiaoDian)"
                                 " values(?,?,?,?,?,?,?)"),
-                 {AId, FModeIndex, FStyle, FClearMode, FSpeed, FDelay, FTiaoDian});
+                 {AId, FModeIndex, int(FStyle), int(FClearMode), int(FSpeed), FDelay, int(FTiaoDian)});
 }
 
 void TRegionDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
@@ -190,11 +191,11 @@ void TRegionDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         const int Delay = ColumnIntOr(Query, QStringLiteral("Delay"), Defaults.FDelay);
         const int TiaoDian = ColumnIntOr(Query, QStringLiteral("TiaoDian"), Defaults.FTiaoDian);
         FModeIndex = ModeIndex;
-        FStyle = Style;
-        FClearMode = ClearMode;
-        FSpeed = Speed;
+        FStyle = ClampedNarrow<qint16>(Style);
+        FClearMode = ClampedNarrow<qint16>(ClearMode);
+        FSpeed = ClampedNarrow<qint16>(Speed);
         FDelay = Delay;
-        FTiaoDian = TiaoDian;
+        FTiaoDian = ClampedNarrow<qint16>(TiaoDian);
     } catch (const ESqlError&) {
         // A failed load keeps every value.
     }

@@ -83,6 +83,7 @@ public:
     void SetDelay(qint32 AValue);
     void SetTiaoDian(qint32 AValue);
     // Store the own field and announce Settings when it changed.
+    // Style, ClearMode, Speed and TiaoDian are kept within -32768..32767.
     void SetStyle(qint32 AValue);
     void SetClearMode(qint32 AValue);
 
@@ -104,11 +105,13 @@ private:
     void FireChange();
 
     IRegionSettingsOwner* const FOwner;
-    qint32 FModeIndex = 3;
-    qint32 FStyle = 0;
-    qint32 FClearMode = 0;
-    qint32 FSpeed = 1;
-    qint32 FDelay = 0;
-    qint32 FTiaoDian = 0;
     TChangeTargetLink FChangeTarget;
+    // The mode index and the stay time keep all 32 bits; the small numbers
+    // (an effect, a speed, a dot count) are held in 16.
+    qint32 FModeIndex = 3;
+    qint32 FDelay = 0;
+    qint16 FStyle = 0;
+    qint16 FClearMode = 0;
+    qint16 FSpeed = 1;
+    qint16 FTiaoDian = 0;
 };

@@ -5,29 +5,47 @@
 #include "model/storage/dm.h"
 #include "common/flashborderpatterns.h"
 #include "model/regions/regionborderview.h"
+#include "common/clampednarrow.h"
 
 TRegionFlashBorder::TRegionFlashBorder(IRegionBorderView* ARegionImage)
     : FRegionImage(ARegionImage)
 {
 }
 
-const QImage& TRegionFlashBorder::GetBorderBitmap()
+QImage TRegionFlashBorder::GetBorderBitmap()
 {
-    FPatternBitmap = LoadBorderBitmap(FStyle, FStyleIndex);
-    return FPatternBitmap;
+    FAppliedPattern.reset();
+    QImage Pattern = LoadBorderBitmap(FStyle, FStyleIndex);
+    FStorePattern = !Pattern.isNull();
+    return Pattern;
+}
+
+QImage TRegionFlashBorder::PatternBitmap() const
+{
+    if (FAppliedPattern)
+        return *FAppliedPattern;
+    // The store hands out its shared picture: no pixels are copied.
+    return FStorePattern ? LoadBorderBitmap(FStyle, FStyleIndex) : QImage();
+}
+
+int TRegionFlashBorder::GetBorderWidth() const
+{
+    const QImage Pattern = PatternBitmap();
+    return Pattern.isNull() ? 0 : Pattern.height();
 }
 
 void TRegionFlashBorder::ApplyBorderBitmap(const QImage& ABitmap)
 {
     // A real copy: the caller may change its picture afterwards.
-    FPatternBitmap = ABitmap.copy();
-    ShowPattern();
+    FAppliedPattern = std::make_unique<const QImage>(ABitmap.copy());
+    FStorePattern = false;
+    ShowPattern(*FAppliedPattern);
 }
 
-void TRegionFlashBorder::ShowPattern()
+void TRegionFlashBorder::ShowPattern(const QImage& APattern)
 {
     if (FRegionImage) {
-        FRegionImage->SetBorderBitmap(FPatternBitmap);
+        FRegionImage->SetBorderBitmap(APattern);
         FChangeTarget.Announce(TChangedProperty::Border);
     }
 }
@@ -46,11 +64,12 @@ void TRegionFlashBorder::SetEnabled(bool AValue)
 
 void TRegionFlashBorder::ReloadPattern()
 {
-    // The loaded pattern is kept as it is, shared with the pattern store
-    // (never changed there): every region with the same border holds the
-    // same pixels instead of a copy of its own.
-    if (!GetBorderBitmap().isNull())
-        ShowPattern();
+    // The loaded pattern is the store's shared picture (never changed
+    // there): every region with the same border shows the same pixels
+    // instead of a copy of its own.
+    const QImage Pattern = GetBorderBitmap();
+    if (!Pattern.isNull())
+        ShowPattern(Pattern);
     FChangeTarget.Announce(TChangedProperty::Settings);
 }
 
@@ -64,35 +83,37 @@ void TRegionFlashBorder::SetStyleIndex(qint32 AValue)
 {
     if (AValue < 0)
         return;
-    FStyleIndex = AValue;
+    FStyleIndex = ClampedNarrow<qint16>(AValue);
     ReloadPattern();
 }
 
 void TRegionFlashBorder::SetSpeed(qint32 AValue)
 {
-    if (AValue == FSpeed)
+    const qint16 Value = ClampedNarrow<qint16>(AValue);
+    if (Value == FSpeed)
         return;
-    FSpeed = AValue;
+    FSpeed = Value;
     FChangeTarget.Announce(TChangedProperty::Settings);
     if (FRegionImage)
-        FRegionImage->SetBorderSpeed(AValue);
+        FRegionImage->SetBorderSpeed(Value);
 }
 
 void TRegionFlashBorder::SetDirection(qint32 AValue)
 {
-    if (AValue == FDirection)
+    const qint16 Value = ClampedNarrow<qint16>(AValue);
+    if (Value == FDirection)
         return;
-    FDirection = AValue;
+    FDirection = Value;
     FChangeTarget.Announce(TChangedProperty::Settings);
     if (FRegionImage)
-        FRegionImage->SetBorderMode(AValue);
+        FRegionImage->SetBorderMode(Value);
 }
 
 void TRegionFlashBorder::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     ADb.Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
                                 " values(?,?,?,?,?,?)"),
-                 {AId, FEnabled ? 1 : 0, int(FStyle), FStyleIndex, FSpeed, FDirection});
+                 {AId, FEnabled ? 1 : 0, int(FStyle), int(FStyleIndex), int(FSpeed), int(FDirection)});
 }
 
 void TRegionFlashBorder::LoadFromDatabase(TProjectDatabase& ADb, int AId)

@@ -9,6 +9,7 @@
 #include "model/project/changetargetlink.h"
 
 #include <QImage>
+#include <memory>
 
 class TProjectDatabase;
 
@@ -46,8 +47,9 @@ public:
     // Pattern within the family.
     qint32 StyleIndex() const { return FStyleIndex; }
     // The current pattern; null when none. Its height is the border
-    // thickness in dots.
-    const QImage& PatternBitmap() const { return FPatternBitmap; }
+    // thickness in dots. A pattern loaded from the pattern store is not held
+    // here: the store's shared picture is fetched again when asked.
+    QImage PatternBitmap() const;
     // 1 (fastest) .. 20 (slowest).
     qint32 Speed() const { return FSpeed; }
     // Direction* above.
@@ -65,7 +67,7 @@ public:
 
     // Drops the current pattern and loads the one of (Style, StyleIndex)
     // (LoadBorderBitmap); returns it, a null image when there is none.
-    const QImage& GetBorderBitmap();
+    QImage GetBorderBitmap();
     // Takes a copy of ABitmap as the pattern; with a control, hands it to the
     // control and announces Border.
     void ApplyBorderBitmap(const QImage& ABitmap);
@@ -76,15 +78,17 @@ public:
     // Stores the value even when unchanged, reloads the pattern, applies it
     // when one was found, then announces Settings.
     void SetStyle(quint8 AValue);
-    // A negative value is ignored; otherwise as SetStyle.
+    // A negative value is ignored; otherwise as SetStyle (one beyond
+    // 32767, where no pattern lies, is stored as 32767).
     void SetStyleIndex(qint32 AValue);
     // Nothing when unchanged. Otherwise stores it, announces Settings and copies
-    // it into the control's border speed / border mode.
+    // it into the control's border speed / border mode. The value is kept
+    // within -32768..32767.
     void SetSpeed(qint32 AValue);
     void SetDirection(qint32 AValue);
 
     // The border thickness in dots: the pattern's height, 0 when none.
-    int GetBorderWidth() const { return FPatternBitmap.isNull() ? 0 : FPatternBitmap.height(); }
+    int GetBorderWidth() const;
 
     // Writes the row AId of FlashBorderInfo. A failing insert throws
     // ESqlError, so that the caller's transaction can undo the whole save.
@@ -101,16 +105,21 @@ public:
 
 private:
     void ReloadPattern();
-    // Hands the pattern to the control and announces Border; nothing
-    // without a control.
-    void ShowPattern();
+    // Hands APattern (the current one) to the control and announces Border;
+    // nothing without a control.
+    void ShowPattern(const QImage& APattern);
 
     IRegionBorderView* FRegionImage;
-    bool FEnabled = false;
-    quint8 FStyle = FamilySingleColor;
-    qint32 FStyleIndex = 0;
-    QImage FPatternBitmap;
-    qint32 FSpeed = 5;
-    qint32 FDirection = DirectionClockwise;
     TChangeTargetLink FChangeTarget;
+    // A pattern handed in by ApplyBorderBitmap; null while the pattern is
+    // the store's (or there is none).
+    std::unique_ptr<const QImage> FAppliedPattern;
+    qint16 FStyleIndex = 0;
+    qint16 FSpeed = 5;
+    qint16 FDirection = DirectionClockwise;
+    quint8 FStyle = FamilySingleColor;
+    bool FEnabled : 1 = false;
+    // The store's pattern of (FStyle, FStyleIndex) is the current one: it
+    // was last loaded and was found.
+    bool FStorePattern : 1 = false;
 };
