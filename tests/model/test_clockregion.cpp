@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QThread>
 #include <atomic>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -238,6 +239,19 @@ TEST(ClockRegion, SettersReportChangesAndRepaint)
     EXPECT_EQ(Changes.Count, 3);
 }
 
+TEST(ClockRegion, NumbersHeldNarrowKeepTheNearestValue)
+{
+    auto Clock = MakeClock();
+    Clock->SetTextRect(INT_MIN, -32768, 32767, INT_MAX);
+    Clock->SetTimeDeltMinutes(40000);
+    Clock->SetDateFormatIndex(INT_MAX);
+    Clock->SetTimeFormatIndex(-40000);
+    const std::vector<int> Got{Clock->TextLeft(),        Clock->TextTop(),         Clock->TextRight(),
+                               Clock->TextBottom(),      Clock->TimeDeltMinutes(), Clock->DateFormatIndex(),
+                               Clock->TimeFormatIndex()};
+    EXPECT_EQ(Got, (std::vector<int>{-32768, -32768, 32767, 32767, 32767, 32767, -32768}));
+}
+
 TEST(ClockRegion, EmptyFixedTextTakesNoRoomAndColoursStayWithTheirLines)
 {
     auto Clock = MakeClock(64, 40);
@@ -322,6 +336,12 @@ TEST_F(ClockRegionRows, EverySettingRoundTrips)
              TFont Font = C.Font();
              Font.Name = QStringLiteral("微软雅黑 'x'");
              C.SetFont(Font);
+         }},
+        {"own time format kept while the date format returns to a listed one",
+         [](TClockRegionInfo& C) {
+             C.SetDateFormat(QStringLiteral("DD.MM.YYYY"));
+             C.SetTimeFormat(QStringLiteral("HH-MM"));
+             C.SetDateFormat(TClockRegionInfo::DateFormats().at(1));
          }},
         {"every other setting",
          [](TClockRegionInfo& C) {

@@ -4,6 +4,7 @@
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "render/regiontextdrawer.h"
+#include "common/clampednarrow.h"
 
 #include <QLocale>
 
@@ -57,14 +58,6 @@ void SetLineColor(TColorLists& ALists, int AIndex, TColor AColor)
         List.append(TLedColor::Create(AColor));
     else
         List[0] = TLedColor::Create(AColor);
-}
-
-// AText, sharing the text of the equal entry of AFormats when there is one
-// (most regions keep a format of the list).
-QString SharedFormat(const QString& AText, const QStringList& AFormats)
-{
-    const qsizetype Index = AFormats.indexOf(AText);
-    return Index >= 0 ? AFormats.at(Index) : AText;
 }
 
 } // namespace
@@ -155,7 +148,6 @@ TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABase
                                    qint32 AMaxWidth, qint32 AMaxHeight)
     : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
-    InitClockDefaults();
     FinishConstruction();
 }
 
@@ -163,7 +155,6 @@ TClockRegionInfo::TClockRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABase
                                    TMonitorInfo* AScreen)
     : TTimerRegionInfo(TRegionType::Clock, AOwner, ABaseInfo, AScreen)
 {
-    InitClockDefaults();
     FinishConstruction();
 }
 
@@ -173,10 +164,48 @@ TClockRegionInfo::~TClockRegionInfo()
     EndPreviewThread();
 }
 
-void TClockRegionInfo::InitClockDefaults()
+struct TClockRegionInfo::TOwnFormats
 {
-    FDateFormat = DateFormats().at(0);
-    FTimeFormat = TimeFormats().at(0);
+    QString Date;
+    QString Time;
+};
+
+const QString& TClockRegionInfo::DateFormat() const
+{
+    return FDateFormatEntry >= 0 ? DateFormats().at(FDateFormatEntry) : FOwnFormats->Date;
+}
+
+const QString& TClockRegionInfo::TimeFormat() const
+{
+    return FTimeFormatEntry >= 0 ? TimeFormats().at(FTimeFormatEntry) : FOwnFormats->Time;
+}
+
+void TClockRegionInfo::StoreFormat(const QString& AValue, const QStringList& AFormats, qint8& AEntry,
+                                   QString TOwnFormats::*AOwnText)
+{
+    const qsizetype Index = AFormats.indexOf(AValue);
+    if (Index >= 0) {
+        AEntry = qint8(Index);
+        if (FOwnFormats)
+            (*FOwnFormats).*AOwnText = QString();
+        if (FDateFormatEntry >= 0 && FTimeFormatEntry >= 0)
+            FOwnFormats.reset();
+        return;
+    }
+    if (!FOwnFormats)
+        FOwnFormats = std::make_unique<TOwnFormats>();
+    (*FOwnFormats).*AOwnText = AValue;
+    AEntry = -1;
+}
+
+void TClockRegionInfo::SetDateFormatIndex(qint32 AValue)
+{
+    FDateFormatIndex = ClampedNarrow<qint16>(AValue);
+}
+
+void TClockRegionInfo::SetTimeFormatIndex(qint32 AValue)
+{
+    FTimeFormatIndex = ClampedNarrow<qint16>(AValue);
 }
 
 TColorLists& TClockRegionInfo::ColorListsRef() const
@@ -230,7 +259,10 @@ void TClockRegionInfo::SetShowDate(bool AValue)
 
 void TClockRegionInfo::SetDateFormat(const QString& AValue)
 {
-    Assign(FDateFormat, AValue);
+    if (AValue == DateFormat())
+        return;
+    StoreFormat(AValue, DateFormats(), FDateFormatEntry, &TOwnFormats::Date);
+    Changed();
 }
 
 void TClockRegionInfo::SetDateColor(TColor AValue)
@@ -262,7 +294,10 @@ void TClockRegionInfo::SetShowTime(bool AValue)
 
 void TClockRegionInfo::SetTimeFormat(const QString& AValue)
 {
-    Assign(FTimeFormat, AValue);
+    if (AValue == TimeFormat())
+        return;
+    StoreFormat(AValue, TimeFormats(), FTimeFormatEntry, &TOwnFormats::Time);
+    Changed();
 }
 
 void TClockRegionInfo::SetTimeColor(TColor AValue)
@@ -274,12 +309,12 @@ void TClockRegionInfo::SetTimeColor(TColor AValue)
 
 QString TClockRegionInfo::GetDateText(const QDateTime& ADateTime) const
 {
-    return FormatPattern(FDateFormat, ADateTime, true);
+    return FormatPattern(DateFormat(), ADateTime, true);
 }
 
 QString TClockRegionInfo::GetTimeText(const QDateTime& ADateTime) const
 {
-    return FormatPattern(FTimeFormat, ADateTime, false);
+    return FormatPattern(TimeFormat(), ADateTime, false);
 }
 
 QString TClockRegionInfo::GetWeekText(const QDateTime& ADateTime) const
@@ -334,8 +369,8 @@ struct TClockRegionInfo::TLineValues
 TClockRegionInfo::TLineValues TClockRegionInfo::LineValues() const
 {
     return {EnabledText(), Text(),      Font(),      FDateWeekExchange, FShowDate,
-            FDateFormat,   FDateColor,  FShowWeek,   FWeekFormat,       FWeekColor,
-            FShowTime,     FTimeFormat, FTimeColor,  FMultiLine,        FFieldSpace};
+            DateFormat(),  FDateColor,   FShowWeek,   FWeekFormat,       FWeekColor,
+            FShowTime,     TimeFormat(), FTimeColor,  FMultiLine,        FFieldSpace};
 }
 
 QString TClockRegionInfo::ComposeText(const TLineValues& AValues, const QDateTime& ATime, TColorLists& AColorLists)
@@ -419,9 +454,9 @@ void TClockRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParam
     QVariantList Values{KindId};
     Values += SaveTimerParams(ADb, ARegionParamsId, KindId);
     Values += QVariantList{int(FMultiLine),  FFieldSpace,       int(FDateWeekExchange), int(FShowDate),
-                           FDateFormat,      FDateFormatIndex,  qint64(FDateColor),     int(FShowWeek),
-                           int(FWeekFormat), qint64(FWeekColor), int(FShowTime),        FTimeFormat,
-                           FTimeFormatIndex, qint64(FTimeColor)};
+                           DateFormat(),     int(FDateFormatIndex), qint64(FDateColor), int(FShowWeek),
+                           int(FWeekFormat), qint64(FWeekColor), int(FShowTime),        TimeFormat(),
+                           int(FTimeFormatIndex), qint64(FTimeColor)};
     ADb.Execute(QStringLiteral("insert into ClockRegionParams (ID,") + TimerColumns()
                      + QStringLiteral(",MultiLine,FieldSpace,DateWeekExchange,ShowDate,DateFormat,DateFormatIndex,"
                                       "DateColor,ShowWeek,WeekFormat,WeekColor,ShowTime,TimeFormat,TimeFormatIndex,"
@@ -441,16 +476,16 @@ void TClockRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPar
         FFieldSpace = ColumnIntInRange(Q, QStringLiteral("FieldSpace"), -ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0);
         FDateWeekExchange = ColumnIntOr(Q, QStringLiteral("DateWeekExchange"), 0) > 0;
         FShowDate = ColumnIntOr(Q, QStringLiteral("ShowDate"), 1) > 0;
-        FDateFormat = SharedFormat(Q.Text(QStringLiteral("DateFormat")), DateFormats());
-        FDateFormatIndex = ColumnIntOr(Q, QStringLiteral("DateFormatIndex"), 0);
+        StoreFormat(Q.Text(QStringLiteral("DateFormat")), DateFormats(), FDateFormatEntry, &TOwnFormats::Date);
+        FDateFormatIndex = ClampedNarrow<qint16>(ColumnIntOr(Q, QStringLiteral("DateFormatIndex"), 0));
         FDateColor = ColumnColorOr(Q, QStringLiteral("DateColor"), DefaultLineColor);
         FShowWeek = ColumnIntOr(Q, QStringLiteral("ShowWeek"), 1) > 0;
         const int WeekFormat = ColumnIntOr(Q, QStringLiteral("WeekFormat"), 0);
         FWeekFormat = quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
         FWeekColor = ColumnColorOr(Q, QStringLiteral("WeekColor"), DefaultLineColor);
         FShowTime = ColumnIntOr(Q, QStringLiteral("ShowTime"), 1) > 0;
-        FTimeFormat = SharedFormat(Q.Text(QStringLiteral("TimeFormat")), TimeFormats());
-        FTimeFormatIndex = ColumnIntOr(Q, QStringLiteral("TimeFormatIndex"), 0);
+        StoreFormat(Q.Text(QStringLiteral("TimeFormat")), TimeFormats(), FTimeFormatEntry, &TOwnFormats::Time);
+        FTimeFormatIndex = ClampedNarrow<qint16>(ColumnIntOr(Q, QStringLiteral("TimeFormatIndex"), 0));
         FTimeColor = ColumnColorOr(Q, QStringLiteral("TimeColor"), DefaultLineColor);
     } catch (const ESqlError&) {
         // What was read stays; the rest keeps its values.

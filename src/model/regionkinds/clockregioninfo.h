@@ -53,7 +53,7 @@ public:
     // The week line comes before the date line; false.
     bool DateWeekExchange() const { return FDateWeekExchange; }
     bool ShowDate() const { return FShowDate; }
-    const QString& DateFormat() const { return FDateFormat; }
+    const QString& DateFormat() const;
     // The position of DateFormat in DateFormats(); sent to the card.
     qint32 DateFormatIndex() const { return FDateFormatIndex; }
     TColor DateColor() const { return FDateColor; }
@@ -62,7 +62,7 @@ public:
     quint8 WeekFormat() const { return FWeekFormat; }
     TColor WeekColor() const { return FWeekColor; }
     bool ShowTime() const { return FShowTime; }
-    const QString& TimeFormat() const { return FTimeFormat; }
+    const QString& TimeFormat() const;
     qint32 TimeFormatIndex() const { return FTimeFormatIndex; }
     TColor TimeColor() const { return FTimeColor; }
 
@@ -81,9 +81,9 @@ public:
     void SetTimeFormat(const QString& AValue);
     void SetTimeColor(TColor AValue);
     // The editor writes the format indexes directly: stored only (no event,
-    // no repaint).
-    void SetDateFormatIndex(qint32 AValue) { FDateFormatIndex = AValue; }
-    void SetTimeFormatIndex(qint32 AValue) { FTimeFormatIndex = AValue; }
+    // no repaint), kept within -32768..32767.
+    void SetDateFormatIndex(qint32 AValue);
+    void SetTimeFormatIndex(qint32 AValue);
 
     // Texts ---------------------------------------------------------------------------
     // The date line of ADateTime in DateFormat; "/" always stays "/".
@@ -140,7 +140,6 @@ private:
     // The lines drawn over ABitmap (an enabled but empty fixed text keeps its line).
     static void DrawLines(TLedBitmap& ABitmap, const TLineValues& AValues, const QDateTime& ATime);
 
-    void InitClockDefaults();
     // The lists behind ColorLists(), made with their defaults on first use
     // (a loaded clock that is never edited holds none).
     TColorLists& ColorListsRef() const;
@@ -148,16 +147,27 @@ private:
     template <typename T>
     void Assign(T& AField, const T& AValue);
 
-    mutable std::unique_ptr<TColorLists> FColorLists;
+    // A format that is no entry of the editor's lists, kept beside the
+    // region (most regions keep a listed format and hold none).
+    struct TOwnFormats;
+    // Stores AValue as the entry of AFormats it equals, or else as AOwnText
+    // of the own formats (made when missing).
+    void StoreFormat(const QString& AValue, const QStringList& AFormats, qint8& AEntry, QString TOwnFormats::*AOwnText);
+
     // (Ordered by size: no padding between the fields.)
-    QString FDateFormat;
-    QString FTimeFormat;
+    mutable std::unique_ptr<TColorLists> FColorLists;
+    // Null while both formats are listed ones.
+    std::unique_ptr<TOwnFormats> FOwnFormats;
     qint32 FFieldSpace = 0;
-    qint32 FDateFormatIndex = 0;
     TColor FDateColor = 255;
     TColor FWeekColor = 255;
-    qint32 FTimeFormatIndex = 0;
     TColor FTimeColor = 255;
+    qint16 FDateFormatIndex = 0;
+    qint16 FTimeFormatIndex = 0;
+    // DateFormat / TimeFormat: the entry of DateFormats() / TimeFormats(),
+    // or -1 for the own format's text.
+    qint8 FDateFormatEntry = 0;
+    qint8 FTimeFormatEntry = 0;
     bool FMultiLine = true;
     bool FDateWeekExchange = false;
     bool FShowDate = true;

@@ -8,6 +8,7 @@
 #include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
+#include "common/clampednarrow.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +31,12 @@ bool IsTimerTable(const QString& ATableName)
 
 } // namespace
 
+struct TTimerRegionInfo::TPreviewSlot
+{
+    // Replaced whole, never changed: the frame thread loads it.
+    std::atomic<std::shared_ptr<const TTimerPreviewSnapshot>> Snapshot;
+};
+
 TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                                    qint32 AMaxWidth, qint32 AMaxHeight)
     : TRegionInfo(AType, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
@@ -47,6 +54,7 @@ TTimerRegionInfo::TTimerRegionInfo(TRegionType AType, QObject* AOwner, const TRe
 TTimerRegionInfo::~TTimerRegionInfo()
 {
     EndPreviewThread();
+    delete FPreviewSlot.load();
 }
 
 void TTimerRegionInfo::InitTimerDefaults()
@@ -102,12 +110,16 @@ void TTimerRegionInfo::SetFont(const TFont& AValue)
 
 void TTimerRegionInfo::SetTextRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom)
 {
-    if (FTextLeft == ALeft && FTextTop == ATop && FTextRight == ARight && FTextBottom == ABottom)
+    const qint16 Left = ClampedNarrow<qint16>(ALeft);
+    const qint16 Top = ClampedNarrow<qint16>(ATop);
+    const qint16 Right = ClampedNarrow<qint16>(ARight);
+    const qint16 Bottom = ClampedNarrow<qint16>(ABottom);
+    if (FTextLeft == Left && FTextTop == Top && FTextRight == Right && FTextBottom == Bottom)
         return;
-    FTextLeft = ALeft;
-    FTextTop = ATop;
-    FTextRight = ARight;
-    FTextBottom = ABottom;
+    FTextLeft = Left;
+    FTextTop = Top;
+    FTextRight = Right;
+    FTextBottom = Bottom;
     Changed();
 }
 
@@ -129,9 +141,10 @@ void TTimerRegionInfo::SetTimeDeltHours(qint32 AValue)
 
 void TTimerRegionInfo::SetTimeDeltMinutes(qint32 AValue)
 {
-    if (FTimeDeltMinutes == AValue)
+    const qint16 Value = ClampedNarrow<qint16>(AValue);
+    if (FTimeDeltMinutes == Value)
         return;
-    FTimeDeltMinutes = AValue;
+    FTimeDeltMinutes = Value;
     Changed();
 }
 
@@ -204,12 +217,20 @@ void TTimerRegionInfo::RenewPreviewSnapshot()
     }
     // Replaced, never changed: a frame being drawn keeps the old one, which
     // goes here when it was the last.
-    Snapshot = FPreviewSnapshot.exchange(std::move(Snapshot));
+    TPreviewSlot* Slot = FPreviewSlot.load();
+    if (!Slot) {
+        if (!Snapshot)
+            return;
+        Slot = new TPreviewSlot;
+        FPreviewSlot.store(Slot);
+    }
+    Snapshot = Slot->Snapshot.exchange(std::move(Snapshot));
 }
 
 std::shared_ptr<const TTimerPreviewSnapshot> TTimerRegionInfo::PreviewSnapshot() const
 {
-    return FPreviewSnapshot.load();
+    const TPreviewSlot* Slot = FPreviewSlot.load();
+    return Slot ? Slot->Snapshot.load() : nullptr;
 }
 
 std::unique_ptr<TLedBitmap> TTimerRegionInfo::NextPreviewFrame(void* ASender, int APartIndex)
@@ -272,10 +293,10 @@ QVariantList TTimerRegionInfo::SaveTimerParams(TProjectDatabase& ADb, qint32 AId
             int(FontInfo.Underline != 0),
             FText,
             int(FEnabledText),
-            FTextLeft,
-            FTextTop,
-            FTextRight,
-            FTextBottom,
+            int(FTextLeft),
+            int(FTextTop),
+            int(FTextRight),
+            int(FTextBottom),
             TimeDelt()};
 }
 
@@ -305,10 +326,10 @@ std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(TProjectDatabase&
         FontInfo.AssignTo(FFont);
         FText = Query.Text(QStringLiteral("Text"));
         FEnabledText = ColumnIntOr(Query, QStringLiteral("EnabledText"), 0) > 0;
-        FTextLeft = ColumnIntOr(Query, QStringLiteral("TextLeft"), 0);
-        FTextTop = ColumnIntOr(Query, QStringLiteral("TextTop"), 0);
-        FTextRight = ColumnIntOr(Query, QStringLiteral("TextRight"), 0);
-        FTextBottom = ColumnIntOr(Query, QStringLiteral("TextBottom"), 0);
+        FTextLeft = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextLeft"), 0));
+        FTextTop = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextTop"), 0));
+        FTextRight = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextRight"), 0));
+        FTextBottom = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextBottom"), 0));
 
         qint64 Delt = ColumnInt64Or(Query, QStringLiteral("TimeDelt"), 0);
         if (std::llabs(Delt) > LargestTimeDelt)
@@ -316,8 +337,8 @@ std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(TProjectDatabase&
         FTimeDeltSign = Delt >= 0;
         const qint32 Size = qint32(std::llabs(Delt));
         FTimeDeltHours = Size / SecondsPerHour;
-        FTimeDeltMinutes = (Size % SecondsPerHour) / SecondsPerMinute;
-        FTimeDeltSeconds = Size % SecondsPerMinute;
+        FTimeDeltMinutes = qint16((Size % SecondsPerHour) / SecondsPerMinute);
+        FTimeDeltSeconds = quint8(Size % SecondsPerMinute);
         return Query;
     } catch (const ESqlError&) {
         // A failed load leaves the fields as they were.

@@ -77,9 +77,11 @@ public:
     // in place and then calls it), fires a change event and repaints.
     void SetFont(const TFont& AValue);
     // Unchanged only when all four are equal.
+    // Each value is kept within -32768..32767.
     void SetTextRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom);
     void SetTimeDeltSign(bool AValue);
     void SetTimeDeltHours(qint32 AValue);
+    // Kept within -32768..32767.
     void SetTimeDeltMinutes(qint32 AValue);
 
     // Time ----------------------------------------------------------------------------
@@ -157,23 +159,31 @@ private:
     // Replaces the preview snapshot by a new one of the current values.
     void RenewPreviewSnapshot();
 
+    // Where the preview snapshot is kept: made by the first snapshot, so a
+    // region never previewed holds only a null pointer.
+    struct TPreviewSlot;
+
     // (The fields are ordered by size so that a loaded region wastes no
     // padding.)
     TFont FFont;
     QString FText;
-    qint32 FTextLeft = 0;
-    qint32 FTextTop = 0;
-    qint32 FTextRight = 0;
-    qint32 FTextBottom = 0;
-    qint32 FTimeDeltHours = 0;
-    qint32 FTimeDeltMinutes = 0;
-    qint32 FTimeDeltSeconds = 0;
-    bool FConstructed = false;
-    bool FEnabledText = false;
-    bool FTimeDeltSign = true;
     // The clock set by SetClock; null for the system clock (only tests and
     // the preview set one, so a loaded region holds no function object).
     std::unique_ptr<TClockFunction> FClock;
-    // Read by the frame thread.
-    std::atomic<std::shared_ptr<const TTimerPreviewSnapshot>> FPreviewSnapshot;
+    // Owned; null until the first snapshot. Set on the user-interface
+    // thread, read by the frame thread.
+    std::atomic<TPreviewSlot*> FPreviewSlot{nullptr};
+    qint32 FTimeDeltHours = 0;
+    // Dots within the region (kept within -32768..32767).
+    qint16 FTextLeft = 0;
+    qint16 FTextTop = 0;
+    qint16 FTextRight = 0;
+    qint16 FTextBottom = 0;
+    // Kept within -32768..32767 (the editor offers 0..59).
+    qint16 FTimeDeltMinutes = 0;
+    // 0..59: only a loaded offset sets it.
+    quint8 FTimeDeltSeconds = 0;
+    bool FConstructed = false;
+    bool FEnabledText = false;
+    bool FTimeDeltSign = true;
 };
