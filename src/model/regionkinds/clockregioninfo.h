@@ -154,24 +154,25 @@ private:
     // of the own formats (made when missing).
     void StoreFormat(const QString& AValue, const QStringList& AFormats, qint8& AEntry, QString TOwnFormats::*AOwnText);
 
-    // (Ordered by size: no padding between the fields.)
-    mutable std::unique_ptr<TColorLists> FColorLists;
-    // Null while both formats are listed ones.
-    std::unique_ptr<TOwnFormats> FOwnFormats;
-    qint32 FFieldSpace = 0;
-    TColor FDateColor = 255;
-    TColor FWeekColor = 255;
-    TColor FTimeColor = 255;
-    qint16 FDateFormatIndex = 0;
-    qint16 FTimeFormatIndex = 0;
-    // DateFormat / TimeFormat: the entry of DateFormats() / TimeFormats(),
-    // or -1 for the own format's text.
-    qint8 FDateFormatEntry = 0;
-    qint8 FTimeFormatEntry = 0;
+    // (The one-byte fields come first: they fill the room the timer base
+    // leaves after its own fields. Then ordered by size: no padding.)
     bool FMultiLine = true;
     bool FDateWeekExchange = false;
     bool FShowDate = true;
     bool FShowWeek = true;
     quint8 FWeekFormat = 0;
     bool FShowTime = true;
+    // DateFormat / TimeFormat: the entry of DateFormats() / TimeFormats(),
+    // or -1 for the own format's text.
+    qint8 FDateFormatEntry = 0;
+    qint8 FTimeFormatEntry = 0;
+    qint16 FDateFormatIndex = 0;
+    qint16 FTimeFormatIndex = 0;
+    qint32 FFieldSpace = 0;
+    TColor FDateColor = 255;
+    TColor FWeekColor = 255;
+    TColor FTimeColor = 255;
+    mutable std::unique_ptr<TColorLists> FColorLists;
+    // Null while both formats are listed ones.
+    std::unique_ptr<TOwnFormats> FOwnFormats;
 };

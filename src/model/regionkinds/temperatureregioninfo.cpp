@@ -77,7 +77,7 @@ void TTemperatureRegionInfo::Changed()
 
 void TTemperatureRegionInfo::SetText(const QString& AValue)
 {
-    if (Store(FText, AValue))
+    if (FText.Set(AValue))
         Changed();
 }
 
@@ -166,7 +166,7 @@ QString TTemperatureRegionInfo::BuildText(QStringList* APieces) const
         (*APieces)[1] = UnitText;
     }
     const QString ValueLine = ValueText + QLatin1Char('\t') + UnitText;
-    return FEnabledText ? FText + QLatin1Char('\n') + ValueLine : ValueLine;
+    return FEnabledText ? FText.Get() + QLatin1Char('\n') + ValueLine : ValueLine;
 }
 
 void TTemperatureRegionInfo::MakeColorLists(TColorLists& ALists) const
@@ -244,7 +244,7 @@ void TTemperatureRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegio
                                 ",NumberColor,UnitColor,TwoLine,IsUseRH)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {KindId, FontInfo.Name, FontInfo.Size, qint64(FontInfo.Color.Color), int(FontInfo.Bold),
-                  int(FontInfo.Italic), int(FontInfo.Underline), FText, int(FEnabledText), int(FMode),
+                  int(FontInfo.Italic), int(FontInfo.Underline), FText.Get(), int(FEnabledText), int(FMode),
                   StoredDelt(FDelt), qint64(FNumberColor), qint64(FUnitColor), int(FTwoLine), int(FIsUseRH)});
 }
 
@@ -268,7 +268,7 @@ void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AReg
         FontInfo.Bold = ColumnInt64Or(Query, QStringLiteral("FontBold"), FontInfo.Bold) > 0 ? 1 : 0;
         FontInfo.Italic = ColumnInt64Or(Query, QStringLiteral("FontItalic"), FontInfo.Italic) > 0 ? 1 : 0;
         FontInfo.Underline = ColumnInt64Or(Query, QStringLiteral("FontUnderline"), FontInfo.Underline) > 0 ? 1 : 0;
-        const QString Text = Query.IsNull(QStringLiteral("Text")) ? FText : Query.Text(QStringLiteral("Text"));
+        const QString Text = Query.IsNull(QStringLiteral("Text")) ? FText.Get() : Query.Text(QStringLiteral("Text"));
         const bool EnabledText = ColumnInt64Or(Query, QStringLiteral("EnabledText"), FEnabledText) > 0;
         const quint8 Mode = quint8(ColumnInt64Or(Query, QStringLiteral("Mode"), FMode) & 0xFF);
         const double Delt = ColumnDeltOr(Query, FDelt);
@@ -279,7 +279,7 @@ void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AReg
         const bool IsUseRH = ColumnInt64Or(Query, QStringLiteral("IsUseRH"), FIsUseRH) > 0;
 
         FontInfo.AssignTo(FFont);
-        FText = Text;
+        FText.Set(Text);
         FEnabledText = EnabledText;
         FMode = Mode;
         FDelt = Delt;

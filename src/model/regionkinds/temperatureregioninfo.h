@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/font.h"
+#include "common/optionaltext.h"
 #include "common/ledcolor.h"
 #include "model/regions/regioninfo.h"
 #include "render/regiontextdrawer.h"
@@ -54,7 +55,7 @@ public:
     // The font of the whole text; its colour is the fixed text's colour.
     const TFont& Font() const { return FFont; }
     // The fixed text and whether it is shown.
-    const QString& Text() const { return FText; }
+    const QString& Text() const { return FText.Get(); }
     bool EnabledText() const { return FEnabledText; }
     // The unit: ModeCelsius, ModeFahrenheit, or any other value read from a row.
     quint8 Mode() const { return FMode; }
@@ -141,7 +142,8 @@ private:
 
     // (Ordered by size: no padding between the fields.)
     TFont FFont;
-    QString FText;
+    // Held apart only when not empty (most regions have none).
+    TOptionalText FText;
     double FDelt = 0.0;
     TColor FNumberColor = 255;
     TColor FUnitColor = 255;

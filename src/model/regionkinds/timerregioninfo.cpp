@@ -88,9 +88,8 @@ qint32 TTimerRegionInfo::TimeDelt() const
 
 void TTimerRegionInfo::SetText(const QString& AValue)
 {
-    if (FText == AValue)
+    if (!FText.Set(AValue))
         return;
-    FText = AValue;
     Changed();
 }
 
@@ -291,7 +290,7 @@ QVariantList TTimerRegionInfo::SaveTimerParams(TProjectDatabase& ADb, qint32 AId
             int(FontInfo.Bold != 0),
             int(FontInfo.Italic != 0),
             int(FontInfo.Underline != 0),
-            FText,
+            FText.Get(),
             int(FEnabledText),
             int(FTextLeft),
             int(FTextTop),
@@ -324,7 +323,7 @@ std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(TProjectDatabase&
             FontInfo.Name = FFont.Name;
 
         FontInfo.AssignTo(FFont);
-        FText = Query.Text(QStringLiteral("Text"));
+        FText.Set(Query.Text(QStringLiteral("Text")));
         FEnabledText = ColumnIntOr(Query, QStringLiteral("EnabledText"), 0) > 0;
         FTextLeft = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextLeft"), 0));
         FTextTop = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextTop"), 0));

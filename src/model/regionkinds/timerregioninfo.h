@@ -19,6 +19,7 @@
 #pragma once
 
 #include "common/font.h"
+#include "common/optionaltext.h"
 #include "model/regionkinds/timerpreviewsnapshot.h"
 #include "model/regions/regioninfo.h"
 #include "model/storage/sqlstatement.h"
@@ -51,7 +52,7 @@ public:
     // text; default: the language's default font name and size, colour 255.
     const TFont& Font() const { return FFont; }
     // The fixed text and whether it is shown.
-    const QString& Text() const { return FText; }
+    const QString& Text() const { return FText.Get(); }
     bool EnabledText() const { return FEnabledText; }
     // Shifts of the dial's fixed text in dots: it moves right by TextRight -
     // TextLeft and down by TextBottom - TextTop from its centred place.
@@ -166,7 +167,8 @@ private:
     // (The fields are ordered by size so that a loaded region wastes no
     // padding.)
     TFont FFont;
-    QString FText;
+    // Held apart only when not empty (most regions have none).
+    TOptionalText FText;
     // The clock set by SetClock; null for the system clock (only tests and
     // the preview set one, so a loaded region holds no function object).
     std::unique_ptr<TClockFunction> FClock;

@@ -125,15 +125,17 @@ private:
     template <typename T>
     void Assign(T& AField, const T& AValue);
 
-    mutable std::unique_ptr<TColorLists> FColorLists;
+    // (The one-byte fields come first: they fill the room the timer base
+    // leaves after its own fields. Then ordered by size: no padding.)
     quint8 FMode = 0;
-    QDateTime FDestDateTime;
     bool FShowDay = true;
     bool FShowHour = true;
     bool FShowMinute = true;
     bool FShowSecond = true;
     bool FShowUnit = true;
+    bool FTwoLine = false;
     TColor FNumberColor = 255;
     TColor FUnitColor = 255;
-    bool FTwoLine = false;
+    mutable std::unique_ptr<TColorLists> FColorLists;
+    QDateTime FDestDateTime;
 };

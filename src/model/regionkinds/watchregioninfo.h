@@ -100,7 +100,12 @@ private:
     // Stores AValue in AField; a change event and Repaint when it differs.
     void SetLineStyle(TWatchLineStyle& AField, const TWatchLineStyle& AValue);
 
-    // (Ordered by size: no padding between the fields.)
+    // (The one-byte fields come first: they fill the room the timer base
+    // leaves after its own fields. Then ordered by size: no padding.)
+    quint8 FStyle = StyleTraditional;
+    bool FIsShowDigital = false;
+    quint8 FInnerDigitalStyle = DigitalArabic;
+    quint8 FHandStyle = HandKite;
     TFont FDigitalFont;
     TWatchLineStyle FHourTick;
     TWatchLineStyle FTick369;
@@ -108,8 +113,4 @@ private:
     TWatchLineStyle FHourHand;
     TWatchLineStyle FMinuteHand;
     TWatchLineStyle FSecondHand;
-    quint8 FStyle = StyleTraditional;
-    bool FIsShowDigital = false;
-    quint8 FInnerDigitalStyle = DigitalArabic;
-    quint8 FHandStyle = HandKite;
 };
