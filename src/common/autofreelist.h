@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <functional>
+#include <memory>
 
 enum class TListNotification { Added, Removed, Extracted };
 
@@ -14,13 +15,21 @@ class TAutoFreeList
 {
 public:
     using THandler = std::function<void(T*)>;
+    using TNotifyHandler = std::function<void(T*, TListNotification)>;
 
-    // Called after an item has been added or inserted.
-    THandler OnItemAdded;
+    // Called after an item has been added or inserted; none by default.
+    const THandler& OnItemAdded() const { return FHandlers ? FHandlers->OnItemAdded : NoHandler(); }
+    void SetOnItemAdded(THandler AHandler) { SetHandler(&THandlers::OnItemAdded, std::move(AHandler)); }
     // Called with an item that has left the list, just before it is freed.
-    THandler OnBeforeFree;
+    const THandler& OnBeforeFree() const { return FHandlers ? FHandlers->OnBeforeFree : NoHandler(); }
+    void SetOnBeforeFree(THandler AHandler) { SetHandler(&THandlers::OnBeforeFree, std::move(AHandler)); }
     // The list's own notification, after the handlers above.
-    std::function<void(T*, TListNotification)> OnNotify;
+    const TNotifyHandler& OnNotify() const
+    {
+        static const TNotifyHandler None;
+        return FHandlers ? FHandlers->OnNotify : None;
+    }
+    void SetOnNotify(TNotifyHandler AHandler) { SetHandler(&THandlers::OnNotify, std::move(AHandler)); }
 
     TAutoFreeList() = default;
     TAutoFreeList(const TAutoFreeList&) = delete;
@@ -135,8 +144,8 @@ protected:
         case TListNotification::Removed:
             if (Item) {
                 try {
-                    if (OnBeforeFree)
-                        OnBeforeFree(Item);
+                    if (FHandlers && FHandlers->OnBeforeFree)
+                        FHandlers->OnBeforeFree(Item);
                     delete Item;
                 } catch (...) {
                     // A failing handler leaves the item removed but not freed.
@@ -145,19 +154,42 @@ protected:
             break;
         case TListNotification::Added:
             try {
-                if (OnItemAdded)
-                    OnItemAdded(Item);
+                if (FHandlers && FHandlers->OnItemAdded)
+                    FHandlers->OnItemAdded(Item);
             } catch (...) {
             }
             break;
         case TListNotification::Extracted:
             break;
         }
-        if (OnNotify)
-            OnNotify(Item, Action);
+        if (FHandlers && FHandlers->OnNotify)
+            FHandlers->OnNotify(Item, Action);
     }
 
 private:
+    // The handlers, made when the first is set: lists are everywhere and
+    // most have none.
+    struct THandlers
+    {
+        THandler OnItemAdded;
+        THandler OnBeforeFree;
+        TNotifyHandler OnNotify;
+    };
+    template <typename THandlerType>
+    void SetHandler(THandlerType THandlers::*AField, THandlerType AHandler)
+    {
+        if (!FHandlers) {
+            if (!AHandler)
+                return;
+            FHandlers = std::make_unique<THandlers>();
+        }
+        (*FHandlers).*AField = std::move(AHandler);
+    }
+    static const THandler& NoHandler()
+    {
+        static const THandler None;
+        return None;
+    }
     void CheckIndex(int Index) const
     {
         if (Index < 0 || Index >= Count())
@@ -165,4 +197,5 @@ private:
     }
 
     QList<T*> FItems;
+    std::unique_ptr<THandlers> FHandlers;
 };

@@ -114,8 +114,8 @@ TEST(AutoFreeList, FreesWhatLeavesExceptExtracted)
     auto* Kept = new TTracked(&Log, QStringLiteral("kept"));
     {
         TAutoFreeList<TTracked> List;
-        List.OnItemAdded = [&](TTracked* T) { Log.append(QStringLiteral("add ") + T->FName); };
-        List.OnBeforeFree = [&](TTracked* T) { Log.append(QStringLiteral("before ") + T->FName); };
+        List.SetOnItemAdded([&](TTracked* T) { Log.append(QStringLiteral("add ") + T->FName); });
+        List.SetOnBeforeFree([&](TTracked* T) { Log.append(QStringLiteral("before ") + T->FName); });
         List.Add(new TTracked(&Log, QStringLiteral("a")));
         List.Add(Kept);
         List.Add(new TTracked(&Log, QStringLiteral("b")));
@@ -140,12 +140,31 @@ TEST(AutoFreeList, FailingHandlerLeavesItemRemovedButNotFreed)
     QStringList Log;
     TTracked Survivor(&Log, QStringLiteral("s"));
     TAutoFreeList<TTracked> List;
-    List.OnBeforeFree = [](TTracked*) { throw std::runtime_error("handler failed"); };
-    List.OnItemAdded = [](TTracked*) { throw std::runtime_error("handler failed"); };
+    List.SetOnBeforeFree([](TTracked*) { throw std::runtime_error("handler failed"); });
+    List.SetOnItemAdded([](TTracked*) { throw std::runtime_error("handler failed"); });
     ASSERT_NO_THROW(List.Add(&Survivor));
     ASSERT_NO_THROW(List.Delete(0));
     EXPECT_EQ(List.Count(), 0);
     EXPECT_TRUE(Log.isEmpty()); // not freed (it lives on the stack here)
+}
+
+TEST(AutoFreeList, HandlersRunOnlyWhileSet)
+{
+    QStringList Log;
+    TAutoFreeList<TTracked> List;
+    EXPECT_FALSE(List.OnItemAdded());
+    List.SetOnBeforeFree(nullptr); // clearing an unset handler is harmless
+    List.Add(new TTracked(&Log, QStringLiteral("a")));
+    // The item is already freed when a removal is notified: only the action is logged.
+    List.SetOnNotify([&](TTracked*, TListNotification A) { Log.append(QStringLiteral("notify %1").arg(int(A))); });
+    List.SetOnBeforeFree([&](TTracked* T) { Log.append(QStringLiteral("before ") + T->FName); });
+    List.Add(new TTracked(&Log, QStringLiteral("b")));
+    List.Delete(0);
+    List.SetOnBeforeFree(nullptr);
+    List.SetOnNotify(nullptr);
+    List.Delete(0);
+    const QStringList Expected{"notify 0", "before a", "free a", "notify 1", "free b"};
+    EXPECT_EQ(Log, Expected);
 }
 
 TEST(AutoFreeList, ClearFreesInOrder)

@@ -274,6 +274,45 @@ TEST(RegionInfo, GeometryChangesAreAnnouncedOnceAsTheRegion)
     EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Name));
 }
 
+TEST(RegionInfo, SettingsFollowTheRegionsNotifier)
+{
+    auto Region = MakeRegion(TLedRect::Create(0, 0, 40, 16));
+    TChangeCounter First;
+    TChangeCounter Second;
+    Region->SetNotifier(First.Notifier());
+    Region->SetNotifier(Second.Notifier());
+    const struct
+    {
+        const char* Name;
+        std::function<void(TRegionInfo&)> Act;
+    } Cases[] = {
+        {"base info", [](TRegionInfo& R) { R.BaseInfo()->SetX(3); }},
+        {"display info", [](TRegionInfo& R) { R.DisplayInfo()->SetSpeed(7); }},
+        {"flash border", [](TRegionInfo& R) { R.FlashBorder()->SetSpeed(9); }},
+        {"background made late",
+         [](TRegionInfo& R) {
+             const TBackgroundData Source;
+             R.BaseInfo()->Background()->Assign(&Source);
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Second.Reset();
+        Case.Act(*Region);
+        EXPECT_EQ(Second.Count, 1);
+        EXPECT_EQ(Second.Last.As<TRegionInfo>(), Region.get());
+    }
+    EXPECT_EQ(First.Count, 0);
+
+    // Without a notifier nothing is announced, the background included.
+    Region->SetNotifier(nullptr);
+    Second.Reset();
+    const TBackgroundData Source;
+    Region->BaseInfo()->Background()->Assign(&Source);
+    Region->DisplayInfo()->SetSpeed(8);
+    EXPECT_EQ(Second.Count, 0);
+}
+
 TEST(RegionInfo, ZoomRescalesTheViewOnly)
 {
     auto Region = MakeRegion(TLedRect::Create(10, 4, 20, 10));

@@ -449,6 +449,21 @@ TEST_F(RegionSettingsFlashBorder, ApplyKeepsItsOwnCopy)
     EXPECT_EQ(Border.GetBorderWidth(), 2);
 }
 
+TEST_F(RegionSettingsFlashBorder, LoadedPatternsShareTheStoresPixels)
+{
+    // A store that hands out one picture per pattern, as the built-in one does.
+    static const QImage Stored = TestPattern(2, 1);
+    SetBorderPatternLoader([](int, int) { return Stored; });
+    TFakeBorderView ViewA, ViewB;
+    TRegionFlashBorder A(&ViewA), B(&ViewB);
+    A.SetStyle(2);
+    B.SetStyle(2);
+    EXPECT_EQ(A.PatternBitmap().constBits(), Stored.constBits());
+    EXPECT_EQ(B.PatternBitmap().constBits(), Stored.constBits());
+    EXPECT_EQ(ViewB.Pattern.pixel(0, 0), Stored.pixel(0, 0));
+    EXPECT_EQ(B.GetBorderWidth(), Stored.height());
+}
+
 // Rows ----------------------------------------------------------------------------
 
 class RegionSettingsRows : public TProjectDbFixture

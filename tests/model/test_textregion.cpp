@@ -2,6 +2,7 @@
 // pages it renders for a 64 x 32 region and their preview through the player.
 #include "model/regionkinds/textregioninfo.h"
 
+#include "common/flashborderpatterns.h"
 #include "common/ledcolorpicker.h"
 #include "common/systemconfighandler.h"
 #include "effects/transitions.h"
@@ -9,6 +10,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
+#include "model/regions/regionflashborder.h"
 #include "projectdbfixture.h"
 #include "render/rtfmaker.h"
 #include "render/signolerichedit.h"
@@ -332,6 +334,38 @@ protected:
         return QDir(ProjectFolder()).entryList({QStringLiteral("*.clr")}, QDir::Files, QDir::Name);
     }
 };
+
+TEST_F(TextRegionRows, LoadingSizesTheViewForTheBorderButLaysNothingOut)
+{
+    struct TPatterns
+    {
+        TPatterns()
+        {
+            SetBorderPatternLoader([](int, int) {
+                QImage Pattern(8, 2, QImage::Format_RGB32);
+                Pattern.fill(Qt::red);
+                return Pattern;
+            });
+        }
+        ~TPatterns() { SetBorderPatternLoader({}); }
+    } Patterns;
+    TTextRegionInfo Region(nullptr, nullptr, 64, 32);
+    Region.BaseInfo()->SetWidth(40);
+    Region.BaseInfo()->SetHeight(20);
+    Region.FlashBorder()->SetStyle(1);
+    Region.FlashBorder()->SetEnabled(true);
+    {
+        TSqlTransaction Transaction = dm().Transaction();
+        Region.SaveToDatabase(1);
+        Transaction.Commit();
+    }
+    TTextRegionInfo Loaded(nullptr, nullptr, 64, 32);
+    Loaded.LoadFromDatabase(1);
+    EXPECT_EQ(Loaded.LayoutCount(), 0);
+    EXPECT_EQ(Loaded.ContentSize(), QSize(36, 16)); // two dots of border on each side
+    Loaded.UpdateFromEditor();
+    EXPECT_EQ(Loaded.LayoutCount(), 1);
+}
 
 TEST_F(TextRegionRows, EverySettingRoundTrips)
 {

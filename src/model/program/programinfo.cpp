@@ -101,7 +101,7 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     // The region list; the program's own hook gives each new region its
     // limit, handler and zoom.
     FRegions = std::make_unique<TRegionList>();
-    FRegions->OnItemAdded = [this](TRegionInfo* ARegion) { RegionAdded(ARegion); };
+    FRegions->SetOnItemAdded([this](TRegionInfo* ARegion) { RegionAdded(ARegion); });
 
     FUseDate = true;
     FPlayWeekDays = AllWeekDays;

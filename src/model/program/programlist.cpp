@@ -2,18 +2,18 @@
 
 TProgramList::TProgramList()
 {
-    OnItemAdded = [this](TProgramInfo* AProgram) {
+    SetOnItemAdded([this](TProgramInfo* AProgram) {
         FChangeTarget.Announce(TChangedProperty::Children);
         if (AProgram)
             AProgram->SetNotifier(FChangeTarget.Notifier());
-    };
-    OnBeforeFree = [this](TProgramInfo*) { FChangeTarget.Announce(TChangedProperty::Children); };
+    });
+    SetOnBeforeFree([this](TProgramInfo*) { FChangeTarget.Announce(TChangedProperty::Children); });
 }
 
 TProgramList::~TProgramList()
 {
-    OnItemAdded = nullptr;
-    OnBeforeFree = nullptr;
+    SetOnItemAdded(nullptr);
+    SetOnBeforeFree(nullptr);
     Clear();
 }
 

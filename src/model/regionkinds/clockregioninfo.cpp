@@ -175,13 +175,21 @@ TClockRegionInfo::~TClockRegionInfo()
 
 void TClockRegionInfo::InitClockDefaults()
 {
-    // Every list shares the one default (the lists are implicitly shared and
-    // copied when one is changed).
-    static const TLedColorList Default{TLedColor::Create(DefaultLineColor)};
-    for (int I = 0; I < ClockColorListCount; ++I)
-        FColorLists.Add(new TLedColorList(Default));
     FDateFormat = DateFormats().at(0);
     FTimeFormat = TimeFormats().at(0);
+}
+
+TColorLists& TClockRegionInfo::ColorListsRef() const
+{
+    if (!FColorLists) {
+        FColorLists = std::make_unique<TColorLists>();
+        // Every list shares the one default (the lists are implicitly shared
+        // and copied when one is changed).
+        static const TLedColorList Default{TLedColor::Create(DefaultLineColor)};
+        for (int I = 0; I < ClockColorListCount; ++I)
+            FColorLists->Add(new TLedColorList(Default));
+    }
+    return *FColorLists;
 }
 
 QString TClockRegionInfo::KindTableName() const
@@ -381,7 +389,7 @@ QString TClockRegionInfo::BuildText(TColorLists& AColorLists) const
 
 QString TClockRegionInfo::BuildText()
 {
-    return BuildText(FColorLists);
+    return BuildText(ColorListsRef());
 }
 
 // Virtual operations ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 class TProjectDatabase;
 
@@ -44,7 +45,7 @@ public:
     // Fields --------------------------------------------------------------------------
     // The colour of each text line (list j item 0 = colour of line j), as the
     // last BuildText() set them; 4 lists of one colour 255 at first.
-    const TColorLists& ColorLists() const { return FColorLists; }
+    const TColorLists& ColorLists() const { return ColorListsRef(); }
     // Lines stacked (true) or side by side in one row; true.
     bool MultiLine() const { return FMultiLine; }
     // Gap in dots between lines or between the pieces of a row; 0.
@@ -140,23 +141,27 @@ private:
     static void DrawLines(TLedBitmap& ABitmap, const TLineValues& AValues, const QDateTime& ATime);
 
     void InitClockDefaults();
+    // The lists behind ColorLists(), made with their defaults on first use
+    // (a loaded clock that is never edited holds none).
+    TColorLists& ColorListsRef() const;
     // Stores AValue into AField; when it changed, a change event and Repaint.
     template <typename T>
     void Assign(T& AField, const T& AValue);
 
-    TColorLists FColorLists;
-    bool FMultiLine = true;
-    qint32 FFieldSpace = 0;
-    bool FDateWeekExchange = false;
-    bool FShowDate = true;
+    mutable std::unique_ptr<TColorLists> FColorLists;
+    // (Ordered by size: no padding between the fields.)
     QString FDateFormat;
+    QString FTimeFormat;
+    qint32 FFieldSpace = 0;
     qint32 FDateFormatIndex = 0;
     TColor FDateColor = 255;
-    bool FShowWeek = true;
-    quint8 FWeekFormat = 0;
     TColor FWeekColor = 255;
-    bool FShowTime = true;
-    QString FTimeFormat;
     qint32 FTimeFormatIndex = 0;
     TColor FTimeColor = 255;
+    bool FMultiLine = true;
+    bool FDateWeekExchange = false;
+    bool FShowDate = true;
+    bool FShowWeek = true;
+    quint8 FWeekFormat = 0;
+    bool FShowTime = true;
 };

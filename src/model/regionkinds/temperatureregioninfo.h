@@ -139,14 +139,15 @@ private:
     // Fires a change event and repaints.
     void Changed();
 
-    bool FConstructed = false;
+    // (Ordered by size: no padding between the fields.)
     TFont FFont;
     QString FText;
-    bool FEnabledText = false;
-    quint8 FMode = ModeCelsius;
     double FDelt = 0.0;
     TColor FNumberColor = 255;
     TColor FUnitColor = 255;
+    bool FConstructed = false;
+    bool FEnabledText = false;
+    quint8 FMode = ModeCelsius;
     bool FTwoLine = false;
     bool FIsUseRH = false;
 };

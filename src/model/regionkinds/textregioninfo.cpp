@@ -104,8 +104,7 @@ TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseIn
                                  qint32 AMaxWidth, qint32 AMaxHeight)
     : TRegionInfo(TRegionType::Text, AOwner, ABaseInfo, AMaxWidth, AMaxHeight)
 {
-    FMaker = std::make_unique<RtfMaker>(true, true);
-    FMaker->SetBackColor(TLedColor::Create(GetScreenBackColor()).GetArgb());
+    FMakerBackColor = TLedColor::Create(GetScreenBackColor()).GetArgb();
     FRtfInfo = std::make_unique<TRtfInfo>();
     FRtfInfo->SetHorzAlignment(TRtfInfo::AlignLeft);
     FRtfInfo->SetVertAlignment(vaCenter);
@@ -118,6 +117,15 @@ TTextRegionInfo::TTextRegionInfo(QObject* AOwner, const TRegionBaseInfo* ABaseIn
 TTextRegionInfo::~TTextRegionInfo()
 {
     EndPreviewThread();
+}
+
+RtfMaker& TTextRegionInfo::Maker() const
+{
+    if (!FMaker) {
+        FMaker = std::make_unique<RtfMaker>(true, true);
+        FMaker->SetBackColor(FMakerBackColor);
+    }
+    return *FMaker;
 }
 
 void TTextRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
@@ -239,7 +247,7 @@ std::unique_ptr<TLedBitmap> TTextRegionInfo::RenderPage(int APage) const
 {
     // An alignment outside 0..2 (the renderer refuses it) is drawn at the top.
     const TVertAlignment Alignment = VertAlignmentFromInt(FRtfInfo->VertAlignment());
-    return FMaker->GetLinePageBitmap(APage, Alignment, IsContinuous(), &FColors, UseTiledColorPatterns());
+    return Maker().GetLinePageBitmap(APage, Alignment, IsContinuous(), &FColors, UseTiledColorPatterns());
 }
 
 std::unique_ptr<TLedBitmap> TTextRegionInfo::ComposePage(const TLedBitmap& APage) const
@@ -262,7 +270,7 @@ void TTextRegionInfo::Repaint()
     // last page must not stay behind.
     Content.Clear(GetColorFilter().DefaultColor().GetArgb());
     DrawBackground(Content);
-    if (!FPlainText.isEmpty() || FMaker->GetPageCount() >= 1) {
+    if (!FPlainText.isEmpty() || (FMaker && FMaker->GetPageCount() >= 1)) {
         if (const std::unique_ptr<TLedBitmap> Page = RenderPage(CurrentPage()))
             DrawBlackTransparent(Content.Image(), Page->Image());
     }
@@ -277,7 +285,7 @@ void TTextRegionInfo::UpdateFromEditor(QObject* ASource)
         FLaidOut = Key;
         FColorsChanged = false;
         ++FLayoutCount;
-        const int Count = FMaker->LoadRtf(FRtf, Key.Width, Key.Height, Key.Continuous, FHorizontalDraw,
+        const int Count = Maker().LoadRtf(FRtf, Key.Width, Key.Height, Key.Continuous, FHorizontalDraw,
                                           FVerticalDraw, FRtfLinespacing);
         SetPageCount(std::max(Count, 1));
         StoreCurrentPage(1);
@@ -300,7 +308,7 @@ void TTextRegionInfo::BuildFrames()
     ClearPages();
     const QSize Size = LayoutSize();
     const int Width = Size.width();
-    const int Count = FMaker->GetPageCount();
+    const int Count = Maker().GetPageCount();
 
     // Every page over the region background; together they are the strip.
     std::vector<std::unique_ptr<TLedBitmap>> Pages;
@@ -314,7 +322,7 @@ void TTextRegionInfo::BuildFrames()
     }
 
     const bool ToTheRight = DisplayInfo()->GetModeIndex() == ModeMoveRight;
-    const int Gap = FMaker->LastPageGap();
+    const int Gap = Maker().LastPageGap();
     const qint64 Length = qint64(Count) * Width - Gap;
     if (IsContinuous() && Gap > 0 && Gap < Width && Length > 0 && Length <= std::numeric_limits<int>::max()) {
         // The seamless band: the text's real length repeats without a seam.

@@ -58,8 +58,9 @@ public:
     const TListRichEditLedColor& Colors() const { return FColors; }
     // Set at the end of the constructor; Repaint does nothing before.
     bool ContentReady() const { return FContentReady; }
-    // The region's renderer and its last layout (owned; never null).
-    RtfMaker& Maker() const { return *FMaker; }
+    // The region's renderer and its last layout (owned), made on first use:
+    // a region read from a project holds none until it is laid out.
+    RtfMaker& Maker() const;
     // The RTF text, as last taken from the editor or loaded.
     QString Rtf() const { return FRtf; }
     // The editor's plain text (empty after a load): whether there is
@@ -193,9 +194,12 @@ private:
     // The runs may be re-randomised and reloaded; a new list means the pages
     // must be rendered again.
     TListRichEditLedColor FColors;
+    mutable std::unique_ptr<RtfMaker> FMaker;
+    // The background colour the renderer is made with (the screen's when
+    // the region was made).
+    quint32 FMakerBackColor = 0;
     bool FColorsChanged = true;
     bool FContentReady = false;
-    std::unique_ptr<RtfMaker> FMaker;
     QString FRtf;
     qint32 FRtfLinespacing = 0;
     qint32 FVerticalDraw = 0;

@@ -139,12 +139,15 @@ void TTimerRegionInfo::SetTimeDeltMinutes(qint32 AValue)
 
 void TTimerRegionInfo::SetClock(TClockFunction AClock)
 {
-    FClock = std::move(AClock);
+    if (AClock)
+        FClock = std::make_unique<TClockFunction>(std::move(AClock));
+    else
+        FClock.reset();
 }
 
 QDateTime TTimerRegionInfo::Now() const
 {
-    return FClock ? FClock() : QDateTime::currentDateTime();
+    return FClock ? (*FClock)() : QDateTime::currentDateTime();
 }
 
 QDateTime TTimerRegionInfo::GetAdjustedNow() const
@@ -195,7 +198,7 @@ void TTimerRegionInfo::RenewPreviewSnapshot()
             const qint64 Sign = FTimeDeltSign ? 1 : -1;
             const qint64 Offset =
                 Sign * (qint64(FTimeDeltHours) * SecondsPerHour + qint64(FTimeDeltMinutes) * SecondsPerMinute);
-            Snapshot = std::make_shared<const TTimerPreviewSnapshot>(std::move(Background), FClock, Offset,
+            Snapshot = std::make_shared<const TTimerPreviewSnapshot>(std::move(Background), FClock ? *FClock : TClockFunction(), Offset,
                                                                      std::move(Draw));
         }
     }

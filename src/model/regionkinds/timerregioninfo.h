@@ -157,19 +157,23 @@ private:
     // Replaces the preview snapshot by a new one of the current values.
     void RenewPreviewSnapshot();
 
-    bool FConstructed = false;
+    // (The fields are ordered by size so that a loaded region wastes no
+    // padding.)
     TFont FFont;
     QString FText;
-    bool FEnabledText = false;
     qint32 FTextLeft = 0;
     qint32 FTextTop = 0;
     qint32 FTextRight = 0;
     qint32 FTextBottom = 0;
-    bool FTimeDeltSign = true;
     qint32 FTimeDeltHours = 0;
     qint32 FTimeDeltMinutes = 0;
     qint32 FTimeDeltSeconds = 0;
-    TClockFunction FClock;
+    bool FConstructed = false;
+    bool FEnabledText = false;
+    bool FTimeDeltSign = true;
+    // The clock set by SetClock; null for the system clock (only tests and
+    // the preview set one, so a loaded region holds no function object).
+    std::unique_ptr<TClockFunction> FClock;
     // Read by the frame thread.
     std::atomic<std::shared_ptr<const TTimerPreviewSnapshot>> FPreviewSnapshot;
 };

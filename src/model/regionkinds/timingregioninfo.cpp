@@ -57,9 +57,17 @@ TTimingRegionInfo::~TTimingRegionInfo()
 
 void TTimingRegionInfo::InitTimingDefaults()
 {
-    for (int I = 0; I < TimingColorListCount; ++I)
-        FColorLists.Add(new TLedColorList(TimingColorsPerList, TLedColor::Create(DefaultPieceColor)));
     FDestDateTime = WholeSeconds(QDateTime::currentDateTime());
+}
+
+TColorLists& TTimingRegionInfo::ColorListsRef() const
+{
+    if (!FColorLists) {
+        FColorLists = std::make_unique<TColorLists>();
+        for (int I = 0; I < TimingColorListCount; ++I)
+            FColorLists->Add(new TLedColorList(TimingColorsPerList, TLedColor::Create(DefaultPieceColor)));
+    }
+    return *FColorLists;
 }
 
 QString TTimingRegionInfo::KindTableName() const
@@ -235,7 +243,7 @@ QString TTimingRegionInfo::BuildText(QStringList* APieces, TColorLists& AColorLi
 
 QString TTimingRegionInfo::BuildText(QStringList* APieces)
 {
-    return BuildText(APieces, FColorLists);
+    return BuildText(APieces, ColorListsRef());
 }
 
 // Virtual operations ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TProjectDatabase;
 
@@ -41,7 +42,7 @@ public:
     // List 0 item 0 = colour of the fixed text line; list 1 = colours of the
     // pieces of the count line (as the last BuildText() set them); 2 lists of
     // 9 colours 255 at first.
-    const TColorLists& ColorLists() const { return FColorLists; }
+    const TColorLists& ColorLists() const { return ColorListsRef(); }
     // 0 counts down to DestDateTime, 1 counts up from it.
     quint8 Mode() const { return FMode; }
     // Target or start moment (local time, whole seconds); the local date and
@@ -118,10 +119,13 @@ protected:
 
 private:
     void InitTimingDefaults();
+    // The lists behind ColorLists(), made with their defaults on first use
+    // (a loaded timing region that is never edited holds none).
+    TColorLists& ColorListsRef() const;
     template <typename T>
     void Assign(T& AField, const T& AValue);
 
-    TColorLists FColorLists;
+    mutable std::unique_ptr<TColorLists> FColorLists;
     quint8 FMode = 0;
     QDateTime FDestDateTime;
     bool FShowDay = true;

@@ -100,15 +100,16 @@ private:
     // Stores AValue in AField; a change event and Repaint when it differs.
     void SetLineStyle(TWatchLineStyle& AField, const TWatchLineStyle& AValue);
 
-    quint8 FStyle = StyleTraditional;
+    // (Ordered by size: no padding between the fields.)
+    TFont FDigitalFont;
     TWatchLineStyle FHourTick;
     TWatchLineStyle FTick369;
     TWatchLineStyle FMinuteTick;
     TWatchLineStyle FHourHand;
     TWatchLineStyle FMinuteHand;
     TWatchLineStyle FSecondHand;
+    quint8 FStyle = StyleTraditional;
     bool FIsShowDigital = false;
     quint8 FInnerDigitalStyle = DigitalArabic;
-    TFont FDigitalFont;
     quint8 FHandStyle = HandKite;
 };

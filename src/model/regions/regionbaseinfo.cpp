@@ -56,7 +56,7 @@ TBackgroundData* TRegionBaseInfo::Background() const
     if (!Background) {
         Background = new TBackgroundData;
         SetRegionDefaults(*Background);
-        Background->SetChangeTarget(FChangeTarget);
+        Background->SetChangeTarget(FChangeTarget.Target());
         FBackground.store(Background);
     }
     return Background;
@@ -75,9 +75,16 @@ void TRegionBaseInfo::FireChange()
 
 void TRegionBaseInfo::SetChangeTarget(const TChangeTarget& ATarget)
 {
-    FChangeTarget = ATarget;
+    FChangeTarget.Set(ATarget);
     if (TBackgroundData* Background = FBackground.load())
         Background->SetChangeTarget(ATarget);
+}
+
+void TRegionBaseInfo::ShareChangeTarget(const TChangeTarget* ATarget)
+{
+    FChangeTarget.Share(ATarget);
+    if (TBackgroundData* Background = FBackground.load())
+        Background->SetChangeTarget(FChangeTarget.Target());
 }
 
 void TRegionBaseInfo::SetX(qint32 AValue)

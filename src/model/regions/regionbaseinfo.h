@@ -8,7 +8,7 @@
 #pragma once
 
 #include "model/program/backgrounddata.h"
-#include "model/project/projectnotifier.h"
+#include "model/project/changetargetlink.h"
 
 #include <QImage>
 #include <QString>
@@ -42,8 +42,13 @@ public:
     TBackgroundData* Background() const;
 
     // Where the base info and its background announce (the region's target).
-    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget.Target(); }
+    // Announces through a copy of ATarget (a free-standing base info).
     void SetChangeTarget(const TChangeTarget& ATarget);
+    // Announces through ATarget itself (the owner's; null: nowhere); it must
+    // outlive this object or be replaced first. A background already made
+    // takes a copy of it.
+    void ShareChangeTarget(const TChangeTarget* ATarget);
 
     // Stores the name; no event (the region's SetName reports it).
     void SetName(const QString& AValue) { FName = AValue; }
@@ -103,5 +108,5 @@ private:
     // Owned; null until first used. Atomic: a preview thread may draw while
     // the user-interface thread makes it.
     mutable std::atomic<TBackgroundData*> FBackground{nullptr};
-    TChangeTarget FChangeTarget;
+    TChangeTargetLink FChangeTarget;
 };

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "effects/animatetype.h"
-#include "model/project/projectnotifier.h"
+#include "model/project/changetargetlink.h"
 
 class TProjectDatabase;
 
@@ -41,8 +41,12 @@ public:
     // Jump-dot count given to the card.
     qint32 TiaoDian() const { return FTiaoDian; }
 
-    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
-    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget.Target(); }
+    // Announces through a copy of ATarget (a free-standing display info).
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget.Set(ATarget); }
+    // Announces through ATarget itself (the owner's; null: nowhere); it must
+    // outlive this object or be replaced first.
+    void ShareChangeTarget(const TChangeTarget* ATarget) { FChangeTarget.Share(ATarget); }
 
     // The values in force: the current item's for a picture region that has
     // one, else the own fields.
@@ -106,5 +110,5 @@ private:
     qint32 FSpeed = 1;
     qint32 FDelay = 0;
     qint32 FTiaoDian = 0;
-    TChangeTarget FChangeTarget;
+    TChangeTargetLink FChangeTarget;
 };

@@ -21,6 +21,11 @@ void TRegionFlashBorder::ApplyBorderBitmap(const QImage& ABitmap)
 {
     // A real copy: the caller may change its picture afterwards.
     FPatternBitmap = ABitmap.copy();
+    ShowPattern();
+}
+
+void TRegionFlashBorder::ShowPattern()
+{
     if (FRegionImage) {
         FRegionImage->SetBorderBitmap(FPatternBitmap);
         FChangeTarget.Announce(TChangedProperty::Border);
@@ -41,9 +46,11 @@ void TRegionFlashBorder::SetEnabled(bool AValue)
 
 void TRegionFlashBorder::ReloadPattern()
 {
-    const QImage Pattern = GetBorderBitmap();
-    if (!Pattern.isNull())
-        ApplyBorderBitmap(Pattern);
+    // The loaded pattern is kept as it is, shared with the pattern store
+    // (never changed there): every region with the same border holds the
+    // same pixels instead of a copy of its own.
+    if (!GetBorderBitmap().isNull())
+        ShowPattern();
     FChangeTarget.Announce(TChangedProperty::Settings);
 }
 

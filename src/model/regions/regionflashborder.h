@@ -6,7 +6,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "model/project/projectnotifier.h"
+#include "model/project/changetargetlink.h"
 
 #include <QImage>
 
@@ -56,8 +56,12 @@ public:
     // Where the border announces (its region's or program's target): Border
     // when the visibility or pattern shown by the control changed (a view
     // that must re-lay out listens), Settings for every stored change.
-    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
-    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget = ATarget; }
+    const TChangeTarget& ChangeTarget() const { return FChangeTarget.Target(); }
+    // Announces through a copy of ATarget (a free-standing border).
+    void SetChangeTarget(const TChangeTarget& ATarget) { FChangeTarget.Set(ATarget); }
+    // Announces through ATarget itself (the owner's; null: nowhere); it must
+    // outlive this object or be replaced first.
+    void ShareChangeTarget(const TChangeTarget* ATarget) { FChangeTarget.Share(ATarget); }
 
     // Drops the current pattern and loads the one of (Style, StyleIndex)
     // (LoadBorderBitmap); returns it, a null image when there is none.
@@ -97,6 +101,9 @@ public:
 
 private:
     void ReloadPattern();
+    // Hands the pattern to the control and announces Border; nothing
+    // without a control.
+    void ShowPattern();
 
     IRegionBorderView* FRegionImage;
     bool FEnabled = false;
@@ -105,5 +112,5 @@ private:
     QImage FPatternBitmap;
     qint32 FSpeed = 5;
     qint32 FDirection = DirectionClockwise;
-    TChangeTarget FChangeTarget;
+    TChangeTargetLink FChangeTarget;
 };

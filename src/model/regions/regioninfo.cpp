@@ -121,7 +121,7 @@ TRegionInfo::TRuntime& TRegionInfo::Runtime() const
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FParent(AOwner), FType(AType)
+    : FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FParent(AOwner), FType(AType)
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
@@ -141,22 +141,24 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     FRegionImage.SetEvents(this);
     AttachResizeHandler();
 
+    // The settings announce through the region's target.
+    FBaseInfo.ShareChangeTarget(&FChangeTarget);
+    FDisplayInfo.ShareChangeTarget(&FChangeTarget);
+    FFlashBorder.ShareChangeTarget(&FChangeTarget);
+
     // The base info, from the template when there is one.
-    FBaseInfo = std::make_unique<TRegionBaseInfo>(this);
     if (ABaseInfo) {
-        FBaseInfo->SetName(ABaseInfo->Name());
-        FBaseInfo->SetX(ABaseInfo->X());
-        FBaseInfo->SetY(ABaseInfo->Y());
-        FBaseInfo->SetWidth(ABaseInfo->Width());
-        FBaseInfo->SetHeight(ABaseInfo->Height());
+        FBaseInfo.SetName(ABaseInfo->Name());
+        FBaseInfo.SetX(ABaseInfo->X());
+        FBaseInfo.SetY(ABaseInfo->Y());
+        FBaseInfo.SetWidth(ABaseInfo->Width());
+        FBaseInfo.SetHeight(ABaseInfo->Height());
     }
 
     // The view at the region's place (zoom 1), visible.
-    FRegionImage.SetBounds(FBaseInfo->X(), FBaseInfo->Y(), FBaseInfo->Width(), FBaseInfo->Height());
+    FRegionImage.SetBounds(FBaseInfo.X(), FBaseInfo.Y(), FBaseInfo.Width(), FBaseInfo.Height());
     FRegionImage.SetVisible(true);
 
-    FFlashBorder = std::make_unique<TRegionFlashBorder>(&FRegionImage);
-    FDisplayInfo = std::make_unique<TRegionDisplayInfo>(this);
 
     FBoundsSync = true;
     FPageCount = 1;
@@ -190,12 +192,9 @@ TRegionInfo::~TRegionInfo()
     EndPreviewThread();
     // Nothing calls back into the region while it goes away.
     FRegionImage.SetEvents(nullptr);
-    FFlashBorder->SetRegionImage(nullptr);
+    FFlashBorder.SetRegionImage(nullptr);
     // No frame thread runs any more.
     delete FRuntime.exchange(nullptr);
-    FBaseInfo.reset();
-    FFlashBorder.reset();
-    FDisplayInfo.reset();
 }
 
 AnimatorImage* TRegionInfo::Animator() const
@@ -208,7 +207,7 @@ void TRegionInfo::EnsureAnimator() const
 {
     TRuntime& State = Runtime();
     if (!State.Animator)
-        State.Animator = AnimatorImage::Create(FDisplayInfo->GetSpeed(), FDisplayInfo->GetDelay());
+        State.Animator = AnimatorImage::Create(FDisplayInfo.GetSpeed(), FDisplayInfo.GetDelay());
 }
 
 void TRegionInfo::EndPreviewThread()
@@ -225,9 +224,8 @@ void TRegionInfo::EndPreviewThread()
 void TRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
 {
     FChangeTarget = TChangeTarget(ANotifier, static_cast<const TRegionInfo*>(this));
-    FBaseInfo->SetChangeTarget(FChangeTarget);
-    FDisplayInfo->SetChangeTarget(FChangeTarget);
-    FFlashBorder->SetChangeTarget(FChangeTarget);
+    // The settings share the target; a background already made holds a copy.
+    FBaseInfo.ShareChangeTarget(&FChangeTarget);
 }
 
 TRegionInfo::TEventHandlers& TRegionInfo::EventHandlers()
@@ -327,22 +325,22 @@ void TRegionInfo::FireBaseInfoChange()
 
 qint32 TRegionInfo::GetX() const
 {
-    return FBaseInfo->X();
+    return FBaseInfo.X();
 }
 
 qint32 TRegionInfo::GetY() const
 {
-    return FBaseInfo->Y();
+    return FBaseInfo.Y();
 }
 
 qint32 TRegionInfo::GetWidth() const
 {
-    return FBaseInfo->Width();
+    return FBaseInfo.Width();
 }
 
 qint32 TRegionInfo::GetHeight() const
 {
-    return FBaseInfo->Height();
+    return FBaseInfo.Height();
 }
 
 TLedRect TRegionInfo::GetRect() const
@@ -353,8 +351,8 @@ TLedRect TRegionInfo::GetRect() const
 TLedRect TRegionInfo::GetInnerRect() const
 {
     TLedRect Rect = GetRect();
-    if (FFlashBorder && FFlashBorder->Enabled()) {
-        const qint32 B = FFlashBorder->GetBorderWidth();
+    if (FFlashBorder.Enabled()) {
+        const qint32 B = FFlashBorder.GetBorderWidth();
         Rect = TLedRect::Create(Rect.X + B, Rect.Y + B, Rect.Width - 2 * B, Rect.Height - 2 * B);
     }
     return Rect;
@@ -400,28 +398,28 @@ void TRegionInfo::UpdateImageBounds()
 
 void TRegionInfo::MoveToLeft()
 {
-    FBaseInfo->SetX(0);
+    FBaseInfo.SetX(0);
 }
 
 void TRegionInfo::MoveToTop()
 {
-    FBaseInfo->SetY(0);
+    FBaseInfo.SetY(0);
 }
 
 void TRegionInfo::MoveToRight()
 {
-    FBaseInfo->SetX(FRectRight);
+    FBaseInfo.SetX(FRectRight);
 }
 
 void TRegionInfo::MoveToBottom()
 {
-    FBaseInfo->SetY(FRectBottom);
+    FBaseInfo.SetY(FRectBottom);
 }
 
 void TRegionInfo::SetName(const QString& AName)
 {
-    if (FBaseInfo->Name() != AName)
-        FBaseInfo->SetName(AName);
+    if (FBaseInfo.Name() != AName)
+        FBaseInfo.SetName(AName);
     DoChange(TChangedProperty::Name);
 }
 
@@ -453,17 +451,16 @@ void TRegionInfo::StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AH
 {
     // The base info has no plain store: its setters are run with clamping,
     // events and the view switched off, which leaves exactly the values.
-    const TChangeTarget BaseTarget = FBaseInfo->ChangeTarget();
-    FBaseInfo->SetChangeTarget({});
+    FBaseInfo.ShareChangeTarget(nullptr);
     FStoringBounds = true;
     const TScopeExit Restore([&] {
         FStoringBounds = false;
-        FBaseInfo->SetChangeTarget(BaseTarget);
+        FBaseInfo.ShareChangeTarget(&FChangeTarget);
     });
-    FBaseInfo->SetX(AX);
-    FBaseInfo->SetY(AY);
-    FBaseInfo->SetWidth(AWidth);
-    FBaseInfo->SetHeight(AHeight);
+    FBaseInfo.SetX(AX);
+    FBaseInfo.SetY(AY);
+    FBaseInfo.SetWidth(AWidth);
+    FBaseInfo.SetHeight(AHeight);
 }
 
 // Selection and visibility ---------------------------------------------------
@@ -542,8 +539,8 @@ void TRegionInfo::ImageResized()
 
 void TRegionInfo::ImageMoved()
 {
-    FBaseInfo->SetX(FRegionImage.Left() / FZoom);
-    FBaseInfo->SetY(FRegionImage.Top() / FZoom);
+    FBaseInfo.SetX(FRegionImage.Left() / FZoom);
+    FBaseInfo.SetY(FRegionImage.Top() / FZoom);
     FireBaseInfoChange();
 }
 
@@ -590,7 +587,7 @@ bool TRegionInfo::GetScreenColors(quint8& AColorMode, quint8& AColorGrayed) cons
 
 void TRegionInfo::DrawBackground(TLedBitmap& ABitmap) const
 {
-    FBaseInfo->DrawBackground(ABitmap.Image());
+    FBaseInfo.DrawBackground(ABitmap.Image());
 }
 
 namespace {
@@ -674,13 +671,13 @@ void TRegionInfo::SetPlaying(bool AValue)
     State.Animator->OnFrame = [this](int, const TLedBitmap& AFrame, int APartIndex) { PreviewFrame(AFrame, APartIndex); };
     State.Animator->OnFinished = [this](AnimatorImage*) { PreviewFinished(); };
     if (IsTimerRegionType(FType))
-        FDisplayInfo->SetModeIndex(1); // the immediate display; the change stays
+        FDisplayInfo.SetModeIndex(1); // the immediate display; the change stays
     PlayPreview();
 }
 
 AnimateType TRegionInfo::GetPreviewAnimateType() const
 {
-    return FDisplayInfo->GetAnimateType();
+    return FDisplayInfo.GetAnimateType();
 }
 
 bool TRegionInfo::IsFrameSequencePreview() const
@@ -698,16 +695,16 @@ void TRegionInfo::PlayPreview()
     if (Type == int(AnimateType::Auto))
         Type = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
 
-    const qint32 Speed = FDisplayInfo->GetSpeed();
+    const qint32 Speed = FDisplayInfo.GetSpeed();
     Player.Delay = Speed;
-    Player.StayTime = IsLiveRegionType(FType) ? 1 : FDisplayInfo->GetDelay();
+    Player.StayTime = IsLiveRegionType(FType) ? 1 : FDisplayInfo.GetDelay();
     Player.HoldPages = true;
     if (IsFrameSequencePreview()) {
         Player.Delay = Speed * 50;
         Player.HoldPages = false;
         Type = int(AnimateType::Animator01);
     }
-    if (FDisplayInfo->GetModeIndex() == 1 && !IsLiveRegionType(FType))
+    if (FDisplayInfo.GetModeIndex() == 1 && !IsLiveRegionType(FType))
         Player.Delay = 1;
 
     State->LastPreviewTransition = AnimateType(Type);
@@ -728,7 +725,7 @@ void TRegionInfo::PlayPreview()
         // No transition of that name: the preview shows nothing more, and the
         // log says why.
         TLogHandler::Log(QStringLiteral("Region \"%1\": the preview stops, transition %2 is missing: %3")
-                             .arg(FBaseInfo->Name())
+                             .arg(FBaseInfo.Name())
                              .arg(Type)
                              .arg(Error.Message()));
     }
@@ -912,9 +909,9 @@ void TRegionInfo::SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARe
                                 " values(?,?,?,?,?,?,?,?,?,?,?)"),
                  {AId, int(FType), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
                   DisplayInfoId, FlashBorderId, FRegionIndex});
-    FBaseInfo->SaveToDatabase(ADb, BaseInfoId);
-    FDisplayInfo->SaveToDatabase(ADb, DisplayInfoId);
-    FFlashBorder->SaveToDatabase(ADb, FlashBorderId);
+    FBaseInfo.SaveToDatabase(ADb, BaseInfoId);
+    FDisplayInfo.SaveToDatabase(ADb, DisplayInfoId);
+    FFlashBorder.SaveToDatabase(ADb, FlashBorderId);
 }
 
 qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
@@ -944,8 +941,18 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     }
     // The stored Type is not read into the region: the kind that loads the
     // row was chosen by it, and a region never changes its kind.
+    // While the settings rows load, the view's size follows each setter
+    // without laying the content out: the kind's own row is not read yet,
+    // and a region read from a project lays its content out when it is
+    // shown. The view's size is brought up to date once at the end.
     FBoundsSync = false;
-    const TScopeExit Sync([this] { FBoundsSync = true; });
+    DetachResizeHandler();
+    const TScopeExit Sync([this] {
+        FRegionImage.UpdateImageSize();
+        RefreshContentSize();
+        AttachResizeHandler();
+        FBoundsSync = true;
+    });
     // The limit rectangle is stored as it is (the view keeps its own until the
     // program hands it the area); an inverted one is one dot wide or high.
     FRectLeft = Left;
@@ -953,9 +960,9 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     FRectRight = std::max(Right, Left);
     FRectBottom = std::max(Bottom, Top);
     FRegionIndex = RegionIndex;
-    FBaseInfo->LoadFromDatabase(ADb, BaseInfoId);
-    FDisplayInfo->LoadFromDatabase(ADb, DisplayInfoId);
-    FFlashBorder->LoadFromDatabase(ADb, FlashBorderId);
+    FBaseInfo.LoadFromDatabase(ADb, BaseInfoId);
+    FDisplayInfo.LoadFromDatabase(ADb, DisplayInfoId);
+    FFlashBorder.LoadFromDatabase(ADb, FlashBorderId);
     return RegionParamId;
 }
 
@@ -974,7 +981,7 @@ void TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
         const QString Reason = dynamic_cast<const ELedException*>(&Error)
                                    ? static_cast<const ELedException&>(Error).Message()
                                    : QString::fromUtf8(Error.what());
-        TLogHandler::Log(QStringLiteral("Region \"%1\" not copied: %2").arg(FBaseInfo->Name(), Reason));
+        TLogHandler::Log(QStringLiteral("Region \"%1\" not copied: %2").arg(FBaseInfo.Name(), Reason));
         throw ELedException(
             GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")) +
             QStringLiteral("\r\n") + Reason);

@@ -28,6 +28,9 @@
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/deferredregionview.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiondisplayinfo.h"
+#include "model/regions/regionflashborder.h"
 #include "model/regions/regionviewevents.h"
 #include "model/regions/regionsettingsowner.h"
 #include "model/regions/regiontype.h"
@@ -46,9 +49,6 @@ class AnimatorImage;
 class IRegionView;
 class QObject;
 class TMonitorInfo;
-class TRegionBaseInfo;
-class TRegionDisplayInfo;
-class TRegionFlashBorder;
 
 class TRegionInfo : public DataBase, public IRegionSettingsOwner, private IRegionViewEvents
 {
@@ -128,9 +128,9 @@ public:
     IRegionView* RegionImage() const { return FRegionImage.View(); }
     // True once the view is made.
     bool HasRegionImage() const { return FRegionImage.IsMade(); }
-    TRegionBaseInfo* BaseInfo() const { return FBaseInfo.get(); }
-    TRegionDisplayInfo* DisplayInfo() const { return FDisplayInfo.get(); }
-    TRegionFlashBorder* FlashBorder() const { return FFlashBorder.get(); }
+    TRegionBaseInfo* BaseInfo() const { return &FBaseInfo; }
+    TRegionDisplayInfo* DisplayInfo() const { return &FDisplayInfo; }
+    TRegionFlashBorder* FlashBorder() const { return &FFlashBorder; }
     // The preview player, made on first use (a region that never plays holds
     // none); never null. User-interface thread only.
     AnimatorImage* Animator() const;
@@ -150,9 +150,10 @@ public:
     void SetOnEndUpdate(const TUpdateEvent& AHandler);
     // Where the region announces its changes (naming itself).
     const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
-    // Announces the region's changes through ANotifier (null: none) and hands
-    // the region's target to its base info, display info and flash border;
-    // kinds with settings objects of their own hand it to those too.
+    // Announces the region's changes through ANotifier (null: none). The base
+    // info, display info and flash border announce through the region's
+    // target itself; kinds with settings objects of their own hand it to
+    // those too.
     virtual void SetNotifier(TProjectNotifier* ANotifier);
     // Announces AProperties of the region (Settings: a kind's own setting).
     void DoChange(TChangedProperties AProperties = TChangedProperty::Settings);
@@ -347,7 +348,8 @@ public:
     void SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARegionParamId) const;
     // ParamsId := AId, then reads RegionParams row AId: the limit rectangle
     // (stored directly), Type (must match this kind, else ignored) and
-    // RegionIndex, then the base info, display info and flash border rows;
+    // RegionIndex, then the base info, display info and flash border rows
+    // (the view's size follows them; the content is not laid out meanwhile);
     // returns the row's RegionParamId. 0 when there is no row or it cannot be
     // read (nothing else changes then).
     qint32 LoadRegionParams(TProjectDatabase& ADb, qint32 AId);
@@ -386,7 +388,7 @@ protected:
     template <typename TKind>
     std::unique_ptr<TRegionInfo> CloneAs() const
     {
-        auto Copy = std::make_unique<TKind>(FParent, FBaseInfo.get(), FRectRight - FRectLeft + 1,
+        auto Copy = std::make_unique<TKind>(FParent, &FBaseInfo, FRectRight - FRectLeft + 1,
                                             FRectBottom - FRectTop + 1);
         Copy->SetScreen(FScreen);
         CloneThroughDatabase(*Copy);
@@ -418,9 +420,12 @@ private:
     std::unique_ptr<TLedBitmap> ViewSnapshot() override { return MakeSnapshot(); }
 
     mutable TDeferredRegionView FRegionImage;
-    std::unique_ptr<TRegionBaseInfo> FBaseInfo;
-    std::unique_ptr<TRegionDisplayInfo> FDisplayInfo;
-    std::unique_ptr<TRegionFlashBorder> FFlashBorder;
+    // The settings objects, part of the region (mutable: the accessors hand
+    // them out for change from a const region). They announce through
+    // FChangeTarget.
+    mutable TRegionBaseInfo FBaseInfo;
+    mutable TRegionDisplayInfo FDisplayInfo;
+    mutable TRegionFlashBorder FFlashBorder;
 
     // What only a shown, drawn or playing region needs: the preview player,
     // the pages and the snapshot bitmap with their locks, the current page

@@ -2,14 +2,14 @@
 
 TRegionList::TRegionList()
 {
-    OnItemAdded = [this](TRegionInfo* ARegion) { ItemAdded(ARegion); };
-    OnBeforeFree = [this](TRegionInfo* ARegion) { ItemRemoving(ARegion); };
+    SetOnItemAdded([this](TRegionInfo* ARegion) { ItemAdded(ARegion); });
+    SetOnBeforeFree([this](TRegionInfo* ARegion) { ItemRemoving(ARegion); });
 }
 
 TRegionList::~TRegionList()
 {
-    OnItemAdded = nullptr;
-    OnBeforeFree = nullptr;
+    SetOnItemAdded(nullptr);
+    SetOnBeforeFree(nullptr);
     Clear();
 }
 

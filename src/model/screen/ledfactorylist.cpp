@@ -2,20 +2,20 @@
 
 TLedFactoryList::TLedFactoryList()
 {
-    OnItemAdded = [this](TLedFactory* AScreen) {
+    SetOnItemAdded([this](TLedFactory* AScreen) {
         FChangeTarget.Announce(TChangedProperty::Children);
         if (AScreen)
             AScreen->SetNotifier(FChangeTarget.Notifier());
-    };
-    OnBeforeFree = [this](TLedFactory*) { FChangeTarget.Announce(TChangedProperty::Children); };
+    });
+    SetOnBeforeFree([this](TLedFactory*) { FChangeTarget.Announce(TChangedProperty::Children); });
 }
 
 TLedFactoryList::~TLedFactoryList()
 {
     // The base class frees the screens after this object's members are gone:
     // the hooks, which use them, must not run then.
-    OnItemAdded = nullptr;
-    OnBeforeFree = nullptr;
+    SetOnItemAdded(nullptr);
+    SetOnBeforeFree(nullptr);
     Clear();
 }
 
