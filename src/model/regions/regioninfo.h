@@ -418,6 +418,7 @@ private:
     void ViewNodeAsked(bool AValue) override { ImageNodeEvent(AValue); }
     void ViewDblClicked() override;
     std::unique_ptr<TLedBitmap> ViewSnapshot() override { return MakeSnapshot(); }
+    QImage ViewBorderPattern() const override { return FFlashBorder.PatternBitmap(); }
 
     mutable TDeferredRegionView FRegionImage;
     // The settings objects, part of the region (mutable: the accessors hand
