@@ -79,6 +79,7 @@ struct TRegionInfo::TRuntime
     std::atomic<quint64> ContentSize;
     std::unique_ptr<AnimatorImage> Animator;
     TEventHandlers EventHandlers;
+    qint32 PageCount = 1;
     AnimateType LastPreviewTransition = AnimateType::Auto;
     bool Playing = false;
 };
@@ -161,7 +162,6 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
 
 
     FBoundsSync = true;
-    FPageCount = 1;
     FReady = true;
     FZoom = 1;
 }
@@ -251,6 +251,20 @@ void TRegionInfo::StoreCurrentPage(qint32 APage)
     if (APage == 1 && !ExistingRuntime())
         return;
     Runtime().CurrentPage.store(APage);
+}
+
+qint32 TRegionInfo::PageCount() const
+{
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->PageCount : 1;
+}
+
+void TRegionInfo::SetPageCount(qint32 AValue)
+{
+    // One page is what a region without a runtime block reads.
+    if (AValue == 1 && !ExistingRuntime())
+        return;
+    Runtime().PageCount = AValue;
 }
 
 AnimateType TRegionInfo::LastPreviewTransition() const

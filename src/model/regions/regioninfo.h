@@ -98,8 +98,8 @@ public:
     // by the frame thread too.
     qint32 CurrentPage() const;
     // Number of content pages; 1.
-    qint32 PageCount() const { return FPageCount; }
-    void SetPageCount(qint32 AValue) { FPageCount = AValue; }
+    qint32 PageCount() const;
+    void SetPageCount(qint32 AValue);
     // The limit rectangle in dots, inclusive.
     qint32 RectLeft() const { return FRectLeft; }
     qint32 RectTop() const { return FRectTop; }
@@ -430,8 +430,8 @@ private:
 
     // What only a shown, drawn or playing region needs: the preview player,
     // the pages and the snapshot bitmap with their locks, the current page
-    // and content size the frame thread reads, the event handlers and the
-    // preview state. Made on first use under a lock shared by all regions (a
+    // and content size the frame thread reads, the page count, the event
+    // handlers and the preview state. Made on first use under a lock shared by all regions (a
     // region read from a project and never shown nor played holds none), so
     // it exists before any frame thread of the region starts; freed only by
     // the destructor, after the frame thread has ended. Owned.
@@ -444,7 +444,6 @@ private:
     TMonitorInfo* FScreen = nullptr;
     qint32 FRegionIndex = -1;
     qint32 FParamsId = 0;
-    qint32 FPageCount = 1;
     qint32 FRectLeft = 0;
     qint32 FRectTop = 0;
     qint32 FRectRight = 0;
