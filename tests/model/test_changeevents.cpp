@@ -39,6 +39,33 @@ TEST(ProjectNotifier, ListenersHearEventsInOrderAndMayLeaveWhileCalled)
     EXPECT_EQ(Notifier.ListenerCount(), 2);
 }
 
+TEST(ProjectNotifier, TargetNamesItsObjectOfEveryKind)
+{
+    TProjectNotifier Notifier;
+    std::vector<TChangeEvent> Heard;
+    Notifier.Subscribe([&](const TChangeEvent& AEvent) { Heard.push_back(AEvent); });
+    TLedFactoryList Screens;
+    TLedFactory Screen;
+    TProgramInfo Program(nullptr, 8, 8);
+    TCharRegionInfo Region(nullptr, nullptr, 8, 8);
+    const TChangedObject Objects[] = {&Screens, &Screen, &Program, &Region,
+                                      static_cast<const TRegionInfo*>(nullptr),
+                                      static_cast<const TProgramInfo*>(nullptr)};
+    for (const TChangedObject& Object : Objects) {
+        Heard.clear();
+        const TChangeTarget Target(&Notifier, Object);
+        EXPECT_EQ(Target.Object(), Object);
+        Target.Announce(TChangedProperty::Content | TChangedProperty::Name);
+        ASSERT_EQ(Heard.size(), 1u);
+        EXPECT_EQ(Heard[0].Object, Object) << "kind " << Object.index();
+        EXPECT_EQ(Heard[0].Properties, TChangedProperty::Content | TChangedProperty::Name);
+    }
+    // Without a notifier nothing is announced.
+    Heard.clear();
+    TChangeTarget(nullptr, &Region).Announce(TChangedProperty::Name);
+    EXPECT_TRUE(Heard.empty());
+}
+
 TEST(ProjectNotifier, RegionEditsReachEveryListenerAsTheRegion)
 {
     TProjectNotifier Notifier;

@@ -204,6 +204,62 @@ TEST(DeferredRegionView, EventsReachTheOwnerBeforeAndAfterTheViewIsMade)
     EXPECT_TRUE(Owner.Log.isEmpty());
 }
 
+TEST(DeferredRegionView, BorderPatternOfTheOwnerReachesTheViewMadeLater)
+{
+    // An owner that holds the pattern it shows on its view.
+    class TPatternOwner : public TEventLog
+    {
+    public:
+        QImage Held = Pattern(3);
+        QImage ViewBorderPattern() const override { return Held; }
+    };
+    const QImage Other = Pattern(2);
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TDeferredRegionView&, TPatternOwner&)> Act;
+        int Thickness;
+        bool OwnersPattern; // else Other, or none when Thickness is 0
+    };
+    const std::vector<TCase> Cases = {
+        {"the owner's", [](TDeferredRegionView& V, TPatternOwner& O) { V.SetBorderBitmap(O.Held); }, 3, true},
+        {"another", [&](TDeferredRegionView& V, TPatternOwner&) { V.SetBorderBitmap(Other); }, 2, false},
+        {"the owner's, then none",
+         [](TDeferredRegionView& V, TPatternOwner& O) {
+             V.SetBorderBitmap(O.Held);
+             V.SetBorderBitmap(QImage());
+         },
+         0, false},
+        {"the owner's, then the owner goes",
+         [](TDeferredRegionView& V, TPatternOwner& O) {
+             V.SetBorderBitmap(O.Held);
+             V.SetEvents(nullptr);
+             O.Held = QImage();
+         },
+         3, true},
+        {"the owner's, then a callback of its own",
+         [](TDeferredRegionView& V, TPatternOwner& O) {
+             V.SetBorderBitmap(O.Held);
+             V.SetOnSelect([](bool) {});
+             O.Held = QImage();
+         },
+         3, true},
+    };
+    for (const TCase& Case : Cases) {
+        TPatternOwner Owner;
+        const QImage Shown = Owner.Held;
+        TDeferredRegionView View;
+        View.SetEvents(&Owner);
+        View.SetBorderVisible(true);
+        Case.Act(View, Owner);
+        EXPECT_EQ(View.BorderThickness(), Case.Thickness) << Case.Name;
+        auto& Made = dynamic_cast<THeadlessRegionView&>(*View.View());
+        EXPECT_EQ(Made.BorderThickness(), Case.Thickness) << Case.Name;
+        const QImage Expected = Case.Thickness == 0 ? QImage() : Case.OwnersPattern ? Shown : Other;
+        EXPECT_EQ(Made.BorderPattern().cacheKey(), Expected.cacheKey()) << Case.Name;
+    }
+}
+
 TEST(DeferredRegionView, KeepsNumbersOfAnySize)
 {
     // A wide screen at a high zoom and far positions need more than 16 bits.

@@ -8,6 +8,7 @@
 
 #include "model/project/changeevent.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -43,22 +44,34 @@ private:
 };
 
 // Where a model object announces its changes: the notifier (null while the
-// object belongs to no project) and the object the events name.
+// object belongs to no project) and the object the events name. The object
+// is kept as one word, its address with its kind in the two lowest bits
+// (every kind is aligned to at least four bytes), and made into a
+// TChangedObject when a change is announced.
 class TChangeTarget
 {
 public:
     TChangeTarget() = default;
-    TChangeTarget(TProjectNotifier* ANotifier, TChangedObject AObject) : FNotifier(ANotifier), FObject(AObject) {}
+    TChangeTarget(TProjectNotifier* ANotifier, TChangedObject AObject)
+        : FNotifier(ANotifier), FObject(Pack(AObject))
+    {
+    }
 
     TProjectNotifier* Notifier() const { return FNotifier; }
+    // The object the events name.
+    TChangedObject Object() const;
     // Announces AProperties of the target's object; nothing without a notifier.
     void Announce(TChangedProperties AProperties) const
     {
         if (FNotifier)
-            FNotifier->Announce({FObject, AProperties});
+            FNotifier->Announce({Object(), AProperties});
     }
 
 private:
+    static constexpr std::uintptr_t KindBits = 3;
+    static std::uintptr_t Pack(const TChangedObject& AObject);
+
     TProjectNotifier* FNotifier = nullptr;
-    TChangedObject FObject{static_cast<const TLedFactoryList*>(nullptr)};
+    // The object's address | its index in TChangedObject; 0 names no screen list.
+    std::uintptr_t FObject = 0;
 };

@@ -32,7 +32,7 @@ IRegionView* TDeferredRegionView::View()
     if (FMade)
         return FView;
     std::unique_ptr<IRegionView> View = TRegionViewFactory::Create(FEvents ? FEvents->ViewParent() : nullptr);
-    FState.CopyTo(*View);
+    FState.CopyTo(*View, OwnersPattern());
     // The callbacks last, so that none fires while the state is copied.
     if (FOwnsEvents)
         static_cast<TRegionViewHandlers*>(FEvents)->InstallOn(*View);
@@ -53,13 +53,26 @@ void TDeferredRegionView::SetEvents(IRegionViewEvents* AEvents)
             TRegionViewHandlers::RemoveFrom(*FView);
         return;
     }
+    KeepOwnersPattern();
     ReleaseEvents();
     FEvents = AEvents;
+}
+
+QImage TDeferredRegionView::OwnersPattern() const
+{
+    return !FOwnsEvents && FEvents ? FEvents->ViewBorderPattern() : QImage();
+}
+
+void TDeferredRegionView::KeepOwnersPattern()
+{
+    if (FState.IsPatternFromOwner())
+        FState.SetBorderPattern(OwnersPattern(), false);
 }
 
 TRegionViewHandlers& TDeferredRegionView::OwnHandlers()
 {
     if (!FOwnsEvents) {
+        KeepOwnersPattern();
         FEvents = TRegionViewHandlers::ForwardingTo(FEvents).release();
         FOwnsEvents = true;
     }
@@ -203,7 +216,10 @@ void TDeferredRegionView::SetBorderBitmap(const QImage& APattern)
         FView->SetBorderBitmap(APattern);
         return;
     }
-    FState.SetBorderPattern(APattern);
+    // The owner's own pattern (a region's flash border shows the one it
+    // holds) is not copied.
+    const QImage Owners = OwnersPattern();
+    FState.SetBorderPattern(APattern, !Owners.isNull() && Owners.cacheKey() == APattern.cacheKey());
     FireResize();
 }
 

@@ -106,6 +106,10 @@ private:
     TEvent MovedHandler() const;
     void FireResize() const;
     void ReleaseEvents();
+    // The border pattern the events' owner holds (null without one).
+    QImage OwnersPattern() const;
+    // Before the events change: a pattern taken from the owner is kept here.
+    void KeepOwnersPattern();
 
     [[no_unique_address]] TRegionViewKeptState FState;
     bool FMade : 1 = false;

@@ -61,46 +61,68 @@ private:
 
 } // namespace
 
-struct TRegionInfo::TPageStore
+struct TRegionInfo::TRuntime
 {
+    explicit TRuntime(QSize AContentSize) { StoreContentSize(AContentSize); }
+    void StoreContentSize(QSize ASize)
+    {
+        ContentSize.store((quint64(quint32(ASize.width())) << 32) | quint32(ASize.height()));
+    }
+
     std::mutex PagesLock;
     TPageList Pages;
     std::mutex SnapshotLock;
     std::unique_ptr<TLedBitmap> SnapshotBitmap;
+    std::atomic<qint32> CurrentPage{1};
+    // The content size for the frame thread: width in the high, height in
+    // the low 32 bits.
+    std::atomic<quint64> ContentSize;
+    std::unique_ptr<AnimatorImage> Animator;
+    TEventHandlers EventHandlers;
+    qint32 PageCount = 1;
+    AnimateType LastPreviewTransition = AnimateType::Auto;
+    bool Playing = false;
 };
 
 namespace {
 
-// Guards the making of every region's page store.
-std::mutex GPageStoreMaking;
+// Guards the making of every region's runtime block.
+std::mutex GRuntimeMaking;
 
-// What a region without a page store reads as its pages.
+// What a region without a runtime block reads as its pages.
 const TRegionInfo::TPageList& NoPages()
 {
     static const TRegionInfo::TPageList Empty;
     return Empty;
 }
 
+// The view's content size as the frame thread sees it: at least 1 × 1.
+QSize AtLeastOneDot(QSize ASize)
+{
+    return QSize(std::max(ASize.width(), 1), std::max(ASize.height(), 1));
+}
+
 } // namespace
 
-TRegionInfo::TPageStore* TRegionInfo::PageStore() const
+TRegionInfo::TRuntime& TRegionInfo::Runtime() const
 {
-    if (TPageStore* Store = ExistingPageStore())
-        return Store;
-    std::lock_guard Lock(GPageStoreMaking);
-    TPageStore* Store = FPageStore.load(std::memory_order_acquire);
-    if (!Store) {
-        Store = new TPageStore;
-        FPageStore.store(Store, std::memory_order_release);
+    if (TRuntime* Existing = ExistingRuntime())
+        return *Existing;
+    std::lock_guard Lock(GRuntimeMaking);
+    TRuntime* Made = FRuntime.load(std::memory_order_acquire);
+    if (!Made) {
+        // Until now the content size was read from the view itself.
+        Made = new TRuntime(AtLeastOneDot(FRegionImage.ContentSize()));
+        FRuntime.store(Made, std::memory_order_release);
     }
-    return Store;
+    return *Made;
 }
 
 // Construction ---------------------------------------------------------------
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FType(AType), FParent(AOwner)
+    : FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FParent(AOwner), FType(AType)
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
@@ -140,12 +162,8 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
 
 
     FBoundsSync = true;
-    FCurrentPage.store(1);
-    FPageCount = 1;
     FReady = true;
     FZoom = 1;
-
-    RefreshContentSize();
 }
 
 namespace {
@@ -176,19 +194,20 @@ TRegionInfo::~TRegionInfo()
     FRegionImage.SetEvents(nullptr);
     FFlashBorder.SetRegionImage(nullptr);
     // No frame thread runs any more.
-    delete FPageStore.exchange(nullptr);
+    delete FRuntime.exchange(nullptr);
 }
 
 AnimatorImage* TRegionInfo::Animator() const
 {
     EnsureAnimator();
-    return FAnimator.get();
+    return Runtime().Animator.get();
 }
 
 void TRegionInfo::EnsureAnimator() const
 {
-    if (!FAnimator)
-        FAnimator = AnimatorImage::Create(FDisplayInfo.GetSpeed(), FDisplayInfo.GetDelay());
+    TRuntime& State = Runtime();
+    if (!State.Animator)
+        State.Animator = AnimatorImage::Create(FDisplayInfo.GetSpeed(), FDisplayInfo.GetDelay());
 }
 
 void TRegionInfo::EndPreviewThread()
@@ -196,7 +215,8 @@ void TRegionInfo::EndPreviewThread()
     SetPlaying(false);
     // The player's destructor waits for a frame thread that is still inside
     // the page callback.
-    FAnimator.reset();
+    if (TRuntime* State = ExistingRuntime())
+        State->Animator.reset();
 }
 
 // Events ---------------------------------------------------------------------
@@ -210,50 +230,91 @@ void TRegionInfo::SetNotifier(TProjectNotifier* ANotifier)
 
 TRegionInfo::TEventHandlers& TRegionInfo::EventHandlers()
 {
-    if (!FEventHandlers)
-        FEventHandlers = std::make_unique<TEventHandlers>();
-    return *FEventHandlers;
+    return Runtime().EventHandlers;
+}
+
+bool TRegionInfo::Playing() const
+{
+    const TRuntime* State = ExistingRuntime();
+    return State && State->Playing;
+}
+
+qint32 TRegionInfo::CurrentPage() const
+{
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->CurrentPage.load() : 1;
+}
+
+void TRegionInfo::StoreCurrentPage(qint32 APage)
+{
+    // Page 1 is what a region without a runtime block reads.
+    if (APage == 1 && !ExistingRuntime())
+        return;
+    Runtime().CurrentPage.store(APage);
+}
+
+qint32 TRegionInfo::PageCount() const
+{
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->PageCount : 1;
+}
+
+void TRegionInfo::SetPageCount(qint32 AValue)
+{
+    // One page is what a region without a runtime block reads.
+    if (AValue == 1 && !ExistingRuntime())
+        return;
+    Runtime().PageCount = AValue;
+}
+
+AnimateType TRegionInfo::LastPreviewTransition() const
+{
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->LastPreviewTransition : AnimateType::Auto;
 }
 
 void TRegionInfo::SetOnSelect(const TSelectEvent& AHandler)
 {
-    if (AHandler || FEventHandlers)
+    if (AHandler || ExistingRuntime())
         EventHandlers().OnSelect = AHandler;
 }
 
 void TRegionInfo::SetOnDblClick(const TDblClickEvent& AHandler)
 {
-    if (AHandler || FEventHandlers)
+    if (AHandler || ExistingRuntime())
         EventHandlers().OnDblClick = AHandler;
 }
 
 const TRegionInfo::TDblClickEvent& TRegionInfo::OnDblClick() const
 {
     static const TDblClickEvent None;
-    return FEventHandlers ? FEventHandlers->OnDblClick : None;
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->EventHandlers.OnDblClick : None;
 }
 
 const TRegionInfo::TUpdateEvent& TRegionInfo::OnBeginUpdate() const
 {
     static const TUpdateEvent None;
-    return FEventHandlers ? FEventHandlers->OnBeginUpdate : None;
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->EventHandlers.OnBeginUpdate : None;
 }
 
 const TRegionInfo::TUpdateEvent& TRegionInfo::OnEndUpdate() const
 {
     static const TUpdateEvent None;
-    return FEventHandlers ? FEventHandlers->OnEndUpdate : None;
+    const TRuntime* State = ExistingRuntime();
+    return State ? State->EventHandlers.OnEndUpdate : None;
 }
 
 void TRegionInfo::SetOnBeginUpdate(const TUpdateEvent& AHandler)
 {
-    if (AHandler || FEventHandlers)
+    if (AHandler || ExistingRuntime())
         EventHandlers().OnBeginUpdate = AHandler;
 }
 
 void TRegionInfo::SetOnEndUpdate(const TUpdateEvent& AHandler)
 {
-    if (AHandler || FEventHandlers)
+    if (AHandler || ExistingRuntime())
         EventHandlers().OnEndUpdate = AHandler;
 }
 
@@ -505,8 +566,9 @@ void TRegionInfo::ImageNodeEvent(bool AValue)
 
 void TRegionInfo::ImageSelectEvent(bool AValue)
 {
-    if (FEventHandlers && FEventHandlers->OnSelect)
-        FEventHandlers->OnSelect(this, AValue);
+    const TRuntime* State = ExistingRuntime();
+    if (State && State->EventHandlers.OnSelect)
+        State->EventHandlers.OnSelect(this, AValue);
 }
 
 // Colours of the screen --------------------------------------------------------
@@ -572,14 +634,18 @@ void TRegionInfo::Repaint()
 
 void TRegionInfo::RefreshContentSize()
 {
-    const QSize Content = FRegionImage.ContentSize();
-    const QSize Size(std::max(Content.width(), 1), std::max(Content.height(), 1));
-    FContentSize.store((quint64(quint32(Size.width())) << 32) | quint32(Size.height()));
+    // Without a runtime block no frame thread runs, and ContentSize reads
+    // the view itself.
+    if (TRuntime* State = ExistingRuntime())
+        State->StoreContentSize(AtLeastOneDot(FRegionImage.ContentSize()));
 }
 
 QSize TRegionInfo::ContentSize() const
 {
-    const quint64 Size = FContentSize.load();
+    const TRuntime* State = ExistingRuntime();
+    if (!State)
+        return AtLeastOneDot(FRegionImage.ContentSize());
+    const quint64 Size = State->ContentSize.load();
     return QSize(int(quint32(Size >> 32)), int(quint32(Size)));
 }
 
@@ -587,34 +653,37 @@ QSize TRegionInfo::ContentSize() const
 
 void TRegionInfo::SetPlaying(bool AValue)
 {
-    if (AValue == FPlaying)
+    if (AValue == Playing())
         return;
     FRegionImage.SetPlaying(AValue);
     if (!AValue) {
-        FPlaying = false;
-        if (FAnimator)
-            FAnimator->Stop();
+        TRuntime& State = Runtime();
+        State.Playing = false;
+        if (State.Animator)
+            State.Animator->Stop();
         return;
     }
     if (FType == TRegionType::Temperature) {
         // Its content is not animated; only the border runs.
-        FPlaying = true;
+        Runtime().Playing = true;
         return;
     }
     if (FType == TRegionType::Picture && GetItemCount() == 0) {
         FRegionImage.SetPlaying(false);
         return;
     }
+    // The block the frame thread reads is made before the player exists.
+    TRuntime& State = Runtime();
     RefreshContentSize();
     BuildFrames();
-    FPlaying = true;
+    State.Playing = true;
     if (FType == TRegionType::Picture)
-        FCurrentPage.store(0);
+        State.CurrentPage.store(0);
     else if (FType != TRegionType::FlashText)
-        FCurrentPage.store(1);
+        State.CurrentPage.store(1);
     EnsureAnimator();
-    FAnimator->OnFrame = [this](int, const TLedBitmap& AFrame, int APartIndex) { PreviewFrame(AFrame, APartIndex); };
-    FAnimator->OnFinished = [this](AnimatorImage*) { PreviewFinished(); };
+    State.Animator->OnFrame = [this](int, const TLedBitmap& AFrame, int APartIndex) { PreviewFrame(AFrame, APartIndex); };
+    State.Animator->OnFinished = [this](AnimatorImage*) { PreviewFinished(); };
     if (IsTimerRegionType(FType))
         FDisplayInfo.SetModeIndex(1); // the immediate display; the change stays
     PlayPreview();
@@ -632,25 +701,27 @@ bool TRegionInfo::IsFrameSequencePreview() const
 
 void TRegionInfo::PlayPreview()
 {
-    if (!FPlaying || !FAnimator)
+    TRuntime* State = ExistingRuntime();
+    if (!State || !State->Playing || !State->Animator)
         return;
+    AnimatorImage& Player = *State->Animator;
     int Type = PreviewTransition(int(GetPreviewAnimateType()));
     if (Type == int(AnimateType::Auto))
         Type = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
 
     const qint32 Speed = FDisplayInfo.GetSpeed();
-    FAnimator->Delay = Speed;
-    FAnimator->StayTime = IsLiveRegionType(FType) ? 1 : FDisplayInfo.GetDelay();
-    FAnimator->HoldPages = true;
+    Player.Delay = Speed;
+    Player.StayTime = IsLiveRegionType(FType) ? 1 : FDisplayInfo.GetDelay();
+    Player.HoldPages = true;
     if (IsFrameSequencePreview()) {
-        FAnimator->Delay = Speed * 50;
-        FAnimator->HoldPages = false;
+        Player.Delay = Speed * 50;
+        Player.HoldPages = false;
         Type = int(AnimateType::Animator01);
     }
     if (FDisplayInfo.GetModeIndex() == 1 && !IsLiveRegionType(FType))
-        FAnimator->Delay = 1;
+        Player.Delay = 1;
 
-    FLastPreviewTransition = AnimateType(Type);
+    State->LastPreviewTransition = AnimateType(Type);
 
     std::unique_ptr<TLedBitmap> First = NextPreviewFrame(nullptr, 0);
     // A null answer may only mark the end of one cycle (the next call starts
@@ -661,7 +732,7 @@ void TRegionInfo::PlayPreview()
     if (!First)
         return;
     try {
-        FAnimator->Play(AnimateType(Type), First.get(),
+        Player.Play(AnimateType(Type), First.get(),
                         [this](void*, int APartIndex) { return NextPreviewFrame(nullptr, APartIndex); }, false,
                         GetWidth(), GetHeight());
     } catch (const EClassNotFound& Error) {
@@ -676,14 +747,14 @@ void TRegionInfo::PlayPreview()
 
 void TRegionInfo::PreviewFrame(const TLedBitmap& AFrame, int APartIndex)
 {
-    if (!FPlaying)
+    if (!Playing())
         return;
     FRegionImage.SendContentFrame(AFrame, APartIndex);
 }
 
 void TRegionInfo::PreviewFinished()
 {
-    if (FPlaying)
+    if (Playing())
         PlayPreview();
 }
 
@@ -691,7 +762,7 @@ void TRegionInfo::PreviewFinished()
 
 int TRegionInfo::PagesCount() const
 {
-    TPageStore* Store = ExistingPageStore();
+    TRuntime* Store = ExistingRuntime();
     if (!Store)
         return 0;
     std::lock_guard Lock(Store->PagesLock);
@@ -700,7 +771,7 @@ int TRegionInfo::PagesCount() const
 
 std::unique_ptr<TLedBitmap> TRegionInfo::CopyOfPage(int AIndex) const
 {
-    TPageStore* Store = ExistingPageStore();
+    TRuntime* Store = ExistingRuntime();
     if (!Store)
         return nullptr;
     std::lock_guard Lock(Store->PagesLock);
@@ -711,9 +782,9 @@ std::unique_ptr<TLedBitmap> TRegionInfo::CopyOfPage(int AIndex) const
 
 void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
 {
-    if (APages.empty() && !ExistingPageStore())
+    if (APages.empty() && !ExistingRuntime())
         return;
-    TPageStore* Store = PageStore();
+    TRuntime* Store = &Runtime();
     std::vector<std::unique_ptr<TLedBitmap>> Old;
     {
         std::lock_guard Lock(Store->PagesLock);
@@ -728,7 +799,7 @@ void TRegionInfo::SetPages(std::vector<std::unique_ptr<TLedBitmap>> APages)
 
 void TRegionInfo::AddPage(std::unique_ptr<TLedBitmap> APage)
 {
-    TPageStore* Store = PageStore();
+    TRuntime* Store = &Runtime();
     std::lock_guard Lock(Store->PagesLock);
     Store->Pages.Add(APage.release());
 }
@@ -740,14 +811,14 @@ void TRegionInfo::ClearPages()
 
 void TRegionInfo::AccessPages(const std::function<void(TPageList& APages)>& AAction)
 {
-    TPageStore* Store = PageStore();
+    TRuntime* Store = &Runtime();
     std::lock_guard Lock(Store->PagesLock);
     AAction(Store->Pages);
 }
 
 void TRegionInfo::AccessPages(const std::function<void(const TPageList& APages)>& AAction) const
 {
-    TPageStore* Store = ExistingPageStore();
+    TRuntime* Store = ExistingRuntime();
     if (!Store) {
         AAction(NoPages());
         return;
@@ -758,25 +829,25 @@ void TRegionInfo::AccessPages(const std::function<void(const TPageList& APages)>
 
 std::unique_ptr<TLedBitmap> TRegionInfo::TakeCyclingPage()
 {
-    TPageStore* Store = PageStore();
+    TRuntime* Store = &Runtime();
     std::lock_guard Lock(Store->PagesLock);
     const int Count = Store->Pages.Count();
-    qint32 Page = FCurrentPage.load();
+    qint32 Page = Store->CurrentPage.load();
     if (Page > Count || Page < 1)
         Page = 1;
     if (Count == 0) {
-        FCurrentPage.store(Page);
+        Store->CurrentPage.store(Page);
         return nullptr;
     }
     auto Copy = std::make_unique<TLedBitmap>(*Store->Pages.Items(Page - 1));
-    FCurrentPage.store(Page + 1);
+    Store->CurrentPage.store(Page + 1);
     return Copy;
 }
 
 std::unique_ptr<TLedBitmap> TRegionInfo::DrawSnapshot(const std::function<void(TLedBitmap& ABitmap)>& ADraw)
 {
     const QSize Size = ContentSize();
-    TPageStore* Store = PageStore();
+    TRuntime* Store = &Runtime();
     std::lock_guard Lock(Store->SnapshotLock);
     std::unique_ptr<TLedBitmap>& Bitmap = Store->SnapshotBitmap;
     if (!Bitmap || Bitmap->GetSize() != Size)

@@ -89,17 +89,17 @@ public:
     bool BoundsSync() const { return FBoundsSync; }
     void SetBoundsSync(bool AValue) { FBoundsSync = AValue; }
     // The preview runs.
-    bool Playing() const { return FPlaying; }
+    bool Playing() const;
     // ID of the RegionParams row the region was last loaded from.
     qint32 ParamsId() const { return FParamsId; }
     // False until the constructor has finished.
     bool Ready() const { return FReady; }
     // 1-based page shown in the editor and by the preview; 1. Read and moved
     // by the frame thread too.
-    qint32 CurrentPage() const { return FCurrentPage.load(); }
+    qint32 CurrentPage() const;
     // Number of content pages; 1.
-    qint32 PageCount() const { return FPageCount; }
-    void SetPageCount(qint32 AValue) { FPageCount = AValue; }
+    qint32 PageCount() const;
+    void SetPageCount(qint32 AValue);
     // The limit rectangle in dots, inclusive.
     qint32 RectLeft() const { return FRectLeft; }
     qint32 RectTop() const { return FRectTop; }
@@ -247,7 +247,7 @@ public:
     // preview stays idle (no busy restart).
     void PlayPreview();
     // The transition the last PlayPreview chose (Auto before the first).
-    AnimateType LastPreviewTransition() const { return FLastPreviewTransition; }
+    AnimateType LastPreviewTransition() const;
     // The player's frame event: hands the frame to the view while playing.
     void PreviewFrame(const TLedBitmap& AFrame, int APartIndex);
     // The player's end event: starts the next transition while playing.
@@ -398,7 +398,7 @@ protected:
     // player is made anew by the next SetPlaying(true).
     void EndPreviewThread();
     // Stores the current page without any repaint (safe on any thread).
-    void StoreCurrentPage(qint32 APage) { FCurrentPage.store(APage); }
+    void StoreCurrentPage(qint32 APage);
     // Reads the view's content size for the frame thread.
     void RefreshContentSize();
 
@@ -418,6 +418,7 @@ private:
     void ViewNodeAsked(bool AValue) override { ImageNodeEvent(AValue); }
     void ViewDblClicked() override;
     std::unique_ptr<TLedBitmap> ViewSnapshot() override { return MakeSnapshot(); }
+    QImage ViewBorderPattern() const override { return FFlashBorder.PatternBitmap(); }
 
     mutable TDeferredRegionView FRegionImage;
     // The settings objects, part of the region (mutable: the accessors hand
@@ -426,44 +427,42 @@ private:
     mutable TRegionBaseInfo FBaseInfo;
     mutable TRegionDisplayInfo FDisplayInfo;
     mutable TRegionFlashBorder FFlashBorder;
-    mutable std::unique_ptr<AnimatorImage> FAnimator;
 
-    TRegionType FType;
+    // What only a shown, drawn or playing region needs: the preview player,
+    // the pages and the snapshot bitmap with their locks, the current page
+    // and content size the frame thread reads, the page count, the event
+    // handlers and the preview state. Made on first use under a lock shared by all regions (a
+    // region read from a project and never shown nor played holds none), so
+    // it exists before any frame thread of the region starts; freed only by
+    // the destructor, after the frame thread has ended. Owned.
+    struct TRuntime;
+    TRuntime& Runtime() const;
+    TRuntime* ExistingRuntime() const { return FRuntime.load(std::memory_order_acquire); }
+    mutable std::atomic<TRuntime*> FRuntime{nullptr};
+
     QObject* FParent = nullptr;
     TMonitorInfo* FScreen = nullptr;
     qint32 FRegionIndex = -1;
-    bool FBoundsSync = false;
-    bool FPlaying = false;
     qint32 FParamsId = 0;
-    bool FReady = false;
-    std::atomic<qint32> FCurrentPage{1};
-    qint32 FPageCount = 1;
     qint32 FRectLeft = 0;
     qint32 FRectTop = 0;
     qint32 FRectRight = 0;
     qint32 FRectBottom = 0;
     qint32 FZoom = 1;
-    bool FSkipOnSend = false;
-    bool FResizing = false;
+    TRegionType FType;
+    // The flags share one byte; the frame thread reads none of them.
+    bool FBoundsSync : 1 = false;
+    bool FReady : 1 = false;
+    bool FSkipOnSend : 1 = false;
+    bool FResizing : 1 = false;
     // The view's resizes reach ImageResized (not while it runs, nor while
     // the view's bounds are set from the base info).
-    bool FResizeAttached = false;
-    bool FForceLayout = false;
-    AnimateType FLastPreviewTransition = AnimateType::Auto;
+    bool FResizeAttached : 1 = false;
+    bool FForceLayout : 1 = false;
     // True while StoreBaseBounds runs.
-    bool FStoringBounds = false;
+    bool FStoringBounds : 1 = false;
 
-    // The pages and the snapshot bitmap with their locks, made on first use
-    // (a region that is never drawn nor played holds none). Owned.
-    struct TPageStore;
-    TPageStore* PageStore() const;
-    TPageStore* ExistingPageStore() const { return FPageStore.load(std::memory_order_acquire); }
-    mutable std::atomic<TPageStore*> FPageStore{nullptr};
-    // The content size for the frame thread: width in the high, height in
-    // the low 32 bits.
-    std::atomic<quint64> FContentSize{(quint64(1) << 32) | 1};
-
-    // The handlers, made when the first is set (a region of no editor has none).
+    // The handlers, in the runtime block (a region of no editor has none).
     struct TEventHandlers
     {
         TSelectEvent OnSelect;
@@ -471,7 +470,7 @@ private:
         TUpdateEvent OnBeginUpdate;
         TUpdateEvent OnEndUpdate;
     };
+    // The handlers, with the runtime block made.
     TEventHandlers& EventHandlers();
-    std::unique_ptr<TEventHandlers> FEventHandlers;
     TChangeTarget FChangeTarget;
 };

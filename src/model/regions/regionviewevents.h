@@ -9,6 +9,7 @@
 
 #include "common/ledbitmap.h"
 
+#include <QImage>
 #include <memory>
 
 class QObject;
@@ -29,4 +30,7 @@ public:
     virtual void ViewDblClicked() = 0;
     // A picture of the owner's current state (the caller owns it), or null.
     virtual std::unique_ptr<TLedBitmap> ViewSnapshot() = 0;
+    // The border pattern the owner holds and shows on the view (null: none).
+    // A view not made yet keeps no copy of it.
+    virtual QImage ViewBorderPattern() const { return QImage(); }
 };

@@ -13,6 +13,7 @@ TRegionViewKeptState::TRegionViewKeptState()
         0, 0, -1, -1,                                                    // limit
         1, 1, 1,                                                         // zoom, content
         IRegionView::DefaultBorderSpeed, IRegionView::DefaultBorderMode, // border
+        0,                                                               // no pattern
     };
     std::copy(std::begin(Defaults), std::end(Defaults), FNarrowValues);
     UpdateImageSize();
@@ -21,17 +22,43 @@ TRegionViewKeptState::TRegionViewKeptState()
 TRegionViewKeptState::~TRegionViewKeptState()
 {
     if (FWide)
-        delete[] WideValues();
+        delete Wide();
+}
+
+TRegionViewKeptState::TWideBlock* TRegionViewKeptState::Widen()
+{
+    if (FWide)
+        return Wide();
+    auto* Block = new TWideBlock;
+    for (int Field = 0; Field < FieldCount; ++Field)
+        Block->Values[Field] = FNarrowValues[Field];
+    std::memcpy(FWideValues, &Block, sizeof(Block));
+    FWide = true;
+    return Block;
 }
 
 void TRegionViewKeptState::SetWidened(TField AField, int AValue)
 {
-    auto* Values = new qint32[FieldCount];
-    for (int Field = 0; Field < FieldCount; ++Field)
-        Values[Field] = FNarrowValues[Field];
-    std::memcpy(FWideValues, &Values, sizeof(Values));
-    FWide = true;
-    Values[AField] = AValue;
+    Widen()->Values[AField] = AValue;
+}
+
+QImage TRegionViewKeptState::BorderPattern(const QImage& AOwners) const
+{
+    if (FPatternFromOwner)
+        return AOwners;
+    return FWide ? Wide()->Pattern : QImage();
+}
+
+void TRegionViewKeptState::SetBorderPattern(const QImage& APattern, bool AOwnerHoldsIt)
+{
+    Set(FieldBorderThickness, APattern.isNull() ? 0 : APattern.height());
+    FPatternFromOwner = AOwnerHoldsIt && !APattern.isNull();
+    if (FPatternFromOwner || APattern.isNull()) {
+        if (FWide)
+            Wide()->Pattern = QImage();
+        return;
+    }
+    Widen()->Pattern = APattern;
 }
 
 int TRegionViewKeptState::ConstrainWidth(int AValue) const
@@ -147,7 +174,7 @@ QSize TRegionViewKeptState::ImageSize() const
     return QSize(std::max(Width() / Zoom(), 1), std::max(Height() / Zoom(), 1));
 }
 
-void TRegionViewKeptState::CopyTo(IRegionView& AView) const
+void TRegionViewKeptState::CopyTo(IRegionView& AView, const QImage& AOwnersPattern) const
 {
     AView.SetZoom(Zoom());
     AView.SetShowFrame(FShowFrame);
@@ -156,8 +183,9 @@ void TRegionViewKeptState::CopyTo(IRegionView& AView) const
         AView.SetLimitRect(Get(FieldLimitLeft), Get(FieldLimitTop), Get(FieldLimitRight), Get(FieldLimitBottom));
     AView.SetBorderSpeed(BorderSpeed());
     AView.SetBorderMode(BorderMode());
-    if (!FBorderPattern.isNull())
-        AView.SetBorderBitmap(FBorderPattern);
+    const QImage Pattern = BorderPattern(AOwnersPattern);
+    if (!Pattern.isNull())
+        AView.SetBorderBitmap(Pattern);
     if (FBorderVisible)
         AView.SetBorderVisible(true);
     // No constraint may hold the bounds back while they are copied; the

@@ -6,7 +6,10 @@
 // and report what a view would announce; the owner fires its callbacks.
 // A region whose view is never made keeps only this: the numbers are held
 // in 16 bits while they fit (as on any screen at a small zoom) and move to
-// a block of 32-bit numbers on the heap the first time one does not.
+// a block of 32-bit numbers on the heap the first time one does not. The
+// border pattern is not kept when its owner holds it (a region's flash
+// border): only its thickness is, and the owner hands the pattern over when
+// the view is made; another pattern is kept in the heap block.
 #pragma once
 
 #include <QImage>
@@ -86,10 +89,15 @@ public:
 
     bool IsBorderVisible() const { return FBorderVisible; }
     void SetBorderVisible(bool AValue) { FBorderVisible = AValue; }
-    const QImage& BorderPattern() const { return FBorderPattern; }
-    void SetBorderPattern(const QImage& APattern) { FBorderPattern = APattern; }
+    // The pattern as last set: AOwners (what the owner holds) when it was
+    // set as the owner's, else the kept one (null when none).
+    QImage BorderPattern(const QImage& AOwners) const;
+    // Sets the pattern; AOwnerHoldsIt: the owner holds this very pattern and
+    // hands it to BorderPattern and CopyTo, so only its thickness is kept.
+    void SetBorderPattern(const QImage& APattern, bool AOwnerHoldsIt);
+    bool IsPatternFromOwner() const { return FPatternFromOwner; }
     // The pattern's height in dots; 0 without a pattern.
-    int BorderThickness() const { return FBorderPattern.isNull() ? 0 : FBorderPattern.height(); }
+    int BorderThickness() const { return Get(FieldBorderThickness); }
     int BorderSpeed() const { return Get(FieldBorderSpeed); }
     void SetBorderSpeed(int AValue) { Set(FieldBorderSpeed, AValue); }
     int BorderMode() const { return Get(FieldBorderMode); }
@@ -99,8 +107,8 @@ public:
     // zoom, frame and editing, limit and size constraints, border, bounds,
     // image size, selection, playing, visibility and order. The callbacks
     // are not touched; the caller sets them afterwards so that none fires
-    // meanwhile.
-    void CopyTo(IRegionView& AView) const;
+    // meanwhile. AOwnersPattern: as for BorderPattern.
+    void CopyTo(IRegionView& AView, const QImage& AOwnersPattern) const;
 
 private:
     enum TField : quint8
@@ -124,14 +132,22 @@ private:
         FieldContentHeight,
         FieldBorderSpeed,
         FieldBorderMode,
+        FieldBorderThickness,
         FieldCount
     };
 
-    int Get(TField AField) const { return FWide ? WideValues()[AField] : FNarrowValues[AField]; }
+    // The heap block: the numbers in 32 bits and a pattern not the owner's.
+    struct TWideBlock
+    {
+        qint32 Values[FieldCount];
+        QImage Pattern;
+    };
+
+    int Get(TField AField) const { return FWide ? Wide()->Values[AField] : FNarrowValues[AField]; }
     void Set(TField AField, int AValue)
     {
         if (FWide)
-            WideValues()[AField] = AValue;
+            Wide()->Values[AField] = AValue;
         else if (AValue >= -32768 && AValue <= 32767)
             FNarrowValues[AField] = qint16(AValue);
         else
@@ -139,21 +155,22 @@ private:
     }
     // Moves the numbers to the heap block, then sets AField.
     void SetWidened(TField AField, int AValue);
-    qint32* WideValues() const
+    // Moves the numbers to the heap block when they are not there yet.
+    TWideBlock* Widen();
+    TWideBlock* Wide() const
     {
-        qint32* Values;
-        std::memcpy(&Values, FWideValues, sizeof(Values));
-        return Values;
+        TWideBlock* Block;
+        std::memcpy(&Block, FWideValues, sizeof(Block));
+        return Block;
     }
     int ConstrainWidth(int AValue) const;
     int ConstrainHeight(int AValue) const;
 
-    QImage FBorderPattern;
     // The heap block's address is kept as bytes: a pointer member would
     // align the numbers to 8 bytes and cost a word more per region.
     union {
         qint16 FNarrowValues[FieldCount];
-        // Owned: the address of FieldCount numbers.
+        // Owned: the address of the TWideBlock.
         unsigned char FWideValues[sizeof(qint32*)];
     };
     bool FWide : 1 = false;
@@ -165,4 +182,5 @@ private:
     bool FLimitSet : 1 = false;
     bool FBorderVisible : 1 = false;
     bool FPlaying : 1 = false;
+    bool FPatternFromOwner : 1 = false;
 };

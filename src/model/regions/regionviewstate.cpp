@@ -47,13 +47,14 @@ void TRegionViewState::SetBorderVisible(bool AVisible)
 
 void TRegionViewState::SetBorderBitmap(const QImage& APattern)
 {
-    FState.SetBorderPattern(APattern);
+    FBorderPattern = APattern;
+    FState.SetBorderPattern(APattern, true);
     Fire(FOnResize);
 }
 
 void TRegionViewState::CopyTo(IRegionView& AView) const
 {
-    FState.CopyTo(AView);
+    FState.CopyTo(AView, FBorderPattern);
     AView.SetOnResize(FOnResize);
     AView.SetOnMoved(FOnMoved);
     AView.SetOnSelect(FOnSelect);

@@ -71,7 +71,7 @@ public:
     // The limit rectangle in dots as last set (all 0 before).
     QRect LimitRect() const { return FState.LimitRect(); }
     // The border pattern as last set (null when none).
-    const QImage& BorderPattern() const { return FState.BorderPattern(); }
+    const QImage& BorderPattern() const { return FBorderPattern; }
     // The whole image in dots: size / zoom.
     QSize ImageSize() const { return FState.ImageSize(); }
     bool ShowsFrame() const { return FState.ShowsFrame(); }
@@ -109,6 +109,7 @@ private:
     }
 
     TRegionViewKeptState FState;
+    QImage FBorderPattern;
     TEvent FOnResize;
     TEvent FOnMoved;
     TBoolEvent FOnSelect;
