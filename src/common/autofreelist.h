@@ -132,6 +132,9 @@ public:
         FItems.move(From, To);
     }
     void Reverse() { std::reverse(FItems.begin(), FItems.end()); }
+    // Makes room for ACount items in all, so that adding up to that many
+    // grows the list no further (a loaded list then holds no spare room).
+    void Reserve(qsizetype ACount) { FItems.reserve(ACount); }
     QList<T*> ToArray() const { return FItems; }
 
     auto begin() const { return FItems.cbegin(); }

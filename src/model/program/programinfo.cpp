@@ -603,6 +603,7 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
     // Hidden while loading: a region draws its content when it is first
     // shown, not for every region of every program of the file.
     const TRegionInfo::TDeferDrawing Deferred;
+    FRegions->Reserve(FRegions->Count() + qsizetype(Rows.size()));
     for (const TRegionRow& Row : Rows) {
         ServeEventsWithoutInput();
         std::unique_ptr<TRegionInfo> Region;
