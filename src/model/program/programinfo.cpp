@@ -109,14 +109,14 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     // The background view: the screen's size, only its bitmaps follow a resize.
     const int Width = std::max(AWidth, IRegionView::DefaultMinSize);
     const int Height = std::max(AHeight, IRegionView::DefaultMinSize);
-    FBackgroundView = std::make_unique<TDeferredRegionView>(AOwner);
+    FBackgroundView = std::make_unique<TDeferredRegionView>();
+    FBackgroundView->SetEvents(&FBackgroundEvents);
     FBackgroundView->SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
     FBackgroundView->SetMaxSize(Width, Height);
     // Only shows the background: no frame, not moved or selected by the
     // mouse, behind the regions' controls.
     FBackgroundView->SetShowFrame(false);
     FBackgroundView->SetEditable(false);
-    FBackgroundView->SetOnResize([this] { FBackgroundView->UpdateImageSize(); });
     FBackgroundView->SetBounds(0, 0, Width, Height);
     FBackgroundView->UpdateImageSize();
     FBackgroundView->SendToBack();
@@ -133,6 +133,16 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     FZoom = 1;
 
     ClearBackground();
+}
+
+void TProgramInfo::TBackgroundViewEvents::ViewResized()
+{
+    FProgram.FBackgroundView->UpdateImageSize();
+}
+
+QImage TProgramInfo::TBackgroundViewEvents::ViewBorderPattern() const
+{
+    return FProgram.FFlashBorder ? FProgram.FFlashBorder->PatternBitmap() : QImage();
 }
 
 TProgramInfo::~TProgramInfo()

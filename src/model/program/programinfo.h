@@ -20,6 +20,7 @@
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/regionlist.h"
+#include "model/regions/regionviewevents.h"
 #include "model/regions/regiontype.h"
 
 #include <QDateTime>
@@ -288,10 +289,33 @@ private:
     static QString JoinElements(const QList<qint32>& AElements);
     static QList<qint32> SplitElements(const QString& AText);
 
+    // What the background view announces: only a resize matters (its
+    // bitmaps follow); it is never moved, selected or drawn by the region
+    // machinery. One object per program instead of a block of handlers.
+    class TBackgroundViewEvents : public IRegionViewEvents
+    {
+    public:
+        explicit TBackgroundViewEvents(TProgramInfo& AProgram) : FProgram(AProgram) {}
+        QObject* ViewParent() const override { return FProgram.FParent; }
+        void ViewResized() override;
+        void ViewMoved() override {}
+        void ViewSelected(bool) override {}
+        void ViewNodeAsked(bool) override {}
+        void ViewDblClicked() override {}
+        std::unique_ptr<TLedBitmap> ViewSnapshot() override { return nullptr; }
+        // The program's flash border shows the pattern it holds.
+        QImage ViewBorderPattern() const override;
+
+    private:
+        TProgramInfo& FProgram;
+    };
+
     QObject* FParent = nullptr;
     qint32 FID = 0;
     QString FName;
     TMonitorInfo* FScreen = nullptr;
+    // Declared before the view, which calls it until the view goes.
+    TBackgroundViewEvents FBackgroundEvents{*this};
     // Made when the program is first shown or its view is asked for.
     std::unique_ptr<TDeferredRegionView> FBackgroundView;
     std::unique_ptr<TDynamicBackgroundPreview> FBackgroundPreview;

@@ -130,10 +130,7 @@ TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseIn
     // The view's state with its constraints; the limit is the screen's area.
     FRegionImage.SetMinSize(IRegionView::DefaultMinSize, IRegionView::DefaultMinSize);
     FRegionImage.SetMaxSize(MaxWidth, MaxHeight);
-    FRectLeft = 0;
-    FRectTop = 0;
-    FRectRight = MaxWidth - 1;
-    FRectBottom = MaxHeight - 1;
+    StoreLimitRect(0, 0, MaxWidth - 1, MaxHeight - 1);
     FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
     FRegionImage.SetBorderSpeed(IRegionView::DefaultBorderSpeed);
     FRegionImage.SetBorderMode(IRegionView::DefaultBorderMode);
@@ -384,17 +381,27 @@ QRect TRegionInfo::GetLimitRect() const
 
 void TRegionInfo::SetLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom)
 {
-    // An area is at least one dot wide and high.
-    FRectLeft = ALeft;
-    FRectTop = ATop;
-    FRectRight = std::max(ARight, ALeft);
-    FRectBottom = std::max(ABottom, ATop);
+    StoreLimitRect(ALeft, ATop, ARight, ABottom);
     FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
+}
+
+qint16 TRegionInfo::Narrow(qint32 AValue)
+{
+    return qint16(std::clamp<qint32>(AValue, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+void TRegionInfo::StoreLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom)
+{
+    // An area is at least one dot wide and high.
+    FRectLeft = Narrow(ALeft);
+    FRectTop = Narrow(ATop);
+    FRectRight = std::max(Narrow(ARight), FRectLeft);
+    FRectBottom = std::max(Narrow(ABottom), FRectTop);
 }
 
 void TRegionInfo::SetZoom(qint32 AValue)
 {
-    const qint32 Value = std::max(AValue, 1);
+    const qint16 Value = std::max(Narrow(AValue), qint16(1));
     if (Value == FZoom)
         return;
     FZoom = Value;
@@ -969,10 +976,7 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     });
     // The limit rectangle is stored as it is (the view keeps its own until the
     // program hands it the area); an inverted one is one dot wide or high.
-    FRectLeft = Left;
-    FRectTop = Top;
-    FRectRight = std::max(Right, Left);
-    FRectBottom = std::max(Bottom, Top);
+    StoreLimitRect(Left, Top, Right, Bottom);
     FRegionIndex = RegionIndex;
     FBaseInfo.LoadFromDatabase(ADb, BaseInfoId);
     FDisplayInfo.LoadFromDatabase(ADb, DisplayInfoId);

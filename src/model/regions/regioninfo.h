@@ -403,6 +403,10 @@ protected:
     void RefreshContentSize();
 
 private:
+    // AValue clamped to the range of the 16-bit fields.
+    static qint16 Narrow(qint32 AValue);
+    // Stores the limit rectangle (right and bottom at least left and top).
+    void StoreLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom);
     // Copies the view's geometry into the base info as it is: no clamping,
     // no base-info event, no move of the view.
     void StoreBaseBounds(qint32 AX, qint32 AY, qint32 AWidth, qint32 AHeight);
@@ -444,11 +448,13 @@ private:
     TMonitorInfo* FScreen = nullptr;
     qint32 FRegionIndex = -1;
     qint32 FParamsId = 0;
-    qint32 FRectLeft = 0;
-    qint32 FRectTop = 0;
-    qint32 FRectRight = 0;
-    qint32 FRectBottom = 0;
-    qint32 FZoom = 1;
+    // The limit rectangle and the zoom in 16 bits: a screen is at most
+    // ProjectLimits::MaxDots wide; the setters clamp to the 16-bit range.
+    qint16 FRectLeft = 0;
+    qint16 FRectTop = 0;
+    qint16 FRectRight = 0;
+    qint16 FRectBottom = 0;
+    qint16 FZoom = 1;
     TRegionType FType;
     // The flags share one byte; the frame thread reads none of them.
     bool FBoundsSync : 1 = false;
