@@ -328,6 +328,28 @@ TEST(RegionInfo, ZoomRescalesTheViewOnly)
     EXPECT_EQ(ViewBounds(*Region), QRect(10, 4, 20, 10));
 }
 
+TEST(RegionInfo, NarrowFieldsClampInsteadOfWrapping)
+{
+    auto Region = MakeRegion(TLedRect::Create(10, 4, 20, 10), 128, 32, TRegionType::Char);
+    EXPECT_EQ(Region->Type(), TRegionType::Char);
+    Region->SetZoom(1000);
+    EXPECT_EQ(Region->Zoom(), TRegionInfo::MaxZoom);
+    Region->SetZoom(TRegionInfo::MaxZoom + 1);
+    EXPECT_EQ(Region->Zoom(), TRegionInfo::MaxZoom);
+    Region->SetZoom(1);
+    for (const auto& [Set, Kept] : std::vector<std::pair<qint32, qint32>>{
+             {-1, -1}, {32767, 32767}, {32768, 32767}, {70000, 32767}, {-70000, -32768}}) {
+        Region->SetRegionIndex(Set);
+        EXPECT_EQ(Region->RegionIndex(), Kept) << Set;
+    }
+    Region->SetLimitRect(0, 0, 40000, 70000);
+    EXPECT_EQ(Region->RectRight(), 32767);
+    EXPECT_EQ(Region->RectBottom(), 32767);
+    Region->SetLimitRect(100, 100, 50, 50); // inverted: one dot
+    EXPECT_EQ(Region->RectRight(), 100);
+    EXPECT_EQ(Region->RectBottom(), 100);
+}
+
 TEST(RegionInfo, UpdateImageBoundsPlacesTheViewWithoutTheResizeHandler)
 {
     auto Region = MakeRegion(TLedRect::Create(10, 4, 20, 10));

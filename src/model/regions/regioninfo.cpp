@@ -122,7 +122,7 @@ TRegionInfo::TRuntime& TRegionInfo::Runtime() const
 
 TRegionInfo::TRegionInfo(TRegionType AType, QObject* AOwner, const TRegionBaseInfo* ABaseInfo,
                          qint32 AMaxWidth, qint32 AMaxHeight)
-    : FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FParent(AOwner), FType(AType)
+    : FBaseInfo(this), FDisplayInfo(this), FFlashBorder(&FRegionImage), FParent(AOwner), FTypeCode(quint8(AType))
 {
     const qint32 MaxWidth = std::max(AMaxWidth, 1);
     const qint32 MaxHeight = std::max(AMaxHeight, 1);
@@ -385,23 +385,21 @@ void TRegionInfo::SetLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 
     FRegionImage.SetLimitRect(FRectLeft, FRectTop, FRectRight, FRectBottom);
 }
 
-qint16 TRegionInfo::Narrow(qint32 AValue)
-{
-    return qint16(std::clamp<qint32>(AValue, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
-}
-
 void TRegionInfo::StoreLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom)
 {
     // An area is at least one dot wide and high.
-    FRectLeft = Narrow(ALeft);
-    FRectTop = Narrow(ATop);
-    FRectRight = std::max(Narrow(ARight), FRectLeft);
-    FRectBottom = std::max(Narrow(ABottom), FRectTop);
+    FRectLeft = ClampedNarrow<qint16>(ALeft);
+    FRectTop = ClampedNarrow<qint16>(ATop);
+    FRectRight = std::max(ClampedNarrow<qint16>(ARight), FRectLeft);
+    FRectBottom = std::max(ClampedNarrow<qint16>(ABottom), FRectTop);
 }
+
+// The kind is kept in three bits.
+static_assert(RegionTypeCount <= 8);
 
 void TRegionInfo::SetZoom(qint32 AValue)
 {
-    const qint16 Value = std::max(Narrow(AValue), qint16(1));
+    const qint32 Value = std::clamp(AValue, 1, MaxZoom);
     if (Value == FZoom)
         return;
     FZoom = Value;
@@ -670,12 +668,12 @@ void TRegionInfo::SetPlaying(bool AValue)
             State.Animator->Stop();
         return;
     }
-    if (FType == TRegionType::Temperature) {
+    if (Type() == TRegionType::Temperature) {
         // Its content is not animated; only the border runs.
         Runtime().Playing = true;
         return;
     }
-    if (FType == TRegionType::Picture && GetItemCount() == 0) {
+    if (Type() == TRegionType::Picture && GetItemCount() == 0) {
         FRegionImage.SetPlaying(false);
         return;
     }
@@ -684,14 +682,14 @@ void TRegionInfo::SetPlaying(bool AValue)
     RefreshContentSize();
     BuildFrames();
     State.Playing = true;
-    if (FType == TRegionType::Picture)
+    if (Type() == TRegionType::Picture)
         State.CurrentPage.store(0);
-    else if (FType != TRegionType::FlashText)
+    else if (Type() != TRegionType::FlashText)
         State.CurrentPage.store(1);
     EnsureAnimator();
     State.Animator->OnFrame = [this](int, const TLedBitmap& AFrame, int APartIndex) { PreviewFrame(AFrame, APartIndex); };
     State.Animator->OnFinished = [this](AnimatorImage*) { PreviewFinished(); };
-    if (IsTimerRegionType(FType))
+    if (IsTimerRegionType(Type()))
         FDisplayInfo.SetModeIndex(1); // the immediate display; the change stays
     PlayPreview();
 }
@@ -703,7 +701,7 @@ AnimateType TRegionInfo::GetPreviewAnimateType() const
 
 bool TRegionInfo::IsFrameSequencePreview() const
 {
-    return FType == TRegionType::FlashText;
+    return Type() == TRegionType::FlashText;
 }
 
 void TRegionInfo::PlayPreview()
@@ -712,23 +710,23 @@ void TRegionInfo::PlayPreview()
     if (!State || !State->Playing || !State->Animator)
         return;
     AnimatorImage& Player = *State->Animator;
-    int Type = PreviewTransition(int(GetPreviewAnimateType()));
-    if (Type == int(AnimateType::Auto))
-        Type = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
+    int Transition = PreviewTransition(int(GetPreviewAnimateType()));
+    if (Transition == int(AnimateType::Auto))
+        Transition = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
 
     const qint32 Speed = FDisplayInfo.GetSpeed();
     Player.Delay = Speed;
-    Player.StayTime = IsLiveRegionType(FType) ? 1 : FDisplayInfo.GetDelay();
+    Player.StayTime = IsLiveRegionType(Type()) ? 1 : FDisplayInfo.GetDelay();
     Player.HoldPages = true;
     if (IsFrameSequencePreview()) {
         Player.Delay = Speed * 50;
         Player.HoldPages = false;
-        Type = int(AnimateType::Animator01);
+        Transition = int(AnimateType::Animator01);
     }
-    if (FDisplayInfo.GetModeIndex() == 1 && !IsLiveRegionType(FType))
+    if (FDisplayInfo.GetModeIndex() == 1 && !IsLiveRegionType(Type()))
         Player.Delay = 1;
 
-    State->LastPreviewTransition = AnimateType(Type);
+    State->LastPreviewTransition = AnimateType(Transition);
 
     std::unique_ptr<TLedBitmap> First = NextPreviewFrame(nullptr, 0);
     // A null answer may only mark the end of one cycle (the next call starts
@@ -739,7 +737,7 @@ void TRegionInfo::PlayPreview()
     if (!First)
         return;
     try {
-        Player.Play(AnimateType(Type), First.get(),
+        Player.Play(AnimateType(Transition), First.get(),
                         [this](void*, int APartIndex) { return NextPreviewFrame(nullptr, APartIndex); }, false,
                         GetWidth(), GetHeight());
     } catch (const EClassNotFound& Error) {
@@ -747,7 +745,7 @@ void TRegionInfo::PlayPreview()
         // log says why.
         TLogHandler::Log(QStringLiteral("Region \"%1\": the preview stops, transition %2 is missing: %3")
                              .arg(FBaseInfo.Name())
-                             .arg(Type)
+                             .arg(Transition)
                              .arg(Error.Message()));
     }
 }
@@ -928,7 +926,7 @@ void TRegionInfo::SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARe
                                 ",RectLeft,RectTop,RectRight,RectBottom"
                                 ",BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
                                 " values(?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, int(FType), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
+                 {AId, int(Type()), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
                   DisplayInfoId, FlashBorderId, FRegionIndex});
     FBaseInfo.SaveToDatabase(ADb, BaseInfoId);
     FDisplayInfo.SaveToDatabase(ADb, DisplayInfoId);
@@ -977,7 +975,7 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     // The limit rectangle is stored as it is (the view keeps its own until the
     // program hands it the area); an inverted one is one dot wide or high.
     StoreLimitRect(Left, Top, Right, Bottom);
-    FRegionIndex = RegionIndex;
+    SetRegionIndex(RegionIndex);
     FBaseInfo.LoadFromDatabase(ADb, BaseInfoId);
     FDisplayInfo.LoadFromDatabase(ADb, DisplayInfoId);
     FFlashBorder.LoadFromDatabase(ADb, FlashBorderId);

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "common/autofreelist.h"
+#include "common/clampednarrow.h"
 #include "common/ledbitmap.h"
 #include "common/ledrect.h"
 #include "effects/animatetype.h"
@@ -50,7 +51,8 @@ class IRegionView;
 class QObject;
 class TMonitorInfo;
 
-class TRegionInfo : public DataBase, public IRegionSettingsOwner, private IRegionViewEvents
+// The region is a model object (DataBase) through IRegionSettingsOwner.
+class TRegionInfo : public IRegionSettingsOwner, private IRegionViewEvents
 {
 public:
     // The region's control on the canvas was selected (AValue) or deselected.
@@ -80,10 +82,10 @@ public:
     TRegionInfo& operator=(const TRegionInfo&) = delete;
 
     // Fields ------------------------------------------------------------------
-    TRegionType Type() const { return FType; }
+    TRegionType Type() const { return TRegionType(FTypeCode); }
     // The number by which the card addresses a variable text region; -1.
     qint32 RegionIndex() const { return FRegionIndex; }
-    void SetRegionIndex(qint32 AValue) { FRegionIndex = AValue; }
+    void SetRegionIndex(qint32 AValue) { FRegionIndex = ClampedNarrow<qint16>(AValue); }
     // True: a resize of the view is copied into the base info. False while
     // the settings load.
     bool BoundsSync() const { return FBoundsSync; }
@@ -357,6 +359,8 @@ public:
     // IRegionSettingsOwner ----------------------------------------------------------------
     QRect GetLimitRect() const override;
     int GetZoom() const override { return FZoom; }
+    // The largest zoom a region keeps (SetZoom clamps to 1..MaxZoom).
+    static constexpr qint32 MaxZoom = 31;
     void FireBaseInfoChange() override;
     void SetControlLeft(int APixels) override;
     void SetControlTop(int APixels) override;
@@ -403,8 +407,6 @@ protected:
     void RefreshContentSize();
 
 private:
-    // AValue clamped to the range of the 16-bit fields.
-    static qint16 Narrow(qint32 AValue);
     // Stores the limit rectangle (right and bottom at least left and top).
     void StoreLimitRect(qint32 ALeft, qint32 ATop, qint32 ARight, qint32 ABottom);
     // Copies the view's geometry into the base info as it is: no clamping,
@@ -446,16 +448,18 @@ private:
 
     QObject* FParent = nullptr;
     TMonitorInfo* FScreen = nullptr;
-    qint32 FRegionIndex = -1;
     qint32 FParamsId = 0;
-    // The limit rectangle and the zoom in 16 bits: a screen is at most
-    // ProjectLimits::MaxDots wide; the setters clamp to the 16-bit range.
+    // Narrow, with setters that clamp: the card takes the region index in
+    // 16 bits, a screen is at most ProjectLimits::MaxDots wide, and the
+    // canvas zooms at most a few times (MaxZoom below).
+    qint16 FRegionIndex = -1;
     qint16 FRectLeft = 0;
     qint16 FRectTop = 0;
     qint16 FRectRight = 0;
     qint16 FRectBottom = 0;
-    qint16 FZoom = 1;
-    TRegionType FType;
+    // The kind (one of eight) and the zoom share one byte.
+    quint8 FTypeCode : 3;
+    quint8 FZoom : 5 = 1;
     // The flags share one byte; the frame thread reads none of them.
     bool FBoundsSync : 1 = false;
     bool FReady : 1 = false;

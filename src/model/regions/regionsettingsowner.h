@@ -5,6 +5,8 @@
 // Everything runs on the user-interface thread.
 #pragma once
 
+#include "model/database.h"
+
 #include <QRect>
 #include <QtGlobal>
 
@@ -32,10 +34,12 @@ public:
     virtual bool IsContinuousTop() const = 0;
 };
 
-class IRegionSettingsOwner
+// A model object (DataBase): the region derives from DataBase through this
+// interface, so that one table pointer serves both.
+class IRegionSettingsOwner : public DataBase
 {
 public:
-    virtual ~IRegionSettingsOwner() = default;
+    ~IRegionSettingsOwner() override = default;
 
     // Geometry -------------------------------------------------------------
     // The limit rectangle in dots: left() = RectLeft, top() = RectTop,
