@@ -16,6 +16,7 @@
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
 #include "common/systemconfighandler.h"
+#include "render/resourcehelper.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projecthandler.h"
@@ -390,6 +391,8 @@ int main(int argc, char** argv)
     QTemporaryDir Temporary;
     Folder = &Temporary;
     AppPaths::SetAppFolder(Temporary.path());
+    // As in the editor: flash borders find their patterns.
+    InstallBuiltInPictures();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
