@@ -4,11 +4,13 @@
 // result to its region only when it differs.
 #pragma once
 
+#include "common/font.h"
+#include "ui/controls/signcolorcombobox.h"
+
 #include <QWidget>
 
 class QComboBox;
 class QToolButton;
-struct TFont;
 
 class TFontControls : public QWidget
 {
@@ -23,6 +25,11 @@ public:
     // AFont with the chosen name, size and styles (an empty list keeps the
     // font's value).
     TFont Apply(TFont AFont) const;
+    // Hands every edit of these controls and of AColor (the font colour box)
+    // to the region AWritable() gives (null while the frame may not write):
+    // the region's font is set only when the edit changes it.
+    template <typename TWritable>
+    void ConnectTo(TSignColorComboBox* AColor, TWritable AWritable);
 
     QComboBox* cmbFontName = nullptr;
     QComboBox* cmbFontSize = nullptr;
@@ -34,3 +41,25 @@ Q_SIGNALS:
     // The user changed a list or a button.
     void Edited();
 };
+
+template <typename TWritable>
+void TFontControls::ConnectTo(TSignColorComboBox* AColor, TWritable AWritable)
+{
+    const auto Store = [AWritable](const auto& AEdit) {
+        auto* Region = AWritable();
+        if (!Region)
+            return;
+        const TFont Font = AEdit(Region->Font());
+        if (Font != Region->Font())
+            Region->SetFont(Font);
+    };
+    connect(AColor, &TSignColorComboBox::Changed, this, [Store, AColor] {
+        Store([AColor](TFont AFont) {
+            AFont.Color = AColor->SelectedColor();
+            return AFont;
+        });
+    });
+    connect(this, &TFontControls::Edited, this, [Store, this] {
+        Store([this](const TFont& AFont) { return Apply(AFont); });
+    });
+}

@@ -106,21 +106,7 @@ TFrameOptionTemperature::TFrameOptionTemperature(QWidget* AParent) : TOptionFram
         if (CanWrite())
             FRegion->SetTwoLine(AOn);
     });
-    connect(cmbFontColor, &TSignColorComboBox::Changed, this, [this] {
-        if (!CanWrite())
-            return;
-        TFont Font = FRegion->Font();
-        Font.Color = cmbFontColor->SelectedColor();
-        if (Font != FRegion->Font())
-            FRegion->SetFont(Font);
-    });
-    connect(FontControls, &TFontControls::Edited, this, [this] {
-        if (!CanWrite())
-            return;
-        const TFont Font = FontControls->Apply(FRegion->Font());
-        if (Font != FRegion->Font())
-            FRegion->SetFont(Font);
-    });
+    FontControls->ConnectTo(cmbFontColor, [this] { return CanWrite() ? FRegion : nullptr; });
     EnabledTextClick();
 }
 

@@ -60,15 +60,7 @@ TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TOptionFrame(AParent)
         if (CanWrite())
             TimerRegion()->SetText(AText);
     });
-    connect(cmbFontColor, &TSignColorComboBox::Changed, this, [this] {
-        if (!CanWrite())
-            return;
-        TFont Font = TimerRegion()->Font();
-        Font.Color = cmbFontColor->SelectedColor();
-        if (Font != TimerRegion()->Font())
-            TimerRegion()->SetFont(Font);
-    });
-    connect(FontControls, &TFontControls::Edited, this, &TFrameOptionTimer::FontEdited);
+    FontControls->ConnectTo(cmbFontColor, [this] { return CanWrite() ? TimerRegion() : nullptr; });
     EnableTextControls(false);
 }
 
@@ -117,11 +109,3 @@ void TFrameOptionTimer::EnabledTextClick()
         TimerRegion()->SetEnabledText(chkEnabledText->isChecked());
 }
 
-void TFrameOptionTimer::FontEdited()
-{
-    if (!CanWrite())
-        return;
-    const TFont Font = FontControls->Apply(TimerRegion()->Font());
-    if (Font != TimerRegion()->Font())
-        TimerRegion()->SetFont(Font);
-}

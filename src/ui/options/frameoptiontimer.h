@@ -52,7 +52,6 @@ protected:
 
 private:
     void EnabledTextClick();
-    void FontEdited();
 
     QList<TSignColorComboBox*> FColorCombos;
 };

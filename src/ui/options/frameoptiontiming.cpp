@@ -115,21 +115,7 @@ TFrameOptionTiming::TFrameOptionTiming(QWidget* AParent) : TOptionFrame(AParent)
         if (CanWrite())
             FRegion->SetText(AText);
     });
-    connect(cmbFontColor, &TSignColorComboBox::Changed, this, [this] {
-        if (!CanWrite())
-            return;
-        TFont Font = FRegion->Font();
-        Font.Color = cmbFontColor->SelectedColor();
-        if (Font != FRegion->Font())
-            FRegion->SetFont(Font);
-    });
-    connect(FontControls, &TFontControls::Edited, this, [this] {
-        if (!CanWrite())
-            return;
-        const TFont Font = FontControls->Apply(FRegion->Font());
-        if (Font != FRegion->Font())
-            FRegion->SetFont(Font);
-    });
+    FontControls->ConnectTo(cmbFontColor, [this] { return CanWrite() ? FRegion : nullptr; });
     EnabledTextClick();
 }
 

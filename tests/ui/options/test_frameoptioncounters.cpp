@@ -1,13 +1,18 @@
 // The timing, temperature and variable-text frames through their real
-// widgets: the two-line box follows the region bound, switching the fixed text
-// off also switches the new line off, humidity disables the unit, and the
-// variable text's start point stays inside the region.
+// widgets: font edits reach the bound region (the clock frame's too), the
+// two-line box follows the region bound, switching the fixed text off also
+// switches the new line off, humidity disables the unit, and the variable
+// text's start point stays inside the region.
 #include "ui/options/frameoptionchar.h"
+#include "ui/options/frameoptionclock.h"
 #include "ui/options/frameoptiontemperature.h"
 #include "ui/options/frameoptiontiming.h"
+#include "ui/controls/signcolorcombobox.h"
+#include "ui/options/fontcontrols.h"
 
 #include "framefixture.h"
 #include "model/regionkinds/charregioninfo.h"
+#include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -22,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -39,6 +45,40 @@ std::unique_ptr<TKind> MakeRegion(TChangeCount& AChanges, int AWidth = 64, int A
     auto Region = std::make_unique<TKind>(nullptr, &Base, 128, 64);
     Region->SetNotifier(&AChanges.Notifier);
     return Region;
+}
+
+// The font controls and the font colour box write the bound region's font,
+// and only when it changes; a frame without a region writes nothing.
+template <typename TFrame, typename TKind>
+void ExpectFontEditsReachTheRegion()
+{
+    TChangeCount Changes;
+    auto Region = MakeRegion<TKind>(Changes);
+    TFrame Frame;
+    Frame.FontControls->ToolButtonBold->click(); // no region bound
+    Frame.SetRegionInfo(Region.get());
+    ASSERT_FALSE(Region->Font().Bold);
+    Changes.Count = 0;
+
+    Frame.FontControls->ToolButtonBold->click();
+    EXPECT_TRUE(Region->Font().Bold);
+    const int AfterBold = Changes.Count;
+    EXPECT_GT(AfterBold, 0);
+    Frame.cmbFontColor->SetSelectedColor(Region->Font().Color);
+    Q_EMIT Frame.cmbFontColor->Changed(); // the same colour: nothing to write
+    EXPECT_EQ(Changes.Count, AfterBold);
+    const TColor Other = Region->Font().Color == 255 ? 65280 : 255;
+    Frame.cmbFontColor->SetSelectedColor(Other);
+    Q_EMIT Frame.cmbFontColor->Changed();
+    EXPECT_EQ(Region->Font().Color, Frame.cmbFontColor->SelectedColor());
+    EXPECT_TRUE(Region->Font().Bold);
+}
+
+TEST(FrameOptionFonts, FontEditsReachTheBoundRegionOnlyWhenTheyChangeIt)
+{
+    ExpectFontEditsReachTheRegion<TFrameOptionClock, TClockRegionInfo>();
+    ExpectFontEditsReachTheRegion<TFrameOptionTiming, TTimingRegionInfo>();
+    ExpectFontEditsReachTheRegion<TFrameOptionTemperature, TTemperatureRegionInfo>();
 }
 
 TEST(FrameOptionTiming, TwoLineFollowsTheBoundRegionAndTheFixedText)
