@@ -16,10 +16,12 @@ namespace {
 
 // The SQLCipher 3 layout, set explicitly so that the files do not depend on
 // the defaults of the library build that writes them.
-const char* const KCipherSettings =
-    "PRAGMA cipher_page_size = 1024;"
-    "PRAGMA kdf_iter = 64000;"
-    "PRAGMA cipher_use_hmac = ON;";
+// The key derivation's rounds (PBKDF2-HMAC-SHA1 in this layout).
+constexpr int KKdfRounds = 64000;
+const QString KCipherSettings = QStringLiteral("PRAGMA cipher_page_size = 1024;"
+                                               "PRAGMA kdf_iter = %1;"
+                                               "PRAGMA cipher_use_hmac = ON;")
+                                    .arg(KKdfRounds);
 
 // Waits this long for a lock another connection holds before failing.
 constexpr int KBusyTimeoutMs = 5000;
@@ -89,15 +91,13 @@ void TSqlConnection::Key(const QString& Key)
         throw ESqlError(QStringLiteral("The database key is empty."));
     const QByteArray Bytes = Key.toUtf8();
     Check(sqlite3_key(FDb, Bytes.constData(), int(Bytes.size())));
-    ExecuteScript(QString::fromLatin1(KCipherSettings));
+    ExecuteScript(KCipherSettings);
 }
 
 TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForNewFile(const QString& APassphrase)
 {
     if (APassphrase.isEmpty())
         throw ESqlError(QStringLiteral("The database key is empty."));
-    // The rounds and hash of the cipher settings above.
-    constexpr int Rounds = 64000;
     constexpr int KeyBytes = 32;
     constexpr int SaltBytes = 16;
     TDerivedKey Result;
@@ -106,7 +106,7 @@ TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForNewFile(const QStrin
     Result.Key.resize(KeyBytes);
     const QByteArray Passphrase = APassphrase.toUtf8();
     if (PKCS5_PBKDF2_HMAC_SHA1(Passphrase.constData(), int(Passphrase.size()),
-                               reinterpret_cast<const unsigned char*>(Result.Salt.constData()), SaltBytes, Rounds,
+                               reinterpret_cast<const unsigned char*>(Result.Salt.constData()), SaltBytes, KKdfRounds,
                                KeyBytes, reinterpret_cast<unsigned char*>(Result.Key.data())) != 1)
         throw ESqlError(QStringLiteral("The database key cannot be derived."));
     return Result;
@@ -121,7 +121,7 @@ void TSqlConnection::Key(const TDerivedKey& AKey)
     // SQLCipher's form of a raw key with the salt for a new file.
     const QByteArray Raw = "x'" + AKey.Key.toHex() + AKey.Salt.toHex() + "'";
     Check(sqlite3_key(FDb, Raw.constData(), int(Raw.size())));
-    ExecuteScript(QString::fromLatin1(KCipherSettings));
+    ExecuteScript(KCipherSettings);
 }
 
 void TSqlConnection::Close()
