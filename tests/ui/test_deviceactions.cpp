@@ -12,6 +12,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "model/regions/regiontype.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/card/dlgsearchcard.h"
@@ -19,11 +20,17 @@
 #include "ui/devicecontroller.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/framemonitor.h"
+#include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/options/frameoptiontext.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
+#include "ui/signspinedit.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +95,31 @@ TEST_F(DeviceActionsTest, WhileAPreviewRunsOnlyThePreviewSwitchWorks)
         EXPECT_TRUE(Action(Name)->isEnabled()) << Name;
     EXPECT_TRUE(FForm->menuBar()->isEnabled());
     EXPECT_EQ(Action("ActionPreview")->text(), FForm->WindowText(QStringLiteral("ToolButtonPreview.Caption"), QString()));
+}
+
+// The option panel of the selected region is part of the busy rule: name,
+// position, size and the kind's own options cannot be edited while the frame
+// threads draw the region.
+TEST_F(DeviceActionsTest, WhileAPreviewRunsTheOptionPanelIsDisabled)
+{
+    FForm->Insert().AddProgram(true);
+    ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Text), true));
+    TRegionOptionPanel* Panel = FForm->RegionOptions();
+    ASSERT_TRUE(Panel->Region());
+    const QList<QWidget*> Controls{Panel->RegionNameEdit(), Panel->RegionXEdit(), Panel->RegionWidthEdit(),
+                                   Panel->SpeedList(), Panel->FlashBorderEnabledBox(), Panel->TextFrame()};
+    for (QWidget* Control : Controls)
+        EXPECT_TRUE(Control->isEnabled()) << Control->objectName().toStdString();
+
+    Action("ActionPreview")->trigger();
+    ASSERT_TRUE(FForm->CurrentScreen()->Previewing());
+    for (QWidget* Control : Controls)
+        EXPECT_FALSE(Control->isEnabled()) << Control->objectName().toStdString();
+
+    Action("ActionPreview")->trigger();
+    ASSERT_FALSE(FForm->CurrentScreen()->Previewing());
+    for (QWidget* Control : Controls)
+        EXPECT_TRUE(Control->isEnabled()) << Control->objectName().toStdString();
 }
 
 TEST_F(DeviceActionsTest, AWrongAccessCodeAsksAgainAndTheRightOneOpensTheScreenParameters)
