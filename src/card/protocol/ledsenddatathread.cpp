@@ -86,6 +86,6 @@ bool TLedSendDataThread::SendFont(ProtocolManager& AManager)
                                                         QStringLiteral("发送失败，错误原因：%s。"), {Reason}));
         return false;
     }
-    Q_EMIT Report(Message("Comm.SendDataFileSuccess", QStringLiteral("LED点阵字体文件发送成功")));
+    Q_EMIT Report(Message("Comm.SendDotMatrixFontFileSuccess", QStringLiteral("LED点阵字体文件发送成功")));
     return true;
 }
