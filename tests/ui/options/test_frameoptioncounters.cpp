@@ -181,6 +181,25 @@ TEST(FrameOptionChar, StartPointStaysInsideTheRegion)
     }
 }
 
+// Clicks the test button, runs AAfterClick and serves events until the test
+// send has told the user how it went; the outcomes reported (none when
+// nothing came within 20 seconds).
+QList<bool> RunTestSend(TFrameOptionChar& AFrame, const std::function<void()>& AAfterClick = {})
+{
+    QEventLoop Loop;
+    QList<bool> Finished;
+    QObject::connect(&AFrame, &TFrameOptionChar::TestSendFinished, &Loop, [&](bool AOk) {
+        Finished << AOk;
+        Loop.quit();
+    });
+    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+    AFrame.btnTest->click();
+    if (AAfterClick)
+        AAfterClick();
+    Loop.exec();
+    return Finished;
+}
+
 TEST(FrameOptionChar, TestSendWithoutAScreenTellsTheUser)
 {
     TRecordedBoxes Boxes;
@@ -202,16 +221,7 @@ TEST(FrameOptionChar, TestSendReportsAFailure)
     Area->SetScreen(&Screen);
     TFrameOptionChar Frame;
     Frame.SetRegionInfo(Area.get());
-    QEventLoop Loop;
-    QList<bool> Finished;
-    QObject::connect(&Frame, &TFrameOptionChar::TestSendFinished, &Loop, [&](bool AOk) {
-        Finished << AOk;
-        Loop.quit();
-    });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
-    Frame.btnTest->click();
-    Loop.exec();
-    ASSERT_EQ(Finished, QList<bool>{false});
+    ASSERT_EQ(RunTestSend(Frame), QList<bool>{false});
     EXPECT_EQ(Boxes.Count(), 1);
     EXPECT_EQ(Boxes.Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
     EXPECT_TRUE(Frame.btnTest->isEnabled());
@@ -241,16 +251,8 @@ TEST(FrameOptionChar, TestSendGoesOutFromACopyOfTheScreen)
     TFrameOptionChar Frame;
     Frame.SetRegionInfo(Area.get());
     Frame.edText->setPlainText(QStringLiteral("Gate 4"));
-    QEventLoop Loop;
-    QList<bool> Finished;
-    QObject::connect(&Frame, &TFrameOptionChar::TestSendFinished, &Loop, [&](bool AOk) {
-        Finished << AOk;
-        Loop.quit();
-    });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
-    Frame.btnTest->click();
-    Screen.CommunicationParameter()->NetWorkParameterInfo()->SetPort(Other.Port());
-    Loop.exec();
+    const QList<bool> Finished = RunTestSend(
+        Frame, [&] { Screen.CommunicationParameter()->NetWorkParameterInfo()->SetPort(Other.Port()); });
     EXPECT_EQ(Finished, QList<bool>{true});
     ASSERT_EQ(Card.Count(), 1);
     EXPECT_TRUE(Card.Requests().front().Body.contains("Gate 4"));
