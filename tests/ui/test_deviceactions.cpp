@@ -17,6 +17,7 @@
 #include "support/tempappfolder.h"
 #include "ui/card/dlgsearchcard.h"
 #include "ui/cardmodelsetup.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/devicecontroller.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/framemonitor.h"
@@ -43,38 +44,14 @@
 namespace
 {
 
-class DeviceActionsTest : public ::testing::Test
+class DeviceActionsTest : public MainWindowFixture
 {
 public:
     void SetUp() override
     {
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        MessageBoxes::Install(FBoxes);
         FBoxes->SetAnswer(idYes);
-        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
-        FForm = std::make_unique<TMainForm>();
-        ASSERT_TRUE(FForm->FormCreate());
-        FForm->show();
-        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Screens().Count() > 0);
-        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
-        ASSERT_TRUE(FForm->CurrentScreen());
+        OpenWindow({TCardModelSetup::Model("M4S")});
     }
-
-    void TearDown() override
-    {
-        FForm.reset();
-        dm().OpenDatabase(QString());
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        TCardModelInfoHandler::SetGlobal(nullptr);
-        TLanguageHandler::SetGlobal(nullptr);
-        MessageBoxes::Install(nullptr);
-    }
-
-    QAction* Action(const char* AName) const { return FForm->Action(QString::fromLatin1(AName)); }
-
-    TTempAppFolder FFolder{true};
-    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    std::unique_ptr<TMainForm> FForm;
 };
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "ui/editors/tableeditordialog.h"
 #include "ui/options/regiontextedit.h"
 #include "ui/insertcontroller.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/mainform.h"
 #include "ui/options/frameoptiondynamicbackground.h"
 #include "ui/options/frameoptionpicture.h"
@@ -48,21 +49,14 @@
 namespace
 {
 
-class PictureRegionCommandsTest : public ::testing::Test
+class PictureRegionCommandsTest : public MainWindowFixture
 {
 public:
     void SetUp() override
     {
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        MessageBoxes::Install(FBoxes);
         TCardModelInfo Model = TCardModelSetup::Model("M4S");
         Model.CanAddDynamicBackground = true;
-        TCardModelSetup::Write({Model});
-        FForm = std::make_unique<TMainForm>();
-        ASSERT_TRUE(FForm->FormCreate());
-        FForm->show();
-        ASSERT_GT(FForm->Screens().Count(), 0);
-        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+        OpenWindow({Model});
         ASSERT_TRUE(FForm->Insert().AddProgram(true));
         Frame().SetFileOpener([this](const QString& AFile) { FOpened << AFile; });
     }
@@ -70,12 +64,7 @@ public:
     void TearDown() override
     {
         ITableEditor::Install(nullptr);
-        FForm.reset();
-        dm().OpenDatabase(QString());
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        TCardModelInfoHandler::SetGlobal(nullptr);
-        TLanguageHandler::SetGlobal(nullptr);
-        MessageBoxes::Install(nullptr);
+        MainWindowFixture::TearDown();
     }
 
     TFrameOptionPicture& Frame() const { return *FForm->RegionOptions()->PictureFrame(); }
@@ -114,9 +103,6 @@ public:
         QApplication::sendEvent(Control, &Event);
     }
 
-    TTempAppFolder FFolder{true};
-    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    std::unique_ptr<TMainForm> FForm;
     QStringList FShown;
     QStringList FOpened;
 };
@@ -128,7 +114,7 @@ public:
 TEST_F(PictureRegionCommandsTest, ThePictureCommandStartsANewRichTextItem)
 {
     AnswerNextDialog();
-    FForm->Action(QStringLiteral("ActionAddPicture"))->trigger();
+    Action("ActionAddPicture")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(FShown, QStringList{QStringLiteral("rtf")});
     auto* Region = dynamic_cast<TPictureRegionInfo*>(FForm->RegionOptions()->Region());
@@ -140,7 +126,7 @@ TEST_F(PictureRegionCommandsTest, ThePictureCommandStartsANewRichTextItem)
 
     FShown.clear();
     AnswerNextDialog();
-    FForm->Action(QStringLiteral("ActionAddText"))->trigger();
+    Action("ActionAddText")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(FShown.isEmpty());
 }
@@ -226,14 +212,14 @@ TEST_F(PictureRegionCommandsTest, TheDynamicBackgroundCommandHighlightsItsOption
     ASSERT_TRUE(Region);
     QLabel* Light = Background().ImageLight;
     EXPECT_TRUE(Light->isHidden());
-    FForm->Action(QStringLiteral("ActionAddAnimateBackground"))->trigger();
+    Action("ActionAddAnimateBackground")->trigger();
     EXPECT_EQ(Background().ProgramInfo(), Program());
     EXPECT_FALSE(Light->isHidden());
     EXPECT_FALSE(Light->pixmap().isNull());
 
     FForm->ProjectTree()->SelectNode(FForm->ProjectTree()->NodeOfRegion(Region));
     EXPECT_TRUE(Light->isHidden());
-    FForm->Action(QStringLiteral("ActionAddAnimateBackground"))->trigger();
+    Action("ActionAddAnimateBackground")->trigger();
     FForm->ProjectTree()->SelectNode(FForm->ProjectTree()->topLevelItem(0));
     EXPECT_TRUE(Light->isHidden());
 }
