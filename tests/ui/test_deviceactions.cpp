@@ -12,18 +12,26 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "model/regions/regiontype.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/card/dlgsearchcard.h"
 #include "ui/cardmodelsetup.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/devicecontroller.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/framemonitor.h"
+#include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/options/frameoptiontext.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
+#include "ui/signspinedit.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,38 +44,14 @@
 namespace
 {
 
-class DeviceActionsTest : public ::testing::Test
+class DeviceActionsTest : public MainWindowFixture
 {
 public:
     void SetUp() override
     {
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        MessageBoxes::Install(FBoxes);
         FBoxes->SetAnswer(idYes);
-        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
-        FForm = std::make_unique<TMainForm>();
-        ASSERT_TRUE(FForm->FormCreate());
-        FForm->show();
-        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Screens().Count() > 0);
-        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
-        ASSERT_TRUE(FForm->CurrentScreen());
+        OpenWindow({TCardModelSetup::Model("M4S")});
     }
-
-    void TearDown() override
-    {
-        FForm.reset();
-        dm().OpenDatabase(QString());
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        TCardModelInfoHandler::SetGlobal(nullptr);
-        TLanguageHandler::SetGlobal(nullptr);
-        MessageBoxes::Install(nullptr);
-    }
-
-    QAction* Action(const char* AName) const { return FForm->Action(QString::fromLatin1(AName)); }
-
-    TTempAppFolder FFolder{true};
-    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    std::unique_ptr<TMainForm> FForm;
 };
 
 } // namespace
@@ -88,6 +72,31 @@ TEST_F(DeviceActionsTest, WhileAPreviewRunsOnlyThePreviewSwitchWorks)
         EXPECT_TRUE(Action(Name)->isEnabled()) << Name;
     EXPECT_TRUE(FForm->menuBar()->isEnabled());
     EXPECT_EQ(Action("ActionPreview")->text(), FForm->WindowText(QStringLiteral("ToolButtonPreview.Caption"), QString()));
+}
+
+// The option panel of the selected region is part of the busy rule: name,
+// position, size and the kind's own options cannot be edited while the frame
+// threads draw the region.
+TEST_F(DeviceActionsTest, WhileAPreviewRunsTheOptionPanelIsDisabled)
+{
+    FForm->Insert().AddProgram(true);
+    ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Text), true));
+    TRegionOptionPanel* Panel = FForm->RegionOptions();
+    ASSERT_TRUE(Panel->Region());
+    const QList<QWidget*> Controls{Panel->RegionNameEdit(), Panel->RegionXEdit(), Panel->RegionWidthEdit(),
+                                   Panel->SpeedList(), Panel->FlashBorderEnabledBox(), Panel->TextFrame()};
+    for (QWidget* Control : Controls)
+        EXPECT_TRUE(Control->isEnabled()) << Control->objectName().toStdString();
+
+    Action("ActionPreview")->trigger();
+    ASSERT_TRUE(FForm->CurrentScreen()->Previewing());
+    for (QWidget* Control : Controls)
+        EXPECT_FALSE(Control->isEnabled()) << Control->objectName().toStdString();
+
+    Action("ActionPreview")->trigger();
+    ASSERT_FALSE(FForm->CurrentScreen()->Previewing());
+    for (QWidget* Control : Controls)
+        EXPECT_TRUE(Control->isEnabled()) << Control->objectName().toStdString();
 }
 
 TEST_F(DeviceActionsTest, AWrongAccessCodeAsksAgainAndTheRightOneOpensTheScreenParameters)
