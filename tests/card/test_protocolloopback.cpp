@@ -3,6 +3,7 @@
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
+#include "card/protocol/udpprocessor.h"
 #include "cardpeer.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
@@ -13,10 +14,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -109,6 +112,48 @@ TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
     EXPECT_TRUE(Processor.LocalAddress().isNull());
     Broadcast.SetIp(QStringLiteral("card.example"));
     EXPECT_THROW(Processor.Create(Broadcast, 100), EProtocolError);
+}
+
+TEST(ProtocolLoopback, ABroadcastLinkKeepsTheFirstCardThatAnswers)
+{
+    // Two cards behind one broadcast address. Card A answers first, but
+    // misses the first copy of the second packet; card B answers everything.
+    std::mutex Lock;
+    QByteArray Taken;
+    bool Missed = false;
+    const TPeerHandler CardA = [&](const TRequest& R) -> std::vector<TPeerAnswer> {
+        std::lock_guard Guard(Lock);
+        if (R.Body.mid(16, 4) == QByteArray("\xD4\x01\0\0", 4) && !Missed) {
+            Missed = true;
+            return {};
+        }
+        Taken += R.Body.mid(20);
+        return AcknowledgeAll(R);
+    };
+    UdpCardNetwork Network({CardA, AcknowledgeAll});
+    UdpProcessor::SetBroadcastRoute(QHostAddress(QHostAddress::LocalHost));
+    const auto Restore = qScopeGuard([] { UdpProcessor::SetBroadcastRoute(QHostAddress()); });
+
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::DirectUdp);
+    Link->DirectUdpParameterInfo()->SetBroadcast();
+    Link->DirectUdpParameterInfo()->SetPort(Network.Port());
+    Link->DirectUdpParameterInfo()->SetGateway(QStringLiteral("127.0.0.1"));
+    Link->SetFrameLength(512);
+    Link->SetDelay(3);
+    ProtocolManager Manager;
+    Manager.SetMillisecondsPerSecond(100);
+    QByteArray Data(1000, '\0');
+    for (int I = 0; I < Data.size(); ++I)
+        Data[I] = char(I * 7);
+    const auto Result = Manager.SendFile(Screen, 0, Data, QStringLiteral("ALL.SCF"));
+    ASSERT_EQ(Result->Status, ResultCodeType::Success);
+    EXPECT_EQ(Result->Text, UdpCardNetwork::CardAddress(0).toString());
+    // B's answer to the missed packet did not count: A got it again.
+    std::lock_guard Guard(Lock);
+    EXPECT_TRUE(Missed);
+    EXPECT_EQ(Taken, Data);
 }
 
 TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
