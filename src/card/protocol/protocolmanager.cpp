@@ -215,10 +215,9 @@ ProtocolManager::TResult ProtocolManager::QueryDisplayInfo(TMonitorInfo& Screen)
         Message.SetQueryBody();
         TResult Result = SendToScreen(Screen, Message.Build(), false, false);
         if (Result->Succeeded()) {
-            bool Ok = false;
-            const QString Text = ProtocolHelper::DecodeText(Result->ReplyData, &Ok);
-            QString Error = QStringLiteral("The reply is not valid text");
-            if (!Ok || !Screen.DisplayInfo()->ParseStatusText(Text, &Error)) {
+            const QString Text = ProtocolHelper::BytesToString(Result->ReplyData);
+            QString Error;
+            if (!Screen.DisplayInfo()->ParseStatusText(Text, &Error)) {
                 Result->Status = ResultCodeType::Fail;
                 Result->ErrorText = Error;
             }
@@ -234,10 +233,9 @@ ProtocolManager::TResult ProtocolManager::GetControlCardInfo(TMonitorInfo& Scree
         Message.SetCardInfoQueryBody();
         TResult Result = SendToScreen(Screen, Message.Build(), false, false);
         if (Result->Succeeded()) {
-            bool Ok = false;
-            const QString Text = ProtocolHelper::DecodeText(Result->ReplyData, &Ok);
-            QString Error = QStringLiteral("The reply is not valid text");
-            if (!Ok || !Screen.ControlCardInfo()->ParseReply(Text, &Error)) {
+            const QString Text = ProtocolHelper::BytesToString(Result->ReplyData);
+            QString Error;
+            if (!Screen.ControlCardInfo()->ParseReply(Text, &Error)) {
                 Result->Status = ResultCodeType::Fail;
                 Result->ErrorText = Error;
             }
