@@ -396,3 +396,30 @@ TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
 }
 
 } // namespace
+
+TEST(ProtocolLoopback, ASerialPortThatVanishesMidUploadIsNamed)
+{
+    // The card takes the first packet, then its line goes dead.
+    PtyCardPeer* Line = nullptr;
+    PtyCardPeer Card([&Line](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Body.mid(16, 4) != QByteArray(4, '\0')) {
+            Line->HangUp();
+            return {};
+        }
+        return AcknowledgeAll(R);
+    });
+    Line = &Card;
+    ASSERT_FALSE(Card.Device().isEmpty());
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Card.Device());
+    Link->SetFrameLength(512);
+    Link->SetDelay(2);
+    ProtocolManager Manager;
+    Manager.SetMillisecondsPerSecond(100);
+    const auto Result = Manager.SendFile(Screen, 4, QByteArray(2000, 'c'), QStringLiteral("p1_r1.acf"));
+    EXPECT_NE(Result->Status, ResultCodeType::Success);
+    EXPECT_TRUE(Result->ErrorText.startsWith(QStringLiteral("串口 %1 出错：").arg(Card.Device())))
+        << Result->ErrorText.toStdString();
+}
