@@ -151,7 +151,7 @@ bool ProcessorBase::DataReceived(QByteArrayView Bytes)
 }
 
 bool ProcessorBase::MessageReceived(QByteArrayView Bytes, const QString& SenderText, qint32 SenderValue,
-                                    bool* Accepted)
+                                    const std::function<void()>& OnAccepted)
 {
     QMutexLocker Lock(&FMutex);
     if (FExchangeOver)
@@ -161,8 +161,9 @@ bool ProcessorBase::MessageReceived(QByteArrayView Bytes, const QString& SenderT
     if (Outcome == FrameParser::TOutcome::Accepted) {
         FResult.Text = SenderText;
         FResult.Value = SenderValue;
-        if (Accepted)
-            *Accepted = true;
+        // Before the sender wakes: it may read what the link takes from it.
+        if (OnAccepted)
+            OnAccepted();
     }
     return HandleOutcome(Outcome);
 }

@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <atomic>
+#include <functional>
 
 class ProcessorBase : public IProcessor
 {
@@ -48,9 +49,9 @@ protected:
     // As DataReceived for a link whose every chunk is a whole message (a
     // datagram): bytes left over from earlier chunks are dropped first. When
     // the message is the reply, Text and Value become SenderText and
-    // SenderValue and *Accepted (when given) is set.
+    // SenderValue, and OnAccepted (when given) runs before the sender wakes.
     bool MessageReceived(QByteArrayView Bytes, const QString& SenderText, qint32 SenderValue,
-                         bool* Accepted = nullptr);
+                         const std::function<void()>& OnAccepted = {});
     // Ends the exchange with Status (and ErrorText) and wakes the sender.
     void Finish(ResultCodeType Status, const QString& ErrorText = QString());
     // Whether a reply or a failure already ended the current exchange.

@@ -48,10 +48,17 @@ QHostAddress UdpProcessor::BroadcastRoute()
     return GBroadcastRoute.isNull() ? QHostAddress(QHostAddress::Broadcast) : GBroadcastRoute;
 }
 
-QHostAddress UdpProcessor::Peer() const
+QHostAddress UdpProcessor::Peer(quint16* Port) const
 {
     QMutexLocker Lock(&FPeerLock);
+    if (Port)
+        *Port = FPeerPort;
     return FPeer;
+}
+
+void UdpProcessor::KeepPeer(const QHostAddress& Address, quint16 Port)
+{
+    TakePeer(PlainAddress(Address), Port);
 }
 
 bool UdpProcessor::FromPeer(const QHostAddress& Sender, quint16 SenderPort) const
@@ -188,9 +195,9 @@ void UdpProcessor::ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& 
             continue;
         if (Broadcast && !FromPeer(Sender, SenderPort))
             continue;
-        bool Accepted = false;
-        MessageReceived(Datagram.data(), Sender.toString(), SenderPort, &Accepted);
-        if (Broadcast && Accepted)
-            TakePeer(Sender, SenderPort);
+        MessageReceived(Datagram.data(), Sender.toString(), SenderPort, [&] {
+            if (Broadcast)
+                TakePeer(Sender, SenderPort);
+        });
     }
 }

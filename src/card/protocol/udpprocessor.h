@@ -34,8 +34,12 @@ public:
     void Close() override;
 
     bool IsBroadcast() const { return FBroadcast; }
-    // The card that answered first in broadcast mode (null before).
-    QHostAddress Peer() const;
+    // The card that answered first in broadcast mode (null before) and the
+    // port it answered from.
+    QHostAddress Peer(quint16* Port = nullptr) const;
+    // Makes Address:Port the peer while there is none (a job that found its
+    // card with an earlier link); replies of other cards then never count.
+    void KeepPeer(const QHostAddress& Address, quint16 Port);
 
     // Where broadcast frames go: 255.255.255.255 unless set (tests put a
     // loopback address of their own in its place). A null address restores it.
