@@ -3,7 +3,7 @@
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
-#include "card/protocol/udpprocessor.h"
+#include "broadcastcards.h"
 #include "cardpeer.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
@@ -14,12 +14,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -116,30 +114,13 @@ TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
 
 TEST(ProtocolLoopback, ABroadcastLinkKeepsTheFirstCardThatAnswers)
 {
-    // Two cards behind one broadcast address. Card A answers first, but
-    // misses the first copy of the second packet; card B answers everything.
-    std::mutex Lock;
-    QByteArray Taken;
-    bool Missed = false;
-    const TPeerHandler CardA = [&](const TRequest& R) -> std::vector<TPeerAnswer> {
-        std::lock_guard Guard(Lock);
-        if (R.Body.mid(16, 4) == QByteArray("\xD4\x01\0\0", 4) && !Missed) {
-            Missed = true;
-            return {};
-        }
-        Taken += R.Body.mid(20);
-        return AcknowledgeAll(R);
-    };
-    UdpCardNetwork Network({CardA, AcknowledgeAll});
-    UdpProcessor::SetBroadcastRoute(QHostAddress(QHostAddress::LocalHost));
-    const auto Restore = qScopeGuard([] { UdpProcessor::SetBroadcastRoute(QHostAddress()); });
-
+    // Card A misses the first copy of the second packet (offset 468).
+    BroadcastCards Cards(
+        AcknowledgeAll, [](const TRequest& R) { return R.Body.mid(16, 4) == QByteArray("\xD4\x01\0\0", 4); },
+        [](const TRequest&) { return true; });
     TMonitorInfo Screen;
     TCommunicationParameter* Link = Screen.CommunicationParameter();
-    Link->SetProtocolType(TProtocolType::DirectUdp);
-    Link->DirectUdpParameterInfo()->SetBroadcast();
-    Link->DirectUdpParameterInfo()->SetPort(Network.Port());
-    Link->DirectUdpParameterInfo()->SetGateway(QStringLiteral("127.0.0.1"));
+    Cards.Use(*Link);
     Link->SetFrameLength(512);
     Link->SetDelay(3);
     ProtocolManager Manager;
@@ -149,11 +130,10 @@ TEST(ProtocolLoopback, ABroadcastLinkKeepsTheFirstCardThatAnswers)
         Data[I] = char(I * 7);
     const auto Result = Manager.SendFile(Screen, 0, Data, QStringLiteral("ALL.SCF"));
     ASSERT_EQ(Result->Status, ResultCodeType::Success);
-    EXPECT_EQ(Result->Text, UdpCardNetwork::CardAddress(0).toString());
+    EXPECT_EQ(Result->Text, BroadcastCards::AddressOfA());
     // B's answer to the missed packet did not count: A got it again.
-    std::lock_guard Guard(Lock);
-    EXPECT_TRUE(Missed);
-    EXPECT_EQ(Taken, Data);
+    EXPECT_TRUE(Cards.Missed());
+    EXPECT_EQ(Cards.Taken(), Data);
 }
 
 TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)

@@ -5,9 +5,9 @@
 #include "card/send/screenfileset.h"
 #include "card/send/screensender.h"
 #include "card/send/senddatathread.h"
-#include "card/protocol/udpprocessor.h"
 #include "card/send/sendprogress.h"
 #include "card/send/usbexportchoices.h"
+#include "broadcastcards.h"
 #include "cardpeer.h"
 #include "ptycardpeer.h"
 #include "model/program/programinfo.h"
@@ -31,13 +31,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
-#include <mutex>
 
 namespace {
 
@@ -273,37 +271,17 @@ TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
 
 TEST(SendScreen, OverABroadcastLinkTheCardThatWasAskedGetsTheFiles)
 {
-    // Two cards behind one broadcast address. Card A answers first and is
-    // the one asked who it is; it misses the first copy of the parameter
-    // file, which card B answers at once.
-    std::mutex Lock;
-    QByteArray TakenScf;
-    bool Missed = false;
-    const TPeerHandler CardA = [&](const TRequest& R) -> std::vector<TPeerAnswer> {
-        std::lock_guard Guard(Lock);
-        if (R.Code == 0 && !Missed) {
-            Missed = true;
-            return {};
-        }
-        if (R.Code == 0)
-            TakenScf += R.Body.mid(20);
-        return Card(1 << 20)(R);
-    };
-    UdpCardNetwork Network({CardA, Card(1 << 20)});
-    UdpProcessor::SetBroadcastRoute(QHostAddress(QHostAddress::LocalHost));
-    const auto Restore = qScopeGuard([] { UdpProcessor::SetBroadcastRoute(QHostAddress()); });
+    // Card A answers the query first; it misses the first copy of the
+    // parameter file, which card B answers at once.
+    const auto IsScf = [](const TRequest& R) { return R.Code == 0; };
+    BroadcastCards Cards(Card(1 << 20), IsScf, IsScf);
     TSendScreen S(0);
-    TCommunicationParameter* Link = S.Monitor.CommunicationParameter();
-    Link->SetProtocolType(TProtocolType::DirectUdp);
-    Link->DirectUdpParameterInfo()->SetBroadcast();
-    Link->DirectUdpParameterInfo()->SetPort(Network.Port());
-    Link->DirectUdpParameterInfo()->SetGateway(QStringLiteral("127.0.0.1"));
-    Link->SetDelay(3);
+    Cards.Use(*S.Monitor.CommunicationParameter());
+    S.Monitor.CommunicationParameter()->SetDelay(3);
     QStringList Status;
     ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
-    std::lock_guard Guard(Lock);
-    EXPECT_TRUE(Missed);
-    EXPECT_EQ(TakenScf, TScreenFileSet::ForCard(S.Screen).Scf);
+    EXPECT_TRUE(Cards.Missed());
+    EXPECT_EQ(Cards.Taken(), TScreenFileSet::ForCard(S.Screen).Scf);
 }
 
 TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
