@@ -598,17 +598,18 @@ TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviou
 
 TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
 {
-    const QString Open = File(QStringLiteral("open.ledprj"));
-    const QString Other = File(QStringLiteral("other.ledprj"));
+    // The project the other program writes: its file's bytes.
     TLedFactoryList OtherScreens;
     Fill(OtherScreens, 5, 1);
-    Save(OtherScreens, Other);
     QByteArray Theirs;
     {
-        QFile Source(Other);
+        const QString Written = File(QStringLiteral("theirs.ledprj"));
+        Save(OtherScreens, Written);
+        QFile Source(Written);
         ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
         Theirs = Source.readAll();
     }
+    const QString Open = File(QStringLiteral("open.ledprj"));
     TLedFactoryList OpenScreens;
     Fill(OpenScreens, 0, 2);
 

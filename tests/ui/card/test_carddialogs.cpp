@@ -70,6 +70,14 @@ void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = 2)
     Link->SetDelay(DelaySeconds);
 }
 
+// Screen reaches Card, which never answers, with a minute's wait per try at
+// full length: only a cancel ends a request soon.
+void UseCardThatKeepsSilent(TMonitorInfo& Screen, const UdpCardPeer& Card)
+{
+    TCardDialog::SetMillisecondsPerSecond(1000);
+    UseUdp(Screen, Card.Port(), 60);
+}
+
 // Runs AStart and the event loop until the dialog has handled its worker's
 // report; false when none came.
 bool RunUntilReported(TCardDialog& Dialog, const std::function<void()>& AStart)
@@ -264,9 +272,7 @@ TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
 {
     UdpCardPeer Card(Silent);
     TMonitorInfo Screen;
-    // A minute's wait per request: only cancelling ends it soon.
-    TCardDialog::SetMillisecondsPerSecond(1000);
-    UseUdp(Screen, Card.Port(), 60);
+    UseCardThatKeepsSilent(Screen, Card);
     QElapsedTimer Clock;
     Clock.start();
     {
@@ -389,9 +395,7 @@ TEST_F(CardDialogsTest, ALinkTestToACardThatDoesNotAnswerCanBeCancelled)
 {
     UdpCardPeer Mute(Silent);
     TMonitorInfo Screen;
-    // A minute's wait per try: only the cancel ends the test soon.
-    TCardDialog::SetMillisecondsPerSecond(1000);
-    UseUdp(Screen, Mute.Port(), 60);
+    UseCardThatKeepsSilent(Screen, Mute);
     TDlgNetworkSetting Dialog;
     Dialog.SetMonitorInfo(&Screen);
     Dialog.show();
