@@ -30,6 +30,7 @@
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
 #include "ui/colony/colonycontroller.h"
+#include "ui/options/frameoptionchar.h"
 #include "ui/outputcontroller.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
@@ -147,6 +148,9 @@ TMainForm::TMainForm(QWidget* Parent)
     FInsert = std::make_unique<TInsertController>(*this);
     FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
+    // A send and a USB export build the screen's font file from the font and
+    // text chosen in the variable-text frame.
+    FOutput->SetVariableTextSource([this] { return FRegionOptions->CharFrame()->SendTextSettings(); });
     FColony = std::make_unique<TColonyController>(*this);
     CreateMenus();
 }
@@ -191,6 +195,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
+    FTree->SetOnColonyCardRenamed([this] { FProject->ActionSaveProjectExecute(); });
 
     FTreePictures = new QTreeWidget;
     FTreePictures->setObjectName(QStringLiteral("treePictures"));

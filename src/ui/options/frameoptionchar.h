@@ -8,6 +8,7 @@
 #include "ui/options/optionframe.h"
 
 #include <QList>
+#include <QVariantList>
 
 class QComboBox;
 class QLineEdit;
@@ -32,6 +33,9 @@ public:
 
     // The width in dots of "8" in the chosen font, as last measured.
     int MeasuredWidth() const { return FMeasuredWidth; }
+    // The screen's variable-text settings as chosen here: the font name, the
+    // font size as its text and the text, for the screen's font file.
+    QVariantList SendTextSettings() const;
 
     QComboBox* cmbFontName = nullptr;
     QComboBox* cmbFontSize = nullptr;
