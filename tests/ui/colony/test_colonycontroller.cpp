@@ -4,7 +4,6 @@
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "common/safefilewriter.h"
-#include "common/secretstore.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
@@ -22,7 +21,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -44,7 +42,6 @@ class ColonyControllerTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        SetGlobalSecretStore(&FSecrets);
         MessageBoxes::Install(FBoxes);
         TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
         FSavedSettings = *GetGprsColonySettings();
@@ -67,7 +64,6 @@ public:
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
-        SetGlobalSecretStore(nullptr);
     }
 
     QByteArray ConfigFile(const char* AName) const
@@ -77,8 +73,6 @@ public:
     }
 
     TTempAppFolder FFolder{true};
-    QTemporaryDir FUserFolder;
-    TSecretStore FSecrets{FUserFolder.path(), false};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
     GprsColonySettingsInfo FSavedSettings;
     std::unique_ptr<TMainForm> FForm;
@@ -159,5 +153,5 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
     EXPECT_EQ(CardLists, 1);
     EXPECT_EQ(GColonyConfigFiles()->ColonyClient().Port, Server.Port());
     EXPECT_TRUE(ConfigFile("configs.xml").contains(QByteArray("<Port>") + QByteArray::number(Server.Port())));
-    EXPECT_EQ(FSecrets.Read(QStringLiteral("colony/client-password")), QStringLiteral("pw-274"));
+    EXPECT_EQ(FFolder.Secrets().Read(QStringLiteral("colony/client-password")), QStringLiteral("pw-274"));
 }
