@@ -12,6 +12,7 @@
 #include "card/matrix/timingbinarymatrixinfo.h"
 #include "card/matrix/typematrixpickermanager.h"
 #include "common/ledexception.h"
+#include "common/safefilewriter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/charregioninfo.h"
@@ -255,6 +256,48 @@ TEST(ContentContainer, FailuresNameTheRegion)
     }
     Region->SetSkipOnSend(true);
     EXPECT_EQ(RCFBinaryFile(&S.Screen).FileNames().size(), 2);
+}
+
+// Saving the files goes through the checked writer: a file that cannot be
+// written fails the save with its reason, and the folder keeps the files it
+// held before, none of them half replaced.
+TEST(ContentContainer, AFailedSaveKeepsTheFolderAsItWas)
+{
+    TScreen S;
+    AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32);
+    RCFBinaryFile Container(&S.Screen);
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const auto Read = [&](const QString& Name) {
+        QFile File(Folder.filePath(Name));
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    {
+        QFile Old(Folder.filePath(QStringLiteral("ALL.ccf")));
+        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+        Old.write("the earlier catalogue");
+    }
+    struct TRestoreHook
+    {
+        ~TRestoreHook() { TSafeFileWriter::SetFailureHook({}); }
+    } Restore;
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        return AStep == TSafeFileWriter::TStep::Write && ATarget.endsWith(QStringLiteral("p0_r0.acf"));
+    });
+    try {
+        Container.SaveFilesToFolder(Dir.path());
+        ADD_FAILURE() << "a file that could not be written was reported as saved";
+    } catch (const ELedException& E) {
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("p0_r0.acf"))) << E.Message().toStdString();
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("No space left on device"))) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Folder.entryList(QDir::Files | QDir::Hidden), QStringList({"ALL.ccf"}));
+    EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), "the earlier catalogue");
+
+    TSafeFileWriter::SetFailureHook({});
+    Container.SaveFilesToFolder(Dir.path());
+    EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), Container.Buffers()[0]);
+    EXPECT_EQ(Read(QStringLiteral("p0_r0.acf")), Container.Buffers()[2]);
 }
 
 // One region of every kind the card files are built for becomes the screen's
