@@ -487,6 +487,28 @@ private:
         EXPECT_EQ(AFile.size(), 16 + 12 * Glyphs + Glyphs * GlyphBytes);
     }
 
+    // Where a timing or temperature area keeps its parts.
+    struct TDigitsLayout
+    {
+        int Face;        // where the face's dot words begin
+        int UnitSize;    // the unit picture's width and height
+        int UnitAt;      // the offset of the unit picture's dot words
+        int DigitSizes;  // the digits' sizes, then left, top and their offset
+        int DigitsAt;    // the offset of the digit glyphs
+        int DigitCount;
+    };
+
+    // The face, the unit picture and the digit glyphs, back to back.
+    void WalkFaceUnitsDigits(const QByteArray& AFile, const TDigitsLayout& ALayout) const
+    {
+        EXPECT_EQ(Int32At(AFile, 20), ALayout.Face);
+        const int Unit = ALayout.Face + FaceBytes(AFile, 24);
+        const int Digits = Unit + Bytes(Int16At(AFile, ALayout.UnitSize), Int16At(AFile, ALayout.UnitSize + 2));
+        EXPECT_EQ(Int32At(AFile, ALayout.UnitAt), Unit);
+        EXPECT_EQ(Int32At(AFile, ALayout.DigitsAt), Digits);
+        ExpectFramesAt(AFile, 24, Digits + GlyphBytes(AFile, ALayout.DigitSizes, ALayout.DigitCount));
+    }
+
     void WalkArea(const QByteArray& AFile)
     {
         const int Type = Int16At(AFile, 10);
@@ -536,28 +558,16 @@ private:
             ExpectFramesAt(AFile, 24, Next);
             break;
         }
-        case 4: { // timing: face, unit labels, digits 0 to 9
-            EXPECT_EQ(Int32At(AFile, 20), 68);
-            const int Units = 68 + FaceBytes(AFile, 24);
-            const int Digits = Units + Bytes(Int16At(AFile, 60), Int16At(AFile, 62));
-            EXPECT_EQ(Int32At(AFile, 64), Units);
-            EXPECT_EQ(Int32At(AFile, 56), Digits);
-            ExpectFramesAt(AFile, 24, Digits + GlyphBytes(AFile, 48, 10));
+        case 4: // timing: face, unit labels, digits 0 to 9
+            WalkFaceUnitsDigits(AFile, {68, 60, 64, 48, 56, 10});
             break;
-        }
         case 7: // flash text: the moving parts after the fixed part
             ExpectFramesAt(AFile, 20, WalkMovingParts(AFile, 36, 30));
             break;
         case 8:
-        case 9: { // temperature or humidity: face, unit, digits 0 to 9, ".", "-"
-            EXPECT_EQ(Int32At(AFile, 20), 56);
-            const int Unit = 56 + FaceBytes(AFile, 24);
-            const int Digits = Unit + Bytes(Int16At(AFile, 48), Int16At(AFile, 50));
-            EXPECT_EQ(Int32At(AFile, 52), Unit);
-            EXPECT_EQ(Int32At(AFile, 44), Digits);
-            ExpectFramesAt(AFile, 24, Digits + GlyphBytes(AFile, 36, 12));
+        case 9: // temperature or humidity: face, unit, digits 0 to 9, ".", "-"
+            WalkFaceUnitsDigits(AFile, {56, 48, 52, 36, 44, 12});
             break;
-        }
         case 10: // variable text: the area's picture
             EXPECT_EQ(Int32At(AFile, 20), 60);
             EXPECT_EQ(AFile.mid(32, 8), QByteArray("ALL.TCF\0", 8));
