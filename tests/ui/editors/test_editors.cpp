@@ -6,6 +6,7 @@
 #include "ui/editors/leddotmatrixfont.h"
 #include "ui/options/regiontextedit.h"
 
+#include "card/cardpeer.h"
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "common/safefilewriter.h"
@@ -13,9 +14,21 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
 #include "render/signolerichedit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -168,4 +181,67 @@ TEST_F(EditorsTest, FontFileIntoAMissingFolderIsAnError)
     QFile File(Target);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_TRUE(File.read(3) == "TCF");
+}
+
+TEST_F(EditorsTest, TheFontDialogOpensWithItsTextsStyleButtonsAndTheFirstSize)
+{
+    TLEDDotMatrixFont Dialog;
+    const QStringList Lines = Dialog.LogText().split(QLatin1Char('\n'));
+    // Three entries, each after a line with its time.
+    ASSERT_EQ(Lines.size(), 6);
+    EXPECT_EQ(Lines.at(1), QStringLiteral("现在的字体功能被屏蔽掉,只实现ASC字符集128个字符的16x8的点阵"));
+    EXPECT_EQ(Lines.at(3), QStringLiteral("GB2312编码6763个汉字，字库字体默认：宋体，字体大小：12"));
+    EXPECT_EQ(Lines.at(5), QStringLiteral("ASC字符集128个字符，字库字体默认：宋体，字体大小：16"));
+    for (const int Time : {0, 2, 4})
+        EXPECT_TRUE(QDateTime::fromString(Lines.at(Time), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid()) << Time;
+
+    const std::pair<const char*, const char*> Styles[] = {
+        {"btnBold", "加粗"}, {"btnItalic", "斜体"}, {"btnUnderline", "下划线"}};
+    for (const auto& [Name, Caption] : Styles) {
+        auto* Button = Dialog.findChild<QToolButton*>(QString::fromLatin1(Name));
+        ASSERT_TRUE(Button) << Name;
+        EXPECT_EQ(Button->text(), QString::fromUtf8(Caption)) << Name;
+    }
+    EXPECT_EQ(Dialog.cbbFontSize->count(), 496);
+    EXPECT_EQ(Dialog.cbbFontSize->currentIndex(), 0);
+    EXPECT_EQ(Dialog.FontSize(), 5);
+}
+
+// The worker sends the font from a copy of the screen: what the card
+// reports about itself reaches the copy, never the screen the main window
+// edits.
+TEST_F(EditorsTest, TheFontSendWorksOnACopyOfTheScreen)
+{
+    UdpCardPeer Card([](const CardFrames::TRequest& ARequest) -> std::vector<TPeerAnswer> {
+        if (ARequest.Code == 54)
+            return {{CardFrames::Reply(5054, "PM8,V3.2,SABC123,W512,H64,")}};
+        return AcknowledgeAll(ARequest);
+    });
+    TLedFactory Screen;
+    TMonitorInfo* Info = Screen.MonitorInfo();
+    Info->ControlCardInfo()->SetModel(QStringLiteral("M4S"));
+    TCommunicationParameter* Link = Info->CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(Card.Port());
+    Link->SetDelay(2);
+
+    TLEDDotMatrixFont Dialog;
+    Dialog.SetLedFactory(&Screen);
+    QEventLoop Loop;
+    QList<bool> Finished;
+    QObject::connect(&Dialog, &TLEDDotMatrixFont::SendFinished, &Loop, [&](bool AOk) {
+        Finished << AOk;
+        Loop.quit();
+    });
+    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+    Dialog.btnSend->click();
+    Loop.exec();
+    ASSERT_EQ(Finished, QList<bool>{true}) << Dialog.LogText().toStdString();
+    EXPECT_TRUE(Dialog.LogText().endsWith(QStringLiteral("LED点阵字体文件发送成功")));
+    EXPECT_EQ(Info->ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    bool FontSent = false;
+    for (const CardFrames::TRequest& Request : Card.Requests())
+        FontSent = FontSent || Request.Body.contains("ALL.TCF");
+    EXPECT_TRUE(FontSent);
 }
