@@ -92,10 +92,11 @@ TEST_F(ColonyControllerTest, SettingsThatCannotBeSavedKeepTheDialogOpen)
         EXPECT_NE(Dialog.result(), QDialog::Accepted);
         EXPECT_EQ(GetGprsColonySettings()->Ip, OldIp);
         EXPECT_EQ(FBoxes->Requests().size(), 1u);
-        if (!FBoxes->Requests().isEmpty())
+        if (!FBoxes->Requests().isEmpty()) {
             EXPECT_TRUE(FBoxes->Requests()[0].Text.startsWith(
                 TextBefore("TDlgGprsColonySetting", "Messages.SaveSettingsFail", "保存GPRS集群配置失败：%s")))
                 << FBoxes->Requests()[0].Text.toStdString();
+        }
         FConfigReadOnly = false;
         Dialog.accept();
         return Dialog.result();
@@ -139,10 +140,11 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
         EXPECT_TRUE(Dialog.btnOK()->isEnabled());
         EXPECT_NE(GColonyConfigFiles()->ColonyClient().Port, Server.Port());
         EXPECT_EQ(FBoxes->Requests().size(), 1u);
-        if (!FBoxes->Requests().isEmpty())
+        if (!FBoxes->Requests().isEmpty()) {
             EXPECT_TRUE(FBoxes->Requests()[0].Text.startsWith(
                 TextBefore("Messages", "Comm.SaveColonyClientFail", "保存登录信息失败：%s")))
                 << FBoxes->Requests()[0].Text.toStdString();
+        }
 
         FConfigReadOnly = false;
         Login(Dialog);
