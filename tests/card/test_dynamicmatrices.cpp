@@ -317,6 +317,40 @@ TEST_F(DynamicMatrices, BackgroundLeftOutWhenItCannotBeShown)
     EXPECT_GE(TodaysLog().count(QStringLiteral("Evening")), 3) << TodaysLog().toStdString();
 }
 
+// What the send log says about a background the card does not get as made:
+// the effect's own reason when it left itself out, and a slideshow longer
+// than the card's 16-bit frame count.
+TEST_F(DynamicMatrices, BackgroundsLeftOutOrCutSayWhyInTheLog)
+{
+    TTempAppFolder Folder;
+    TLogHandler::Start();
+    Program->SetName(QStringLiteral("Gallery"));
+    Program->SetEnabledDynamicBackground(true);
+    Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    EXPECT_EQ(Render(MatrixType::mtDynamicBackground, Program), nullptr); // no pictures
+
+    // 12 pictures of 2,900 frames each (speed 20) and a show step each.
+    Program->SetName(QStringLiteral("Longshow"));
+    QStringList Pictures;
+    for (int I = 0; I < 12; ++I)
+        Pictures.append(QStringLiteral("missing%1.png").arg(I));
+    Program->SetDynamicBackgroundImages(Pictures);
+    Program->SetDynamicBackgroundSpeed(20);
+    const auto Info = Render(MatrixType::mtDynamicBackground, Program);
+    TLogHandler::Stop();
+    ASSERT_TRUE(Info);
+    EXPECT_EQ(Info->FrameCount, 0x7FFF);
+    const QString Log = TodaysLog();
+    Program->SetDynamicBackgroundImages({});
+    const QString Note = GetEffectsManager()
+                             .MakeBackgroundEffectBinary(Program->MakeBackgroundSnapshot(), Monitor.GetBounds())
+                             ->LeftOutNote;
+    ASSERT_FALSE(Note.isEmpty());
+    EXPECT_TRUE(Log.contains(QStringLiteral("Gallery")) && Log.contains(Note)) << Log.toStdString();
+    EXPECT_TRUE(Log.contains(QStringLiteral("Longshow")) && Log.contains(QStringLiteral("34812")))
+        << Log.toStdString();
+}
+
 // Every background effect that has a class builds a background file whose
 // tables, tracks and pictures lie inside it and whose elements name only
 // pictures it holds, or is left out; none raises an error.
