@@ -1,4 +1,5 @@
 #include "cardfilebytes.h"
+#include "matrixrendering.h"
 
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/tcfbinaryfile.h"
@@ -55,12 +56,7 @@ TKind* AddRegion(TProgramInfo& AProgram, int AX, int AY, int AWidth, int AHeight
 template <typename TInfo>
 std::unique_ptr<TInfo> Render(MatrixType AType, const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
 {
-    std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-        AType, &ARegion, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor);
-    auto* Kind = dynamic_cast<TInfo*>(Info.get());
-    if (Kind)
-        Info.release();
-    return std::unique_ptr<TInfo>(Kind);
+    return RenderMatrix<TInfo>(AType, ARegion, AMonitor);
 }
 
 struct TScreen

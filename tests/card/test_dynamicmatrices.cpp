@@ -4,6 +4,7 @@
 // background file (with a background effect made for the test, as the real
 // ones plug in through the same registry).
 #include "cardfilebytes.h"
+#include "matrixrendering.h"
 
 #include "card/files/bcfbinaryfile.h"
 #include "card/files/rcfbinaryfile.h"
@@ -122,12 +123,7 @@ protected:
 
     std::unique_ptr<DynamicBinaryMatrixInfo> Render(MatrixType AType, const DataBase* AData)
     {
-        std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-            AType, AData, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor);
-        auto* Dynamic = dynamic_cast<DynamicBinaryMatrixInfo*>(Info.get());
-        if (Dynamic)
-            Info.release();
-        return std::unique_ptr<DynamicBinaryMatrixInfo>(Dynamic);
+        return RenderMatrix<DynamicBinaryMatrixInfo>(AType, *AData, Monitor);
     }
 
     TLedFactory Screen;

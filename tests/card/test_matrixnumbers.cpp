@@ -2,13 +2,14 @@
 // variable text) against the numbers of their layouts: where each changing
 // part starts, which digit group goes where, the time offset, the sizes
 // inside a flash border and the body lengths.
+#include "matrixrendering.h"
+
 #include "card/matrix/charbinarymatrixinfo.h"
 #include "card/matrix/clockbinarymatrixinfo.h"
 #include "card/matrix/clockmatrix.h"
 #include "card/matrix/dialbinarymatrixinfo.h"
 #include "card/matrix/matrixbase.h"
 #include "card/matrix/timingbinarymatrixinfo.h"
-#include "card/matrix/typematrixpickermanager.h"
 #include "common/colorfilter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
@@ -19,7 +20,6 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regionlist.h"
-#include "model/screen/cardvalues.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "render/clockmaker.h"
@@ -56,12 +56,7 @@ protected:
     template <typename TInfo>
     std::unique_ptr<TInfo> Render(MatrixType AType, const TRegionInfo& ARegion)
     {
-        std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-            AType, &ARegion, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor);
-        auto* Kind = dynamic_cast<TInfo*>(Info.get());
-        if (Kind)
-            Info.release();
-        return std::unique_ptr<TInfo>(Kind);
+        return RenderMatrix<TInfo>(AType, ARegion, Monitor);
     }
 
     TLedFactory Screen;
