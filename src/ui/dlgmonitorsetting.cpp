@@ -2,6 +2,7 @@
 
 #include "card/files/scfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
+#include "card/send/screenfileset.h"
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
@@ -509,7 +510,7 @@ void TdlgMonitorSetting::WorkerDone(quint8 Command, const TProtocolResult& Resul
     }
     if (Command == 9) {
         try {
-            SCFBinaryFile File(FReadBack.get());
+            SCFBinaryFile File(FReadBack.get(), TScreenFileSet::ColonyFlag(*FReadBack));
             File.LoadFromBytes(Result.ReplyData);
         } catch (const std::exception&) {
             PostStatus(5);

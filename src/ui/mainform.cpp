@@ -30,6 +30,7 @@
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
 #include "ui/colony/colonycontroller.h"
+#include "ui/options/frameoptionchar.h"
 #include "ui/outputcontroller.h"
 #include "ui/options/frameoptionpicture.h"
 #include "ui/options/regionoptionpanel.h"
@@ -177,6 +178,9 @@ TMainForm::TMainForm(QWidget* Parent)
             &TRegionOptionPanel::ShowDynamicBackgroundHighlight);
     FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
+    // A send and a USB export build the screen's font file from the font and
+    // text chosen in the variable-text frame.
+    FOutput->SetVariableTextSource([this] { return FRegionOptions->CharFrame()->SendTextSettings(); });
     FColony = std::make_unique<TColonyController>(*this);
     CreateMenus();
 }
@@ -221,6 +225,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
+    FTree->SetOnColonyCardRenamed([this] { FProject->ActionSaveProjectExecute(); });
 
     FTreePictures = new QTreeWidget;
     FTreePictures->setObjectName(QStringLiteral("treePictures"));

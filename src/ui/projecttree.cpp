@@ -525,12 +525,25 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
                 Warn(QStringLiteral("ScreenNameRepeat"), QStringLiteral("屏幕名称不允许重复!"));
                 return false;
             }
-            if (TLedFactory* Screen = ScreenOfNode(ANode)) {
-                Screen->MonitorInfo()->SetName(ANewText);
-                // A screen that is a colony terminal keeps its terminal.
-                GColonyConfigFiles()->RenameColonyCard(OldName, ANewText);
-                Stored = true;
+            TLedFactory* Screen = ScreenOfNode(ANode);
+            if (!Screen)
+                break;
+            // A screen that is a card of the GPRS group file is renamed there
+            // first; the project is then saved, so that both keep one name.
+            // When the group file cannot take the new name, neither does the
+            // screen.
+            TColonyConfigFiles* Colony = GColonyConfigFiles();
+            const bool ColonyCard = Colony->IsColonyCardName(OldName);
+            if (ColonyCard && !Colony->RenameColonyCard(OldName, ANewText)) {
+                SetNodeText(ANode, OldName);
+                Warn(QStringLiteral("Messages.RenameColonyCardFail"),
+                     QStringLiteral("无法在GPRS集群文件中重命名该屏幕，屏幕名称未更改。"));
+                return false;
             }
+            Screen->MonitorInfo()->SetName(ANewText);
+            Stored = true;
+            if (ColonyCard && FOnColonyCardRenamed)
+                FOnColonyCardRenamed();
             break;
         }
         case LevelProgram:

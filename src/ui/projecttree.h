@@ -155,6 +155,10 @@ public:
     bool CanEdit() const;
     // Run before a paste (the main window saves the project); may be empty.
     void SetOnBeforePaste(const std::function<void()>& AHandler) { FOnBeforePaste = AHandler; }
+    // Run after a screen that is a card of the GPRS group file was renamed
+    // there and in the project (the main window saves the project, so that
+    // the two keep the same name); may be empty.
+    void SetOnColonyCardRenamed(const std::function<void()>& AHandler) { FOnColonyCardRenamed = AHandler; }
 
     // The image list: screen 0, program 1, regions 3..10.
     static QIcon NodeIcon(int AImageIndex);
@@ -208,6 +212,7 @@ private:
     QTreeWidgetItem* FCopySource = nullptr;
     bool FUpdating = false;
     std::function<void()> FOnBeforePaste;
+    std::function<void()> FOnColonyCardRenamed;
     std::function<bool()> FCanEdit;
 
     QMenu* FMenu = nullptr;

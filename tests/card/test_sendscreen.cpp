@@ -8,8 +8,10 @@
 #include "card/send/sendprogress.h"
 #include "card/send/usbexportchoices.h"
 #include "broadcastcards.h"
+#include "cardfilebytes.h"
 #include "cardpeer.h"
 #include "ptycardpeer.h"
+#include "model/colony/colonyconfigfiles.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
@@ -208,6 +210,37 @@ TEST(SendScreen, ContentMustFitTheCardsCapacity)
             EXPECT_TRUE(Got.contains(QStringLiteral("0 ALL.SCF"))); // the parameters went before the check
         }
     }
+}
+
+TEST(SendScreen, AGroupCardsParameterFileCarriesTheGroupFlag)
+{
+    // A screen whose name is a terminal's screen name in the GPRS group file
+    // (letter case aside) is a group card, for the card and for a USB disk.
+    TTempAppFolder Folder;
+    const QString Config = GSystemConfigHandler()->GetConfigFolder();
+    ASSERT_TRUE(QDir().mkpath(Config));
+    {
+        QFile File(Config + QStringLiteral("gprsgroups.xml"));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("<GprsGroups><ColonyCardInfos><ColonyCardInfo><Id>m1</Id><Name>Stop 1</Name>"
+                   "</ColonyCardInfo></ColonyCardInfos></GprsGroups>");
+    }
+    GColonyConfigFiles()->LoadColonyCardNames();
+    struct TCase
+    {
+        const char* Name;
+        int GroupBit;
+    };
+    for (const TCase& C : {TCase{"Stop 1", 0x400}, TCase{"STOP 1", 0x400}, TCase{"Stop 2", 0}}) {
+        TSendScreen S(1);
+        S.Monitor.SetName(QString::fromLatin1(C.Name));
+        const int BitControl = S.Monitor.ScanSet().BitControl;
+        EXPECT_EQ(Int16At(TScreenFileSet::ForCard(S.Screen).Scf, 38), (BitControl + C.GroupBit) & 0xFFFF) << C.Name;
+        EXPECT_EQ(Int16At(TScreenFileSet::ForUsbDisk(S.Screen).Scf, 38), (BitControl + C.GroupBit) & 0xFFFF)
+            << C.Name;
+    }
+    QFile::remove(Config + QStringLiteral("gprsgroups.xml"));
+    GColonyConfigFiles()->LoadColonyCardNames();
 }
 
 TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)

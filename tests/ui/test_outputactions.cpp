@@ -1,6 +1,8 @@
 // The main window's send, batch send and USB export driven offscreen against
 // cards of the tests' own over loopback UDP.
 #include "card/cardpeer.h"
+#include "card/files/tcfbinaryfile.h"
+#include "card/protocol/protocolhelper.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
@@ -22,6 +24,8 @@
 #include "ui/cardmodelsetup.h"
 #include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/outputcontroller.h"
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
@@ -31,6 +35,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QAction>
+#include <QComboBox>
+#include <QtEndian>
+#include <map>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -300,4 +307,37 @@ TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
     QEventLoop Settle;
     QTimer::singleShot(300, &Settle, &QEventLoop::quit);
     Settle.exec();
+}
+
+TEST_F(OutputActionsTest, TheVariableTextFrameChoosesTheFontFileSent)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    ASSERT_NE(FForm->Insert().AddRegion(7, true), nullptr);
+
+    TFrameOptionChar* Frame = FForm->RegionOptions()->CharFrame();
+    ASSERT_GT(Frame->cmbFontName->count(), 1);
+    Frame->cmbFontName->setCurrentIndex(Frame->cmbFontName->count() - 1);
+    const QString FontName = Frame->cmbFontName->currentText();
+    Frame->cmbFontSize->setCurrentText(QStringLiteral("24"));
+    Frame->edText->setPlainText(QStringLiteral("Gate 7"));
+
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_EQ(Screen->SendTextSettings(),
+              (QVariantList{FontName, QStringLiteral("24"), QStringLiteral("Gate 7")}));
+    // The font file as the card received it, packet by packet.
+    std::map<quint32, QByteArray> Packets;
+    for (const TRequest& Request : Card.Requests())
+        if (Request.Code == 4 && Request.Body.startsWith("ALL.TCF"))
+            Packets[qFromLittleEndian<quint32>(Request.Body.constData() + ProtocolHelper::FileNameLength)] =
+                Request.Body.mid(ProtocolHelper::PacketHeaderLength);
+    QByteArray Sent;
+    for (const auto& [Offset, Data] : Packets)
+        Sent += Data;
+    const QByteArray Chosen = TCFBinaryFile(FontName, 24, QStringLiteral("M4S")).BuildBytes();
+    EXPECT_EQ(Sent.size(), Chosen.size());
+    EXPECT_TRUE(Sent == Chosen);
+    EXPECT_FALSE(Sent == TCFBinaryFile(QStringLiteral("宋体"), 16, QStringLiteral("M4S")).BuildBytes());
 }

@@ -115,8 +115,17 @@ void TDlgColonyVerify::LoginResult(const TProtocolResult& Result)
     }
     PostStatus(17);
     const QString Answer = ProtocolHelper::FindReplyItem(Result.ReplyData, QStringLiteral("R"));
-    if (Answer == QLatin1String("0"))
+    if (Answer == QLatin1String("0")) {
+        QString Error;
+        if (FSaver && !FSaver(FClient, &Error)) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SaveColonyClientFail"),
+                                                             QStringLiteral("保存登录信息失败：%s"), {Error}),
+                           windowTitle());
+            return;
+        }
         accept();
+    }
     else if (Answer == QLatin1String("1"))
         Warn(QStringLiteral("Comm.ColonyVerifyInvalidPassword"), QStringLiteral("密码不正确。"));
     else if (Answer == QLatin1String("2"))

@@ -534,7 +534,14 @@ void TDlgGprsColony::done(int Result)
     if (!FClosable)
         return;
     if (FModified && FScreens.SaveGroups) {
-        FScreens.SaveGroups(*FCards);
+        QString Error;
+        if (!FScreens.SaveGroups(*FCards, &Error)) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.SaveGroupsFail"),
+                                                          QStringLiteral("保存终端和群组失败：%s"), {Error}),
+                           windowTitle());
+            return;
+        }
         FModified = false;
     }
     if (FProjectChanged && FScreens.SaveProject) {

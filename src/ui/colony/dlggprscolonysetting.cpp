@@ -1,5 +1,6 @@
 #include "ui/colony/dlggprscolonysetting.h"
 
+#include "common/common.h"
 #include "common/languagehandler.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 
@@ -100,12 +101,22 @@ void TDlgGprsColonySetting::chkEnableAuthenClick()
 void TDlgGprsColonySetting::done(int Result)
 {
     if (Result == QDialog::Accepted) {
-        FSettings.Ip = FIp->text().trimmed();
-        FSettings.Port = FPort->value();
-        FSettings.EnableAutoFillScreen = FAutoFill->isChecked();
-        FSettings.EnableAuthen = FAuthen->isChecked();
-        FSettings.Account = FAccount->text();
-        FSettings.Password = FPassword->text();
+        GprsColonySettingsInfo Entered = FSettings;
+        Entered.Ip = FIp->text().trimmed();
+        Entered.Port = FPort->value();
+        Entered.EnableAutoFillScreen = FAutoFill->isChecked();
+        Entered.EnableAuthen = FAuthen->isChecked();
+        Entered.Account = FAccount->text();
+        Entered.Password = FPassword->text();
+        QString Error;
+        if (FSaver && !FSaver(Entered, &Error)) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.SaveSettingsFail"),
+                                                          QStringLiteral("保存GPRS集群配置失败：%s"), {Error}),
+                           windowTitle());
+            return;
+        }
+        FSettings = Entered;
     }
     QDialog::done(Result);
 }
