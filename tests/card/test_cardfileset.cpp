@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,36 @@ TEST(FontFile, AsciiLayoutFromTheMeasuredCell)
     Glyph.setPixel(0, 0, 0xFFFFFFFFu);
     EXPECT_EQ(TCFBinaryFile::PackGlyphRows(Glyph, 2, true), QByteArray("\x80\x00", 2));
     EXPECT_EQ(TCFBinaryFile::PackGlyphRows(Glyph, 2, false), QByteArray("\x00\x80", 2));
+}
+
+// Every code of the set is drawn, the control characters, the space and 127
+// included: the card shows whatever the font has for them. The glyph drawn
+// here is one dot, in the column of the code's last three bits.
+TEST(FontFile, EveryCodeFrom0To127IsDrawn)
+{
+    class TMarkedFont : public TCFBinaryFile
+    {
+    public:
+        TMarkedFont()
+            : TCFBinaryFile(QStringLiteral("Sans"), 12, QStringLiteral("M4S"),
+                            [](const QString&, const TFont&) { return QSize(8, 16); })
+        {
+        }
+
+    protected:
+        void DrawGlyph(QPainter& APainter, int ACode) const override
+        {
+            APainter.fillRect(QRect(ACode % 8, 0, 1, 1), QColor(255, 255, 255));
+        }
+    };
+    TMarkedFont Font;
+    const QByteArray Bytes = Font.BuildBytes();
+    ASSERT_EQ(Bytes.size(), 5648);
+    for (int Code = 0; Code < 128; ++Code) {
+        const int Glyph = 16 + 12 * 128 + Code * 32;
+        EXPECT_EQ(ByteAt(Bytes, Glyph), 0x80 >> (Code % 8)) << Code;
+        EXPECT_EQ(Bytes.mid(Glyph + 1, 31).count('\0'), 31) << Code;
+    }
 }
 
 TEST(ContentContainer, OneTextRegionGivesThreeFilesFirstAt72)

@@ -4,8 +4,10 @@
 #include "card/send/exportfilesthread.h"
 #include "card/send/screenfileset.h"
 #include "card/send/screensender.h"
+#include "card/send/senddatathread.h"
 #include "card/send/sendprogress.h"
 #include "card/send/usbexportchoices.h"
+#include "broadcastcards.h"
 #include "cardpeer.h"
 #include "ptycardpeer.h"
 #include "model/program/programinfo.h"
@@ -30,8 +32,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace {
 
@@ -219,6 +223,65 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     Sender.Cancel();
     EXPECT_EQ(Finished, std::vector<bool>{true});
     EXPECT_FALSE(Sender.Running());
+}
+
+TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
+{
+    // The card refuses the content with status 4.
+    UdpCardPeer Refusing([](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Code == 4)
+            return {{Reply(5004, "4")}};
+        return Card(1 << 20)(R);
+    });
+    TSendScreen S(Refusing.Port());
+    QStringList Status;
+    EXPECT_TRUE(Send(S.Screen, &Status));
+    EXPECT_EQ(Status.last(), QStringLiteral("发送失败，错误原因：控制卡无应答或应答状态 4。"));
+
+    // The user stops a send while the card keeps silent about the display
+    // control file.
+    std::atomic<bool> Asked{false};
+    UdpCardPeer Silent([&Asked](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Code == 10) {
+            Asked = true;
+            return {};
+        }
+        return Card(1 << 20)(R);
+    });
+    TSendScreen T(Silent.Port());
+    T.Monitor.CommunicationParameter()->SetDelay(30);
+    auto Copy = std::make_unique<TMonitorInfo>();
+    Copy->Assign(T.Monitor);
+    TSendDataThread Worker(TSendDataThread::TStage::Transfer, std::move(Copy), TScreenFileSet::ForCard(T.Screen));
+    QEventLoop Loop;
+    QString Message;
+    QObject::connect(&Worker, &TSendDataThread::Completed, &Loop, [&](bool, const QString& AMessage) {
+        Message = AMessage;
+        Loop.quit();
+    }, Qt::QueuedConnection);
+    Worker.start();
+    for (int Polls = 0; !Asked && Polls < 5000; ++Polls)
+        QThread::msleep(2);
+    ASSERT_TRUE(Asked);
+    Worker.Cancel();
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    EXPECT_EQ(Message, QStringLiteral("发送失败，错误原因：发送已取消。"));
+}
+
+TEST(SendScreen, OverABroadcastLinkTheCardThatWasAskedGetsTheFiles)
+{
+    // Card A answers the query first; it misses the first copy of the
+    // parameter file, which card B answers at once.
+    const auto IsScf = [](const TRequest& R) { return R.Code == 0; };
+    BroadcastCards Cards(Card(1 << 20), IsScf, IsScf);
+    TSendScreen S(0);
+    Cards.Use(*S.Monitor.CommunicationParameter());
+    S.Monitor.CommunicationParameter()->SetDelay(3);
+    QStringList Status;
+    ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Cards.Missed());
+    EXPECT_EQ(Cards.Taken(), TScreenFileSet::ForCard(S.Screen).Scf);
 }
 
 TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
