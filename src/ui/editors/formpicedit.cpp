@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/safefilewriter.h"
+#include "common/systemconfighandler.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -182,7 +183,8 @@ QString TFormPicEdit::Text(const QString& AKey, const QString& ADefault) const
     return GLanguageHandler()->GetText(KFormClass, AKey, ADefault);
 }
 
-bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode)
+bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode,
+                                 bool AProjectsFile)
 {
     if (!QFileInfo::exists(AFileName))
         return false;
@@ -193,6 +195,7 @@ bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionR
         return false;
     FFromRegion = true;
     FItemFile = AFileName;
+    FSaveFile = AProjectsFile ? AFileName : QString();
     Shape2->setGeometry(TPictureEditMath::RegionFrame(QRect(QPoint(0, 0), Shape1->size()), ARegionRect.size()));
     Image1->setGeometry(Shape2->geometry().adjusted(1, 1, -1, -1));
     FSourceBitmap = Picture.convertToFormat(QImage::Format_RGB32);
@@ -310,7 +313,14 @@ bool TFormPicEdit::Save()
 {
     if (FOutputBitmap.isNull())
         return false;
-    QString FileName = FItemFile;
+    QString FileName = FSaveFile;
+    if (FFromRegion && FileName.isEmpty()) {
+        // The user's own picture stays as it is: the edited one goes into
+        // the project folder, named after it.
+        QString Base = QFileInfo(FItemFile).fileName();
+        Base.remove(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+        FileName = GSystemConfigHandler()->GetUniqueProjectFileName(Base + QStringLiteral(".bmp"));
+    }
     if (!FFromRegion) {
         const QString Chosen = QFileDialog::getSaveFileName(this, windowTitle(), QString(), QStringLiteral("*.bmp"));
         if (Chosen.isEmpty())
@@ -342,6 +352,8 @@ bool TFormPicEdit::Save()
         return false;
     }
     FModified = false;
+    if (FFromRegion)
+        FSaveFile = FileName;
     if (FOnSaved)
         FOnSaved(FileName);
     ShowInfoBox(this,
