@@ -8,6 +8,7 @@
 #include "model/colony/colonycardinfo.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
+#include "render/resourcehelper.h"
 
 #include "card/cardframes.h"
 #include "fuzzsupport.h"
@@ -48,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TDisplayInfo Display;
     Display.ParseStatusText(Text);
     TColonyCardInfo Colony;
-    Colony.ParseStatusText(Text);
+    try {
+        Colony.ParseStatusText(Text);
+    } catch (const EConvertError&) { // a value that is no number, as documented
+    }
     qint64 Number = 0;
     ProtocolHelper::BytesToInt(Body, Number);
     ProtocolHelper::DecodeText(Body);

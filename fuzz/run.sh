@@ -14,7 +14,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/scripts/sani
 
 failed=()
 for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
   seeds="$build/fuzz/seeds/$name"
   corpus="$build/fuzz/corpus/$name"
