@@ -7,12 +7,20 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 TExternalTool::TExternalTool(const QString& AConfigKey, const QString& AChinese, const QString& AOther)
     : FConfigKey(AConfigKey)
     , FChinese(AChinese)
     , FOther(AOther)
 {
+}
+
+TExternalTool TExternalTool::SystemProgram(const QString& AConfigKey, const QString& AProgram)
+{
+    TExternalTool Tool(AConfigKey, AProgram, AProgram);
+    Tool.FOnSearchPath = true;
+    return Tool;
 }
 
 TExternalTool TExternalTool::CardAddress()
@@ -27,11 +35,21 @@ TExternalTool TExternalTool::ScanSetLoader()
                          QStringLiteral("ScanSetLoaderEN.exe"));
 }
 
+TExternalTool TExternalTool::NetworkConnections()
+{
+    return SystemProgram(QStringLiteral("NetworkConnectionsTool"), QStringLiteral("nm-connection-editor"));
+}
+
 QString TExternalTool::Path() const
 {
     const QString Configured = GSystemConfigHandler()->GetParametersModeValue(FConfigKey, QString()).trimmed();
     if (!Configured.isEmpty())
         return QDir::isAbsolutePath(Configured) ? Configured : GSystemConfigHandler()->GetAppFolder() + Configured;
+    if (FOnSearchPath) {
+        // Not found: the bare name, which the missing tool's tip shows.
+        const QString Found = QStandardPaths::findExecutable(FChinese);
+        return Found.isEmpty() ? FChinese : Found;
+    }
     const bool Chinese = GLanguageHandler()->GetLanguageCode().contains(QStringLiteral("zh"));
     return GSystemConfigHandler()->GetAppFolder() + (Chinese ? FChinese : FOther);
 }
@@ -39,7 +57,7 @@ QString TExternalTool::Path() const
 bool TExternalTool::Available() const
 {
     const QFileInfo Info(Path());
-    return Info.isFile() && Info.isExecutable();
+    return Info.isAbsolute() && Info.isFile() && Info.isExecutable();
 }
 
 QString TExternalTool::MissingTip() const

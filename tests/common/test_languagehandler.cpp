@@ -7,6 +7,8 @@
 #include "support/tempappfolder.h"
 
 #include <QDir>
+#include <QDomDocument>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -520,6 +522,40 @@ TEST_F(LanguageHandlerTest, ShippedEnglishTextsWithChineseDefaultsForMissingKeys
     Handler.SelectLanguage(int(Names.indexOf(QStringLiteral("简体中文[zh-CN]"))));
     ASSERT_FALSE(Handler.GetHelpEntries().isEmpty());
     EXPECT_TRUE(QFileInfo(Handler.GetHelpEntries().at(0).section(QLatin1Char('='), 1)).isFile());
+}
+
+// A key written twice under one parent is found only once: the second text
+// is never shown, and the first may belong to another use of the key.
+TEST_F(LanguageHandlerTest, ShippedLanguageFilesHoldEachKeyOnceAndTheSendSuccessesApart)
+{
+    for (const char* Name : {"en.xml", "zh-CN.xml"}) {
+        QFile File(QStringLiteral(LEDSIGN_DATA_DIR "/Languages/") + QString::fromLatin1(Name));
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
+        QDomDocument Document;
+        ASSERT_TRUE(bool(Document.setContent(&File))) << Name;
+        std::vector<QDomElement> Pending{Document.documentElement()};
+        while (!Pending.empty()) {
+            const QDomElement Parent = Pending.back();
+            Pending.pop_back();
+            QSet<QString> Seen;
+            for (QDomElement Child = Parent.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement()) {
+                Pending.push_back(Child);
+                if (Child.tagName() == QStringLiteral("Item"))
+                    continue; // the entries of a list
+                EXPECT_FALSE(Seen.contains(Child.tagName()))
+                    << Name << ": " << Parent.tagName().toStdString() << "/" << Child.tagName().toStdString();
+                Seen.insert(Child.tagName());
+            }
+        }
+    }
+
+    TTempAppFolder Shipped(true);
+    TLanguageHandler Handler(English);
+    ASSERT_EQ(Handler.GetLanguageCode(), QStringLiteral("en"));
+    EXPECT_EQ(Handler.GetMessage(QStringLiteral("Comm.SendDataFileSuccess"), QStringLiteral("发送成功。")),
+              QStringLiteral("Sent successfully."));
+    EXPECT_EQ(Handler.GetMessage(QStringLiteral("Comm.SendDotMatrixFontFileSuccess"), QStringLiteral("LED点阵字体文件发送成功")),
+              QStringLiteral("The LED dot-matrix font file has been sent."));
 }
 
 TEST_F(LanguageHandlerTest, LookUpsFromWorkerThreadsWhileSelecting)

@@ -48,6 +48,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -188,6 +189,13 @@ TEST_F(RegionOptionPanelTest, EachRegionKindShowsItsOwnFrame)
     CreateForm();
     for (const int Kind : {1, 2, 3, 5, 6, 7}) {
         FForm->ProjectTree()->SelectNode(ProgramNode());
+        // The picture region's new rich-text item is not written.
+        if (Kind == 1) {
+            QTimer::singleShot(0, [] {
+                if (QWidget* Modal = QApplication::activeModalWidget())
+                    Modal->close();
+            });
+        }
         FForm->Insert().ActionAddRegionExecute(Kind);
     }
     ASSERT_EQ(FProgram->Regions()->Count(), 8);
@@ -324,6 +332,29 @@ TEST_F(RegionOptionPanelTest, BorderFamiliesAndControlsFollowTheScreenAndTheSwit
     Panel().FamilyList(2)->setCurrentIndex(9);
     EXPECT_EQ(FText->FlashBorder()->StyleIndex(), 9);
     EXPECT_TRUE(FForm->Modified());
+}
+
+// Ticking the border with the family and pattern already shown (the
+// defaults) loads that pattern: the control draws it and the region's face
+// shrinks by its thickness, as after the project is saved and opened again.
+TEST_F(RegionOptionPanelTest, TickingTheBorderLoadsTheShownPattern)
+{
+    SetBorderPatternLoader([](int, int) {
+        QImage Pattern(16, 2, QImage::Format_RGB32);
+        Pattern.fill(Qt::red);
+        return Pattern;
+    });
+    CreateForm();
+    Select(0);
+    ASSERT_EQ(FText->FlashBorder()->Style(), 1);
+    ASSERT_EQ(FText->FlashBorder()->StyleIndex(), 0);
+    const TLedRect Rect = FText->GetRect();
+    Panel().FamilyButton(1)->setChecked(true);
+    Panel().FlashBorderEnabledBox()->setChecked(true);
+    ASSERT_TRUE(FText->FlashBorder()->Enabled());
+    EXPECT_EQ(FText->RegionImage()->BorderThickness(), 2);
+    EXPECT_EQ(FText->FlashBorder()->GetBorderWidth(), 2);
+    EXPECT_EQ(FText->GetInnerRect(), TLedRect::Create(Rect.X + 2, Rect.Y + 2, Rect.Width - 4, Rect.Height - 4));
 }
 
 TEST_F(RegionOptionPanelTest, CardModelsOutsideTheFullListGetTheSmallModeList)

@@ -56,15 +56,20 @@ QByteArray TCFBinaryFile::RasteriseAscii(int ACode) const
 {
     QImage Glyph(FCellWidth, FHeight, QImage::Format_ARGB32);
     Glyph.fill(0xFF000000u);
-    if (ACode > 32 && ACode < 127) {
+    {
         QPainter Painter(&Glyph);
         Painter.setRenderHint(QPainter::Antialiasing, false);
         Painter.setRenderHint(QPainter::TextAntialiasing, false);
-        Painter.setFont(TFont::MakeQFont(FFontName, FFontSize));
-        Painter.setPen(QColor(255, 255, 255));
-        Painter.drawText(QRect(0, 0, FCellWidth, FHeight), Qt::AlignLeft | Qt::AlignTop, QString(QChar(ACode)));
+        DrawGlyph(Painter, ACode);
     }
     return PackGlyphRows(Glyph, BytesPerRow(), FKeepRowBytes);
+}
+
+void TCFBinaryFile::DrawGlyph(QPainter& APainter, int ACode) const
+{
+    APainter.setFont(TFont::MakeQFont(FFontName, FFontSize));
+    APainter.setPen(QColor(255, 255, 255));
+    APainter.drawText(QRect(0, 0, FCellWidth, FHeight), Qt::AlignLeft | Qt::AlignTop, QString(QChar(ACode)));
 }
 
 void TCFBinaryFile::WriteBody(IBuffer& ABuffer)

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 class TCFBinaryFile : public BinaryFileBase
 {
 public:
@@ -30,8 +32,9 @@ public:
     // opaque black; ABytesPerRow bytes per row, column 8j in bit 7 of byte j;
     // byte pairs exchanged unless AKeepRowBytes.
     static QByteArray PackGlyphRows(const QImage& AGlyph, int ABytesPerRow, bool AKeepRowBytes);
-    // Character ACode drawn white on black from the top left of a
-    // CellWidth x Height cell, packed as its rows.
+    // Character ACode (0 to 127, control characters and the space too)
+    // drawn white on black from the top left of a CellWidth x Height cell,
+    // packed as its rows.
     QByteArray RasteriseAscii(int ACode) const;
 
     int CharWidth() const { return FCharWidth; }
@@ -41,6 +44,11 @@ public:
     int BytesPerRow() const { return FCellWidth / 8; }
 
 protected:
+    // Draws character ACode in white from the top left of the cell with the
+    // file's font; APainter draws on the opaque black cell without
+    // anti-aliasing.
+    virtual void DrawGlyph(QPainter& APainter, int ACode) const;
+
     void WriteBody(IBuffer& ABuffer) override;
     void ReadBody(IBuffer& ABuffer) override;
 

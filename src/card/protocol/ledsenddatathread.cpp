@@ -18,10 +18,12 @@ QString Message(const char* AKey, const QString& ADefault)
 
 } // namespace
 
-TLedSendDataThread::TLedSendDataThread(TMonitorInfo* AScreen, const QString& AFontName, int AFontSize,
+TLedSendDataThread::TLedSendDataThread(const TMonitorInfo& AScreen, const QString& AFontName, int AFontSize,
                                        QObject* AParent)
-    : QThread(AParent), FScreen(AScreen), FFontName(AFontName), FFontSize(AFontSize)
+    : QThread(AParent), FScreen(std::make_unique<TMonitorInfo>()), FFontName(AFontName), FFontSize(AFontSize)
 {
+    FScreen->Assign(AScreen);
+    FScreen->SetNameSuffix(AScreen.NameSuffix());
 }
 
 TLedSendDataThread::~TLedSendDataThread()
@@ -63,10 +65,6 @@ void TLedSendDataThread::run()
 bool TLedSendDataThread::SendFont(ProtocolManager& AManager)
 {
     Q_EMIT Report(Message("Comm.ProtocolTestStart", QStringLiteral("正在连接控制卡，请稍候...")));
-    if (!FScreen) {
-        Q_EMIT Report(Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。")));
-        return false;
-    }
     const ProtocolManager::TResult Info = AManager.GetControlCardInfo(*FScreen);
     if (!Info || Info->Status != ResultCodeType::Success) {
         Q_EMIT Report(Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。")));
@@ -86,6 +84,6 @@ bool TLedSendDataThread::SendFont(ProtocolManager& AManager)
                                                         QStringLiteral("发送失败，错误原因：%s。"), {Reason}));
         return false;
     }
-    Q_EMIT Report(Message("Comm.SendDataFileSuccess", QStringLiteral("LED点阵字体文件发送成功")));
+    Q_EMIT Report(Message("Comm.SendDotMatrixFontFileSuccess", QStringLiteral("LED点阵字体文件发送成功")));
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <memory>
 
 class ProtocolManager;
 class TMonitorInfo;
@@ -20,9 +21,11 @@ public:
     // The file code under which the font goes to the card.
     static constexpr quint16 FontFileCode = 10;
 
-    // AScreen is not owned and must outlive the worker; the card model the
-    // glyph rows are packed for is read from it on the worker thread.
-    TLedSendDataThread(TMonitorInfo* AScreen, const QString& AFontName, int AFontSize, QObject* AParent = nullptr);
+    // Works on a copy of AScreen made here, on the caller's thread: what the
+    // card reports about itself (its model, for which the glyph rows are
+    // packed) goes into the copy, never into the screen the caller edits.
+    TLedSendDataThread(const TMonitorInfo& AScreen, const QString& AFontName, int AFontSize,
+                       QObject* AParent = nullptr);
     // Cancels the request in progress and waits for the worker.
     ~TLedSendDataThread() override;
 
@@ -41,7 +44,7 @@ protected:
 private:
     bool SendFont(ProtocolManager& AManager);
 
-    TMonitorInfo* FScreen;
+    const std::unique_ptr<TMonitorInfo> FScreen;
     QString FFontName;
     int FFontSize;
     int FMillisecondsPerSecond = 1000;

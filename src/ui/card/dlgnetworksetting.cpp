@@ -111,6 +111,10 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     Serial->setObjectName(QStringLiteral("SerialPortPage"));
     FComs = new QComboBox;
     FComs->setObjectName(QStringLiteral("cmbSerialPortComs"));
+    // The system's ports to choose from; a device the system does not list
+    // (an adapter without a driver entry, a pseudo-terminal) is typed in.
+    FComs->setEditable(true);
+    FComs->setInsertPolicy(QComboBox::NoInsert);
     FComs->addItems(GetComPorts());
     auto* SerialLayout = new QVBoxLayout(Serial);
     auto* SerialForm = new QFormLayout;
@@ -124,12 +128,20 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     Net->setObjectName(QStringLiteral("Net"));
     FNetIp = Edit(QStringLiteral("edtNetIp"));
     FNetPort = PortBox(QStringLiteral("edtNetPort"));
-    auto* ChangeIp = NamedText(new QPushButton, QStringLiteral("btnChangeIP"), QStringLiteral("修改卡IP"));
-    const TExternalTool AddressTool = TExternalTool::CardAddress();
-    ChangeIp->setEnabled(AddressTool.Available());
-    if (!AddressTool.Available())
-        ChangeIp->setToolTip(AddressTool.MissingTip());
-    connect(ChangeIp, &QPushButton::clicked, this, [] { TExternalTool::CardAddress().Start(); });
+    // The card's address is changed by the card address tool, this
+    // computer's by the system's network connections editor.
+    const auto ToolButton = [this](const QString& AName, const QString& ADefault, TExternalTool (*ATool)()) {
+        auto* Button = NamedText(new QPushButton, AName, ADefault);
+        const TExternalTool Tool = ATool();
+        Button->setEnabled(Tool.Available());
+        if (!Tool.Available())
+            Button->setToolTip(Tool.MissingTip());
+        connect(Button, &QPushButton::clicked, this, [ATool] { ATool().Start(); });
+        return Button;
+    };
+    auto* ChangeIp = ToolButton(QStringLiteral("btnChangeIP"), QStringLiteral("修改卡IP"), &TExternalTool::CardAddress);
+    auto* ChangeSelf =
+        ToolButton(QStringLiteral("btnChangeSelf"), QStringLiteral("修改本机IP"), &TExternalTool::NetworkConnections);
     auto* Reset = NamedText(new QPushButton, QStringLiteral("btnReset"), QStringLiteral("恢复默认值"));
     connect(Reset, &QPushButton::clicked, this, &TDlgNetworkSetting::btnResetClick);
     auto* NetLayout = new QVBoxLayout(Net);
@@ -140,6 +152,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     auto* NetTools = new QHBoxLayout;
     NetTools->addWidget(ChangeIp);
     NetTools->addWidget(Reset);
+    NetTools->addWidget(ChangeSelf);
     NetTools->addStretch();
     NetLayout->addLayout(NetTools);
     NetLayout->addStretch();
@@ -221,7 +234,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     // Edits write through to the working copy.
     connect(FComs, &QComboBox::currentTextChanged, this, [this](const QString& AName) {
         if (FWork)
-            FWork->CommunicationParameter()->SerialPortParameterInfo()->SetPortName(AName);
+            FWork->CommunicationParameter()->SerialPortParameterInfo()->SetPortName(AName.trimmed());
     });
     connect(FNetIp, &QLineEdit::textChanged, this, [this](const QString& AText) {
         if (FWork)
@@ -302,7 +315,11 @@ void TDlgNetworkSetting::SetMonitorInfo(TMonitorInfo* AScreen)
     case TProtocolType::Gprs: FGprs->setChecked(true); break;
     default: FSerial->setChecked(true); break;
     }
-    FComs->setCurrentIndex(FComs->findText(Link->SerialPortParameterInfo()->PortName()));
+    // A port the system does not list now is shown as it was typed.
+    const QString PortName = Link->SerialPortParameterInfo()->PortName();
+    FComs->setCurrentIndex(FComs->findText(PortName));
+    if (FComs->currentIndex() < 0)
+        FComs->setEditText(PortName);
     FShownIp = Link->NetWorkParameterInfo()->Ip();
     FShownPort = Link->NetWorkParameterInfo()->Port();
     FNetIp->setText(FShownIp);
@@ -386,7 +403,7 @@ void TDlgNetworkSetting::btnTestClick()
     TCommunicationParameter* Link = FWork->CommunicationParameter();
     switch (Link->ProtocolType()) {
     case TProtocolType::SerialPort:
-        if (FComs->currentIndex() < 0) {
+        if (FComs->currentText().trimmed().isEmpty()) {
             ShowInfoBox(this, Text(QStringLiteral("Messages.AskToSelectComPort"), QStringLiteral("请选择串口号！")), windowTitle());
             return;
         }

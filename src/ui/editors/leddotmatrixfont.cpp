@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -40,7 +42,20 @@ TLEDDotMatrixFont::TLEDDotMatrixFont(QWidget* AParent) : QDialog(AParent)
     cbbFontSize = new QComboBox(this);
     cbbFontSize->setObjectName(QStringLiteral("cbbFontSize"));
     cbbFontSize->addItems(OptionWidgets::FontSizes());
-    OptionWidgets::SelectText(cbbFontSize, KDefaultFontSize);
+    cbbFontSize->setCurrentIndex(0);
+
+    // The style buttons are offered but change nothing: the glyphs are
+    // drawn in the font's regular style.
+    auto* Styles = new QToolBar(this);
+    Styles->setObjectName(QStringLiteral("ToolBar1"));
+    const std::pair<const char*, const char*> StyleButtons[] = {
+        {"btnBold", "加粗"}, {"btnItalic", "斜体"}, {"btnUnderline", "下划线"}};
+    for (const auto& [Name, Caption] : StyleButtons) {
+        auto* Button = new QToolButton(Styles);
+        Button->setObjectName(QString::fromLatin1(Name));
+        Button->setText(Text(QString::fromLatin1(Name) + QStringLiteral(".Caption"), QString::fromUtf8(Caption)));
+        Styles->addWidget(Button);
+    }
 
     LEDDotMatrixFontRichEdit = new QTextEdit(this);
     LEDDotMatrixFontRichEdit->setObjectName(QStringLiteral("LEDDotMatrixFontRichEdit"));
@@ -52,20 +67,25 @@ TLEDDotMatrixFont::TLEDDotMatrixFont(QWidget* AParent) : QDialog(AParent)
         this, QStringLiteral("btnSend"), Text(QStringLiteral("btnSend.Caption"), QStringLiteral("生成字模并发送")));
 
     auto* Layout = new QGridLayout(this);
-    Layout->addWidget(new QLabel(Text(QStringLiteral("lblFontName.Caption"), QStringLiteral("字体：")), this), 0, 0);
-    Layout->addWidget(cbbFontName, 0, 1);
-    Layout->addWidget(new QLabel(Text(QStringLiteral("lblFontSize.Caption"), QStringLiteral("字号：")), this), 0, 2);
-    Layout->addWidget(cbbFontSize, 0, 3);
-    Layout->addWidget(LEDDotMatrixFontRichEdit, 1, 0, 1, 4);
-    Layout->addWidget(btnMakeDotMatrixFontFile, 2, 2);
-    Layout->addWidget(btnSend, 2, 3);
+    Layout->addWidget(Styles, 0, 0, 1, 4);
+    Layout->addWidget(new QLabel(Text(QStringLiteral("lblFontName.Caption"), QStringLiteral("字体：")), this), 1, 0);
+    Layout->addWidget(cbbFontName, 1, 1);
+    Layout->addWidget(new QLabel(Text(QStringLiteral("lblFontSize.Caption"), QStringLiteral("字号：")), this), 1, 2);
+    Layout->addWidget(cbbFontSize, 1, 3);
+    Layout->addWidget(LEDDotMatrixFontRichEdit, 2, 0, 1, 4);
+    Layout->addWidget(btnMakeDotMatrixFontFile, 3, 2);
+    Layout->addWidget(btnSend, 3, 3);
     resize(520, 360);
 
     connect(btnMakeDotMatrixFontFile, &QPushButton::clicked, this, &TLEDDotMatrixFont::btnMakeDotMatrixFontFileClick);
     connect(btnSend, &QPushButton::clicked, this, &TLEDDotMatrixFont::btnSendClick);
 
-    AddLog(GLanguageHandler()->GetMessage(QStringLiteral("Comm.DotMatrixFontAscii"),
-                                          QStringLiteral("字库包含ASC字符集的128个字符，用所选的字体和字号生成。")));
+    AddLog(Text(QStringLiteral("Messages.AsciiOnly"),
+                QStringLiteral("现在的字体功能被屏蔽掉,只实现ASC字符集128个字符的16x8的点阵")));
+    AddLog(Text(QStringLiteral("Messages.Gb2312Default"),
+                QStringLiteral("GB2312编码6763个汉字，字库字体默认：宋体，字体大小：12")));
+    AddLog(Text(QStringLiteral("Messages.AsciiDefault"),
+                QStringLiteral("ASC字符集128个字符，字库字体默认：宋体，字体大小：16")));
 }
 
 TLEDDotMatrixFont::~TLEDDotMatrixFont()
@@ -148,7 +168,7 @@ void TLEDDotMatrixFont::btnSendClick()
                                               QStringLiteral("操作失败，请检查串口或网络是否正常。")));
         return;
     }
-    auto* Worker = new TLedSendDataThread(FScreen->MonitorInfo(), FontName(), FontSize());
+    auto* Worker = new TLedSendDataThread(*FScreen->MonitorInfo(), FontName(), FontSize());
     FWorker = Worker;
     connect(Worker, &TLedSendDataThread::Report, this, &TLEDDotMatrixFont::AddLog);
     connect(Worker, &TLedSendDataThread::Finished, this, [this](bool ASuccess) {

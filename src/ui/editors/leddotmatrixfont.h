@@ -1,7 +1,9 @@
 // The LED dot-matrix font dialog of a screen: the user picks a font and a
 // size, then makes the font file ("ALL.tcf" in the project folder) or makes
-// it and sends it to the screen's card on a worker thread. A log shows each
-// step with its time.
+// it and sends it to the screen's card on a worker thread, which works on a
+// copy of the screen. A log shows each step with its time; it opens with what
+// the font holds. The style buttons change nothing: glyphs are drawn in the
+// font's regular style.
 //
 // Runs on the user-interface thread; the worker's reports arrive queued.
 #pragma once

@@ -5,6 +5,7 @@
 #include "common/languagehandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
+#include "model/screen/monitorinfo.h"
 #include "render/clockmaker.h"
 #include "ui/controls/signcolorcombobox.h"
 #include "ui/options/optionwidgets.h"
@@ -225,6 +226,11 @@ void TFrameOptionChar::StartEdited()
         StoreStart(edtStartX->Value(), edtStartY->Value());
 }
 
+TFrameOptionChar::~TFrameOptionChar()
+{
+    StopTestSend();
+}
+
 void TFrameOptionChar::TestClick()
 {
     TLanguageHandler* Texts = GLanguageHandler();
@@ -235,16 +241,36 @@ void TFrameOptionChar::TestClick()
                        Caption);
         return;
     }
+    if (FTestWorker)
+        return;
     const int Number = edtregionIndex->text().toInt();
-    auto* Worker = new SendProtocolHelper(15, Screen, {std::any(int(qint16(Number))), std::any(edText->toPlainText())});
-    connect(Worker, &SendProtocolHelper::Completed, this, &TFrameOptionChar::TestCompleted, Qt::QueuedConnection);
-    connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
+    // The worker reads the link from a copy: the user may edit the screen
+    // while it waits for the card.
+    FTestScreen = std::make_unique<TMonitorInfo>();
+    FTestScreen->Assign(*Screen);
+    FTestScreen->SetNameSuffix(Screen->NameSuffix());
+    FTestWorker = new SendProtocolHelper(15, FTestScreen.get(),
+                                         {std::any(int(qint16(Number))), std::any(edText->toPlainText())}, this);
+    connect(FTestWorker, &SendProtocolHelper::Completed, this, &TFrameOptionChar::TestCompleted, Qt::QueuedConnection);
     btnTest->setEnabled(false);
-    Worker->start();
+    FTestWorker->start();
 }
 
-void TFrameOptionChar::TestCompleted(SendProtocolHelper*, quint8, TProtocolResultPtr AResult)
+void TFrameOptionChar::StopTestSend()
 {
+    if (!FTestWorker)
+        return;
+    FTestWorker->disconnect(this);
+    delete FTestWorker; // cancels the request and waits for the thread
+    FTestWorker = nullptr;
+    FTestScreen.reset();
+}
+
+void TFrameOptionChar::TestCompleted(SendProtocolHelper* ASender, quint8, TProtocolResultPtr AResult)
+{
+    if (ASender != FTestWorker)
+        return;
+    StopTestSend();
     btnTest->setEnabled(true);
     TLanguageHandler* Texts = GLanguageHandler();
     const QString Caption = Texts->GetText(KSection, QStringLiteral("Caption"), QStringLiteral("变量区域"));

@@ -1,13 +1,15 @@
 // The option frame of a variable-text region: where in the region the sent
 // characters start, their colours, the region number, and the font and text
 // of the screen's variable-text font file, with a button that sends the text
-// to the card at once and tells the user how that went.
+// to the card at once (from a copy of the screen, on a worker that the frame
+// stops when it goes) and tells the user how that went.
 #pragma once
 
 #include "card/protocol/protocolresult.h"
 #include "ui/options/optionframe.h"
 
 #include <QList>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -15,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class SendProtocolHelper;
 class TCharRegionInfo;
+class TMonitorInfo;
 class TSignColorComboBox;
 class TSignSpinEdit;
 
@@ -24,6 +27,8 @@ class TFrameOptionChar : public TOptionFrame
 
 public:
     explicit TFrameOptionChar(QWidget* AParent = nullptr);
+    // Cancels a test send still running and waits for its worker.
+    ~TFrameOptionChar() override;
 
     // Binds ARegion (not owned; null unbinds) and shows it without writing
     // anything back.
@@ -67,8 +72,14 @@ private:
     void StartEdited();
     void TestClick();
     void TestCompleted(SendProtocolHelper* ASender, quint8 ACommand, TProtocolResultPtr AResult);
+    // Cancels the running test send, waits for it and frees it and its screen.
+    void StopTestSend();
 
     TCharRegionInfo* FRegion = nullptr;
     int FMeasuredWidth = 0;
     QList<TSignColorComboBox*> FColorCombos;
+    // The running test send (a child of the frame) and the copy of the
+    // screen, taken at the click, that it sends from.
+    SendProtocolHelper* FTestWorker = nullptr;
+    std::unique_ptr<TMonitorInfo> FTestScreen;
 };

@@ -2,22 +2,32 @@
 // what the card receives, what the screen keeps, and that closing a dialog
 // while its worker runs stops the worker.
 #include "card/cardpeer.h"
+#include "card/ptycardpeer.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "ui/card/dlgnetworksetting.h"
 #include "ui/card/dlgprotocolonoff.h"
 #include "ui/card/dlgprotocolquerymodel.h"
 #include "ui/card/dlgprotocolsetdatetime.h"
 #include "ui/card/dlgprotocolsetlight.h"
+#include "ui/externaltool.h"
+
+#include "support/tempappfolder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QThread>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -337,4 +347,115 @@ TEST_F(CardDialogsTest, ALinkTestShowsTheCardAndSavingWritesTheLink)
     ASSERT_TRUE(RunUntilReported(Failing, [&] { Failing.btnTestClick(); }));
     EXPECT_TRUE(Failing.LabelTestResult()->text().endsWith(TDlgNetworkSetting::ResultText(ResultCodeType::UnauthorizedAccessReplyPacket)));
     EXPECT_FALSE(Failing.btnSave()->isVisible());
+}
+
+namespace
+{
+
+// A stand-in for an external tool: a script that writes the number of its
+// arguments and then each argument, one a line, into AReport when started.
+void WriteToolScript(const QString& APath, const QString& AReport)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(APath).path()));
+    QFile Script(APath);
+    ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+    Script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + AReport.toUtf8() + ".part'\nmv '" + AReport.toUtf8() +
+                 ".part' '" + AReport.toUtf8() + "'\n");
+    Script.close();
+    ASSERT_TRUE(Script.setPermissions(Script.permissions() | QFileDevice::ExeOwner));
+}
+
+// The lines AReport holds once a started tool has written it; empty when no
+// tool wrote it within ten seconds.
+QStringList ToolReport(const QString& AReport)
+{
+    QElapsedTimer Waited;
+    Waited.start();
+    while (!QFileInfo::exists(AReport) && Waited.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QFile File(AReport);
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(File.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void WriteToolSettings(const QString& AElements)
+{
+    ASSERT_TRUE(QDir().mkpath(GSystemConfigHandler()->GetConfigFolder()));
+    QFile Config(GSystemConfigHandler()->GetConfigFileName());
+    ASSERT_TRUE(Config.open(QIODevice::WriteOnly));
+    Config.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ParametersMode>" + AElements.toUtf8() +
+                 "</ParametersMode></ConfigsInfo>\n");
+}
+
+} // namespace
+
+TEST_F(CardDialogsTest, TheLinkSettingsStartTheCardAddressAndNetworkConnectionsToolsWithoutArguments)
+{
+    TTempAppFolder Folder;
+    // The card address tool at its place in the program's folder (no
+    // language chosen: the non-Chinese name), the network connections tool
+    // where the settings say.
+    WriteToolScript(Folder.File(QStringLiteral("CardAddress/CardAddressEN.exe")), Folder.File(QStringLiteral("address.txt")));
+    const QString Connections = Folder.File(QStringLiteral("tools/connections"));
+    WriteToolScript(Connections, Folder.File(QStringLiteral("connections.txt")));
+    WriteToolSettings(QStringLiteral("<NetworkConnectionsTool>") + Connections + QStringLiteral("</NetworkConnectionsTool>"));
+
+    TMonitorInfo Screen;
+    TDlgNetworkSetting Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    auto* ChangeCard = Dialog.findChild<QPushButton*>(QStringLiteral("btnChangeIP"));
+    auto* ChangeSelf = Dialog.findChild<QPushButton*>(QStringLiteral("btnChangeSelf"));
+    ASSERT_TRUE(ChangeCard && ChangeSelf);
+    EXPECT_EQ(ChangeSelf->text(), QStringLiteral("修改本机IP"));
+    ASSERT_TRUE(ChangeCard->isEnabled());
+    ASSERT_TRUE(ChangeSelf->isEnabled());
+    ChangeCard->click();
+    EXPECT_EQ(ToolReport(Folder.File(QStringLiteral("address.txt"))), QStringList{QStringLiteral("0")});
+    ChangeSelf->click();
+    EXPECT_EQ(ToolReport(Folder.File(QStringLiteral("connections.txt"))), QStringList{QStringLiteral("0")});
+
+    // A tool that is not there: its button is disabled and its tip names
+    // the path looked at.
+    WriteToolSettings(QStringLiteral("<NetworkConnectionsTool>") + Folder.File(QStringLiteral("tools/none")) +
+                      QStringLiteral("</NetworkConnectionsTool>"));
+    TDlgNetworkSetting Missing;
+    auto* MissingSelf = Missing.findChild<QPushButton*>(QStringLiteral("btnChangeSelf"));
+    ASSERT_TRUE(MissingSelf);
+    EXPECT_FALSE(MissingSelf->isEnabled());
+    EXPECT_EQ(MissingSelf->toolTip(), TExternalTool::NetworkConnections().MissingTip());
+    EXPECT_TRUE(MissingSelf->toolTip().contains(QStringLiteral("none")));
+    QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+}
+
+TEST_F(CardDialogsTest, ASerialPortTheSystemDoesNotListCanBeTypedIn)
+{
+    PtyCardPeer Card(CardInfoOrAcknowledge);
+    ASSERT_FALSE(Card.Device().isEmpty());
+    TMonitorInfo Screen;
+    Screen.CommunicationParameter()->SetDelay(2);
+    TDlgNetworkSetting Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    Dialog.optSerialPort()->click();
+    Dialog.btnChooseTypeNextStepClick();
+    QComboBox* Ports = Dialog.cmbSerialPortComs();
+    Ports->setFocus();
+    Ports->setCurrentIndex(-1);
+    for (const QChar C : Card.Device()) {
+        QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+        QCoreApplication::sendEvent(Ports, &Press);
+    }
+    EXPECT_EQ(Ports->currentText(), Card.Device());
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.btnTestClick(); }));
+    EXPECT_EQ(Dialog.LabelTestResult_Card()->text(), QStringLiteral("M8"));
+    Dialog.btnSaveClick();
+    EXPECT_EQ(Screen.CommunicationParameter()->SerialPortParameterInfo()->PortName(), Card.Device());
+
+    // Opened again, the dialog shows the path it was given.
+    TDlgNetworkSetting Again;
+    Again.SetMonitorInfo(&Screen);
+    EXPECT_EQ(Again.cmbSerialPortComs()->currentText(), Card.Device());
 }

@@ -6,6 +6,7 @@
 #include "ui/editors/leddotmatrixfont.h"
 #include "ui/options/regiontextedit.h"
 
+#include "card/cardpeer.h"
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "common/safefilewriter.h"
@@ -13,14 +14,31 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
+#include "render/officeconverter.h"
+#include "render/rtfformat.h"
 #include "render/signolerichedit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QPushButton>
+#include <QEventLoop>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +138,57 @@ TEST_F(EditorsTest, RichTextNewItemWithBlankTextCreatesNothing)
     EXPECT_TRUE(QDir(Folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files).isEmpty());
 }
 
+// The editor emptied for a new item still writes in the starting format:
+// red (the page is black) in the language's default font and size, which
+// the font boxes show.
+TEST_F(EditorsTest, RichTextNewItemStartsInRedAndTheFontBoxesShowTheFormat)
+{
+    TDlgRtfEditor Dialog;
+    Dialog.SetRegionInfo(FRegion.get());
+    for (const bool Again : {false, true}) {
+        SCOPED_TRACE(Again);
+        Dialog.SetNewItem(true);
+        Dialog.show();
+        Type(Dialog.Editor(), QStringLiteral("A"));
+        QTextCursor Cursor(Dialog.Editor()->document());
+        Cursor.setPosition(1);
+        const QTextCharFormat Typed = Cursor.charFormat();
+        EXPECT_EQ(Typed.foreground().color(), QColor(255, 0, 0));
+        EXPECT_FALSE(RtfFormat::FontName(Typed).isEmpty());
+        EXPECT_EQ(Dialog.cmbFontName->currentText(), RtfFormat::FontName(Typed));
+        EXPECT_EQ(Dialog.cmbFontSize->currentText(), QString::number(RtfFormat::FontHalfPoints(Typed) / 2));
+        EXPECT_GT(RtfFormat::FontHalfPoints(Typed), 0);
+        Dialog.accept();
+    }
+    EXPECT_EQ(FRegion->GetItemCount(), 2);
+}
+
+// Closing the editor while a document converts ends the conversion and
+// gives the cursor back.
+TEST_F(EditorsTest, ClosingTheRichTextEditorWhileADocumentConvertsRestoresTheCursor)
+{
+    const QString Document = Folder() + QStringLiteral("/letter.doc");
+    TSafeFileWriter::WriteFile(Document, QByteArrayLiteral("not converted"));
+    // A converter that never ends by itself.
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("30")});
+    for (const bool Reject : {true, false}) {
+        SCOPED_TRACE(Reject);
+        TDlgRtfEditor Dialog;
+        Dialog.SetRegionInfo(FRegion.get());
+        Dialog.SetNewItem(true);
+        Dialog.SetDocumentFile(Document);
+        Dialog.show();
+        ASSERT_TRUE(Dialog.IsConverting());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        Reject ? Dialog.reject() : Dialog.accept();
+        EXPECT_FALSE(Dialog.IsConverting());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    TOfficeConverter::ResetProgramForTesting();
+    EXPECT_EQ(FRegion->GetItemCount(), 0);
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+}
+
 TEST_F(EditorsTest, PictureEditorSaveReplacesTheItemsPicture)
 {
     QImage Picture(4, 2, QImage::Format_RGB32);
@@ -156,6 +225,52 @@ TEST_F(EditorsTest, PictureEditorSaveReplacesTheItemsPicture)
     EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Information);
 }
 
+// The channels' up-downs step their threshold by one within 0..255; the
+// track bar follows and the picture is reduced again.
+TEST_F(EditorsTest, PictureEditorUpDownsStepTheThresholds)
+{
+    QImage Picture(1, 1, QImage::Format_RGB32);
+    Picture.setPixel(0, 0, qRgb(128, 200, 200));
+    const QString File = Folder() + QStringLiteral("step.png");
+    ASSERT_TRUE(Picture.save(File));
+    TFormPicEdit Editor;
+    ASSERT_TRUE(Editor.OpenForRegion(File, QRect(0, 0, RegionWidth, RegionHeight), 0));
+    const auto Arrow = [](QWidget* AUpDown, const char* AWhich) {
+        return AUpDown->findChild<QToolButton*>(AUpDown->objectName() + QLatin1String(AWhich));
+    };
+    const auto Red = [&Editor] { return Editor.OutputBitmap().pixel(0, 0) & 0xFFFFFF; };
+    ASSERT_TRUE(Arrow(Editor.UpDown7, "Up") && Arrow(Editor.UpDown7, "Down"));
+    EXPECT_EQ(Red(), 0xFF0000u);
+
+    // Red 128 passes a threshold of 128, not one of 129.
+    Arrow(Editor.UpDown7, "Up")->click();
+    EXPECT_EQ(Editor.edtRed->text(), QStringLiteral("129"));
+    EXPECT_EQ(Editor.TrackBar3->value(), 129);
+    EXPECT_EQ(Red(), 0u);
+    Arrow(Editor.UpDown7, "Down")->click();
+    Arrow(Editor.UpDown7, "Down")->click();
+    EXPECT_EQ(Editor.TrackBar3->value(), 127);
+    EXPECT_EQ(Red(), 0xFF0000u);
+
+    // The ends hold.
+    const struct
+    {
+        QWidget* UpDown;
+        QLineEdit* Edit;
+        QSlider* Track;
+        const char* Arrow;
+        const char* Typed;
+        int Expected;
+    } Ends[] = {{Editor.UpDown8, Editor.edtGreen, Editor.TrackBar4, "Up", "255", 255},
+                {Editor.UpDown9, Editor.edtBlue, Editor.TrackBar5, "Down", "0", 0}};
+    for (const auto& End : Ends) {
+        End.Edit->setText(QLatin1String(End.Typed));
+        Arrow(End.UpDown, End.Arrow)->click();
+        EXPECT_EQ(End.Edit->text(), QString::number(End.Expected));
+        EXPECT_EQ(End.Track->value(), End.Expected);
+    }
+}
+
 TEST_F(EditorsTest, FontFileIntoAMissingFolderIsAnError)
 {
     TLEDDotMatrixFont Dialog;
@@ -168,4 +283,67 @@ TEST_F(EditorsTest, FontFileIntoAMissingFolderIsAnError)
     QFile File(Target);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_TRUE(File.read(3) == "TCF");
+}
+
+TEST_F(EditorsTest, TheFontDialogOpensWithItsTextsStyleButtonsAndTheFirstSize)
+{
+    TLEDDotMatrixFont Dialog;
+    const QStringList Lines = Dialog.LogText().split(QLatin1Char('\n'));
+    // Three entries, each after a line with its time.
+    ASSERT_EQ(Lines.size(), 6);
+    EXPECT_EQ(Lines.at(1), QStringLiteral("现在的字体功能被屏蔽掉,只实现ASC字符集128个字符的16x8的点阵"));
+    EXPECT_EQ(Lines.at(3), QStringLiteral("GB2312编码6763个汉字，字库字体默认：宋体，字体大小：12"));
+    EXPECT_EQ(Lines.at(5), QStringLiteral("ASC字符集128个字符，字库字体默认：宋体，字体大小：16"));
+    for (const int Time : {0, 2, 4})
+        EXPECT_TRUE(QDateTime::fromString(Lines.at(Time), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid()) << Time;
+
+    const std::pair<const char*, const char*> Styles[] = {
+        {"btnBold", "加粗"}, {"btnItalic", "斜体"}, {"btnUnderline", "下划线"}};
+    for (const auto& [Name, Caption] : Styles) {
+        auto* Button = Dialog.findChild<QToolButton*>(QString::fromLatin1(Name));
+        ASSERT_TRUE(Button) << Name;
+        EXPECT_EQ(Button->text(), QString::fromUtf8(Caption)) << Name;
+    }
+    EXPECT_EQ(Dialog.cbbFontSize->count(), 496);
+    EXPECT_EQ(Dialog.cbbFontSize->currentIndex(), 0);
+    EXPECT_EQ(Dialog.FontSize(), 5);
+}
+
+// The worker sends the font from a copy of the screen: what the card
+// reports about itself reaches the copy, never the screen the main window
+// edits.
+TEST_F(EditorsTest, TheFontSendWorksOnACopyOfTheScreen)
+{
+    UdpCardPeer Card([](const CardFrames::TRequest& ARequest) -> std::vector<TPeerAnswer> {
+        if (ARequest.Code == 54)
+            return {{CardFrames::Reply(5054, "PM8,V3.2,SABC123,W512,H64,")}};
+        return AcknowledgeAll(ARequest);
+    });
+    TLedFactory Screen;
+    TMonitorInfo* Info = Screen.MonitorInfo();
+    Info->ControlCardInfo()->SetModel(QStringLiteral("M4S"));
+    TCommunicationParameter* Link = Info->CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(Card.Port());
+    Link->SetDelay(2);
+
+    TLEDDotMatrixFont Dialog;
+    Dialog.SetLedFactory(&Screen);
+    QEventLoop Loop;
+    QList<bool> Finished;
+    QObject::connect(&Dialog, &TLEDDotMatrixFont::SendFinished, &Loop, [&](bool AOk) {
+        Finished << AOk;
+        Loop.quit();
+    });
+    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+    Dialog.btnSend->click();
+    Loop.exec();
+    ASSERT_EQ(Finished, QList<bool>{true}) << Dialog.LogText().toStdString();
+    EXPECT_TRUE(Dialog.LogText().endsWith(QStringLiteral("LED点阵字体文件发送成功")));
+    EXPECT_EQ(Info->ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    bool FontSent = false;
+    for (const CardFrames::TRequest& Request : Card.Requests())
+        FontSent = FontSent || Request.Body.contains("ALL.TCF");
+    EXPECT_TRUE(FontSent);
 }

@@ -1,8 +1,9 @@
 // The timing, temperature and variable-text frames through their real
 // widgets: font edits reach the bound region (the clock frame's too), the
 // two-line box follows the region bound, switching the fixed text off also
-// switches the new line off, humidity disables the unit, and the variable
-// text's start point stays inside the region.
+// switches the new line off, humidity disables the unit, the variable
+// text's start point stays inside the region, and its test send goes out
+// from a copy of the screen on a worker that the frame stops when it goes.
 #include "ui/options/frameoptionchar.h"
 #include "ui/options/frameoptionclock.h"
 #include "ui/options/frameoptiontemperature.h"
@@ -10,6 +11,8 @@
 #include "ui/controls/signcolorcombobox.h"
 #include "ui/options/fontcontrols.h"
 
+#include "card/cardpeer.h"
+#include "card/protocol/sendprotocolhelper.h"
 #include "framefixture.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
@@ -18,6 +21,7 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
 #include "ui/signspinedit.h"
 #include "ui/signspinfloatedit.h"
 
@@ -25,11 +29,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +181,25 @@ TEST(FrameOptionChar, StartPointStaysInsideTheRegion)
     }
 }
 
+// Clicks the test button, runs AAfterClick and serves events until the test
+// send has told the user how it went; the outcomes reported (none when
+// nothing came within 20 seconds).
+QList<bool> RunTestSend(TFrameOptionChar& AFrame, const std::function<void()>& AAfterClick = {})
+{
+    QEventLoop Loop;
+    QList<bool> Finished;
+    QObject::connect(&AFrame, &TFrameOptionChar::TestSendFinished, &Loop, [&](bool AOk) {
+        Finished << AOk;
+        Loop.quit();
+    });
+    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+    AFrame.btnTest->click();
+    if (AAfterClick)
+        AAfterClick();
+    Loop.exec();
+    return Finished;
+}
+
 TEST(FrameOptionChar, TestSendWithoutAScreenTellsTheUser)
 {
     TRecordedBoxes Boxes;
@@ -193,19 +221,79 @@ TEST(FrameOptionChar, TestSendReportsAFailure)
     Area->SetScreen(&Screen);
     TFrameOptionChar Frame;
     Frame.SetRegionInfo(Area.get());
-    QEventLoop Loop;
-    QList<bool> Finished;
-    QObject::connect(&Frame, &TFrameOptionChar::TestSendFinished, &Loop, [&](bool AOk) {
-        Finished << AOk;
-        Loop.quit();
-    });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
-    Frame.btnTest->click();
-    Loop.exec();
-    ASSERT_EQ(Finished, QList<bool>{false});
+    ASSERT_EQ(RunTestSend(Frame), QList<bool>{false});
     EXPECT_EQ(Boxes.Count(), 1);
     EXPECT_EQ(Boxes.Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
     EXPECT_TRUE(Frame.btnTest->isEnabled());
+}
+
+void UseUdp(TMonitorInfo& AScreen, quint16 APort, int ADelaySeconds)
+{
+    TCommunicationParameter* Link = AScreen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(APort);
+    Link->SetDelay(ADelaySeconds);
+}
+
+// The test send goes out from a copy of the screen taken at the click: a
+// link changed while it runs does not redirect it.
+TEST(FrameOptionChar, TestSendGoesOutFromACopyOfTheScreen)
+{
+    TRecordedBoxes Boxes;
+    TChangeCount Changes;
+    UdpCardPeer Card;
+    UdpCardPeer Other;
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port(), 2);
+    auto Area = MakeRegion<TCharRegionInfo>(Changes);
+    Area->SetScreen(&Screen);
+    TFrameOptionChar Frame;
+    Frame.SetRegionInfo(Area.get());
+    Frame.edText->setPlainText(QStringLiteral("Gate 4"));
+    const QList<bool> Finished = RunTestSend(
+        Frame, [&] { Screen.CommunicationParameter()->NetWorkParameterInfo()->SetPort(Other.Port()); });
+    EXPECT_EQ(Finished, QList<bool>{true});
+    ASSERT_EQ(Card.Count(), 1);
+    EXPECT_TRUE(Card.Requests().front().Body.contains("Gate 4"));
+    EXPECT_EQ(Other.Count(), 0);
+}
+
+// A frame that goes while its test send waits for a silent card stops the
+// worker and waits for it: nothing runs on after the frame.
+TEST(FrameOptionChar, ClosingTheFrameCancelsTheTestSendAndWaitsForIt)
+{
+    TRecordedBoxes Boxes;
+    TChangeCount Changes;
+    UdpCardPeer Mute([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Mute.Port(), 30);
+    auto Area = MakeRegion<TCharRegionInfo>(Changes);
+    Area->SetScreen(&Screen);
+    auto Frame = std::make_unique<TFrameOptionChar>();
+    Frame->SetRegionInfo(Area.get());
+    Frame->btnTest->click();
+    QElapsedTimer Waited;
+    Waited.start();
+    while (Mute.Count() == 0 && Waited.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_EQ(Mute.Count(), 1);
+    auto* Worker = Frame->findChild<SendProtocolHelper*>();
+    ASSERT_TRUE(Worker);
+    std::atomic<bool> Ended{false};
+    std::atomic<int> Status{-1};
+    QObject::connect(Worker, &SendProtocolHelper::Completed, Worker,
+                     [&](SendProtocolHelper*, quint8, TProtocolResultPtr AResult) {
+                         Status = AResult ? int(AResult->Status) : -2;
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(Worker, &QThread::finished, Worker, [&] { Ended = true; }, Qt::DirectConnection);
+    Frame.reset();
+    EXPECT_TRUE(Ended);
+    EXPECT_NE(Status, int(ResultCodeType::Success));
+    // Cancelled, not waited out: the request was never sent again.
+    EXPECT_EQ(Mute.Count(), 1);
+    EXPECT_EQ(Boxes.Count(), 0);
 }
 
 } // namespace
