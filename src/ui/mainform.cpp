@@ -329,8 +329,9 @@ void TMainForm::ShowAdvertisement()
     const QString Archive = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("banner.zip");
     if (!QFileInfo::exists(Archive))
         return;
-    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadAll(
-        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()));
+    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadEntries(
+        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()),
+        {QStringLiteral("banner.gif"), QStringLiteral("banner.txt")});
     const QByteArray Picture = Entries.value(QStringLiteral("banner.gif"));
     if (Picture.isEmpty())
         return;

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QSet>
+#include <climits>
 
 namespace {
 
@@ -229,6 +230,21 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
     TFlashTextRegionInfo Damaged(nullptr, nullptr, 8, 8);
     Damaged.LoadFromDatabase(1);
     EXPECT_EQ(Damaged.CharColors(), (QList<TLedColor>{TLedColor::Create(255), TLedColor::Create(65280)}));
+}
+
+// A stored font size beyond the limit keeps the region's size, the smallest
+// int included (its negative wraps to itself).
+TEST_F(FlashTextRegionRows, FontSizeBeyondTheLimitKeepsTheRegionsSize)
+{
+    auto Region = MakeRegion();
+    Region->SaveToDatabase(1);
+    for (const qint64 Stored : {qint64(INT_MIN), qint64(INT_MAX), qint64(-1001), qint64(-12)}) {
+        dm().Execute(QStringLiteral("update FlashTextRegionParams set FontSize=? where ID=1"), {Stored});
+        TFlashTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
+        const int Kept = Loaded.FontInfo().Size;
+        Loaded.LoadFromDatabase(1);
+        EXPECT_EQ(Loaded.FontInfo().Size, Stored == -12 ? -12 : Kept) << Stored;
+    }
 }
 
 // The stored fill pattern is a picture from outside like any other: one

@@ -291,9 +291,7 @@ void TFlashTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegio
         const QString Name = Query.Text(QStringLiteral("FontName"));
         if (!Name.isEmpty())
             Info.Name = Name.left(TLedFontInfo::MaxNameLength);
-        const int Size = ColumnIntOr(Query, QStringLiteral("FontSize"), 0);
-        if (Size != 0 && std::abs(Size) <= MaxFontSize)
-            Info.Size = Size;
+        Info.Size = ColumnFontSizeOr(Query, QStringLiteral("FontSize"), MaxFontSize, Info.Size);
         Info.Color = TSignLedColor::Plain(ColumnColorOr(Query, QStringLiteral("FontColor"), DefaultColor));
         Info.Color.IsRandom = ColumnInt64Or(Query, QStringLiteral("FontColorRandom"), 0) > 0 ? 1 : 0;
         if (Query.HasColumn(QStringLiteral("FontColorBitmap")) && !Query.IsNull(QStringLiteral("FontColorBitmap"))) {
