@@ -30,8 +30,6 @@ public:
     QSpinBox* edtGprsServerPort() const { return FPort; }
 
 private:
-    QString Text(const QString& AKey, const QString& ADefault) const;
-
     GprsColonySettingsInfo& FSettings;
     QLineEdit* FIp = nullptr;
     QSpinBox* FPort = nullptr;

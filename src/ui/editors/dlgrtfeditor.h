@@ -101,7 +101,6 @@ private:
     void ApplyCharFormat(const std::function<void(class QTextCharFormat&)>& ASet);
     void ConvertDocument();
     void DocumentReady(const QString& AFileName);
-    QString Text(const QString& AKey, const QString& ADefault) const;
 
     bool FFirstShow = true;
     bool FApplied = false;
