@@ -383,7 +383,6 @@ QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, con
 void TMainForm::TranslateForm()
 {
     TFormTranslator().TranslateForm(this);
-    FTree->TranslateMenu();
     FRegionOptions->FillSpeedLists();
 }
 
