@@ -25,6 +25,7 @@ namespace {
 
 constexpr int DesignedRole = Qt::UserRole + 0x4C54; // tree node texts as designed
 constexpr int TranslatedRole = DesignedRole + 1;
+constexpr const char* SectionProperty = "_languageSection";
 
 QByteArray DesignedProperty(const char* AKey)
 {
@@ -124,15 +125,17 @@ QString TFormTranslator::Text(const QString& ASection, const QString& AKey) cons
     return FTexts.GetSectionText(ASection, AKey, QString());
 }
 
-bool TFormTranslator::TranslateForm(QWidget* AForm) const
+void TFormTranslator::SetSection(QWidget* AForm, const QString& ASection)
 {
-    return TranslateForm(AForm, QString::fromLatin1(AForm->metaObject()->className()));
+    AForm->setProperty(SectionProperty, ASection);
 }
 
-bool TFormTranslator::TranslateForm(QWidget* AForm, const QString& Section) const
+bool TFormTranslator::TranslateForm(QWidget* AForm) const
 {
     if (!FTexts.DocumentActive())
         return false;
+    const QVariant Named = AForm->property(SectionProperty);
+    const QString Section = Named.isValid() ? Named.toString() : QString::fromLatin1(AForm->metaObject()->className());
     ApplyText(AForm, "Caption", Text(Section, QStringLiteral("Caption")), AForm->windowTitle(),
               [AForm](const QString& T) { AForm->setWindowTitle(T); });
     return TranslateChildren(Section, AForm);
@@ -323,7 +326,8 @@ bool TFormTranslator::TranslateMenuItem(QAction* AItem, const QDomElement& AElem
     } else if (AElement.firstChildElement().isNull()) {
         Caption = AElement.text();
     }
-    ApplyText(AItem, "Caption", Caption, AItem->text(), [AItem](const QString& T) { AItem->setText(T); });
+    // Recorded apart from the caption an entry of the item's own name gives.
+    ApplyText(AItem, "ItemCaption", Caption, AItem->text(), [AItem](const QString& T) { AItem->setText(T); });
     if (QMenu* Sub = AItem->menu()) {
         const QList<QDomElement> Items = ChildElements(Child(AElement, "Items"));
         const QList<QAction*> Actions = Sub->actions();

@@ -31,12 +31,13 @@ public:
     explicit TFormTranslator(const TLanguageHandler* AHandler = nullptr);
 
     // The window's title and every named component below it, frames under
-    // their own section. False when no language document is loaded (nothing
+    // their own section; the window's section is its class name unless
+    // SetSection named another. False when no language document is loaded (nothing
     // changes) or a nested translation failed.
     bool TranslateForm(QWidget* AForm) const;
-    // The same under section ASection, for a window that serves under
-    // another name than its class (one class, two forms).
-    bool TranslateForm(QWidget* AForm, const QString& ASection) const;
+    // A window that serves under another name than its class (one class,
+    // two forms) names its section here, before it is translated.
+    static void SetSection(QWidget* AForm, const QString& ASection);
     // The components of a frame under the frame's class name; true when no
     // document is loaded.
     bool TranslateFrame(QWidget* AFrame) const;

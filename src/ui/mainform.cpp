@@ -39,6 +39,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QBuffer>
@@ -383,6 +384,9 @@ QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, con
 void TMainForm::TranslateForm()
 {
     TFormTranslator().TranslateForm(this);
+    // The dialogs the window keeps (those of its frames) follow its language.
+    for (QDialog* Dialog : findChildren<QDialog*>())
+        TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
 }
 

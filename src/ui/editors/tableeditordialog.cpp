@@ -140,7 +140,8 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
     Action(QStringLiteral("actGridUndo"))->setEnabled(false);
     Action(QStringLiteral("actGridRedo"))->setEnabled(false);
     TableChanged();
-    TFormTranslator().TranslateForm(this, Section);
+    TFormTranslator::SetSection(this, Section);
+    TFormTranslator().TranslateForm(this);
 }
 
 TTableEditorDialog::~TTableEditorDialog() = default;

@@ -51,7 +51,8 @@ TTableSizeDialog::TTableSizeDialog(QWidget* Parent, const QStringList& Sheets, T
         connect(FSheets, &QComboBox::currentIndexChanged, this, &TTableSizeDialog::SheetChanged);
         SheetChanged();
     }
-    TFormTranslator().TranslateForm(this, Section);
+    TFormTranslator::SetSection(this, Section);
+    TFormTranslator().TranslateForm(this);
 }
 
 void TTableSizeDialog::SheetChanged()
