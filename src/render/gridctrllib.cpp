@@ -71,9 +71,11 @@ void TGridCtrlLib::ReleaseBitmapHandler(const void* Instance)
 bool TGridCtrlLib::ShowGridDialog(const QString& TableFile, const QString& LanguageFile, quint8 ColorMode, bool Flag,
                                   int TotalWidth)
 {
-    // One edit at a time; a refused request is no edit, so it reports false.
+    // One edit at a time: a request made while one runs (from the handler,
+    // or from events processed while the editor is open) shows nothing and
+    // answers true, as the running edit stands for it.
     if (State().Busy.exchange(true))
-        return false;
+        return true;
     struct TBusyReset
     {
         ~TBusyReset() { State().Busy = false; }

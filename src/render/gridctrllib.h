@@ -10,7 +10,7 @@
 //
 // Threads: the user-interface thread (the editor is modal). A second edit
 // asked for while one runs (from the handler, or from events processed while
-// the dialog is open) is refused.
+// the dialog is open) shows nothing and answers true.
 #pragma once
 
 #include "common/ledbitmap.h"
@@ -43,8 +43,9 @@ public:
     // a new table (TGridTable's defaults). True only when the user accepted
     // and the table has been written to TableFile; the handler (when set) has
     // then received the table's picture. False, with no file changed and no
-    // picture delivered, when no editor is installed, the user cancelled,
-    // TableFile is empty or another edit is running. Throws EGridTableError
+    // picture delivered, when no editor is installed, the user cancelled or
+    // TableFile is empty. While another edit runs it shows nothing, changes
+    // nothing and answers true at once. Throws EGridTableError
     // when TableFile is damaged (before the editor is shown), when the edited
     // table cannot be written (the old file stays), or when its picture cannot
     // be made; exceptions of the handler pass through.

@@ -23,6 +23,7 @@
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
 #include "ui/mainform.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/projecttree.h"
 
 #include <QAction>
@@ -134,8 +135,14 @@ void TInsertController::ActionAddAnimateBackgroundExecute()
 
 void TInsertController::ActionAddRegionExecute(int AType)
 {
-    if (!FForm.CommandsLocked())
-        AddRegion(AType, true);
+    if (FForm.CommandsLocked())
+        return;
+    // The picture command goes on to a new rich-text item once the region
+    // shows; a region that is not added leaves nothing pending.
+    const bool Picture = AType == int(TRegionType::Picture);
+    FForm.RegionOptions()->SetAddingPicture(Picture);
+    AddRegion(AType, true);
+    FForm.RegionOptions()->SetAddingPicture(false);
 }
 
 TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool AHidden, const std::function<void()>& AReplaceProject)

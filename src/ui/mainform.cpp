@@ -17,6 +17,7 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/pictureregioninfo.h"
+#include "model/regions/regiontype.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
 #include "model/regions/regionviewfactory.h"
@@ -25,18 +26,19 @@
 #include "render/resourcehelper.h"
 #include "ui/bannerarchive.h"
 #include "ui/devicecontroller.h"
-#include "ui/editors/pictureitemeditors.h"
 #include "ui/formtranslator.h"
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
 #include "ui/colony/colonycontroller.h"
 #include "ui/outputcontroller.h"
+#include "ui/options/frameoptionpicture.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
 #include "ui/regionimage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -50,7 +52,10 @@
 #include <QUrl>
 #include <QImageReader>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QTimer>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -65,6 +70,9 @@ namespace
 {
 
 const QString KFormClass = QStringLiteral("TMainForm");
+// The loading bar runs from 0 to its maximum in steps, then starts again.
+constexpr int KLoadingMaximum = 1000;
+constexpr int KLoadingStep = 10;
 // The picture library in the left panel: still pictures (categories 0..7)
 // and animations (8, 9). Node texts name the pictures made from them, so
 // they hold no "_".
@@ -116,6 +124,7 @@ TMainForm::TMainForm(QWidget* Parent)
     // program or region, its option panel.
     auto* PanelBottom = new QWidget;
     PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    FPanelBottom = PanelBottom;
     auto* BottomLayout = new QVBoxLayout(PanelBottom);
     BottomLayout->setContentsMargins(0, 0, 0, 0);
     BottomLayout->addWidget(FPanelMonitorParams);
@@ -144,8 +153,29 @@ TMainForm::TMainForm(QWidget* Parent)
     FStatusPanel->setFixedWidth(300);
     statusBar()->addWidget(FStatusPanel);
 
+    // The loading indicator: a running bar while content is laid out.
+    FPanelLoadProgress = new QWidget(this);
+    FPanelLoadProgress->setObjectName(QStringLiteral("PanelLoadProgress"));
+    auto* LoadLayout = new QHBoxLayout(FPanelLoadProgress);
+    LoadLayout->setContentsMargins(0, 0, 0, 0);
+    FProgressBarLoading = new QProgressBar(FPanelLoadProgress);
+    FProgressBarLoading->setObjectName(QStringLiteral("ProgressBarLoading"));
+    FProgressBarLoading->setRange(0, KLoadingMaximum);
+    FProgressBarLoading->setTextVisible(false);
+    FProgressBarLoading->setFixedWidth(200);
+    LoadLayout->addWidget(FProgressBarLoading);
+    statusBar()->addPermanentWidget(FPanelLoadProgress);
+    FPanelLoadProgress->hide();
+    FTimerLoading = new QTimer(this);
+    FTimerLoading->setObjectName(QStringLiteral("TimerLoading"));
+    FTimerLoading->setInterval(200);
+    connect(FTimerLoading, &QTimer::timeout, this, &TMainForm::TimerLoadingTimer);
+    connect(FRegionOptions, &TRegionOptionPanel::LoadingChanged, this, &TMainForm::ShowLoading);
+
     FProject = std::make_unique<TProjectController>(*this);
     FInsert = std::make_unique<TInsertController>(*this);
+    connect(FInsert.get(), &TInsertController::DynamicBackgroundRequested, FRegionOptions,
+            &TRegionOptionPanel::ShowDynamicBackgroundHighlight);
     FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
     FColony = std::make_unique<TColonyController>(*this);
@@ -330,6 +360,9 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TMainForm::SetEditEnabled(bool AEnabled)
 {
+    // The option panel below the canvas too: the frame threads draw the
+    // regions it edits.
+    FPanelBottom->setEnabled(AEnabled);
     FPanelLeft->setEnabled(AEnabled);
     menuBar()->setEnabled(AEnabled);
     FFrameMonitor->PanelProgramMonitor()->setEnabled(AEnabled);
@@ -342,6 +375,31 @@ void TMainForm::SetEditEnabled(bool AEnabled)
     for (QAction* Command : std::as_const(FActions))
         if (Command != Preview)
             Command->setEnabled(AEnabled);
+}
+
+void TMainForm::ShowLoading(bool AOn)
+{
+    if (AOn) {
+        if (!FPanelLoadProgress->isHidden())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FPanelLoadProgress->show();
+        FProgressBarLoading->setValue(0);
+        FProgressBarLoading->repaint();
+        FTimerLoading->start();
+        return;
+    }
+    if (FPanelLoadProgress->isHidden())
+        return;
+    FTimerLoading->stop();
+    FPanelLoadProgress->hide();
+    QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::TimerLoadingTimer()
+{
+    const int Next = FProgressBarLoading->value() + KLoadingStep;
+    FProgressBarLoading->setValue(Next >= KLoadingMaximum ? 0 : Next);
 }
 
 void TMainForm::Retranslate()
@@ -582,8 +640,11 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
 
 void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
 {
-    if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(ARegion))
-        TPictureItemEditors::EditCurrentItem(this, *Picture);
+    // As a double click on the picture frame's list: its selected entry is
+    // the region's current item once the node is selected.
+    TFrameOptionPicture* Frame = FRegionOptions->PictureFrame();
+    if (ARegion && ARegion->Type() == TRegionType::Picture && Frame->RegionInfo() == ARegion && !IsBusy())
+        Frame->OpenSelectedItem();
 }
 
 void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion)

@@ -30,9 +30,11 @@
 
 class QAction;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -72,9 +74,18 @@ public:
     TProjectNotifier& Notifier() { return FNotifier; }
 
     // The busy rule: while a preview runs only the preview switch works.
-    // Enables or disables the left panel, the menu bar, the canvas, the
-    // canvas tool bar and every main tool bar command but the preview.
+    // Enables or disables the panel below the canvas (the option panel),
+    // the left panel, the menu bar, the canvas, the canvas tool bar and
+    // every main tool bar command but the preview.
     void SetEditEnabled(bool AEnabled);
+    // The loading indicator while content is laid out: on, the wait cursor
+    // and a running bar (PanelLoadProgress, stepped every 200 ms); off, both
+    // go. On and off are not counted: one off ends any number of ons.
+    void ShowLoading(bool AOn);
+    // Steps the loading bar, back to 0 at its maximum.
+    void TimerLoadingTimer();
+    QWidget* PanelLoadProgress() const { return FPanelLoadProgress; }
+    QProgressBar* ProgressBarLoading() const { return FProgressBarLoading; }
     // Sets every text of the window again from the language handler (after
     // a language change): captions, title and the product picture.
     void Retranslate();
@@ -163,7 +174,9 @@ private:
     void ShowScreen(TLedFactory* AScreen);
     void ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram);
     void ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
-    // Opens the editor of a double-clicked region's current item (picture regions).
+    // Opens a double-clicked picture region's current item as the picture
+    // frame's list does (its editor, the table editor, the system's program,
+    // or the note that the file is missing).
     void OpenRegionContent(TRegionInfo* ARegion);
     void NodeDeleting(int ALevel, TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo* ARegion);
     // Sets every caption from the language handler.
@@ -187,6 +200,9 @@ private:
     std::unique_ptr<TColonyController> FColony;
 
     QLabel* FStatusPanel = nullptr;
+    QWidget* FPanelLoadProgress = nullptr;
+    QProgressBar* FProgressBarLoading = nullptr;
+    QTimer* FTimerLoading = nullptr;
     QSplitter* FSplitterLeft = nullptr;
     QWidget* FPanelLeft = nullptr;
     TProjectTree* FTree = nullptr;
@@ -196,6 +212,8 @@ private:
     QScrollArea* FScrollBoxMonitor = nullptr;
     TFrameMonitor* FFrameMonitor = nullptr;
     QWidget* FPanelMonitorParams = nullptr;
+    // Below the canvas: the screen information or the option panel.
+    QWidget* FPanelBottom = nullptr;
     TRegionOptionPanel* FRegionOptions = nullptr;
     QLabel* FTxtCardModel = nullptr;
     QLabel* FTxtMonitorWidth = nullptr;

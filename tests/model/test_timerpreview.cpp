@@ -1,10 +1,11 @@
-// The preview of the time regions (clock, dial) draws from a snapshot that
+// The preview of the time regions (clock, dial, timing) draws from a snapshot that
 // the user-interface thread replaces at every edit: edits while the frame
 // thread draws never reach the frames being drawn.
 #include "model/regionkinds/timerregioninfo.h"
 
 #include "effects/transitions.h"
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regionbaseinfo.h"
@@ -38,6 +39,7 @@ TEST(TimerPreview, EditsWhileThePreviewRunsReplaceTheSnapshot)
     const std::pair<const char*, std::function<std::unique_ptr<TTimerRegionInfo>()>> Kinds[] = {
         {"clock", &MakeRegion<TClockRegionInfo>},
         {"dial", &MakeRegion<TWatchRegionInfo>},
+        {"timing", &MakeRegion<TTimingRegionInfo>},
     };
     for (const auto& [Name, Make] : Kinds) {
         SCOPED_TRACE(Name);
@@ -63,6 +65,10 @@ TEST(TimerPreview, EditsWhileThePreviewRunsReplaceTheSnapshot)
             Region->SetText(QStringLiteral("T%1").arg(I));
             Region->SetEnabledText(I % 2 == 0);
             Region->SetTimeDeltHours(I % 5);
+            if (auto* Timing = dynamic_cast<TTimingRegionInfo*>(Region.get())) {
+                Timing->SetShowDay(I % 2 == 0);
+                Timing->SetNumberColor(I % 3 == 0 ? 0x00FF00 : 0x0000FF);
+            }
             QCoreApplication::processEvents();
         }
         while (Drawn.load() < 5)

@@ -394,15 +394,18 @@ TEST_F(TableBridgeTest, AnAcceptedEditStoresTheTableAndDeliversItsPicture)
     EXPECT_EQ(Pictures, 2);
 }
 
-TEST_F(TableBridgeTest, ASecondEditWhileOneRunsIsRefused)
+// A request made from inside a running edit shows no second editor and
+// answers true at once.
+TEST_F(TableBridgeTest, ASecondEditWhileOneRunsShowsNothingAndAnswersTrue)
 {
     const auto Editor = std::make_shared<TTestEditor>();
-    bool Inner = true;
+    bool Inner = false;
     Editor->OnEdit = [&] { Inner = Edit(); };
     ITableEditor::Install(Editor);
     EXPECT_TRUE(Edit());
-    EXPECT_FALSE(Inner);
+    EXPECT_TRUE(Inner);
     EXPECT_EQ(Editor->Calls, 1);
+    EXPECT_EQ(Pictures, 1);
 }
 
 TEST_F(TableBridgeTest, ADamagedTableFileIsReportedBeforeTheEditorShows)

@@ -1,7 +1,7 @@
 // The main window's preview, device and canvas commands driven offscreen:
 // the busy rule, the access code, the language switch, the zoom bounds, the
 // screens following the scan-setting list, and the card search against the
-// tests' own card behind a pseudo-terminal.
+// tests' own cards behind pseudo-terminals.
 #include "card/ptycardpeer.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
@@ -12,62 +12,50 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "model/regions/regiontype.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/card/dlgsearchcard.h"
 #include "ui/cardmodelsetup.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/devicecontroller.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/framemonitor.h"
+#include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/options/frameoptiontext.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
+#include "ui/signspinedit.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace
 {
 
-class DeviceActionsTest : public ::testing::Test
+class DeviceActionsTest : public MainWindowFixture
 {
 public:
     void SetUp() override
     {
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        MessageBoxes::Install(FBoxes);
         FBoxes->SetAnswer(idYes);
-        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
-        FForm = std::make_unique<TMainForm>();
-        ASSERT_TRUE(FForm->FormCreate());
-        FForm->show();
-        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Screens().Count() > 0);
-        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
-        ASSERT_TRUE(FForm->CurrentScreen());
+        OpenWindow({TCardModelSetup::Model("M4S")});
     }
-
-    void TearDown() override
-    {
-        FForm.reset();
-        dm().OpenDatabase(QString());
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        TCardModelInfoHandler::SetGlobal(nullptr);
-        TLanguageHandler::SetGlobal(nullptr);
-        MessageBoxes::Install(nullptr);
-    }
-
-    QAction* Action(const char* AName) const { return FForm->Action(QString::fromLatin1(AName)); }
-
-    TTempAppFolder FFolder{true};
-    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    std::unique_ptr<TMainForm> FForm;
 };
 
 } // namespace
@@ -88,6 +76,31 @@ TEST_F(DeviceActionsTest, WhileAPreviewRunsOnlyThePreviewSwitchWorks)
         EXPECT_TRUE(Action(Name)->isEnabled()) << Name;
     EXPECT_TRUE(FForm->menuBar()->isEnabled());
     EXPECT_EQ(Action("ActionPreview")->text(), FForm->WindowText(QStringLiteral("ToolButtonPreview.Caption"), QString()));
+}
+
+// The option panel of the selected region is part of the busy rule: name,
+// position, size and the kind's own options cannot be edited while the frame
+// threads draw the region.
+TEST_F(DeviceActionsTest, WhileAPreviewRunsTheOptionPanelIsDisabled)
+{
+    FForm->Insert().AddProgram(true);
+    ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Text), true));
+    TRegionOptionPanel* Panel = FForm->RegionOptions();
+    ASSERT_TRUE(Panel->Region());
+    const QList<QWidget*> Controls{Panel->RegionNameEdit(), Panel->RegionXEdit(), Panel->RegionWidthEdit(),
+                                   Panel->SpeedList(), Panel->FlashBorderEnabledBox(), Panel->TextFrame()};
+    for (QWidget* Control : Controls)
+        EXPECT_TRUE(Control->isEnabled()) << Control->objectName().toStdString();
+
+    Action("ActionPreview")->trigger();
+    ASSERT_TRUE(FForm->CurrentScreen()->Previewing());
+    for (QWidget* Control : Controls)
+        EXPECT_FALSE(Control->isEnabled()) << Control->objectName().toStdString();
+
+    Action("ActionPreview")->trigger();
+    ASSERT_FALSE(FForm->CurrentScreen()->Previewing());
+    for (QWidget* Control : Controls)
+        EXPECT_TRUE(Control->isEnabled()) << Control->objectName().toStdString();
 }
 
 TEST_F(DeviceActionsTest, AWrongAccessCodeAsksAgainAndTheRightOneOpensTheScreenParameters)
@@ -198,4 +211,62 @@ TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
     EXPECT_EQ(Screen.CommunicationParameter()->SerialPortParameterInfo()->PortName(), Card.Device());
     EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
     EXPECT_EQ(Screen.CommunicationParameter()->Delay(), 6);
+}
+
+TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
+{
+    // Card B holds its answer until card A's has been taken.
+    std::atomic<bool> Release{false};
+    PtyCardPeer A([](const CardFrames::TRequest& R) {
+        return std::vector<TPeerAnswer>{{CardFrames::Reply(R.Code + 5000, "PM8,V1.0,W512,H32,")}};
+    });
+    PtyCardPeer B([&Release](const CardFrames::TRequest& R) {
+        while (!Release)
+            QThread::msleep(2);
+        return std::vector<TPeerAnswer>{{CardFrames::Reply(R.Code + 5000, "PM4S,V1.0,W64,H16,")}};
+    });
+    ASSERT_FALSE(A.Device().isEmpty());
+    ASSERT_FALSE(B.Device().isEmpty());
+    TMonitorInfo Screen;
+    {
+        TDlgSearchCard Dialog;
+        Dialog.SetMonitorInfo(&Screen);
+        Dialog.SetSearchTargets({B.Device(), A.Device()}, {});
+        QEventLoop Loop;
+        QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
+        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+        Dialog.show();
+        Loop.exec();
+        Release = true;
+        while (Dialog.RunningAttempts() > 0) {
+            QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+            Loop.exec();
+        }
+        EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::SuccessPage);
+        EXPECT_EQ(Dialog.txtCardType()->text(), QStringLiteral("M8"));
+    }
+    Release = true;
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Screen.CommunicationParameter()->SerialPortParameterInfo()->PortName(), A.Device());
+
+    // A card that never answers: cancelling ends the search on the fail page.
+    PtyCardPeer Silent([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
+    ASSERT_FALSE(Silent.Device().isEmpty());
+    TDlgSearchCard Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.SetSearchTargets({Silent.Device()}, {});
+    QEventLoop Loop;
+    QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
+    Dialog.show();
+    for (int Polls = 0; Silent.Requests().empty() && Polls < 5000; ++Polls) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(Silent.Requests().size(), 1u);
+    Dialog.btnCancelClick();
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    EXPECT_EQ(Dialog.RunningAttempts(), 0);
+    EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::FailPage);
+    EXPECT_EQ(Silent.Requests().size(), 1u); // no resend after the cancel
 }

@@ -125,6 +125,15 @@ public:
         return ADialog.result() == QDialog::Accepted;
     }
 
+    // Closes the next modal dialog once it shows.
+    static void CloseNextModal()
+    {
+        QTimer::singleShot(0, [] {
+            if (QWidget* Modal = QApplication::activeModalWidget())
+                Modal->close();
+        });
+    }
+
     QString TextFmt(const char* AKey, const char* ADefault, int AValue) const
     {
         return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QString::fromLatin1(AKey),
@@ -228,6 +237,9 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
     ASSERT_EQ(Screen->Programs()->Count(), 1);
     for (const int Type : {0, 1, 2, 3, 4, 5, 6, 7}) {
         Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1)->child(0));
+        // The picture region's new rich-text item is not written.
+        if (Type == int(TRegionType::Picture))
+            CloseNextModal();
         Form.Insert().ActionAddRegionExecute(Type);
     }
     TProgramInfo* Program = Screen->Programs()->GetItem(0);

@@ -24,6 +24,7 @@
 #include "ui/projecttree.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/errorlog.h"
 #include "ui/formsplash.h"
 #include "ui/ledapplication.h"
@@ -83,23 +84,13 @@ TSavedProject ReadProject(const QString& FileName)
     return Result;
 }
 
-class MainFormTest : public ::testing::Test
+class MainFormTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         MessageBoxes::Install(FBoxes);
-    }
-
-    void TearDown() override
-    {
-        FForm.reset();
-        dm().OpenDatabase(QString());
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        TCardModelInfoHandler::SetGlobal(nullptr);
-        TLanguageHandler::SetGlobal(nullptr);
-        MessageBoxes::Install(nullptr);
     }
 
     // A created main window over a configuration with a card model table.
@@ -112,10 +103,6 @@ protected:
     }
 
     QString DefaultProject() const { return GSystemConfigHandler()->GetDefaultProjectFile(); }
-
-    TTempAppFolder FFolder{true};
-    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(MainFormTest, WithoutCardModelsCreationFailsWithItsMessage)

@@ -162,10 +162,15 @@ QDateTime TTimerRegionInfo::Now() const
     return FClock ? (*FClock)() : QDateTime::currentDateTime();
 }
 
-QDateTime TTimerRegionInfo::GetAdjustedNow() const
+qint64 TTimerRegionInfo::OffsetSeconds() const
 {
     const qint64 Sign = FTimeDeltSign ? 1 : -1;
-    return Now().addSecs(Sign * (qint64(FTimeDeltHours) * SecondsPerHour + qint64(FTimeDeltMinutes) * SecondsPerMinute));
+    return Sign * (qint64(FTimeDeltHours) * SecondsPerHour + qint64(FTimeDeltMinutes) * SecondsPerMinute);
+}
+
+QDateTime TTimerRegionInfo::GetAdjustedNow() const
+{
+    return Now().addSecs(OffsetSeconds());
 }
 
 // Virtual operations ----------------------------------------------------------------
@@ -207,11 +212,8 @@ void TTimerRegionInfo::RenewPreviewSnapshot()
             TLedBitmap Background(std::max(Content.GetWidth(), 1), std::max(Content.GetHeight(), 1));
             Background.Clear(GetColorFilter().DefaultColor().GetArgb());
             DrawBackground(Background);
-            const qint64 Sign = FTimeDeltSign ? 1 : -1;
-            const qint64 Offset =
-                Sign * (qint64(FTimeDeltHours) * SecondsPerHour + qint64(FTimeDeltMinutes) * SecondsPerMinute);
-            Snapshot = std::make_shared<const TTimerPreviewSnapshot>(std::move(Background), FClock ? *FClock : TClockFunction(), Offset,
-                                                                     std::move(Draw));
+            Snapshot = std::make_shared<const TTimerPreviewSnapshot>(std::move(Background), FClock ? *FClock : TClockFunction(),
+                                                                     OffsetSeconds(), std::move(Draw));
         }
     }
     // Replaced, never changed: a frame being drawn keeps the old one, which

@@ -14,8 +14,8 @@
 // preview snapshot (TTimerPreviewSnapshot) of kinds that give a preview
 // drawer: made on the user-interface thread when the preview starts and made
 // anew (never changed) at every repaint while it runs, so the frame thread
-// reads no field of the region. A kind without a drawer (the timing region)
-// is drawn from its fields (MakeSnapshot).
+// reads no field of the region. Every kind gives a drawer; without one a
+// kind would be drawn from its fields (MakeSnapshot).
 #pragma once
 
 #include "common/font.h"
@@ -149,6 +149,9 @@ protected:
     virtual QString KindTableName() const = 0;
     // Fires a change event and repaints: the end of every accepted setter.
     void Changed();
+    // The time offset's hours and minutes in seconds, negative when behind
+    // (what GetAdjustedNow and the preview snapshot add to the clock).
+    qint64 OffsetSeconds() const;
     // The content drawing of the preview snapshot, holding copies of the
     // kind's values (user-interface thread). Base: none.
     virtual TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const;

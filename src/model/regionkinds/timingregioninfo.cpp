@@ -145,9 +145,13 @@ void TTimingRegionInfo::SetTwoLine(bool AValue)
 
 TTimingRegionInfo::TTimeSpan TTimingRegionInfo::GetTimeSpan() const
 {
-    const QDateTime NowTime = Now();
-    const QDateTime& Start = FMode == 1 ? FDestDateTime : NowTime;
-    const QDateTime& End = FMode == 1 ? NowTime : FDestDateTime;
+    return SpanBetween(FMode, FDestDateTime, Now());
+}
+
+TTimingRegionInfo::TTimeSpan TTimingRegionInfo::SpanBetween(quint8 AMode, const QDateTime& ADest, const QDateTime& ANow)
+{
+    const QDateTime& Start = AMode == 1 ? ADest : ANow;
+    const QDateTime& End = AMode == 1 ? ANow : ADest;
     const qint64 Seconds = Start.secsTo(End);
     TTimeSpan Span;
     if (Seconds <= 0)
@@ -185,35 +189,75 @@ QString TTimingRegionInfo::SecondLabel()
     return GLanguageHandler()->GetMessage(QStringLiteral("Comm.TimingSecondLabel"), QStringLiteral("秒"));
 }
 
-QString TTimingRegionInfo::BuildText(QStringList* APieces, TColorLists& AColorLists) const
+// What the timing text and its drawing are made of: copies of the region's
+// values (and of the language's unit labels), so that the preview's frame
+// thread can draw without the region.
+struct TTimingRegionInfo::TDrawValues
 {
-    if (!Constructed())
-        return {};
-    QString Text = EnabledText() ? this->Text() : QString();
-    if (EnabledText())
-        SetPieceColor(AColorLists, 0, 0, Font().Color);
+    bool EnabledText = false;
+    QString FixedText;
+    TFont Font;
+    quint8 Mode = 0;
+    QDateTime DestDateTime;
+    bool Shown[4] = {true, true, true, true};
+    QString Labels[4];
+    TColor NumberColor = 255;
+    TColor UnitColor = 255;
+    bool TwoLine = false;
+    TColor BackColor = 0;
+};
 
-    TTimeSpan Span = GetTimeSpan();
+TTimingRegionInfo::TDrawValues TTimingRegionInfo::DrawValues() const
+{
+    TDrawValues Values;
+    Values.EnabledText = EnabledText();
+    Values.FixedText = Text();
+    Values.Font = Font();
+    Values.Mode = FMode;
+    Values.DestDateTime = FDestDateTime;
+    const bool Shown[4] = {FShowDay, FShowHour, FShowMinute, FShowSecond};
+    const QString Blank = QStringLiteral(" ");
+    const QString Labels[4] = {FShowUnit ? DayLabel() : Blank, FShowUnit ? HourLabel() : Blank,
+                               FShowUnit ? MinuteLabel() : Blank, FShowUnit ? SecondLabel() : Blank};
+    for (int K = 0; K < 4; ++K) {
+        Values.Shown[K] = Shown[K];
+        Values.Labels[K] = Labels[K];
+    }
+    Values.NumberColor = FNumberColor;
+    Values.UnitColor = FUnitColor;
+    Values.TwoLine = FTwoLine;
+    Values.BackColor = GetScreenBackColor();
+    return Values;
+}
+
+QString TTimingRegionInfo::ComposeText(const TDrawValues& AValues, const QDateTime& ANow, QStringList* APieces,
+                                       TColorLists& AColorLists)
+{
+    QString Text = AValues.EnabledText ? AValues.FixedText : QString();
+    if (AValues.EnabledText)
+        SetPieceColor(AColorLists, 0, 0, AValues.Font.Color);
+
+    TTimeSpan Span = SpanBetween(AValues.Mode, AValues.DestDateTime, ANow);
+    const bool ShowDay = AValues.Shown[0];
+    const bool ShowHour = AValues.Shown[1];
+    const bool ShowMinute = AValues.Shown[2];
+    const bool ShowSecond = AValues.Shown[3];
     // A hidden larger unit is folded into the next shown one.
     const qint64 D = Span.Days, H = Span.Hours, M = Span.Minutes;
-    if (FShowHour && !FShowDay)
+    if (ShowHour && !ShowDay)
         Span.Hours += D * 24;
-    if (FShowMinute && !FShowHour)
-        Span.Minutes += FShowDay ? H * 60 : (D * 24 + H) * 60;
-    if (FShowSecond && !FShowMinute) {
-        if (FShowHour)
+    if (ShowMinute && !ShowHour)
+        Span.Minutes += ShowDay ? H * 60 : (D * 24 + H) * 60;
+    if (ShowSecond && !ShowMinute) {
+        if (ShowHour)
             Span.Seconds += M * 60;
-        else if (FShowDay)
+        else if (ShowDay)
             Span.Seconds += (H * 60 + M) * 60;
         else
             Span.Seconds += ((D * 24 + H) * 60 + M) * 60;
     }
 
-    const bool Shown[4] = {FShowDay, FShowHour, FShowMinute, FShowSecond};
     const qint64 Values[4] = {Span.Days, Span.Hours, Span.Minutes, Span.Seconds};
-    const QString Blank = QStringLiteral(" ");
-    const QString Labels[4] = {FShowUnit ? DayLabel() : Blank, FShowUnit ? HourLabel() : Blank,
-                               FShowUnit ? MinuteLabel() : Blank, FShowUnit ? SecondLabel() : Blank};
     if (APieces) {
         while (APieces->size() < PieceCount)
             APieces->append(QString());
@@ -221,24 +265,46 @@ QString TTimingRegionInfo::BuildText(QStringList* APieces, TColorLists& AColorLi
     QString Count;
     int ShownIndex = 0;
     for (int K = 0; K < 4; ++K) {
-        if (!Shown[K])
+        if (!AValues.Shown[K])
             continue;
         const QString Number = FormatTwoDigits(Values[K]);
         if (!Count.isEmpty())
             Count += QLatin1Char('\t');
-        Count += Number + QLatin1Char('\t') + Labels[K];
+        Count += Number + QLatin1Char('\t') + AValues.Labels[K];
         if (APieces) {
             (*APieces)[2 * K] = Number;
-            (*APieces)[2 * K + 1] = Labels[K];
+            (*APieces)[2 * K + 1] = AValues.Labels[K];
         }
-        SetPieceColor(AColorLists, 1, 2 * ShownIndex, FNumberColor);
-        SetPieceColor(AColorLists, 1, 2 * ShownIndex + 1, FUnitColor);
+        SetPieceColor(AColorLists, 1, 2 * ShownIndex, AValues.NumberColor);
+        SetPieceColor(AColorLists, 1, 2 * ShownIndex + 1, AValues.UnitColor);
         ++ShownIndex;
     }
 
-    if (!EnabledText())
+    if (!AValues.EnabledText)
         return Count;
     return Count.isEmpty() ? Text : Text + QLatin1Char('\n') + Count;
+}
+
+void TTimingRegionInfo::DrawTiming(TLedBitmap& ABitmap, const TDrawValues& AValues, const QDateTime& ANow)
+{
+    ABitmap.Clear(TLedColor::Create(AValues.BackColor).GetArgb());
+    // Colours of our own: the region's lists belong to the user-interface
+    // thread.
+    TColorLists Colors;
+    for (int I = 0; I < TimingColorListCount; ++I)
+        Colors.Add(new TLedColorList(TimingColorsPerList, TLedColor::Create(DefaultPieceColor)));
+    QString Text = ComposeText(AValues, ANow, nullptr, Colors);
+    // The count line is always line 1.
+    if (!AValues.EnabledText)
+        Text.prepend(QLatin1Char('\n'));
+    RegionTextDrawer::DrawText(ABitmap, Text, Colors, AValues.TwoLine, TimingSpacing, AValues.Font);
+}
+
+QString TTimingRegionInfo::BuildText(QStringList* APieces, TColorLists& AColorLists) const
+{
+    if (!Constructed())
+        return {};
+    return ComposeText(DrawValues(), Now(), APieces, AColorLists);
 }
 
 QString TTimingRegionInfo::BuildText(QStringList* APieces)
@@ -252,16 +318,16 @@ void TTimingRegionInfo::DrawContent(TLedBitmap& ABitmap)
 {
     if (!Constructed())
         return;
-    ABitmap.Clear(TLedColor::Create(GetScreenBackColor()).GetArgb());
-    // Colours of our own: the frame thread draws too.
-    TColorLists Colors;
-    for (int I = 0; I < TimingColorListCount; ++I)
-        Colors.Add(new TLedColorList(TimingColorsPerList, TLedColor::Create(DefaultPieceColor)));
-    QString Text = BuildText(nullptr, Colors);
-    // The count line is always line 1.
-    if (!EnabledText())
-        Text.prepend(QLatin1Char('\n'));
-    RegionTextDrawer::DrawText(ABitmap, Text, Colors, FTwoLine, TimingSpacing, Font());
+    DrawTiming(ABitmap, DrawValues(), Now());
+}
+
+TTimerPreviewSnapshot::TDrawContent TTimingRegionInfo::MakePreviewDrawer() const
+{
+    // The count runs from the clock itself: the snapshot's time offset is
+    // taken back off.
+    return [Values = DrawValues(), Offset = OffsetSeconds()](TLedBitmap& ABitmap, const QDateTime& AAdjustedNow) {
+        DrawTiming(ABitmap, Values, AAdjustedNow.addSecs(-Offset));
+    };
 }
 
 std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone() const

@@ -78,6 +78,8 @@ public:
     // down from now to the target, counting up from the target to now; all 0
     // when the end is not later than the start.
     TTimeSpan GetTimeSpan() const;
+    // The same for mode AMode, target ADest and the moment ANow.
+    static TTimeSpan SpanBetween(quint8 AMode, const QDateTime& ADest, const QDateTime& ANow);
     // The decimal text with a leading "0" below 10 ("07", "123").
     static QString FormatTwoDigits(qint64 AValue);
     // The unit labels from the language texts ("天", "时", "分", "秒").
@@ -116,8 +118,18 @@ public:
 
 protected:
     QString KindTableName() const override;
+    // Draws from a copy of the values; the count runs from the clock without
+    // the time offset, as in the editor.
+    TTimerPreviewSnapshot::TDrawContent MakePreviewDrawer() const override;
 
 private:
+    struct TDrawValues;
+    TDrawValues DrawValues() const;
+    // The timing text of AValues at ANow (see BuildText).
+    static QString ComposeText(const TDrawValues& AValues, const QDateTime& ANow, QStringList* APieces,
+                               TColorLists& AColorLists);
+    // The background colour and the text of AValues at ANow into ABitmap.
+    static void DrawTiming(TLedBitmap& ABitmap, const TDrawValues& AValues, const QDateTime& ANow);
     void InitTimingDefaults();
     // The lists behind ColorLists(), made with their defaults on first use
     // (a loaded timing region that is never edited holds none).

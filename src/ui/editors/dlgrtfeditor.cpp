@@ -115,14 +115,7 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
     edtRegionText->setObjectName(QStringLiteral("edtRegionText"));
     edtRegionText->SetMultiLine(true);
     edtRegionText->setStyleSheet(QStringLiteral("QTextEdit { background: black; }"));
-    {
-        QTextCharFormat Start;
-        RtfFormat::SetFontName(Start, cmbFontName->currentText());
-        RtfFormat::SetFontHalfPoints(Start, GLanguageHandler()->GetDefaultFontSize() * 2);
-        Start.setForeground(QColor(255, 0, 0));
-        edtRegionText->Rich().SetSelAttributes(Start);
-        edtRegionText->setCurrentCharFormat(edtRegionText->Rich().SelAttributes());
-    }
+    ApplyStartFormat();
 
     auto* Tools = new QHBoxLayout;
     for (QWidget* W : std::initializer_list<QWidget*>{cmbFontName, cmbFontSize, ToolButtonBold, ToolButtonItalic,
@@ -189,7 +182,10 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
     });
 }
 
-TDlgRtfEditor::~TDlgRtfEditor() = default;
+TDlgRtfEditor::~TDlgRtfEditor()
+{
+    StopConversion();
+}
 
 
 void TDlgRtfEditor::Retranslate()
@@ -202,12 +198,25 @@ bool TDlgRtfEditor::IsConverting() const
     return FConverter && FConverter->IsRunning();
 }
 
+void TDlgRtfEditor::ApplyStartFormat()
+{
+    // Emptying the editor drops every format; text typed next would be
+    // black on the black page.
+    QTextCharFormat Start;
+    RtfFormat::SetFontName(Start, GLanguageHandler()->GetDefaultFontName());
+    RtfFormat::SetFontHalfPoints(Start, GLanguageHandler()->GetDefaultFontSize() * 2);
+    Start.setForeground(QColor(255, 0, 0));
+    edtRegionText->Rich().SetSelAttributes(Start);
+    edtRegionText->setCurrentCharFormat(edtRegionText->Rich().SelAttributes());
+}
+
 void TDlgRtfEditor::SetNewItem(bool AValue)
 {
     FNewItem = AValue;
     if (!AValue)
         return;
     edtRegionText->clear();
+    ApplyStartFormat();
     edtRegionText->Rich().SetVertAlignment(vaCenter);
     ToolButtonTop->setChecked(true);
 }
@@ -398,7 +407,12 @@ void TDlgRtfEditor::SelectionChange()
     const int V = int(edtRegionText->Rich().VertAlignment());
     if (V >= 0 && V <= 2)
         Vertical[V]->setChecked(true);
-    OptionWidgets::SelectText(cmbFontName, RtfFormat::FontName(Format));
+    // A font the system lacks (a document written elsewhere, the language's
+    // default) is still the one in use: the list names it too.
+    const QString FontName = RtfFormat::FontName(Format);
+    if (!FontName.isEmpty() && cmbFontName->findText(FontName, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        cmbFontName->addItem(FontName);
+    OptionWidgets::SelectText(cmbFontName, FontName);
     OptionWidgets::SelectText(cmbFontSize, QString::number(RtfFormat::FontHalfPoints(Format) / 2));
     if (RtfFormat::HasLedMarker(Format) && FRegionInfo)
         cmbFontColor->SetPatternIndex(RtfFormat::LedColorIndex(Format));
@@ -437,13 +451,33 @@ void TDlgRtfEditor::ConvertDocument()
         connect(FConverter.get(), &TDocumentRtfConverter::Finished, this, &TDlgRtfEditor::DocumentReady);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    FWaitCursor = true;
     FConvertedFile = GSystemConfigHandler()->NewRtfFileName();
     FConverter->Start(FDocumentFile, FConvertedFile, cmbFontColor->ColorMode());
 }
 
+void TDlgRtfEditor::RestoreCursor()
+{
+    if (!FWaitCursor)
+        return;
+    FWaitCursor = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void TDlgRtfEditor::StopConversion()
+{
+    if (IsConverting()) {
+        // Closed while converting: the document is not wanted any more.
+        disconnect(FConverter.get(), nullptr, this, nullptr);
+        FConverter.reset();
+        FDocumentFile.clear();
+    }
+    RestoreCursor();
+}
+
 void TDlgRtfEditor::DocumentReady(const QString& AFileName)
 {
-    QApplication::restoreOverrideCursor();
+    RestoreCursor();
     FDocumentFile.clear();
     if (AFileName.isEmpty()) {
         ShowWarningBox(this,
@@ -461,6 +495,7 @@ void TDlgRtfEditor::DocumentReady(const QString& AFileName)
 
 void TDlgRtfEditor::done(int AResult)
 {
+    StopConversion();
     ToolButtonSaveClick();
     QDialog::done(AResult);
 }

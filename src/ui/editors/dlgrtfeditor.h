@@ -5,7 +5,7 @@
 // new rich-text item (its own RTF file in the project folder); a Word or WPS
 // document given before showing is converted to RTF (recoloured for the LED
 // screen) and becomes such a new item. The text is saved when the dialog
-// closes.
+// closes; closing it while a document converts drops the conversion.
 //
 // Runs on the user-interface thread; the document conversion runs in the
 // converter's own process and reports back through a signal.
@@ -92,6 +92,9 @@ protected:
     void done(int AResult) override;
 
 private:
+    // The format new text takes in an empty editor: the language's default
+    // font and size, red.
+    void ApplyStartFormat();
     void ApplyToItem(bool AForce);
     void AdjustPageWidth();
     void SelectionChange();
@@ -101,6 +104,10 @@ private:
     void ApplyCharFormat(const std::function<void(class QTextCharFormat&)>& ASet);
     void ConvertDocument();
     void DocumentReady(const QString& AFileName);
+    // Ends a conversion still running (its document is dropped) and gives
+    // the cursor back: closing the editor never leaves the wait cursor.
+    void StopConversion();
+    void RestoreCursor();
 
     bool FFirstShow = true;
     bool FApplied = false;
@@ -115,4 +122,6 @@ private:
     QString FDocumentFile;
     std::unique_ptr<TDocumentRtfConverter> FConverter;
     QString FConvertedFile;
+    // The wait cursor of a conversion is set.
+    bool FWaitCursor = false;
 };

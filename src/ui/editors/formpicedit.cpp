@@ -21,7 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,10 +82,11 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
         const char* Check;
         const char* Edit;
         const char* Track;
+        const char* UpDown;
         const char* Colour;
-    } Names[3] = {{"chkRed", "edtRed", "TrackBar3", "red"},
-                  {"chkGreen", "edtGreen", "TrackBar4", "lime"},
-                  {"chkBlue", "edtBlue", "TrackBar5", "blue"}};
+    } Names[3] = {{"chkRed", "edtRed", "TrackBar3", "UpDown7", "red"},
+                  {"chkGreen", "edtGreen", "TrackBar4", "UpDown8", "lime"},
+                  {"chkBlue", "edtBlue", "TrackBar5", "UpDown9", "blue"}};
     for (int I = 0; I < 3; ++I) {
         TChannel& Channel = FChannels[I];
         Channel.Check = new QCheckBox(GroupBox3);
@@ -99,9 +103,25 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
         Channel.Track->setObjectName(QLatin1String(Names[I].Track));
         Channel.Track->setRange(0, 255);
         Channel.Track->setValue(128);
+        // The up-down beside the edit: one step up or down per click.
+        Channel.UpDown = new QWidget(GroupBox3);
+        Channel.UpDown->setObjectName(QLatin1String(Names[I].UpDown));
+        auto* Arrows = new QVBoxLayout(Channel.UpDown);
+        Arrows->setContentsMargins(0, 0, 0, 0);
+        Arrows->setSpacing(0);
+        for (const int Delta : {1, -1}) {
+            auto* Arrow = new QToolButton(Channel.UpDown);
+            Arrow->setObjectName(QLatin1String(Names[I].UpDown) + (Delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+            Arrow->setArrowType(Delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            Arrow->setAutoRepeat(true);
+            Arrow->setFixedSize(16, 11);
+            Arrows->addWidget(Arrow);
+            connect(Arrow, &QToolButton::clicked, this, [this, I, Delta] { UpDownClick(FChannels[I], Delta); });
+        }
         Filters->addWidget(Channel.Check, I, 0);
         Filters->addWidget(Channel.Edit, I, 1);
-        Filters->addWidget(Channel.Track, I, 2);
+        Filters->addWidget(Channel.UpDown, I, 2);
+        Filters->addWidget(Channel.Track, I, 3);
         connect(Channel.Edit, &QLineEdit::editingFinished, this, [this, I] { ValidateChannel(FChannels[I]); });
         connect(Channel.Track, &QSlider::valueChanged, this, [this, I](int AValue) {
             FChannels[I].Edit->setText(QString::number(AValue));
@@ -117,6 +137,9 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
     TrackBar3 = FChannels[0].Track;
     TrackBar4 = FChannels[1].Track;
     TrackBar5 = FChannels[2].Track;
+    UpDown7 = FChannels[0].UpDown;
+    UpDown8 = FChannels[1].UpDown;
+    UpDown9 = FChannels[2].UpDown;
 
     btnSave = new QPushButton(QStringLiteral("保存"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -265,6 +288,17 @@ void TFormPicEdit::ValidateChannel(const TChannel& AChannel)
         return;
     if (AChannel.Track->value() != Result.Value)
         AChannel.Track->setValue(Result.Value); // renders
+    else
+        Render();
+}
+
+void TFormPicEdit::UpDownClick(const TChannel& AChannel, int ADelta)
+{
+    // The edit's number (0 when it holds none) one step on, within 0..255.
+    const int Value = std::clamp(AChannel.Edit->text().toInt() + ADelta, 0, 255);
+    AChannel.Edit->setText(QString::number(Value));
+    if (AChannel.Track->value() != Value)
+        AChannel.Track->setValue(Value); // renders
     else
         Render();
 }

@@ -67,6 +67,11 @@ public:
     QSlider* TrackBar3 = nullptr;
     QSlider* TrackBar4 = nullptr;
     QSlider* TrackBar5 = nullptr;
+    // The channels' up-downs; each holds its arrow buttons, named after it
+    // with "Up" and "Down".
+    QWidget* UpDown7 = nullptr;
+    QWidget* UpDown8 = nullptr;
+    QWidget* UpDown9 = nullptr;
     QPushButton* btnSave = nullptr;
 
 protected:
@@ -78,12 +83,16 @@ private:
         QCheckBox* Check = nullptr;
         QLineEdit* Edit = nullptr;
         QSlider* Track = nullptr;
+        QWidget* UpDown = nullptr;
     };
 
     void Render();
     void ReduceAndShow();
     void ApplySize();
     void ValidateChannel(const TChannel& AChannel);
+    // An arrow of the channel's up-down: its edit and track bar move by
+    // ADelta (kept within 0..255) and the picture is rendered.
+    void UpDownClick(const TChannel& AChannel, int ADelta);
     TPictureEditMath::TThresholds Thresholds() const;
     QString Text(const QString& AKey, const QString& ADefault) const;
 

@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 
 using namespace OptionWidgets;
@@ -29,6 +31,21 @@ QStringList SpeedItems()
     Items.last() += Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
                                    QStringLiteral("(最慢)"));
     return Items;
+}
+
+// The highlight shown when the user asks for the dynamic background: a lit
+// lamp.
+QPixmap HighlightPicture()
+{
+    constexpr int Size = 16;
+    QPixmap Picture(Size, Size);
+    Picture.fill(Qt::transparent);
+    QPainter Painter(&Picture);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(QPen(QColor(0xE0, 0x70, 0x00), 1.5));
+    Painter.setBrush(QColor(0xFF, 0xD0, 0x20));
+    Painter.drawEllipse(QRectF(1.5, 1.5, Size - 3, Size - 3));
+    return Picture;
 }
 
 } // namespace
@@ -56,9 +73,11 @@ TFrameOptionDynamicBackground::TFrameOptionDynamicBackground(QWidget* AParent) :
     optBaseMode->setChecked(true);
     ImageLight = new QLabel(Box);
     ImageLight->setObjectName(QStringLiteral("ImageLight"));
+    ImageLight->setPixmap(HighlightPicture());
     ImageLight->hide();
 
     Grid->addWidget(chkEnabledDynamicBackground, 0, 0, 1, 3);
+    Grid->addWidget(ImageLight, 0, 3, Qt::AlignRight);
     Grid->addWidget(optBaseMode, 1, 0);
     Grid->addWidget(optCustomMode, 1, 1);
     Grid->addWidget(optImageMode, 1, 2);

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -228,7 +229,7 @@ void TFrameOptionPicture::AddTableClick()
     Q_EMIT ItemsChanged(FRegion);
 
     FBusy = true;
-    EditTable(Index);
+    EditTable(Index, true);
     FBusy = false;
     // The table file is written only when the editor saved the table; a
     // cancelled new table would be an item without a file.
@@ -243,10 +244,16 @@ void TFrameOptionPicture::AddTableClick()
     FRegion->UpdateFromEditor(nullptr);
 }
 
-void TFrameOptionPicture::EditTable(int AIndex)
+void TFrameOptionPicture::EditTable(int AIndex, bool AShowLoading)
 {
     // The region stores the edited table's picture beside its file.
     FRegion->RefreshGridItems(AIndex);
+    if (AShowLoading)
+        Q_EMIT LoadingChanged(true);
+    const auto Loaded = qScopeGuard([this, AShowLoading] {
+        if (AShowLoading)
+            Q_EMIT LoadingChanged(false);
+    });
     FRegion->UpdateFromEditor(nullptr);
 }
 
@@ -333,7 +340,7 @@ void TFrameOptionPicture::OpenSelectedItem()
         ShowWarningBox(this, FrameText(QStringLiteral("Messages.WarnFileNotExists"), QStringLiteral("文件不存在！")),
                        Caption());
     } else if (Item->RtfType() == TRtfRegion::TypeGrid) {
-        EditTable(Row);
+        EditTable(Row, false);
     } else if (Item->RtfType() == TRtfRegion::TypeRtf || Item->RtfType() == TRtfRegion::TypePicture) {
         if (FEditors.EditCurrent)
             FEditors.EditCurrent(*FRegion);

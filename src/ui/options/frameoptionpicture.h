@@ -77,6 +77,9 @@ Q_SIGNALS:
     // The list of items or the current item changed: the main window shows
     // the current item's display settings.
     void ItemsChanged(TPictureRegionInfo* ARegion);
+    // A new table is laid out into the region (on), or that is done (off):
+    // the main window shows its loading indicator meanwhile.
+    void LoadingChanged(bool AOn);
 
 protected:
     void ColorModeChanged() override;
@@ -97,8 +100,9 @@ private:
     // Adds a table item with a new table file and edits it; a table not saved
     // by its editor (no file) leaves no item behind.
     void AddTableClick();
-    // Runs the table editor on table item AIndex and lays the region out again.
-    void EditTable(int AIndex);
+    // Runs the table editor on table item AIndex and lays the region out
+    // again, with AShowLoading under the loading indicator.
+    void EditTable(int AIndex, bool AShowLoading);
     void AddPictureClick();
     void AddRtfClick();
     // A new rich-text item, written in the editor or made from a document.

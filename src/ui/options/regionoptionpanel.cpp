@@ -34,6 +34,7 @@
 #include "ui/options/frameoptionwatch.h"
 #include "ui/signspinedit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -341,6 +342,12 @@ void TRegionOptionPanel::CreateOptionFrames()
     connect(FTextFrame, &TFrameOptionText::TextApplied, this, [this] { Q_EMIT Changed(); });
     connect(FPictureFrame, &TFrameOptionPicture::ItemsChanged, this,
             [this](TPictureRegionInfo* ARegion) { PictureItemChanged(ARegion); });
+    connect(FPictureFrame, &TFrameOptionPicture::LoadingChanged, this, &TRegionOptionPanel::LoadingChanged);
+}
+
+void TRegionOptionPanel::ShowDynamicBackgroundHighlight()
+{
+    FDynamicBackground->ImageLight->show();
 }
 
 void TRegionOptionPanel::FillSpeedLists()
@@ -351,7 +358,10 @@ void TRegionOptionPanel::FillSpeedLists()
                                            QStringLiteral("(最快)"));
     const QString Slowest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
                                            QStringLiteral("(最慢)"));
-    for (QComboBox* List : {FSpeed, FBorderSpeed}) {
+    for (QComboBox* List : {FSpeed, FBorderSpeed, FDynamicBackground->cmbDynamicBackgroundSpeed}) {
+        // Refilled quietly: the dynamic-background frame writes every
+        // change of its list into its program.
+        const QSignalBlocker Blocker(List);
         const int Index = List->count() > 0 ? List->currentIndex() : 4;
         List->clear();
         for (int Speed = 1; Speed <= 20; ++Speed) {
@@ -431,6 +441,7 @@ void TRegionOptionPanel::Unbind()
 void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion)
 {
     if (!ARegion && !AProgram) {
+        FDynamicBackground->ImageLight->hide();
         Unbind();
         if (FMonitorParams)
             FMonitorParams->show();
@@ -480,6 +491,7 @@ void TRegionOptionPanel::ShowRegionOptions(bool AShow, TRegionInfo* ARegion)
     FRegion = ARegion;
     if (AShow && ARegion) {
         FPanelDynamicBackground->hide();
+        FDynamicBackground->ImageLight->hide();
         RegionBoundsChanged(ARegion);
         const TRegionDisplayInfo* Display = ARegion->DisplayInfo();
         FMode->setCurrentIndex(Display->GetModeIndex());
@@ -534,6 +546,11 @@ void TRegionOptionPanel::ShowRegionOptions(bool AShow, TRegionInfo* ARegion)
         LayoutOptionGroups();
     }
     setVisible(AShow);
+    // A picture region just added starts with a new rich-text item.
+    if (AShow && FAddingPicture && ARegion && ARegion->Type() == TRegionType::Picture) {
+        FAddingPicture = false;
+        FPictureFrame->mnuNewRtf->trigger();
+    }
 }
 
 void TRegionOptionPanel::BindFrameOf(TRegionInfo* ARegion)

@@ -95,6 +95,14 @@ public:
     // speed, keeping their selections (done again when the window is
     // translated).
     void FillSpeedLists();
+    // Set while the picture command adds a region: showing a picture region
+    // then clears it and opens the rich-text editor for a new item.
+    void SetAddingPicture(bool AValue) { FAddingPicture = AValue; }
+    bool AddingPicture() const { return FAddingPicture; }
+    // Shows the dynamic-background frame's highlight (the user asked for
+    // the dynamic background of the program shown); selecting a screen or a
+    // region hides it again.
+    void ShowDynamicBackgroundHighlight();
     // Forgets the bound program or region (it is being deleted or the
     // project closes).
     void Unbind();
@@ -145,6 +153,8 @@ public:
 Q_SIGNALS:
     // An edit reached the model.
     void Changed();
+    // A frame lays out content that takes a while (on), or is done (off).
+    void LoadingChanged(bool AOn);
 
 private:
     // Whether AEdit is the box being typed into and the model raised its
@@ -189,6 +199,7 @@ private:
     // The position or size box whose number is being applied to the model.
     TSignSpinEdit* FTypedEdit = nullptr;
     bool FFullModeList = true;
+    bool FAddingPicture = false;
 
     QHBoxLayout* FGroupsLayout = nullptr;
     QGroupBox* FGroupBase = nullptr;

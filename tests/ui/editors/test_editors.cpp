@@ -19,6 +19,8 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
+#include "render/officeconverter.h"
+#include "render/rtfformat.h"
 #include "render/signolerichedit.h"
 
 #include <QApplication>
@@ -33,7 +35,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +138,57 @@ TEST_F(EditorsTest, RichTextNewItemWithBlankTextCreatesNothing)
     EXPECT_TRUE(QDir(Folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files).isEmpty());
 }
 
+// The editor emptied for a new item still writes in the starting format:
+// red (the page is black) in the language's default font and size, which
+// the font boxes show.
+TEST_F(EditorsTest, RichTextNewItemStartsInRedAndTheFontBoxesShowTheFormat)
+{
+    TDlgRtfEditor Dialog;
+    Dialog.SetRegionInfo(FRegion.get());
+    for (const bool Again : {false, true}) {
+        SCOPED_TRACE(Again);
+        Dialog.SetNewItem(true);
+        Dialog.show();
+        Type(Dialog.Editor(), QStringLiteral("A"));
+        QTextCursor Cursor(Dialog.Editor()->document());
+        Cursor.setPosition(1);
+        const QTextCharFormat Typed = Cursor.charFormat();
+        EXPECT_EQ(Typed.foreground().color(), QColor(255, 0, 0));
+        EXPECT_FALSE(RtfFormat::FontName(Typed).isEmpty());
+        EXPECT_EQ(Dialog.cmbFontName->currentText(), RtfFormat::FontName(Typed));
+        EXPECT_EQ(Dialog.cmbFontSize->currentText(), QString::number(RtfFormat::FontHalfPoints(Typed) / 2));
+        EXPECT_GT(RtfFormat::FontHalfPoints(Typed), 0);
+        Dialog.accept();
+    }
+    EXPECT_EQ(FRegion->GetItemCount(), 2);
+}
+
+// Closing the editor while a document converts ends the conversion and
+// gives the cursor back.
+TEST_F(EditorsTest, ClosingTheRichTextEditorWhileADocumentConvertsRestoresTheCursor)
+{
+    const QString Document = Folder() + QStringLiteral("/letter.doc");
+    TSafeFileWriter::WriteFile(Document, QByteArrayLiteral("not converted"));
+    // A converter that never ends by itself.
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("30")});
+    for (const bool Reject : {true, false}) {
+        SCOPED_TRACE(Reject);
+        TDlgRtfEditor Dialog;
+        Dialog.SetRegionInfo(FRegion.get());
+        Dialog.SetNewItem(true);
+        Dialog.SetDocumentFile(Document);
+        Dialog.show();
+        ASSERT_TRUE(Dialog.IsConverting());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        Reject ? Dialog.reject() : Dialog.accept();
+        EXPECT_FALSE(Dialog.IsConverting());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    TOfficeConverter::ResetProgramForTesting();
+    EXPECT_EQ(FRegion->GetItemCount(), 0);
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+}
+
 TEST_F(EditorsTest, PictureEditorSaveReplacesTheItemsPicture)
 {
     QImage Picture(4, 2, QImage::Format_RGB32);
@@ -167,6 +223,52 @@ TEST_F(EditorsTest, PictureEditorSaveReplacesTheItemsPicture)
     EXPECT_EQ(Written.pixel(1, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(Written.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Information);
+}
+
+// The channels' up-downs step their threshold by one within 0..255; the
+// track bar follows and the picture is reduced again.
+TEST_F(EditorsTest, PictureEditorUpDownsStepTheThresholds)
+{
+    QImage Picture(1, 1, QImage::Format_RGB32);
+    Picture.setPixel(0, 0, qRgb(128, 200, 200));
+    const QString File = Folder() + QStringLiteral("step.png");
+    ASSERT_TRUE(Picture.save(File));
+    TFormPicEdit Editor;
+    ASSERT_TRUE(Editor.OpenForRegion(File, QRect(0, 0, RegionWidth, RegionHeight), 0));
+    const auto Arrow = [](QWidget* AUpDown, const char* AWhich) {
+        return AUpDown->findChild<QToolButton*>(AUpDown->objectName() + QLatin1String(AWhich));
+    };
+    const auto Red = [&Editor] { return Editor.OutputBitmap().pixel(0, 0) & 0xFFFFFF; };
+    ASSERT_TRUE(Arrow(Editor.UpDown7, "Up") && Arrow(Editor.UpDown7, "Down"));
+    EXPECT_EQ(Red(), 0xFF0000u);
+
+    // Red 128 passes a threshold of 128, not one of 129.
+    Arrow(Editor.UpDown7, "Up")->click();
+    EXPECT_EQ(Editor.edtRed->text(), QStringLiteral("129"));
+    EXPECT_EQ(Editor.TrackBar3->value(), 129);
+    EXPECT_EQ(Red(), 0u);
+    Arrow(Editor.UpDown7, "Down")->click();
+    Arrow(Editor.UpDown7, "Down")->click();
+    EXPECT_EQ(Editor.TrackBar3->value(), 127);
+    EXPECT_EQ(Red(), 0xFF0000u);
+
+    // The ends hold.
+    const struct
+    {
+        QWidget* UpDown;
+        QLineEdit* Edit;
+        QSlider* Track;
+        const char* Arrow;
+        const char* Typed;
+        int Expected;
+    } Ends[] = {{Editor.UpDown8, Editor.edtGreen, Editor.TrackBar4, "Up", "255", 255},
+                {Editor.UpDown9, Editor.edtBlue, Editor.TrackBar5, "Down", "0", 0}};
+    for (const auto& End : Ends) {
+        End.Edit->setText(QLatin1String(End.Typed));
+        Arrow(End.UpDown, End.Arrow)->click();
+        EXPECT_EQ(End.Edit->text(), QString::number(End.Expected));
+        EXPECT_EQ(End.Track->value(), End.Expected);
+    }
 }
 
 TEST_F(EditorsTest, FontFileIntoAMissingFolderIsAnError)

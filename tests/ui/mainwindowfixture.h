@@ -1,0 +1,55 @@
+// A main window over a card model table of the tests' own, shown offscreen
+// with its (default) screen selected, and the message boxes recorded; what
+// the window-level test suites share.
+#pragma once
+
+#include "common/languagehandler.h"
+#include "common/messageboxes.h"
+#include "common/recordingmessageboxes.h"
+#include "common/systemconfighandler.h"
+#include "model/screen/cardmodelinfohandler.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/storage/dm.h"
+#include "support/tempappfolder.h"
+#include "ui/cardmodelsetup.h"
+#include "ui/mainform.h"
+#include "ui/projecttree.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    // Writes AModels as the card model table, then makes and shows the
+    // window and selects its first screen.
+    void OpenWindow(const QList<TCardModelInfo>& AModels)
+    {
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        MessageBoxes::Install(FBoxes);
+        TCardModelSetup::Write(AModels);
+        FForm = std::make_unique<TMainForm>();
+        ASSERT_TRUE(FForm->FormCreate());
+        FForm->show();
+        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Screens().Count() > 0);
+        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+        ASSERT_TRUE(FForm->CurrentScreen());
+    }
+
+    void TearDown() override
+    {
+        FForm.reset();
+        dm().OpenDatabase(QString());
+        GSystemConfigHandler()->SetProjectFolderOverride(QString());
+        TCardModelInfoHandler::SetGlobal(nullptr);
+        TLanguageHandler::SetGlobal(nullptr);
+        MessageBoxes::Install(nullptr);
+    }
+
+    QAction* Action(const char* AName) const { return FForm->Action(QString::fromLatin1(AName)); }
+
+    TTempAppFolder FFolder{true};
+    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    std::unique_ptr<TMainForm> FForm;
+};
