@@ -1,18 +1,12 @@
-// Every window and dialog takes its texts from the language file through the
+// Every window, frame and dialog takes its texts from the language file through the
 // form translator: under English none of them shows a Chinese text (only data
 // such as font names may), the entries of a language file (hints, lists, "V"
 // and "E") reach the dialogs, and at the common screen sizes no caption of
 // the main window or the USB dialog is cut off in either language.
 #include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
 #include "model/colony/colonyclientinfo.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
-#include "model/screen/cardmodelinfohandler.h"
-#include "model/storage/dm.h"
-#include "support/tempappfolder.h"
 #include "ui/card/dlgnetworksetting.h"
 #include "ui/card/dlgprotocolonoff.h"
 #include "ui/card/dlgprotocolquerymodel.h"
@@ -39,9 +33,19 @@
 #include "ui/editors/tablesizedialog.h"
 #include "ui/formtranslator.h"
 #include "ui/insertcontroller.h"
+#include "ui/mainwindowfixture.h"
 #include "ui/mainform.h"
 #include "ui/options/dlgdynamicbackground.h"
 #include "ui/options/dlgdynamicbackgroundimages.h"
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/frameoptionclock.h"
+#include "ui/options/frameoptiondynamicbackground.h"
+#include "ui/options/frameoptionpicture.h"
+#include "ui/options/frameoptionprogram.h"
+#include "ui/options/frameoptiontemperature.h"
+#include "ui/options/frameoptiontext.h"
+#include "ui/options/frameoptiontiming.h"
+#include "ui/options/frameoptionwatch.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
@@ -157,27 +161,10 @@ void WriteFile(const QString& AFileName, const QByteArray& AContent)
     File.write(AContent);
 }
 
-// The shipped language files and a card model table in a fresh program folder.
-class TranslationTest : public ::testing::Test
+// The main window over the shipped language files, in a chosen language.
+class TranslationTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        MessageBoxes::Install(FBoxes);
-        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
-    }
-
-    void TearDown() override
-    {
-        FForm.reset();
-        dm().OpenDatabase(QString());
-        GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        TCardModelInfoHandler::SetGlobal(nullptr);
-        TLanguageHandler::SetGlobal(nullptr);
-        MessageBoxes::Install(nullptr);
-    }
-
     // The entry of the language list whose code is ACode.
     static int LanguageIndex(const QString& ACode)
     {
@@ -192,21 +179,39 @@ protected:
     // picked from its language menu.
     TMainForm& CreateForm(const QString& ACode)
     {
-        FForm = std::make_unique<TMainForm>();
-        EXPECT_TRUE(FForm->FormCreate());
-        FForm->show();
-        QApplication::processEvents();
+        OpenWindow({TCardModelSetup::Model("M4S")});
         const int Index = LanguageIndex(ACode);
         EXPECT_GT(Index, 0) << ACode.toStdString();
         FForm->Device().SelectLanguage(Index);
         EXPECT_EQ(GLanguageHandler()->GetLanguageCode(), ACode);
         return *FForm;
     }
-
-    TTempAppFolder FFolder{true};
-    std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    std::unique_ptr<TMainForm> FForm;
 };
+
+// The option frames are designed in Chinese and translated by their own
+// sections, wherever they are placed.
+TEST_F(TranslationTest, EveryOptionFrameHasItsEnglishTexts)
+{
+    TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
+    GLanguageHandler()->SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    ASSERT_EQ(GLanguageHandler()->GetLanguageCode(), QStringLiteral("en"));
+    std::vector<std::unique_ptr<QWidget>> Frames;
+    Frames.push_back(std::make_unique<TFrameOptionText>());
+    Frames.push_back(std::make_unique<TFrameOptionClock>());
+    Frames.push_back(std::make_unique<TFrameOptionWatch>());
+    Frames.push_back(std::make_unique<TFrameOptionTiming>());
+    Frames.push_back(std::make_unique<TFrameOptionTemperature>());
+    Frames.push_back(std::make_unique<TFrameOptionChar>());
+    Frames.push_back(std::make_unique<TFrameOptionPicture>());
+    Frames.push_back(std::make_unique<TFrameOptionProgram>());
+    Frames.push_back(std::make_unique<TFrameOptionDynamicBackground>());
+    for (const auto& Frame : Frames) {
+        const char* Name = Frame->metaObject()->className();
+        EXPECT_NE(Lines(ChineseTexts(Frame.get())), "") << Name;
+        ASSERT_TRUE(TFormTranslator().TranslateFrame(Frame.get()));
+        EXPECT_EQ(Lines(ChineseTexts(Frame.get())), "") << Name;
+    }
+}
 
 TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)
 {
