@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QBuffer>
@@ -447,7 +448,9 @@ QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, con
 void TMainForm::TranslateForm()
 {
     TFormTranslator().TranslateForm(this);
-    FTree->TranslateMenu();
+    // The dialogs the window keeps (those of its frames) follow its language.
+    for (QDialog* Dialog : findChildren<QDialog*>())
+        TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
 }
 

@@ -47,9 +47,6 @@ public:
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
 
-    // Sets the popup menu's captions from the language handler.
-    void TranslateMenu();
-
     // Listens to ANotifier (not owned; null: to none) for names changed
     // elsewhere, which the nodes then show; the previous one is left. The
     // notifier must outlive the subscription (the owner sets null first).

@@ -103,7 +103,7 @@ public:
     // The texts of a terminal's row from the online column on (the online
     // and status columns empty).
     static QStringList RowTexts(const TColonyCardInfo& ACard);
-    // The list's column headings.
+    // The list's designed column headings (translated as ListViewCards.Columns).
     static QStringList ColumnHeadings();
 
     QComboBox* cmbGroups() const { return FGroups; }

@@ -40,8 +40,6 @@ public:
     QSpinBox* edtGprsServerPort() const { return FPort; }
 
 private:
-    QString Text(const QString& AKey, const QString& ADefault) const;
-
     GprsColonySettingsInfo& FSettings;
     TSaver FSaver;
     QLineEdit* FIp = nullptr;

@@ -4,6 +4,7 @@
 #include "common/languagehandler.h"
 #include "common/safefilewriter.h"
 #include "common/systemconfighandler.h"
+#include "ui/formtranslator.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -45,7 +46,7 @@ QByteArray WriteFormatOf(const QString& AFileName)
 TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
 {
     setObjectName(KFormClass);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("图片编辑")));
+    setWindowTitle(QStringLiteral("图片编辑"));
 
     // The preview: a black area with the region's frame and the picture in it.
     Shape1 = new QFrame(this);
@@ -63,23 +64,18 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
 
     cbbPixelNum = new QComboBox(this);
     cbbPixelNum->setObjectName(QStringLiteral("cbbPixelNum"));
-    QStringList Items;
-    GLanguageHandler()->GetStrings(KFormClass, QStringLiteral("cbbPixelNum.Items"),
-                                   QStringLiteral("{'单色','双色','全彩'}"), Items);
-    cbbPixelNum->addItems(Items);
+    cbbPixelNum->addItems({QStringLiteral("单色"), QStringLiteral("双色"), QStringLiteral("全彩")});
     cbbSize = new QComboBox(this);
     cbbSize->setObjectName(QStringLiteral("cbbSize"));
-    GLanguageHandler()->GetStrings(KFormClass, QStringLiteral("cbbSize.Items"),
-                                   QStringLiteral("{'原图','高度适应','宽度适应','全适应'}"), Items);
-    cbbSize->addItems(Items);
+    cbbSize->addItems(
+        {QStringLiteral("原图"), QStringLiteral("高度适应"), QStringLiteral("宽度适应"), QStringLiteral("全适应")});
     cbbReverse = new QComboBox(this);
     cbbReverse->setObjectName(QStringLiteral("cbbReverse"));
-    GLanguageHandler()->GetStrings(KFormClass, QStringLiteral("cbbReverse.Items"),
-                                   QStringLiteral("{'左旋90度','右旋90度','水平翻转','垂直翻转'}"), Items);
-    cbbReverse->addItems(Items);
+    cbbReverse->addItems(
+        {QStringLiteral("左旋90度"), QStringLiteral("右旋90度"), QStringLiteral("水平翻转"), QStringLiteral("垂直翻转")});
     cbbReverse->setCurrentIndex(-1);
 
-    auto* GroupBox3 = new QGroupBox(Text(QStringLiteral("GroupBox3.Caption"), QStringLiteral("颜色过滤")), this);
+    auto* GroupBox3 = new QGroupBox(QStringLiteral("颜色过滤"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     auto* Filters = new QGridLayout(GroupBox3);
     const struct
@@ -146,12 +142,12 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
     UpDown8 = FChannels[1].UpDown;
     UpDown9 = FChannels[2].UpDown;
 
-    btnSave = new QPushButton(Text(QStringLiteral("btnSave.Caption"), QStringLiteral("保存")), this);
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
 
     auto* Options = new QGridLayout;
     auto AddRow = [&](const QString& AName, const QString& ADefault, QWidget* AControl) {
-        auto* Caption = new QLabel(Text(AName + QStringLiteral(".Caption"), ADefault), this);
+        auto* Caption = new QLabel(ADefault, this);
         Caption->setObjectName(AName);
         const int Row = Options->rowCount();
         Options->addWidget(Caption, Row, 0);
@@ -174,6 +170,7 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
     // Every choice is one step, also the same entry chosen again.
     connect(cbbReverse, &QComboBox::activated, this, &TFormPicEdit::ApplyStep);
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
+    TFormTranslator().TranslateForm(this);
 }
 
 TFormPicEdit::~TFormPicEdit() = default;
