@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -97,4 +98,77 @@ private:
     std::thread FThread;
     mutable std::mutex FMutex;
     std::vector<CardFrames::TRequest> FRequests;
+};
+
+// A local network of the tests' own for broadcast requests: what reaches its
+// address (127.0.0.1, the port it picks) goes to each of its cards in turn,
+// and card I answers the sender from an address of its own, 127.0.0.(2 + I).
+class UdpCardNetwork
+{
+public:
+    explicit UdpCardNetwork(std::vector<TPeerHandler> Cards) : FHandlers(std::move(Cards))
+    {
+        FRequests.resize(FHandlers.size());
+        std::promise<quint16> Bound;
+        std::future<quint16> Port = Bound.get_future();
+        FThread = std::thread([this, &Bound] { Run(Bound); });
+        FPort = Port.get();
+    }
+    ~UdpCardNetwork()
+    {
+        FStop = true;
+        FThread.join();
+    }
+
+    quint16 Port() const { return FPort; }
+    static QHostAddress CardAddress(size_t Card)
+    {
+        return QHostAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + 1 + quint32(Card));
+    }
+    // The requests that reached card Card.
+    std::vector<CardFrames::TRequest> Requests(size_t Card) const
+    {
+        std::lock_guard Lock(FMutex);
+        return FRequests[Card];
+    }
+
+private:
+    void Run(std::promise<quint16>& Bound)
+    {
+        QUdpSocket Hub;
+        Hub.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        std::vector<std::unique_ptr<QUdpSocket>> Cards;
+        for (size_t Card = 0; Card < FHandlers.size(); ++Card) {
+            Cards.push_back(std::make_unique<QUdpSocket>());
+            Cards.back()->bind(CardAddress(Card), 0);
+        }
+        Bound.set_value(Hub.localPort());
+        while (!FStop) {
+            if (!Hub.waitForReadyRead(20))
+                continue;
+            while (Hub.hasPendingDatagrams()) {
+                QByteArray Datagram(int(Hub.pendingDatagramSize()), '\0');
+                QHostAddress From;
+                quint16 FromPort = 0;
+                Hub.readDatagram(Datagram.data(), Datagram.size(), &From, &FromPort);
+                for (const CardFrames::TRequest& Request : CardFrames::TakeRequests(Datagram)) {
+                    for (size_t Card = 0; Card < FHandlers.size(); ++Card) {
+                        {
+                            std::lock_guard Lock(FMutex);
+                            FRequests[Card].push_back(Request);
+                        }
+                        for (const TPeerAnswer& Answer : FHandlers[Card](Request))
+                            Cards[Card]->writeDatagram(Answer.Bytes, From, FromPort);
+                    }
+                }
+            }
+        }
+    }
+
+    std::vector<TPeerHandler> FHandlers;
+    quint16 FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+    mutable std::mutex FMutex;
+    std::vector<std::vector<CardFrames::TRequest>> FRequests;
 };

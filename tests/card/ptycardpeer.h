@@ -37,6 +37,9 @@ public:
 
     // The terminal's device path; empty when no pair could be made.
     const QString& Device() const { return FDevice; }
+    // Pulls the line: the card closes its side and answers no more, as when
+    // a USB adapter is unplugged. Callable from the handler.
+    void HangUp() { FHangUp = true; }
     std::vector<CardFrames::TRequest> Requests() const
     {
         std::lock_guard Lock(FMutex);
@@ -48,6 +51,11 @@ private:
     {
         QByteArray Stream;
         while (!FStop) {
+            if (FHangUp) {
+                close(FMaster);
+                FMaster = -1;
+                return;
+            }
             pollfd Poll{FMaster, POLLIN, 0};
             if (poll(&Poll, 1, 20) <= 0 || !(Poll.revents & POLLIN))
                 continue;
@@ -72,6 +80,7 @@ private:
     int FMaster = -1;
     QString FDevice;
     std::atomic<bool> FStop{false};
+    std::atomic<bool> FHangUp{false};
     std::thread FThread;
     mutable std::mutex FMutex;
     std::vector<CardFrames::TRequest> FRequests;

@@ -5,8 +5,14 @@
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "cardframes.h"
+#include "common/apppaths.h"
+#include "common/loghandler.h"
 #include "model/screen/displayinfo.h"
+#include "model/screen/monitorinfo.h"
+#include "support/tempappfolder.h"
 
+#include <QDate>
+#include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -59,6 +65,23 @@ TEST(ProtocolFrames, TextBodiesUseTheGbkCodePage)
     EXPECT_TRUE(ProtocolHelper::DecodeText("P\xD6", &Ok).isEmpty());
     EXPECT_FALSE(Ok);
 
+    // Reply text: UTF-8 first; a card that sends the GBK code page is read in
+    // it; what is neither keeps its ASCII characters.
+    const struct
+    {
+        QByteArray Bytes;
+        QString Text;
+    } Replies[] = {
+        {"PM4S,W64,", QStringLiteral("PM4S,W64,")},
+        {"SA1,M\xE6\x8E\xA7\xE5\x88\xB6\xE5\x8D\xA1,W64", QStringLiteral("SA1,M控制卡,W64")},
+        {"M\xD6\xD0\xCE\xC4,", QStringLiteral("M中文,")},
+        {"A\x81 B\xE6", QStringLiteral("A? B?")},
+        {"", QString()},
+    };
+    for (const auto& R : Replies)
+        EXPECT_EQ(ProtocolHelper::BytesToString(R.Bytes), R.Text) << R.Bytes.toHex().toStdString();
+    EXPECT_EQ(ProtocolHelper::FindReplyItem("SA1,M\xE6\x8E\xA7,R0,", QStringLiteral("R")), "0");
+
     qint64 Value = -1;
     EXPECT_TRUE(ProtocolHelper::BytesToInt(" 12 ", Value));
     EXPECT_EQ(Value, 12);
@@ -68,6 +91,46 @@ TEST(ProtocolFrames, TextBodiesUseTheGbkCodePage)
     EXPECT_EQ(ProtocolHelper::FindReplyItem("P12,S0123456789ABCDEF,", QStringLiteral("S")), "0123456789ABCD");
     EXPECT_EQ(ProtocolHelper::FindReplyItem("P12,S0123456789ABCDEF,", QStringLiteral("P")), "12");
     EXPECT_EQ(ProtocolHelper::FindReplyItem("P12,W5,", QStringLiteral("W")), "");
+}
+
+TEST(ProtocolFrames, AnUnencodableCharacterIsNeverNamed)
+{
+    // A password or a variable text with a character that GBK lacks (Thai
+    // ko kai, U+0E01): the request fails, and neither its result nor the log
+    // tells which character it was.
+    TTempAppFolder Folder;
+    TLogHandler::Start();
+    const QString Secret = QStringLiteral("se") + QChar(0x0E01) + QStringLiteral("cret");
+    ColonyClientInfo Client;
+    Client.Ip = QStringLiteral("127.0.0.1");
+    Client.Port = 9;
+    Client.Password = Secret;
+    ProtocolManager Manager;
+    TMonitorInfo Screen;
+    std::vector<QString> Texts;
+    for (const auto& Result : {Manager.ColonyLogin(Client), Manager.GetColonyCardList(Client),
+                               Manager.SendColonyCommand(Screen, 1, Secret)}) {
+        EXPECT_EQ(Result->Status, ResultCodeType::Fail);
+        EXPECT_FALSE(Result->ErrorText.isEmpty());
+        Texts.push_back(Result->ErrorText);
+    }
+    try {
+        ProtocolHelper::EncodeText(Secret);
+        ADD_FAILURE() << "no exception";
+    } catch (const EProtocolError& Error) {
+        Texts.push_back(QString::fromUtf8(Error.what()));
+    }
+    TLogHandler::Stop();
+    QFile Log(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
+    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+    Texts.push_back(QString::fromUtf8(Log.readAll()));
+    EXPECT_TRUE(Texts.back().contains(Texts.front())); // the failure is logged
+    for (const QString& Text : Texts) {
+        EXPECT_FALSE(Text.contains(QChar(0x0E01))) << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("0e01"), Qt::CaseInsensitive)) << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("3585"))) << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("cret"))) << Text.toStdString();
+    }
 }
 
 TEST(ProtocolFrames, ReplyCodes)

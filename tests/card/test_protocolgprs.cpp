@@ -4,8 +4,14 @@
 #include "card/protocol/sharedgprslibrary.h"
 #include "card/protocol/unavailablegprslibrary.h"
 #include "cardframes.h"
+#include "model/screen/controlcardinfo.h"
+#include "model/screen/gprsparameterinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "support/tempappfolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <deque>
@@ -129,6 +135,41 @@ TEST_F(ProtocolGprs, WithoutALibraryOrAccountTheLinkFails)
     SharedGprsLibrary Missing(QStringLiteral("/no/such/libgprs.so"));
     EXPECT_FALSE(Missing.IsAvailable());
     EXPECT_EQ(Missing.Init("127.0.0.1", 5050), 0);
+}
+
+TEST_F(ProtocolGprs, TheConfiguredLibraryIsLoadedAndCarriesTheRequests)
+{
+    // The library the configuration names, built by the tests.
+    TTempAppFolder Folder;
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("config"))));
+    QFile Config(Folder.File(QStringLiteral("config/configs.xml")));
+    ASSERT_TRUE(Config.open(QIODevice::WriteOnly));
+    Config.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ParametersMode><GprsLibrary>"
+                 LEDSIGN_TEST_GPRS_LIBRARY "</GprsLibrary></ParametersMode></ConfigsInfo>\n");
+    Config.close();
+    GprsHelper2::SetLibrary(nullptr);
+    ASSERT_TRUE(GprsHelper2::Library()->IsAvailable());
+    QLibrary Same(QStringLiteral(LEDSIGN_TEST_GPRS_LIBRARY));
+    const auto CallLog = reinterpret_cast<const char* (*)()>(Same.resolve("testgprs_log"));
+    ASSERT_NE(CallLog, nullptr);
+    CallLog();
+
+    TGprsParameterInfo* Gprs = Screen.CommunicationParameter()->GprsParameterInfo();
+    Gprs->SetEnableAuth(true);
+    Gprs->SetAccount(QStringLiteral("admin"));
+    Gprs->SetPassword(QStringLiteral("secret"));
+    const auto Result = Manager.GetControlCardInfo(Screen);
+    ASSERT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    EXPECT_EQ(Screen.ControlCardInfo()->TagWValue(), 64);
+    EXPECT_EQ(QString::fromLatin1(CallLog()),
+              QStringLiteral("init 1 0 127.0.0.1 5050 0;auth 5 admin secret;send 13800000001 54;close 5;"));
+
+    // A refused account ends the request before anything is sent.
+    Gprs->SetPassword(QStringLiteral("wrong"));
+    EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::SocketError);
+    EXPECT_EQ(QString::fromLatin1(CallLog()),
+              QStringLiteral("init 1 0 127.0.0.1 5050 0;auth 5 admin wrong;close 5;"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
+#include "broadcastcards.h"
 #include "cardpeer.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
@@ -109,6 +110,30 @@ TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
     EXPECT_TRUE(Processor.LocalAddress().isNull());
     Broadcast.SetIp(QStringLiteral("card.example"));
     EXPECT_THROW(Processor.Create(Broadcast, 100), EProtocolError);
+}
+
+TEST(ProtocolLoopback, ABroadcastLinkKeepsTheFirstCardThatAnswers)
+{
+    // Card A misses the first copy of the second packet (offset 468).
+    BroadcastCards Cards(
+        AcknowledgeAll, [](const TRequest& R) { return R.Body.mid(16, 4) == QByteArray("\xD4\x01\0\0", 4); },
+        [](const TRequest&) { return true; });
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Cards.Use(*Link);
+    Link->SetFrameLength(512);
+    Link->SetDelay(3);
+    ProtocolManager Manager;
+    Manager.SetMillisecondsPerSecond(100);
+    QByteArray Data(1000, '\0');
+    for (int I = 0; I < Data.size(); ++I)
+        Data[I] = char(I * 7);
+    const auto Result = Manager.SendFile(Screen, 0, Data, QStringLiteral("ALL.SCF"));
+    ASSERT_EQ(Result->Status, ResultCodeType::Success);
+    EXPECT_EQ(Result->Text, BroadcastCards::AddressOfA());
+    // B's answer to the missed packet did not count: A got it again.
+    EXPECT_TRUE(Cards.Missed());
+    EXPECT_EQ(Cards.Taken(), Data);
 }
 
 TEST(ProtocolLoopback, ContentUploadRunsItsStepsInOrder)
@@ -351,3 +376,30 @@ TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
 }
 
 } // namespace
+
+TEST(ProtocolLoopback, ASerialPortThatVanishesMidUploadIsNamed)
+{
+    // The card takes the first packet, then its line goes dead.
+    PtyCardPeer* Line = nullptr;
+    PtyCardPeer Card([&Line](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Body.mid(16, 4) != QByteArray(4, '\0')) {
+            Line->HangUp();
+            return {};
+        }
+        return AcknowledgeAll(R);
+    });
+    Line = &Card;
+    ASSERT_FALSE(Card.Device().isEmpty());
+    TMonitorInfo Screen;
+    TCommunicationParameter* Link = Screen.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Card.Device());
+    Link->SetFrameLength(512);
+    Link->SetDelay(2);
+    ProtocolManager Manager;
+    Manager.SetMillisecondsPerSecond(100);
+    const auto Result = Manager.SendFile(Screen, 4, QByteArray(2000, 'c'), QStringLiteral("p1_r1.acf"));
+    EXPECT_NE(Result->Status, ResultCodeType::Success);
+    EXPECT_TRUE(Result->ErrorText.startsWith(QStringLiteral("串口 %1 出错：").arg(Card.Device())))
+        << Result->ErrorText.toStdString();
+}

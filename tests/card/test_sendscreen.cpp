@@ -4,8 +4,10 @@
 #include "card/send/exportfilesthread.h"
 #include "card/send/screenfileset.h"
 #include "card/send/screensender.h"
+#include "card/send/senddatathread.h"
 #include "card/send/sendprogress.h"
 #include "card/send/usbexportchoices.h"
+#include "broadcastcards.h"
 #include "cardpeer.h"
 #include "ptycardpeer.h"
 #include "model/program/programinfo.h"
@@ -21,6 +23,7 @@
 #include "model/screen/monitorsettingrules.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
+#include "common/safefilewriter.h"
 #include "common/systemconfighandler.h"
 #include "support/tempappfolder.h"
 #include "model/screen/networkparameterinfo.h"
@@ -29,9 +32,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace {
 
@@ -221,6 +227,65 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     EXPECT_FALSE(Sender.Running());
 }
 
+TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
+{
+    // The card refuses the content with status 4.
+    UdpCardPeer Refusing([](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Code == 4)
+            return {{Reply(5004, "4")}};
+        return Card(1 << 20)(R);
+    });
+    TSendScreen S(Refusing.Port());
+    QStringList Status;
+    EXPECT_TRUE(Send(S.Screen, &Status));
+    EXPECT_EQ(Status.last(), QStringLiteral("发送失败，错误原因：控制卡无应答或应答状态 4。"));
+
+    // The user stops a send while the card keeps silent about the display
+    // control file.
+    std::atomic<bool> Asked{false};
+    UdpCardPeer Silent([&Asked](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Code == 10) {
+            Asked = true;
+            return {};
+        }
+        return Card(1 << 20)(R);
+    });
+    TSendScreen T(Silent.Port());
+    T.Monitor.CommunicationParameter()->SetDelay(30);
+    auto Copy = std::make_unique<TMonitorInfo>();
+    Copy->Assign(T.Monitor);
+    TSendDataThread Worker(TSendDataThread::TStage::Transfer, std::move(Copy), TScreenFileSet::ForCard(T.Screen));
+    QEventLoop Loop;
+    QString Message;
+    QObject::connect(&Worker, &TSendDataThread::Completed, &Loop, [&](bool, const QString& AMessage) {
+        Message = AMessage;
+        Loop.quit();
+    }, Qt::QueuedConnection);
+    Worker.start();
+    for (int Polls = 0; !Asked && Polls < 5000; ++Polls)
+        QThread::msleep(2);
+    ASSERT_TRUE(Asked);
+    Worker.Cancel();
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    EXPECT_EQ(Message, QStringLiteral("发送失败，错误原因：发送已取消。"));
+}
+
+TEST(SendScreen, OverABroadcastLinkTheCardThatWasAskedGetsTheFiles)
+{
+    // Card A answers the query first; it misses the first copy of the
+    // parameter file, which card B answers at once.
+    const auto IsScf = [](const TRequest& R) { return R.Code == 0; };
+    BroadcastCards Cards(Card(1 << 20), IsScf, IsScf);
+    TSendScreen S(0);
+    Cards.Use(*S.Monitor.CommunicationParameter());
+    S.Monitor.CommunicationParameter()->SetDelay(3);
+    QStringList Status;
+    ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Cards.Missed());
+    EXPECT_EQ(Cards.Taken(), TScreenFileSet::ForCard(S.Screen).Scf);
+}
+
 TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
 {
     TTempAppFolder Folder(true);
@@ -381,6 +446,82 @@ TEST(ExportFiles, AFileThatCannotBeWrittenFailsTheExport)
     }
     // Nothing of the failed set is left behind.
     EXPECT_EQ(Folder.entryList(QDir::Files), QStringList());
+}
+
+// An export replaces the previous one only when every new file is written
+// and on the disk: a step that fails (as on a full or pulled disk) or a
+// cancel leaves the earlier files as they were, with nothing of the new set
+// beside them, and the failure says why.
+TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const QStringList Names = TExportFilesThread::FileNames();
+    for (const QString& Name : Names) {
+        QFile File(Folder.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("earlier " + Name.toLatin1());
+    }
+    const auto ExpectTheEarlierSet = [&](const char* ACase) {
+        QStringList Present = Folder.entryList(QDir::Files | QDir::Hidden);
+        Present.sort();
+        QStringList Expected = Names;
+        Expected.sort();
+        EXPECT_EQ(Present, Expected) << ACase;
+        for (const QString& Name : Names) {
+            QFile File(Folder.filePath(Name));
+            ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+            EXPECT_EQ(File.readAll(), "earlier " + Name.toLatin1()) << ACase;
+        }
+    };
+    TScreenFileSet Files; // without a scan extension file: the earlier one goes only on success
+    Files.Scf = "scf";
+    Files.Rcf = "big";
+    Files.Rcx = "little";
+    Files.Dcf = "dcf";
+
+    struct TRestoreHook
+    {
+        ~TRestoreHook() { TSafeFileWriter::SetFailureHook({}); }
+    } Restore;
+    const struct
+    {
+        const char* Case;
+        TSafeFileWriter::TStep Step;
+        const char* File;
+    } Failures[] = {{"the content cannot be written", TSafeFileWriter::TStep::Write, "ALL.rcx"},
+                    {"the buffer cannot be flushed", TSafeFileWriter::TStep::Flush, "ALL.scf"},
+                    {"the file cannot be synced", TSafeFileWriter::TStep::Sync, "ALL.dcx"},
+                    {"the old file cannot be replaced", TSafeFileWriter::TStep::Replace, "ALL.rcf"},
+                    {"an earlier file cannot be removed", TSafeFileWriter::TStep::Remove, "ALL.sex"},
+                    {"the folder cannot be synced", TSafeFileWriter::TStep::Sync, ""}};
+    for (const auto& Failure : Failures) {
+        // An empty file name stands for the folder itself.
+        TSafeFileWriter::SetFailureHook([&Failure](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            return AStep == Failure.Step && (*Failure.File ? ATarget.endsWith(QLatin1String(Failure.File))
+                                                           : QFileInfo(ATarget).isDir());
+        });
+        TExportFilesThread Writer(Dir.path(), Files);
+        const auto [Code, Message] = RunWriter(Writer);
+        EXPECT_EQ(Code, int(TExportFilesThread::Failed)) << Failure.Case;
+        EXPECT_TRUE(Message.startsWith(QStringLiteral("导入U盘失败。"))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(QLatin1String(Failure.File))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(QStringLiteral("No space left on device"))) << Message.toStdString();
+        ExpectTheEarlierSet(Failure.Case);
+    }
+    TSafeFileWriter::SetFailureHook({});
+
+    // A cancel while the files are being written: the earlier set stays.
+    TExportFilesThread* Running = nullptr;
+    TSafeFileWriter::SetFailureHook([&Running](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        if (AStep == TSafeFileWriter::TStep::Write && ATarget.endsWith(QStringLiteral("ALL.rcf")))
+            Running->Cancel();
+        return false;
+    });
+    TExportFilesThread Cancelled(Dir.path(), Files);
+    Running = &Cancelled;
+    EXPECT_EQ(RunWriter(Cancelled).first, int(TExportFilesThread::Cancelled));
+    ExpectTheEarlierSet("cancelled");
 }
 
 TEST(UsbExportChoices, StoredIntoTheScreen)

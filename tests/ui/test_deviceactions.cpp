@@ -1,7 +1,7 @@
 // The main window's preview, device and canvas commands driven offscreen:
 // the busy rule, the access code, the language switch, the zoom bounds, the
 // screens following the scan-setting list, and the card search against the
-// tests' own card behind a pseudo-terminal.
+// tests' own cards behind pseudo-terminals.
 #include "card/ptycardpeer.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
@@ -13,6 +13,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regions/regiontype.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/card/dlgsearchcard.h"
@@ -32,14 +33,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace
 {
@@ -207,4 +211,62 @@ TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
     EXPECT_EQ(Screen.CommunicationParameter()->SerialPortParameterInfo()->PortName(), Card.Device());
     EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
     EXPECT_EQ(Screen.CommunicationParameter()->Delay(), 6);
+}
+
+TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
+{
+    // Card B holds its answer until card A's has been taken.
+    std::atomic<bool> Release{false};
+    PtyCardPeer A([](const CardFrames::TRequest& R) {
+        return std::vector<TPeerAnswer>{{CardFrames::Reply(R.Code + 5000, "PM8,V1.0,W512,H32,")}};
+    });
+    PtyCardPeer B([&Release](const CardFrames::TRequest& R) {
+        while (!Release)
+            QThread::msleep(2);
+        return std::vector<TPeerAnswer>{{CardFrames::Reply(R.Code + 5000, "PM4S,V1.0,W64,H16,")}};
+    });
+    ASSERT_FALSE(A.Device().isEmpty());
+    ASSERT_FALSE(B.Device().isEmpty());
+    TMonitorInfo Screen;
+    {
+        TDlgSearchCard Dialog;
+        Dialog.SetMonitorInfo(&Screen);
+        Dialog.SetSearchTargets({B.Device(), A.Device()}, {});
+        QEventLoop Loop;
+        QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
+        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+        Dialog.show();
+        Loop.exec();
+        Release = true;
+        while (Dialog.RunningAttempts() > 0) {
+            QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+            Loop.exec();
+        }
+        EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::SuccessPage);
+        EXPECT_EQ(Dialog.txtCardType()->text(), QStringLiteral("M8"));
+    }
+    Release = true;
+    EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M8"));
+    EXPECT_EQ(Screen.CommunicationParameter()->SerialPortParameterInfo()->PortName(), A.Device());
+
+    // A card that never answers: cancelling ends the search on the fail page.
+    PtyCardPeer Silent([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
+    ASSERT_FALSE(Silent.Device().isEmpty());
+    TDlgSearchCard Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.SetSearchTargets({Silent.Device()}, {});
+    QEventLoop Loop;
+    QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
+    Dialog.show();
+    for (int Polls = 0; Silent.Requests().empty() && Polls < 5000; ++Polls) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(Silent.Requests().size(), 1u);
+    Dialog.btnCancelClick();
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    EXPECT_EQ(Dialog.RunningAttempts(), 0);
+    EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::FailPage);
+    EXPECT_EQ(Silent.Requests().size(), 1u); // no resend after the cancel
 }

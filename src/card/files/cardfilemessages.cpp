@@ -90,6 +90,25 @@ QString ReplyTooLong(qint64 ASize, qint64 AMaximum)
     return Fmt(QStringLiteral("ReplyTooLong"), QStringLiteral("控制卡回复 %d 字节，超过 %d 字节。"), {ASize, AMaximum});
 }
 
+QString LengthMismatch(const QString& ATag, qint64 AWritten, qint64 AAnnounced)
+{
+    return Fmt(QStringLiteral("LengthMismatch"), QStringLiteral("%s 文件写入了 %d 字节，而文件头声明的长度为 %d 字节。"),
+               {ATag, AWritten, AAnnounced});
+}
+
+QString ListsDiffer(const QString& ATag, const QString& ARecords, qint64 ARecordCount, const QString& AData,
+                    qint64 ADataCount)
+{
+    return Fmt(QStringLiteral("ListsDiffer"), QStringLiteral("%s 文件的数据不一致：%s 有 %d 项，而 %s 有 %d 项。"),
+               {ATag, ARecords, ARecordCount, AData, ADataCount});
+}
+
+QString CountTooLarge(const QString& ATag, const QString& ATable, qint64 ACount, qint64 AMaximum)
+{
+    return Fmt(QStringLiteral("CountTooLarge"), QStringLiteral("%s 文件的 %s 有 %d 项，超过所允许的 %d 项。"),
+               {ATag, ATable, ACount, AMaximum});
+}
+
 QString ValueClamped(const QString& AField, qint64 AValue, qint64 AStored)
 {
     return Fmt(QStringLiteral("ValueClamped"), QStringLiteral("%s 的值 %d 超出范围，已按 %d 写入。"),

@@ -54,7 +54,7 @@ std::unique_ptr<TProtocolResult> ProcessorBase::Send(const QByteArray& Frame)
     try {
         Write(Frame, true);
         for (int Tries = 1;; ++Tries) {
-            const bool Woken = FEvent.WaitOne(Timeout());
+            const bool Woken = WaitForReply(Timeout());
             ResultCodeType Status;
             {
                 QMutexLocker Lock(&FMutex);
@@ -64,7 +64,8 @@ std::unique_ptr<TProtocolResult> ProcessorBase::Send(const QByteArray& Frame)
                 break;
             if (Tries >= MaxWrites || Cancelled())
                 break;
-            Write(Frame, false);
+            if (!Write(Frame, false))
+                break;
         }
     } catch (const std::exception& Error) {
         const QString Message = QString::fromUtf8(Error.what());
@@ -91,12 +92,17 @@ void ProcessorBase::Cancel()
     FEvent.Set();
 }
 
-void ProcessorBase::Write(const QByteArray& Frame, bool First)
+bool ProcessorBase::Write(const QByteArray& Frame, bool First)
 {
-    // The event first: a reply racing the reset then still counts.
-    FEvent.Reset();
     {
         QMutexLocker Lock(&FMutex);
+        // A reply (or a final notice) that came in after the last wait gave
+        // up is the answer; resending would throw it away.
+        if (!First && FExchangeOver && EndsWaiting(FResult.Status))
+            return false;
+        // The event is reset under the lock: a reply racing this write sets
+        // it again afterwards and still counts.
+        FEvent.Reset();
         if (First) {
             FParser.Begin(FrameCode(Frame));
             FResult.ReplyCode = 0;
@@ -108,10 +114,11 @@ void ProcessorBase::Write(const QByteArray& Frame, bool First)
     }
     if (Cancelled()) {
         FEvent.Set();
-        return;
+        return true;
     }
     FWriteCount.fetch_add(1);
     WriteBytes(Frame);
+    return true;
 }
 
 bool ProcessorBase::HandleOutcome(FrameParser::TOutcome Outcome)
@@ -143,7 +150,8 @@ bool ProcessorBase::DataReceived(QByteArrayView Bytes)
     return HandleOutcome(FParser.Feed(Bytes));
 }
 
-bool ProcessorBase::MessageReceived(QByteArrayView Bytes, const QString& SenderText, qint32 SenderValue)
+bool ProcessorBase::MessageReceived(QByteArrayView Bytes, const QString& SenderText, qint32 SenderValue,
+                                    const std::function<void()>& OnAccepted)
 {
     QMutexLocker Lock(&FMutex);
     if (FExchangeOver)
@@ -153,6 +161,9 @@ bool ProcessorBase::MessageReceived(QByteArrayView Bytes, const QString& SenderT
     if (Outcome == FrameParser::TOutcome::Accepted) {
         FResult.Text = SenderText;
         FResult.Value = SenderValue;
+        // Before the sender wakes: it may read what the link takes from it.
+        if (OnAccepted)
+            OnAccepted();
     }
     return HandleOutcome(Outcome);
 }

@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <atomic>
+#include <functional>
 
 class ProcessorBase : public IProcessor
 {
@@ -36,6 +37,9 @@ protected:
     // Hands the frame's bytes to the link; raising counts as a failure to
     // send (the request ends with OpenPortFail).
     virtual void WriteBytes(const QByteArray& Frame) = 0;
+    // One wait of Send for the receive side: whether the event was set
+    // within TimeoutMs. A reply may still arrive just after it gave up.
+    virtual bool WaitForReply(int TimeoutMs) { return FEvent.WaitOne(TimeoutMs); }
 
     // Feeds received bytes to the parser; returns true while more are needed
     // and false when the exchange is over (a reply, or a frame that failed a
@@ -43,10 +47,11 @@ protected:
     // link's receive thread.
     bool DataReceived(QByteArrayView Bytes);
     // As DataReceived for a link whose every chunk is a whole message (a
-    // datagram): bytes left over from earlier chunks are dropped first. On
-    // the end of the exchange, Text and Value become SenderText and
-    // SenderValue.
-    bool MessageReceived(QByteArrayView Bytes, const QString& SenderText, qint32 SenderValue);
+    // datagram): bytes left over from earlier chunks are dropped first. When
+    // the message is the reply, Text and Value become SenderText and
+    // SenderValue, and OnAccepted (when given) runs before the sender wakes.
+    bool MessageReceived(QByteArrayView Bytes, const QString& SenderText, qint32 SenderValue,
+                         const std::function<void()>& OnAccepted = {});
     // Ends the exchange with Status (and ErrorText) and wakes the sender.
     void Finish(ResultCodeType Status, const QString& ErrorText = QString());
     // Whether a reply or a failure already ended the current exchange.
@@ -54,8 +59,10 @@ protected:
 
 private:
     // Resets the event, sets the status to UnauthorizedAccessReplyPacket and,
-    // unless cancelled, writes the frame. First starts a new request.
-    void Write(const QByteArray& Frame, bool First);
+    // unless cancelled, writes the frame. First starts a new request. A
+    // resend is skipped (false) when a reply ended the exchange with success
+    // meanwhile: that reply stays the request's answer.
+    bool Write(const QByteArray& Frame, bool First);
     bool HandleOutcome(FrameParser::TOutcome Outcome);
 
     mutable QMutex FMutex; // guards the result and the parser

@@ -2,6 +2,7 @@
 
 #include "render/rtfcodepages.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <atomic>
 
@@ -46,10 +47,10 @@ QByteArray ProtocolHelper::EncodeText(const QString& Text)
         }
         const qsizetype Units = C.isHighSurrogate() && Index + 1 < Text.size() ? 2 : 1;
         const QByteArray Encoded = RtfCodePages::EncodeChar(QStringView(Text).mid(Index, Units), TextCodePage);
+        // The text may be a password: the message names no character.
         if (Encoded.isEmpty())
-            throw EProtocolError(QStringLiteral("Character U+%1 has no code in code page %2")
-                                     .arg(C.unicode(), 4, 16, QLatin1Char('0'))
-                                     .arg(TextCodePage));
+            throw EProtocolError(
+                QStringLiteral("The text holds a character that code page %1 cannot represent").arg(TextCodePage));
         Bytes.append(Encoded);
         Index += Units;
     }
@@ -76,15 +77,27 @@ QString ProtocolHelper::DecodeText(const QByteArray& Bytes, bool* Ok)
 
 QString ProtocolHelper::BytesToString(const QByteArray& Bytes)
 {
-    return DecodeText(Bytes);
+    QStringDecoder Utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString Text = Utf8.decode(Bytes);
+    if (!Utf8.hasError())
+        return Text;
+    bool Ok = false;
+    Text = DecodeText(Bytes, &Ok);
+    if (Ok)
+        return Text;
+    Text.clear();
+    Text.reserve(Bytes.size());
+    for (const char C : Bytes)
+        Text.append(quint8(C) < 0x80 ? QChar::fromLatin1(C) : QLatin1Char('?'));
+    return Text;
 }
 
 bool ProtocolHelper::BytesToInt(const QByteArray& Bytes, qint64& Value)
 {
-    bool Ok = false;
-    const QString Text = DecodeText(Bytes, &Ok).trimmed();
-    if (!Ok || Text.isEmpty())
+    const QString Text = BytesToString(Bytes).trimmed();
+    if (Text.isEmpty())
         return false;
+    bool Ok = false;
     Value = Text.toLongLong(&Ok, 10);
     return Ok;
 }

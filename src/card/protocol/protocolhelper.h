@@ -1,6 +1,6 @@
 // The card frame's fixed parts and limits, the message codes a reply may
-// carry, text conversion for message bodies (the GBK code page, 936) and the
-// helpers that read reply bodies. Also the frame lengths of file transfers.
+// carry, text conversion for message bodies (written in the GBK code page,
+// 936; replies read as UTF-8 first) and the helpers that read reply bodies. Also the frame lengths of file transfers.
 #pragma once
 
 #include "common/ledexception.h"
@@ -50,13 +50,15 @@ public:
     static bool IsValidMessageCode(quint16 Code);
 
     // Text in the body code page. Raises EProtocolError for a character the
-    // code page cannot represent.
+    // code page cannot represent; the message never names the character.
     static QByteArray EncodeText(const QString& Text);
     // Body bytes as text; *Ok is false (and the text empty) when the bytes
     // are not valid in the code page.
     static QString DecodeText(const QByteArray& Bytes, bool* Ok = nullptr);
 
-    // A reply body as text: empty when it is not valid in the code page.
+    // A reply body as text: UTF-8 when the bytes are valid UTF-8, else the
+    // body code page when they are valid there (cards that send it), else
+    // their ASCII characters with "?" for every other byte. Never fails.
     static QString BytesToString(const QByteArray& Bytes);
     // A reply body as a decimal integer (surrounding blanks allowed); false
     // when it is anything else.

@@ -7,6 +7,7 @@
 #include "card/protocol/iprocessor.h"
 #include "card/protocol/processorclasses.h"
 #include "card/protocol/protocolhelper.h"
+#include "card/protocol/udpprocessor.h"
 #include "common/ibuffer.h"
 #include "common/loghandler.h"
 #include "model/screen/controlcardinfo.h"
@@ -50,6 +51,19 @@ int ProtocolManager::ReplyTimeoutMs(int DelaySeconds) const
     return int(std::clamp<qint64>(Ms, 0, std::numeric_limits<int>::max()));
 }
 
+QHostAddress ProtocolManager::BroadcastPeer(quint16* Port) const
+{
+    if (Port)
+        *Port = FPeerPort;
+    return FPeer;
+}
+
+void ProtocolManager::SetBroadcastPeer(const QHostAddress& Address, quint16 Port)
+{
+    FPeer = Address;
+    FPeerPort = Port;
+}
+
 void ProtocolManager::Cancel()
 {
     FCancelled.store(true);
@@ -77,6 +91,8 @@ IProcessor* ProtocolManager::GetProcessor(TProtocolType Type, const ProtocolPara
         if (!Slot) {
             auto Processor = TProcessorRegistry::Instance().Create(Name);
             Processor->Create(Parameter, TimeoutMs);
+            if (auto* Udp = dynamic_cast<UdpProcessor*>(Processor.get()); Udp && !FPeer.isNull())
+                Udp->KeepPeer(FPeer, FPeerPort);
             Slot = std::move(Processor);
         } else if (Type == TProtocolType::SerialPort) {
             Slot->SetTimeout(TimeoutMs);
@@ -124,6 +140,8 @@ ProtocolManager::TResult ProtocolManager::SendBuffer(TProtocolType Type, const P
         QMutexLocker Lock(&FCurrentLock);
         FCurrentProcessor = nullptr;
     }
+    if (const auto* Udp = dynamic_cast<const UdpProcessor*>(Processor); Udp && Udp->IsBroadcast())
+        FPeer = Udp->Peer(&FPeerPort);
     return Result;
 }
 
@@ -215,10 +233,9 @@ ProtocolManager::TResult ProtocolManager::QueryDisplayInfo(TMonitorInfo& Screen)
         Message.SetQueryBody();
         TResult Result = SendToScreen(Screen, Message.Build(), false, false);
         if (Result->Succeeded()) {
-            bool Ok = false;
-            const QString Text = ProtocolHelper::DecodeText(Result->ReplyData, &Ok);
-            QString Error = QStringLiteral("The reply is not valid text");
-            if (!Ok || !Screen.DisplayInfo()->ParseStatusText(Text, &Error)) {
+            const QString Text = ProtocolHelper::BytesToString(Result->ReplyData);
+            QString Error;
+            if (!Screen.DisplayInfo()->ParseStatusText(Text, &Error)) {
                 Result->Status = ResultCodeType::Fail;
                 Result->ErrorText = Error;
             }
@@ -234,10 +251,9 @@ ProtocolManager::TResult ProtocolManager::GetControlCardInfo(TMonitorInfo& Scree
         Message.SetCardInfoQueryBody();
         TResult Result = SendToScreen(Screen, Message.Build(), false, false);
         if (Result->Succeeded()) {
-            bool Ok = false;
-            const QString Text = ProtocolHelper::DecodeText(Result->ReplyData, &Ok);
-            QString Error = QStringLiteral("The reply is not valid text");
-            if (!Ok || !Screen.ControlCardInfo()->ParseReply(Text, &Error)) {
+            const QString Text = ProtocolHelper::BytesToString(Result->ReplyData);
+            QString Error;
+            if (!Screen.ControlCardInfo()->ParseReply(Text, &Error)) {
                 Result->Status = ResultCodeType::Fail;
                 Result->ErrorText = Error;
             }

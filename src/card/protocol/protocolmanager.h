@@ -17,6 +17,7 @@
 #include "model/screen/communicationparameter.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -119,6 +120,13 @@ public:
     static std::vector<QByteArray> Packetise(const QByteArray& Data, const QString& FileName, bool DirectionFlag,
                                              int FrameLength, quint16 Code);
 
+    // The card that the broadcast links of this manager answer to: the first
+    // that answered (null before), or the one set here before any request
+    // for a job that found its card with another manager (the query before
+    // a send).
+    QHostAddress BroadcastPeer(quint16* Port = nullptr) const;
+    void SetBroadcastPeer(const QHostAddress& Address, quint16 Port);
+
     // Seconds added to the reply wait of the requests running now.
     int ExtraSeconds() const { return FExtraSeconds.load(); }
     // The length of one second of the reply waits, in milliseconds (1000;
@@ -155,4 +163,6 @@ private:
     IProcessor* FCurrentProcessor = nullptr;
     // The serial, UDP and direct-UDP processors, by link type.
     std::unique_ptr<IProcessor> FKeptProcessors[3];
+    QHostAddress FPeer;
+    quint16 FPeerPort = 0;
 };

@@ -1,11 +1,23 @@
 #include "card/protocol/serialportprocessor.h"
 
 #include "card/protocol/protocolhelper.h"
+#include "common/languagehandler.h"
 #include "common/loghandler.h"
 #include "model/screen/serialportparameterinfo.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
+
+namespace {
+
+// What the user reads when the port fails: its name and the system's reason.
+QString PortFailedText(const QString& Port, const QString& Reason)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SerialPortFailed"),
+                                             QStringLiteral("串口 %s 出错：%s"), {Port, Reason});
+}
+
+} // namespace
 
 SerialPortProcessor::~SerialPortProcessor()
 {
@@ -41,6 +53,18 @@ bool SerialPortProcessor::OpenPort()
             const QByteArray Bytes = FPort->readAll();
             if (!Bytes.isEmpty())
                 DataReceived(Bytes);
+        });
+        // A port that fails while open (an adapter pulled out, a line hung
+        // up) ends the exchange with its reason; it is closed so that a
+        // resend opens it anew or says why it cannot.
+        QObject::connect(FPort, &QSerialPort::errorOccurred, FPort, [this](QSerialPort::SerialPortError Error) {
+            if (Error == QSerialPort::NoError || Error == QSerialPort::TimeoutError || !FPort->isOpen())
+                return;
+            const QString Reason = FPort->errorString();
+            TLogHandler::Log(QStringLiteral("Serial port %1 failed: %2").arg(FPortName, Reason));
+            FPort->clearError();
+            FPort->close();
+            Finish(ResultCodeType::Fail, PortFailedText(FPortName, Reason));
         });
     }
     if (FPort->isOpen())
@@ -89,5 +113,5 @@ void SerialPortProcessor::WriteBytes(const QByteArray& Frame)
         return QString();
     });
     if (!Error.isEmpty())
-        throw EProtocolError(QStringLiteral("Serial port %1: %2").arg(FPortName, Error));
+        throw EProtocolError(PortFailedText(FPortName, Error));
 }

@@ -1,6 +1,8 @@
 // The serial link: frames go over the serial port the user chose (a device
 // such as "/dev/ttyUSB0"), 8 data bits, no parity, one stop bit. The port
-// lives on a thread of its own and is open only while a request runs.
+// lives on a thread of its own and is open only while a request runs. A port
+// that fails meanwhile (an adapter pulled out) ends the request with a text
+// that names the port and the system's reason.
 #pragma once
 
 #include "card/protocol/linkthread.h"

@@ -22,7 +22,59 @@ int InterfaceIndexOf(const QHostAddress& Address)
     return 0;
 }
 
+QMutex GRouteLock;
+QHostAddress GBroadcastRoute;
+
+// Sender as a plain IPv4 address where it is one (replies on a dual-stack
+// socket come as IPv4-mapped IPv6 addresses).
+QHostAddress PlainAddress(const QHostAddress& Sender)
+{
+    bool IsV4 = false;
+    const quint32 V4 = Sender.toIPv4Address(&IsV4);
+    return IsV4 ? QHostAddress(V4) : Sender;
+}
+
 } // namespace
+
+void UdpProcessor::SetBroadcastRoute(const QHostAddress& Address)
+{
+    QMutexLocker Lock(&GRouteLock);
+    GBroadcastRoute = Address;
+}
+
+QHostAddress UdpProcessor::BroadcastRoute()
+{
+    QMutexLocker Lock(&GRouteLock);
+    return GBroadcastRoute.isNull() ? QHostAddress(QHostAddress::Broadcast) : GBroadcastRoute;
+}
+
+QHostAddress UdpProcessor::Peer(quint16* Port) const
+{
+    QMutexLocker Lock(&FPeerLock);
+    if (Port)
+        *Port = FPeerPort;
+    return FPeer;
+}
+
+void UdpProcessor::KeepPeer(const QHostAddress& Address, quint16 Port)
+{
+    TakePeer(PlainAddress(Address), Port);
+}
+
+bool UdpProcessor::FromPeer(const QHostAddress& Sender, quint16 SenderPort) const
+{
+    QMutexLocker Lock(&FPeerLock);
+    return FPeer.isNull() || (Sender == FPeer && SenderPort == FPeerPort);
+}
+
+void UdpProcessor::TakePeer(const QHostAddress& Sender, quint16 SenderPort)
+{
+    QMutexLocker Lock(&FPeerLock);
+    if (!FPeer.isNull())
+        return;
+    FPeer = Sender;
+    FPeerPort = SenderPort;
+}
 
 UdpProcessor::~UdpProcessor()
 {
@@ -37,6 +89,9 @@ void UdpProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
         || Network->Port() > 0xFFFF)
         throw EProtocolError(QStringLiteral("Create UdpSocket fail"));
     SetTimeout(TimeoutMs);
+    const QHostAddress OldHost = FHost;
+    const quint16 OldPort = FPort;
+    const QHostAddress OldLocal = FLocalAddress;
     FHost = Host;
     FPort = quint16(Network->Port());
     FBroadcast = Network->Ip().trimmed() == QLatin1String(BroadcastAddress);
@@ -53,6 +108,13 @@ void UdpProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
             TLogHandler::Log(QStringLiteral("UDP: %1 is no local address; the system picks the adapter.")
                                  .arg(Network->Gateway()));
         }
+    }
+    // The next requests of the same job keep their peer; other settings
+    // start a new search.
+    if (!FBroadcast || FHost != OldHost || FPort != OldPort || FLocalAddress != OldLocal) {
+        QMutexLocker Lock(&FPeerLock);
+        FPeer.clear();
+        FPeerPort = 0;
     }
 }
 
@@ -97,7 +159,10 @@ void UdpProcessor::WriteBytes(const QByteArray& Frame)
         Cancel();
         return;
     }
-    FLink.Post([this, Frame, Host = FHost, Port = FPort, Local = FLocalAddress, Index = FInterfaceIndex] {
+    // A broadcast still goes to every card (a card on another subnet may
+    // not be reachable by its own address); only the peer's reply counts.
+    const QHostAddress Target = FBroadcast ? BroadcastRoute() : FHost;
+    FLink.Post([this, Frame, Host = Target, Port = FPort, Local = FLocalAddress, Index = FInterfaceIndex] {
         QString Error = QStringLiteral("no socket");
         if (FSocket) {
             QNetworkDatagram Datagram(Frame, Host, Port);
@@ -122,16 +187,17 @@ void UdpProcessor::ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& 
         const QNetworkDatagram Datagram = Socket->receiveDatagram(BufferFactory::GetUdpBufferLength());
         if (!Datagram.isValid())
             continue;
-        const QHostAddress Sender = Datagram.senderAddress();
-        const int SenderPort = Datagram.senderPort();
-        // A unicast request is answered by its card only; a broadcast by any.
+        const QHostAddress Sender = PlainAddress(Datagram.senderAddress());
+        const quint16 SenderPort = quint16(Datagram.senderPort());
+        // A unicast request is answered by its card only; a broadcast by the
+        // peer, or by any card until one has answered.
         if (!Broadcast && (!Sender.isEqual(Host, QHostAddress::TolerantConversion) || SenderPort != Port))
             continue;
-        QHostAddress Plain = Sender;
-        bool IsV4 = false;
-        const quint32 V4 = Sender.toIPv4Address(&IsV4);
-        if (IsV4)
-            Plain = QHostAddress(V4);
-        MessageReceived(Datagram.data(), Plain.toString(), SenderPort);
+        if (Broadcast && !FromPeer(Sender, SenderPort))
+            continue;
+        MessageReceived(Datagram.data(), Sender.toString(), SenderPort, [&] {
+            if (Broadcast)
+                TakePeer(Sender, SenderPort);
+        });
     }
 }

@@ -1,15 +1,18 @@
 // The network link: frames go by UDP to the card's address and port, or, when
-// the address is 255.255.255.255, to every card on the local network (the
-// first card that answers is taken). The socket lives on a thread of its own
-// (kept for the processor's life) and is bound anew for every request to a
-// port the system chooses; a reply counts only when it comes from the address
-// and port the request went to.
+// the address is 255.255.255.255, to every card on the local network. The
+// socket lives on a thread of its own (kept for the processor's life) and is
+// bound anew for every request to a port the system chooses; a reply counts
+// only when it comes from the address and port the request went to. In
+// broadcast mode the first card that answers becomes the peer: from then on
+// only its replies count, until the link's settings change, so that another
+// card cannot confirm a packet that the peer missed.
 #pragma once
 
 #include "card/protocol/linkthread.h"
 #include "card/protocol/processorbase.h"
 
 #include <QHostAddress>
+#include <QMutex>
 
 class QUdpSocket;
 
@@ -31,6 +34,17 @@ public:
     void Close() override;
 
     bool IsBroadcast() const { return FBroadcast; }
+    // The card that answered first in broadcast mode (null before) and the
+    // port it answered from.
+    QHostAddress Peer(quint16* Port = nullptr) const;
+    // Makes Address:Port the peer while there is none (a job that found its
+    // card with an earlier link); replies of other cards then never count.
+    void KeepPeer(const QHostAddress& Address, quint16 Port);
+
+    // Where broadcast frames go: 255.255.255.255 unless set (tests put a
+    // loopback address of their own in its place). A null address restores it.
+    static void SetBroadcastRoute(const QHostAddress& Address);
+    static QHostAddress BroadcastRoute();
     // The local address datagrams leave from (null: the system's choice).
     const QHostAddress& LocalAddress() const { return FLocalAddress; }
 
@@ -41,15 +55,22 @@ protected:
     void WriteBytes(const QByteArray& Frame) override;
 
 private:
-    // On the link thread: hands the datagrams from the card (any card when
-    // Broadcast) to the parser.
+    // On the link thread: hands the datagrams from the card (in broadcast
+    // mode the peer, or any card before there is one) to the parser.
     void ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& Host, quint16 Port, bool Broadcast);
+    // Whether a broadcast reply from Sender may count; the first accepted one
+    // makes it the peer (see TakePeer).
+    bool FromPeer(const QHostAddress& Sender, quint16 SenderPort) const;
+    void TakePeer(const QHostAddress& Sender, quint16 SenderPort);
 
     QHostAddress FHost;
     quint16 FPort = 0;
     bool FBroadcast = false;
     QHostAddress FLocalAddress;
     int FInterfaceIndex = 0;
+    mutable QMutex FPeerLock; // guards the peer against the link thread
+    QHostAddress FPeer;
+    quint16 FPeerPort = 0;
     LinkThread FLink;
     QUdpSocket* FSocket = nullptr; // lives on FLink's thread
 };

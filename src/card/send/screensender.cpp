@@ -110,6 +110,7 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed)
     }
     TMonitorInfo& Monitor = *FScreen.MonitorInfo();
     Monitor.SetControlCardInfo(*AWorker->Screen().ControlCardInfo());
+    FPeer = AWorker->Manager().BroadcastPeer(&FPeerPort);
     FWorker.reset();
 
     QString Failure;
@@ -150,8 +151,10 @@ void TScreenSender::BuildAndTransfer()
         Finish(true);
         return;
     }
-    StartWorker(new TSendDataThread(TSendDataThread::TStage::Transfer, CopyForWorker(*FScreen.MonitorInfo()),
-                                    std::move(Files)));
+    auto* Worker = new TSendDataThread(TSendDataThread::TStage::Transfer, CopyForWorker(*FScreen.MonitorInfo()),
+                                       std::move(Files));
+    Worker->Manager().SetBroadcastPeer(FPeer, FPeerPort);
+    StartWorker(Worker);
 }
 
 void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed)

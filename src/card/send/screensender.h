@@ -7,13 +7,15 @@
 // card's answer, re-derived parameters and the time sent to the card are
 // written into the screen when the workers (TSendDataThread) report. The
 // files are built here, between the two worker stages, so the workers read
-// nothing of the model.
+// nothing of the model. Over a broadcast link the card that answered the
+// query is the only one the transfer listens to.
 //
 // Reports each step through Status, the content upload through Progress,
 // and its end through Finished exactly once per Start (a cancellation
 // included). The destructor cancels and waits.
 #pragma once
 
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -72,6 +74,10 @@ private:
     TLedFactory& FScreen;
     std::unique_ptr<TSendDataThread> FWorker;
     QString FOldModel;
+    // The card that answered the query over a broadcast link: the transfer
+    // talks to it alone.
+    QHostAddress FPeer;
+    quint16 FPeerPort = 0;
     bool FRunning = false;
     bool FFailed = false;
     int FMillisecondsPerSecond = 1000;

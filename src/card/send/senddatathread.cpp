@@ -50,8 +50,8 @@ QString TSendDataThread::ResultText(const TProtocolResult& AResult)
 {
     if (!AResult.ErrorText.isEmpty())
         return AResult.ErrorText;
-    if (AResult.Status == ResultCodeType::CancelSending)
-        return Text(QStringLiteral("Comm.SendCancelled"), QStringLiteral("发送已取消"));
+    // A card may answer with any status, 4 included: the user's own cancel
+    // is told by the worker, not by the status.
     return TextFmt(QStringLiteral("Comm.ReplyStatus"), QStringLiteral("控制卡无应答或应答状态 %d"),
                    {int(AResult.Status)});
 }
@@ -66,6 +66,9 @@ void TSendDataThread::run()
     } catch (...) {
         Failure = SendFailText(QString());
     }
+    // Whatever step the user stopped, the send ended because of it.
+    if (!Failure.isEmpty() && FManager.IsCancelled())
+        Failure = SendFailText(Text(QStringLiteral("Comm.SendCancelled"), QStringLiteral("发送已取消")));
     if (!Failure.isEmpty())
         Q_EMIT Status(Failure);
     Q_EMIT Completed(!Failure.isEmpty(), Failure);

@@ -54,7 +54,8 @@ public:
     static QString TextFmt(const QString& Key, const QString& Default, const QVariantList& Args);
     // "Comm.SendDataFileFail" around AReason.
     static QString SendFailText(const QString& AReason);
-    // The error text of a failed request: its own text, else its status.
+    // The error text of a failed request: its own text, else its status as
+    // the card or the link gave it (a cancel by the user is not read from it).
     static QString ResultText(const TProtocolResult& AResult);
 
 Q_SIGNALS:

@@ -83,3 +83,13 @@ TEST_F(ColonySend, IdsAreCutTo14Characters)
     ASSERT_EQ(Dialog->Cards().CardCount(), 1);
     EXPECT_NE(Dialog->FindCard(QStringLiteral("12345678901234")), nullptr);
 }
+
+TEST_F(ColonySend, ChineseTextInTheListIsRead)
+{
+    // "SA1,M控制卡,W64,H32;SB2,W128": the server writes UTF-8.
+    const auto Dialog = Load("SA1,M\xE6\x8E\xA7\xE5\x88\xB6\xE5\x8D\xA1,W64,H32;SB2,W128");
+    ASSERT_EQ(Dialog->Cards().CardCount(), 2);
+    EXPECT_EQ(Dialog->FindCard(QStringLiteral("A1"))->Model, QStringLiteral("控制卡"));
+    EXPECT_EQ(Dialog->FindCard(QStringLiteral("B2"))->Width, 128);
+    EXPECT_TRUE(Boxes->Requests().isEmpty());
+}
