@@ -97,6 +97,15 @@ TRunSpec TextRun(const QString& Text)
     return R;
 }
 
+// Text in a font of the given charset.
+TRunSpec FontRun(const QString& Text, const QString& Font, int Charset)
+{
+    TRunSpec R = TextRun(Text);
+    R.Font = Font;
+    R.Charset = Charset;
+    return R;
+}
+
 QString ReadDump(const QByteArray& Rtf)
 {
     QTextDocument Document;
@@ -233,12 +242,8 @@ QList<TRoundTripCase> RoundTripCases()
                       {{{Yellow, RedOnCyan, TextRun(QStringLiteral("none")), Double, TextRun(QStringLiteral("x"))}}}});
     }
     {
-        TRunSpec Bullet = TextRun(QStringLiteral("•\t"));
-        Bullet.Font = QStringLiteral("Symbol");
-        Bullet.Charset = 2;
-        TRunSpec Greek = TextRun(QStringLiteral("a∑π{"));
-        Greek.Font = QStringLiteral("Symbol");
-        Greek.Charset = 2;
+        const TRunSpec Bullet = FontRun(QStringLiteral("•\t"), QStringLiteral("Symbol"), 2);
+        const TRunSpec Greek = FontRun(QStringLiteral("a∑π{"), QStringLiteral("Symbol"), 2);
         Cases.append({"symbol font", {{{Bullet, TextRun(QStringLiteral("item"))}}, {{Greek}}}});
     }
     Cases.append({"empty document", {TParaSpec{}}});
@@ -290,9 +295,7 @@ TEST(Rtf, WriterKeepsSymbolFontsBackgroundsAndDoubleUnderline)
 {
     // A symbol font's characters go out as \uN in that font: its bytes would
     // be read as the font's private glyphs (U+F0xx) by other readers.
-    TRunSpec Bullet = TextRun(QStringLiteral("•\tA"));
-    Bullet.Font = QStringLiteral("Symbol");
-    Bullet.Charset = 2;
+    const TRunSpec Bullet = FontRun(QStringLiteral("•\tA"), QStringLiteral("Symbol"), 2);
     TRunSpec Marked = TextRun(QStringLiteral("marked"));
     Marked.Background = QColor(255, 255, 0);
     Marked.DoubleUnderline = true;
@@ -741,9 +744,7 @@ TEST(RtfOffice, LibreOfficeReadsTheTextWeWrite)
     TRunSpec Outside = TextRun(QStringLiteral("Ελ ب"));
     Outside.Bold = true;
     // A list whose marks are bullets in a symbol font.
-    TRunSpec Bullet = TextRun(QStringLiteral("•\t"));
-    Bullet.Font = QStringLiteral("Symbol");
-    Bullet.Charset = 2;
+    const TRunSpec Bullet = FontRun(QStringLiteral("•\t"), QStringLiteral("Symbol"), 2);
     QTextDocument Document;
     Build(Document, {{{Latin, TextRun(QStringLiteral("中文文本，")), Cyrillic, Japanese}},
                      {{TextRun(QStringLiteral("€ “quotes” {braces} \\ back\ttab ")), Outside}},

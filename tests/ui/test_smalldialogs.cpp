@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QMovie>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -44,11 +43,16 @@ void PressKey(QWidget* AWidget, int AKey)
     QApplication::sendEvent(AWidget, &Press);
 }
 
-// Runs ADialog modally; AAction acts on it once it is open.
+// Opens ADialog (modal, without a nested event loop, which an earlier test of
+// the same process may have ended), lets AAction act on it and gives its
+// result once AAction closed it.
 int RunModal(QDialog& ADialog, const std::function<void()>& AAction)
 {
-    QTimer::singleShot(0, &ADialog, AAction);
-    return ADialog.exec();
+    ADialog.open();
+    EXPECT_TRUE(ADialog.isVisible());
+    AAction();
+    EXPECT_FALSE(ADialog.isVisible());
+    return ADialog.result();
 }
 
 } // namespace
