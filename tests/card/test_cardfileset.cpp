@@ -1,4 +1,5 @@
 #include "cardfilebytes.h"
+#include "matrixrendering.h"
 
 #include "card/files/rcfbinaryfile.h"
 #include "card/send/screenfileset.h"
@@ -65,12 +66,7 @@ TKind* AddRegion(TProgramInfo& AProgram, int AX, int AY, int AWidth, int AHeight
 template <typename TInfo>
 std::unique_ptr<TInfo> Render(MatrixType AType, const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
 {
-    std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-        AType, &ARegion, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor);
-    auto* Kind = dynamic_cast<TInfo*>(Info.get());
-    if (Kind)
-        Info.release();
-    return std::unique_ptr<TInfo>(Kind);
+    return RenderMatrix<TInfo>(AType, ARegion, AMonitor);
 }
 
 struct TScreen
@@ -380,6 +376,17 @@ TEST(ContentContainer, EveryRegionKindIntoAFolder)
         EXPECT_EQ(Int16At(Bytes, 10), Types[R]);
         ExpectOffsetsInside(Bytes, Fields[R]);
     }
+    // The clock's 1-dot border leaves a 126 x 62 face, drawn as large as
+    // the face of an unbordered clock of that size.
+    const TRegionInfo& Clock = *P.Regions()->GetItem(2);
+    EXPECT_EQ(Clock.FlashBorder()->GetBorderWidth(), 1);
+    const auto Bordered = Render<ClockBinaryMatrixInfo>(MatrixType::mtClock, Clock, S.Monitor);
+    TScreen Plain;
+    const auto Face = Render<ClockBinaryMatrixInfo>(
+        MatrixType::mtClock, *AddRegion<TClockRegionInfo>(*Plain.Program, 0, 0, 126, 62), Plain.Monitor);
+    ASSERT_TRUE(Bordered && Face);
+    EXPECT_EQ(Bordered->Dots.size(), Face->Dots.size());
+    EXPECT_EQ(Bordered->Border.FrameHeight, 1);
     const auto Dial = Render<DialBinaryMatrixInfo>(MatrixType::mtDial, *P.Regions()->GetItem(3), S.Monitor);
     ASSERT_TRUE(Dial);
     EXPECT_EQ(Dial->HourRects.size(), 60);

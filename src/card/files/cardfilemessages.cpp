@@ -68,6 +68,18 @@ QString MovingElementsDropped(const QString& AOwner, int ACount)
                {AOwner, ACount});
 }
 
+QString BackgroundLeftOut(const QString& AProgram, const QString& AReason)
+{
+    return Fmt(QStringLiteral("BackgroundLeftOut"), QStringLiteral("节目 %s 的动态背景：%s"), {AProgram, AReason});
+}
+
+QString BackgroundFramesCut(const QString& AProgram, qint64 AFrames, qint64 AStored)
+{
+    return Fmt(QStringLiteral("BackgroundFramesCut"),
+               QStringLiteral("节目 %s 的动态背景有 %d 帧，超出控制卡可计帧数，只播放前 %d 帧。"),
+               {AProgram, AFrames, AStored});
+}
+
 QString MovingElementsEmpty(const QString& AOwner)
 {
     return Fmt(QStringLiteral("MovingElementsEmpty"), QStringLiteral("%s：没有可显示的动态元素，未生成其文件。"),

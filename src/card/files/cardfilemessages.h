@@ -27,6 +27,12 @@ QString MovingEffectMissing(const QString& AOwner, const QString& AEffect);
 // Moving elements left out because they were empty or named a picture their
 // effect did not make.
 QString MovingElementsDropped(const QString& AOwner, int ACount);
+// A program's background effect that made no elements for its area or
+// program, with the effect's own reason.
+QString BackgroundLeftOut(const QString& AProgram, const QString& AReason);
+// A background that plays more frames than the card's frame count holds
+// (the frames made, the frames the card plays).
+QString BackgroundFramesCut(const QString& AProgram, qint64 AFrames, qint64 AStored);
 // A flash text or background left out because nothing of it moves or shows.
 QString MovingElementsEmpty(const QString& AOwner);
 // A network address part that is no number 0..255.
