@@ -14,6 +14,7 @@
 #include "common/systemconfighandler.h"
 #include "model/project/projectnotifier.h"
 #include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfinfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/screen/communicationparameter.h"
@@ -169,6 +170,57 @@ TEST_F(EditorsTest, RichTextNewItemStartsInRedAndTheFontBoxesShowTheFormat)
         Dialog.accept();
     }
     EXPECT_EQ(FRegion->GetItemCount(), 2);
+}
+
+// An item that scrolls up continuously has no vertical alignment: the
+// editor's Top / Centre / Bottom buttons are disabled for it and enabled for
+// the other items, and they show the item's own alignment.
+TEST_F(EditorsTest, RichTextEditorDisablesTheVerticalAlignmentOfAContinuousItem)
+{
+    const QString File = Folder() + QStringLiteral("/text.rtf");
+    QFile Rtf(File);
+    ASSERT_TRUE(Rtf.open(QIODevice::WriteOnly));
+    Rtf.write("{\\rtf1\\ansi text\\par}");
+    Rtf.close();
+    TRtfRegion* Continuous = FRegion->AddItem(TRtfRegion::TypeRtf, File, false, false);
+    TRtfRegion* Centred = FRegion->AddItem(TRtfRegion::TypeRtf, File, false, false);
+    ASSERT_TRUE(Continuous && Centred && Continuous->RtfInfo() && Centred->RtfInfo());
+    Continuous->SetDisplayModeIndex(TRtfRegion::ModeMoveUp);
+    Continuous->SetContinuousTop(true);
+    Centred->SetDisplayModeIndex(TRtfRegion::ModeMoveUp);
+    Centred->RtfInfo()->SetVertAlignment(vaCenter);
+
+    TDlgRtfEditor Dialog;
+    const auto Buttons = [&] {
+        return QList<QToolButton*>{Dialog.ToolButtonTop, Dialog.ToolButtonVCenter, Dialog.ToolButtonBottom};
+    };
+    const struct
+    {
+        const char* Name;
+        int Index;
+        bool Enabled;
+        QToolButton* Checked;
+    } Cases[] = {
+        {"continuous item", 0, false, Dialog.ToolButtonTop},
+        {"centred item", 1, true, Dialog.ToolButtonVCenter},
+        {"continuous item again", 0, false, Dialog.ToolButtonTop},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FRegion->SetCurrentItemIndex(Case.Index);
+        Dialog.SetRegionInfo(FRegion.get());
+        Dialog.show();
+        for (QToolButton* Button : Buttons())
+            EXPECT_EQ(Button->isEnabled(), Case.Enabled) << Button->objectName().toStdString();
+        EXPECT_TRUE(Case.Checked->isChecked());
+        // The horizontal alignment stays available.
+        EXPECT_TRUE(Dialog.ToolButtonLeft->isEnabled());
+        Dialog.hide();
+    }
+    // Pressing a disabled button changes nothing.
+    Dialog.show();
+    Dialog.ToolButtonBottom->click();
+    EXPECT_EQ(Continuous->RtfInfo()->VertAlignment(), vaTop);
 }
 
 // Closing the editor while a document converts ends the conversion and
