@@ -27,10 +27,16 @@ function(ledsign_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# ledsign_add_test(name LINKS ...): one GoogleTest program of every test_*.cpp
-# in the folder, each test case registered with CTest.
+# ledsign_add_test(name LINKS ... [PARTS n] [APART pattern...]): one
+# GoogleTest program of every test_*.cpp in the folder. CTest runs its cases
+# in n whole-process parts (1 unless given), cut at suite boundaries, so that
+# cases share a process as in a whole run of the program and a fault that
+# needs two of them shows; the cases matching an APART pattern (GoogleTest
+# filter patterns) run one per process and start first (see
+# LedSignTestParts.cmake). The parts are found from the program's own list
+# of cases when CTest starts, and again whenever the program was rebuilt.
 function(ledsign_add_test name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PARTS" "LINKS;APART" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp)
   ledsign_track_sources(${name} ${sources})
@@ -39,9 +45,32 @@ function(ledsign_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE LEDSIGN_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     LEDSIGN_OFFICE_FIXTURE_DIR="${CMAKE_BINARY_DIR}/tests/office")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_PARTS)
+    set(ARG_PARTS 1)
+  endif()
+  set(script ${CMAKE_SOURCE_DIR}/cmake/LedSignTestParts.cmake)
+  set(parts_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_parts.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  if(NOT EXISTS [==[${parts_file}]==] OR
+     NOT [==[${parts_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR
+     NOT [==[${parts_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT [==[${parts_file}]==] IS_NEWER_THAN [==[${script}]==])
+    set(LEDSIGN_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+    set(LEDSIGN_NAME [==[${name}]==])
+    set(LEDSIGN_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(LEDSIGN_PARTS ${ARG_PARTS})
+    set(LEDSIGN_APART [==[${ARG_APART}]==])
+    set(LEDSIGN_OUTPUT [==[${parts_file}]==])
+    include([==[${script}]==])
+  endif()
+  include([==[${parts_file}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # ledsign_check_link_order(lib...): stops the configuration when one of the

@@ -17,6 +17,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,15 @@ QString TDocumentRtfConverter::RecolourRtf(const QString& ARtf, int AColorMode)
     TSignOleRichEdit Edit;
     Edit.SetRTF(ARtf);
     QTextDocument* Document = Edit.Document();
+    // The runs to recolour are collected first: a format change splits and
+    // merges fragments, which would leave a block's fragment iterator
+    // pointing into freed fragments.
+    struct TRange
+    {
+        int Position;
+        int Length;
+    };
+    std::vector<TRange> Ranges;
     for (QTextBlock Block = Document->begin(); Block.isValid(); Block = Block.next()) {
         for (auto It = Block.begin(); !It.atEnd(); ++It) {
             const QTextFragment Fragment = It.fragment();
@@ -52,15 +62,17 @@ QString TDocumentRtfConverter::RecolourRtf(const QString& ARtf, int AColorMode)
             // No foreground is the automatic colour, which the document shows black.
             const bool Automatic = !Format.hasProperty(QTextFormat::ForegroundBrush) ||
                                    Format.foreground().style() == Qt::NoBrush;
-            if (!Automatic && !IsBlack(Format.foreground().color()))
-                continue;
-            QTextCursor Cursor(Document);
-            Cursor.setPosition(Fragment.position());
-            Cursor.setPosition(Fragment.position() + Fragment.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat Red;
-            Red.setForeground(KRed);
-            Cursor.mergeCharFormat(Red);
+            if (Automatic || IsBlack(Format.foreground().color()))
+                Ranges.push_back({Fragment.position(), Fragment.length()});
         }
+    }
+    QTextCharFormat Red;
+    Red.setForeground(KRed);
+    for (const TRange& Range : Ranges) {
+        QTextCursor Cursor(Document);
+        Cursor.setPosition(Range.Position);
+        Cursor.setPosition(Range.Position + Range.Length, QTextCursor::KeepAnchor);
+        Cursor.mergeCharFormat(Red);
     }
     if (AColorMode != 2) {
         // Black table borders would not show on the black screen.

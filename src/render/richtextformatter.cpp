@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "render/rtfformat.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -76,6 +77,35 @@ int LineStartingAt(const QTextLayout& Layout, int Start)
             High = Middle - 1;
     }
     return -1;
+}
+
+// Qt draws one underline; a double underline gets its second line here, one
+// line width below the first, in the colour of the characters.
+void DrawSecondUnderlines(QPainter& Painter, const QTextLayout& Layout, const QTextLine& Line, QPointF Position)
+{
+    const int LineStart = Line.textStart();
+    const int LineEnd = LineStart + Line.textLength();
+    for (const QTextLayout::FormatRange& Range : Layout.formats()) {
+        if (!RtfFormat::DoubleUnderline(Range.format) || !Range.format.fontUnderline())
+            continue;
+        const int From = qMax(Range.start, LineStart);
+        const int To = qMin(Range.start + Range.length, LineEnd);
+        if (From >= To)
+            continue;
+        const QFontMetricsF Metrics(Range.format.font());
+        const qreal Width = qMax<qreal>(1.0, Metrics.lineWidth());
+        const qreal Y = Position.y() + Line.ascent() + Metrics.underlinePos() + 2 * Width;
+        QPen Pen(Range.format.hasProperty(QTextFormat::ForegroundBrush) && Range.format.foreground().style() != Qt::NoBrush
+                     ? Range.format.foreground().color()
+                     : Painter.pen().color());
+        Pen.setWidthF(Width);
+        Pen.setCapStyle(Qt::FlatCap);
+        Painter.save();
+        Painter.setPen(Pen);
+        Painter.drawLine(QLineF(std::floor(Position.x() + Line.cursorToX(From)), Y,
+                                std::floor(Position.x() + Line.cursorToX(To)), Y));
+        Painter.restore();
+    }
 }
 
 quint64 CacheKey(int Paragraph, int Width)
@@ -383,8 +413,11 @@ TRichTextFormatter::TResult TRichTextFormatter::Run(QPainter* Painter, const QPo
             Info.Layout = Layout;
             Info.LayoutLine = L;
             Info.LayoutOffset = Offset;
-            if (Painter)
-                Line.draw(Painter, QPointF(Origin.x() + Info.Left, Origin.y() + Info.GlyphTop));
+            if (Painter) {
+                const QPointF Position(Origin.x() + Info.Left, Origin.y() + Info.GlyphTop);
+                Line.draw(Painter, Position);
+                DrawSecondUnderlines(*Painter, *Layout, Line, Position);
+            }
             Total += LineHeight;
             Result.Next = Info.Next;
             Result.Lines.append(Info);

@@ -11,6 +11,8 @@ class RtfCodePages
 public:
     // The code page used when nothing else is known: simplified Chinese.
     static constexpr int DefaultCodePage = 936;
+    // The charset of symbol fonts, whose bytes name glyphs, not characters.
+    static constexpr int SymbolCharset = 2;
 
     // The code page of an RTF font charset: 0 → 1252, 2 (symbol) → 1252,
     // 77 → 10000, 128 → 932, 129 → 949, 134 → 936, 136 → 950, 161 → 1253,

@@ -13,6 +13,7 @@ const int RtfFormat::SpaceBeforeProperty = QTextFormat::UserProperty + 0x4C05;
 const int RtfFormat::SpaceAfterProperty = QTextFormat::UserProperty + 0x4C06;
 const int RtfFormat::FirstIndentProperty = QTextFormat::UserProperty + 0x4C07;
 const int RtfFormat::LeftIndentProperty = QTextFormat::UserProperty + 0x4C08;
+const int RtfFormat::DoubleUnderlineProperty = QTextFormat::UserProperty + 0x4C09;
 
 namespace {
 
@@ -82,6 +83,20 @@ void RtfFormat::SetCharSpacingTwips(QTextCharFormat& Format, int Twips)
     // Qt's absolute letter spacing is in pixels of the paint device (96 dpi here).
     Format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
     Format.setFontLetterSpacing(qreal(Twips) / TwipsPerPixel);
+}
+
+bool RtfFormat::DoubleUnderline(const QTextCharFormat& Format)
+{
+    return Format.boolProperty(DoubleUnderlineProperty);
+}
+
+void RtfFormat::SetDoubleUnderline(QTextCharFormat& Format, bool Double)
+{
+    if (Double)
+        Format.setProperty(DoubleUnderlineProperty, true);
+    else
+        Format.clearProperty(DoubleUnderlineProperty);
+    Format.setFontUnderline(Double);
 }
 
 int RtfFormat::FontCharset(const QTextCharFormat& Format)

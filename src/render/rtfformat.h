@@ -15,6 +15,10 @@
 // - font family: one name (setFontFamilies with a single entry).
 // - a run without a foreground brush has the automatic colour (RTF \cf0 with
 //   an empty first colour-table entry); the document says which colour that is.
+// - the character background (RTF \chcbpatN or \highlightN) is Qt's own
+//   background brush; none means no background.
+// - double underline (RTF \uldb): Qt's underline is set as well, since Qt
+//   has no double underline of its own.
 //
 // Paragraph format (QTextBlockFormat):
 // - line spacing as RTF keeps it (\slN with \slmultM): N in twips, negative =
@@ -46,6 +50,7 @@ public:
     static const int SpaceAfterProperty;
     static const int FirstIndentProperty;
     static const int LeftIndentProperty;
+    static const int DoubleUnderlineProperty;
 
     // Paragraph distances in twips (see above).
     enum class TParagraphDistance { SpaceBefore, SpaceAfter, FirstIndent, LeftIndent };
@@ -70,6 +75,10 @@ public:
     // +-MaxSpacingTwips; 0 removes both the property and Qt's letter spacing.
     static int CharSpacingTwips(const QTextCharFormat& Format);
     static void SetCharSpacingTwips(QTextCharFormat& Format, int Twips);
+
+    // Double underline; setting it also sets or clears Qt's underline.
+    static bool DoubleUnderline(const QTextCharFormat& Format);
+    static void SetDoubleUnderline(QTextCharFormat& Format, bool Double);
 
     // RTF charset of the run's font (0..255), or -1 when not known.
     static int FontCharset(const QTextCharFormat& Format);

@@ -21,6 +21,8 @@ namespace {
 constexpr int MaxFonts = 4096;
 constexpr int MaxColors = 4096;
 constexpr int MaxFontNameLength = 256;
+constexpr int MaxStyles = 4096;
+constexpr int MaxStyleWords = 256; // formatting words kept of one style
 // Longest control word kept; longer words are read whole and ignored.
 constexpr int MaxControlWordLength = 32;
 // RTF default font size: 12 pt.
@@ -34,6 +36,8 @@ enum class TDestination {
     Body,       // document text
     FontTable,  // \fonttbl and its entries
     ColorTable, // \colortbl
+    StyleSheet, // \stylesheet
+    StyleEntry, // one style of the style sheet
     Skip,       // anything whose content is not body text
 };
 
@@ -55,8 +59,10 @@ struct TCharProps
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+    bool DoubleUnderline = false; // with Underline
     bool Strike = false;
     int Color = 0; // colour table index; 0 = automatic
+    int Background = 0; // colour table index; 0 = none
     int SpacingTwips = 0;
     int LedIndex = 0;
     QTextCharFormat::VerticalAlignment Script = QTextCharFormat::AlignNormal;
@@ -158,6 +164,22 @@ struct TParagraph
     }
 };
 
+// A formatting word of a style entry, kept to be applied over the style it
+// is based on once the entry is complete.
+struct TStyleWord
+{
+    QString Word;
+    bool HasParam = false;
+    int Param = 0;
+};
+
+// A paragraph style of the style sheet (\sN): what \sN in the text sets.
+struct TStyle
+{
+    TCharProps Char;
+    TParaProps Para;
+};
+
 struct TFontEntry
 {
     QString Name;
@@ -189,6 +211,9 @@ private:
     void ReadControl();
     void HandleControlWord(const QString& Word, bool HasParam, int Param);
     void HandleBodyWord(const QString& Word, bool HasParam, int Param);
+    void HandleFormatWord(const QString& Word, bool HasParam, int Param);
+    void HandleStyleEntryWord(const QString& Word, bool HasParam, int Param);
+    void CommitStyle();
     void HandleFontTableWord(const QString& Word, bool HasParam, int Param);
     void HandleColorTableWord(const QString& Word, int Param);
 
@@ -232,6 +257,13 @@ private:
     int FFontNumber = -1;
     TFontEntry FFontEntry;
     QString FFontName;
+
+    QHash<int, TStyle> FStyles;
+    int FStyleNumber = 0; // of the entry being read; -1: not a paragraph style
+    int FStyleBasedOn = -1;
+    QList<TStyleWord> FStyleWords;
+
+    int FFootnoteNumber = 1; // the number of the next footnote mark (\chftn)
 
     QList<std::optional<QColor>> FColors;
     int FRed = 0, FGreen = 0, FBlue = 0;
@@ -292,6 +324,18 @@ void TRtfParser::OpenGroup()
         FStack.push_back(TGroupState{});
     else
         FStack.push_back(FStack.back());
+    if (FStack.size() > 1 && FStack[FStack.size() - 2].Destination == TDestination::StyleSheet) {
+        // A style entry: its words describe the style, not the text around it.
+        TGroupState& Entry = FStack.back();
+        Entry.Destination = TDestination::StyleEntry;
+        Entry.Char = TCharProps{};
+        Entry.Para = TParaProps{};
+        Entry.Class = TCharClass::None;
+        Entry.RightToLeft = false;
+        FStyleNumber = 0; // an entry without \s is style 0
+        FStyleBasedOn = -1;
+        FStyleWords.clear();
+    }
 }
 
 void TRtfParser::CloseGroup()
@@ -310,6 +354,9 @@ void TRtfParser::CloseGroup()
     FStack.pop_back();
     if (Closed.Destination == TDestination::FontTable)
         CommitFont(); // an entry group may end without its ";"
+    if (Closed.Destination == TDestination::StyleEntry && !FStack.empty()
+        && FStack.back().Destination == TDestination::StyleSheet)
+        CommitStyle();
     if (FStack.empty()) {
         // The outermost group is closed. A last paragraph without text takes
         // the formatting set after the last \par (a document that holds only
@@ -450,6 +497,11 @@ void TRtfParser::HandleControlWord(const QString& Word, bool HasParam, int Param
         FDefaultFont = Param;
         return;
     }
+    if (Word == u"ftnstart") {
+        if (HasParam && Param > 0)
+            FFootnoteNumber = Param;
+        return;
+    }
     if (Word == u"uc") {
         State().UnicodeSkip = qBound(0, Param, 16);
         return;
@@ -472,8 +524,13 @@ void TRtfParser::HandleControlWord(const QString& Word, bool HasParam, int Param
         State().Destination = TDestination::ColorTable;
         return;
     }
+    if (Word == u"stylesheet") {
+        FlushBytes();
+        State().Destination = TDestination::StyleSheet;
+        return;
+    }
     static const QStringList SkippedDestinations = {
-        u"stylesheet"_qs, u"info"_qs, u"pict"_qs, u"object"_qs, u"header"_qs, u"headerl"_qs, u"headerr"_qs,
+        u"info"_qs, u"pict"_qs, u"object"_qs, u"header"_qs, u"headerl"_qs, u"headerr"_qs,
         u"headerf"_qs, u"footer"_qs, u"footerl"_qs, u"footerr"_qs, u"footerf"_qs, u"footnote"_qs,
         u"annotation"_qs, u"atnid"_qs, u"atnauthor"_qs, u"bkmkstart"_qs, u"bkmkend"_qs, u"xe"_qs, u"tc"_qs,
         u"txe"_qs, u"rxe"_qs, u"listtable"_qs, u"listoverridetable"_qs, u"revtbl"_qs, u"rsidtbl"_qs,
@@ -504,6 +561,10 @@ void TRtfParser::HandleControlWord(const QString& Word, bool HasParam, int Param
     case TDestination::ColorTable:
         HandleColorTableWord(Word, Param);
         break;
+    case TDestination::StyleEntry:
+        HandleStyleEntryWord(Word, HasParam, Param);
+        break;
+    case TDestination::StyleSheet:
     case TDestination::Skip:
         break;
     }
@@ -542,7 +603,61 @@ void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
             AddChar(Special.Char);
             return;
         }
+    if (Word == u"chftn") {
+        // The automatic number of a footnote's mark.
+        FlushBytes();
+        AppendBodyText(QString::number(FFootnoteNumber));
+        if (FFootnoteNumber < INT_MAX)
+            ++FFootnoteNumber;
+        return;
+    }
+    if (Word == u"s") {
+        // A paragraph style sets what its style sheet entry holds; the words
+        // after it change that.
+        const auto Style = FStyles.constFind(HasParam ? Param : 0);
+        if (Style != FStyles.constEnd()) {
+            State().Char = Style->Char;
+            State().Para = Style->Para;
+        }
+        return;
+    }
+    HandleFormatWord(Word, HasParam, Param);
+}
 
+void TRtfParser::HandleStyleEntryWord(const QString& Word, bool HasParam, int Param)
+{
+    if (Word == u"s") {
+        FStyleNumber = HasParam && Param >= 0 ? Param : 0;
+    } else if (Word == u"cs" || Word == u"ds" || Word == u"ts" || Word == u"tsrowd") {
+        FStyleNumber = -1; // character, section and table styles are not kept
+    } else if (Word == u"sbasedon") {
+        FStyleBasedOn = HasParam ? Param : -1;
+    } else if (FStyleWords.size() < MaxStyleWords) {
+        FStyleWords.append(TStyleWord{Word, HasParam, Param});
+    }
+}
+
+void TRtfParser::CommitStyle()
+{
+    if (FStyleNumber < 0 || FStyles.size() >= MaxStyles)
+        return;
+    // The words of the entry over the style it is based on (an entry lists
+    // only what differs from that one), in a group state of their own.
+    TGroupState Entry;
+    if (const auto Base = FStyles.constFind(FStyleBasedOn); Base != FStyles.constEnd() && FStyleBasedOn != FStyleNumber) {
+        Entry.Char = Base->Char;
+        Entry.Para = Base->Para;
+    }
+    FStack.push_back(Entry);
+    for (const TStyleWord& Word : std::as_const(FStyleWords))
+        HandleFormatWord(Word.Word, Word.HasParam, Word.Param);
+    FStyles.insert(FStyleNumber, TStyle{FStack.back().Char, FStack.back().Para});
+    FStack.pop_back();
+    FStyleWords.clear();
+}
+
+void TRtfParser::HandleFormatWord(const QString& Word, bool HasParam, int Param)
+{
     FlushBytes();
     TCharProps& Char = State().Char;
     TParaProps& Para = State().Para;
@@ -619,8 +734,10 @@ void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
                || Word == u"uldb" || Word == u"ulth" || Word == u"ulw" || Word == u"ulwave" || Word == u"ulhair"
                || Word == u"ulthd" || Word == u"ulthdash" || Word == u"ulldash" || Word == u"ululdbwave") {
         Char.Underline = On;
+        Char.DoubleUnderline = On && Word == u"uldb";
     } else if (Word == u"ulnone") {
         Char.Underline = false;
+        Char.DoubleUnderline = false;
     } else if (Word == u"strike" || Word == u"striked") {
         Char.Strike = On;
     } else if (Word == u"f") {
@@ -630,6 +747,8 @@ void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
         Char.HalfPoints = HasParam ? qBound(MinHalfPoints, Param, MaxHalfPoints) : DefaultHalfPoints;
     } else if (Word == u"cf") {
         Char.Color = HasParam && Param >= 0 ? Param : 0;
+    } else if (Word == u"chcbpat" || Word == u"highlight" || Word == u"cb") {
+        Char.Background = HasParam && Param >= 0 ? Param : 0;
     } else if (Word == u"expndtw") {
         Char.SpacingTwips = qBound(-MaxCharSpacingTwips, HasParam ? Param : 0, MaxCharSpacingTwips);
     } else if (Word == u"expnd") {
@@ -917,9 +1036,13 @@ QTextCharFormat TRtfParser::ToFormat(const TCharProps& Props) const
     Format.setFontWeight(Props.Bold ? QFont::Bold : QFont::Normal);
     Format.setFontItalic(Props.Italic);
     Format.setFontUnderline(Props.Underline);
+    if (Props.Underline && Props.DoubleUnderline)
+        RtfFormat::SetDoubleUnderline(Format, true);
     Format.setFontStrikeOut(Props.Strike);
     if (Props.Color > 0 && Props.Color < FColors.size() && FColors[Props.Color])
         Format.setForeground(*FColors[Props.Color]);
+    if (Props.Background > 0 && Props.Background < FColors.size() && FColors[Props.Background])
+        Format.setBackground(*FColors[Props.Background]);
     RtfFormat::SetCharSpacingTwips(Format, Props.SpacingTwips);
     RtfFormat::SetLedColorIndex(Format, quint8(Props.LedIndex));
     if (Props.Script != QTextCharFormat::AlignNormal)

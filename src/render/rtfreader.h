@@ -5,12 +5,18 @@
 // colour table, code-page escapes (\'hh, double-byte characters as pairs of
 // escapes or raw bytes), \uN with \ucN, \par (and \page), \line, \tab,
 // the typographic symbols (\emdash, \ldblquote, \~ ...), \pard, \plain,
-// \ql \qc \qr \qj, \slN \slmultN, \b \i \ul \ulnone (and the other underline
-// kinds as plain underline), \strike, \fN, \fsN (half points), \cfN,
+// \ql \qc \qr \qj, \slN \slmultN, \b \i \ul \uldb (double) \ulnone (and the
+// other underline kinds as plain underline), \strike, \fN, \fsN (half points),
+// \cfN, the character background \chcbpatN, \highlightN and \cbN,
 // \expndtwN (twips) and \expndN (quarter points; a later \expndtw overrides),
 // \animtextN (the LED colour index), \super \sub \nosupersub, \sbN \saN
 // \fiN \liN (paragraph spaces and indents), the escaped \{ \} \\, and the
-// text of fields (\fldrslt).
+// text of fields (\fldrslt), and the number of a footnote mark (\chftn, counted
+// from \ftnstartN; the notes themselves are not body text).
+//
+// Paragraph styles: the \stylesheet entries (\sN, with \sbasedonN) keep their
+// character and paragraph formatting; \sN in the text sets it, and the words
+// after it change it. Character, section and table styles are not kept.
 //
 // East Asian text: after \dbch, \afN \afsN \ab \ai (and \b \i) give the
 // font, size and style of East Asian characters (CJK, kana, hangul,
@@ -23,8 +29,8 @@
 // after \uN is skipped as RTF says: \ucN characters, where an escape or a
 // control word other than \u counts as one and a brace ends the skipping.
 //
-// Skipped, never fatal: unknown control words, {\*\...} destinations, style
-// sheets, document information, pictures, objects, headers and footers and
+// Skipped, never fatal: unknown control words, {\*\...} destinations,
+// document information, pictures, objects, headers and footers and
 // the other destinations that carry no body text. A document of an older
 // word processor opens with what is understood of it.
 //

@@ -22,8 +22,10 @@ struct TWrittenChar
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+    bool DoubleUnderline = false;
     bool Strike = false;
     int Color = 0;
+    int Background = 0; // colour table index; 0 = none
     int SpacingTwips = 0;
     int LedIndex = 0;
     int Script = QTextCharFormat::AlignNormal;
@@ -67,13 +69,17 @@ private:
     void Collect(int Start, int End);
     int FontIndex(const QTextCharFormat& Format);
     int FontCodePage(int Index) const;
+    bool IsSymbolFont(int Index) const;
     int ColorIndex(const QTextCharFormat& Format);
+    int BackgroundIndex(const QTextCharFormat& Format);
+    int TableIndex(QRgb Rgb);
     TWrittenChar Written(const QTextCharFormat& Format);
     void WriteWord(const char* Word);
     void WriteWord(const char* Word, int Value);
     void WriteCharChanges(const TWrittenChar& Target);
     void WriteRunFormat(const TWrittenChar& Target);
-    void WriteText(const QString& Text, int CodePage);
+    void WriteText(const QString& Text, int CodePage, bool Symbol = false);
+    void WriteUnicode(QStringView Char);
     void WriteEscapedName(const QString& Name, int CodePage);
     QByteArray Encode(QStringView Char, int CodePage);
     void Delimit();
@@ -99,10 +105,12 @@ QByteArray TWriteJob::Run(int Start, int End)
         for (TPiece& Piece : Part.Pieces) {
             FontIndex(Piece.Format);
             ColorIndex(Piece.Format);
+            BackgroundIndex(Piece.Format);
         }
         if (Part.Pieces.isEmpty() && Part.WithMark) {
             FontIndex(Part.MarkFormat);
             ColorIndex(Part.MarkFormat);
+            BackgroundIndex(Part.MarkFormat);
         }
     }
     if (FFonts.isEmpty())
@@ -158,7 +166,7 @@ QByteArray TWriteJob::Run(int Start, int End)
                 WriteWord(Word, Twips);
         for (const TPiece& Piece : Part.Pieces) {
             WriteRunFormat(Written(Piece.Format));
-            WriteText(Piece.Text, FontCodePage(FCurrent.Font));
+            WriteText(Piece.Text, FontCodePage(FCurrent.Font), IsSymbolFont(FCurrent.Font));
         }
         if (Part.WithMark) {
             // An empty paragraph keeps the formatting of its mark.
@@ -215,11 +223,28 @@ int TWriteJob::FontCodePage(int Index) const
     return Charset < 0 ? FCodePage : RtfCodePages::CharsetToCodePage(Charset, FCodePage);
 }
 
+bool TWriteJob::IsSymbolFont(int Index) const
+{
+    return FFonts[Index].Charset == RtfCodePages::SymbolCharset;
+}
+
 int TWriteJob::ColorIndex(const QTextCharFormat& Format)
 {
     if (!Format.hasProperty(QTextFormat::ForegroundBrush) || Format.foreground().style() == Qt::NoBrush)
         return 0;
-    const QRgb Rgb = Format.foreground().color().rgb() | 0xFF000000u;
+    return TableIndex(Format.foreground().color().rgb());
+}
+
+int TWriteJob::BackgroundIndex(const QTextCharFormat& Format)
+{
+    if (!Format.hasProperty(QTextFormat::BackgroundBrush) || Format.background().style() == Qt::NoBrush)
+        return 0;
+    return TableIndex(Format.background().color().rgb());
+}
+
+int TWriteJob::TableIndex(QRgb Color)
+{
+    const QRgb Rgb = Color | 0xFF000000u;
     const auto It = FColorIndex.constFind(Rgb);
     if (It != FColorIndex.constEnd())
         return It.value();
@@ -237,8 +262,10 @@ TWrittenChar TWriteJob::Written(const QTextCharFormat& Format)
     Char.Bold = Format.fontWeight() >= QFont::DemiBold;
     Char.Italic = Format.fontItalic();
     Char.Underline = Format.fontUnderline();
+    Char.DoubleUnderline = Char.Underline && RtfFormat::DoubleUnderline(Format);
     Char.Strike = Format.fontStrikeOut();
     Char.Color = ColorIndex(Format);
+    Char.Background = BackgroundIndex(Format);
     Char.SpacingTwips = RtfFormat::CharSpacingTwips(Format);
     Char.LedIndex = RtfFormat::LedColorIndex(Format);
     const int Script = Format.verticalAlignment();
@@ -295,12 +322,14 @@ void TWriteJob::WriteCharChanges(const TWrittenChar& Target)
         Target.Bold ? WriteWord("b") : WriteWord("b", 0);
     if (Target.Italic != FCurrent.Italic)
         Target.Italic ? WriteWord("i") : WriteWord("i", 0);
-    if (Target.Underline != FCurrent.Underline)
-        Target.Underline ? WriteWord("ul") : WriteWord("ulnone");
+    if (Target.Underline != FCurrent.Underline || Target.DoubleUnderline != FCurrent.DoubleUnderline)
+        WriteWord(!Target.Underline ? "ulnone" : Target.DoubleUnderline ? "uldb" : "ul");
     if (Target.Strike != FCurrent.Strike)
         Target.Strike ? WriteWord("strike") : WriteWord("strike", 0);
     if (Target.Color != FCurrent.Color)
         WriteWord("cf", Target.Color);
+    if (Target.Background != FCurrent.Background)
+        WriteWord("chcbpat", Target.Background);
     if (Target.SpacingTwips != FCurrent.SpacingTwips) {
         // \expnd (quarter points) for older readers; \expndtw, which follows,
         // is the exact value.
@@ -328,7 +357,17 @@ QByteArray TWriteJob::Encode(QStringView Char, int CodePage)
     return Bytes;
 }
 
-void TWriteJob::WriteText(const QString& Text, int CodePage)
+void TWriteJob::WriteUnicode(QStringView Char)
+{
+    Delimit();
+    for (const QChar Unit : Char) {
+        FOut += "\\u";
+        FOut += QByteArray::number(qint16(Unit.unicode()));
+        FOut += '?';
+    }
+}
+
+void TWriteJob::WriteText(const QString& Text, int CodePage, bool Symbol)
 {
     static const char Hex[] = "0123456789abcdef";
     for (qsizetype I = 0; I < Text.size(); ++I) {
@@ -339,6 +378,18 @@ void TWriteJob::WriteText(const QString& Text, int CodePage)
         }
         if (U == u'\t') {
             WriteWord("tab");
+            continue;
+        }
+        if (U < 0x20 || U == 0x7F)
+            continue;
+        const qsizetype Length = QChar::isHighSurrogate(U) && I + 1 < Text.size() && Text[I + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView Char = QStringView(Text).sliced(I, Length);
+        I += Length - 1;
+        if (Symbol) {
+            // Other readers take the bytes of a symbol font for the font's
+            // private glyphs (U+F000 + byte), not for the characters they
+            // stand for in a code page: the characters go out as themselves.
+            WriteUnicode(Char);
             continue;
         }
         if (U == u'\\' || U == u'{' || U == u'}') {
@@ -352,26 +403,17 @@ void TWriteJob::WriteText(const QString& Text, int CodePage)
             FOut += char(U);
             continue;
         }
-        if (U < 0x20 || U == 0x7F)
-            continue;
-        const qsizetype Length = QChar::isHighSurrogate(U) && I + 1 < Text.size() && Text[I + 1].isLowSurrogate() ? 2 : 1;
-        const QStringView Char = QStringView(Text).sliced(I, Length);
         const QByteArray Bytes = Encode(Char, CodePage);
-        Delimit();
-        if (!Bytes.isEmpty()) {
-            for (const char Byte : Bytes) {
-                FOut += "\\'";
-                FOut += Hex[uchar(Byte) >> 4];
-                FOut += Hex[uchar(Byte) & 15];
-            }
-        } else {
-            for (const QChar Unit : Char) {
-                FOut += "\\u";
-                FOut += QByteArray::number(qint16(Unit.unicode()));
-                FOut += '?';
-            }
+        if (Bytes.isEmpty()) {
+            WriteUnicode(Char);
+            continue;
         }
-        I += Length - 1;
+        Delimit();
+        for (const char Byte : Bytes) {
+            FOut += "\\'";
+            FOut += Hex[uchar(Byte) >> 4];
+            FOut += Hex[uchar(Byte) & 15];
+        }
     }
 }
 

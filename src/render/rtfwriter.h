@@ -8,7 +8,10 @@
 // table whose first entry is the automatic colour; then \viewkind4\uc1 and the paragraphs, each
 // closed by \par (a range that ends inside a paragraph ends without one).
 // Characters are written as \'hh escapes of their font's code page, or as
-// \uN? when that code page cannot represent them. Formats are written as
+// \uN? when that code page cannot represent them; every character of a
+// symbol font (charset 2) is written as \uN?, since other readers take a
+// symbol font's bytes for its private glyphs. The character background is
+// \chcbpatN (colour table) and a double underline \uldb. Formats are written as
 // changes from the previous run, except the font, which every run names
 // (\loch\fN), and the East Asian font, size and style, which every run
 // states (\dbch\afN\afsN\abN\aiN); a blank ends the control words before

@@ -24,28 +24,32 @@ struct TUnzipCloser
 using TUnzip = std::unique_ptr<void, TUnzipCloser>;
 
 // Splits a cell reference ("BC12") into its row and column from 0; false when
-// it is not one.
+// it is not one. A row or column beyond the sheet's limits comes back as the
+// first one past the limit, which the caller refuses.
 bool ParseReference(QStringView Reference, int& Row, int& Column)
 {
     qsizetype I = 0;
-    qint64 C = 0;
+    int C = 0;
     while (I < Reference.size() && Reference.at(I).isLetter()) {
         const char16_t Letter = Reference.at(I).toUpper().unicode();
         if (Letter < u'A' || Letter > u'Z')
             return false;
-        C = C * 26 + (Letter - u'A' + 1);
-        if (C > 1 << 20)
-            return false;
+        C = std::min(C * 26 + (Letter - u'A' + 1), TXlsxReader::MaxSheetColumns + 1);
         ++I;
     }
     if (I == 0 || I == Reference.size())
         return false;
-    bool Ok = false;
-    const qint64 R = Reference.mid(I).toLongLong(&Ok);
-    if (!Ok || R < 1 || R > (1 << 21))
+    int R = 0;
+    for (; I < Reference.size(); ++I) {
+        const char16_t Digit = Reference.at(I).unicode();
+        if (Digit < u'0' || Digit > u'9')
+            return false;
+        R = std::min(R * 10 + (Digit - u'0'), TXlsxReader::MaxSheetRows + 1);
+    }
+    if (R < 1)
         return false;
-    Row = int(R - 1);
-    Column = int(C - 1);
+    Row = R - 1;
+    Column = C - 1;
     return true;
 }
 
@@ -175,8 +179,10 @@ TXlsxReader::TSheet TXlsxReader::ReadSheet(int Index) const
             continue;
         if (Xml.name() == u"row") {
             bool Ok = false;
-            const int R = Xml.attributes().value(QStringLiteral("r")).toInt(&Ok);
-            Row = Ok && R >= 1 ? R - 1 : Row + 1;
+            const qint64 R = Xml.attributes().value(QStringLiteral("r")).toLongLong(&Ok);
+            Row = Ok && R >= 1 ? int(std::min<qint64>(R, MaxSheetRows + 1) - 1) : Row + 1;
+            if (Row >= MaxSheetRows)
+                throw OutsideTheSheet(Index);
             Column = -1;
             continue;
         }
@@ -191,6 +197,8 @@ TXlsxReader::TSheet TXlsxReader::ReadSheet(int Index) const
             Row = std::max(Row, 0);
             ++Column;
         }
+        if (Row >= MaxSheetRows || Column >= MaxSheetColumns)
+            throw OutsideTheSheet(Index);
         const QString Type = Attributes.value(QStringLiteral("t")).toString();
         QString Value;
         bool HasValue = false;
@@ -230,6 +238,12 @@ TXlsxReader::TSheet TXlsxReader::ReadSheet(int Index) const
     if (Xml.hasError())
         throw Fault(FFileName, QStringLiteral("the worksheet %1 is damaged").arg(FSheetNames.at(Index)));
     return Sheet;
+}
+
+EXlsxError TXlsxReader::OutsideTheSheet(int Index) const
+{
+    return Fault(FFileName, QStringLiteral("the worksheet %1 has a cell beyond its last row or column")
+                                .arg(FSheetNames.at(Index)));
 }
 
 TXlsxReader::TUsedRange TXlsxReader::UsedRange(int Index) const

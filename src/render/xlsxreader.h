@@ -27,6 +27,10 @@ class TXlsxReader
 public:
     // The largest part (uncompressed) read from a workbook, in bytes.
     static constexpr qint64 MaxPartSize = 64 * 1024 * 1024;
+    // The format's limits of a worksheet: a row or cell beyond them makes the
+    // sheet damaged, so a used range never exceeds them.
+    static constexpr int MaxSheetRows = 1048576;
+    static constexpr int MaxSheetColumns = 16384;
     // Cells beyond these are counted in the used range but their texts are not kept.
     static constexpr int MaxKeptRows = 1000;
     static constexpr int MaxKeptColumns = 256;
@@ -39,8 +43,8 @@ public:
 
     // The used range of sheet Index: the last row and column (from 1) that
     // hold a value, as counts from the first row and column; 0 x 0 for an
-    // empty sheet. Throws EXlsxError for a damaged sheet or an Index out of
-    // range.
+    // empty sheet, at most MaxSheetRows x MaxSheetColumns. Throws EXlsxError
+    // for a damaged sheet or an Index out of range.
     struct TUsedRange
     {
         int Rows = 0;
@@ -61,6 +65,7 @@ private:
     };
     TSheet ReadSheet(int Index) const;
     QByteArray ReadPart(const QString& Name, bool Required) const;
+    EXlsxError OutsideTheSheet(int Index) const;
 
     QString FFileName;
     QStringList FSheetNames;

@@ -85,9 +85,11 @@ QByteArray DecryptEntry(const QByteArray& ARaw, const unz_file_info64& AInfo, in
 
 } // namespace
 
-QMap<QString, QByteArray> TBannerArchive::ReadAll(const QString& AZipFile, const QString& APassword)
+QMap<QString, QByteArray> TBannerArchive::ReadEntries(const QString& AZipFile, const QString& APassword,
+                                                      const QStringList& ANames)
 {
     QMap<QString, QByteArray> Entries;
+    qint64 Total = 0;
     unzFile Zip = unzOpen64(QFile::encodeName(AZipFile).constData());
     if (!Zip)
         return Entries;
@@ -98,8 +100,11 @@ QMap<QString, QByteArray> TBannerArchive::ReadAll(const QString& AZipFile, const
         if (unzGetCurrentFileInfo64(Zip, &Info, Name, sizeof(Name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
             continue;
         const QString FileName = QFileInfo(QString::fromUtf8(Name)).fileName().toLower();
-        if (FileName.isEmpty() || Info.uncompressed_size > quint64(MaxEntrySize)
-            || Info.compressed_size > quint64(MaxEntrySize))
+        if (!ANames.contains(FileName) || Entries.contains(FileName))
+            continue;
+        // Both sizes count: an encrypted entry is read compressed, then inflated.
+        const quint64 Left = quint64(MaxTotalSize - Total);
+        if (Info.uncompressed_size > Left || Info.compressed_size > Left)
             continue;
         const bool Encrypted = Info.flag & 1;
         if (Encrypted && Password.isEmpty())
@@ -119,8 +124,10 @@ QMap<QString, QByteArray> TBannerArchive::ReadAll(const QString& AZipFile, const
             Data = DecryptEntry(Data, Info, Method, Password);
         else if (Closed != UNZ_OK) // the close checks the CRC
             continue;
-        if (!Data.isEmpty() || Info.uncompressed_size == 0)
+        if (!Data.isEmpty() || Info.uncompressed_size == 0) {
+            Total += Data.size();
             Entries.insert(FileName, Data);
+        }
     }
     unzClose(Zip);
     return Entries;

@@ -2,14 +2,15 @@
 
 #include "common/languagehandler.h"
 #include "common/systemconfighandler.h"
+#include "ui/formtranslator.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace
@@ -21,8 +22,7 @@ TDlgAbout::TDlgAbout(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setObjectName(KFormClass);
-    const TLanguageHandler* Texts = GLanguageHandler();
-    setWindowTitle(Texts->GetFormCaption(KFormClass, QStringLiteral("关于...")));
+    setWindowTitle(QStringLiteral("关于..."));
     FImage = new QLabel;
     FImage->setObjectName(QStringLiteral("Image1"));
     // The picture is optional; a missing or unreadable file leaves it empty.
@@ -33,19 +33,17 @@ TDlgAbout::TDlgAbout(QWidget* AOwner)
         if (!Image.isNull())
             FImage->setPixmap(QPixmap::fromImage(Image));
     }
-    auto* Name = new QLabel(Texts->GetText(KFormClass, QStringLiteral("LabelAppName.Caption"), QStringLiteral("LED图文编辑软件")));
+    auto* Name = new QLabel(QStringLiteral("LED图文编辑软件"));
     Name->setObjectName(QStringLiteral("LabelAppName"));
-    FVersion = new QLabel(Texts->GetTextFmt(KFormClass, QStringLiteral("LabelAppVersion.Caption"), QStringLiteral("版本：%s"),
-                                            {TSystemConfigHandler::GetFileVersion()}));
+    FVersion = new QLabel;
     FVersion->setObjectName(QStringLiteral("LabelAppVersion"));
-    auto* Note = new QTextEdit;
+    auto* Note = new QPlainTextEdit;
     Note->setObjectName(QStringLiteral("MemoAppNote"));
     Note->setReadOnly(true);
-    Note->setPlainText(Texts->GetText(KFormClass, QStringLiteral("MemoAppNote.Text"),
-                                      QStringLiteral("本软件受著作权法保护。\n未经许可，不得复制、修改或分发本软件的全部或部分。\n"
-                                                     "本软件按现状提供，不附带任何明示或暗示的担保。\n"
-                                                     "使用本软件造成的任何损失，作者不承担责任。\n保留所有权利。")));
-    auto* Ok = new QPushButton(Texts->GetText(KFormClass, QStringLiteral("btnOK.Caption"), QStringLiteral("确定")));
+    Note->setPlainText(QStringLiteral("本软件受著作权法保护。\n未经许可，不得复制、修改或分发本软件的全部或部分。\n"
+                                      "本软件按现状提供，不附带任何明示或暗示的担保。\n"
+                                      "使用本软件造成的任何损失，作者不承担责任。\n保留所有权利。"));
+    auto* Ok = new QPushButton(QStringLiteral("确定"));
     Ok->setObjectName(QStringLiteral("btnOK"));
     Ok->setDefault(true);
     auto* Top = new QHBoxLayout;
@@ -63,4 +61,8 @@ TDlgAbout::TDlgAbout(QWidget* AOwner)
     Buttons->addWidget(Ok);
     Layout->addLayout(Buttons);
     connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
+    TFormTranslator().TranslateForm(this);
+    // A format of the version, so set after the translation.
+    FVersion->setText(GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("LabelAppVersion.Caption"),
+                                                     QStringLiteral("版本：%s"), {TSystemConfigHandler::GetFileVersion()}));
 }

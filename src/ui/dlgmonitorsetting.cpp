@@ -2,6 +2,7 @@
 
 #include "card/files/scfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
+#include "card/send/screenfileset.h"
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
@@ -11,6 +12,7 @@
 #include "render/rtfreader.h"
 #include "ui/dlgscanset.h"
 #include "ui/externaltool.h"
+#include "ui/formtranslator.h"
 #include "ui/signspinedit.h"
 #include "ui/signspinfloatedit.h"
 
@@ -37,21 +39,16 @@
 namespace
 {
 
-QString FormText(const QString& Key, const QString& Default)
-{
-    return TMonitorSettingRules::Text(Key, Default);
-}
-
-// A control named after its component, with its caption translated by that name.
+// A label named after its component, with its designed caption.
 QLabel* MakeLabel(QWidget* Parent, const QString& Name, const QString& Default)
 {
-    auto* Label = new QLabel(FormText(Name + QStringLiteral(".Caption"), Default), Parent);
+    auto* Label = new QLabel(Default, Parent);
     Label->setObjectName(Name);
     return Label;
 }
 
 template <typename T>
-T* Named(T* Widget, const QString& Name)
+T* WithName(T* Widget, const QString& Name)
 {
     Widget->setObjectName(Name);
     return Widget;
@@ -64,9 +61,10 @@ TdlgMonitorSetting::TdlgMonitorSetting(QWidget* AOwner, bool AllowCancel)
     , FRules(AllowCancel)
 {
     setObjectName(QStringLiteral("dlgMonitorSetting"));
-    setWindowTitle(GLanguageHandler()->GetFormCaption(QString::fromLatin1(TMonitorSettingRules::FormClass),
-                                                      QStringLiteral("屏幕参数")));
+    setWindowTitle(QStringLiteral("屏幕参数"));
     BuildForm();
+    // Before the rules give the texts that depend on the state.
+    TFormTranslator().TranslateForm(this);
     UpdateView();
 }
 
@@ -84,15 +82,15 @@ void TdlgMonitorSetting::BuildForm()
     // Card model, grey, size.
     auto* Top = new QGridLayout;
     Main->addLayout(Top);
-    FCardModel = Named(new QComboBox(this), QStringLiteral("cmbCardModel"));
+    FCardModel = WithName(new QComboBox(this), QStringLiteral("cmbCardModel"));
     Top->addWidget(MakeLabel(this, QStringLiteral("LabelCardType"), QStringLiteral("卡型号")), 0, 0);
     Top->addWidget(FCardModel, 0, 1);
     FLabelGray = MakeLabel(this, QStringLiteral("LabelMonitorGray"), QStringLiteral("灰度"));
-    FColorGrayed = Named(new QComboBox(this), QStringLiteral("cmbMonitorColorGrayed"));
+    FColorGrayed = WithName(new QComboBox(this), QStringLiteral("cmbMonitorColorGrayed"));
     Top->addWidget(FLabelGray, 0, 2);
     Top->addWidget(FColorGrayed, 0, 3);
-    FMonitorWidth = Named(new QSpinBox(this), QStringLiteral("edtMonitorWidth"));
-    FMonitorHeight = Named(new QSpinBox(this), QStringLiteral("edtMonitorHeight"));
+    FMonitorWidth = WithName(new QSpinBox(this), QStringLiteral("edtMonitorWidth"));
+    FMonitorHeight = WithName(new QSpinBox(this), QStringLiteral("edtMonitorHeight"));
     for (QSpinBox* Box : {FMonitorWidth, FMonitorHeight}) {
         // The size rules run when a value is committed (leaving the box,
         // Enter, a button step), not on every keystroke.
@@ -104,7 +102,7 @@ void TdlgMonitorSetting::BuildForm()
     Top->addWidget(MakeLabel(this, QStringLiteral("LabelMonitorHeight"), QStringLiteral("屏体高度")), 1, 2);
     Top->addWidget(FMonitorHeight, 1, 3);
     // Never shown: the colour follows the card model and the board type.
-    FColorMode = Named(new QComboBox(this), QStringLiteral("cmbMonitorColorMode"));
+    FColorMode = WithName(new QComboBox(this), QStringLiteral("cmbMonitorColorMode"));
     FColorMode->setVisible(false);
 
     FStatus = MakeLabel(this, QStringLiteral("lblStatus"), QStringLiteral("请调整控制卡上跳线帽"));
@@ -114,7 +112,7 @@ void TdlgMonitorSetting::BuildForm()
     Main->addWidget(FStatus);
 
     // Board preset.
-    auto* Presets = Named(new QGroupBox(this), QStringLiteral("rdgrpSelect"));
+    auto* Presets = WithName(new QGroupBox(this), QStringLiteral("rdgrpSelect"));
     auto* PresetLayout = new QHBoxLayout(Presets);
     FPresetGroup = new QButtonGroup(this);
     for (int I = 0; I < FRules.PresetItems().size(); ++I) {
@@ -124,13 +122,13 @@ void TdlgMonitorSetting::BuildForm()
     }
     Main->addWidget(Presets);
 
-    FPanelSpecial = Named(new QWidget(this), QStringLiteral("pnlSpecial"));
+    FPanelSpecial = WithName(new QWidget(this), QStringLiteral("pnlSpecial"));
     auto* Special = new QGridLayout(FPanelSpecial);
     Special->setContentsMargins(0, 0, 0, 0);
-    FRow = Named(new QLabel(FPanelSpecial), QStringLiteral("lblRow"));
-    FColumn = Named(new QLabel(FPanelSpecial), QStringLiteral("lblColumn"));
-    FRowDot = Named(new QLabel(FPanelSpecial), QStringLiteral("lblRowDot"));
-    FColumnDot = Named(new QLabel(FPanelSpecial), QStringLiteral("lblColumnDot"));
+    FRow = WithName(new QLabel(FPanelSpecial), QStringLiteral("lblRow"));
+    FColumn = WithName(new QLabel(FPanelSpecial), QStringLiteral("lblColumn"));
+    FRowDot = WithName(new QLabel(FPanelSpecial), QStringLiteral("lblRowDot"));
+    FColumnDot = WithName(new QLabel(FPanelSpecial), QStringLiteral("lblColumnDot"));
     auto* Line1 = new QHBoxLayout;
     Line1->addWidget(MakeLabel(FPanelSpecial, QStringLiteral("LabelBoardsAcross"), QStringLiteral("整屏横向")));
     Line1->addWidget(FRow);
@@ -149,13 +147,13 @@ void TdlgMonitorSetting::BuildForm()
     Special->addLayout(Line2, 1, 0);
     Main->addWidget(FPanelSpecial);
 
-    FPanelOther = Named(new QWidget(this), QStringLiteral("pnlOther"));
+    FPanelOther = WithName(new QWidget(this), QStringLiteral("pnlOther"));
     auto* Other = new QGridLayout(FPanelOther);
     Other->setContentsMargins(0, 0, 0, 0);
-    FBoardType = Named(new QComboBox(FPanelOther), QStringLiteral("cmbBoardType"));
-    FAddScanSet = Named(new QToolButton(FPanelOther), QStringLiteral("btnAddScanSetInfo"));
-    FEditScanSet = Named(new QToolButton(FPanelOther), QStringLiteral("btnEditScanSetInfo"));
-    FDeleteScanSet = Named(new QToolButton(FPanelOther), QStringLiteral("btnDeleteScanSetInfo"));
+    FBoardType = WithName(new QComboBox(FPanelOther), QStringLiteral("cmbBoardType"));
+    FAddScanSet = WithName(new QToolButton(FPanelOther), QStringLiteral("btnAddScanSetInfo"));
+    FEditScanSet = WithName(new QToolButton(FPanelOther), QStringLiteral("btnEditScanSetInfo"));
+    FDeleteScanSet = WithName(new QToolButton(FPanelOther), QStringLiteral("btnDeleteScanSetInfo"));
     FAddScanSet->setText(QStringLiteral("+"));
     FEditScanSet->setText(QStringLiteral("…"));
     FDeleteScanSet->setText(QStringLiteral("−"));
@@ -177,7 +175,7 @@ void TdlgMonitorSetting::BuildForm()
 
     // Description of the card model.
     Main->addWidget(MakeLabel(this, QStringLiteral("LabelCardParams"), QStringLiteral("性能参数")));
-    FCardParams = Named(new QTextEdit(this), QStringLiteral("edtCardParams"));
+    FCardParams = WithName(new QTextEdit(this), QStringLiteral("edtCardParams"));
     FCardParams->setReadOnly(true);
     FCardParams->setFont(QFont(QStringLiteral("Tahoma"), 9));
     QPalette Red = FCardParams->palette();
@@ -188,35 +186,35 @@ void TdlgMonitorSetting::BuildForm()
 
     // Advanced values.
     auto* Toggle = new QHBoxLayout;
-    FAdvanced = Named(new QPushButton(this), QStringLiteral("btnAdvanced"));
+    FAdvanced = WithName(new QPushButton(this), QStringLiteral("btnAdvanced"));
     FAdvanced->setFixedWidth(32);
-    FLabelAdvanced = Named(new QLabel(this), QStringLiteral("LabelAdvanced"));
+    FLabelAdvanced = WithName(new QLabel(this), QStringLiteral("LabelAdvanced"));
     Toggle->addWidget(FAdvanced);
     Toggle->addWidget(FLabelAdvanced);
     Toggle->addStretch();
     Main->addLayout(Toggle);
 
     auto* AdvancedRow = new QHBoxLayout;
-    FPanelAdvanced = Named(new QWidget(this), QStringLiteral("PanelAdvancedParams"));
+    FPanelAdvanced = WithName(new QWidget(this), QStringLiteral("PanelAdvancedParams"));
     auto* Advanced = new QGridLayout(FPanelAdvanced);
     Advanced->setContentsMargins(0, 0, 0, 0);
-    FDotFrequency = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtDotFrequency"));
+    FDotFrequency = WithName(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtDotFrequency"));
     FDotFrequency->SetMax(TMonitorSettingRules::MaxDotFrequencyValue);
-    FDotFrequencyAuto = Named(new QCheckBox(FormText(QStringLiteral("chkDotFrequencyAuto.Caption"), QStringLiteral("自动")),
+    FDotFrequencyAuto = WithName(new QCheckBox(QStringLiteral("自动"),
                                             FPanelAdvanced),
                               QStringLiteral("chkDotFrequencyAuto"));
-    FLineBlanking = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtLineBlanking"));
+    FLineBlanking = WithName(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtLineBlanking"));
     FLineBlanking->SetMax(TMonitorSettingRules::MaxLineBlankingValue);
-    FLineBlankingAuto = Named(new QCheckBox(FormText(QStringLiteral("chkLineBlankingAuto.Caption"), QStringLiteral("自动")),
+    FLineBlankingAuto = WithName(new QCheckBox(QStringLiteral("自动"),
                                             FPanelAdvanced),
                               QStringLiteral("chkLineBlankingAuto"));
-    FThreshold = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtThreshold"));
+    FThreshold = WithName(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtThreshold"));
     FThreshold->SetMax(TMonitorSettingRules::MaxThresholdValue);
-    FGamma = Named(new TSignSpinFloatEdit(FPanelAdvanced), QStringLiteral("edtGammaReviseValue"));
+    FGamma = WithName(new TSignSpinFloatEdit(FPanelAdvanced), QStringLiteral("edtGammaReviseValue"));
     FGamma->SetMin(TMonitorSettingRules::MinGammaValue);
     FGamma->SetMax(TMonitorSettingRules::MaxGammaValue);
     // Carried through unchanged; never shown.
-    FInterlace = Named(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtInterlaceControl"));
+    FInterlace = WithName(new TSignSpinEdit(FPanelAdvanced), QStringLiteral("edtInterlaceControl"));
     FInterlace->SetMin(TMonitorSettingRules::MinInterlaceValue);
     FInterlace->SetMax(TMonitorSettingRules::MaxInterlaceValue);
     FInterlace->setVisible(false);
@@ -242,28 +240,28 @@ void TdlgMonitorSetting::BuildForm()
                         5, 0);
     Advanced->addWidget(FGamma, 5, 1);
     AdvancedRow->addWidget(FPanelAdvanced);
-    FCardAdvancedParams = Named(new QTextEdit(this), QStringLiteral("edtCardAdvancedParams"));
+    FCardAdvancedParams = WithName(new QTextEdit(this), QStringLiteral("edtCardAdvancedParams"));
     FCardAdvancedParams->setReadOnly(true);
     FCardAdvancedParams->setFixedSize(260, 160);
     AdvancedRow->addWidget(FCardAdvancedParams);
     Main->addLayout(AdvancedRow);
 
     // Buttons.
-    auto* PanelButtons = Named(new QWidget(this), QStringLiteral("PanelButtons"));
+    auto* PanelButtons = WithName(new QWidget(this), QStringLiteral("PanelButtons"));
     auto* Buttons = new QHBoxLayout(PanelButtons);
     Buttons->setContentsMargins(0, 0, 0, 0);
-    FReadParams = Named(new QPushButton(FormText(QStringLiteral("btnReadParams.Caption"), QStringLiteral("参数回读")),
+    FReadParams = WithName(new QPushButton(QStringLiteral("参数回读"),
                                         PanelButtons),
                         QStringLiteral("btnReadParams"));
     connect(FReadParams, &QPushButton::clicked, this, &TdlgMonitorSetting::btnReadParamsClick);
-    FOk = Named(new QPushButton(FormText(QStringLiteral("btnOK.Caption"), QStringLiteral("确定")), PanelButtons),
+    FOk = WithName(new QPushButton(QStringLiteral("确定"), PanelButtons),
                 QStringLiteral("btnOK"));
     FOk->setDefault(true);
     Buttons->addWidget(FReadParams);
     Buttons->addStretch();
     Buttons->addWidget(FOk);
     if (FRules.AllowCancel()) {
-        FCancel = Named(new QPushButton(FormText(QStringLiteral("btnCancel.Caption"), QStringLiteral("取消")), PanelButtons),
+        FCancel = WithName(new QPushButton(QStringLiteral("取消"), PanelButtons),
                         QStringLiteral("btnCancel"));
         Buttons->addWidget(FCancel);
         connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -509,7 +507,7 @@ void TdlgMonitorSetting::WorkerDone(quint8 Command, const TProtocolResult& Resul
     }
     if (Command == 9) {
         try {
-            SCFBinaryFile File(FReadBack.get());
+            SCFBinaryFile File(FReadBack.get(), TScreenFileSet::ColonyFlag(*FReadBack));
             File.LoadFromBytes(Result.ReplyData);
         } catch (const std::exception&) {
             PostStatus(5);

@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/systemconfighandler.h"
+#include "ui/formtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,24 +36,19 @@ TDlgScanSet::TDlgScanSet(QWidget* AOwner, int AEntryIndex, const QStringList& AC
     , FEntryIndex(AEntryIndex)
 {
     setObjectName(KFormClass);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("设置单元板")));
+    setWindowTitle(QStringLiteral("设置单元板"));
     if (AEntryIndex >= 0 && AEntryIndex < GSystemConfigHandler()->GetScanSetCount())
         FEntry = GSystemConfigHandler()->GetScanSetInfo(AEntryIndex);
     else
         FEntryIndex = -1;
 
-    // A list's items come from the language file as "<Name>.Items" (one
-    // text per item, in the order of the values) or the built-in texts.
-    const auto List = [this](const char* AName, std::initializer_list<TItem> AItems) {
+    // A list's items in the order of their values, with their designed texts
+    // (the language file's "<Name>.Items" replace them).
+    const auto List = [](const char* AName, std::initializer_list<TItem> AItems) {
         auto* Combo = new QComboBox;
         Combo->setObjectName(QString::fromLatin1(AName));
-        QStringList Texts;
-        GLanguageHandler()->GetStrings(KFormClass, QString::fromLatin1(AName) + QStringLiteral(".Items"), QString(), Texts);
-        int Index = 0;
-        for (const TItem& Item : AItems) {
-            Combo->addItem(Index < Texts.size() ? Texts[Index] : QString::fromUtf8(Item.Default), Item.Value);
-            ++Index;
-        }
+        for (const TItem& Item : AItems)
+            Combo->addItem(QString::fromUtf8(Item.Default), Item.Value);
         return Combo;
     };
     FScanType = List("cmbScanType", {{"静态扫描", 1}, {"1/2扫描", 2}, {"1/3扫描", 3}, {"1/4扫描", 4},
@@ -73,14 +69,16 @@ TDlgScanSet::TDlgScanSet(QWidget* AOwner, int AEntryIndex, const QStringList& AC
     FColor->setCurrentIndex(AColorIndex);
     FName = new QLineEdit;
     FName->setObjectName(QStringLiteral("edtScanSetName"));
-    FJiaoTi = new QCheckBox(Text(QStringLiteral("chkJiaoTi.Caption"), QStringLiteral("正常交替")));
+    FJiaoTi = new QCheckBox(QStringLiteral("正常交替"));
     FJiaoTi->setObjectName(QStringLiteral("chkJiaoTi"));
 
     FParams = new QWidget;
     FParams->setObjectName(QStringLiteral("PanelParams"));
     auto* Form = new QFormLayout(FParams);
-    const auto Row = [this, Form](const char* ALabel, const char* ADefault, QWidget* AField) {
-        Form->addRow(Text(QString::fromLatin1(ALabel) + QStringLiteral(".Caption"), QString::fromUtf8(ADefault)), AField);
+    const auto Row = [Form](const char* ALabel, const char* ADefault, QWidget* AField) {
+        auto* Label = new QLabel(QString::fromUtf8(ADefault));
+        Label->setObjectName(QString::fromLatin1(ALabel));
+        Form->addRow(Label, AField);
     };
     Row("LabelScanSetName", "配置名称", FName);
     Row("LabelScanType", "扫描方式", FScanType);
@@ -96,10 +94,10 @@ TDlgScanSet::TDlgScanSet(QWidget* AOwner, int AEntryIndex, const QStringList& AC
     Row("LabelOEPolarity", "OE极性", FOEPolarity);
     Form->addRow(FJiaoTi);
 
-    FOk = new QPushButton(Text(QStringLiteral("btnOK.Caption"), QStringLiteral("确定")));
+    FOk = new QPushButton(QStringLiteral("确定"));
     FOk->setObjectName(QStringLiteral("btnOK"));
     FOk->setDefault(true);
-    FCancel = new QPushButton(Text(QStringLiteral("btnCancel.Caption"), QStringLiteral("取消")));
+    FCancel = new QPushButton(QStringLiteral("取消"));
     FCancel->setObjectName(QStringLiteral("btnCancel"));
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -114,11 +112,12 @@ TDlgScanSet::TDlgScanSet(QWidget* AOwner, int AEntryIndex, const QStringList& AC
     FSelect = new QWidget;
     FSelect->setObjectName(QStringLiteral("pnlSelect"));
     auto* Choice = new QVBoxLayout(FSelect);
-    const auto Mode = [this, Choice](const char* AButton, const char* AButtonDefault, const char* ALabel,
-                                     const char* ALabelDefault) {
-        auto* Button = new QPushButton(Text(QString::fromLatin1(AButton) + QStringLiteral(".Caption"), QString::fromUtf8(AButtonDefault)));
+    const auto Mode = [Choice](const char* AButton, const char* AButtonDefault, const char* ALabel,
+                               const char* ALabelDefault) {
+        auto* Button = new QPushButton(QString::fromUtf8(AButtonDefault));
         Button->setObjectName(QString::fromLatin1(AButton));
-        auto* Note = new QLabel(Text(QString::fromLatin1(ALabel) + QStringLiteral(".Caption"), QString::fromUtf8(ALabelDefault)));
+        auto* Note = new QLabel(QString::fromUtf8(ALabelDefault));
+        Note->setObjectName(QString::fromLatin1(ALabel));
         Choice->addWidget(Button);
         Choice->addWidget(Note);
         return Button;
@@ -134,12 +133,9 @@ TDlgScanSet::TDlgScanSet(QWidget* AOwner, int AEntryIndex, const QStringList& AC
     connect(Points, &QPushButton::clicked, this, &TDlgScanSet::Button2Click);
     connect(FOk, &QPushButton::clicked, this, &TDlgScanSet::btnOKClick);
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+    TFormTranslator().TranslateForm(this);
 }
 
-QString TDlgScanSet::Text(const QString& Key, const QString& Default) const
-{
-    return GLanguageHandler()->GetText(KFormClass, Key, Default);
-}
 
 int TDlgScanSet::ColorIndex() const
 {

@@ -66,7 +66,6 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    QString Text(const QString& Key, const QString& Default) const;
     // Selects the item holding AValue, adding an extra item for it when none does.
     static void SelectValue(QComboBox* ACombo, int AValue);
     // The value of the selected item; the first item's when none is selected.

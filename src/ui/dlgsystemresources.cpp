@@ -4,6 +4,7 @@
 #include "common/languagehandler.h"
 #include "common/ledbitmap.h"
 #include "render/resourcehelper.h"
+#include "ui/formtranslator.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ TDlgSystemResources::TDlgSystemResources(QWidget* AParent, int ACategory)
     : QDialog(AParent)
     , FCategory(ACategory)
 {
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("资源选择窗口")));
+    setWindowTitle(QStringLiteral("资源选择窗口"));
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("ListViewResources"));
     FList->setViewMode(QListView::IconMode);
@@ -47,11 +48,10 @@ TDlgSystemResources::TDlgSystemResources(QWidget* AParent, int ACategory)
     FImageCurrent->setAlignment(Qt::AlignCenter);
     FImageCurrent->setStyleSheet(QStringLiteral("background: black"));
 
-    auto* OkButton = new QPushButton(GLanguageHandler()->GetText(KFormClass, QStringLiteral("btnOK.Caption"), QStringLiteral("选择")), this);
+    auto* OkButton = new QPushButton(QStringLiteral("选择"), this);
     OkButton->setObjectName(QStringLiteral("btnOK"));
     OkButton->setDefault(true);
-    auto* CancelButton =
-        new QPushButton(GLanguageHandler()->GetText(KFormClass, QStringLiteral("btnCancel.Caption"), QStringLiteral("取消")), this);
+    auto* CancelButton = new QPushButton(QStringLiteral("取消"), this);
     CancelButton->setObjectName(QStringLiteral("btnCancel"));
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -65,6 +65,7 @@ TDlgSystemResources::TDlgSystemResources(QWidget* AParent, int ACategory)
     Layout->addWidget(FList, 1);
     Layout->addLayout(Side);
 
+    TFormTranslator().TranslateForm(this);
     FillList();
 }
 

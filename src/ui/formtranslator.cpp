@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int DesignedRole = Qt::UserRole + 0x4C54; // tree node texts as designed
 constexpr int TranslatedRole = DesignedRole + 1;
+constexpr const char* SectionProperty = "_languageSection";
 
 QByteArray DesignedProperty(const char* AKey)
 {
@@ -123,11 +125,17 @@ QString TFormTranslator::Text(const QString& ASection, const QString& AKey) cons
     return FTexts.GetSectionText(ASection, AKey, QString());
 }
 
+void TFormTranslator::SetSection(QWidget* AForm, const QString& ASection)
+{
+    AForm->setProperty(SectionProperty, ASection);
+}
+
 bool TFormTranslator::TranslateForm(QWidget* AForm) const
 {
     if (!FTexts.DocumentActive())
         return false;
-    const QString Section = QString::fromLatin1(AForm->metaObject()->className());
+    const QVariant Named = AForm->property(SectionProperty);
+    const QString Section = Named.isValid() ? Named.toString() : QString::fromLatin1(AForm->metaObject()->className());
     ApplyText(AForm, "Caption", Text(Section, QStringLiteral("Caption")), AForm->windowTitle(),
               [AForm](const QString& T) { AForm->setWindowTitle(T); });
     return TranslateChildren(Section, AForm);
@@ -178,11 +186,15 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             ApplyText(Picker, "Hint", Hint, Picker->toolTip(), [Picker](const QString& T) { Picker->setToolTip(T); });
         } else if (Class == "QComboBox") {
             auto* Box = static_cast<QComboBox*>(AComponent);
-            QStringList List;
-            if (!FTexts.GetNode(ASection, Key("Items")).isNull())
+            // A present element is the whole list, an empty one empties the box.
+            QVariant Found;
+            if (!FTexts.GetNode(ASection, Key("Items")).isNull()) {
+                QStringList List;
                 FTexts.GetStrings(ASection, Key("Items"), QString(), List);
+                Found = List;
+            }
             const int Index = Box->currentIndex();
-            Apply(Box, "Items", List.isEmpty() ? QVariant() : QVariant(List), QVariant(ItemTexts(Box)),
+            Apply(Box, "Items", Found, QVariant(ItemTexts(Box)),
                   [Box](const QVariant& V) {
                       const QStringList L = V.toStringList();
                       if (L.size() == 3 && L[1] == QLatin1String("*-*")) {
@@ -241,6 +253,13 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             const QList<QDomElement> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
             for (int I = 0; I < Tree->columnCount() && I < Columns.size(); ++I)
                 Tree->headerItem()->setText(I, Columns[I].text());
+        } else if (Class == "QTableView") {
+            // A view over a model of our own: its column headings.
+            auto* View = static_cast<QTableView*>(AComponent);
+            const QList<QDomElement> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
+            if (QAbstractItemModel* Model = View->model())
+                for (int I = 0; I < Model->columnCount() && I < Columns.size(); ++I)
+                    Model->setHeaderData(I, Qt::Horizontal, Columns[I].text());
         } else if (Class == "QTableWidget") {
             auto* Grid = static_cast<QTableWidget*>(AComponent);
             const QList<QDomElement> Headers = ChildElements(FTexts.GetNode(ASection, Key("Headers")));
@@ -296,13 +315,19 @@ bool TFormTranslator::TranslateMenuItem(QAction* AItem, const QDomElement& AElem
 {
     if (AElement.isNull())
         return true;
+    if (AElement.attribute(QStringLiteral("V")) == QLatin1String("0"))
+        AItem->setVisible(false);
+    // A separator keeps its place in the list but shows no text.
+    if (AItem->isSeparator())
+        return true;
     QString Caption;
     if (AElement.childNodes().count() > 1) {
         Caption = Child(AElement, "Caption").text();
     } else if (AElement.firstChildElement().isNull()) {
         Caption = AElement.text();
     }
-    ApplyText(AItem, "Caption", Caption, AItem->text(), [AItem](const QString& T) { AItem->setText(T); });
+    // Recorded apart from the caption an entry of the item's own name gives.
+    ApplyText(AItem, "ItemCaption", Caption, AItem->text(), [AItem](const QString& T) { AItem->setText(T); });
     if (QMenu* Sub = AItem->menu()) {
         const QList<QDomElement> Items = ChildElements(Child(AElement, "Items"));
         const QList<QAction*> Actions = Sub->actions();

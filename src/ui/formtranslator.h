@@ -4,8 +4,10 @@
 // below a section, for a component named N:
 //   "Caption" (the window's own title), N.Caption, N.Hint (tool tip),
 //   N.Title, N.Items (combo box items, tab captions, text lines, tree nodes,
-//   menu items), N.Columns (tree column captions), N.Headers (table column
-//   headers); attribute V="0" on element N hides N, E="0" disables it.
+//   menu items; a present but empty element empties a combo box),
+//   N.Columns (tree column captions, column headings of a table view),
+//   N.Headers (table column headers); attribute V="0" on element N hides N,
+//   E="0" disables it, and V="0" on a menu item's element hides the item.
 // Rules go by the component's exact class, so a control class of our own
 // gets only the hide and disable treatment unless listed.
 //
@@ -29,9 +31,13 @@ public:
     explicit TFormTranslator(const TLanguageHandler* AHandler = nullptr);
 
     // The window's title and every named component below it, frames under
-    // their own section. False when no language document is loaded (nothing
+    // their own section; the window's section is its class name unless
+    // SetSection named another. False when no language document is loaded (nothing
     // changes) or a nested translation failed.
     bool TranslateForm(QWidget* AForm) const;
+    // A window that serves under another name than its class (one class,
+    // two forms) names its section here, before it is translated.
+    static void SetSection(QWidget* AForm, const QString& ASection);
     // The components of a frame under the frame's class name; true when no
     // document is loaded.
     bool TranslateFrame(QWidget* AFrame) const;

@@ -30,6 +30,7 @@
 #include "ui/framemonitor.h"
 #include "ui/insertcontroller.h"
 #include "ui/colony/colonycontroller.h"
+#include "ui/options/frameoptionchar.h"
 #include "ui/outputcontroller.h"
 #include "ui/options/frameoptionpicture.h"
 #include "ui/options/regionoptionpanel.h"
@@ -41,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QBuffer>
@@ -177,6 +179,9 @@ TMainForm::TMainForm(QWidget* Parent)
             &TRegionOptionPanel::ShowDynamicBackgroundHighlight);
     FDevice = std::make_unique<TDeviceController>(*this);
     FOutput = std::make_unique<TOutputController>(*this);
+    // A send and a USB export build the screen's font file from the font and
+    // text chosen in the variable-text frame.
+    FOutput->SetVariableTextSource([this] { return FRegionOptions->CharFrame()->SendTextSettings(); });
     FColony = std::make_unique<TColonyController>(*this);
     CreateMenus();
 }
@@ -221,6 +226,7 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
+    FTree->SetOnColonyCardRenamed([this] { FProject->ActionSaveProjectExecute(); });
 
     FTreePictures = new QTreeWidget;
     FTreePictures->setObjectName(QStringLiteral("treePictures"));
@@ -324,8 +330,9 @@ void TMainForm::ShowAdvertisement()
     const QString Archive = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("banner.zip");
     if (!QFileInfo::exists(Archive))
         return;
-    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadAll(
-        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()));
+    const QMap<QString, QByteArray> Entries = TBannerArchive::ReadEntries(
+        Archive, GSystemConfigHandler()->GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString()),
+        {QStringLiteral("banner.gif"), QStringLiteral("banner.txt")});
     const QByteArray Picture = Entries.value(QStringLiteral("banner.gif"));
     if (Picture.isEmpty())
         return;
@@ -441,7 +448,9 @@ QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, con
 void TMainForm::TranslateForm()
 {
     TFormTranslator().TranslateForm(this);
-    FTree->TranslateMenu();
+    // The dialogs the window keeps (those of its frames) follow its language.
+    for (QDialog* Dialog : findChildren<QDialog*>())
+        TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
 }
 

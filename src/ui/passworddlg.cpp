@@ -1,6 +1,6 @@
 #include "ui/passworddlg.h"
 
-#include "common/languagehandler.h"
+#include "ui/formtranslator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,17 +17,16 @@ TPasswordDlg::TPasswordDlg(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setObjectName(KFormClass);
-    const TLanguageHandler* Texts = GLanguageHandler();
-    setWindowTitle(Texts->GetFormCaption(KFormClass, QStringLiteral("密码确认")));
-    auto* Label = new QLabel(Texts->GetText(KFormClass, QStringLiteral("Label1.Caption"), QStringLiteral("请输入密码：")));
+    setWindowTitle(QStringLiteral("密码确认"));
+    auto* Label = new QLabel(QStringLiteral("请输入密码："));
     Label->setObjectName(QStringLiteral("Label1"));
     FPassword = new QLineEdit;
     FPassword->setObjectName(QStringLiteral("Password"));
     FPassword->setEchoMode(QLineEdit::Password);
-    FOk = new QPushButton(Texts->GetText(KFormClass, QStringLiteral("OKBtn.Caption"), QStringLiteral("确认")));
+    FOk = new QPushButton(QStringLiteral("确认"));
     FOk->setObjectName(QStringLiteral("OKBtn"));
     FOk->setDefault(true);
-    FCancel = new QPushButton(Texts->GetText(KFormClass, QStringLiteral("CancelBtn.Caption"), QStringLiteral("退出")));
+    FCancel = new QPushButton(QStringLiteral("退出"));
     FCancel->setObjectName(QStringLiteral("CancelBtn"));
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -40,4 +39,5 @@ TPasswordDlg::TPasswordDlg(QWidget* AOwner)
     connect(FOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
     setResult(QDialog::Rejected);
+    TFormTranslator().TranslateForm(this);
 }

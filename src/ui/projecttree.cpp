@@ -93,35 +93,45 @@ TProjectTree::TProjectTree(QWidget* AParent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
 
+    // The menu's items are named after their components; the main window's
+    // translation gives them their texts.
     FMenu = new QMenu(this);
-    FActMoveUp = FMenu->addAction(QString());
+    FMenu->setObjectName(QStringLiteral("PopupMenuProgramList"));
+    FActMoveUp = FMenu->addAction(QStringLiteral("上移"));
+    FActMoveUp->setObjectName(QStringLiteral("mnuTreeProgramListMoveUp"));
     connect(FActMoveUp, &QAction::triggered, this, [this] { MoveNodeUp(); });
-    FActMoveDown = FMenu->addAction(QString());
+    FActMoveDown = FMenu->addAction(QStringLiteral("下移"));
+    FActMoveDown->setObjectName(QStringLiteral("mnuTreeProgramListMoveDown"));
     connect(FActMoveDown, &QAction::triggered, this, [this] { MoveNodeDown(); });
-    FActDelete = FMenu->addAction(QString());
+    FActDelete = FMenu->addAction(QStringLiteral("删除"));
+    FActDelete->setObjectName(QStringLiteral("mnuTreeProgramListDelete"));
     connect(FActDelete, &QAction::triggered, this, [this] { DeleteNode(); });
     FMenu->addSeparator();
-    FActCopy = FMenu->addAction(QString());
+    FActCopy = FMenu->addAction(QStringLiteral("复制"));
+    FActCopy->setObjectName(QStringLiteral("mnuTreeProgramListCopy"));
     connect(FActCopy, &QAction::triggered, this, [this] { CopyNode(); });
-    FActPaste = FMenu->addAction(QString());
+    FActPaste = FMenu->addAction(QStringLiteral("粘贴"));
+    FActPaste->setObjectName(QStringLiteral("mnuTreeProgramListPaste"));
     connect(FActPaste, &QAction::triggered, this, [this] { PasteNode(); });
     FMenu->addSeparator();
-    FActExpand = FMenu->addAction(QString());
+    FActExpand = FMenu->addAction(QStringLiteral("展开"));
+    FActExpand->setObjectName(QStringLiteral("mnuTreeProgramListExpand"));
     connect(FActExpand, &QAction::triggered, this, [this] {
         if (QTreeWidgetItem* Node = currentItem())
             Node->setExpanded(true);
     });
-    FActCollapse = FMenu->addAction(QString());
+    FActCollapse = FMenu->addAction(QStringLiteral("收起"));
+    FActCollapse->setObjectName(QStringLiteral("mnuTreeProgramListCollapse"));
     connect(FActCollapse, &QAction::triggered, this, [this] {
         if (QTreeWidgetItem* Node = currentItem())
             Node->setExpanded(false);
     });
-    FActRename = FMenu->addAction(QString());
+    FActRename = FMenu->addAction(QStringLiteral("重命名"));
+    FActRename->setObjectName(QStringLiteral("mnuTreeProgramListRename"));
     connect(FActRename, &QAction::triggered, this, [this] { StartRename(); });
-    FActCloneScreen = FMenu->addAction(QString());
+    FActCloneScreen = FMenu->addAction(QStringLiteral("克隆屏幕"));
+    FActCloneScreen->setObjectName(QStringLiteral("mnuCopyLedFactory"));
     connect(FActCloneScreen, &QAction::triggered, this, [this] { CloneCurrentScreen(); });
-
-    TranslateMenu();
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* ACurrent, QTreeWidgetItem*) { CurrentNodeChanged(ACurrent); });
@@ -166,19 +176,6 @@ void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
         if (QTreeWidgetItem* Node = NodeOfRegion(Region))
             SetNodeText(Node, Region->BaseInfo()->Name());
     }
-}
-
-void TProjectTree::TranslateMenu()
-{
-    FActMoveUp->setText(Text(QStringLiteral("mnuTreeProgramListMoveUp.Caption"), QStringLiteral("上移")));
-    FActMoveDown->setText(Text(QStringLiteral("mnuTreeProgramListMoveDown.Caption"), QStringLiteral("下移")));
-    FActDelete->setText(Text(QStringLiteral("mnuTreeProgramListDelete.Caption"), QStringLiteral("删除")));
-    FActCopy->setText(Text(QStringLiteral("mnuTreeProgramListCopy.Caption"), QStringLiteral("复制")));
-    FActPaste->setText(Text(QStringLiteral("mnuTreeProgramListPaste.Caption"), QStringLiteral("粘贴")));
-    FActExpand->setText(Text(QStringLiteral("mnuTreeProgramListExpand.Caption"), QStringLiteral("展开")));
-    FActCollapse->setText(Text(QStringLiteral("mnuTreeProgramListCollapse.Caption"), QStringLiteral("收起")));
-    FActRename->setText(Text(QStringLiteral("mnuTreeProgramListRename.Caption"), QStringLiteral("重命名")));
-    FActCloneScreen->setText(Text(QStringLiteral("mnuCopyLedFactory.Caption"), QStringLiteral("克隆屏幕")));
 }
 
 // Building ----------------------------------------------------------------------
@@ -525,12 +522,25 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
                 Warn(QStringLiteral("ScreenNameRepeat"), QStringLiteral("屏幕名称不允许重复!"));
                 return false;
             }
-            if (TLedFactory* Screen = ScreenOfNode(ANode)) {
-                Screen->MonitorInfo()->SetName(ANewText);
-                // A screen that is a colony terminal keeps its terminal.
-                GColonyConfigFiles()->RenameColonyCard(OldName, ANewText);
-                Stored = true;
+            TLedFactory* Screen = ScreenOfNode(ANode);
+            if (!Screen)
+                break;
+            // A screen that is a card of the GPRS group file is renamed there
+            // first; the project is then saved, so that both keep one name.
+            // When the group file cannot take the new name, neither does the
+            // screen.
+            TColonyConfigFiles* Colony = GColonyConfigFiles();
+            const bool ColonyCard = Colony->IsColonyCardName(OldName);
+            if (ColonyCard && !Colony->RenameColonyCard(OldName, ANewText)) {
+                SetNodeText(ANode, OldName);
+                Warn(QStringLiteral("Messages.RenameColonyCardFail"),
+                     QStringLiteral("无法在GPRS集群文件中重命名该屏幕，屏幕名称未更改。"));
+                return false;
             }
+            Screen->MonitorInfo()->SetName(ANewText);
+            Stored = true;
+            if (ColonyCard && FOnColonyCardRenamed)
+                FOnColonyCardRenamed();
             break;
         }
         case LevelProgram:

@@ -47,9 +47,6 @@ public:
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
 
-    // Sets the popup menu's captions from the language handler.
-    void TranslateMenu();
-
     // Listens to ANotifier (not owned; null: to none) for names changed
     // elsewhere, which the nodes then show; the previous one is left. The
     // notifier must outlive the subscription (the owner sets null first).
@@ -155,6 +152,10 @@ public:
     bool CanEdit() const;
     // Run before a paste (the main window saves the project); may be empty.
     void SetOnBeforePaste(const std::function<void()>& AHandler) { FOnBeforePaste = AHandler; }
+    // Run after a screen that is a card of the GPRS group file was renamed
+    // there and in the project (the main window saves the project, so that
+    // the two keep the same name); may be empty.
+    void SetOnColonyCardRenamed(const std::function<void()>& AHandler) { FOnColonyCardRenamed = AHandler; }
 
     // The image list: screen 0, program 1, regions 3..10.
     static QIcon NodeIcon(int AImageIndex);
@@ -208,6 +209,7 @@ private:
     QTreeWidgetItem* FCopySource = nullptr;
     bool FUpdating = false;
     std::function<void()> FOnBeforePaste;
+    std::function<void()> FOnColonyCardRenamed;
     std::function<bool()> FCanEdit;
 
     QMenu* FMenu = nullptr;

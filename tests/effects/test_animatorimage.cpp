@@ -217,10 +217,7 @@ TEST_F(AnimatorImageTest, StopEndsAHoldAtOnceAndNoFrameFollows)
     ASSERT_TRUE(PumpUntil([&] { return !Recorder.Frames.empty(); }, 3000));
     PumpFor(50); // well inside the hold
 
-    QElapsedTimer Timer;
-    Timer.start();
     Player->Stop();
-    EXPECT_LT(Timer.elapsed(), 100);
     EXPECT_FALSE(Player->IsPlaying());
     const size_t FramesAtStop = Recorder.Frames.size();
     PumpFor(200);

@@ -1,7 +1,10 @@
+#include "common/ledexception.h"
+#include "common/safefilewriter.h"
 #include "model/screen/communicationparameter.h"
 
 #include "projectdbfixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,4 +299,53 @@ TEST_F(CommunicationParameterDb, StoredLinkOutsideAByteIsNoLink)
     Loaded.LoadFromDatabase(1);
     EXPECT_EQ(Loaded.GetProtocolParameterInfo(), nullptr);
     EXPECT_EQ(Loaded.GetPortText(), QString());
+}
+
+TEST_F(CommunicationParameterDb, GprsPasswordIsKeptInTheSecretStoreAndOlderRowsGiveTheirsUp)
+{
+    const auto Column = [](int AId) {
+        TSqlStatement Row = dm().Query(QStringLiteral("select Password from GprsParams where ID=?"), {AId});
+        return Row.Step() ? Row.Text(QStringLiteral("Password")) : QStringLiteral("(no row)");
+    };
+    TGprsParameterInfo Source;
+    Source.SetModemId(QStringLiteral("13800000001"));
+    Source.SetIp(QStringLiteral("relay.example"));
+    Source.SetAccount(QStringLiteral("depot"));
+    Source.SetPassword(QStringLiteral("pw-4711"));
+    Source.SaveToDatabase(1);
+    // The column stays, empty; the password is in the store.
+    EXPECT_EQ(Column(1), QString());
+    QFile Store(FFolder.Secrets().FileName());
+    ASSERT_TRUE(Store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Store.readAll().contains("pw-4711"));
+    TGprsParameterInfo Loaded;
+    Loaded.LoadFromDatabase(1);
+    EXPECT_EQ(Loaded.Password(), QStringLiteral("pw-4711"));
+
+    // A row of an older project holds its password; the next save moves it.
+    dm().Execute(QStringLiteral("update GprsParams set Password='old-pw' where ID=1"));
+    TGprsParameterInfo Older;
+    Older.LoadFromDatabase(1);
+    EXPECT_EQ(Older.Password(), QStringLiteral("old-pw"));
+    Older.SaveToDatabase(2);
+    EXPECT_EQ(Column(2), QString());
+    TGprsParameterInfo Moved;
+    Moved.LoadFromDatabase(2);
+    EXPECT_EQ(Moved.Password(), QStringLiteral("old-pw"));
+
+    // A password cleared by the user stays cleared.
+    Moved.SetPassword(QString());
+    Moved.SaveToDatabase(3);
+    TGprsParameterInfo Cleared;
+    Cleared.LoadFromDatabase(3);
+    EXPECT_EQ(Cleared.Password(), QString());
+
+    // A password that cannot be kept fails the save before its row is written.
+    Moved.SetPassword(QStringLiteral("pw-new"));
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
+        return AStep == TSafeFileWriter::TStep::Replace;
+    });
+    EXPECT_THROW(Moved.SaveToDatabase(4), ELedException);
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_EQ(Column(4), QStringLiteral("(no row)"));
 }

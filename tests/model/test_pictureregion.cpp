@@ -321,6 +321,62 @@ TEST_F(PictureRegion, ContinuousItemBecomesASeamlessBand)
     EXPECT_GT(CountDots(TLedBitmap(Band), IsRedInk, QRect(0, 0, Width, Length)), 50);
 }
 
+TEST_F(PictureRegion, FitModesScaleTheTextPage)
+{
+    // A 200 x 100 region: its text page is 200 x 100, drawn into bitmaps of other sizes.
+    TRegionBaseInfo Base;
+    Base.SetWidth(200);
+    Base.SetHeight(100);
+    TPictureRegionInfo Region(nullptr, &Base, 200, 100);
+    TRtfRegion* Item = Region.AddItem(
+        TRtfRegion::TypeRtf,
+        WriteRtf(QStringLiteral("fit.rtf"), QStringLiteral("\\qr WIDE LINE\\par\\qr SECOND\\par\\qr THIRD LINE")), false,
+        true);
+    ASSERT_NE(Item, nullptr);
+    Region.UpdateFromEditor(nullptr);
+    ASSERT_GE(Region.PageCount(), 1);
+
+    const auto InkBox = [&](int AFitMode, QSize ASize) {
+        Item->SetFitMode(AFitMode);
+        TLedBitmap Bitmap(ASize.width(), ASize.height());
+        Bitmap.Clear(0xFF000000u);
+        Region.DrawContent(Bitmap);
+        QRect Box;
+        for (int Y = 0; Y < ASize.height(); ++Y)
+            for (int X = 0; X < ASize.width(); ++X)
+                if (IsRedInk(Dot(Bitmap, X, Y)))
+                    Box |= QRect(X, Y, 1, 1);
+        return Box;
+    };
+    // Unscaled, the right-aligned lines reach the right edge and most of the height.
+    const QRect Page = InkBox(TRtfRegion::FitStretch, {200, 100});
+    ASSERT_GT(Page.right(), 190);
+    ASSERT_GT(Page.bottom(), 50);
+    // The ink of the page scaled by AX and AY, within a dot of rounding.
+    const auto ExpectScaled = [&](const QRect& ABox, double AX, double AY) {
+        EXPECT_NEAR(ABox.left(), Page.left() * AX, 2);
+        EXPECT_NEAR(ABox.right(), Page.right() * AX, 2);
+        EXPECT_NEAR(ABox.top(), Page.top() * AY, 2);
+        EXPECT_NEAR(ABox.bottom(), Page.bottom() * AY, 2);
+    };
+    {
+        SCOPED_TRACE("1: stretched over the whole bitmap");
+        ExpectScaled(InkBox(TRtfRegion::FitStretch, {100, 80}), 0.5, 0.8);
+    }
+    {
+        SCOPED_TRACE("2: the bitmap's width, 200 x 100 drawn 100 x 50 at (0, 0)");
+        const QRect Box = InkBox(TRtfRegion::FitWidth, {100, 80});
+        ExpectScaled(Box, 0.5, 0.5);
+        EXPECT_LT(Box.bottom(), 50);
+    }
+    {
+        SCOPED_TRACE("3: the bitmap's height, 200 x 100 drawn 100 x 50 at (0, 0)");
+        const QRect Box = InkBox(TRtfRegion::FitHeight, {150, 50});
+        ExpectScaled(Box, 0.5, 0.5);
+        EXPECT_LT(Box.right(), 100);
+    }
+}
+
 TEST(PictureRegionItems, OfficeKindFollowsTheWholeExtensionInAnyCase)
 {
     EXPECT_EQ(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("PRICES.XLS")), TRtfRegion::TypeExcel);

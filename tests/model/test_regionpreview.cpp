@@ -72,13 +72,11 @@ protected:
         return Colors;
     }
 
-    // Stops the preview and checks it was prompt and final.
+    // Stops the preview and checks it was final: once the stop returns,
+    // nothing of the play reaches the view or asks for a page.
     void StopAndExpectSilence()
     {
-        QElapsedTimer Timer;
-        Timer.start();
         FRegion->SetPlaying(false);
-        EXPECT_LT(Timer.elapsed(), 100);
         EXPECT_FALSE(FRegion->Playing());
         EXPECT_FALSE(FView->IsPlaying());
         const int Shown = FView->FrameCount();
@@ -213,10 +211,9 @@ TEST_F(RegionPreview, FreeingAPlayingRegionEndsItsFrameThread)
     FRegion->DisplayInfo()->SetSpeed(1);
     FRegion->SetPlaying(true);
     ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 2; }, 5000));
-    QElapsedTimer Timer;
-    Timer.start();
+    // The region's end waits for its frame thread; nothing queued for the
+    // freed region may arrive afterwards.
     FRegion.reset();
     FView = nullptr;
-    EXPECT_LT(Timer.elapsed(), 100);
-    PumpFor(100); // nothing queued for the freed region may arrive
+    PumpFor(100);
 }

@@ -290,6 +290,34 @@ TEST_F(TemperatureRegionRows, StoredModeAndBadColumnsAreReadSafely)
     EXPECT_DOUBLE_EQ(Loaded->Delt(), 0.5);
 }
 
+// A stored font size counts only within -MaxFontSize..MaxFontSize and not 0;
+// the smallest int is beyond it too, though its negative wraps to itself.
+TEST_F(TemperatureRegionRows, FontSizeBeyondTheLimitKeepsTheRegionsSize)
+{
+    auto Region = MakeRegion();
+    Region->SaveToDatabase(1);
+    const int Kept = Region->Font().Size;
+    const struct
+    {
+        qint64 Stored;
+        int Loaded;
+    } Cases[] = {{std::numeric_limits<int>::min(), Kept},
+                 {qint64(std::numeric_limits<int>::min()) - 1, Kept},
+                 {std::numeric_limits<int>::max(), Kept},
+                 {1001, Kept},
+                 {-1001, Kept},
+                 {0, Kept},
+                 {1000, 1000},
+                 {-1000, -1000},
+                 {-14, -14}};
+    for (const auto& Case : Cases) {
+        dm().Execute(QStringLiteral("update TemperatureRegionParams set FontSize=? where ID=1"), {Case.Stored});
+        auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
+        Loaded->LoadFromDatabase(1);
+        EXPECT_EQ(Loaded->Font().Size, Case.Loaded) << Case.Stored;
+    }
+}
+
 TEST_F(TemperatureRegionRows, DeleteCloneAndSaveErrors)
 {
     auto Region = MakeRegion();

@@ -27,13 +27,15 @@ inline QString CharProps(const QTextCharFormat& F)
     QString Color = QStringLiteral("auto");
     if (F.hasProperty(QTextFormat::ForegroundBrush) && F.foreground().style() != Qt::NoBrush)
         Color = F.foreground().color().name();
+    if (F.hasProperty(QTextFormat::BackgroundBrush) && F.background().style() != Qt::NoBrush)
+        Color += QStringLiteral(" bg") + F.background().color().name();
     return QStringLiteral("%1/%2 %3hp%4%5%6%7 %8 sp%9 led%10")
         .arg(RtfFormat::FontName(F))
         .arg(RtfFormat::FontCharset(F))
         .arg(RtfFormat::FontHalfPoints(F))
         .arg(F.fontWeight() >= QFont::DemiBold ? " B" : "")
         .arg(F.fontItalic() ? " I" : "")
-        .arg(F.fontUnderline() ? " U" : "")
+        .arg(F.fontUnderline() ? (RtfFormat::DoubleUnderline(F) ? " UU" : " U") : "")
         .arg(F.fontStrikeOut() ? " S" : "")
         .arg(Color)
         .arg(RtfFormat::CharSpacingTwips(F))

@@ -36,3 +36,39 @@ TEST(DocumentRtfConverter, OnlyBlackAndAutomaticTextTurnsRed)
     Edit.SetRTF(Out);
     EXPECT_EQ(Edit.Text().left(4), QStringLiteral("abcd"));
 }
+
+TEST(DocumentRtfConverter, EveryBlackRunAmongManyTurnsRed)
+{
+    // Runs alternating between automatic, black and blue over one to six
+    // paragraphs: each recoloured run joins the red run before it.
+    for (int Paragraphs = 1; Paragraphs <= 6; ++Paragraphs) {
+        SCOPED_TRACE(Paragraphs);
+        QString Body;
+        QString Expected;
+        for (int Paragraph = 0; Paragraph < Paragraphs; ++Paragraph) {
+            for (int Run = 0; Run < 12; ++Run) {
+                const int Kind = (Paragraph + Run) % 3; // colour table index: 0 automatic, 1 black, 2 blue
+                Body += QStringLiteral("\\cf%1 %2").arg(Kind).arg(QChar(u'a' + Run));
+                Expected += Kind == 2 ? u'B' : u'R';
+            }
+            Body += QStringLiteral("\\par ");
+            Expected += u'|';
+        }
+        const QString Rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                                           "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\\f0 ") +
+                            Body + u'}';
+        TSignOleRichEdit Edit;
+        Edit.SetRTF(TDocumentRtfConverter::RecolourRtf(Rtf, 0));
+        QString Colours;
+        for (QTextBlock Block = Edit.Document()->begin(); Block.isValid(); Block = Block.next()) {
+            for (auto It = Block.begin(); !It.atEnd(); ++It) {
+                const QColor Colour = It.fragment().charFormat().foreground().color();
+                const QChar Mark = Colour == QColor(255, 0, 0) ? u'R' : Colour == QColor(0, 0, 255) ? u'B' : u'?';
+                Colours += QString(It.fragment().length(), Mark);
+            }
+            if (Block.length() > 1)
+                Colours += u'|';
+        }
+        EXPECT_EQ(Colours, Expected);
+    }
+}

@@ -24,7 +24,9 @@ struct TRunSpec
     bool Italic = false;
     bool Underline = false;
     bool Strike = false;
-    QColor Color; // invalid: automatic
+    bool DoubleUnderline = false;
+    QColor Color;      // invalid: automatic
+    QColor Background; // invalid: none
     int Spacing = 0;
     int Led = 0;
     QTextCharFormat::VerticalAlignment Script = QTextCharFormat::AlignNormal;
@@ -49,8 +51,12 @@ QTextCharFormat MakeFormat(const TRunSpec& R)
     F.setFontItalic(R.Italic);
     F.setFontUnderline(R.Underline);
     F.setFontStrikeOut(R.Strike);
+    if (R.DoubleUnderline)
+        RtfFormat::SetDoubleUnderline(F, true);
     if (R.Color.isValid())
         F.setForeground(R.Color);
+    if (R.Background.isValid())
+        F.setBackground(R.Background);
     RtfFormat::SetCharSpacingTwips(F, R.Spacing);
     RtfFormat::SetLedColorIndex(F, quint8(R.Led));
     if (R.Script != QTextCharFormat::AlignNormal)
@@ -88,6 +94,15 @@ TRunSpec TextRun(const QString& Text)
 {
     TRunSpec R;
     R.Text = Text;
+    return R;
+}
+
+// Text in a font of the given charset.
+TRunSpec FontRun(const QString& Text, const QString& Font, int Charset)
+{
+    TRunSpec R = TextRun(Text);
+    R.Font = Font;
+    R.Charset = Charset;
     return R;
 }
 
@@ -215,6 +230,22 @@ QList<TRoundTripCase> RoundTripCases()
         TParaSpec Text{{TextRun(QStringLiteral("line one\x2028line two\ttab {braces} \\ back"))}};
         Cases.append({"breaks, tabs and escapes", {Empty, Text, Empty, Empty}});
     }
+    {
+        TRunSpec Yellow = TextRun(QStringLiteral("黄底"));
+        Yellow.Background = QColor(255, 255, 0);
+        TRunSpec RedOnCyan = TextRun(QStringLiteral("red on cyan"));
+        RedOnCyan.Color = QColor(255, 0, 0);
+        RedOnCyan.Background = QColor(0, 255, 255);
+        TRunSpec Double = TextRun(QStringLiteral("双下划线"));
+        Double.DoubleUnderline = true;
+        Cases.append({"backgrounds and double underline",
+                      {{{Yellow, RedOnCyan, TextRun(QStringLiteral("none")), Double, TextRun(QStringLiteral("x"))}}}});
+    }
+    {
+        const TRunSpec Bullet = FontRun(QStringLiteral("•\t"), QStringLiteral("Symbol"), 2);
+        const TRunSpec Greek = FontRun(QStringLiteral("a∑π{"), QStringLiteral("Symbol"), 2);
+        Cases.append({"symbol font", {{{Bullet, TextRun(QStringLiteral("item"))}}, {{Greek}}}});
+    }
     Cases.append({"empty document", {TParaSpec{}}});
     return Cases;
 }
@@ -258,6 +289,35 @@ TEST(Rtf, WriterUsesCodePageEscapesAndUnicodeFallback)
     const QByteArray Western = TRtfWriter(1252).Write(Document);
     EXPECT_TRUE(Western.contains("\\ansicpg1252"));
     EXPECT_EQ(ReadDump(Western), RichTextDump::Dump(Document));
+}
+
+TEST(Rtf, WriterKeepsSymbolFontsBackgroundsAndDoubleUnderline)
+{
+    // A symbol font's characters go out as \uN in that font: its bytes would
+    // be read as the font's private glyphs (U+F0xx) by other readers.
+    const TRunSpec Bullet = FontRun(QStringLiteral("•\tA"), QStringLiteral("Symbol"), 2);
+    TRunSpec Marked = TextRun(QStringLiteral("marked"));
+    Marked.Background = QColor(255, 255, 0);
+    Marked.DoubleUnderline = true;
+    QTextDocument Document;
+    Build(Document, {{{Bullet, Marked, TextRun(QStringLiteral("plain"))}}});
+    const QByteArray Rtf = TRtfWriter().Write(Document);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Expected;
+        bool Present;
+    };
+    const TCase Cases[] = {
+        {"symbol font in the table", "{\\f0\\fnil\\fcharset2 Symbol;}", true},
+        {"bullet as \\u in the symbol font", "\\f0\\fs21\\dbch\\af0\\afs21\\ab0\\ai0 \\u8226?\\tab \\u65?", true},
+        {"no code-page byte of the bullet", "\\'95", false},
+        {"background from the colour table", "{\\colortbl ;\\red255\\green255\\blue0;}", true},
+        {"background and double underline set", "\\loch\\f1\\uldb\\chcbpat1\\dbch", true},
+        {"and ended", "\\loch\\f1\\ulnone\\chcbpat0\\dbch", true},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Rtf.contains(Case.Expected), Case.Present) << Case.Name << "\n" << Rtf.constData();
 }
 
 TEST(Rtf, WritesARangeOfTheDocument)
@@ -353,6 +413,51 @@ TEST(Rtf, ReadsWhatOtherWritersProduce)
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         EXPECT_EQ(ReadDump(Case.Rtf), Case.Expected);
+    }
+}
+
+TEST(Rtf, ReadsStylesBackgroundsDoubleUnderlineAndFootnoteMarks)
+{
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Rtf;
+        QString Expected;
+    };
+    const QByteArray Fonts = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 SimHei;}"
+                             "{\\f2\\fcharset0 Courier;}}{\\colortbl;\\red255\\green255\\blue0;\\red0\\green255\\blue255;}";
+    const TCase Cases[] = {
+        {"a paragraph style gives its fonts, sizes, bold and paragraph format; words after it override",
+         Fonts + "{\\stylesheet{\\s0\\snext0\\f2\\fs20 Normal;}{\\*\\cs10 Default Paragraph Font;}"
+                 "{\\s1\\sbasedon0\\snext0\\qc\\sb120\\loch\\f0\\fs32\\b\\dbch\\af1\\afs40 Heading 1;}}"
+                 "\\pard\\plain\\s1{\\loch Title }{\\dbch \\u20013\\'3f}\\par\\pard\\plain\\s0 body\\par\\pard\\plain\\s1\\b0\\fs28 light}",
+         QStringLiteral("P align=4 sl=0 sb=120\n  [Title ] Arial/0 32hp B auto sp0 led0\n"
+                        "  [中] SimHei/134 40hp B auto sp0 led0\n"
+                        "P align=1 sl=0\n  [body] Courier/0 20hp auto sp0 led0\n"
+                        "P align=4 sl=0 sb=120\n  [light] Arial/0 28hp auto sp0 led0\n")},
+        {"an unknown style changes nothing",
+         Fonts + "{\\stylesheet{\\s1\\b Heading;}}\\f0 a\\s7 b}",
+         QStringLiteral("P align=1 sl=0\n  [ab] Arial/0 24hp auto sp0 led0\n")},
+        {"character background and highlight",
+         Fonts + "\\f0 a\\chcbpat1 b\\chcbpat0 c{\\highlight2 d}e{\\cb1 f}}",
+         QStringLiteral("P align=1 sl=0\n  [a] Arial/0 24hp auto sp0 led0\n  [b] Arial/0 24hp auto bg#ffff00 sp0 led0\n"
+                        "  [c] Arial/0 24hp auto sp0 led0\n  [d] Arial/0 24hp auto bg#00ffff sp0 led0\n"
+                        "  [e] Arial/0 24hp auto sp0 led0\n  [f] Arial/0 24hp auto bg#ffff00 sp0 led0\n")},
+        {"double underline; other kinds are a single one",
+         Fonts + "\\f0\\uldb a\\ulnone b\\uld c\\uldb d\\ul0 e}",
+         QStringLiteral("P align=1 sl=0\n  [a] Arial/0 24hp UU auto sp0 led0\n  [b] Arial/0 24hp auto sp0 led0\n"
+                        "  [c] Arial/0 24hp U auto sp0 led0\n  [d] Arial/0 24hp UU auto sp0 led0\n"
+                        "  [e] Arial/0 24hp auto sp0 led0\n")},
+        {"footnote marks are numbered; the notes are not body text",
+         Fonts + "\\ftnstart3\\f0 one{\\super \\chftn{\\*\\footnote \\chftn\\pard\\plain note}} two"
+                 "{\\super\\chftn}{\\footnote {\\super\\chftn} second} end}",
+         QStringLiteral("P align=1 sl=0\n  [one] Arial/0 24hp auto sp0 led0\n  [3] Arial/0 24hp auto sp0 led0 super\n"
+                        "  [ two] Arial/0 24hp auto sp0 led0\n  [4] Arial/0 24hp auto sp0 led0 super\n"
+                        "  [ end] Arial/0 24hp auto sp0 led0\n")},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(ReadDump(Case.Rtf).toStdString(), Case.Expected.toStdString());
     }
 }
 
@@ -467,7 +572,7 @@ TEST(Rtf, WhateverTheReaderReadsWritesBackTheSame)
         "\\rtlch\\af3\\ai ", "\\ltrch ", "{\\listtext \\u61623?\\tab}", "{\\pntext 1.\\tab}", "{\\*\\bkmkstart x}",
         "\\{", "\\\\", "\\~", "\\emdash ", "\\uc0 ", "\\uc2 ", "\r\n", "\\page ", "\xd6\xd0", "\\'80",
         "\\u128?", "\\u8232?", "\\u8233?", "\\u11?", "\\u13?", "\\u65532?", "\\u173?", "\\u-4?", "\\f4 ",
-        "\\f5 ", "\\f6 ", "\\deff2 ", "\\'a1\\'a1", "\\'ff", "\\_", "\\-", "\\fs1 ", "\\fs9999 ", "\\cf7 ",
+        "\\f5 ", "\\f6 ", "\\deff2 ", "\\chcbpat1 ", "\\highlight2 ", "\\chcbpat0 ", "\\uldb ", "\\chftn ", "\\'a1\\'a1", "\\'ff", "\\_", "\\-", "\\fs1 ", "\\fs9999 ", "\\cf7 ",
     };
     QRandomGenerator Random(20261212);
     for (int Round = 0; Round < 1500; ++Round) {
@@ -638,11 +743,15 @@ TEST(RtfOffice, LibreOfficeReadsTheTextWeWrite)
     Japanese.Charset = 128;
     TRunSpec Outside = TextRun(QStringLiteral("Ελ ب"));
     Outside.Bold = true;
+    // A list whose marks are bullets in a symbol font.
+    const TRunSpec Bullet = FontRun(QStringLiteral("•\t"), QStringLiteral("Symbol"), 2);
     QTextDocument Document;
     Build(Document, {{{Latin, TextRun(QStringLiteral("中文文本，")), Cyrillic, Japanese}},
                      {{TextRun(QStringLiteral("€ “quotes” {braces} \\ back\ttab ")), Outside}},
                      {},
-                     {{TextRun(QStringLiteral("欢迎光临"))}, Qt::AlignHCenter}});
+                     {{TextRun(QStringLiteral("欢迎光临"))}, Qt::AlignHCenter},
+                     {{Bullet, TextRun(QStringLiteral("第一项"))}, Qt::AlignLeft, 0, false, 0, 0, -360, 720},
+                     {{Bullet, TextRun(QStringLiteral("second item"))}, Qt::AlignLeft, 0, false, 0, 0, -360, 720}});
     const QString Text = OfficeFixtures::Converted(QStringLiteral("ours.rtf"), TRtfWriter().Write(Document),
                                                    QStringLiteral("txt:Text (encoded):UTF8"));
     ASSERT_FALSE(Text.isEmpty());

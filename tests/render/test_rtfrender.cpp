@@ -154,6 +154,32 @@ TEST(RichTextRender, ColourRunsPaintTheirCharacters)
     }
 }
 
+// A character background fills the characters' cells; a double underline
+// draws two lines where a single one draws one.
+TEST(RichTextRender, BackgroundsAndDoubleUnderlinesAreDrawn)
+{
+    RtfMaker Maker(false);
+    ASSERT_GE(Maker.LoadRtf(Rtf(QStringLiteral("{\\chcbpat2 AA}AA{\\uldb AA}{\\ul AA}")), 100, 24, false, 0, 0, 0), 1);
+    const QImage Shown = Page(Maker, 1);
+    ASSERT_FALSE(Shown.isNull());
+    EXPECT_TRUE(AnyDot(Shown, Columns(0, 1, 24), Green));
+    EXPECT_FALSE(AnyDot(Shown, Columns(2, 7, 24), Green));
+    // Rows drawn red across the whole of a pair of characters: underlines.
+    const auto UnderlineRows = [&](int AFirst) {
+        int Rows = 0;
+        for (int Y = 0; Y < Shown.height(); ++Y) {
+            bool Full = true;
+            for (int X = AFirst * CharWidth + 1; X < (AFirst + 2) * CharWidth - 1 && Full; ++X)
+                Full = Rgb(Shown, X, Y) == Red;
+            Rows += Full ? 1 : 0;
+        }
+        return Rows;
+    };
+    EXPECT_EQ(UnderlineRows(2), 0);
+    EXPECT_EQ(UnderlineRows(6), 1);
+    EXPECT_EQ(UnderlineRows(4), 2);
+}
+
 TEST(RichTextRender, TheLedMarkerIsNotDrawnForCharactersOfARun)
 {
     // Marked characters (strike-out) of a run look like unmarked ones.

@@ -83,4 +83,48 @@ TEST_F(XlsxReaderTest, RefusesFilesThatAreNoWorkbook)
     EXPECT_THROW(Reader.ReadTexts(1, 1, 1), EXlsxError);
 }
 
+// Row numbers and references are bounded by the format's limits: the last
+// cell it allows opens, anything past it makes the sheet damaged instead of
+// running the row or column count past an int.
+TEST_F(XlsxReaderTest, UsedRangeStopsAtTheSheetsLimits)
+{
+    const auto Sheet = [](const QByteArray& Rows) {
+        return "<worksheet><sheetData>" + Rows + "</sheetData></worksheet>";
+    };
+    struct TCase
+    {
+        const char* Rows;
+        int UsedRows; // 0: the sheet is refused
+        int UsedColumns;
+    };
+    const TCase Cases[] = {
+        {R"(<row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)", 1048576, 16384},
+        {R"(<row r="1048575"/><row><c><v>1</v></c></row>)", 1048576, 1},
+        {R"(<row r="2147483647"><c><v>1</v></c></row>)", 0, 0},
+        {R"(<row r="2147483646"/><row/><row><c><v>1</v></c></row>)", 0, 0},
+        {R"(<row r="1048576"/><row><c><v>1</v></c></row>)", 0, 0},
+        {R"(<row><c r="A2147483648"><v>1</v></c></row>)", 0, 0},
+        {R"(<row><c r="A99999999999999999999"><v>1</v></c></row>)", 0, 0},
+        {R"(<row><c r="XFE1"><v>1</v></c></row>)", 0, 0},
+        {R"(<row><c r="ZZZZZZZZZZZZ1"><v>1</v></c></row>)", 0, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Rows);
+        const QString Name = Dir.filePath(QStringLiteral("limits.xlsx"));
+        QFile::remove(Name);
+        ASSERT_TRUE(WriteZip(Name, {{QStringLiteral("xl/workbook.xml"), Workbook},
+                                    {QStringLiteral("xl/_rels/workbook.xml.rels"), Relations},
+                                    {QStringLiteral("xl/worksheets/sheet1.xml"), EmptySheet},
+                                    {QStringLiteral("xl/worksheets/sheet2.xml"), Sheet(Case.Rows)}}));
+        const TXlsxReader Reader(Name);
+        if (Case.UsedRows == 0) {
+            EXPECT_THROW(Reader.UsedRange(1), EXlsxError);
+            continue;
+        }
+        const TXlsxReader::TUsedRange Range = Reader.UsedRange(1);
+        EXPECT_EQ(Range.Rows, Case.UsedRows);
+        EXPECT_EQ(Range.Columns, Case.UsedColumns);
+    }
+}
+
 } // namespace

@@ -2,6 +2,10 @@
 // painting work, no window is ever shown) with the program's font aliases.
 // Programs that test widgets are compiled with LEDSIGN_TEST_WIDGETS and get a
 // widget application instead.
+//
+// A program that crashes names the case it crashed in on stderr before it
+// ends by the signal: CTest runs many cases in one process, with GoogleTest's
+// brief output, which names only the cases that fail.
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
 
@@ -11,6 +15,59 @@
 #include <QGuiApplication>
 #endif
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The line a crash writes, made before each case: a signal handler can only
+// write what is ready.
+char GCrashLine[1024];
+volatile std::sig_atomic_t GCrashLineLength = 0;
+
+void SetCrashLine(const char* AFormat, const ::testing::TestInfo& AInfo)
+{
+    GCrashLineLength = 0;
+    const int Length = std::snprintf(GCrashLine, sizeof(GCrashLine), AFormat, AInfo.test_suite_name(), AInfo.name());
+    GCrashLineLength = Length < 0 ? 0 : std::min<int>(Length, sizeof(GCrashLine) - 1);
+}
+
+class TCrashNamer : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo& AInfo) override
+    {
+        SetCrashLine("\n*** Crashed in test %s.%s\n", AInfo);
+    }
+    void OnTestEnd(const ::testing::TestInfo& AInfo) override
+    {
+        SetCrashLine("\n*** Crashed after test %s.%s had ended\n", AInfo);
+    }
+};
+
+extern "C" void NameTheCrash(int ASignal)
+{
+    if (GCrashLineLength > 0)
+        (void)!::write(STDERR_FILENO, GCrashLine, size_t(GCrashLineLength));
+    // The handler was reset on entry: the signal now ends the program as it would have.
+    std::raise(ASignal);
+}
+
+void InstallCrashNamer()
+{
+    struct sigaction Action = {};
+    Action.sa_handler = NameTheCrash;
+    Action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&Action.sa_mask);
+    for (const int Signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(Signal, &Action, nullptr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TCrashNamer);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,5 +79,6 @@ int main(int argc, char** argv)
     QGuiApplication App(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    InstallCrashNamer();
     return RUN_ALL_TESTS();
 }

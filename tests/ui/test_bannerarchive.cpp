@@ -1,5 +1,6 @@
-// The banner archive: entries come out by file name only, a password is
-// checked, an archive that is missing gives nothing.
+// The banner archive: the entries asked for come out by file name only, a
+// password is checked, an archive that is missing gives nothing, and what is
+// read stays within the total limit.
 #include "ui/bannerarchive.h"
 
 #include <QFile>
@@ -47,6 +48,8 @@ const char* const KProtectedArchive =
     "0104000000000400000000504b05060000000002000200a4000000e700000000"
     "00";
 
+const QStringList KBannerNames{QStringLiteral("banner.gif"), QStringLiteral("banner.txt")};
+
 } // namespace
 
 TEST(BannerArchive, EntriesByFileNameBehindTheirPassword)
@@ -58,16 +61,40 @@ TEST(BannerArchive, EntriesByFileNameBehindTheirPassword)
     Protected.write(QByteArray::fromHex(KProtectedArchive));
     Protected.close();
 
-    const auto Entries = TBannerArchive::ReadAll(File, QStringLiteral("s3cret"));
+    const auto Entries = TBannerArchive::ReadEntries(File, QStringLiteral("s3cret"), KBannerNames);
     EXPECT_EQ(Entries.keys(), (QList<QString>{QStringLiteral("banner.gif"), QStringLiteral("banner.txt")}));
     EXPECT_EQ(Entries.value(QStringLiteral("banner.gif")), QByteArray("GIF89a-picture"));
 
-    EXPECT_TRUE(TBannerArchive::ReadAll(File, QStringLiteral("wrong")).isEmpty());
-    EXPECT_TRUE(TBannerArchive::ReadAll(File, QString()).isEmpty());
-    EXPECT_TRUE(TBannerArchive::ReadAll(Folder.filePath(QStringLiteral("none.zip")), QString()).isEmpty());
+    EXPECT_TRUE(TBannerArchive::ReadEntries(File, QStringLiteral("wrong"), KBannerNames).isEmpty());
+    EXPECT_TRUE(TBannerArchive::ReadEntries(File, QString(), KBannerNames).isEmpty());
+    EXPECT_TRUE(TBannerArchive::ReadEntries(Folder.filePath(QStringLiteral("none.zip")), QString(), KBannerNames).isEmpty());
 
     // Without a password; a path in the archive never leads out of it.
     const QString Plain = Folder.filePath(QStringLiteral("plain.zip"));
     WriteZip(Plain, {{"../../Banner.gif", "GIF89a"}});
-    EXPECT_EQ(TBannerArchive::ReadAll(Plain, QString()).value(QStringLiteral("banner.gif")), QByteArray("GIF89a"));
+    EXPECT_EQ(TBannerArchive::ReadEntries(Plain, QString(), KBannerNames).value(QStringLiteral("banner.gif")), QByteArray("GIF89a"));
+}
+
+// An archive of large entries that deflate to almost nothing: only the two
+// banner entries are inflated, the first of each name, and not beyond the
+// total limit.
+TEST(BannerArchive, ReadsOnlyTheBannerEntriesWithinTheTotalLimit)
+{
+    QTemporaryDir Folder;
+    const QByteArray Large(TBannerArchive::MaxTotalSize, '\0');
+    const QByteArray Half(TBannerArchive::MaxTotalSize / 2 + 1, 'x');
+
+    const QString Many = Folder.filePath(QStringLiteral("many.zip"));
+    WriteZip(Many, {{"filler1.bin", Large}, {"filler2.bin", Large}, {"banner.gif", "GIF89a"},
+                    {"copy/banner.gif", "second"}, {"banner.txt", "http://127.0.0.1/"}});
+    const auto Entries = TBannerArchive::ReadEntries(Many, QString(), KBannerNames);
+    EXPECT_EQ(Entries.keys(), KBannerNames);
+    EXPECT_EQ(Entries.value(QStringLiteral("banner.gif")), QByteArray("GIF89a"));
+
+    // Two entries of more than half the limit each: the second is left out.
+    const QString Big = Folder.filePath(QStringLiteral("big.zip"));
+    WriteZip(Big, {{"banner.gif", Half}, {"banner.txt", Half}});
+    const auto Capped = TBannerArchive::ReadEntries(Big, QString(), KBannerNames);
+    EXPECT_EQ(Capped.keys(), QStringList{QStringLiteral("banner.gif")});
+    EXPECT_EQ(Capped.value(QStringLiteral("banner.gif")).size(), Half.size());
 }

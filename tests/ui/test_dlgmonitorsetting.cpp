@@ -18,10 +18,12 @@
 #include "card/files/scfbinaryfile.h"
 #include "ui/dlgscanset.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +53,12 @@ void WriteFile(const QString& FileName, const QByteArray& Bytes)
     QFile File(FileName);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     File.write(Bytes);
+}
+
+QByteArray FileBytes(const QString& FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
 class DlgMonitorSettingTest : public ::testing::Test
@@ -281,6 +289,74 @@ TEST_F(DlgMonitorSettingTest, NewScanSetFromTheChosenItems)
     EXPECT_EQ(Saved.WindingDigit, 16);
     EXPECT_EQ(Saved.BitControl, 0x9000);
     EXPECT_EQ(Saved.ColorCount, 2);
+}
+
+TEST_F(DlgMonitorSettingTest, ScanSetDialogShowsABuiltInEntryOnly)
+{
+    // Entry 0 ("P10") is a built-in template.
+    TScanSetInfo Builtin = GSystemConfigHandler()->GetScanSetInfo(0);
+    Builtin.DefaultTemplate = true;
+    ASSERT_TRUE(GSystemConfigHandler()->SaveScanSetInfo(Builtin, 0, TSystemConfigHandler::KScanSetChange));
+    const QByteArray Stored = FileBytes(GSystemConfigHandler()->GetConfigFileName());
+
+    TDlgScanSet Dialog(nullptr, 0, {QStringLiteral("Single"), QStringLiteral("Dual")}, 0);
+    Dialog.show();
+    EXPECT_EQ(Dialog.edtScanSetName()->text(), QStringLiteral("P10"));
+    QWidget* const Controls[] = {Dialog.edtScanSetName(), Dialog.cmbScanType(), Dialog.cmbWrap(),
+                                 Dialog.cmbWinding(), Dialog.cmbScanLines(), Dialog.cmbStr(),
+                                 Dialog.cmbSecondaryWind(), Dialog.cmbDecoding(), Dialog.cmbMirror(),
+                                 Dialog.cmbDataPolarity(), Dialog.cmbMonitorColor(), Dialog.cmbOEPolarity(),
+                                 Dialog.chkJiaoTi(), Dialog.btnOK()};
+    for (QWidget* Control : Controls)
+        EXPECT_FALSE(Control->isEnabled()) << Control->objectName().toStdString();
+    // Enter does not save it either; Cancel closes.
+    QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&Dialog, &Enter);
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_EQ(FileBytes(GSystemConfigHandler()->GetConfigFileName()), Stored);
+    Dialog.reject();
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
+{
+    // A scan-file pair whose settings have the winding bits 15, 14, 13 set
+    // and STR negative (bit 11).
+    const QString Folder = GSystemConfigHandler()->GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    QByteArray Scf(96, '\0');
+    Scf[30] = 8;  // rows
+    Scf[31] = 4;  // scan type
+    Scf[34] = 1;  // one colour
+    Scf[38] = 0;
+    Scf[39] = char(0xE8); // bits 15, 14, 13 and 11
+    WriteFile(Folder + QStringLiteral("Board.SCF"), Scf);
+    WriteFile(Folder + QStringLiteral("Board.SEF"), QByteArray(600, '\x11'));
+    GSystemConfigHandler()->LoadScanFiles();
+    const int Index = GSystemConfigHandler()->GetScanFileStart();
+    ASSERT_GE(Index, 0) << GSystemConfigHandler()->GetScanFileProblems().join(u'\n').toStdString();
+    const TScanSetInfo Before = GSystemConfigHandler()->GetScanSetInfo(Index);
+    ASSERT_TRUE(Before.IsScanFile());
+
+    TDlgScanSet Dialog(nullptr, Index, {QStringLiteral("Single"), QStringLiteral("Dual")}, 0);
+    Dialog.show();
+    // The four lists the file defines show "point".
+    for (QComboBox* Combo : {Dialog.cmbWrap(), Dialog.cmbWinding(), Dialog.cmbSecondaryWind(), Dialog.cmbMirror()})
+        EXPECT_EQ(Combo->currentText(), QStringLiteral("描点")) << Combo->objectName().toStdString();
+    EXPECT_EQ(Dialog.cmbStr()->currentIndex(), 1);
+    EXPECT_TRUE(Dialog.btnOK()->isEnabled());
+    Dialog.btnOKClick();
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+
+    const TScanSetInfo Saved = GSystemConfigHandler()->GetScanSetInfo(Index);
+    EXPECT_EQ(Saved.FileIndex, Before.FileIndex);
+    EXPECT_EQ(Saved.Folder, Before.Folder);
+    EXPECT_EQ(Saved.RowCount, 8);
+    EXPECT_EQ(Saved.ScanType, 4);
+    EXPECT_EQ(Saved.WindingDigit, 0);
+    // Bit 4 marks the edited scan file; the winding bits are the file's, cleared here.
+    EXPECT_EQ(Saved.BitControl, 0x800 | 0x10);
 }
 
 // Read-back ----------------------------------------------------------------------------

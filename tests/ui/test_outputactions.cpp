@@ -1,10 +1,18 @@
 // The main window's send, batch send and USB export driven offscreen against
 // cards of the tests' own over loopback UDP.
 #include "card/cardpeer.h"
+#include "card/files/tcfbinaryfile.h"
+#include "card/protocol/protocolhelper.h"
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "common/systemconfighandler.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regionlist.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/ledfactory.h"
@@ -17,6 +25,8 @@
 #include "ui/cardmodelsetup.h"
 #include "ui/insertcontroller.h"
 #include "ui/mainform.h"
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/regionoptionpanel.h"
 #include "ui/outputcontroller.h"
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
@@ -26,6 +36,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QAction>
+#include <QComboBox>
+#include <QtEndian>
+#include <map>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -244,6 +257,50 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
     EXPECT_EQ(Other.readAll(), "keep me");
 }
 
+// A picture region whose only rich-text item holds no text is left out of
+// the send: the card gets the area file of the region beside it, not its own.
+TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    TMonitorInfo& Monitor = *Screen->MonitorInfo();
+    if (Screen->Programs()->Count() == 0)
+        Screen->Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
+    TProgramInfo& Program = *Screen->Programs()->GetItem(0);
+    while (Program.Regions()->Count() > 0)
+        Program.Regions()->Delete(0);
+    const auto AddPicture = [&](int AX, const QString& AText) {
+        const QString File = FFolder.File(QStringLiteral("item%1.rtf").arg(AX));
+        QFile Rtf(File);
+        EXPECT_TRUE(Rtf.open(QIODevice::WriteOnly));
+        Rtf.write(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 %1}").arg(AText).toLatin1());
+        Rtf.close();
+        TRegionBaseInfo Base;
+        Base.SetX(AX);
+        Base.SetWidth(64);
+        Base.SetHeight(32);
+        auto* Region = new TPictureRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Region->SetScreen(&Monitor);
+        Region->AddItem(TRtfRegion::TypeRtf, File, false, false);
+        Program.Regions()->Add(Region);
+        return Region;
+    };
+    TPictureRegionInfo* Empty = AddPicture(0, QString());
+    TPictureRegionInfo* Shown = AddPicture(64, QStringLiteral("Hello"));
+
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_TRUE(Empty->SkipOnSend());
+    EXPECT_FALSE(Shown->SkipOnSend());
+    QStringList Sent;
+    for (const TRequest& Request : Card.Requests())
+        if (Request.Code == 4)
+            Sent << QString::fromLatin1(Request.Body.left(16).constData());
+    Sent.removeDuplicates();
+    EXPECT_EQ(Sent, QStringList({"ALL.ccf", "s_p0.pcf", "p0_r1.acf"}));
+}
+
 TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
 {
     UdpCardPeer Silent(SilentCard);
@@ -270,4 +327,37 @@ TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
     QEventLoop Settle;
     QTimer::singleShot(300, &Settle, &QEventLoop::quit);
     Settle.exec();
+}
+
+TEST_F(OutputActionsTest, TheVariableTextFrameChoosesTheFontFileSent)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    ASSERT_NE(FForm->Insert().AddRegion(7, true), nullptr);
+
+    TFrameOptionChar* Frame = FForm->RegionOptions()->CharFrame();
+    ASSERT_GT(Frame->cmbFontName->count(), 1);
+    Frame->cmbFontName->setCurrentIndex(Frame->cmbFontName->count() - 1);
+    const QString FontName = Frame->cmbFontName->currentText();
+    Frame->cmbFontSize->setCurrentText(QStringLiteral("24"));
+    Frame->edText->setPlainText(QStringLiteral("Gate 7"));
+
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_EQ(Screen->SendTextSettings(),
+              (QVariantList{FontName, QStringLiteral("24"), QStringLiteral("Gate 7")}));
+    // The font file as the card received it, packet by packet.
+    std::map<quint32, QByteArray> Packets;
+    for (const TRequest& Request : Card.Requests())
+        if (Request.Code == 4 && Request.Body.startsWith("ALL.TCF"))
+            Packets[qFromLittleEndian<quint32>(Request.Body.constData() + ProtocolHelper::FileNameLength)] =
+                Request.Body.mid(ProtocolHelper::PacketHeaderLength);
+    QByteArray Sent;
+    for (const auto& [Offset, Data] : Packets)
+        Sent += Data;
+    const QByteArray Chosen = TCFBinaryFile(FontName, 24, QStringLiteral("M4S")).BuildBytes();
+    EXPECT_EQ(Sent.size(), Chosen.size());
+    EXPECT_TRUE(Sent == Chosen);
+    EXPECT_FALSE(Sent == TCFBinaryFile(QStringLiteral("宋体"), 16, QStringLiteral("M4S")).BuildBytes());
 }

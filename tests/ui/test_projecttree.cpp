@@ -2,6 +2,7 @@
 // copying and pasting, renaming, and that the tree always mirrors the model.
 #include "common/languagehandler.h"
 #include "common/messageboxes.h"
+#include "common/safefilewriter.h"
 #include "common/recordingmessageboxes.h"
 #include "common/systemconfighandler.h"
 #include "model/colony/colonyconfigfiles.h"
@@ -433,7 +434,7 @@ TEST_F(ProjectTreeTest, NamesChangedInTheModelShowOnTheirNodes)
 
 namespace {
 
-TEST_F(ProjectTreeTest, RenamingAScreenRenamesItsColonyTerminal)
+TEST_F(ProjectTreeTest, RenamingAGroupCardRenamesItInTheGroupFileFirst)
 {
     const QString GroupFile = GColonyConfigFiles()->GroupsFileName();
     ASSERT_FALSE(QFile::exists(GroupFile)) << "a group file of another run is in the way";
@@ -444,9 +445,43 @@ TEST_F(ProjectTreeTest, RenamingAScreenRenamesItsColonyTerminal)
         File.write(QStringLiteral("<GprsGroups><ColonyCardInfos><C><Id>m1</Id><Name>屏幕1</Name></C>"
                                   "</ColonyCardInfos></GprsGroups>").toUtf8());
     }
+    GColonyConfigFiles()->LoadColonyCardNames();
+    int Saves = 0;
+    FTree->SetOnColonyCardRenamed([&] { ++Saves; });
+
+    // The group file renames the card, then the project is saved.
     EXPECT_TRUE(FTree->RenameNode(Node(QStringLiteral("屏幕1")), QStringLiteral("站台")));
+    EXPECT_EQ(FScreens.GetItem(0)->MonitorInfo()->Name(), QStringLiteral("站台"));
     EXPECT_EQ(GColonyConfigFiles()->ColonyCardNames(), QStringList{QStringLiteral("站台")});
-    EXPECT_TRUE(GColonyConfigFiles()->IsColonyCardName(QStringLiteral("站台")));
+    EXPECT_EQ(Saves, 1);
+
+    // A screen that is no group card is only renamed.
+    EXPECT_TRUE(FTree->RenameNode(Node(QStringLiteral("屏幕2")), QStringLiteral("大厅")));
+    EXPECT_EQ(Saves, 1);
+
+    // When the group file cannot be written the name goes back and the user
+    // is told; neither the file nor the project changes.
+    const QByteArray Before = [&] {
+        QFile File(GroupFile);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }();
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
+        return AStep == TSafeFileWriter::TStep::Write;
+    });
+    EXPECT_FALSE(FTree->RenameNode(Node(QStringLiteral("站台")), QStringLiteral("月台")));
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_EQ(FScreens.GetItem(0)->MonitorInfo()->Name(), QStringLiteral("站台"));
+    EXPECT_EQ(FTree->NodeOfScreen(FScreens.GetItem(0))->text(0), QStringLiteral("站台"));
+    EXPECT_EQ(GColonyConfigFiles()->ColonyCardNames(), QStringList{QStringLiteral("站台")});
+    EXPECT_EQ(Saves, 1);
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests()[0].Text, QStringLiteral("无法在GPRS集群文件中重命名该屏幕，屏幕名称未更改。"));
+    {
+        QFile File(GroupFile);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        EXPECT_EQ(File.readAll(), Before);
+    }
+
     QFile::remove(GroupFile);
     GColonyConfigFiles()->LoadColonyCardNames();
 }

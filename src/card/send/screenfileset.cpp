@@ -5,6 +5,7 @@
 #include "card/files/scfbinaryfile.h"
 #include "card/files/sefbinaryfile.h"
 #include "common/systemconfighandler.h"
+#include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
@@ -14,14 +15,10 @@
 
 namespace {
 
-// A screen is never a card of a GPRS group here: the group list is kept by
-// the group windows, which pass their own flag.
-constexpr quint8 KNoColonyFlag = 0;
-
 void BuildParameterFiles(const TLedFactory& Screen, TScreenFileSet& Files)
 {
     TMonitorInfo* Monitor = Screen.MonitorInfo();
-    SCFBinaryFile Scf(Monitor, KNoColonyFlag);
+    SCFBinaryFile Scf(Monitor, TScreenFileSet::ColonyFlag(*Monitor));
     Files.Scf = Scf.BuildBytes();
     const QString SefPath = TScreenFileSet::ScanExtensionPath(*Monitor);
     if (!SefPath.isEmpty()) {
@@ -42,6 +39,11 @@ void TakeContent(const RCFBinaryFile& Rcf, TScreenFileSet& Files)
 }
 
 } // namespace
+
+quint8 TScreenFileSet::ColonyFlag(const TMonitorInfo& Screen)
+{
+    return GColonyConfigFiles()->IsColonyCardName(Screen.Name()) ? 1 : 0;
+}
 
 QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
 {

@@ -29,6 +29,10 @@ struct TScreenFileSet
 
     bool HasSef() const { return !Sef.isEmpty(); }
 
+    // The group-card flag of the screen-parameter file: 1 when the screen's
+    // name is the screen name of a terminal of the GPRS group file, else 0.
+    static quint8 ColonyFlag(const TMonitorInfo& Screen);
+
     // The scan extension file of the screen's scan setting: the path of the
     // ".SEF" of its scan-file pair when the screen uses one and that file
     // exists, else empty.

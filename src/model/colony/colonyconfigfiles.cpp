@@ -22,6 +22,21 @@ constexpr int KFilterHeaderSize = 5;
 const QString KSettingsPasswordKey = QStringLiteral("colony/server-password");
 const QString KClientPasswordKey = QStringLiteral("colony/client-password");
 const QString KPasswordElement = QStringLiteral("Password");
+// The terminal's capacity element as the group file spells it, and the
+// spelling this program wrote before, still read.
+const QString KCapacityElement = QStringLiteral("Capcity");
+const QString KOldCapacityElement = QStringLiteral("Capacity");
+
+void SetError(QString* AError, const QString& AText)
+{
+    if (AError)
+        *AError = AText;
+}
+
+QString ReadFailure(const QString& AFileName)
+{
+    return QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(AFileName));
+}
 
 QList<QDomElement> ChildElements(const QDomElement& Parent)
 {
@@ -84,6 +99,17 @@ QString TColonyConfigFiles::ConfigFolder() const
     return Folder;
 }
 
+TSecretStore& TColonyConfigFiles::Secrets() const
+{
+    return FSecrets ? *FSecrets : *GSecretStore();
+}
+
+QString TColonyConfigFiles::SecretFailure() const
+{
+    return QStringLiteral("The password could be kept neither in the keyring nor in \"%1\"")
+        .arg(QDir::toNativeSeparators(Secrets().FileName()));
+}
+
 QString TColonyConfigFiles::SettingsFileName() const { return ConfigFolder() + QStringLiteral("gcsettings.xml"); }
 QString TColonyConfigFiles::GroupsFileName() const { return ConfigFolder() + QStringLiteral("gprsgroups.xml"); }
 QString TColonyConfigFiles::FiltersFileName() const { return ConfigFolder() + QStringLiteral("GprsFilters.dll"); }
@@ -110,7 +136,7 @@ bool TColonyConfigFiles::LoadOrCreateDocument(const QString& FileName, const QSt
     return true;
 }
 
-bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc) const
+bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError) const
 {
     QDomNode First = Doc.firstChild();
     if (First.isProcessingInstruction() && First.toProcessingInstruction().target() == QLatin1String("xml"))
@@ -118,12 +144,15 @@ bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc
     Doc.insertBefore(Doc.createProcessingInstruction(QStringLiteral("xml"),
                                                      QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
                      Doc.firstChild());
-    if (!QDir().mkpath(ConfigFolder()))
+    if (!QDir().mkpath(ConfigFolder())) {
+        SetError(AError, QStringLiteral("Cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(ConfigFolder())));
         return false;
+    }
     try {
         TSafeFileWriter::WriteFile(FileName, Doc.toByteArray(2));
     } catch (const EFileWriteError& Error) {
         TLogHandler::Log(Error.Message());
+        SetError(AError, Error.Message());
         return false;
     }
     return true;
@@ -140,7 +169,7 @@ void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings
     Settings.Ip = TXmlHandler::GetChildText(Root, QStringLiteral("Ip"));
     Settings.Port = ReadPort(Root);
     Settings.Account = TXmlHandler::GetChildText(Root, QStringLiteral("Account"));
-    Settings.Password = ReadPassword(Root, *FSecrets, KSettingsPasswordKey);
+    Settings.Password = ReadPassword(Root, Secrets(), KSettingsPasswordKey);
     Settings.EnableAuthen = TXmlHandler::GetChildBool(Root, QStringLiteral("EnableAuthen"));
     Settings.EnableAutoFillScreen = TXmlHandler::GetChildBool(Root, QStringLiteral("EnableAutoFillScreen"));
 
@@ -155,11 +184,13 @@ void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings
     }
 }
 
-bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Settings) const
+bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError) const
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(SettingsFileName(), QStringLiteral("GprsColonySettingsInfo"), Doc))
+    if (!LoadOrCreateDocument(SettingsFileName(), QStringLiteral("GprsColonySettingsInfo"), Doc)) {
+        SetError(AError, ReadFailure(SettingsFileName()));
         return false;
+    }
     QDomElement Root = Doc.documentElement();
     TXmlHandler::SetChildText(Root, QStringLiteral("Ip"), Settings.Ip);
     TXmlHandler::SetChildInt(Root, QStringLiteral("Port"), Settings.Port);
@@ -167,9 +198,11 @@ bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Se
     RemoveChildren(Root, KPasswordElement);
     TXmlHandler::SetChildBool(Root, QStringLiteral("EnableAuthen"), Settings.EnableAuthen);
     TXmlHandler::SetChildBool(Root, QStringLiteral("EnableAutoFillScreen"), Settings.EnableAutoFillScreen);
-    if (!FSecrets->Write(KSettingsPasswordKey, Settings.Password))
+    if (!Secrets().Write(KSettingsPasswordKey, Settings.Password)) {
+        SetError(AError, SecretFailure());
         return false;
-    return SaveDocument(SettingsFileName(), Doc);
+    }
+    return SaveDocument(SettingsFileName(), Doc, AError);
 }
 
 void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const
@@ -196,7 +229,8 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
         Card->CommunicationType = TXmlHandler::GetChildInt(Node, QStringLiteral("CommunicationType"));
         Card->BrightValue = TXmlHandler::GetChildInt(Node, QStringLiteral("BrightValue"));
         Card->IsTimingSwitchScreen = TXmlHandler::GetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"));
-        Card->Capacity = TXmlHandler::GetChildInt(Node, QStringLiteral("Capacity"));
+        Card->Capacity = TXmlHandler::GetChildIntDef(
+            Node, KCapacityElement, TXmlHandler::GetChildInt(Node, KOldCapacityElement));
         Card->Selected = TXmlHandler::GetChildBool(Node, QStringLiteral("Selected"));
         // The stored link values are not read back: a terminal reaches the
         // colony through the colony's own server and account.
@@ -217,11 +251,13 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
                               TXmlHandler::GetChildText(Node, QStringLiteral("Name"))});
 }
 
-bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups)
+bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups, QString* AError)
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(GroupsFileName(), QStringLiteral("GprsGroups"), Doc))
+    if (!LoadOrCreateDocument(GroupsFileName(), QStringLiteral("GprsGroups"), Doc)) {
+        SetError(AError, ReadFailure(GroupsFileName()));
         return false;
+    }
     QDomElement Root = Doc.documentElement();
 
     QDomElement Cards = ChildOrAppend(Doc, Root, QStringLiteral("ColonyCardInfos"));
@@ -242,7 +278,7 @@ bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& G
         TXmlHandler::SetChildInt(Node, QStringLiteral("CommunicationType"), Card->CommunicationType);
         TXmlHandler::SetChildInt(Node, QStringLiteral("BrightValue"), Card->BrightValue);
         TXmlHandler::SetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"), Card->IsTimingSwitchScreen);
-        TXmlHandler::SetChildInt(Node, QStringLiteral("Capacity"), Card->Capacity);
+        TXmlHandler::SetChildInt(Node, KCapacityElement, Card->Capacity);
         TXmlHandler::SetChildBool(Node, QStringLiteral("Selected"), Card->Selected);
         // The link without its password: the reader takes the colony's own.
         QDomElement Link = Node.appendChild(Doc.createElement(QStringLiteral("GprsParameter"))).toElement();
@@ -263,7 +299,7 @@ bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& G
         TXmlHandler::SetChildText(Node, QStringLiteral("Name"), Group.Name);
     }
 
-    const bool Saved = SaveDocument(GroupsFileName(), Doc);
+    const bool Saved = SaveDocument(GroupsFileName(), Doc, AError);
     LoadColonyCardNames();
     return Saved;
 }
@@ -303,7 +339,7 @@ bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString&
         if (TXmlHandler::GetChildText(Node, QStringLiteral("Name")) != OldName)
             continue;
         TXmlHandler::SetChildText(Node, QStringLiteral("Name"), NewName);
-        const bool Saved = SaveDocument(GroupsFileName(), Doc);
+        const bool Saved = SaveDocument(GroupsFileName(), Doc, nullptr);
         if (Saved)
             LoadColonyCardNames();
         return Saved;
@@ -350,29 +386,35 @@ void TColonyConfigFiles::LoadColonyClientInfo()
         return;
     FColonyClient.Ip = TXmlHandler::GetChildText(Node, QStringLiteral("Ip"));
     FColonyClient.Port = ReadPort(Node);
-    FColonyClient.Password = ReadPassword(Node, *FSecrets, KClientPasswordKey);
+    FColonyClient.Password = ReadPassword(Node, Secrets(), KClientPasswordKey);
 }
 
-bool TColonyConfigFiles::SaveColonyClientInfo()
+bool TColonyConfigFiles::SaveColonyClientInfo(QString* AError)
 {
     QDomDocument Doc;
-    if (!LoadDocument(ConfigsFileName(), Doc))
+    if (!LoadDocument(ConfigsFileName(), Doc)) {
+        SetError(AError, ReadFailure(ConfigsFileName()));
         return false;
+    }
     QDomElement Root = Doc.documentElement();
     QDomElement Node = ChildOrAppend(Doc, Root, QStringLiteral("ColonyClientInfo"));
     TXmlHandler::SetChildText(Node, QStringLiteral("Ip"), FColonyClient.Ip);
     TXmlHandler::SetChildInt(Node, QStringLiteral("Port"), FColonyClient.Port);
     RemoveChildren(Node, KPasswordElement);
-    if (!SaveDocument(ConfigsFileName(), Doc))
+    if (!SaveDocument(ConfigsFileName(), Doc, AError))
         return false;
-    return FSecrets->Write(KClientPasswordKey, FColonyClient.Password);
+    if (!Secrets().Write(KClientPasswordKey, FColonyClient.Password)) {
+        SetError(AError, SecretFailure());
+        return false;
+    }
+    return true;
 }
 
 TColonyConfigFiles* GColonyConfigFiles()
 {
-    // The folder follows the configuration handler, which may be pointed
-    // elsewhere after start.
-    static TColonyConfigFiles Files([] { return GSystemConfigHandler()->GetConfigFolder(); }, GSecretStore(),
+    // The folder follows the configuration handler and the secrets the
+    // program's store, either of which may be pointed elsewhere after start.
+    static TColonyConfigFiles Files([] { return GSystemConfigHandler()->GetConfigFolder(); }, nullptr,
                                     GetGprsColonySettings());
     return &Files;
 }

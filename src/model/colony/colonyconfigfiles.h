@@ -26,7 +26,8 @@ class TSecretStore;
 class TColonyConfigFiles
 {
 public:
-    // Files live in ConfigFolder; passwords go to Secrets (not owned). Terminals
+    // Files live in ConfigFolder; passwords go to Secrets (not owned; null:
+    // the program's store as it is at each use, GSecretStore). Terminals
     // read from the group file take their GPRS link from ColonySettings (not
     // owned).
     TColonyConfigFiles(const QString& ConfigFolder, TSecretStore* Secrets, GprsColonySettingsInfo* ColonySettings);
@@ -41,15 +42,17 @@ public:
     void LoadGprsColonySettings(GprsColonySettingsInfo& Settings) const;
     // Writes the scalar values, creating the file when missing and keeping
     // its other elements (the font list among them). False when the file
-    // exists but cannot be read, or cannot be written.
-    bool SaveGprsColonySettings(const GprsColonySettingsInfo& Settings) const;
+    // exists but cannot be read, or cannot be written, or the password cannot
+    // be stored; AError (when given) then gets the reason.
+    bool SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError = nullptr) const;
 
     // Empties Groups' terminals and groups and fills them from "gprsgroups.xml".
     void LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const;
     // Rewrites both lists of "gprsgroups.xml" from Groups (other elements
     // stay), then reloads the terminal names. False when the file exists but
-    // cannot be read, or cannot be written.
-    bool SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups);
+    // cannot be read, or cannot be written; AError (when given) then gets the
+    // reason.
+    bool SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups, QString* AError = nullptr);
     // The screen names of the group file's terminals, in file order.
     void LoadColonyCardNames();
     QStringList ColonyCardNames() const;
@@ -69,8 +72,9 @@ public:
     // Fills the client login from "configs.xml" (element ColonyClientInfo).
     void LoadColonyClientInfo();
     // Writes the client login into "configs.xml"; nothing is written, and
-    // false returned, when that file does not exist or cannot be written.
-    bool SaveColonyClientInfo();
+    // false returned, when that file does not exist or cannot be written, or
+    // the password cannot be stored; AError (when given) then gets the reason.
+    bool SaveColonyClientInfo(QString* AError = nullptr);
     ColonyClientInfo& ColonyClient() { return FColonyClient; }
 
     QString SettingsFileName() const;
@@ -84,8 +88,12 @@ private:
     // Loads FileName, or starts a document with Root when the file is missing;
     // false when an existing file cannot be read.
     static bool LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc);
-    // Writes Doc as FileName, whole (UTF-8, indented); false on failure.
-    bool SaveDocument(const QString& FileName, QDomDocument& Doc) const;
+    // Writes Doc as FileName, whole (UTF-8, indented); false on failure, with
+    // the reason in AError when given.
+    bool SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError) const;
+    // The reason given when the secret store kept no password.
+    QString SecretFailure() const;
+    TSecretStore& Secrets() const;
 
     // The configuration folder, ending in "/".
     QString ConfigFolder() const;

@@ -38,6 +38,13 @@ void TRtfRegion::UpdateOwner()
         FOwner->UpdateFromEditor(nullptr);
 }
 
+void TRtfRegion::TakeOwnFile(const QString& AFileName)
+{
+    FFileName = AFileName;
+    FOwnsFile = true;
+    DoChange();
+}
+
 void TRtfRegion::SetFitMode(qint32 AValue)
 {
     FFitMode = AValue;

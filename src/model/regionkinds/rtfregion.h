@@ -86,6 +86,11 @@ public:
     // The item's files belong to it and are deleted with it.
     bool OwnsFile() const { return FOwnsFile; }
     void SetOwnsFile(bool AValue) { FOwnsFile = AValue; }
+    // The item shows AFileName from now on, a file made for it in the
+    // project folder: it owns that file (until the project is saved, so that
+    // the file goes with an item deleted or a project left unsaved) and a
+    // change event fires. The file it showed until now stays as it is.
+    void TakeOwnFile(const QString& AFileName);
     // Vertical stretch in dots given to the RTF renderer; store only.
     qint32 VerticalDraw() const { return FVerticalDraw; }
     void SetVerticalDraw(qint32 AValue) { FVerticalDraw = AValue; }

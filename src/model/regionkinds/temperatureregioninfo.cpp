@@ -261,9 +261,7 @@ void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AReg
         const QString FontName = Query.Text(QStringLiteral("FontName"));
         if (!FontName.isEmpty())
             FontInfo.Name = FontName;
-        const int Size = ColumnIntOr(Query, QStringLiteral("FontSize"), 0);
-        if (Size != 0 && std::abs(Size) <= MaxFontSize)
-            FontInfo.Size = Size;
+        FontInfo.Size = ColumnFontSizeOr(Query, QStringLiteral("FontSize"), MaxFontSize, FontInfo.Size);
         FontInfo.Color.Color = ColumnColorOr(Query, QStringLiteral("FontColor"), FFont.Color);
         FontInfo.Bold = ColumnInt64Or(Query, QStringLiteral("FontBold"), FontInfo.Bold) > 0 ? 1 : 0;
         FontInfo.Italic = ColumnInt64Or(Query, QStringLiteral("FontItalic"), FontInfo.Italic) > 0 ? 1 : 0;

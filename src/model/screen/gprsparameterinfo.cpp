@@ -1,7 +1,11 @@
 #include "model/screen/gprsparameterinfo.h"
+
+#include "common/ledexception.h"
+#include "common/secretstore.h"
+#include "model/storage/dm.h"
 #include "model/storage/projectdatabase.h"
 
-#include "model/storage/dm.h"
+#include <QDir>
 
 void TGprsParameterInfo::SetModemId(const QString& AValue)
 {
@@ -62,12 +66,24 @@ void TGprsParameterInfo::Assign(const TGprsParameterInfo& ASource)
     SetEnableAuth(ASource.FEnableAuth);
 }
 
+QString TGprsParameterInfo::PasswordKey() const
+{
+    return QStringLiteral("gprs/%1:%2/%3/%4").arg(FIp, QString::number(FPort), FAccount, FModemId);
+}
+
 void TGprsParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    // A failing insert reaches the caller, whose project save is undone whole.
+    // A failure here or of the insert reaches the caller, whose project save
+    // is undone whole.
+    TSecretStore* Secrets = GSecretStore();
+    if (!Secrets->Write(PasswordKey(), FPassword)) {
+        throw ELedException(QStringLiteral("The GPRS password of module \"%1\" could be kept neither in the keyring "
+                                           "nor in \"%2\"")
+                                .arg(FModemId, QDir::toNativeSeparators(Secrets->FileName())));
+    }
     ADb.Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
                                 " values(?,?,?,?,?,?,?)"),
-                 {AId, FModemId, FIp, FPort, FAccount, FPassword, FEnableAuth ? 1 : 0});
+                 {AId, FModemId, FIp, FPort, FAccount, QString(), FEnableAuth ? 1 : 0});
 }
 
 void TGprsParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
@@ -86,7 +102,7 @@ void TGprsParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         FIp = Ip;
         FPort = Port;
         FAccount = Account;
-        FPassword = Password;
+        FPassword = Password.isEmpty() ? GSecretStore()->Read(PasswordKey()) : Password;
         FEnableAuth = EnableAuth;
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.

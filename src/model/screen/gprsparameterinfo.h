@@ -1,8 +1,10 @@
 // The parameters of a screen reached over GPRS through a relay server: the
 // card's GPRS module ID, the relay's address and port, and the account the
 // relay asks for. Also used by the GPRS group model. Stored as one row of
-// table GprsParams. The relay host and password have no built-in default:
-// the user configures them.
+// table GprsParams, except the password: the project file's key is known to
+// anyone with the program, so the password is kept in the user's secret
+// store (GSecretStore) and its column is left empty. The relay host and
+// password have no built-in default: the user configures them.
 #pragma once
 
 #include "model/project/projectnotifier.h"
@@ -46,16 +48,26 @@ public:
     // Copies the six values through the setters (six change events).
     void Assign(const TGprsParameterInfo& ASource);
 
-    // Writes row AId. Run it inside the caller's transaction: a failing
-    // insert throws ESqlError.
+    // Writes row AId, its password column empty, after the password went to
+    // the secret store under PasswordKey (an empty password removes it
+    // there). Run it inside the caller's transaction: a failing insert
+    // throws ESqlError, a password the store cannot keep ELedException
+    // (before the row is written).
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // The same on the open project.
     void SaveToDatabase(int AId) const;
     // Reads row AId without announcing a change; a missing row or a failing read
-    // keeps every value.
+    // keeps every value. The password is the row's own when it holds one (a
+    // project saved before passwords moved out; the next save moves it),
+    // else the one the secret store keeps for the row's values.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
     // The same on the open project.
     void LoadFromDatabase(int AId);
+
+    // The key of the password in the secret store: the relay's address and
+    // port, the account and the module ID. Copies, a project saved under
+    // another name and every project of the same card find the password.
+    QString PasswordKey() const;
 
 private:
     QString FModemId;

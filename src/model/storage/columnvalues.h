@@ -39,6 +39,16 @@ inline int ColumnIntInRange(const TSqlStatement& AQuery, const QString& AColumn,
     return int(Value < AMin ? AMin : Value > AMax ? AMax : Value);
 }
 
+// The column as a font size: a value from 1 to AMax or from -AMax to -1
+// (negative sizes are heights in pixels); ADefault for 0, anything beyond, or
+// as ColumnInt64Or. The bounds are checked on the 64-bit value, so no stored
+// number wraps into range.
+inline int ColumnFontSizeOr(const TSqlStatement& AQuery, const QString& AColumn, int AMax, int ADefault)
+{
+    const qint64 Value = ColumnInt64Or(AQuery, AColumn, 0);
+    return Value != 0 && Value >= -AMax && Value <= AMax ? int(Value) : ADefault;
+}
+
 // The column as a colour: a value from 0 to $FFFFFFFF; ADefault for anything
 // else, or as ColumnInt64Or.
 inline TColor ColumnColorOr(const TSqlStatement& AQuery, const QString& AColumn, TColor ADefault)

@@ -120,23 +120,6 @@ QString TCardDialog::Text(const QString& Key, const QString& Default) const
     return GLanguageHandler()->GetText(FFormClass, Key, Default);
 }
 
-void TCardDialog::Translated(std::function<void()> ASetText)
-{
-    ASetText();
-    FTranslations.push_back(std::move(ASetText));
-}
-
-void TCardDialog::Retranslate()
-{
-    for (const std::function<void()>& SetText : FTranslations)
-        SetText();
-}
-
-void TCardDialog::TranslateCaption(const QString& ADefault)
-{
-    Translated([this, ADefault] { setWindowTitle(GLanguageHandler()->GetFormCaption(FFormClass, ADefault)); });
-}
-
 void TCardDialog::PostStatus(int Code)
 {
     GSystemConfigHandler()->PostStatus(Code);

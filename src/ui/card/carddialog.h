@@ -7,8 +7,9 @@
 // waits for it (a dialog may refuse the close instead, CanClose); a report
 // never reaches a dialog that is gone or a worker that was replaced.
 //
-// Texts come from the language handler by the dialog's form class and the
-// component's name ("btnOK.Caption"), with the built-in default.
+// Each dialog is built with its Chinese texts and its components named after
+// the language file's component names, then translated as a whole by
+// TFormTranslator under its class name; Text gives its other texts (messages).
 #pragma once
 
 #include "card/protocol/protocolmanager.h"
@@ -43,8 +44,6 @@ public:
 
     // The dialog's text of Key (section FormClass), Default when missing.
     QString Text(const QString& Key, const QString& Default) const;
-    // Sets every caption again from the language handler.
-    void Retranslate();
     // The reply wait of the workers started from now on, in milliseconds
     // per second of the link's delay (tests shorten it); 0 keeps 1000.
     static void SetMillisecondsPerSecond(int Milliseconds);
@@ -65,18 +64,15 @@ protected:
     // False refuses every close request (the worker keeps running).
     virtual bool CanClose() const { return true; }
 
-    // Names AWidget and sets its text (through ASetText) now and on every
-    // Retranslate from Key (AName + ".Caption" when Key is empty).
-    void Translated(std::function<void()> ASetText);
+    // Names AWidget after its component in the language file and gives it its
+    // designed (Chinese) text; TFormTranslator replaces it.
     template <typename W>
-    W* NamedText(W* AWidget, const QString& AName, const QString& ADefault)
+    static W* Named(W* AWidget, const QString& AName, const QString& ADesigned)
     {
         AWidget->setObjectName(AName);
-        Translated([this, AWidget, AName, ADefault] { AWidget->setText(Text(AName + QStringLiteral(".Caption"), ADefault)); });
+        AWidget->setText(ADesigned);
         return AWidget;
     }
-    // The dialog's caption from key "Caption".
-    void TranslateCaption(const QString& ADefault);
     static void PostStatus(int Code);
 
     void closeEvent(QCloseEvent* Event) override;
@@ -88,5 +84,4 @@ private:
     std::unique_ptr<QThread> FWorker;
     std::function<void()> FCancelWorker;
     quint64 FGeneration = 0;
-    std::vector<std::function<void()>> FTranslations;
 };

@@ -10,6 +10,7 @@
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "ui/externaltool.h"
+#include "ui/formtranslator.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -65,16 +66,16 @@ QLineEdit* Edit(const QString& AName)
 TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgNetworkSetting"), AOwner)
 {
-    TranslateCaption(QStringLiteral("通讯参数"));
+    setWindowTitle(QStringLiteral("通讯参数"));
     FPages = new QStackedWidget;
     FPages->setObjectName(QStringLiteral("NotebookNetworks"));
     const auto Previous = [this] {
-        auto* Button = NamedText(new QPushButton, QStringLiteral("btnPrevious"), QStringLiteral("上一步"));
+        auto* Button = Named(new QPushButton, QStringLiteral("btnPrevious"), QStringLiteral("上一步"));
         connect(Button, &QPushButton::clicked, this, [this] { ShowPage(ChooseTypePage); });
         return Button;
     };
     const auto Test = [this] {
-        auto* Button = NamedText(new QPushButton, QStringLiteral("btnTest"), QStringLiteral("通讯测试"));
+        auto* Button = Named(new QPushButton, QStringLiteral("btnTest"), QStringLiteral("通讯测试"));
         connect(Button, &QPushButton::clicked, this, &TDlgNetworkSetting::btnTestClick);
         FTestButtons.append(Button);
         return Button;
@@ -90,10 +91,10 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     // Page 0: the link type, the reply delay and the frame length.
     auto* Choose = new QWidget;
     Choose->setObjectName(QStringLiteral("ChooseTypePage"));
-    FSerial = NamedText(new QRadioButton, QStringLiteral("optSerialPort"), QStringLiteral("串口"));
-    FNet = NamedText(new QRadioButton, QStringLiteral("optNet"), QStringLiteral("网口"));
-    FDirectNet = NamedText(new QRadioButton, QStringLiteral("optDirectNet"), QStringLiteral("网口直连"));
-    FGprs = NamedText(new QRadioButton, QStringLiteral("optGprs"), QStringLiteral("GPRS"));
+    FSerial = Named(new QRadioButton, QStringLiteral("optSerialPort"), QStringLiteral("串口"));
+    FNet = Named(new QRadioButton, QStringLiteral("optNet"), QStringLiteral("网口"));
+    FDirectNet = Named(new QRadioButton, QStringLiteral("optDirectNet"), QStringLiteral("网口直连"));
+    FGprs = Named(new QRadioButton, QStringLiteral("optGprs"), QStringLiteral("GPRS"));
     auto* Types = new QButtonGroup(this);
     Types->addButton(FSerial, int(TProtocolType::SerialPort));
     Types->addButton(FNet, int(TProtocolType::Udp));
@@ -106,14 +107,14 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     FFrameLength = new QComboBox;
     FFrameLength->setObjectName(QStringLiteral("cmbFrameLength"));
     FFrameLength->addItems({QStringLiteral("256"), QStringLiteral("512"), QStringLiteral("1024")});
-    auto* Next = NamedText(new QPushButton, QStringLiteral("btnChooseTypeNextStep"), QStringLiteral("下一步"));
+    auto* Next = Named(new QPushButton, QStringLiteral("btnChooseTypeNextStep"), QStringLiteral("下一步"));
     connect(Next, &QPushButton::clicked, this, &TDlgNetworkSetting::btnChooseTypeNextStepClick);
     auto* ChooseLayout = new QVBoxLayout(Choose);
     for (QRadioButton* Option : {FSerial, FNet, FDirectNet, FGprs})
         ChooseLayout->addWidget(Option);
     auto* Advanced = new QFormLayout;
-    Advanced->addRow(NamedText(new QLabel, QStringLiteral("LabelDelay"), QStringLiteral("时延(秒)：")), FDelay);
-    Advanced->addRow(NamedText(new QLabel, QStringLiteral("LabelFrameLength"), QStringLiteral("帧长：")), FFrameLength);
+    Advanced->addRow(Named(new QLabel, QStringLiteral("LabelDelay"), QStringLiteral("时延(秒)：")), FDelay);
+    Advanced->addRow(Named(new QLabel, QStringLiteral("LabelFrameLength"), QStringLiteral("帧长：")), FFrameLength);
     ChooseLayout->addLayout(Advanced);
     ChooseLayout->addLayout(Buttons({Next}));
 
@@ -129,7 +130,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     FComs->addItems(GetComPorts());
     auto* SerialLayout = new QVBoxLayout(Serial);
     auto* SerialForm = new QFormLayout;
-    SerialForm->addRow(NamedText(new QLabel, QStringLiteral("LabelSerialPort"), QStringLiteral("串口号：")), FComs);
+    SerialForm->addRow(Named(new QLabel, QStringLiteral("LabelSerialPort"), QStringLiteral("串口号：")), FComs);
     SerialLayout->addLayout(SerialForm);
     SerialLayout->addStretch();
     SerialLayout->addLayout(Buttons({Previous(), Test()}));
@@ -142,7 +143,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     // The card's address is changed by the card address tool, this
     // computer's by the system's network connections editor.
     const auto ToolButton = [this](const QString& AName, const QString& ADefault, TExternalTool (*ATool)()) {
-        auto* Button = NamedText(new QPushButton, AName, ADefault);
+        auto* Button = Named(new QPushButton, AName, ADefault);
         const TExternalTool Tool = ATool();
         Button->setEnabled(Tool.Available());
         if (!Tool.Available())
@@ -153,12 +154,12 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     auto* ChangeIp = ToolButton(QStringLiteral("btnChangeIP"), QStringLiteral("修改卡IP"), &TExternalTool::CardAddress);
     auto* ChangeSelf =
         ToolButton(QStringLiteral("btnChangeSelf"), QStringLiteral("修改本机IP"), &TExternalTool::NetworkConnections);
-    auto* Reset = NamedText(new QPushButton, QStringLiteral("btnReset"), QStringLiteral("恢复默认值"));
+    auto* Reset = Named(new QPushButton, QStringLiteral("btnReset"), QStringLiteral("恢复默认值"));
     connect(Reset, &QPushButton::clicked, this, &TDlgNetworkSetting::btnResetClick);
     auto* NetLayout = new QVBoxLayout(Net);
     auto* NetForm = new QFormLayout;
-    NetForm->addRow(NamedText(new QLabel, QStringLiteral("LabelNetIp"), QStringLiteral("控制卡IP：")), FNetIp);
-    NetForm->addRow(NamedText(new QLabel, QStringLiteral("LabelNetPort"), QStringLiteral("端口：")), FNetPort);
+    NetForm->addRow(Named(new QLabel, QStringLiteral("LabelNetIp"), QStringLiteral("控制卡IP：")), FNetIp);
+    NetForm->addRow(Named(new QLabel, QStringLiteral("LabelNetPort"), QStringLiteral("端口：")), FNetPort);
     NetLayout->addLayout(NetForm);
     auto* NetTools = new QHBoxLayout;
     NetTools->addWidget(ChangeIp);
@@ -175,7 +176,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     FLocalIps = new QListWidget;
     FLocalIps->setObjectName(QStringLiteral("lstLocalIps"));
     auto* DirectLayout = new QVBoxLayout(Direct);
-    DirectLayout->addWidget(NamedText(new QLabel, QStringLiteral("LabelLocalIps"), QStringLiteral("将使用以下IP地址探测：")));
+    DirectLayout->addWidget(Named(new QLabel, QStringLiteral("LabelLocalIps"), QStringLiteral("将使用以下IP地址探测：")));
     DirectLayout->addWidget(FLocalIps);
     DirectLayout->addLayout(Buttons({Previous(), Test()}));
 
@@ -187,9 +188,9 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     FGprsPort = PortBox(QStringLiteral("edtGprsPort"));
     auto* GprsLayout = new QVBoxLayout(Gprs);
     auto* GprsForm = new QFormLayout;
-    GprsForm->addRow(NamedText(new QLabel, QStringLiteral("LabelId"), QStringLiteral("设备ID")), FGprsId);
-    GprsForm->addRow(NamedText(new QLabel, QStringLiteral("LabelGprsIp"), QStringLiteral("服务器IP：")), FGprsIp);
-    GprsForm->addRow(NamedText(new QLabel, QStringLiteral("LabelGprsPort"), QStringLiteral("端口：")), FGprsPort);
+    GprsForm->addRow(Named(new QLabel, QStringLiteral("LabelId"), QStringLiteral("设备ID")), FGprsId);
+    GprsForm->addRow(Named(new QLabel, QStringLiteral("LabelGprsIp"), QStringLiteral("服务器IP：")), FGprsIp);
+    GprsForm->addRow(Named(new QLabel, QStringLiteral("LabelGprsPort"), QStringLiteral("端口：")), FGprsPort);
     GprsLayout->addLayout(GprsForm);
     GprsLayout->addStretch();
     GprsLayout->addLayout(Buttons({Previous(), Test()}));
@@ -208,19 +209,19 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     FResultPort = Value("LabelTestResult_Port");
     FResultCard = Value("LabelTestResult_Card");
     FResultIp = Value("LabelTestResult_IP");
-    FResultIpCaption = NamedText(new QLabel, QStringLiteral("LabelTestResultIP"), QStringLiteral("控制卡IP："));
-    FSave = NamedText(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("保存并退出"));
-    FSetMonitor = NamedText(new QPushButton, QStringLiteral("btnSetMonitor"), QStringLiteral("设置屏体参数"));
-    FTestExit = NamedText(new QPushButton, QStringLiteral("btnTestExit"), QStringLiteral("返回"));
+    FResultIpCaption = Named(new QLabel, QStringLiteral("LabelTestResultIP"), QStringLiteral("控制卡IP："));
+    FSave = Named(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("保存并退出"));
+    FSetMonitor = Named(new QPushButton, QStringLiteral("btnSetMonitor"), QStringLiteral("设置屏体参数"));
+    FTestExit = Named(new QPushButton, QStringLiteral("btnTestExit"), QStringLiteral("返回"));
     connect(FSave, &QPushButton::clicked, this, &TDlgNetworkSetting::btnSaveClick);
     connect(FSetMonitor, &QPushButton::clicked, this, &TDlgNetworkSetting::btnSetMonitorClick);
     connect(FTestExit, &QPushButton::clicked, this, [this] { ShowPage(ChooseTypePage); });
     auto* ResultLayout = new QVBoxLayout(Result);
     ResultLayout->addWidget(FResult);
     auto* ResultForm = new QFormLayout;
-    ResultForm->addRow(NamedText(new QLabel, QStringLiteral("LabelTestResultType"), QStringLiteral("通讯方式：")), FResultType);
-    ResultForm->addRow(NamedText(new QLabel, QStringLiteral("LabelTestResultPort"), QStringLiteral("通讯端口：")), FResultPort);
-    ResultForm->addRow(NamedText(new QLabel, QStringLiteral("LabelTestResultCard"), QStringLiteral("控制卡型号：")), FResultCard);
+    ResultForm->addRow(Named(new QLabel, QStringLiteral("LabelTestResultType"), QStringLiteral("通讯方式：")), FResultType);
+    ResultForm->addRow(Named(new QLabel, QStringLiteral("LabelTestResultPort"), QStringLiteral("通讯端口：")), FResultPort);
+    ResultForm->addRow(Named(new QLabel, QStringLiteral("LabelTestResultCard"), QStringLiteral("控制卡型号：")), FResultCard);
     ResultForm->addRow(FResultIpCaption, FResultIp);
     ResultLayout->addLayout(ResultForm);
     ResultLayout->addStretch();
@@ -267,6 +268,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
         if (FWork && !AText.isEmpty() && FWork->CommunicationParameter()->FrameLength() != AText.toInt())
             FWork->CommunicationParameter()->SetFrameLength(AText.toInt());
     });
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgNetworkSetting::~TDlgNetworkSetting()

@@ -2,6 +2,7 @@
 
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/formtranslator.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -15,16 +16,16 @@
 TDlgProtocolOnOff::TDlgProtocolOnOff(QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgProtocolOnOff"), AOwner)
 {
-    TranslateCaption(QStringLiteral("软件开关屏"));
+    setWindowTitle(QStringLiteral("软件开关屏"));
     auto* PanelManual = new QWidget;
     PanelManual->setObjectName(QStringLiteral("PanelManual"));
-    FOn = NamedText(new QPushButton, QStringLiteral("btnOn"), QStringLiteral("开屏"));
-    FOff = NamedText(new QPushButton, QStringLiteral("btnOff"), QStringLiteral("关屏"));
+    FOn = Named(new QPushButton, QStringLiteral("btnOn"), QStringLiteral("开屏"));
+    FOff = Named(new QPushButton, QStringLiteral("btnOff"), QStringLiteral("关屏"));
     auto* Manual = new QHBoxLayout(PanelManual);
     Manual->addWidget(FOn);
     Manual->addWidget(FOff);
 
-    FAuto = NamedText(new QCheckBox, QStringLiteral("chkAutoOnOff"), QStringLiteral("定时开关"));
+    FAuto = Named(new QCheckBox, QStringLiteral("chkAutoOnOff"), QStringLiteral("定时开关"));
     FPanelAuto = new QWidget;
     FPanelAuto->setObjectName(QStringLiteral("PanelAuto"));
     FPanelAuto->setEnabled(false);
@@ -35,12 +36,12 @@ TDlgProtocolOnOff::TDlgProtocolOnOff(QWidget* AOwner)
     for (QTimeEdit* Edit : {FOnTime, FOffTime})
         Edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     auto* Times = new QFormLayout(FPanelAuto);
-    Times->addRow(NamedText(new QLabel, QStringLiteral("LabelOn"), QStringLiteral("开机时间")), FOnTime);
-    Times->addRow(NamedText(new QLabel, QStringLiteral("LabelOff"), QStringLiteral("关机时间")), FOffTime);
+    Times->addRow(Named(new QLabel, QStringLiteral("LabelOn"), QStringLiteral("开机时间")), FOnTime);
+    Times->addRow(Named(new QLabel, QStringLiteral("LabelOff"), QStringLiteral("关机时间")), FOffTime);
 
-    FOk = NamedText(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
-    FCancel = NamedText(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
-    FSave = NamedText(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
+    FOk = Named(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
+    FCancel = Named(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
+    FSave = Named(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
     FSave->hide();
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -67,6 +68,7 @@ TDlgProtocolOnOff::TDlgProtocolOnOff(QWidget* AOwner)
         if (FWork)
             FWork->DisplayInfo()->SetAutoCloseScreenTime(QDateTime(QDate::currentDate(), ATime));
     });
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgProtocolOnOff::~TDlgProtocolOnOff()

@@ -4,6 +4,7 @@
 #include "model/screen/communicationparameter.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/formtranslator.h"
 
 #include <QClipboard>
 #include <QFormLayout>
@@ -16,7 +17,7 @@
 TDlgProtocolQueryModel::TDlgProtocolQueryModel(QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgProtocolQueryModel"), AOwner)
 {
-    TranslateCaption(QStringLiteral("请求型号"));
+    setWindowTitle(QStringLiteral("请求型号"));
     const auto Value = [](const char* AName) {
         auto* Label = new QLabel;
         Label->setObjectName(QString::fromLatin1(AName));
@@ -27,11 +28,11 @@ TDlgProtocolQueryModel::TDlgProtocolQueryModel(QWidget* AOwner)
     FVersion = Value("LabelCardVersionNote");
     FGuid = Value("LabelCardGuidNote");
     auto* Values = new QFormLayout;
-    Values->addRow(NamedText(new QLabel, QStringLiteral("LabelCardMode"), QStringLiteral("控制卡型号：")), FModel);
-    Values->addRow(NamedText(new QLabel, QStringLiteral("LabelCardVersion"), QStringLiteral("硬件代码版本：")), FVersion);
-    Values->addRow(NamedText(new QLabel, QStringLiteral("LabelCardGuid"), QStringLiteral("唯一序列号：")), FGuid);
-    FOk = NamedText(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("确定"));
-    FCopyId = NamedText(new QPushButton, QStringLiteral("btnCopyID"), QStringLiteral("复制ID"));
+    Values->addRow(Named(new QLabel, QStringLiteral("LabelCardMode"), QStringLiteral("控制卡型号：")), FModel);
+    Values->addRow(Named(new QLabel, QStringLiteral("LabelCardVersion"), QStringLiteral("硬件代码版本：")), FVersion);
+    Values->addRow(Named(new QLabel, QStringLiteral("LabelCardGuid"), QStringLiteral("唯一序列号：")), FGuid);
+    FOk = Named(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("确定"));
+    FCopyId = Named(new QPushButton, QStringLiteral("btnCopyID"), QStringLiteral("复制ID"));
     FCopyId->setEnabled(false);
     auto* Buttons = new QHBoxLayout;
     Buttons->addWidget(FCopyId);
@@ -42,6 +43,7 @@ TDlgProtocolQueryModel::TDlgProtocolQueryModel(QWidget* AOwner)
     Layout->addLayout(Buttons);
     connect(FOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(FCopyId, &QPushButton::clicked, this, &TDlgProtocolQueryModel::btnCopyIDClick);
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgProtocolQueryModel::~TDlgProtocolQueryModel()

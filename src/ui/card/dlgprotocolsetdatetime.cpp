@@ -2,6 +2,7 @@
 
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/formtranslator.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -15,7 +16,7 @@
 TDlgProtocolSetDateTime::TDlgProtocolSetDateTime(QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgProtocolSetDateTime"), AOwner)
 {
-    TranslateCaption(QStringLiteral("校时..."));
+    setWindowTitle(QStringLiteral("校时..."));
     FDate = new QDateEdit;
     FDate->setObjectName(QStringLiteral("dtDate"));
     FDate->setCalendarPopup(true);
@@ -23,14 +24,14 @@ TDlgProtocolSetDateTime::TDlgProtocolSetDateTime(QWidget* AOwner)
     FTime = new QTimeEdit;
     FTime->setObjectName(QStringLiteral("dtTime"));
     FTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    FSystemTime = NamedText(new QPushButton, QStringLiteral("btnGetSystemTime"), QStringLiteral("系统时间"));
-    auto* Help = NamedText(new QLabel, QStringLiteral("MemoHelp"),
+    FSystemTime = Named(new QPushButton, QStringLiteral("btnGetSystemTime"), QStringLiteral("系统时间"));
+    auto* Help = Named(new QLabel, QStringLiteral("MemoHelp"),
                        QStringLiteral("如使用U盘调整亮度/校时/定时开关，请在导出USB时设置参数"));
     Help->setWordWrap(true);
-    FOk = NamedText(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
+    FOk = Named(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
     FOk->setDefault(true);
-    FCancel = NamedText(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
-    FSave = NamedText(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
+    FCancel = Named(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
+    FSave = Named(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
     FSave->hide();
 
     auto* Pickers = new QGridLayout;
@@ -52,6 +53,7 @@ TDlgProtocolSetDateTime::TDlgProtocolSetDateTime(QWidget* AOwner)
     connect(FSave, &QPushButton::clicked, this, &TDlgProtocolSetDateTime::btnSaveClick);
     connect(FSystemTime, &QPushButton::clicked, this, &TDlgProtocolSetDateTime::btnGetSystemTimeClick);
     btnGetSystemTimeClick();
+    TFormTranslator().TranslateForm(this);
 }
 
 void TDlgProtocolSetDateTime::SetMonitorInfo(TMonitorInfo* AScreen)

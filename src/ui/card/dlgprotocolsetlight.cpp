@@ -2,6 +2,7 @@
 
 #include "card/files/dcfbinaryfile.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/formtranslator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,23 +39,23 @@ QTime PeriodTime(qint8 AHour, qint8 AMinute, qint8 ASecond)
 TDlgProtocolSetLight::TDlgProtocolSetLight(QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgProtocolSetLight"), AOwner)
 {
-    TranslateCaption(QStringLiteral("亮度调节"));
-    FAuto = NamedText(new QRadioButton, QStringLiteral("optAuto"), QStringLiteral("自动感应"));
-    FManual = NamedText(new QRadioButton, QStringLiteral("optManual"), QStringLiteral("手动调节"));
-    FTimeBrightOption = NamedText(new QRadioButton, QStringLiteral("optTimeBright"), QStringLiteral("分时亮度"));
+    setWindowTitle(QStringLiteral("亮度调节"));
+    FAuto = Named(new QRadioButton, QStringLiteral("optAuto"), QStringLiteral("自动感应"));
+    FManual = Named(new QRadioButton, QStringLiteral("optManual"), QStringLiteral("手动调节"));
+    FTimeBrightOption = Named(new QRadioButton, QStringLiteral("optTimeBright"), QStringLiteral("分时亮度"));
     auto* Group = new QButtonGroup(this);
     for (QRadioButton* Option : {FAuto, FManual, FTimeBrightOption})
         Group->addButton(Option);
     FManual->setChecked(true);
     FLightValue = Level(QStringLiteral("tbLightValue"));
-    FLabelDefault = NamedText(new QLabel, QStringLiteral("LabelDefault"), QStringLiteral("默认亮度："));
+    FLabelDefault = Named(new QLabel, QStringLiteral("LabelDefault"), QStringLiteral("默认亮度："));
     FDefault = Level(QStringLiteral("tbDefault"));
 
     auto* Periods = new QGridLayout;
     const char* const Boxes[] = {"chkDSone", "chkDSTwo", "chkDSThree", "chkDSFour"};
     for (int Index = 0; Index < TTimeBrightInfo::PeriodCount; ++Index) {
         TPeriodControls& Controls = FPeriods[size_t(Index)];
-        Controls.Enabled = NamedText(new QCheckBox, QString::fromLatin1(Boxes[Index]), QStringLiteral("启用"));
+        Controls.Enabled = Named(new QCheckBox, QString::fromLatin1(Boxes[Index]), QStringLiteral("启用"));
         Controls.Start = new QTimeEdit;
         Controls.Start->setObjectName(QStringLiteral("DateTimePicker%1").arg(2 * Index + 1));
         Controls.End = new QTimeEdit;
@@ -69,11 +70,11 @@ TDlgProtocolSetLight::TDlgProtocolSetLight(QWidget* AOwner)
         connect(Controls.Enabled, &QCheckBox::toggled, this, [this, Index] { UpdatePeriod(Index); });
     }
 
-    auto* Hint = NamedText(new QLabel, QStringLiteral("LabelHint"), QStringLiteral("使用自动亮度需要搭配亮度传感器"));
-    FOk = NamedText(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
+    auto* Hint = Named(new QLabel, QStringLiteral("LabelHint"), QStringLiteral("使用自动亮度需要搭配亮度传感器"));
+    FOk = Named(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("发送(&S)"));
     FOk->setDefault(true);
-    FCancel = NamedText(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
-    FSave = NamedText(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
+    FCancel = Named(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
+    FSave = Named(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("&u盘保存"));
 
     auto* Options = new QHBoxLayout;
     Options->addWidget(FAuto);
@@ -106,6 +107,7 @@ TDlgProtocolSetLight::TDlgProtocolSetLight(QWidget* AOwner)
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FSave, &QPushButton::clicked, this, &TDlgProtocolSetLight::btnSaveClick);
     EnableTimeBright(false);
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgProtocolSetLight::~TDlgProtocolSetLight()

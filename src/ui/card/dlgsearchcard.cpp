@@ -9,6 +9,7 @@
 #include "model/screen/serialportparameterinfo.h"
 #include "ui/card/dlgnetworksetting.h"
 #include "ui/externaltool.h"
+#include "ui/formtranslator.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,17 +29,17 @@ constexpr int KLastDelay = 18;
 TDlgSearchCard::TDlgSearchCard(QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgSearchCard"), AOwner)
 {
-    TranslateCaption(QStringLiteral("查屏"));
+    setWindowTitle(QStringLiteral("查屏"));
     FPages = new QStackedWidget;
     FPages->setObjectName(QStringLiteral("NotebookSearchCard"));
 
     auto* Searching = new QWidget;
     Searching->setObjectName(QStringLiteral("searchingPage"));
-    auto* Cancel = NamedText(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
+    auto* Cancel = Named(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"));
     connect(Cancel, &QPushButton::clicked, this, &TDlgSearchCard::btnCancelClick);
     auto* SearchingLayout = new QVBoxLayout(Searching);
-    SearchingLayout->addWidget(NamedText(new QLabel, QStringLiteral("LabelFinding"), QStringLiteral("正在查找控制卡......")));
-    auto* Prompt = NamedText(new QLabel, QStringLiteral("MemoPrompt"),
+    SearchingLayout->addWidget(Named(new QLabel, QStringLiteral("LabelFinding"), QStringLiteral("正在查找控制卡......")));
+    auto* Prompt = Named(new QLabel, QStringLiteral("MemoPrompt"),
                              QStringLiteral("如果您希望使用U盘更新控制卡中的信息，则可以取消此步，无需查找控制卡！"));
     Prompt->setWordWrap(true);
     SearchingLayout->addWidget(Prompt);
@@ -59,10 +60,10 @@ TDlgSearchCard::TDlgSearchCard(QWidget* AOwner)
     FPort = Value("txtPort");
     FCardType = Value("txtCardType");
     FCardIp = Value("txtCardIP");
-    FCardIpCaption = NamedText(new QLabel, QStringLiteral("LabelCardIP"), QStringLiteral("控制卡IP："));
-    auto* Save = NamedText(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("保存并退出"));
-    auto* SetMonitor = NamedText(new QPushButton, QStringLiteral("btnSetMonitor"), QStringLiteral("设置屏体参数"));
-    auto* Alter = NamedText(new QPushButton, QStringLiteral("btnAlter"), QStringLiteral("修改卡IP"));
+    FCardIpCaption = Named(new QLabel, QStringLiteral("LabelCardIP"), QStringLiteral("控制卡IP："));
+    auto* Save = Named(new QPushButton, QStringLiteral("btnSave"), QStringLiteral("保存并退出"));
+    auto* SetMonitor = Named(new QPushButton, QStringLiteral("btnSetMonitor"), QStringLiteral("设置屏体参数"));
+    auto* Alter = Named(new QPushButton, QStringLiteral("btnAlter"), QStringLiteral("修改卡IP"));
     const TExternalTool AddressTool = TExternalTool::CardAddress();
     Alter->setEnabled(AddressTool.Available());
     if (!AddressTool.Available())
@@ -71,11 +72,11 @@ TDlgSearchCard::TDlgSearchCard(QWidget* AOwner)
     connect(SetMonitor, &QPushButton::clicked, this, &QDialog::accept);
     connect(Alter, &QPushButton::clicked, this, [] { TExternalTool::CardAddress().Start(); });
     auto* SuccessLayout = new QVBoxLayout(Success);
-    SuccessLayout->addWidget(NamedText(new QLabel, QStringLiteral("LabelSearchSuccess"), QStringLiteral("查找成功！")));
+    SuccessLayout->addWidget(Named(new QLabel, QStringLiteral("LabelSearchSuccess"), QStringLiteral("查找成功！")));
     auto* Found = new QFormLayout;
-    Found->addRow(NamedText(new QLabel, QStringLiteral("LabelType"), QStringLiteral("通讯方式：")), FType);
-    Found->addRow(NamedText(new QLabel, QStringLiteral("LabelPort"), QStringLiteral("通讯端口：")), FPort);
-    Found->addRow(NamedText(new QLabel, QStringLiteral("LabelCardType"), QStringLiteral("控制卡型号：")), FCardType);
+    Found->addRow(Named(new QLabel, QStringLiteral("LabelType"), QStringLiteral("通讯方式：")), FType);
+    Found->addRow(Named(new QLabel, QStringLiteral("LabelPort"), QStringLiteral("通讯端口：")), FPort);
+    Found->addRow(Named(new QLabel, QStringLiteral("LabelCardType"), QStringLiteral("控制卡型号：")), FCardType);
     Found->addRow(FCardIpCaption, FCardIp);
     SuccessLayout->addLayout(Found);
     SuccessLayout->addStretch();
@@ -88,16 +89,16 @@ TDlgSearchCard::TDlgSearchCard(QWidget* AOwner)
 
     auto* Fail = new QWidget;
     Fail->setObjectName(QStringLiteral("failPage"));
-    auto* Again = NamedText(new QPushButton, QStringLiteral("btnSearchAgain"), QStringLiteral("重新搜索"));
-    auto* Manual = NamedText(new QPushButton, QStringLiteral("btnManualSetting"), QStringLiteral("自定义"));
+    auto* Again = Named(new QPushButton, QStringLiteral("btnSearchAgain"), QStringLiteral("重新搜索"));
+    auto* Manual = Named(new QPushButton, QStringLiteral("btnManualSetting"), QStringLiteral("自定义"));
     connect(Again, &QPushButton::clicked, this, &TDlgSearchCard::btnSearchAgainClick);
     connect(Manual, &QPushButton::clicked, this, [this] { done(KRetry); });
     auto* FailLayout = new QVBoxLayout(Fail);
-    FailLayout->addWidget(NamedText(new QLabel, QStringLiteral("LabelSearchFail"), QStringLiteral("查找失败！")));
+    FailLayout->addWidget(Named(new QLabel, QStringLiteral("LabelSearchFail"), QStringLiteral("查找失败！")));
     auto* FailForm = new QFormLayout;
-    FailForm->addRow(Again, NamedText(new QLabel, QStringLiteral("MemoIncDelayRetry"),
+    FailForm->addRow(Again, Named(new QLabel, QStringLiteral("MemoIncDelayRetry"),
                                       QStringLiteral("系统将自动增大时延后再次尝试扫描所有端口")));
-    FailForm->addRow(Manual, NamedText(new QLabel, QStringLiteral("MemoManualSetInfo"), QStringLiteral("手工指定通讯参数")));
+    FailForm->addRow(Manual, Named(new QLabel, QStringLiteral("MemoManualSetInfo"), QStringLiteral("手工指定通讯参数")));
     FailLayout->addLayout(FailForm);
     FailLayout->addStretch();
 
@@ -105,6 +106,7 @@ TDlgSearchCard::TDlgSearchCard(QWidget* AOwner)
         FPages->addWidget(Page);
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(FPages);
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgSearchCard::~TDlgSearchCard()

@@ -34,6 +34,18 @@ QVariant TColonyCardListModel::headerData(int Section, Qt::Orientation Orientati
     return QAbstractTableModel::headerData(Section, Orientation, Role);
 }
 
+bool TColonyCardListModel::setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role)
+{
+    if (Orientation != Qt::Horizontal || (Role != Qt::EditRole && Role != Qt::DisplayRole) || Section < 0 ||
+        Section >= ColumnCount)
+        return false;
+    while (FHeadings.size() <= Section)
+        FHeadings.append(QString());
+    FHeadings[Section] = Value.toString();
+    Q_EMIT headerDataChanged(Qt::Horizontal, Section, Section);
+    return true;
+}
+
 Qt::ItemFlags TColonyCardListModel::flags(const QModelIndex& Index) const
 {
     if (!Index.isValid())

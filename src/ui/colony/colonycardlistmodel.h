@@ -39,6 +39,8 @@ public:
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+    // A column heading (the form translation sets them by this).
+    bool setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
 

@@ -38,8 +38,10 @@ void TColonyController::ActionGprsColonySettingExecute()
 {
     GprsColonySettingsInfo* Settings = GetGprsColonySettings();
     TDlgGprsColonySetting Dialog(*Settings, &FForm);
-    if (Run(Dialog) == QDialog::Accepted)
-        GColonyConfigFiles()->SaveGprsColonySettings(*Settings);
+    Dialog.SetSaver([](const GprsColonySettingsInfo& AEntered, QString* AError) {
+        return GColonyConfigFiles()->SaveGprsColonySettings(AEntered, AError);
+    });
+    Run(Dialog);
 }
 
 void TColonyController::ActionGprsColonySendExecute()
@@ -49,8 +51,8 @@ void TColonyController::ActionGprsColonySendExecute()
     Access.Find = [this](const QString& AName) { return FForm.ProjectTree()->FindScreenByName(AName); };
     Access.Clone = [](TLedFactory& AScreen) { return AScreen.Clone(true); };
     Access.SaveProject = [this] { FForm.Project().ActionSaveProjectExecute(); };
-    Access.SaveGroups = [](const TGprsColonyCardGroupsInfo& AGroups) {
-        GColonyConfigFiles()->SaveColonyCardGroups(AGroups);
+    Access.SaveGroups = [](const TGprsColonyCardGroupsInfo& AGroups, QString* AError) {
+        return GColonyConfigFiles()->SaveColonyCardGroups(AGroups, AError);
     };
     auto Cards = std::make_unique<TGprsColonyCardGroupsInfo>();
     Cards->Load(*GColonyConfigFiles());
@@ -63,10 +65,18 @@ void TColonyController::ActionColonySendExecute()
     TColonyConfigFiles* Files = GColonyConfigFiles();
     TDlgColonyVerify Login(&FForm);
     Login.SetClient(Files->ColonyClient());
+    // The accepted login is stored before the dialog closes; a login that
+    // cannot be stored keeps the dialog open.
+    Login.SetLoginSaver([Files](const ColonyClientInfo& AClient, QString* AError) {
+        const ColonyClientInfo Stored = Files->ColonyClient();
+        Files->ColonyClient() = AClient;
+        if (Files->SaveColonyClientInfo(AError))
+            return true;
+        Files->ColonyClient() = Stored;
+        return false;
+    });
     if (Run(Login) != QDialog::Accepted)
         return;
-    Files->ColonyClient() = Login.Client();
-    Files->SaveColonyClientInfo();
     TDlgColonySend Send(Login.Client(), &FForm);
     Run(Send);
 }

@@ -2,6 +2,7 @@
 
 #include "common/common.h"
 #include "common/languagehandler.h"
+#include "ui/formtranslator.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,9 +25,9 @@ constexpr int KDefaultPort = 5050;
 TDlgColonyAddDevice::TDlgColonyAddDevice(QWidget* AOwner) : QDialog(AOwner)
 {
     setObjectName(KSection);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KSection, QStringLiteral("终端编辑")));
+    setWindowTitle(QStringLiteral("终端编辑"));
     auto Label = [this](const QString& AName, const QString& ADefault) {
-        auto* Result = new QLabel(Text(AName + QStringLiteral(".Caption"), ADefault));
+        auto* Result = new QLabel(ADefault);
         Result->setObjectName(AName);
         return Result;
     };
@@ -34,10 +35,10 @@ TDlgColonyAddDevice::TDlgColonyAddDevice(QWidget* AOwner) : QDialog(AOwner)
     FScreenName->setObjectName(QStringLiteral("cmbScreenName"));
     FGroupName = new QComboBox;
     FGroupName->setObjectName(QStringLiteral("cmbGroupName"));
-    FOptId = new QRadioButton(Text(QStringLiteral("optID.Caption"), QStringLiteral("使用ID")));
+    FOptId = new QRadioButton(QStringLiteral("使用ID"));
     FOptId->setObjectName(QStringLiteral("optID"));
     FOptId->setChecked(true);
-    FOptIp = new QRadioButton(Text(QStringLiteral("optIP.Caption"), QStringLiteral("使用IP")));
+    FOptIp = new QRadioButton(QStringLiteral("使用IP"));
     FOptIp->setObjectName(QStringLiteral("optIP"));
     FDeviceId = new QLineEdit;
     FDeviceId->setObjectName(QStringLiteral("edtDeviceId"));
@@ -63,10 +64,10 @@ TDlgColonyAddDevice::TDlgColonyAddDevice(QWidget* AOwner) : QDialog(AOwner)
     Fields->addRow(Label(QStringLiteral("LabelDevicePort"), QStringLiteral("端口号")), FDevicePort);
     Fields->addRow(Label(QStringLiteral("Label1"), QStringLiteral("终端名称")), FDeviceName);
 
-    auto* Ok = new QPushButton(Text(QStringLiteral("btnOK.Caption"), QStringLiteral("确定(&O)")));
+    auto* Ok = new QPushButton(QStringLiteral("确定(&O)"));
     Ok->setObjectName(QStringLiteral("btnOK"));
     Ok->setDefault(true);
-    auto* Cancel = new QPushButton(Text(QStringLiteral("btnCancel.Caption"), QStringLiteral("取消(&C)")));
+    auto* Cancel = new QPushButton(QStringLiteral("取消(&C)"));
     Cancel->setObjectName(QStringLiteral("btnCancel"));
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -81,6 +82,7 @@ TDlgColonyAddDevice::TDlgColonyAddDevice(QWidget* AOwner) : QDialog(AOwner)
     connect(FOptId, &QRadioButton::toggled, this, &TDlgColonyAddDevice::optIDClick);
     connect(FScreenName, &QComboBox::currentIndexChanged, this, &TDlgColonyAddDevice::cmbScreenNameChange);
     optIDClick();
+    TFormTranslator().TranslateForm(this);
 }
 
 QString TDlgColonyAddDevice::Text(const QString& AKey, const QString& ADefault) const

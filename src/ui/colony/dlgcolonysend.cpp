@@ -8,6 +8,7 @@
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "ui/colony/colonycardlistmodel.h"
 #include "ui/colony/dlggprscolony.h"
+#include "ui/formtranslator.h"
 #include "ui/listviewhelper.h"
 
 #include <QCheckBox>
@@ -29,8 +30,8 @@ TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
     : TCardDialog(QStringLiteral("TDlgColonySend"), AOwner), FClient(AClient),
       FCards(std::make_unique<TGprsColonyCardGroupsInfo>())
 {
-    TranslateCaption(QStringLiteral("集群发送管理"));
-    FSelectAll = NamedText(new QCheckBox, QStringLiteral("chkSelectAll"), QStringLiteral("全选"));
+    setWindowTitle(QStringLiteral("集群发送管理"));
+    FSelectAll = Named(new QCheckBox, QStringLiteral("chkSelectAll"), QStringLiteral("全选"));
     FRows = new TColonyCardListModel(TDlgGprsColony::ColumnHeadings(), this);
     FList = new QTableView;
     FList->setObjectName(QStringLiteral("ListViewCards"));
@@ -42,13 +43,10 @@ TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
     Note->setObjectName(QStringLiteral("MemoNote"));
     Note->setReadOnly(true);
     Note->setMaximumWidth(200);
-    Translated([this, Note] {
-        Note->setPlainText(Text(QStringLiteral("MemoNote.Text"),
-                                QStringLiteral("说明：\n1、只有通讯模式为网口或GPRS时，才可以加入群组。\n"
-                                               "2、克隆组发送：发送时，将主屏幕的数据发送到组内所有屏幕上，使用克隆发送时，"
-                                               "要求组内所有屏幕尺寸、参数均一致。发送前需指定主屏幕。\n"
-                                               "3、常规组发送：将各个屏幕的数据发送到对应的屏幕上。")));
-    });
+    Note->setPlainText(QStringLiteral("说明：\n1、只有通讯模式为网口或GPRS时，才可以加入群组。\n"
+                                      "2、克隆组发送：发送时，将主屏幕的数据发送到组内所有屏幕上，使用克隆发送时，"
+                                      "要求组内所有屏幕尺寸、参数均一致。发送前需指定主屏幕。\n"
+                                      "3、常规组发送：将各个屏幕的数据发送到对应的屏幕上。"));
     FCloneScreens = new QComboBox;
     FCloneScreens->setObjectName(QStringLiteral("cmbCloneScreens"));
 
@@ -56,7 +54,7 @@ TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
     Client->addWidget(FList, 1);
     Client->addWidget(Note);
     auto* Bottom = new QHBoxLayout;
-    Bottom->addWidget(NamedText(new QLabel, QStringLiteral("LabelCloneScreens"), QStringLiteral("指定主屏幕：")));
+    Bottom->addWidget(Named(new QLabel, QStringLiteral("LabelCloneScreens"), QStringLiteral("指定主屏幕：")));
     Bottom->addWidget(FCloneScreens);
     Bottom->addStretch();
     auto* Layout = new QVBoxLayout(this);
@@ -70,6 +68,7 @@ TDlgColonySend::TDlgColonySend(const ColonyClientInfo& AClient, QWidget* AOwner)
         if (TColonyCardInfo* Card = FindCard(FRows->RowId(ARow)))
             Card->Selected = AChecked;
     });
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgColonySend::~TDlgColonySend()

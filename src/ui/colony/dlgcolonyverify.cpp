@@ -3,6 +3,7 @@
 #include "card/protocol/protocolhelper.h"
 #include "common/common.h"
 #include "common/languagehandler.h"
+#include "ui/formtranslator.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ constexpr int KDefaultPort = 5050;
 
 TDlgColonyVerify::TDlgColonyVerify(QWidget* AOwner) : TCardDialog(QStringLiteral("TDlgColonyVerify"), AOwner)
 {
-    TranslateCaption(QStringLiteral("登录验证"));
+    setWindowTitle(QStringLiteral("登录验证"));
     FPassword = new QLineEdit;
     FPassword->setObjectName(QStringLiteral("edtPassword"));
     FPassword->setEchoMode(QLineEdit::Password);
@@ -32,13 +33,13 @@ TDlgColonyVerify::TDlgColonyVerify(QWidget* AOwner) : TCardDialog(QStringLiteral
     FPort->setRange(0, 65535);
     FPort->setValue(KDefaultPort);
     auto* Fields = new QFormLayout;
-    Fields->addRow(NamedText(new QLabel, QStringLiteral("LabelPassword"), QStringLiteral("密码")), FPassword);
-    Fields->addRow(NamedText(new QLabel, QStringLiteral("LabelServerIp"), QStringLiteral("服务器")), FServerIp);
-    Fields->addRow(NamedText(new QLabel, QStringLiteral("LabelPort"), QStringLiteral("端口")), FPort);
+    Fields->addRow(Named(new QLabel, QStringLiteral("LabelPassword"), QStringLiteral("密码")), FPassword);
+    Fields->addRow(Named(new QLabel, QStringLiteral("LabelServerIp"), QStringLiteral("服务器")), FServerIp);
+    Fields->addRow(Named(new QLabel, QStringLiteral("LabelPort"), QStringLiteral("端口")), FPort);
 
-    FOk = NamedText(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("确定"));
+    FOk = Named(new QPushButton, QStringLiteral("btnOK"), QStringLiteral("确定"));
     FOk->setDefault(true);
-    FCancel = NamedText(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消"));
+    FCancel = Named(new QPushButton, QStringLiteral("btnCancel"), QStringLiteral("取消"));
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
     Buttons->addWidget(FOk);
@@ -49,6 +50,7 @@ TDlgColonyVerify::TDlgColonyVerify(QWidget* AOwner) : TCardDialog(QStringLiteral
 
     connect(FOk, &QPushButton::clicked, this, &TDlgColonyVerify::Login);
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgColonyVerify::~TDlgColonyVerify()
@@ -115,8 +117,17 @@ void TDlgColonyVerify::LoginResult(const TProtocolResult& Result)
     }
     PostStatus(17);
     const QString Answer = ProtocolHelper::FindReplyItem(Result.ReplyData, QStringLiteral("R"));
-    if (Answer == QLatin1String("0"))
+    if (Answer == QLatin1String("0")) {
+        QString Error;
+        if (FSaver && !FSaver(FClient, &Error)) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SaveColonyClientFail"),
+                                                             QStringLiteral("保存登录信息失败：%s"), {Error}),
+                           windowTitle());
+            return;
+        }
         accept();
+    }
     else if (Answer == QLatin1String("1"))
         Warn(QStringLiteral("Comm.ColonyVerifyInvalidPassword"), QStringLiteral("密码不正确。"));
     else if (Answer == QLatin1String("2"))

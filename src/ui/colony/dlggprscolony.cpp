@@ -23,6 +23,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
 #include "ui/colony/dlgcolonyadddevice.h"
+#include "ui/formtranslator.h"
 #include "ui/listviewhelper.h"
 
 #include <QButtonGroup>
@@ -75,7 +76,7 @@ TDlgGprsColony::TDlgGprsColony(TScreenAccess AScreens, std::unique_ptr<TGprsColo
     if (!FCards)
         FCards = std::make_unique<TGprsColonyCardGroupsInfo>();
     setObjectName(KSection);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KSection, QStringLiteral("GPRS集群发送管理")));
+    setWindowTitle(QStringLiteral("GPRS集群发送管理"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     BuildLayout();
     connect(&FRunner, &TColonyCommandRunner::Status, this, &TDlgGprsColony::SetRowStatus);
@@ -90,6 +91,9 @@ TDlgGprsColony::TDlgGprsColony(TScreenAccess AScreens, std::unique_ptr<TGprsColo
     if (FScreens.Names)
         FCloneScreens->addItems(FScreens.Names());
     FCloneScreens->setCurrentIndex(FCloneScreens->count() > 0 ? 0 : -1);
+    TFormTranslator().TranslateForm(this);
+    // The note shows only when the language has one.
+    FNote->setVisible(!FNote->toPlainText().isEmpty());
 }
 
 TDlgGprsColony::~TDlgGprsColony()
@@ -104,9 +108,9 @@ QString TDlgGprsColony::Text(const QString& AKey, const QString& ADefault) const
 
 void TDlgGprsColony::BuildLayout()
 {
-    auto Named = [this](auto* AWidget, const QString& AName, const QString& ADefault) {
+    auto Named = [](auto* AWidget, const QString& AName, const QString& ADesigned) {
         AWidget->setObjectName(AName);
-        AWidget->setText(Text(AName + QStringLiteral(".Caption"), ADefault));
+        AWidget->setText(ADesigned);
         return AWidget;
     };
     FPanelTop = new QWidget;
@@ -144,9 +148,7 @@ void TDlgGprsColony::BuildLayout()
     FNote = new QPlainTextEdit;
     FNote->setObjectName(QStringLiteral("MemoNote"));
     FNote->setReadOnly(true);
-    FNote->setPlainText(Text(QStringLiteral("MemoNote.Text"), QString()));
     FNote->setMaximumWidth(200);
-    FNote->setVisible(!FNote->toPlainText().isEmpty());
     Client->addWidget(FNote);
 
     FPanelBottom = new QWidget;
@@ -190,7 +192,6 @@ void TDlgGprsColony::BuildLayout()
     Layout->addWidget(FPanelBottom);
     resize(900, 500);
 
-    // The list's pop-up menu takes its captions from the buttons of the same role.
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("PopupMenuListView"));
     FPopup->addAction(AddDevice->text(), this, &TDlgGprsColony::btnAddDeviceClick)->setObjectName(QStringLiteral("mnuAddDevice"));
@@ -230,15 +231,10 @@ void TDlgGprsColony::BuildLayout()
 
 QStringList TDlgGprsColony::ColumnHeadings()
 {
-    const QStringList Defaults{QStringLiteral("序号"),   QStringLiteral("在线状态"),   QStringLiteral("屏幕名称"),
-                               QStringLiteral("设备ID"), QStringLiteral("设备名称"),   QStringLiteral("卡型号"),
-                               QStringLiteral("屏宽"),   QStringLiteral("屏高"),       QStringLiteral("单元板类型"),
-                               QStringLiteral("亮度"),   QStringLiteral("定时开关"),   QStringLiteral("操作")};
-    QStringList Result;
-    for (int Column = 0; Column < Defaults.size(); ++Column)
-        Result << GLanguageHandler()->GetText(KSection, QStringLiteral("ListViewCards.Column%1").arg(Column),
-                                              Defaults[Column]);
-    return Result;
+    return {QStringLiteral("序号"),   QStringLiteral("在线状态"), QStringLiteral("屏幕名称"),
+            QStringLiteral("设备ID"), QStringLiteral("设备名称"), QStringLiteral("卡型号"),
+            QStringLiteral("屏宽"),   QStringLiteral("屏高"),     QStringLiteral("单元板类型"),
+            QStringLiteral("亮度"),   QStringLiteral("定时开关"), QStringLiteral("操作")};
 }
 
 
@@ -534,7 +530,14 @@ void TDlgGprsColony::done(int Result)
     if (!FClosable)
         return;
     if (FModified && FScreens.SaveGroups) {
-        FScreens.SaveGroups(*FCards);
+        QString Error;
+        if (!FScreens.SaveGroups(*FCards, &Error)) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.SaveGroupsFail"),
+                                                          QStringLiteral("保存终端和群组失败：%s"), {Error}),
+                           windowTitle());
+            return;
+        }
         FModified = false;
     }
     if (FProjectChanged && FScreens.SaveProject) {

@@ -8,8 +8,8 @@
 // Commands run through TColonyCommandRunner, one terminal at a time, each
 // started by the previous one's report; the window stays responsive and
 // cannot be closed while one runs. Terminal and group changes are written
-// back to the group file when the window closes; screens cloned for a send
-// make the project be saved then.
+// back to the group file when the window closes (a failed write keeps it
+// open); screens cloned for a send make the project be saved then.
 #pragma once
 
 #include "ui/colony/colonycardlistmodel.h"
@@ -54,8 +54,9 @@ public:
         std::function<std::unique_ptr<TLedFactory>(TLedFactory&)> Clone;
         // Saves the project (after screens were cloned into it).
         std::function<void()> SaveProject;
-        // Writes the terminals and groups back to the group file.
-        std::function<void(const TGprsColonyCardGroupsInfo&)> SaveGroups;
+        // Writes the terminals and groups back to the group file; false,
+        // with the reason in the string, when they could not be written.
+        std::function<bool(const TGprsColonyCardGroupsInfo&, QString*)> SaveGroups;
     };
 
     // The commands, in the order of their radio buttons.
@@ -102,7 +103,7 @@ public:
     // The texts of a terminal's row from the online column on (the online
     // and status columns empty).
     static QStringList RowTexts(const TColonyCardInfo& ACard);
-    // The list's column headings.
+    // The list's designed column headings (translated as ListViewCards.Columns).
     static QStringList ColumnHeadings();
 
     QComboBox* cmbGroups() const { return FGroups; }
@@ -112,7 +113,9 @@ public:
     QProgressBar* ProgressBar() const { return FProgress; }
     QPushButton* btnSendProtocol() const { return FSend; }
 
-    // Refused while a command runs; writes changes back otherwise.
+    // Refused while a command runs; writes changes back otherwise. When the
+    // terminals and groups cannot be written the user is told and the window
+    // stays open with its changes.
     void done(int Result) override;
 
 Q_SIGNALS:

@@ -1,7 +1,9 @@
 #include "ui/colony/dlggprscolonysetting.h"
 
+#include "common/common.h"
 #include "common/languagehandler.h"
 #include "model/colony/gprscolonysettingsinfo.h"
+#include "ui/formtranslator.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -22,9 +24,9 @@ TDlgGprsColonySetting::TDlgGprsColonySetting(GprsColonySettingsInfo& ASettings, 
     : QDialog(AOwner), FSettings(ASettings)
 {
     setObjectName(KSection);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KSection, QStringLiteral("GPRS集群配置")));
+    setWindowTitle(QStringLiteral("GPRS集群配置"));
     auto Label = [this](const QString& AName, const QString& ADefault) {
-        auto* Result = new QLabel(Text(AName + QStringLiteral(".Caption"), ADefault));
+        auto* Result = new QLabel(ADefault);
         Result->setObjectName(AName);
         return Result;
     };
@@ -33,9 +35,9 @@ TDlgGprsColonySetting::TDlgGprsColonySetting(GprsColonySettingsInfo& ASettings, 
     FPort = new QSpinBox;
     FPort->setObjectName(QStringLiteral("edtGprsServerPort"));
     FPort->setRange(0, 65535);
-    FAutoFill = new QCheckBox(Text(QStringLiteral("chkEnableAutoFillScreen.Caption"), QStringLiteral("开启子屏自适应主屏")));
+    FAutoFill = new QCheckBox(QStringLiteral("开启子屏自适应主屏"));
     FAutoFill->setObjectName(QStringLiteral("chkEnableAutoFillScreen"));
-    FAuthen = new QCheckBox(Text(QStringLiteral("chkEnableAuthen.Caption"), QStringLiteral("开启权限验证")));
+    FAuthen = new QCheckBox(QStringLiteral("开启权限验证"));
     FAuthen->setObjectName(QStringLiteral("chkEnableAuthen"));
     FAccount = new QLineEdit;
     FAccount->setObjectName(QStringLiteral("edtGprsAccount"));
@@ -54,10 +56,10 @@ TDlgGprsColonySetting::TDlgGprsColonySetting(GprsColonySettingsInfo& ASettings, 
     auto* Fields = new QFormLayout;
     Fields->addRow(Label(QStringLiteral("LabelGprsServerIp"), QStringLiteral("服务器IP：")), FIp);
     Fields->addRow(Label(QStringLiteral("LabelGprsServerPort"), QStringLiteral("端口：")), FPort);
-    auto* Ok = new QPushButton(Text(QStringLiteral("btnOK.Caption"), QStringLiteral("确定(&O)")));
+    auto* Ok = new QPushButton(QStringLiteral("确定(&O)"));
     Ok->setObjectName(QStringLiteral("btnOK"));
     Ok->setDefault(true);
-    auto* Cancel = new QPushButton(Text(QStringLiteral("btnCancel.Caption"), QStringLiteral("取消(&C)")));
+    auto* Cancel = new QPushButton(QStringLiteral("取消(&C)"));
     Cancel->setObjectName(QStringLiteral("btnCancel"));
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch();
@@ -73,12 +75,9 @@ TDlgGprsColonySetting::TDlgGprsColonySetting(GprsColonySettingsInfo& ASettings, 
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FAuthen, &QCheckBox::clicked, this, &TDlgGprsColonySetting::chkEnableAuthenClick);
     LoadSettings();
+    TFormTranslator().TranslateForm(this);
 }
 
-QString TDlgGprsColonySetting::Text(const QString& AKey, const QString& ADefault) const
-{
-    return GLanguageHandler()->GetText(KSection, AKey, ADefault);
-}
 
 void TDlgGprsColonySetting::LoadSettings()
 {
@@ -100,12 +99,22 @@ void TDlgGprsColonySetting::chkEnableAuthenClick()
 void TDlgGprsColonySetting::done(int Result)
 {
     if (Result == QDialog::Accepted) {
-        FSettings.Ip = FIp->text().trimmed();
-        FSettings.Port = FPort->value();
-        FSettings.EnableAutoFillScreen = FAutoFill->isChecked();
-        FSettings.EnableAuthen = FAuthen->isChecked();
-        FSettings.Account = FAccount->text();
-        FSettings.Password = FPassword->text();
+        GprsColonySettingsInfo Entered = FSettings;
+        Entered.Ip = FIp->text().trimmed();
+        Entered.Port = FPort->value();
+        Entered.EnableAutoFillScreen = FAutoFill->isChecked();
+        Entered.EnableAuthen = FAuthen->isChecked();
+        Entered.Account = FAccount->text();
+        Entered.Password = FPassword->text();
+        QString Error;
+        if (FSaver && !FSaver(Entered, &Error)) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.SaveSettingsFail"),
+                                                          QStringLiteral("保存GPRS集群配置失败：%s"), {Error}),
+                           windowTitle());
+            return;
+        }
+        FSettings = Entered;
     }
     QDialog::done(Result);
 }

@@ -1,9 +1,12 @@
 // The colony settings: the GPRS server's address and port. The account,
 // password and the two switches pass through unchanged (their controls stay
-// hidden). OK writes the values into the settings; the opener saves them.
+// hidden). OK saves the values and then takes them into the settings; when
+// they cannot be saved the user is told and the dialog stays open with the
+// values entered, the settings unchanged.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class GprsColonySettingsInfo;
 class QCheckBox;
@@ -19,20 +22,26 @@ public:
     // ASettings is not owned and must outlive the dialog.
     explicit TDlgGprsColonySetting(GprsColonySettingsInfo& ASettings, QWidget* AOwner = nullptr);
 
+    // Saves the values entered; false, with the reason in AError, when they
+    // could not be saved.
+    using TSaver = std::function<bool(const GprsColonySettingsInfo& ASettings, QString* AError)>;
+    // Without a saver OK only takes the values into the settings.
+    void SetSaver(TSaver ASaver) { FSaver = std::move(ASaver); }
+
     // Loads the fields from the settings.
     void LoadSettings();
     // The authentication rule: account and password only while it is on.
     void chkEnableAuthenClick();
-    // With result OK the six values go back into the settings.
+    // With result OK the six values are saved and go back into the settings;
+    // a failed save keeps the dialog open.
     void done(int Result) override;
 
     QLineEdit* edtGprsServerIp() const { return FIp; }
     QSpinBox* edtGprsServerPort() const { return FPort; }
 
 private:
-    QString Text(const QString& AKey, const QString& ADefault) const;
-
     GprsColonySettingsInfo& FSettings;
+    TSaver FSaver;
     QLineEdit* FIp = nullptr;
     QSpinBox* FPort = nullptr;
     QCheckBox* FAutoFill = nullptr;

@@ -11,6 +11,7 @@
 #include "render/rtfformat.h"
 #include "render/signolerichedit.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/formtranslator.h"
 #include "ui/options/regiontextedit.h"
 #include "ui/options/optionwidgets.h"
 
@@ -63,9 +64,13 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
     cmbFontSize->setObjectName(QStringLiteral("cmbFontSize"));
     cmbFontSize->addItems(OptionWidgets::FontSizes());
     cmbFontSize->setCurrentIndex(KDefaultFontSizeIndex);
-    ToolButtonBold = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonBold"), QStringLiteral("B"));
-    ToolButtonItalic = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonItalic"), QStringLiteral("I"));
-    ToolButtonUnderline = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonUnderline"), QStringLiteral("U"));
+    setWindowTitle(QStringLiteral("超文本编辑"));
+    ToolButtonBold =
+        OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonBold"), QStringLiteral("B"), QStringLiteral("粗体"));
+    ToolButtonItalic =
+        OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonItalic"), QStringLiteral("I"), QStringLiteral("斜体"));
+    ToolButtonUnderline = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonUnderline"), QStringLiteral("U"),
+                                                     QStringLiteral("下划线"));
     cmbFontColor = new TLedColorPickerButton(this);
     cmbFontColor->setObjectName(QStringLiteral("cmbFontColor"));
     cmbFontColor->SetColorMode(0);
@@ -78,14 +83,20 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
         for (QToolButton* Button : AButtons)
             Buttons->addButton(Button);
     };
-    ToolButtonLeft = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonLeft"), QStringLiteral("左"));
-    ToolButtonCenter = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonCenter"), QStringLiteral("中"));
-    ToolButtonRight = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonRight"), QStringLiteral("右"));
+    ToolButtonLeft =
+        OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonLeft"), QStringLiteral("左"), QStringLiteral("左对齐"));
+    ToolButtonCenter =
+        OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonCenter"), QStringLiteral("中"), QStringLiteral("居中"));
+    ToolButtonRight =
+        OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonRight"), QStringLiteral("右"), QStringLiteral("右对齐"));
     Group({ToolButtonLeft, ToolButtonCenter, ToolButtonRight});
     ToolButtonLeft->setChecked(true);
-    ToolButtonTop = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonTop"), QStringLiteral("上"));
-    ToolButtonVCenter = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonVCenter"), QStringLiteral("居中"));
-    ToolButtonBottom = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonBottom"), QStringLiteral("下"));
+    ToolButtonTop =
+        OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonTop"), QStringLiteral("上"), QStringLiteral("顶端对齐"));
+    ToolButtonVCenter = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonVCenter"), QStringLiteral("居中"),
+                                                   QStringLiteral("垂直居中"));
+    ToolButtonBottom = OptionWidgets::CheckButton(this, QStringLiteral("ToolButtonBottom"), QStringLiteral("下"),
+                                                  QStringLiteral("底端对齐"));
     Group({ToolButtonTop, ToolButtonVCenter, ToolButtonBottom});
     ToolButtonTop->setChecked(true);
 
@@ -113,7 +124,7 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
                                                       ToolButtonVCenter, ToolButtonBottom})
         Tools->addWidget(W);
     auto AddSpin = [this, Tools](const QString& AName, const QString& ADefault, QSpinBox* ABox) {
-        auto* Caption = new QLabel(Text(AName + QStringLiteral(".Caption"), ADefault), this);
+        auto* Caption = new QLabel(ADefault, this);
         Caption->setObjectName(AName);
         Tools->addWidget(Caption);
         Tools->addWidget(ABox);
@@ -176,26 +187,10 @@ TDlgRtfEditor::~TDlgRtfEditor()
     StopConversion();
 }
 
-QString TDlgRtfEditor::Text(const QString& AKey, const QString& ADefault) const
-{
-    return GLanguageHandler()->GetText(KFormClass, AKey, ADefault);
-}
 
 void TDlgRtfEditor::Retranslate()
 {
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("超文本编辑")));
-    const struct
-    {
-        QToolButton* Button;
-        const char* Hint;
-    } Hints[] = {{ToolButtonBold, "粗体"},     {ToolButtonItalic, "斜体"},     {ToolButtonUnderline, "下划线"},
-                 {ToolButtonLeft, "左对齐"},   {ToolButtonCenter, "居中"},     {ToolButtonRight, "右对齐"},
-                 {ToolButtonTop, "顶端对齐"},  {ToolButtonVCenter, "垂直居中"}, {ToolButtonBottom, "底端对齐"}};
-    for (const auto& H : Hints)
-        H.Button->setToolTip(Text(H.Button->objectName() + QStringLiteral(".Hint"), QString::fromUtf8(H.Hint)));
-    for (QLabel* Caption : findChildren<QLabel*>())
-        if (!Caption->objectName().isEmpty())
-            Caption->setText(Text(Caption->objectName() + QStringLiteral(".Caption"), Caption->text()));
+    TFormTranslator().TranslateForm(this);
 }
 
 bool TDlgRtfEditor::IsConverting() const

@@ -108,7 +108,6 @@ private:
     // the cursor back: closing the editor never leaves the wait cursor.
     void StopConversion();
     void RestoreCursor();
-    QString Text(const QString& AKey, const QString& ADefault) const;
 
     bool FFirstShow = true;
     bool FApplied = false;

@@ -3,6 +3,8 @@
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "common/safefilewriter.h"
+#include "common/systemconfighandler.h"
+#include "ui/formtranslator.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -44,7 +46,7 @@ QByteArray WriteFormatOf(const QString& AFileName)
 TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
 {
     setObjectName(KFormClass);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("图片编辑")));
+    setWindowTitle(QStringLiteral("图片编辑"));
 
     // The preview: a black area with the region's frame and the picture in it.
     Shape1 = new QFrame(this);
@@ -62,23 +64,18 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
 
     cbbPixelNum = new QComboBox(this);
     cbbPixelNum->setObjectName(QStringLiteral("cbbPixelNum"));
-    QStringList Items;
-    GLanguageHandler()->GetStrings(KFormClass, QStringLiteral("cbbPixelNum.Items"),
-                                   QStringLiteral("{'单色','双色','全彩'}"), Items);
-    cbbPixelNum->addItems(Items);
+    cbbPixelNum->addItems({QStringLiteral("单色"), QStringLiteral("双色"), QStringLiteral("全彩")});
     cbbSize = new QComboBox(this);
     cbbSize->setObjectName(QStringLiteral("cbbSize"));
-    GLanguageHandler()->GetStrings(KFormClass, QStringLiteral("cbbSize.Items"),
-                                   QStringLiteral("{'原图','高度适应','宽度适应','全适应'}"), Items);
-    cbbSize->addItems(Items);
+    cbbSize->addItems(
+        {QStringLiteral("原图"), QStringLiteral("高度适应"), QStringLiteral("宽度适应"), QStringLiteral("全适应")});
     cbbReverse = new QComboBox(this);
     cbbReverse->setObjectName(QStringLiteral("cbbReverse"));
-    GLanguageHandler()->GetStrings(KFormClass, QStringLiteral("cbbReverse.Items"),
-                                   QStringLiteral("{'左旋90度','右旋90度','水平翻转','垂直翻转'}"), Items);
-    cbbReverse->addItems(Items);
+    cbbReverse->addItems(
+        {QStringLiteral("左旋90度"), QStringLiteral("右旋90度"), QStringLiteral("水平翻转"), QStringLiteral("垂直翻转")});
     cbbReverse->setCurrentIndex(-1);
 
-    auto* GroupBox3 = new QGroupBox(Text(QStringLiteral("GroupBox3.Caption"), QStringLiteral("颜色过滤")), this);
+    auto* GroupBox3 = new QGroupBox(QStringLiteral("颜色过滤"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     auto* Filters = new QGridLayout(GroupBox3);
     const struct
@@ -145,12 +142,12 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
     UpDown8 = FChannels[1].UpDown;
     UpDown9 = FChannels[2].UpDown;
 
-    btnSave = new QPushButton(Text(QStringLiteral("btnSave.Caption"), QStringLiteral("保存")), this);
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
 
     auto* Options = new QGridLayout;
     auto AddRow = [&](const QString& AName, const QString& ADefault, QWidget* AControl) {
-        auto* Caption = new QLabel(Text(AName + QStringLiteral(".Caption"), ADefault), this);
+        auto* Caption = new QLabel(ADefault, this);
         Caption->setObjectName(AName);
         const int Row = Options->rowCount();
         Options->addWidget(Caption, Row, 0);
@@ -173,6 +170,7 @@ TFormPicEdit::TFormPicEdit(QWidget* AParent) : QDialog(AParent)
     // Every choice is one step, also the same entry chosen again.
     connect(cbbReverse, &QComboBox::activated, this, &TFormPicEdit::ApplyStep);
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
+    TFormTranslator().TranslateForm(this);
 }
 
 TFormPicEdit::~TFormPicEdit() = default;
@@ -182,7 +180,8 @@ QString TFormPicEdit::Text(const QString& AKey, const QString& ADefault) const
     return GLanguageHandler()->GetText(KFormClass, AKey, ADefault);
 }
 
-bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode)
+bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode,
+                                 bool AProjectsFile)
 {
     if (!QFileInfo::exists(AFileName))
         return false;
@@ -193,6 +192,7 @@ bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionR
         return false;
     FFromRegion = true;
     FItemFile = AFileName;
+    FSaveFile = AProjectsFile ? AFileName : QString();
     Shape2->setGeometry(TPictureEditMath::RegionFrame(QRect(QPoint(0, 0), Shape1->size()), ARegionRect.size()));
     Image1->setGeometry(Shape2->geometry().adjusted(1, 1, -1, -1));
     FSourceBitmap = Picture.convertToFormat(QImage::Format_RGB32);
@@ -310,7 +310,14 @@ bool TFormPicEdit::Save()
 {
     if (FOutputBitmap.isNull())
         return false;
-    QString FileName = FItemFile;
+    QString FileName = FSaveFile;
+    if (FFromRegion && FileName.isEmpty()) {
+        // The user's own picture stays as it is: the edited one goes into
+        // the project folder, named after it.
+        QString Base = QFileInfo(FItemFile).fileName();
+        Base.remove(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+        FileName = GSystemConfigHandler()->GetUniqueProjectFileName(Base + QStringLiteral(".bmp"));
+    }
     if (!FFromRegion) {
         const QString Chosen = QFileDialog::getSaveFileName(this, windowTitle(), QString(), QStringLiteral("*.bmp"));
         if (Chosen.isEmpty())
@@ -342,6 +349,8 @@ bool TFormPicEdit::Save()
         return false;
     }
     FModified = false;
+    if (FFromRegion)
+        FSaveFile = FileName;
     if (FOnSaved)
         FOnSaved(FileName);
     ShowInfoBox(this,

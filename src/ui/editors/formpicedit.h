@@ -1,10 +1,12 @@
 // The picture editor of a picture item: shows the picture in a frame with the
 // region's proportions, turns it in quarter turns, mirrors it, reduces it to
 // the screen's colours with three channel thresholds and saves the result.
-// Working on a region item, saving replaces the item's picture file (written
-// new, then renamed over it) so that the region shows the edited picture;
-// otherwise the user chooses a BMP file. Success is reported only once the
-// file is written.
+// Working on a region item, saving leaves a picture of the user's own as it
+// is: the first save writes a new BMP file into the project folder, named
+// after the item's file, and later saves replace that one; a file the
+// project made for the item is replaced in place. Files are written new,
+// then renamed over the old. Otherwise the user chooses a BMP file. Success
+// is reported only once the file is written.
 //
 // Runs on the user-interface thread.
 #pragma once
@@ -37,10 +39,15 @@ public:
     // Loads AFileName for a region item: the frame takes the region's size
     // (ARegionRect, in dots), the output entry the colour mode (0 single,
     // 1 dual, 2 full colour; another value selects none and keeps the
-    // colours). False, and nothing changes, when the file does not exist or
+    // colours). AProjectsFile: the file was made by the project for the item
+    // (saves may replace it); otherwise it is the user's and is never
+    // written. False, and nothing changes, when the file does not exist or
     // is no picture.
-    bool OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode);
+    bool OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode,
+                       bool AProjectsFile = false);
 
+    // The handler is told each saved file; for a region item it makes the
+    // item show that file.
     void SetOnSaved(TSavedEvent AHandler) { FOnSaved = std::move(AHandler); }
 
     // The rotation and mirroring steps, as the "rotation" list's entries:
@@ -105,6 +112,9 @@ private:
     bool FModified = false;
     bool FFromRegion = false;
     QString FItemFile;
+    // Where a region item's picture is saved: empty until the first save
+    // when the item's file is the user's.
+    QString FSaveFile;
     TSavedEvent FOnSaved;
     TChannel FChannels[3];
     QFrame* Shape1 = nullptr;

@@ -8,6 +8,7 @@
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/formtranslator.h"
 #include "ui/options/optionwidgets.h"
 
 #include <QComboBox>
@@ -31,7 +32,7 @@ const QString KDefaultFontSize = QStringLiteral("16");
 TLEDDotMatrixFont::TLEDDotMatrixFont(QWidget* AParent) : QDialog(AParent)
 {
     setObjectName(KFormClass);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KFormClass, QStringLiteral("LED点阵字库")));
+    setWindowTitle(QStringLiteral("LED点阵字库"));
 
     cbbFontName = new QComboBox(this);
     cbbFontName->setObjectName(QStringLiteral("cbbFontName"));
@@ -53,24 +54,22 @@ TLEDDotMatrixFont::TLEDDotMatrixFont(QWidget* AParent) : QDialog(AParent)
     for (const auto& [Name, Caption] : StyleButtons) {
         auto* Button = new QToolButton(Styles);
         Button->setObjectName(QString::fromLatin1(Name));
-        Button->setText(Text(QString::fromLatin1(Name) + QStringLiteral(".Caption"), QString::fromUtf8(Caption)));
+        Button->setText(QString::fromUtf8(Caption));
         Styles->addWidget(Button);
     }
 
     LEDDotMatrixFontRichEdit = new QTextEdit(this);
     LEDDotMatrixFontRichEdit->setObjectName(QStringLiteral("LEDDotMatrixFontRichEdit"));
     LEDDotMatrixFontRichEdit->setReadOnly(true);
-    btnMakeDotMatrixFontFile = OptionWidgets::Button(this, QStringLiteral("btnMakeDotMatrixFontFile"),
-                                                     Text(QStringLiteral("btnMakeDotMatrixFontFile.Caption"),
-                                                          QStringLiteral("生成字模文件")));
-    btnSend = OptionWidgets::Button(
-        this, QStringLiteral("btnSend"), Text(QStringLiteral("btnSend.Caption"), QStringLiteral("生成字模并发送")));
+    btnMakeDotMatrixFontFile =
+        OptionWidgets::Button(this, QStringLiteral("btnMakeDotMatrixFontFile"), QStringLiteral("生成字模文件"));
+    btnSend = OptionWidgets::Button(this, QStringLiteral("btnSend"), QStringLiteral("生成字模并发送"));
 
     auto* Layout = new QGridLayout(this);
     Layout->addWidget(Styles, 0, 0, 1, 4);
-    Layout->addWidget(new QLabel(Text(QStringLiteral("lblFontName.Caption"), QStringLiteral("字体：")), this), 1, 0);
+    Layout->addWidget(OptionWidgets::Label(this, QStringLiteral("lblFontName"), QStringLiteral("字体：")), 1, 0);
     Layout->addWidget(cbbFontName, 1, 1);
-    Layout->addWidget(new QLabel(Text(QStringLiteral("lblFontSize.Caption"), QStringLiteral("字号：")), this), 1, 2);
+    Layout->addWidget(OptionWidgets::Label(this, QStringLiteral("lblFontSize"), QStringLiteral("字号：")), 1, 2);
     Layout->addWidget(cbbFontSize, 1, 3);
     Layout->addWidget(LEDDotMatrixFontRichEdit, 2, 0, 1, 4);
     Layout->addWidget(btnMakeDotMatrixFontFile, 3, 2);
@@ -80,6 +79,7 @@ TLEDDotMatrixFont::TLEDDotMatrixFont(QWidget* AParent) : QDialog(AParent)
     connect(btnMakeDotMatrixFontFile, &QPushButton::clicked, this, &TLEDDotMatrixFont::btnMakeDotMatrixFontFileClick);
     connect(btnSend, &QPushButton::clicked, this, &TLEDDotMatrixFont::btnSendClick);
 
+    TFormTranslator().TranslateForm(this);
     AddLog(Text(QStringLiteral("Messages.AsciiOnly"),
                 QStringLiteral("现在的字体功能被屏蔽掉,只实现ASC字符集128个字符的16x8的点阵")));
     AddLog(Text(QStringLiteral("Messages.Gb2312Default"),

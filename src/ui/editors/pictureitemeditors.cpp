@@ -9,7 +9,7 @@
 
 bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& ARegion)
 {
-    const TRtfRegion* Item = ARegion.GetCurrentItem();
+    TRtfRegion* Item = ARegion.GetCurrentItem();
     if (!Item || !QFileInfo::exists(Item->GetFullFileName()))
         return false;
     const QString FileName = Item->GetFullFileName();
@@ -26,9 +26,14 @@ bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& 
     }
     case TRtfRegion::TypePicture: {
         TFormPicEdit Editor(AParent);
-        Editor.SetOnSaved([&ARegion](const QString&) { ARegion.UpdateFromEditor(nullptr); });
+        // The editor saves into a file of the project's; the item shows it.
+        Editor.SetOnSaved([&ARegion, Item](const QString& ASaved) {
+            if (ASaved != Item->GetFullFileName())
+                Item->TakeOwnFile(ASaved);
+            ARegion.UpdateFromEditor(nullptr);
+        });
         if (!Editor.OpenForRegion(FileName, QRect(ARegion.GetX(), ARegion.GetY(), ARegion.GetWidth(), ARegion.GetHeight()),
-                                  ARegion.GetColorMode()))
+                                  ARegion.GetColorMode(), Item->OwnsFile()))
             return false;
         Editor.exec();
         break;

@@ -1,8 +1,10 @@
 // Opens the editors of a picture region's items, each modally, and lets the
 // region show the result afterwards: the rich-text editor on a rich-text item
 // or for a new one (optionally made from a Word or WPS document), and the
-// picture editor on a picture item. The picture option frame and the main
-// window (double click on a region's control) open items through here.
+// picture editor on a picture item, whose saved picture (a file of the
+// project's, the user's own picture left as it was) the item then shows.
+// The picture option frame and the main window (double click on a region's
+// control) open items through here.
 //
 // Runs on the user-interface thread.
 #pragma once

@@ -8,6 +8,7 @@
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/editors/tablegridmodel.h"
 #include "ui/editors/tablesizedialog.h"
+#include "ui/formtranslator.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -97,7 +98,7 @@ QIcon BorderPicture(int Item)
 TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(Section);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(Section, QStringLiteral("Excel表格编辑器")));
+    setWindowTitle(QStringLiteral("Excel表格编辑器"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
     resize(1060, 600); // both tool bars in full
 
@@ -120,9 +121,9 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
 
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    Buttons->button(QDialogButtonBox::Ok)->setText(Text(QStringLiteral("btnOK"), QStringLiteral("确定")));
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     Buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    Buttons->button(QDialogButtonBox::Cancel)->setText(Text(QStringLiteral("btnCancel"), QStringLiteral("取消")));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -139,6 +140,8 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
     Action(QStringLiteral("actGridUndo"))->setEnabled(false);
     Action(QStringLiteral("actGridRedo"))->setEnabled(false);
     TableChanged();
+    TFormTranslator::SetSection(this, Section);
+    TFormTranslator().TranslateForm(this);
 }
 
 TTableEditorDialog::~TTableEditorDialog() = default;
@@ -148,10 +151,9 @@ QString TTableEditorDialog::Text(const QString& Key, const QString& Default) con
     return GLanguageHandler()->GetText(Section, Key, Default);
 }
 
-QAction* TTableEditorDialog::AddAction(const QString& Name, const QString& HintKey, const QString& HintDefault,
-                                       bool Checkable)
+QAction* TTableEditorDialog::AddAction(const QString& Name, const QString& ADesigned, bool Checkable)
 {
-    auto* Action = new QAction(Text(QStringLiteral("Hints.") + HintKey, HintDefault), this);
+    auto* Action = new QAction(ADesigned, this);
     Action->setObjectName(Name);
     Action->setToolTip(Action->text());
     Action->setCheckable(Checkable);
@@ -195,15 +197,14 @@ void TTableEditorDialog::BuildToolBars()
     const struct
     {
         const char* Name;
-        const char* Hint;
         const char16_t* Default;
         TGridFontStyle Style;
-    } Styles[] = {{"actFontBold", "Bold", u"加粗", TGridFontStyle::Bold},
-                  {"actFontItalic", "Italic", u"斜体", TGridFontStyle::Italic},
-                  {"actFontULine", "Underline", u"下划线", TGridFontStyle::Underline},
-                  {"actFontStrike", "Strike", u"删除线", TGridFontStyle::StrikeOut}};
+    } Styles[] = {{"actFontBold", u"加粗", TGridFontStyle::Bold},
+                  {"actFontItalic", u"斜体", TGridFontStyle::Italic},
+                  {"actFontULine", u"下划线", TGridFontStyle::Underline},
+                  {"actFontStrike", u"删除线", TGridFontStyle::StrikeOut}};
     for (const auto& S : Styles) {
-        QAction* A = AddAction(QLatin1String(S.Name), QLatin1String(S.Hint), QString::fromUtf16(S.Default), true);
+        QAction* A = AddAction(QLatin1String(S.Name), QString::fromUtf16(S.Default), true);
         const TGridFontStyle Style = S.Style;
         connect(A, &QAction::triggered, this, [this, Style](bool On) { FModel.SetFontStyle(Style, On); });
         Bar1->addAction(A);
@@ -214,14 +215,13 @@ void TTableEditorDialog::BuildToolBars()
     const struct
     {
         const char* Name;
-        const char* Hint;
         const char16_t* Default;
         TGridHorzAlign Align;
-    } Horz[] = {{"actHLeft", "HLeft", u"水平居左", TGridHorzAlign::Left},
-                {"actHCenter", "HCenter", u"水平居中", TGridHorzAlign::Center},
-                {"actHRight", "HRight", u"水平居右", TGridHorzAlign::Right}};
+    } Horz[] = {{"actHLeft", u"水平居左", TGridHorzAlign::Left},
+                {"actHCenter", u"水平居中", TGridHorzAlign::Center},
+                {"actHRight", u"水平居右", TGridHorzAlign::Right}};
     for (const auto& H : Horz) {
-        QAction* A = AddAction(QLatin1String(H.Name), QLatin1String(H.Hint), QString::fromUtf16(H.Default), true);
+        QAction* A = AddAction(QLatin1String(H.Name), QString::fromUtf16(H.Default), true);
         HorzGroup->addAction(A);
         const TGridHorzAlign Align = H.Align;
         connect(A, &QAction::triggered, this, [this, Align] { FModel.SetHorzAlign(Align); });
@@ -231,32 +231,31 @@ void TTableEditorDialog::BuildToolBars()
     const struct
     {
         const char* Name;
-        const char* Hint;
         const char16_t* Default;
         TGridVertAlign Align;
-    } Vert[] = {{"actVTop", "VTop", u"垂直居上", TGridVertAlign::Top},
-                {"actVCenter", "VCenter", u"垂直居中", TGridVertAlign::Center},
-                {"actVBottom", "VBottom", u"垂直居下", TGridVertAlign::Bottom}};
+    } Vert[] = {{"actVTop", u"垂直居上", TGridVertAlign::Top},
+                {"actVCenter", u"垂直居中", TGridVertAlign::Center},
+                {"actVBottom", u"垂直居下", TGridVertAlign::Bottom}};
     for (const auto& V : Vert) {
-        QAction* A = AddAction(QLatin1String(V.Name), QLatin1String(V.Hint), QString::fromUtf16(V.Default), true);
+        QAction* A = AddAction(QLatin1String(V.Name), QString::fromUtf16(V.Default), true);
         VertGroup->addAction(A);
         const TGridVertAlign Align = V.Align;
         connect(A, &QAction::triggered, this, [this, Align] { FModel.SetVertAlign(Align); });
         Bar1->addAction(A);
     }
-    QAction* Wrap = AddAction(QStringLiteral("actWordBreak"), QStringLiteral("WordBreak"), QStringLiteral("自动换行"), true);
+    QAction* Wrap = AddAction(QStringLiteral("actWordBreak"), QStringLiteral("自动换行"), true);
     connect(Wrap, &QAction::triggered, this, [this](bool On) { FModel.SetWordWrap(On); });
     Bar1->addAction(Wrap);
     Bar1->addSeparator();
-    QAction* Merge = AddAction(QStringLiteral("actGridMerger"), QStringLiteral("Merge"), QStringLiteral("合并单元格"));
+    QAction* Merge = AddAction(QStringLiteral("actGridMerger"), QStringLiteral("合并单元格"));
     connect(Merge, &QAction::triggered, this, [this] { FModel.MergeSelection(); });
     Bar1->addAction(Merge);
-    QAction* Split = AddAction(QStringLiteral("actGridSplit"), QStringLiteral("Split"), QStringLiteral("拆分单元格"));
+    QAction* Split = AddAction(QStringLiteral("actGridSplit"), QStringLiteral("拆分单元格"));
     connect(Split, &QAction::triggered, this, [this] { FModel.SplitSelection(); });
     Bar1->addAction(Split);
     auto* BorderButton = new QToolButton(Bar1);
     BorderButton->setObjectName(QStringLiteral("ToolButtonBorderStyle"));
-    QAction* Border = AddAction(QStringLiteral("actBorderStyle"), QStringLiteral("Border"), QStringLiteral("设置边框"));
+    QAction* Border = AddAction(QStringLiteral("actBorderStyle"), QStringLiteral("设置边框"));
     BorderButton->setDefaultAction(Border);
     BuildBorderMenu(BorderButton);
     Bar1->addWidget(BorderButton);
@@ -265,45 +264,44 @@ void TTableEditorDialog::BuildToolBars()
     auto* Bar2 = new QToolBar(this);
     Bar2->setObjectName(QStringLiteral("ToolBar2"));
     Bar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto Add = [this, Bar2](const QString& Name, const QString& Hint, const QString& Default,
-                                  std::function<void()> Run) {
-        QAction* A = AddAction(Name, Hint, Default);
+    const auto Add = [this, Bar2](const QString& Name, const QString& Default, std::function<void()> Run) {
+        QAction* A = AddAction(Name, Default);
         connect(A, &QAction::triggered, this, std::move(Run));
         Bar2->addAction(A);
     };
-    Add(QStringLiteral("actLoadFiles"), QStringLiteral("Open"), QStringLiteral("打开"), [this] { LoadFilesClicked(); });
-    Add(QStringLiteral("actGridIRow"), QStringLiteral("AddRow"), QStringLiteral("增加行"), [this] { FModel.InsertRows(); });
-    Add(QStringLiteral("actGridDRow"), QStringLiteral("DeleteRow"), QStringLiteral("删除行"), [this] { FModel.DeleteRows(); });
-    Add(QStringLiteral("actGridICol"), QStringLiteral("AddColumn"), QStringLiteral("增加列"),
+    Add(QStringLiteral("actLoadFiles"), QStringLiteral("打开"), [this] { LoadFilesClicked(); });
+    Add(QStringLiteral("actGridIRow"), QStringLiteral("增加行"), [this] { FModel.InsertRows(); });
+    Add(QStringLiteral("actGridDRow"), QStringLiteral("删除行"), [this] { FModel.DeleteRows(); });
+    Add(QStringLiteral("actGridICol"), QStringLiteral("增加列"),
         [this] { FModel.InsertColumns(); });
-    Add(QStringLiteral("actGridDCol"), QStringLiteral("DeleteColumn"), QStringLiteral("删除列"),
+    Add(QStringLiteral("actGridDCol"), QStringLiteral("删除列"),
         [this] { FModel.DeleteColumns(); });
-    Add(QStringLiteral("actGridShow"), QStringLiteral("ShowRowsColumns"), QStringLiteral("显示行列"),
+    Add(QStringLiteral("actGridShow"), QStringLiteral("显示行列"),
         [this] { ShowRowsAndColumnsClicked(); });
-    Add(QStringLiteral("actGridClear"), QStringLiteral("Clear"), QStringLiteral("清空"), [this] { FModel.Clear(); });
+    Add(QStringLiteral("actGridClear"), QStringLiteral("清空"), [this] { FModel.Clear(); });
     Bar2->addSeparator();
-    const auto Picker = [this, Bar2](const QString& Name, const QString& Hint, const QString& Default) {
+    const auto Picker = [Bar2](const QString& Name, const QString& Default) {
         auto* P = new TLedColorPickerButton(Bar2);
         P->setObjectName(Name);
-        P->setToolTip(Text(QStringLiteral("Hints.") + Hint, Default));
+        P->setToolTip(Default);
         Bar2->addWidget(P);
         return P;
     };
-    FFontColor = Picker(QStringLiteral("LedColorPickerFont"), QStringLiteral("FontColor"), QStringLiteral("前景色"));
-    FBackColor = Picker(QStringLiteral("LedColorPickerGrid"), QStringLiteral("BackColor"), QStringLiteral("背景色"));
-    FLineColor = Picker(QStringLiteral("LedColorPickerLine"), QStringLiteral("LineColor"), QStringLiteral("表格线颜色"));
+    FFontColor = Picker(QStringLiteral("LedColorPickerFont"), QStringLiteral("前景色"));
+    FBackColor = Picker(QStringLiteral("LedColorPickerGrid"), QStringLiteral("背景色"));
+    FLineColor = Picker(QStringLiteral("LedColorPickerLine"), QStringLiteral("表格线颜色"));
     connect(FFontColor, &TLedColorPickerButton::Changed, this, [this] { FModel.SetTextColor(FFontColor->Color().Color); });
     connect(FBackColor, &TLedColorPickerButton::Changed, this, [this] { FModel.SetBackColor(FBackColor->Color().Color); });
     connect(FLineColor, &TLedColorPickerButton::Changed, this,
             [this] { FModel.SetGridLineColor(FLineColor->Color().Color); });
     Bar2->addSeparator();
-    Add(QStringLiteral("actGridUndo"), QStringLiteral("Undo"), QStringLiteral("后退"), [this] { FModel.UndoStack().undo(); });
-    Add(QStringLiteral("actGridRedo"), QStringLiteral("Redo"), QStringLiteral("前进"), [this] { FModel.UndoStack().redo(); });
-    Add(QStringLiteral("actAdjustHeight"), QStringLiteral("AdjustHeight"), QStringLiteral("自动调整行高"),
+    Add(QStringLiteral("actGridUndo"), QStringLiteral("后退"), [this] { FModel.UndoStack().undo(); });
+    Add(QStringLiteral("actGridRedo"), QStringLiteral("前进"), [this] { FModel.UndoStack().redo(); });
+    Add(QStringLiteral("actAdjustHeight"), QStringLiteral("自动调整行高"),
         [this] { FModel.FitRowHeights(); });
-    Add(QStringLiteral("actGridEqual"), QStringLiteral("EqualWidth"), QStringLiteral("自动适应列宽"),
+    Add(QStringLiteral("actGridEqual"), QStringLiteral("自动适应列宽"),
         [this] { FModel.EqualColumnWidths(FTotalWidth); });
-    Add(QStringLiteral("actGridSelectAll"), QStringLiteral("SelectAll"), QStringLiteral("全选"), [this] { FModel.SelectAll(); });
+    Add(QStringLiteral("actGridSelectAll"), QStringLiteral("全选"), [this] { FModel.SelectAll(); });
 }
 
 void TTableEditorDialog::BuildBorderMenu(QToolButton* Button)
@@ -439,8 +437,8 @@ void TTableEditorDialog::LoadFilesClicked()
                                                 QStringLiteral("Excel文档(*.xls;*.xlsx)|*.xls;*.xlsx|WPS表格|*.et")) +
                  QLatin1Char('|') + Text(QStringLiteral("FilterOds"), QStringLiteral("OpenDocument 表格")) +
                  QStringLiteral("|*.ods"));
-    const QString File = QFileDialog::getOpenFileName(this, Text(QStringLiteral("Hints.Open"), QStringLiteral("打开")),
-                                                      QString(), Filter);
+    const QString File =
+        QFileDialog::getOpenFileName(this, Action(QStringLiteral("actLoadFiles"))->text(), QString(), Filter);
     if (!File.isEmpty())
         ImportFile(File);
 }

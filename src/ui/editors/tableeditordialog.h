@@ -70,7 +70,7 @@ Q_SIGNALS:
     void ImportFinished(bool Imported);
 
 private:
-    QAction* AddAction(const QString& Name, const QString& HintKey, const QString& HintDefault, bool Checkable = false);
+    QAction* AddAction(const QString& Name, const QString& ADesigned, bool Checkable = false);
     void BuildToolBars();
     void BuildBorderMenu(QToolButton* Button);
     QString Text(const QString& Key, const QString& Default) const;

@@ -1,39 +1,35 @@
 #include "ui/editors/tablesizedialog.h"
 
-#include "common/languagehandler.h"
 #include "render/gridtable.h"
+#include "ui/formtranslator.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
-
-namespace {
-
-QString Text(const QString& Section, const QString& Key, const QString& Default)
-{
-    return GLanguageHandler()->GetText(Section, Key, Default);
-}
-
-} // namespace
 
 TTableSizeDialog::TTableSizeDialog(QWidget* Parent, const QStringList& Sheets, TSheetRange SheetRange)
     : QDialog(Parent), FSheetRange(std::move(SheetRange))
 {
     const QString Section = Sheets.isEmpty() ? QStringLiteral("TfrmSHWRAC") : QStringLiteral("TfrmRowAndCol");
     setObjectName(Section);
-    setWindowTitle(Sheets.isEmpty() ? GLanguageHandler()->GetFormCaption(Section, QStringLiteral("设置显示行列数"))
-                                    : GLanguageHandler()->GetFormCaption(Section, QStringLiteral("打开")));
+    setWindowTitle(Sheets.isEmpty() ? QStringLiteral("设置显示行列数") : QStringLiteral("打开"));
+    const auto Label = [this](const char* AName, const QString& ADesigned) {
+        auto* Result = new QLabel(ADesigned, this);
+        Result->setObjectName(QString::fromLatin1(AName));
+        return Result;
+    };
     auto* Layout = new QFormLayout(this);
     Layout->setSizeConstraint(QLayout::SetFixedSize);
     if (!Sheets.isEmpty()) {
         FSheets = new QComboBox(this);
         FSheets->setObjectName(QStringLiteral("cmbSheet"));
         FSheets->addItems(Sheets);
-        Layout->addRow(Text(Section, QStringLiteral("lblSheet"), QStringLiteral("工作表：")), FSheets);
+        Layout->addRow(Label("lblSheet", QStringLiteral("工作表：")), FSheets);
     }
     FRows = new QSpinBox(this);
     FRows->setObjectName(QStringLiteral("edtRow"));
@@ -41,13 +37,13 @@ TTableSizeDialog::TTableSizeDialog(QWidget* Parent, const QStringList& Sheets, T
     FColumns = new QSpinBox(this);
     FColumns->setObjectName(QStringLiteral("edtCol"));
     FColumns->setRange(1, TGridTable::MaxColumns);
-    Layout->addRow(Text(Section, QStringLiteral("lblRow"), QStringLiteral("行数：")), FRows);
-    Layout->addRow(Text(Section, QStringLiteral("lblCol"), QStringLiteral("列数：")), FColumns);
+    Layout->addRow(Label("lblRow", QStringLiteral("行数：")), FRows);
+    Layout->addRow(Label("lblCol", QStringLiteral("列数：")), FColumns);
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    Buttons->button(QDialogButtonBox::Ok)->setText(Text(Section, QStringLiteral("btnOK"), QStringLiteral("确定")));
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     Buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    Buttons->button(QDialogButtonBox::Cancel)->setText(Text(Section, QStringLiteral("btnCancel"), QStringLiteral("取消")));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Layout->addRow(Buttons);
@@ -55,6 +51,8 @@ TTableSizeDialog::TTableSizeDialog(QWidget* Parent, const QStringList& Sheets, T
         connect(FSheets, &QComboBox::currentIndexChanged, this, &TTableSizeDialog::SheetChanged);
         SheetChanged();
     }
+    TFormTranslator::SetSection(this, Section);
+    TFormTranslator().TranslateForm(this);
 }
 
 void TTableSizeDialog::SheetChanged()

@@ -186,6 +186,11 @@ void TFrameOptionChar::SetRegionInfo(TCharRegionInfo* ARegion)
     cbbBackColor->SetSelectedColor(ARegion->BackColor());
 }
 
+QVariantList TFrameOptionChar::SendTextSettings() const
+{
+    return {cmbFontName->currentText(), cmbFontSize->currentText(), edText->toPlainText()};
+}
+
 void TFrameOptionChar::MeasureCharWidth()
 {
     if (cmbFontName->currentIndex() < 0 || cmbFontSize->currentIndex() < 0)

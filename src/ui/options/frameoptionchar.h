@@ -9,6 +9,7 @@
 #include "ui/options/optionframe.h"
 
 #include <QList>
+#include <QVariantList>
 #include <memory>
 
 class QComboBox;
@@ -37,6 +38,9 @@ public:
 
     // The width in dots of "8" in the chosen font, as last measured.
     int MeasuredWidth() const { return FMeasuredWidth; }
+    // The screen's variable-text settings as chosen here: the font name, the
+    // font size as its text and the text, for the screen's font file.
+    QVariantList SendTextSettings() const;
 
     QComboBox* cmbFontName = nullptr;
     QComboBox* cmbFontSize = nullptr;

@@ -97,8 +97,10 @@ TFrameOptionTiming::TFrameOptionTiming(QWidget* AParent) : TOptionFrame(AParent)
         {chkShowDay, &TTimingRegionInfo::SetShowDay},       {chkShowHour, &TTimingRegionInfo::SetShowHour},
         {chkShowMinute, &TTimingRegionInfo::SetShowMinute}, {chkShowSecond, &TTimingRegionInfo::SetShowSecond},
         {chkShowUnit, &TTimingRegionInfo::SetShowUnit},     {chkTwoLine, &TTimingRegionInfo::SetTwoLine}};
-    for (auto [Box2, Setter] : Shows)
-        connect(Box2, &QCheckBox::toggled, this, [this, Setter](bool AOn) {
+    // The lambda keeps its own copy of the setter: the loop's binding is gone
+    // when the box is toggled.
+    for (const auto& [Box2, Setter] : Shows)
+        connect(Box2, &QCheckBox::toggled, this, [this, Setter = Setter](bool AOn) {
             if (CanWrite())
                 (FRegion->*Setter)(AOn);
         });

@@ -120,6 +120,7 @@ public:
     TFrameOptionText* TextFrame() const { return FTextFrame; }
     TFrameOptionPicture* PictureFrame() const { return FPictureFrame; }
     TFrameOptionDynamicBackground* DynamicBackgroundFrame() const { return FDynamicBackground; }
+    TFrameOptionChar* CharFrame() const { return FCharFrame; }
     // The frame shown and bound for a region kind; null for none.
     TOptionFrame* FrameOf(int ARegionType) const;
 

@@ -7,6 +7,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/serialportparameterinfo.h"
+#include "ui/formtranslator.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ QString Message(const QString& Key, const QString& Default)
 TDlgSend::TDlgSend(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QString::fromLatin1(KFormClass));
-    setWindowTitle(GLanguageHandler()->GetFormCaption(QString::fromLatin1(KFormClass), QStringLiteral("数据发送")));
+    setWindowTitle(QStringLiteral("数据发送"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
@@ -65,6 +66,7 @@ TDlgSend::TDlgSend(QWidget* Parent) : QDialog(Parent)
     Layout->addLayout(Panel1);
     Layout->addWidget(FProgressBar);
     resize(460, 320);
+    TFormTranslator().TranslateForm(this);
 }
 
 TDlgSend::~TDlgSend()

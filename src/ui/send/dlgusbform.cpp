@@ -10,6 +10,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/monitorsettingrules.h"
+#include "ui/formtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +70,7 @@ QTimeEdit* TimeEdit(QWidget* Parent)
 TDlgUsbForm::TDlgUsbForm(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QString::fromLatin1(KFormClass));
-    setWindowTitle(GLanguageHandler()->GetFormCaption(QString::fromLatin1(KFormClass), QStringLiteral("导入U盘")));
+    setWindowTitle(QStringLiteral("导入U盘"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
     FDriveLister = [] { return TRemovableDrives::List(); };
@@ -77,6 +78,7 @@ TDlgUsbForm::TDlgUsbForm(QWidget* Parent) : QDialog(Parent)
         return QFileDialog::getExistingDirectory(AParent, ACaption);
     };
     BuildForm();
+    TFormTranslator().TranslateForm(this);
     FDriveWatch = new QTimer(this);
     FDriveWatch->setInterval(KDriveWatchMs);
     connect(FDriveWatch, &QTimer::timeout, this, [this] {
@@ -101,8 +103,10 @@ QString TDlgUsbForm::Text(const QString& Key, const QString& Default) const
 
 void TDlgUsbForm::BuildForm()
 {
-    const auto Caption = [this](const char* Name, const char* Default) {
-        return Text(QString::fromLatin1(Name) + QStringLiteral(".Caption"), QString::fromUtf8(Default));
+    // Each text is the designed one of the component it names.
+    const auto Named = [](auto* AWidget, const char* AName) {
+        AWidget->setObjectName(QString::fromLatin1(AName));
+        return AWidget;
     };
 
     // Target disk.
@@ -111,16 +115,16 @@ void TDlgUsbForm::BuildForm()
     FFreeSize = new QLabel(this);
     FFileSystem = new QLabel(this);
     auto* DriveForm = new QFormLayout;
-    DriveForm->addRow(Caption("LabelSelectUsb", "选择USB驱动器"), FDrives);
-    DriveForm->addRow(Caption("LabelUsbFreeSize", "可用容量："), FFreeSize);
-    DriveForm->addRow(Caption("LabelUsbFileSystem", "文件格式："), FFileSystem);
+    DriveForm->addRow(Named(new QLabel(QStringLiteral("选择USB驱动器")), "LabelSelectUsb"), FDrives);
+    DriveForm->addRow(Named(new QLabel(QStringLiteral("可用容量：")), "LabelUsbFreeSize"), FFreeSize);
+    DriveForm->addRow(Named(new QLabel(QStringLiteral("文件格式：")), "LabelUsbFileSystem"), FFileSystem);
     connect(FDrives, &QComboBox::currentIndexChanged, this, &TDlgUsbForm::DriveChanged);
 
     // Clock.
-    FCheckTime = new QCheckBox(Caption("chkCheckTime", "校时："), this);
+    FCheckTime = Named(new QCheckBox(QStringLiteral("校时："), this), "chkCheckTime");
     FDateTimeGroup = new QGroupBox(this);
-    FManualTiming = new QRadioButton(Caption("optManualTiming", "手动"), FDateTimeGroup);
-    FAutoTiming = new QRadioButton(Caption("optAutoTiming", "系统时间"), FDateTimeGroup);
+    FManualTiming = Named(new QRadioButton(QStringLiteral("手动"), FDateTimeGroup), "optManualTiming");
+    FAutoTiming = Named(new QRadioButton(QStringLiteral("系统时间"), FDateTimeGroup), "optAutoTiming");
     FAutoTiming->setChecked(true);
     FDate = new QDateEdit(QDate::currentDate(), FDateTimeGroup);
     FDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -132,21 +136,21 @@ void TDlgUsbForm::BuildForm()
     DateTimeLayout->addWidget(FDate);
     DateTimeLayout->addWidget(FTime);
     DateTimeLayout->addWidget(FAutoTiming);
-    FDateTimeNoChange = new QLabel(Caption("LabelDateTimeNoChange", "保持不变"), this);
+    FDateTimeNoChange = Named(new QLabel(QStringLiteral("保持不变"), this), "LabelDateTimeNoChange");
 
     // Brightness.
-    FAlertLight = new QCheckBox(Caption("chkAlertLight", "亮度调节："), this);
+    FAlertLight = Named(new QCheckBox(QStringLiteral("亮度调节："), this), "chkAlertLight");
     FLightGroup = new QGroupBox(this);
     auto* LightLayout = new QGridLayout(FLightGroup);
-    FManualLight = new QRadioButton(Caption("optManualLight", "手动"), FLightGroup);
+    FManualLight = Named(new QRadioButton(QStringLiteral("手动"), FLightGroup), "optManualLight");
     FManualLight->setChecked(true);
     FLight = LevelEdit(FLightGroup, 15);
     LightLayout->addWidget(FManualLight, 0, 0);
     LightLayout->addWidget(FLight, 0, 1);
-    FTimeBright = new QRadioButton(Caption("optTimeBright", "分时亮度"), FLightGroup);
+    FTimeBright = Named(new QRadioButton(QStringLiteral("分时亮度"), FLightGroup), "optTimeBright");
     LightLayout->addWidget(FTimeBright, 1, 0);
     for (int K = 0; K < 4; ++K) {
-        FPeriodEnabled[K] = new QCheckBox(Caption("chkDS", "启用"), FLightGroup);
+        FPeriodEnabled[K] = Named(new QCheckBox(QStringLiteral("启用"), FLightGroup), "chkDS");
         FPeriodStart[K] = TimeEdit(FLightGroup);
         FPeriodEnd[K] = TimeEdit(FLightGroup);
         FPeriodLevel[K] = LevelEdit(FLightGroup, 15);
@@ -156,26 +160,26 @@ void TDlgUsbForm::BuildForm()
         LightLayout->addWidget(FPeriodLevel[K], 2 + K, 3);
         connect(FPeriodEnabled[K], &QCheckBox::toggled, this, &TDlgUsbForm::SetTimeEnabled);
     }
-    FDefaultLabel = new QLabel(Caption("LabelDefault", "默认亮度"), FLightGroup);
+    FDefaultLabel = Named(new QLabel(QStringLiteral("默认亮度"), FLightGroup), "LabelDefault");
     FDefault = LevelEdit(FLightGroup, 0);
     LightLayout->addWidget(FDefaultLabel, 6, 0);
     LightLayout->addWidget(FDefault, 6, 1);
-    FAutoLight = new QRadioButton(Caption("optAutoLight", "自动"), FLightGroup);
+    FAutoLight = Named(new QRadioButton(QStringLiteral("自动"), FLightGroup), "optAutoLight");
     LightLayout->addWidget(FAutoLight, 7, 0);
-    LightLayout->addWidget(new QLabel(Caption("LabelHint", "使用自动亮度需要搭配亮度传感器"), FLightGroup), 7, 1, 1, 3);
-    FLightNoChange = new QLabel(Caption("LabelLightNoChange", "保持不变"), this);
+    LightLayout->addWidget(Named(new QLabel(QStringLiteral("使用自动亮度需要搭配亮度传感器"), FLightGroup), "LabelHint"), 7, 1, 1, 3);
+    FLightNoChange = Named(new QLabel(QStringLiteral("保持不变"), this), "LabelLightNoChange");
     for (QRadioButton* Option : {FManualLight, FTimeBright, FAutoLight})
         connect(Option, &QRadioButton::toggled, this, &TDlgUsbForm::SetTimeEnabled);
 
     // Timed on and off.
-    FTimeOnOff = new QCheckBox(Caption("chkTimeOnOff", "定时开关屏："), this);
+    FTimeOnOff = Named(new QCheckBox(QStringLiteral("定时开关屏："), this), "chkTimeOnOff");
     FOnOffGroup = new QGroupBox(this);
     FOn = TimeEdit(FOnOffGroup);
     FOff = TimeEdit(FOnOffGroup);
     auto* OnOffLayout = new QFormLayout(FOnOffGroup);
-    OnOffLayout->addRow(Caption("LabelOn", "开机时间"), FOn);
-    OnOffLayout->addRow(Caption("LabelOff", "关机时间"), FOff);
-    FOnOffNoChange = new QLabel(Caption("LabelOnOffNoChange", "常亮"), this);
+    OnOffLayout->addRow(Named(new QLabel(QStringLiteral("开机时间")), "LabelOn"), FOn);
+    OnOffLayout->addRow(Named(new QLabel(QStringLiteral("关机时间")), "LabelOff"), FOff);
+    FOnOffNoChange = Named(new QLabel(QStringLiteral("常亮"), this), "LabelOnOffNoChange");
     FOnOffNoChange->setStyleSheet(QStringLiteral("color: red"));
 
     for (QCheckBox* Box : {FCheckTime, FAlertLight, FTimeOnOff})
@@ -188,9 +192,9 @@ void TDlgUsbForm::BuildForm()
     FPrompt = new QLabel(this);
     FPrompt->setObjectName(QStringLiteral("LabelPrompt"));
     FPrompt->setWordWrap(true);
-    FExport = new QPushButton(Caption("btnExport", "导入U盘"), this);
-    FCancel = new QPushButton(Caption("btnCancel", "取消"), this);
-    FExportToLocal = new QPushButton(Caption("btnExportToLocal", "导入本地盘"), this);
+    FExport = Named(new QPushButton(QStringLiteral("导入U盘"), this), "btnExport");
+    FCancel = Named(new QPushButton(QStringLiteral("取消"), this), "btnCancel");
+    FExportToLocal = Named(new QPushButton(QStringLiteral("导入本地盘"), this), "btnExportToLocal");
     FExportToLocal->setVisible(false);
     connect(FExport, &QPushButton::clicked, this, &TDlgUsbForm::btnExportClick);
     connect(FCancel, &QPushButton::clicked, this, &TDlgUsbForm::btnCancelClick);

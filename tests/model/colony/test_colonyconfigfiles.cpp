@@ -138,6 +138,32 @@ TEST_F(ColonyFilesTest, MissingCardElementsTakeTheirDefaults)
     EXPECT_EQ(Groups.FindCard("a")->Name, "x");
 }
 
+TEST_F(ColonyFilesTest, CapacityElementIsCapcityAndTheOtherSpellingStillLoads)
+{
+    // The group file's own spelling, and the spelling this program wrote
+    // before; where both stand, the file's own wins.
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos>"
+                            "<ColonyCardInfo><Id>a</Id><Capcity>4096</Capcity></ColonyCardInfo>"
+                            "<ColonyCardInfo><Id>b</Id><Capacity>2048</Capacity></ColonyCardInfo>"
+                            "<ColonyCardInfo><Id>c</Id><Capacity>1</Capacity><Capcity>512</Capcity></ColonyCardInfo>"
+                            "<ColonyCardInfo><Id>d</Id></ColonyCardInfo>"
+                            "</ColonyCardInfos></GprsGroups>");
+    TGprsColonyCardGroupsInfo Groups;
+    Files.LoadColonyCardGroups(Groups);
+    ASSERT_EQ(Groups.CardCount(), 4);
+    EXPECT_EQ(Groups.FindCard("a")->Capacity, 4096);
+    EXPECT_EQ(Groups.FindCard("b")->Capacity, 2048);
+    EXPECT_EQ(Groups.FindCard("c")->Capacity, 512);
+    EXPECT_EQ(Groups.FindCard("d")->Capacity, 0);
+
+    // Written back in the file's own spelling only.
+    ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+    const QByteArray Saved = Read("gprsgroups.xml");
+    EXPECT_EQ(Saved.count("<Capcity>"), 4);
+    EXPECT_FALSE(Saved.contains("<Capacity>"));
+    EXPECT_TRUE(Saved.contains("<Capcity>2048</Capcity>"));
+}
+
 TEST_F(ColonyFilesTest, RenameTouchesOnlyAKnownName)
 {
     Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos><C><Name>Stop</Name></C><C><Name>stop</Name></C>"

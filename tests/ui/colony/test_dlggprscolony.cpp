@@ -16,14 +16,26 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "support/tempappfolder.h"
+#include "ui/colony/dlgcolonyadddevice.h"
 #include "ui/colony/dlggprscolony.h"
+#include "card/protocol/gprshelper2.h"
+#include "card/protocol/protocolhelper.h"
+#include "card/cardfilebytes.h"
+#include "model/regionkinds/textregioninfo.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTableView>
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <deque>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -110,7 +122,12 @@ protected:
             return MakeScreen(AScreen.MonitorInfo()->Name());
         };
         Access.SaveProject = [this] { ++ProjectSaves; };
-        Access.SaveGroups = [this](const TGprsColonyCardGroupsInfo&) { ++GroupSaves; };
+        Access.SaveGroups = [this](const TGprsColonyCardGroupsInfo&, QString* AError) {
+            ++GroupSaves;
+            if (!GroupsWritable)
+                *AError = QStringLiteral("disk full");
+            return GroupsWritable;
+        };
         Window = std::make_unique<TDlgGprsColony>(Access, std::move(Cards));
         Window->Runner().SetMillisecondsPerSecond(60);
     }
@@ -139,7 +156,81 @@ protected:
     int Clones = 0;
     int ProjectSaves = 0;
     int GroupSaves = 0;
+    bool GroupsWritable = true;
 };
+
+// A GPRS data-centre server of the tests' own: it records the request
+// frames sent to each terminal and acknowledges each one.
+class AcknowledgingGprsServer : public IGprsLibrary
+{
+public:
+    bool IsAvailable() const override { return true; }
+    int Init(const QByteArray&, quint16) override { return 1; }
+    void Close(int) override {}
+    int SendMessage(int, const TDtuMessage& Message) override
+    {
+        QByteArray Frame = GprsHelper2::GetRecordData(Message);
+        const QString Id = QString::fromLatin1(GprsHelper2::MessageId(Message));
+        std::lock_guard Lock(FMutex);
+        for (const TRequest& Request : CardFrames::TakeRequests(Frame)) {
+            FRequests.push_back(Request);
+            FReplies.push_back(GprsHelper2::MakeDataMessage(Id, Reply(Request.Code + 5000, "0")));
+        }
+        return 1;
+    }
+    int ReceiveMessage(int, TDtuMessage& Message) override
+    {
+        std::lock_guard Lock(FMutex);
+        if (FReplies.empty())
+            return 0;
+        Message = FReplies.front();
+        FReplies.pop_front();
+        return 1;
+    }
+    int SendAuth(int, const QByteArray&, const QByteArray&) override { return 0; }
+
+    std::vector<TRequest> Requests() const
+    {
+        std::lock_guard Lock(FMutex);
+        return FRequests;
+    }
+
+private:
+    mutable std::mutex FMutex;
+    std::vector<TRequest> FRequests;
+    std::deque<TDtuMessage> FReplies;
+};
+
+// A screen of AWidth x 32 dots whose one program holds one text region over
+// the whole screen, as a clone send's master must be.
+std::unique_ptr<TLedFactory> MakeMaster(const QString& AName, int AWidth)
+{
+    auto Screen = std::make_unique<TLedFactory>();
+    TMonitorInfo* Monitor = Screen->MonitorInfo();
+    Monitor->SetName(AName);
+    Monitor->SetWidth(AWidth);
+    Monitor->SetHeight(32);
+    TControlCardInfo Card;
+    Card.SetModel(QStringLiteral("M4S"));
+    Monitor->SetControlCardInfo(Card);
+    auto* Program = new TProgramInfo(nullptr, AWidth, 32);
+    Screen->Programs()->Add(Program);
+    TRegionBaseInfo Base;
+    Base.SetWidth(AWidth);
+    Base.SetHeight(32);
+    Program->Regions()->Add(new TTextRegionInfo(nullptr, &Base, AWidth, 32));
+    return Screen;
+}
+
+// Answers the next modal dialog (an input box or a terminal editor) once it is up.
+void AnswerNextDialog(std::function<void(QWidget*)> AAnswer)
+{
+    QTimer::singleShot(0, [AAnswer = std::move(AAnswer)] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        ASSERT_NE(Dialog, nullptr);
+        AAnswer(Dialog);
+    });
+}
 
 } // namespace
 
@@ -237,4 +328,155 @@ TEST_F(GprsColonyWindow, NothingCheckedOnlyInforms)
     EXPECT_TRUE(Window->Closable());
     ASSERT_EQ(Boxes->Requests().size(), 1);
     EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("请选择终端！(使用选择框选择)"));
+}
+
+TEST_F(GprsColonyWindow, GroupsAndTerminalsAreAddedAndDeletedAndAFailedWriteKeepsTheWindowOpen)
+{
+    Boxes->SetAnswer(idYes);
+    Screens[QStringLiteral("Stop")] = MakeScreen(QStringLiteral("Stop"));
+    Screens[QStringLiteral("Hall")] = MakeScreen(QStringLiteral("Hall"));
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    Cards.push_back(Terminal(QStringLiteral("127.0.0.1"), 9, QStringLiteral("Stop")));
+    Open(std::move(Cards));
+    ASSERT_EQ(Window->cmbGroups()->count(), 1);
+
+    // A new group takes the smallest free id and becomes the shown group.
+    AnswerNextDialog([](QWidget* ADialog) {
+        auto* Input = qobject_cast<QInputDialog*>(ADialog);
+        ASSERT_NE(Input, nullptr);
+        Input->setTextValue(QStringLiteral("Line 3"));
+        Input->accept();
+    });
+    Window->btnAddGroupClick();
+    ASSERT_EQ(Window->cmbGroups()->count(), 2);
+    EXPECT_EQ(Window->cmbGroups()->currentText(), QStringLiteral("Line 3"));
+    EXPECT_EQ(Window->Cards().Groups.at(1), (TColonyCardGroupInfo{1, QStringLiteral("Line 3")}));
+    EXPECT_EQ(Window->Rows().rowCount(), 0);
+    EXPECT_TRUE(Window->Modified());
+
+    // A terminal added there takes its screen's facts.
+    AnswerNextDialog([](QWidget* ADialog) {
+        auto* Editor = qobject_cast<TDlgColonyAddDevice*>(ADialog);
+        ASSERT_NE(Editor, nullptr);
+        Editor->cmbScreenName()->setCurrentText(QStringLiteral("Hall"));
+        Editor->edtDeviceId()->setText(QStringLiteral("861002"));
+        Editor->btnOKClick();
+    });
+    Window->btnAddDeviceClick();
+    ASSERT_EQ(Window->Cards().CardCount(), 2);
+    const TColonyCardInfo* Added = Window->Cards().FindCard(QStringLiteral("861002"));
+    ASSERT_NE(Added, nullptr);
+    EXPECT_EQ(Added->GroupId, 1);
+    EXPECT_EQ(Added->Name, QStringLiteral("Hall"));
+    EXPECT_EQ(Added->Width, 128);
+    EXPECT_EQ(Window->Rows().rowCount(), 1);
+
+    // Deleting the group leaves its terminal under all screens.
+    Window->btnDeleteGroupClick();
+    EXPECT_EQ(Window->cmbGroups()->count(), 1);
+    EXPECT_EQ(Added->GroupId, 0);
+    EXPECT_EQ(Window->Rows().rowCount(), 2);
+
+    // Deleting the selected terminal.
+    Window->ListViewCards()->selectRow(0);
+    Window->btnDeleteDeviceClick();
+    EXPECT_EQ(Window->Cards().CardCount(), 1);
+    EXPECT_EQ(Window->Cards().FindCard(QStringLiteral("127.0.0.1")), nullptr);
+    EXPECT_EQ(Window->Rows().rowCount(), 1);
+
+    // The group file cannot be written: the user is told, the window stays
+    // open and keeps its changes.
+    int Closed = 0;
+    QObject::connect(Window.get(), &QDialog::finished, [&Closed] { ++Closed; });
+    Boxes->ClearRequests();
+    GroupsWritable = false;
+    Window->accept();
+    EXPECT_EQ(Closed, 0);
+    EXPECT_TRUE(Window->Modified());
+    ASSERT_EQ(Boxes->Requests().size(), 1);
+    EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("保存终端和群组失败：disk full"));
+
+    GroupsWritable = true;
+    Window->accept();
+    EXPECT_EQ(Closed, 1);
+    EXPECT_FALSE(Window->Modified());
+    EXPECT_EQ(GroupSaves, 2);
+}
+
+TEST_F(GprsColonyWindow, CloneSendWithTwoRegionsIsRefusedBeforeAnythingIsCloned)
+{
+    UdpCardPeer Card;
+    Screens[QStringLiteral("Master")] = MakeMaster(QStringLiteral("Master"), 128);
+    TRegionBaseInfo Base;
+    Base.SetWidth(16);
+    Base.SetHeight(16);
+    Screens[QStringLiteral("Master")]->Programs()->GetItem(0)->Regions()->Add(
+        new TTextRegionInfo(nullptr, &Base, 128, 32));
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    Cards.push_back(Terminal(QStringLiteral("127.0.0.1"), Card.Port(), QStringLiteral("Master")));
+    Open(std::move(Cards));
+    Window->Rows().SetAllChecked(true);
+
+    Window->SelectCommand(TDlgGprsColony::TCommand::CloneSend);
+    Window->btnSendProtocolClick();
+    EXPECT_TRUE(Window->Closable());
+    EXPECT_EQ(Clones, 0);
+    EXPECT_EQ(Card.Count(), 0);
+    ASSERT_EQ(Boxes->Requests().size(), 1);
+    EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("在子屏自适应主屏模式下，只能创建一个图文区域或者一个字幕区域，"
+                                                        "而且区域大小必须为屏幕可用的最大尺寸。"));
+}
+
+TEST_F(GprsColonyWindow, CloneSendRefitsTheMasterToAGprsTerminalOfAnotherSize)
+{
+    auto Server = std::make_shared<AcknowledgingGprsServer>();
+    GprsHelper2::SetLibrary(Server);
+    Screens[QStringLiteral("Master")] = MakeMaster(QStringLiteral("Master"), 64);
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    auto Terminal128 = Terminal(QStringLiteral("13800000009"), 0, QStringLiteral("Master"));
+    Terminal128->IsIp = false;
+    Terminal128->GprsParameter->SetIp(QStringLiteral("127.0.0.1"));
+    Cards.push_back(std::move(Terminal128));
+    Open(std::move(Cards));
+    Window->cmbCloneScreens()->setCurrentText(QStringLiteral("Master"));
+    Window->Rows().SetAllChecked(true);
+
+    const bool Finished = Run(TDlgGprsColony::TCommand::CloneSend);
+    GprsHelper2::SetLibrary(nullptr);
+    ASSERT_TRUE(Finished);
+    EXPECT_EQ(Clones, 1);
+    EXPECT_EQ(Window->Rows().Cell(0, TColumn::ColStatus), QStringLiteral("成功"));
+    // The terminal's screen-parameter file is laid out for 128 x 32 and
+    // marks a group card.
+    const std::vector<TRequest> Sent = Server->Requests();
+    ASSERT_FALSE(Sent.empty());
+    ASSERT_EQ(Sent.front().Code, 0);
+    const QByteArray Scf = Sent.front().Body.mid(ProtocolHelper::PacketHeaderLength);
+    ASSERT_GE(Scf.size(), 40);
+    EXPECT_EQ(Int16At(Scf, 26), 128);
+    EXPECT_EQ(Int16At(Scf, 28), 32);
+    EXPECT_NE(Int16At(Scf, 38) & 0x400, 0);
+}
+
+TEST_F(GprsColonyWindow, RegularSendBeyondATerminalsCapacityIsRefusedWhole)
+{
+    UdpCardPeer First;
+    UdpCardPeer Second(AcknowledgeAll, QHostAddress(QStringLiteral("127.0.0.2")));
+    Screens[QStringLiteral("A")] = MakeScreen(QStringLiteral("A"));
+    Screens[QStringLiteral("B")] = MakeScreen(QStringLiteral("B"));
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    Cards.push_back(Terminal(QStringLiteral("127.0.0.1"), First.Port(), QStringLiteral("A")));
+    auto Small = Terminal(QStringLiteral("127.0.0.2"), Second.Port(), QStringLiteral("B"));
+    Small->Capacity = 16;
+    Cards.push_back(std::move(Small));
+    Open(std::move(Cards));
+    Window->Rows().SetAllChecked(true);
+
+    Window->SelectCommand(TDlgGprsColony::TCommand::RegularSend);
+    Window->btnSendProtocolClick();
+    EXPECT_EQ(First.Count(), 0);
+    EXPECT_EQ(Second.Count(), 0);
+    ASSERT_EQ(Boxes->Requests().size(), 1);
+    EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("执行命令失败，名称为127.0.0.2的屏幕生成的数据大小超出了卡容量大小。"));
+    EXPECT_TRUE(Window->Closable());
 }

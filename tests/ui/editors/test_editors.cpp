@@ -1,9 +1,10 @@
 // The content editors through their real dialogs, offscreen: the rich-text
 // editor's new-item mode on a picture region, the picture editor's save into
-// the item's file, and the LED dot-matrix font file.
+// a file of the project's, and the LED dot-matrix font file.
 #include "ui/editors/dlgrtfeditor.h"
 #include "ui/editors/formpicedit.h"
 #include "ui/editors/leddotmatrixfont.h"
+#include "ui/editors/pictureitemeditors.h"
 #include "ui/options/regiontextedit.h"
 
 #include "card/cardpeer.h"
@@ -11,7 +12,9 @@
 #include "common/recordingmessageboxes.h"
 #include "common/safefilewriter.h"
 #include "common/systemconfighandler.h"
+#include "model/project/projectnotifier.h"
 #include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfinfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/screen/communicationparameter.h"
@@ -77,6 +80,12 @@ public:
     }
 
     QString Folder() const { return GSystemConfigHandler()->GetProjectFolder(); }
+
+    static QByteArray ReadAll(const QString& AFileName)
+    {
+        QFile File(AFileName);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }
 
     QTemporaryDir FFolder;
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
@@ -163,6 +172,57 @@ TEST_F(EditorsTest, RichTextNewItemStartsInRedAndTheFontBoxesShowTheFormat)
     EXPECT_EQ(FRegion->GetItemCount(), 2);
 }
 
+// An item that scrolls up continuously has no vertical alignment: the
+// editor's Top / Centre / Bottom buttons are disabled for it and enabled for
+// the other items, and they show the item's own alignment.
+TEST_F(EditorsTest, RichTextEditorDisablesTheVerticalAlignmentOfAContinuousItem)
+{
+    const QString File = Folder() + QStringLiteral("/text.rtf");
+    QFile Rtf(File);
+    ASSERT_TRUE(Rtf.open(QIODevice::WriteOnly));
+    Rtf.write("{\\rtf1\\ansi text\\par}");
+    Rtf.close();
+    TRtfRegion* Continuous = FRegion->AddItem(TRtfRegion::TypeRtf, File, false, false);
+    TRtfRegion* Centred = FRegion->AddItem(TRtfRegion::TypeRtf, File, false, false);
+    ASSERT_TRUE(Continuous && Centred && Continuous->RtfInfo() && Centred->RtfInfo());
+    Continuous->SetDisplayModeIndex(TRtfRegion::ModeMoveUp);
+    Continuous->SetContinuousTop(true);
+    Centred->SetDisplayModeIndex(TRtfRegion::ModeMoveUp);
+    Centred->RtfInfo()->SetVertAlignment(vaCenter);
+
+    TDlgRtfEditor Dialog;
+    const auto Buttons = [&] {
+        return QList<QToolButton*>{Dialog.ToolButtonTop, Dialog.ToolButtonVCenter, Dialog.ToolButtonBottom};
+    };
+    const struct
+    {
+        const char* Name;
+        int Index;
+        bool Enabled;
+        QToolButton* Checked;
+    } Cases[] = {
+        {"continuous item", 0, false, Dialog.ToolButtonTop},
+        {"centred item", 1, true, Dialog.ToolButtonVCenter},
+        {"continuous item again", 0, false, Dialog.ToolButtonTop},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FRegion->SetCurrentItemIndex(Case.Index);
+        Dialog.SetRegionInfo(FRegion.get());
+        Dialog.show();
+        for (QToolButton* Button : Buttons())
+            EXPECT_EQ(Button->isEnabled(), Case.Enabled) << Button->objectName().toStdString();
+        EXPECT_TRUE(Case.Checked->isChecked());
+        // The horizontal alignment stays available.
+        EXPECT_TRUE(Dialog.ToolButtonLeft->isEnabled());
+        Dialog.hide();
+    }
+    // Pressing a disabled button changes nothing.
+    Dialog.show();
+    Dialog.ToolButtonBottom->click();
+    EXPECT_EQ(Continuous->RtfInfo()->VertAlignment(), vaTop);
+}
+
 // Closing the editor while a document converts ends the conversion and
 // gives the cursor back.
 TEST_F(EditorsTest, ClosingTheRichTextEditorWhileADocumentConvertsRestoresTheCursor)
@@ -189,40 +249,77 @@ TEST_F(EditorsTest, ClosingTheRichTextEditorWhileADocumentConvertsRestoresTheCur
     EXPECT_TRUE(FBoxes->Requests().isEmpty());
 }
 
-TEST_F(EditorsTest, PictureEditorSaveReplacesTheItemsPicture)
+TEST_F(EditorsTest, PictureEditorSavesIntoTheProjectAndLeavesTheUsersPicture)
 {
+    // The user's picture, outside the project folder.
+    QTemporaryDir UserFolder;
     QImage Picture(4, 2, QImage::Format_RGB32);
     Picture.fill(qRgb(200, 200, 200));
     Picture.setPixel(0, 0, qRgb(10, 10, 10));
-    const QString File = Folder() + QStringLiteral("pic.png");
-    ASSERT_TRUE(Picture.save(File));
+    const QString Original = UserFolder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(Picture.save(Original));
+    const QByteArray OriginalBytes = ReadAll(Original);
+    TRtfRegion* Item = FRegion->AddItem(TRtfRegion::TypePicture, Original, false, false);
+    ASSERT_NE(Item, nullptr);
+    TProjectNotifier Notifier;
+    FRegion->SetNotifier(&Notifier);
+    int Changes = 0;
+    Notifier.Subscribe([&Changes](const TChangeEvent&) { ++Changes; });
+    const QString Saved = Folder() + QStringLiteral("photo.png.bmp");
 
-    TFormPicEdit Editor;
-    QStringList Saved;
-    Editor.SetOnSaved([&](const QString& AFile) { Saved << AFile; });
-    EXPECT_FALSE(Editor.OpenForRegion(Folder() + QStringLiteral("missing.png"), QRect(0, 0, 64, 32), 0));
-    ASSERT_TRUE(Editor.OpenForRegion(File, QRect(0, 0, RegionWidth, RegionHeight), 0));
-    Editor.ApplyStep(1); // a right turn
+    // Edits the item in the picture editor: AEdit runs while it shows.
+    const auto Edit = [this](const std::function<void(TFormPicEdit&)>& AEdit) {
+        QTimer::singleShot(0, [&AEdit] {
+            auto* Editor = qobject_cast<TFormPicEdit*>(QApplication::activeModalWidget());
+            if (!Editor)
+                return ADD_FAILURE() << "the picture editor is not shown";
+            AEdit(*Editor);
+            Editor->accept();
+        });
+        EXPECT_TRUE(TPictureItemEditors::EditCurrentItem(nullptr, *FRegion));
+    };
+    Edit([&](TFormPicEdit& AEditor) {
+        AEditor.ApplyStep(1); // a right turn
+        // A failing write reports the failure and writes nothing.
+        TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
+            return AStep == TSafeFileWriter::TStep::Replace;
+        });
+        EXPECT_FALSE(AEditor.Save());
+        TSafeFileWriter::SetFailureHook({});
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Error);
+        EXPECT_EQ(Item->FileName(), Original);
 
-    // A failing write reports the failure and leaves the item's file alone.
-    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
-        return AStep == TSafeFileWriter::TStep::Replace;
+        EXPECT_TRUE(AEditor.Save());
+        EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Information);
+        EXPECT_EQ(Item->GetFullFileName(), Saved);
+        const int ChangesAfterSave = Changes;
+        EXPECT_GT(ChangesAfterSave, 0);
+        // A second save replaces the project's file.
+        AEditor.ApplyStep(2); // left-right
+        EXPECT_TRUE(AEditor.Save());
     });
-    EXPECT_FALSE(Editor.Save());
-    EXPECT_TRUE(Saved.isEmpty());
-    EXPECT_EQ(QImage(File).size(), QSize(4, 2));
-    ASSERT_EQ(FBoxes->Requests().size(), 1);
-    EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Error);
-
-    TSafeFileWriter::SetFailureHook({});
-    EXPECT_TRUE(Editor.Save());
-    EXPECT_EQ(Saved, QStringList{File});
-    const QImage Written(File);
+    EXPECT_EQ(ReadAll(Original), OriginalBytes);
+    EXPECT_EQ(Item->GetFullFileName(), Saved);
+    EXPECT_TRUE(Item->OwnsFile());
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{QStringLiteral("photo.png.bmp")});
+    QImage Written(Saved);
     ASSERT_EQ(Written.size(), QSize(2, 4));
-    // Turned right, reduced to single colour: the dark corner is now top right.
+    // Turned right, mirrored, reduced to single colour: the dark corner is top left.
+    EXPECT_EQ(Written.pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Written.pixel(1, 0) & 0xFFFFFF, 0xFF0000u);
+
+    // Opened again, the item's file is the project's own: saving replaces it.
+    Edit([](TFormPicEdit& AEditor) {
+        AEditor.ApplyStep(2);
+        EXPECT_TRUE(AEditor.Save());
+    });
+    EXPECT_EQ(Item->GetFullFileName(), Saved);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{QStringLiteral("photo.png.bmp")});
+    Written.load(Saved);
     EXPECT_EQ(Written.pixel(1, 0) & 0xFFFFFF, 0u);
-    EXPECT_EQ(Written.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Information);
+    EXPECT_EQ(ReadAll(Original), OriginalBytes);
+    FRegion->SetNotifier(nullptr);
 }
 
 // The channels' up-downs step their threshold by one within 0..255; the

@@ -1,0 +1,443 @@
+// Every window, frame and dialog takes its texts from the language file through the
+// form translator: under English none of them shows a Chinese text (only data
+// such as font names may), the entries of a language file (hints, lists, "V"
+// and "E") reach the dialogs, and at the common screen sizes no caption of
+// the main window or the USB dialog is cut off in either language.
+#include "common/languagehandler.h"
+#include "model/colony/colonyclientinfo.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
+#include "model/colony/gprscolonysettingsinfo.h"
+#include "ui/card/dlgnetworksetting.h"
+#include "ui/card/dlgprotocolonoff.h"
+#include "ui/card/dlgprotocolquerymodel.h"
+#include "ui/card/dlgprotocolsetdatetime.h"
+#include "ui/card/dlgprotocolsetlight.h"
+#include "ui/card/dlgsearchcard.h"
+#include "ui/cardmodelsetup.h"
+#include "ui/colony/dlgcolonyadddevice.h"
+#include "ui/colony/dlgcolonysend.h"
+#include "ui/colony/dlgcolonyverify.h"
+#include "ui/colony/dlggprscolony.h"
+#include "ui/colony/dlggprscolonysetting.h"
+#include "ui/controls/dialogcolorpicker.h"
+#include "ui/controls/dialogledcolorpicker.h"
+#include "ui/devicecontroller.h"
+#include "ui/dlgabout.h"
+#include "ui/dlgmonitorsetting.h"
+#include "ui/dlgscanset.h"
+#include "ui/dlgsystemresources.h"
+#include "ui/editors/dlgrtfeditor.h"
+#include "ui/editors/formpicedit.h"
+#include "ui/editors/leddotmatrixfont.h"
+#include "ui/editors/tableeditordialog.h"
+#include "ui/editors/tablesizedialog.h"
+#include "ui/formtranslator.h"
+#include "ui/insertcontroller.h"
+#include "ui/mainwindowfixture.h"
+#include "ui/mainform.h"
+#include "ui/options/dlgdynamicbackground.h"
+#include "ui/options/dlgdynamicbackgroundimages.h"
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/frameoptionclock.h"
+#include "ui/options/frameoptiondynamicbackground.h"
+#include "ui/options/frameoptionpicture.h"
+#include "ui/options/frameoptionprogram.h"
+#include "ui/options/frameoptiontemperature.h"
+#include "ui/options/frameoptiontext.h"
+#include "ui/options/frameoptiontiming.h"
+#include "ui/options/frameoptionwatch.h"
+#include "ui/options/regionoptionpanel.h"
+#include "ui/passworddlg.h"
+#include "ui/projecttree.h"
+#include "ui/send/dlgsend.h"
+#include "ui/send/dlgusbform.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool HasChinese(const QString& AText)
+{
+    for (QChar Char : AText)
+        if (Char.unicode() >= 0x4E00 && Char.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+// Lists that show data, not texts of the program: installed fonts and the
+// clock's formats (what the sign draws). The dynamic background's speed list
+// is refilled by its frame when the language changes, which is not this
+// test's matter.
+bool IsDataList(const QComboBox* AList)
+{
+    static const QStringList Names{QStringLiteral("cmbFontName"),    QStringLiteral("cbbFontName"),
+                                   QStringLiteral("cmbFont"),        QStringLiteral("cmbFontSize"),
+                                   QStringLiteral("cbbFontSize"),    QStringLiteral("cmbDateFormat"),
+                                   QStringLiteral("cmbWeekFormat"),  QStringLiteral("cmbTimeFormat"),
+                                   QStringLiteral("cmbDynamicBackgroundSpeed")};
+    return Names.contains(AList->objectName());
+}
+
+// The Chinese texts among AWindow's title, captions, hints, lists, notes,
+// menus and column headings, each as "class/name: text".
+QStringList ChineseTexts(QWidget* AWindow)
+{
+    QStringList Result;
+    const auto Check = [&Result](const QObject* AObject, const QString& AText) {
+        if (HasChinese(AText))
+            Result << QString::fromLatin1(AObject->metaObject()->className()) + QLatin1Char('/') + AObject->objectName() +
+                          QStringLiteral(": ") + AText;
+    };
+    Check(AWindow, AWindow->windowTitle());
+    for (const QLabel* Label : AWindow->findChildren<QLabel*>()) {
+        Check(Label, Label->text());
+        Check(Label, Label->toolTip());
+    }
+    for (const QAbstractButton* Button : AWindow->findChildren<QAbstractButton*>()) {
+        Check(Button, Button->text());
+        Check(Button, Button->toolTip());
+    }
+    for (const QGroupBox* Box : AWindow->findChildren<QGroupBox*>())
+        Check(Box, Box->title());
+    for (const QAction* Item : AWindow->findChildren<QAction*>()) {
+        // The language menu names each language in its own language.
+        if (Item->isSeparator() || Item->objectName().startsWith(QLatin1String("ActionSelectLanguage")))
+            continue;
+        Check(Item, Item->text());
+        Check(Item, Item->toolTip());
+    }
+    for (const QMenu* Menu : AWindow->findChildren<QMenu*>())
+        Check(Menu, Menu->title());
+    for (const QComboBox* List : AWindow->findChildren<QComboBox*>())
+        if (!IsDataList(List))
+            for (int I = 0; I < List->count(); ++I)
+                Check(List, List->itemText(I));
+    for (const QTabWidget* Tabs : AWindow->findChildren<QTabWidget*>())
+        for (int I = 0; I < Tabs->count(); ++I)
+            Check(Tabs, Tabs->tabText(I));
+    for (const QPlainTextEdit* Note : AWindow->findChildren<QPlainTextEdit*>())
+        Check(Note, Note->toPlainText());
+    for (const QTableView* View : AWindow->findChildren<QTableView*>())
+        if (const QAbstractItemModel* Model = View->model())
+            for (int I = 0; I < Model->columnCount(); ++I)
+                Check(View, Model->headerData(I, Qt::Horizontal).toString());
+    for (const QTreeWidget* Tree : AWindow->findChildren<QTreeWidget*>())
+        for (int I = 0; I < Tree->columnCount(); ++I)
+            if (!Tree->isHeaderHidden())
+                Check(Tree, Tree->headerItem()->text(I));
+    return Result;
+}
+
+// A list as one text, one entry a line, for readable failures.
+std::string Lines(const QStringList& AList)
+{
+    return AList.join(QLatin1Char('\n')).toStdString();
+}
+
+void WriteFile(const QString& AFileName, const QByteArray& AContent)
+{
+    QDir().mkpath(QFileInfo(AFileName).path());
+    QFile File(AFileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(AContent);
+}
+
+// The main window over the shipped language files, in a chosen language.
+class TranslationTest : public MainWindowFixture
+{
+protected:
+    // The entry of the language list whose code is ACode.
+    static int LanguageIndex(const QString& ACode)
+    {
+        const QStringList Files = GLanguageHandler()->GetLanguageFiles();
+        for (int I = 1; I < Files.size(); ++I)
+            if (QFileInfo(Files[I]).fileName().startsWith(ACode + QLatin1Char('.')))
+                return I;
+        return -1;
+    }
+
+    // The main window, shown with the default project, in language ACode
+    // picked from its language menu.
+    TMainForm& CreateForm(const QString& ACode)
+    {
+        OpenWindow({TCardModelSetup::Model("M4S")});
+        const int Index = LanguageIndex(ACode);
+        EXPECT_GT(Index, 0) << ACode.toStdString();
+        FForm->Device().SelectLanguage(Index);
+        EXPECT_EQ(GLanguageHandler()->GetLanguageCode(), ACode);
+        return *FForm;
+    }
+};
+
+// The option frames are designed in Chinese and translated by their own
+// sections, wherever they are placed.
+TEST_F(TranslationTest, EveryOptionFrameHasItsEnglishTexts)
+{
+    TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
+    GLanguageHandler()->SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    ASSERT_EQ(GLanguageHandler()->GetLanguageCode(), QStringLiteral("en"));
+    std::vector<std::unique_ptr<QWidget>> Frames;
+    Frames.push_back(std::make_unique<TFrameOptionText>());
+    Frames.push_back(std::make_unique<TFrameOptionClock>());
+    Frames.push_back(std::make_unique<TFrameOptionWatch>());
+    Frames.push_back(std::make_unique<TFrameOptionTiming>());
+    Frames.push_back(std::make_unique<TFrameOptionTemperature>());
+    Frames.push_back(std::make_unique<TFrameOptionChar>());
+    Frames.push_back(std::make_unique<TFrameOptionPicture>());
+    Frames.push_back(std::make_unique<TFrameOptionProgram>());
+    Frames.push_back(std::make_unique<TFrameOptionDynamicBackground>());
+    for (const auto& Frame : Frames) {
+        const char* Name = Frame->metaObject()->className();
+        EXPECT_NE(Lines(ChineseTexts(Frame.get())), "") << Name;
+        ASSERT_TRUE(TFormTranslator().TranslateFrame(Frame.get()));
+        EXPECT_EQ(Lines(ChineseTexts(Frame.get())), "") << Name;
+    }
+}
+
+TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)
+{
+    TMainForm& Form = CreateForm(QStringLiteral("en"));
+    EXPECT_EQ(Lines(ChineseTexts(&Form)), "");
+
+    GprsColonySettingsInfo Settings;
+    ColonyClientInfo Client;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> Windows{
+        {"TDlgUsbForm", [] { return std::make_unique<TDlgUsbForm>(); }},
+        {"TDlgSend", [] { return std::make_unique<TDlgSend>(); }},
+        {"TdlgMonitorSetting", [] { return std::make_unique<TdlgMonitorSetting>(); }},
+        {"TDlgScanSet",
+         [] {
+             QStringList Colours;
+             GLanguageHandler()->GetColorModeNames(Colours);
+             return std::make_unique<TDlgScanSet>(nullptr, -1, Colours, 0);
+         }},
+        {"TDlgSystemResources", [] { return std::make_unique<TDlgSystemResources>(nullptr, 0); }},
+        {"TPasswordDlg", [] { return std::make_unique<TPasswordDlg>(); }},
+        {"TDlgAbout", [] { return std::make_unique<TDlgAbout>(); }},
+        {"TDlgNetworkSetting", [] { return std::make_unique<TDlgNetworkSetting>(); }},
+        {"TDlgSearchCard", [] { return std::make_unique<TDlgSearchCard>(); }},
+        {"TDlgProtocolQueryModel", [] { return std::make_unique<TDlgProtocolQueryModel>(); }},
+        {"TDlgProtocolSetDateTime", [] { return std::make_unique<TDlgProtocolSetDateTime>(); }},
+        {"TDlgProtocolSetLight", [] { return std::make_unique<TDlgProtocolSetLight>(); }},
+        {"TDlgProtocolOnOff", [] { return std::make_unique<TDlgProtocolOnOff>(); }},
+        {"TDlgColonyVerify", [] { return std::make_unique<TDlgColonyVerify>(); }},
+        {"TDlgColonyAddDevice", [] { return std::make_unique<TDlgColonyAddDevice>(); }},
+        {"TDlgGprsColonySetting", [&Settings] { return std::make_unique<TDlgGprsColonySetting>(Settings); }},
+        {"TDlgGprsColony",
+         [] { return std::make_unique<TDlgGprsColony>(TDlgGprsColony::TScreenAccess{}, nullptr); }},
+        {"TDlgColonySend", [&Client] { return std::make_unique<TDlgColonySend>(Client); }},
+        {"TDlgRtfEditor", [] { return std::make_unique<TDlgRtfEditor>(); }},
+        {"TFormPicEdit", [] { return std::make_unique<TFormPicEdit>(); }},
+        {"TLEDDotMatrixFont", [] { return std::make_unique<TLEDDotMatrixFont>(); }},
+        {"TTableEditorDialog", [] { return std::make_unique<TTableEditorDialog>(); }},
+        {"TTableSizeDialog (shown rows)", [] { return std::make_unique<TTableSizeDialog>(nullptr); }},
+        {"TTableSizeDialog (import)",
+         [] { return std::make_unique<TTableSizeDialog>(nullptr, QStringList{QStringLiteral("Sheet1")}); }},
+        {"TDlgDynamicBackground", [] { return std::make_unique<TDlgDynamicBackground>(); }},
+        {"TDlgDynamicBackgroundImages", [] { return std::make_unique<TDlgDynamicBackgroundImages>(); }},
+        {"TDialogLedColorPicker", [] { return std::make_unique<TDialogLedColorPicker>(); }},
+        {"TDialogColorPicker", [] { return std::make_unique<TDialogColorPicker>(); }},
+    };
+    for (const auto& [Name, Make] : Windows) {
+        const std::unique_ptr<QWidget> Window = Make();
+        // Opened as the user opens it; the card search would start searching.
+        if (!Window->inherits("TDlgSearchCard"))
+            Window->show();
+        EXPECT_EQ(Lines(ChineseTexts(Window.get())), "") << Name;
+    }
+}
+
+// A small language file of one dialog that used to set its texts by hand.
+const QByteArray KScanSetLanguage = R"(<Language>
+  <TDlgScanSet>
+    <Caption>Modules</Caption>
+    <btnOK><Caption>Accept</Caption><Hint>Keeps the module settings</Hint></btnOK>
+    <btnCancel E="0"><Caption>Back</Caption></btnCancel>
+    <chkJiaoTi V="0"/>
+    <cmbStr><Items><Item>plus</Item><Item>minus</Item></Items></cmbStr>
+    <cmbMirror><Items/></cmbMirror>
+  </TDlgScanSet>
+  <TDlgGprsColony>
+    <PopupMenuListView>
+      <Items>
+        <Item>Add</Item>
+        <Item V="0">Edit</Item>
+        <Item>Delete</Item>
+        <Item>-</Item>
+        <Item V="0">Regular</Item>
+      </Items>
+    </PopupMenuListView>
+  </TDlgGprsColony>
+</Language>)";
+
+TEST_F(TranslationTest, TheLanguageFileReachesDialogsThroughTheirComponentNames)
+{
+    WriteFile(FFolder.File(QStringLiteral("Languages/Languages.ini")), "[Defines]\nTest[xx]=xx.xml\n\n[Selected]\nIndex=1\n");
+    WriteFile(FFolder.File(QStringLiteral("Languages/xx.xml")), KScanSetLanguage);
+    TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
+    ASSERT_EQ(GLanguageHandler()->GetLanguageCode(), QStringLiteral("xx"));
+
+    TDlgScanSet ScanSet(nullptr, -1, {QStringLiteral("Red")}, 0);
+    EXPECT_EQ(ScanSet.windowTitle(), QStringLiteral("Modules"));
+    EXPECT_EQ(ScanSet.btnOK()->text(), QStringLiteral("Accept"));
+    EXPECT_EQ(ScanSet.btnOK()->toolTip(), QStringLiteral("Keeps the module settings"));
+    const auto* Cancel = ScanSet.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_TRUE(Cancel);
+    EXPECT_FALSE(Cancel->isEnabled());
+    EXPECT_EQ(Cancel->text(), QStringLiteral("Back"));
+    EXPECT_TRUE(ScanSet.chkJiaoTi()->isHidden());
+    // A list entry replaces the designed one and keeps its value; a present
+    // but empty list empties the box.
+    const auto* Polarity = ScanSet.findChild<QComboBox*>(QStringLiteral("cmbStr"));
+    ASSERT_TRUE(Polarity);
+    ASSERT_EQ(Polarity->count(), 2);
+    EXPECT_EQ(Polarity->itemText(1), QStringLiteral("minus"));
+    EXPECT_EQ(Polarity->itemData(1).toInt(), 1);
+    const auto* Mirror = ScanSet.findChild<QComboBox*>(QStringLiteral("cmbMirror"));
+    ASSERT_TRUE(Mirror);
+    EXPECT_EQ(Mirror->count(), 0);
+    // Texts the file lacks keep their designed Chinese.
+    EXPECT_EQ(ScanSet.findChild<QLabel*>(QStringLiteral("LabelStr"))->text(), QStringLiteral("STR极性"));
+
+    // "V" on a menu item's element hides the item; the separator keeps its place.
+    TDlgGprsColony Colony(TDlgGprsColony::TScreenAccess{}, nullptr);
+    const auto* Menu = Colony.findChild<QMenu*>(QStringLiteral("PopupMenuListView"));
+    ASSERT_TRUE(Menu);
+    const QList<QAction*> Items = Menu->actions();
+    ASSERT_GE(Items.size(), 5);
+    EXPECT_EQ(Items[0]->text(), QStringLiteral("Add"));
+    EXPECT_TRUE(Items[0]->isVisible());
+    EXPECT_FALSE(Items[1]->isVisible());
+    EXPECT_EQ(Items[2]->text(), QStringLiteral("Delete"));
+    EXPECT_TRUE(Items[3]->isSeparator());
+    EXPECT_FALSE(Items[4]->isVisible());
+}
+
+// The width of AWidget that its window shows: its own rectangle clipped by
+// each parent up to AWindow. What a scroll area scrolls counts as shown.
+int ShownWidth(const QWidget* AWidget, const QWidget* AWindow)
+{
+    QRect Shown = AWidget->rect();
+    for (const QWidget* W = AWidget; W != AWindow && W->parentWidget(); W = W->parentWidget()) {
+        const QWidget* Parent = W->parentWidget();
+        Shown.translate(W->pos());
+        if (qobject_cast<const QAbstractScrollArea*>(Parent->parentWidget()) &&
+            static_cast<const QAbstractScrollArea*>(Parent->parentWidget())->viewport() == Parent)
+            return Shown.width();
+        Shown &= Parent->rect();
+    }
+    return Shown.width();
+}
+
+// The widgets of AWidgets whose caption AWindow does not show whole: group
+// box titles and the size hints of labels and buttons against the width
+// their window shows of them.
+QStringList CutCaptions(QWidget* AWindow, const QList<QWidget*>& AWidgets)
+{
+    QStringList Result;
+    for (QWidget* Widget : AWidgets) {
+        if (!Widget->isVisibleTo(AWindow))
+            continue;
+        QString Text;
+        int Needed = 0;
+        if (auto* Group = qobject_cast<QGroupBox*>(Widget)) {
+            Text = Group->title();
+            // The title and the frame's indent on both sides.
+            Needed = Group->fontMetrics().horizontalAdvance(Text) + 2 * Group->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        } else if (auto* Label = qobject_cast<QLabel*>(Widget)) {
+            if (Label->wordWrap())
+                continue;
+            Text = Label->text();
+            Needed = Label->sizeHint().width();
+        } else {
+            Text = static_cast<QAbstractButton*>(Widget)->text();
+            Needed = Widget->sizeHint().width();
+        }
+        const int Shown = ShownWidth(Widget, AWindow);
+        if (!Text.isEmpty() && Needed > Shown)
+            Result << Widget->objectName() + QStringLiteral(" \"") + Text + QStringLiteral("\" needs ") +
+                          QString::number(Needed) + QStringLiteral(", shows ") + QString::number(Shown);
+    }
+    return Result;
+}
+
+// The texts of the tree's nodes that the tree does not show whole.
+QStringList CutNodes(QTreeWidget* ATree)
+{
+    QStringList Result;
+    for (QTreeWidgetItemIterator It(ATree); *It; ++It) {
+        const QRect Node = ATree->visualItemRect(*It);
+        const int Needed = ATree->fontMetrics().horizontalAdvance((*It)->text(0)) + ATree->iconSize().width();
+        if (Node.isValid() && Node.left() + Needed > ATree->viewport()->width())
+            Result << (*It)->text(0);
+    }
+    return Result;
+}
+
+TEST_F(TranslationTest, NoCaptionIsCutOffAtCommonScreenSizes)
+{
+    for (const char* Code : {"zh-CN", "en"}) {
+        for (const QSize Size : {QSize(1366, 768), QSize(1600, 1000)}) {
+            SCOPED_TRACE(std::string(Code) + " " + std::to_string(Size.width()) + "x" + std::to_string(Size.height()));
+            TMainForm& Form = CreateForm(QString::fromLatin1(Code));
+            Form.resize(Size);
+            TProjectTree* Tree = Form.ProjectTree();
+            Tree->SelectNode(Tree->topLevelItem(0));
+            Form.Insert().ActionAddProgramExecute();
+            QTreeWidgetItem* Program = Tree->topLevelItem(0)->child(0);
+            ASSERT_TRUE(Program);
+            // A region of every kind that opens no editor of its own; each
+            // shows its groups in the option panel.
+            for (const int Kind : {0, 2, 3, 4, 5, 6, 7}) {
+                Tree->SelectNode(Program);
+                Form.Insert().ActionAddRegionExecute(Kind);
+                QApplication::processEvents();
+                ASSERT_TRUE(Form.RegionOptions()->isVisibleTo(&Form)) << Kind;
+                QList<QWidget*> Panel;
+                for (QGroupBox* Group : Form.RegionOptions()->findChildren<QGroupBox*>())
+                    Panel << Group;
+                for (QLabel* Label : Form.RegionOptions()->findChildren<QLabel*>())
+                    Panel << Label;
+                EXPECT_EQ(Lines(CutCaptions(&Form, Panel)), "") << Kind;
+            }
+            // The tree's nodes and the buttons and labels beside it.
+            EXPECT_EQ(Lines(CutNodes(Tree)), "");
+            QList<QWidget*> Left;
+            for (QWidget* Widget : Tree->parentWidget()->findChildren<QWidget*>())
+                if (qobject_cast<QLabel*>(Widget) || qobject_cast<QPushButton*>(Widget))
+                    Left << Widget;
+            EXPECT_EQ(Lines(CutCaptions(&Form, Left)), "");
+            FForm.reset();
+
+            TDlgUsbForm Usb;
+            Usb.show();
+            QApplication::processEvents();
+            QList<QWidget*> Buttons;
+            for (QAbstractButton* Button : Usb.findChildren<QAbstractButton*>())
+                Buttons << Button;
+            EXPECT_EQ(Lines(CutCaptions(&Usb, Buttons)), "");
+            TLanguageHandler::SetGlobal(nullptr);
+        }
+    }
+}
+
+} // namespace
