@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,7 @@
 TDeviceController::TDeviceController(TMainForm& AForm)
     : QObject(&AForm)
     , FForm(AForm)
+    , FOpenUrl([](const QUrl& AUrl) { return QDesktopServices::openUrl(AUrl); })
 {
     QAction* Params = Add(QStringLiteral("ActionModifyMonitorParams"), QStringLiteral("屏幕参数"), QStringLiteral("F3"),
                           &TDeviceController::ActionModifyMonitorParamsExecute);
@@ -456,9 +458,15 @@ void TDeviceController::BuildHelpMenu(QMenu* AMenu)
         Entry->setToolTip(Title);
         AMenu->addAction(Entry);
         FHelpActions.append(Entry);
-        connect(Entry, &QAction::triggered, this, [Path] {
-            if (!Path.isEmpty())
-                QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
+        connect(Entry, &QAction::triggered, this, [this, Path] {
+            if (Path.isEmpty() || FOpenUrl(QUrl::fromLocalFile(Path)))
+                return;
+            // Without a browser or viewer the system only writes to stderr.
+            ShowWarningBox(&FForm,
+                           GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.HelpOpenFail"),
+                                                          QStringLiteral("无法打开帮助文件 %s：没有找到可以显示它的浏览器。"),
+                                                          {QDir::toNativeSeparators(Path)}),
+                           FForm.Title());
         });
     }
 }

@@ -23,6 +23,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMenu;
+class QUrl;
 struct TChangeEvent;
 class TMainForm;
 class TRegionInfo;
@@ -34,6 +35,8 @@ class TDeviceController : public QObject
 public:
     // Runs a modal dialog and returns its result (tests replace it).
     using TDialogRunner = std::function<int(QDialog& ADialog)>;
+    // Hands a document to the system's viewer; false when none could take it.
+    using TUrlOpener = std::function<bool(const QUrl& AUrl)>;
 
     explicit TDeviceController(TMainForm& AForm);
     ~TDeviceController() override;
@@ -51,7 +54,9 @@ public:
     // Builds the language and help menus again from the language handler
     // now in force (after it was created at start-up).
     void RebuildMenus();
-    // Fills AMenu with one entry per help entry, or relabels them.
+    // Fills AMenu with one entry per help entry, or relabels them. An entry
+    // opens its document in the system's viewer; when no viewer takes it a
+    // warning names the document.
     void BuildHelpMenu(QMenu* AMenu);
 
     void ActionPreviewExecute();
@@ -92,6 +97,7 @@ public:
     static QString AccessCode();
 
     void SetDialogRunner(TDialogRunner ARunner) { FRunDialog = std::move(ARunner); }
+    void SetUrlOpener(TUrlOpener AOpener) { FOpenUrl = std::move(AOpener); }
 
 private:
     QAction* Add(const QString& AName, const QString& ADefault, const QString& AShortcut,
@@ -116,5 +122,6 @@ private:
     QList<QAction*> FHelpActions;
     QList<QAction*> FLanguageActions;
     TDialogRunner FRunDialog;
+    TUrlOpener FOpenUrl;
     int FSubscription = 0;
 };

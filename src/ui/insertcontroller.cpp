@@ -18,7 +18,9 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/monitorsettingrules.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "render/resourcehelper.h"
+#include "ui/card/dlgnetworksetting.h"
 #include "ui/dlgmonitorsetting.h"
 #include "ui/dlgsystemresources.h"
 #include "ui/framemonitor.h"
@@ -66,6 +68,7 @@ constexpr TInsertAction KInsertActions[] = {
 
 TInsertController::TInsertController(TMainForm& AForm)
     : FForm(AForm)
+    , FSerialPorts(&TDlgNetworkSetting::GetComPorts)
 {
     CreateActions();
 }
@@ -173,6 +176,10 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
     }
     TMonitorInfo* Info = Screen->MonitorInfo();
     Info->SetName(Name);
+    // A port this computer has, in place of the stored default that names
+    // none here.
+    Info->CommunicationParameter()->SerialPortParameterInfo()->SetPortName(
+        TDlgNetworkSetting::DefaultComPort(FSerialPorts()));
     if (AUseDefaults)
         ApplyDefaultScreenSettings(*Info);
     else

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -30,6 +31,8 @@ public:
     // Runs the screen-parameter dialog in place of its modal showing; true
     // stands for OK.
     using TMonitorDialogHook = std::function<bool(TdlgMonitorSetting& ADialog)>;
+    // The computer's serial ports, as the link settings list them.
+    using TSerialPortLister = std::function<QStringList()>;
 
     // Makes the insert commands as actions of AForm.
     explicit TInsertController(TMainForm& AForm);
@@ -75,6 +78,9 @@ public:
 
     // Replaces the screen dialog's modal showing (tests).
     void SetMonitorDialogHook(TMonitorDialogHook AHook) { FMonitorDialogHook = std::move(AHook); }
+    // Replaces the system's list of serial ports that a new screen's port
+    // is chosen from (tests).
+    void SetSerialPortLister(TSerialPortLister ALister) { FSerialPorts = std::move(ALister); }
 
 Q_SIGNALS:
     // The user asked for the dynamic background of AProgram (its node is
@@ -100,4 +106,5 @@ private:
     QList<QAction*> FMenuActions;
     QList<QAction*> FToolBarActions;
     TMonitorDialogHook FMonitorDialogHook;
+    TSerialPortLister FSerialPorts;
 };

@@ -1,6 +1,7 @@
 #include "ui/outputcontroller.h"
 
 #include "common/common.h"
+#include "common/languagehandler.h"
 #include "common/signcolorconstants.h"
 #include "model/program/backgrounddata.h"
 #include "model/program/programinfo.h"
@@ -105,14 +106,25 @@ bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString
     return true;
 }
 
-bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch)
+bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure)
 {
     TDlgSend Dialog(&FForm);
     Dialog.SetLedFactory(&AScreen);
     Dialog.SetBatchMode(ABatch);
     Dialog.SetMillisecondsPerSecond(FMillisecondsPerSecond);
     FDialogRunner(Dialog);
+    if (AFailure)
+        *AFailure = Dialog.FailureText();
     return Dialog.Failed();
+}
+
+QString TOutputController::BatchFailureLine(const TLedFactory& AScreen, const QString& AReason) const
+{
+    const QString Name = AScreen.MonitorInfo()->Name();
+    if (AReason.isEmpty())
+        return Name;
+    return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendFailedScreen"),
+                                          QStringLiteral("%s：%s"), {Name, AReason});
 }
 
 void TOutputController::ActionSendExecute()
@@ -140,10 +152,11 @@ void TOutputController::ActionBatchSendExecute()
     const TLedFactoryList& Screens = FForm.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TLedFactory* Screen = Screens.GetItem(I);
-        if (PrepareScreen(*Screen, true))
+        QString Failure;
+        if (PrepareScreen(*Screen, true, &Failure))
             Ready << Screen;
         else
-            FBatchFailures << Screen->MonitorInfo()->Name();
+            FBatchFailures << BatchFailureLine(*Screen, Failure);
     }
     if (Screens.Count() > 0)
         FForm.Project().ActionSaveProjectExecute();
@@ -152,9 +165,11 @@ void TOutputController::ActionBatchSendExecute()
                     FForm.Title());
         return;
     }
-    for (TLedFactory* Screen : Ready)
-        if (RunSendDialog(*Screen, true))
-            FBatchFailures << Screen->MonitorInfo()->Name();
+    for (TLedFactory* Screen : Ready) {
+        QString Failure;
+        if (RunSendDialog(*Screen, true, &Failure))
+            FBatchFailures << BatchFailureLine(*Screen, Failure);
+    }
     if (!FBatchFailures.isEmpty())
         ShowWarningBox(&FForm,
                        FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")) +

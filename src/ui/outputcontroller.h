@@ -44,7 +44,8 @@ public:
     // The length of one second of the card's reply waits in the send dialogs
     // (tests shorten it).
     void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
-    // The screens whose batch send failed, by name, from the last batch send.
+    // The screens whose batch send failed, from the last batch send: one
+    // line each, the screen's name and why it failed.
     const QStringList& BatchFailures() const { return FBatchFailures; }
 
     // Sets each region's skip flag: a text region without text, background
@@ -58,8 +59,11 @@ private:
     // warning names the program; false), the scan set taken again and the
     // variable-text settings. AQuiet: no box (batch send lists the screen).
     bool PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure = nullptr);
-    // Runs a send dialog for AScreen; true when the send failed.
-    bool RunSendDialog(TLedFactory& AScreen, bool ABatch);
+    // Runs a send dialog for AScreen; true when the send failed, with the
+    // reason in AFailure (when given).
+    bool RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure = nullptr);
+    // A line of the batch send's failure list.
+    QString BatchFailureLine(const TLedFactory& AScreen, const QString& AReason) const;
     bool Locked() const;
 
     TMainForm& FForm;

@@ -85,8 +85,8 @@ TPeerHandler Card(qint64 ACapacity)
     };
 }
 
-// Runs a send to its end; true when it failed.
-bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr)
+// Runs a send to its end; true when it failed (AFailure: the sender's reason).
+bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr, QString* AFailure = nullptr)
 {
     TScreenSender Sender(AScreen);
     Sender.SetMillisecondsPerSecond(100);
@@ -102,6 +102,8 @@ bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr)
     Sender.Start();
     Loop.exec();
     EXPECT_FALSE(Sender.Running());
+    if (AFailure)
+        *AFailure = Sender.FailureText();
     return Failed;
 }
 
@@ -247,8 +249,10 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
 {
     TSendScreen S(1); // nobody answers on port 1
     QStringList Status;
-    EXPECT_TRUE(Send(S.Screen, &Status));
+    QString Failure;
+    EXPECT_TRUE(Send(S.Screen, &Status, &Failure));
     EXPECT_EQ(Status.last(), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
+    EXPECT_EQ(Failure, Status.last());
 
     // Cancelling a running send reports its end at once.
     TScreenSender Sender(S.Screen);
@@ -258,6 +262,22 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     Sender.Cancel();
     EXPECT_EQ(Finished, std::vector<bool>{true});
     EXPECT_FALSE(Sender.Running());
+    EXPECT_EQ(Sender.FailureText(), QStringLiteral("发送失败，错误原因：发送已取消。"));
+}
+
+TEST(SendScreen, APortThatCannotBeOpenedIsNamedWithTheSystemsReason)
+{
+    QTemporaryDir Folder;
+    const QString Port = Folder.filePath(QStringLiteral("ttyMissing"));
+    TSendScreen S(0);
+    TCommunicationParameter* Link = S.Monitor.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Port);
+    QStringList Status;
+    QString Failure;
+    EXPECT_TRUE(Send(S.Screen, &Status, &Failure));
+    EXPECT_EQ(Status.last(), QStringLiteral("发送失败，错误原因：串口 %1 出错：No such file or directory。").arg(Port));
+    EXPECT_EQ(Failure, Status.last());
 }
 
 TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)

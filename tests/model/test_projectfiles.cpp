@@ -595,3 +595,61 @@ TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviou
         EXPECT_EQ(FieldDifferences(Reopened(Open), Saved), "");
     }
 }
+
+TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
+{
+    // The project the other program writes: its file's bytes.
+    TLedFactoryList OtherScreens;
+    Fill(OtherScreens, 5, 1);
+    QByteArray Theirs;
+    {
+        const QString Written = File(QStringLiteral("theirs.ledprj"));
+        Save(OtherScreens, Written);
+        QFile Source(Written);
+        ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
+        Theirs = Source.readAll();
+    }
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    TLedFactoryList OpenScreens;
+    Fill(OpenScreens, 0, 2);
+
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Change; // what the other program does to the open file
+        bool TheirsStays;
+    } Cases[] = {
+        {"another project written over it in place", [&] { WriteFile(Open, Theirs); }, true},
+        {"another project put in its place",
+         [&] {
+             WriteFile(Open + QStringLiteral(".tmp"), Theirs);
+             ASSERT_TRUE(QFile::remove(Open));
+             ASSERT_TRUE(QFile::rename(Open + QStringLiteral(".tmp"), Open));
+         },
+         true},
+        {"emptied", [&] { WriteFile(Open, QByteArray()); }, false},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(Open)); }, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(Open);
+        dm().OpenDatabase(QString());
+        Save(OpenScreens, Open);
+        ASSERT_EQ(dm().DatabaseFileName(), Open);
+        // Our own saves into it are no change by another program.
+        Save(OpenScreens, Open);
+        Case.Change();
+        EXPECT_EQ(RaisedMessage([&] { Save(OpenScreens, Open); }),
+                  QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Open) +
+                      QStringLiteral("\r\n工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
+        if (Case.TheirsStays) {
+            dm().OpenDatabase(QString());
+            EXPECT_EQ(FieldDifferences(Reopened(Open), ProjectFields(OtherScreens)), "");
+        }
+        // Under another name the project saves.
+        const QString Elsewhere = File(QStringLiteral("elsewhere.ledprj"));
+        QFile::remove(Elsewhere);
+        Save(OpenScreens, Elsewhere);
+        EXPECT_EQ(FieldDifferences(Reopened(Elsewhere), ProjectFields(OpenScreens)), "");
+    }
+}

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <atomic>
 
@@ -149,6 +151,37 @@ TEST_F(DeviceActionsTest, TheLanguageMenuSwitchesTheOpenWindowsTexts)
                                        QStringLiteral("LED Sign Editor")}));
     Languages->actions()[0]->trigger();
     EXPECT_EQ(Captions(), Chinese);
+}
+
+TEST_F(DeviceActionsTest, HelpWithoutAViewerSaysSoInAMessage)
+{
+    // The help list of a chosen language.
+    FForm->Device().SelectLanguage(1);
+    QMenu* Help = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    ASSERT_TRUE(Help);
+    ASSERT_FALSE(Help->actions().isEmpty());
+    QList<QUrl> Opened;
+    bool ViewerThere = false;
+    FForm->Device().SetUrlOpener([&](const QUrl& AUrl) {
+        Opened << AUrl;
+        return ViewerThere;
+    });
+    FBoxes->ClearRequests();
+    Help->actions()[0]->trigger();
+    ASSERT_EQ(Opened.size(), 1);
+    const QString Document = Opened[0].toLocalFile();
+    EXPECT_TRUE(Document.endsWith(QStringLiteral("guide.html"))) << Document.toStdString();
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+    EXPECT_TRUE(FBoxes->Requests()[0].Text.contains(QDir::toNativeSeparators(Document)))
+        << FBoxes->Requests()[0].Text.toStdString();
+
+    // A viewer that takes the document: nothing more to say.
+    ViewerThere = true;
+    FBoxes->ClearRequests();
+    Help->actions()[0]->trigger();
+    EXPECT_EQ(Opened.size(), 2);
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
 }
 
 TEST_F(DeviceActionsTest, ZoomStaysWithinItsBounds)

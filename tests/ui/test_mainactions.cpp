@@ -13,7 +13,9 @@
 #include "common/flashborderpatterns.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
+#include "model/screen/communicationparameter.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projecthandler.h"
@@ -415,6 +417,27 @@ TEST_F(MainActionsTest, NewScreenNamesSkipNamesInUse)
     TLedFactory* Added = Form.Insert().AddScreen(true, false, false);
     ASSERT_NE(Added, nullptr);
     EXPECT_EQ(Added->MonitorInfo()->Name(), Two);
+}
+
+// A new screen's serial port is one this computer has; loading keeps what
+// a project stored.
+TEST_F(MainActionsTest, NewScreensTakeTheFirstSerialPortOfTheSystem)
+{
+    TMainForm& Form = CreateForm();
+    const struct
+    {
+        QStringList Ports;
+        const char* Expected;
+    } Cases[] = {{{QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")}, "/dev/ttyS0"},
+                 {{QStringLiteral("/dev/ttyUSB3")}, "/dev/ttyUSB3"},
+                 {{}, "/dev/ttyS0"}};
+    for (const auto& Case : Cases) {
+        Form.Insert().SetSerialPortLister([&Case] { return Case.Ports; });
+        TLedFactory* Added = Form.Insert().AddScreen(true, false, false);
+        ASSERT_NE(Added, nullptr);
+        EXPECT_EQ(Added->MonitorInfo()->CommunicationParameter()->SerialPortParameterInfo()->PortName(),
+                  QString::fromLatin1(Case.Expected));
+    }
 }
 
 TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)

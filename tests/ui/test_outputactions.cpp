@@ -19,6 +19,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
@@ -149,27 +150,46 @@ TEST_F(OutputActionsTest, SendShowsProgressAndClosesAfterSuccess)
     EXPECT_TRUE(FBoxes->Requests().isEmpty());
 }
 
-TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailed)
+TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
 {
     UdpCardPeer Good(GoodCard);
     UdpCardPeer Silent(SilentCard);
-    FForm->Insert().AddScreen(true, false, false);
-    FForm->Insert().AddScreen(true, false, false);
+    for (int I = 0; I < 3; ++I)
+        FForm->Insert().AddScreen(true, false, false);
     TLedFactoryList& Screens = FForm->Screens();
-    ASSERT_EQ(Screens.Count(), 3);
+    ASSERT_EQ(Screens.Count(), 4);
     UseUdp(*Screens.GetItem(0), Good.Port());
     UseUdp(*Screens.GetItem(1), Silent.Port());
     UseUdp(*Screens.GetItem(2), Good.Port());
+    // The fourth screen's serial port does not exist.
+    QTemporaryDir Folder;
+    const QString Port = Folder.filePath(QStringLiteral("ttyMissing"));
+    TCommunicationParameter* Serial = Screens.GetItem(3)->MonitorInfo()->CommunicationParameter();
+    Serial->SetProtocolType(TProtocolType::SerialPort);
+    Serial->SerialPortParameterInfo()->SetPortName(Port);
 
     FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
-    EXPECT_EQ(FDialogs, 3);
+    EXPECT_EQ(FDialogs, 4);
     const QString Second = Screens.GetItem(1)->MonitorInfo()->Name();
-    EXPECT_EQ(FForm->Output().BatchFailures(), QStringList{Second});
+    const QString Fourth = Screens.GetItem(3)->MonitorInfo()->Name();
+    // In the language in use: a card that does not answer leaves the
+    // general advice, a port that cannot be opened names the system's reason.
+    const auto Line = [](const QString& AName, const QString& AReason) {
+        return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendFailedScreen"),
+                                              QStringLiteral("%s：%s"), {AName, AReason});
+    };
+    const QString PortFailed = GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.SendDataFileFail"), QStringLiteral("发送失败，错误原因：%s。"),
+        {GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SerialPortFailed"), QStringLiteral("串口 %s 出错：%s"),
+                                           {Port, QStringLiteral("No such file or directory")})});
+    const QStringList Lines{Line(Second, Message("Comm.ProtocolFail", "操作失败，请检查串口或网络是否正常。")),
+                            Line(Fourth, PortFailed)};
+    EXPECT_EQ(FForm->Output().BatchFailures(), Lines);
     ASSERT_EQ(FBoxes->Requests().size(), 1);
     EXPECT_EQ(FBoxes->Requests()[0].Text,
               GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"),
                                           QStringLiteral("以下屏幕发送失败：")) +
-                  QLatin1Char('\n') + Second);
+                  QLatin1Char('\n') + Lines.join(QLatin1Char('\n')));
     // Both good screens reached the card's content upload.
     int Saves = 0;
     for (const TRequest& Request : Good.Requests())

@@ -26,6 +26,9 @@ public:
     virtual std::unique_ptr<TProtocolResult> SendNamed(const QByteArray& Frame, const QString& Text, qint32 Value) = 0;
     // Opens the link; false when it cannot be opened.
     virtual bool Open() = 0;
+    // Why the last Open failed, in words for the user (the port's name and
+    // the system's reason); empty when the link gives none.
+    virtual QString OpenError() const { return QString(); }
     virtual void Close() = 0;
     // Stops the request in progress at its current wait; callable from any thread.
     virtual void Cancel() = 0;

@@ -100,6 +100,7 @@ IProcessor* ProtocolManager::GetProcessor(TProtocolType Type, const ProtocolPara
             Slot->Create(Parameter, TimeoutMs);
         }
         if (!Slot->Open()) {
+            Error = Slot->OpenError();
             Slot.reset();
             return nullptr;
         }

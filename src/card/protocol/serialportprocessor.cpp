@@ -69,8 +69,10 @@ bool SerialPortProcessor::OpenPort()
     }
     if (FPort->isOpen())
         return true;
+    FOpenError.clear();
     if (!FPort->open(QIODevice::ReadWrite)) {
         TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, FPort->errorString()));
+        FOpenError = PortFailedText(FPortName, FPort->errorString());
         return false;
     }
     const bool Set = FPort->setBaudRate(FBaudRate) && FPort->setDataBits(QSerialPort::Data8)
@@ -78,6 +80,7 @@ bool SerialPortProcessor::OpenPort()
                      && FPort->setFlowControl(QSerialPort::NoFlowControl);
     if (!Set) {
         TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, FPort->errorString()));
+        FOpenError = PortFailedText(FPortName, FPort->errorString());
         FPort->close();
         return false;
     }

@@ -27,6 +27,8 @@ public:
     void Create(const ProtocolParameterInfo& Parameter, int TimeoutMs) override;
     // Opens the port when it is closed; false when it cannot be opened.
     bool Open() override;
+    // The port's name and the system's reason ("No such file or directory").
+    QString OpenError() const override { return FOpenError; }
     void Close() override;
 
     const QString& PortName() const { return FPortName; }
@@ -41,6 +43,7 @@ private:
 
     QString FPortName;
     qint32 FBaudRate = 0;
+    QString FOpenError; // written on FLink's thread while the caller waits
     LinkThread FLink;
     QSerialPort* FPort = nullptr; // lives on FLink's thread
 };

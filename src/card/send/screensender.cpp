@@ -79,6 +79,7 @@ void TScreenSender::Start()
         return;
     FRunning = true;
     FFailed = false;
+    FFailureText.clear();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
     StartWorker(new TSendDataThread(TSendDataThread::TStage::Query, CopyForWorker(*FScreen.MonitorInfo())));
 }
@@ -90,22 +91,22 @@ void TScreenSender::StartWorker(TSendDataThread* AWorker)
     connect(AWorker, &TSendDataThread::Status, this, &TScreenSender::Status);
     connect(AWorker, &TSendDataThread::Progress, this, &TScreenSender::Progress);
     // A report of a worker that was cancelled and dropped meanwhile is ignored.
-    connect(AWorker, &TSendDataThread::Completed, this, [this, AWorker](bool Failed, const QString&) {
+    connect(AWorker, &TSendDataThread::Completed, this, [this, AWorker](bool Failed, const QString& Message) {
         if (FWorker.get() != AWorker)
             return;
         AWorker->wait();
         if (AWorker->Stage() == TSendDataThread::TStage::Query)
-            QueryDone(AWorker, Failed);
+            QueryDone(AWorker, Failed, Message);
         else
-            TransferDone(AWorker, Failed);
+            TransferDone(AWorker, Failed, Message);
     });
     AWorker->start();
 }
 
-void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed)
+void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage)
 {
     if (AFailed) {
-        Finish(true);
+        Finish(true, AMessage);
         return;
     }
     TMonitorInfo& Monitor = *FScreen.MonitorInfo();
@@ -129,7 +130,7 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed)
     }
     if (!Failure.isEmpty()) {
         Q_EMIT Status(Failure);
-        Finish(true);
+        Finish(true, Failure);
         return;
     }
     Q_EMIT Status(TSendDataThread::Text(QStringLiteral("Comm.MakingMonitorFile"), QStringLiteral("正在生成屏参文件...")));
@@ -147,8 +148,9 @@ void TScreenSender::BuildAndTransfer()
     try {
         Files = TScreenFileSet::ForCard(FScreen);
     } catch (const std::exception& Error) {
-        Q_EMIT Status(TSendDataThread::SendFailText(QString::fromUtf8(Error.what())));
-        Finish(true);
+        const QString Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
+        Q_EMIT Status(Failure);
+        Finish(true, Failure);
         return;
     }
     auto* Worker = new TSendDataThread(TSendDataThread::TStage::Transfer, CopyForWorker(*FScreen.MonitorInfo()),
@@ -157,7 +159,7 @@ void TScreenSender::BuildAndTransfer()
     StartWorker(Worker);
 }
 
-void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed)
+void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage)
 {
     // The time the card was set to, when the transfer got that far.
     TDisplayInfo* Display = FScreen.MonitorInfo()->DisplayInfo();
@@ -165,7 +167,7 @@ void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed)
     if (Sent != Display->Timing())
         Display->SetTiming(Sent);
     FWorker.reset();
-    Finish(AFailed);
+    Finish(AFailed, AMessage);
 }
 
 void TScreenSender::Cancel()
@@ -177,14 +179,16 @@ void TScreenSender::Cancel()
         FWorker->wait();
         FWorker.reset();
     }
-    Finish(true);
+    Finish(true, TSendDataThread::SendFailText(
+                     TSendDataThread::Text(QStringLiteral("Comm.SendCancelled"), QStringLiteral("发送已取消"))));
 }
 
-void TScreenSender::Finish(bool AFailed)
+void TScreenSender::Finish(bool AFailed, const QString& AFailureText)
 {
     if (!FRunning)
         return;
     FRunning = false;
     FFailed = AFailed;
+    FFailureText = AFailed ? AFailureText : QString();
     Q_EMIT Finished(AFailed);
 }

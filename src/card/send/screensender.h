@@ -12,7 +12,8 @@
 //
 // Reports each step through Status, the content upload through Progress,
 // and its end through Finished exactly once per Start (a cancellation
-// included). The destructor cancels and waits.
+// included); FailureText then says why a send failed. The destructor cancels
+// and waits.
 #pragma once
 
 #include <QHostAddress>
@@ -40,6 +41,9 @@ public:
     void Cancel();
     bool Running() const { return FRunning; }
     bool Failed() const { return FFailed; }
+    // Why the last send failed, as its log showed it (the link's own error,
+    // the card's refusal, a cancel); empty after a success.
+    const QString& FailureText() const { return FFailureText; }
     TLedFactory& Screen() const { return FScreen; }
 
     // The length of one second of the card's reply waits (tests shorten it).
@@ -66,10 +70,10 @@ Q_SIGNALS:
 
 private:
     void StartWorker(TSendDataThread* AWorker);
-    void QueryDone(TSendDataThread* AWorker, bool AFailed);
+    void QueryDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage);
     void BuildAndTransfer();
-    void TransferDone(TSendDataThread* AWorker, bool AFailed);
-    void Finish(bool AFailed);
+    void TransferDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage);
+    void Finish(bool AFailed, const QString& AFailureText = QString());
 
     TLedFactory& FScreen;
     std::unique_ptr<TSendDataThread> FWorker;
@@ -80,5 +84,6 @@ private:
     quint16 FPeerPort = 0;
     bool FRunning = false;
     bool FFailed = false;
+    QString FFailureText;
     int FMillisecondsPerSecond = 1000;
 };

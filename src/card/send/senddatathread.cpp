@@ -78,9 +78,13 @@ QString TSendDataThread::RunQuery()
 {
     Q_EMIT Status(Text(QStringLiteral("Comm.ProtocolTestStart"), QStringLiteral("正在连接控制卡，请稍候...")));
     const auto Result = FManager.GetControlCardInfo(*FScreen);
-    if (!Result->Succeeded())
-        return Text(QStringLiteral("Comm.ProtocolFail"), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
-    return {};
+    if (Result->Succeeded())
+        return {};
+    // A link that could not be opened says why (the port's name and the
+    // system's reason); a card that did not answer leaves the general advice.
+    if (!Result->ErrorText.isEmpty())
+        return SendFailText(Result->ErrorText);
+    return Text(QStringLiteral("Comm.ProtocolFail"), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
 }
 
 QString TSendDataThread::RunTransfer()

@@ -63,9 +63,16 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 
 // The open project file is emptied and written again in one transaction.
 // The files the regions write meanwhile (colour files, item files) are
-// replaced only when the rows are committed.
+// replaced only when the rows are committed. A file another program has
+// written over (or replaced, emptied, removed) since it was opened is left
+// alone: its content is not ours to empty.
 void SaveIntoOpenFile(const TLedFactoryList& AScreens)
 {
+    if (dm().OpenFileChangedElsewhere()) {
+        throw ELedException(GLanguageHandler()->GetMessage(
+            QStringLiteral("Comm.ProjectFileChanged"),
+            QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。")));
+    }
     TFileReplaceJournal Files;
     TProjectDatabase& Db = dm().Database();
     TSqlTransaction Transaction = Db.Transaction();

@@ -70,6 +70,19 @@ QString OpenError(const QString& FileName, const QString& Reason)
     return QStringLiteral("Cannot open the project file \"%1\": %2").arg(QDir::toNativeSeparators(FileName), Reason);
 }
 
+// An enciphered file begins with the salt of its key.
+constexpr qsizetype KSaltSize = 16;
+
+// The first KSaltSize bytes of AFileName; fewer when it is shorter, none
+// when it cannot be read.
+QByteArray FileSalt(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (AFileName.isEmpty() || !File.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return File.read(KSaltSize);
+}
+
 } // namespace
 
 Tdm::Tdm() = default;
@@ -253,8 +266,17 @@ void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)
     FDatabase.reset();
     FConnection = std::move(AConnection);
     FDatabaseFileName = FConnection ? FConnection->FileName() : QString();
+    FFileSalt = FConnection ? FileSalt(FDatabaseFileName) : QByteArray();
     if (FConnection)
         FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
+}
+
+bool Tdm::OpenFileChangedElsewhere() const
+{
+    if (!FConnection)
+        return false;
+    const QByteArray Now = FileSalt(FDatabaseFileName);
+    return Now.size() != KSaltSize || Now != FFileSalt;
 }
 
 bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)

@@ -103,6 +103,12 @@ public:
     // Makes AConnection (from OpenProjectFile, or null to close) the open
     // project; DatabaseFileName becomes its file name.
     void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
+    // Whether the open project's file is no longer the one this connection
+    // opened: another program wrote another database over it, replaced,
+    // emptied or removed it. Told by the file's salt (its first 16 bytes),
+    // which stays the same for every write through this connection. False
+    // when no project is open.
+    bool OpenFileChangedElsewhere() const;
     // The open project as the model's save and load code takes it; throws
     // ESqlError when none is open.
     TProjectDatabase& Database();
@@ -152,6 +158,8 @@ private:
     // The open project's statements and IDs; made and dropped with FConnection.
     std::unique_ptr<TProjectDatabase> FDatabase;
     QString FDatabaseFileName;
+    // The first bytes of the open file when it was adopted.
+    QByteArray FFileSalt;
     QString FLastError;
 };
 

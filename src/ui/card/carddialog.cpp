@@ -42,6 +42,12 @@ void TCardDialog::CancelWorker()
     FCancelWorker = nullptr;
 }
 
+void TCardDialog::StopWorker()
+{
+    if (FCancelWorker)
+        FCancelWorker();
+}
+
 void TCardDialog::StartWorker(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params)
 {
     CancelWorker();

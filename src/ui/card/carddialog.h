@@ -36,6 +36,9 @@ public:
     bool WorkerRunning() const { return FWorker != nullptr; }
     // Stops a running worker and waits for it; its report is dropped.
     void CancelWorker();
+    // Stops a running worker at its current wait without waiting; its report
+    // still comes to WorkerDone (as a failure, unless the card had answered).
+    void StopWorker();
     // Refused while CanClose is false; otherwise cancels a running worker first.
     void done(int Result) override;
 

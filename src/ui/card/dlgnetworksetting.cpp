@@ -1,6 +1,7 @@
 #include "ui/card/dlgnetworksetting.h"
 
 #include "card/protocol/protocolhelper.h"
+#include "card/protocol/serialportprocessor.h"
 #include "common/common.h"
 #include "common/languagehandler.h"
 #include "model/screen/communicationparameter.h"
@@ -21,7 +22,6 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -34,6 +34,17 @@ namespace
 constexpr int KDirectAttemptMs = 1000;
 const QString KBroadcast = QStringLiteral("255.255.255.255");
 constexpr int KDirectPort = 8888;
+
+// Two sentences of a result text: a space between them unless the first
+// ends with a full-width mark ("通讯测试失败！", which has its own room).
+QString JoinSentences(const QString& AFirst, const QString& ASecond)
+{
+    if (AFirst.isEmpty() || ASecond.isEmpty())
+        return AFirst + ASecond;
+    const char16_t Last = AFirst.back().unicode();
+    const bool FullWidth = (Last >= 0x3000 && Last <= 0x303F) || (Last >= 0xFF00 && Last <= 0xFFEF);
+    return FullWidth ? AFirst + ASecond : AFirst + QLatin1Char(' ') + ASecond;
+}
 
 QSpinBox* PortBox(const QString& AName)
 {
@@ -218,8 +229,12 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
 
     for (QWidget* Page : {Choose, Serial, Net, Direct, Gprs, Result})
         FPages->addWidget(Page);
+    FCancelTest = NamedText(new QPushButton, QStringLiteral("btnCancelTest"), QStringLiteral("取消"));
+    FCancelTest->hide();
+    connect(FCancelTest, &QPushButton::clicked, this, &TDlgNetworkSetting::btnCancelTestClick);
     auto* Layout = new QVBoxLayout(this);
     Layout->addWidget(FPages);
+    Layout->addLayout(Buttons({FCancelTest}));
 
     FAttemptTimer = new QTimer(this);
     FAttemptTimer->setSingleShot(true);
@@ -264,11 +279,14 @@ TDlgNetworkSetting::~TDlgNetworkSetting()
 
 QStringList TDlgNetworkSetting::GetComPorts()
 {
-    QStringList Names;
-    for (const QSerialPortInfo& Port : QSerialPortInfo::availablePorts())
-        Names.append(Port.portName());
+    QStringList Names = SerialPortProcessor::AvailablePorts();
     std::sort(Names.begin(), Names.end());
     return Names;
+}
+
+QString TDlgNetworkSetting::DefaultComPort(const QStringList& APorts)
+{
+    return APorts.isEmpty() ? QStringLiteral("/dev/ttyS0") : APorts.first();
 }
 
 QStringList TDlgNetworkSetting::GetLocalAddresses()
@@ -391,6 +409,7 @@ void TDlgNetworkSetting::btnResetClick()
 void TDlgNetworkSetting::SetControlsEnabled(bool AEnabled)
 {
     FPages->setEnabled(AEnabled);
+    FCancelTest->setVisible(!AEnabled);
 }
 
 QString TDlgNetworkSetting::PortText() const
@@ -442,12 +461,24 @@ void TDlgNetworkSetting::btnTestClick()
     }
     SetControlsEnabled(false);
     PostStatus(1);
+    FTestCancelled = false;
     if (Link->ProtocolType() == TProtocolType::DirectUdp) {
         FBoundIp.clear();
         StartDirectAttempt(0);
         return;
     }
     StartWorker(2, FWork.get(), {Link->ProtocolType(), Link->GetProtocolParameterInfo()});
+}
+
+void TDlgNetworkSetting::btnCancelTestClick()
+{
+    if (!WorkerRunning())
+        return;
+    // The worker stops at its current wait and reports; the report finds
+    // the test cancelled. A direct-network test tries no further address.
+    FTestCancelled = true;
+    FAttemptTimer->stop();
+    StopWorker();
 }
 
 void TDlgNetworkSetting::StartDirectAttempt(int AIndex)
@@ -472,7 +503,8 @@ void TDlgNetworkSetting::ShowFailure(const QString& AReason)
     FResultPort->setText(PortText());
     FResultCard->setText(Text(QStringLiteral("Messages.UnknownCard"), QStringLiteral("未知")));
     FResultIp->setText(FResultCard->text());
-    FResult->setText(Text(QStringLiteral("Messages.LabelTestResult.Fail.Caption"), QStringLiteral("通讯测试失败！")) + AReason);
+    FResult->setText(
+        JoinSentences(Text(QStringLiteral("Messages.LabelTestResult.Fail.Caption"), QStringLiteral("通讯测试失败！")), AReason));
     PostStatus(5);
     FSave->hide();
     FSetMonitor->hide();
@@ -483,6 +515,14 @@ void TDlgNetworkSetting::ShowFailure(const QString& AReason)
 void TDlgNetworkSetting::WorkerDone(quint8 Command, const TProtocolResult& Result)
 {
     const bool Direct = FDirectAttempt >= 0;
+    if (!Result.Succeeded() && FTestCancelled) {
+        // The page the test started from stays, ready for another try.
+        FTestCancelled = false;
+        FDirectAttempt = -1;
+        PostStatus(0);
+        SetControlsEnabled(true);
+        return;
+    }
     if (!Result.Succeeded()) {
         if (Direct) {
             // The next local address is tried.
@@ -490,7 +530,12 @@ void TDlgNetworkSetting::WorkerDone(quint8 Command, const TProtocolResult& Resul
             StartDirectAttempt(FDirectAttempt + 1);
             return;
         }
-        ShowFailure(ResultText(Result.Status));
+        // The link's own error (a port that cannot be opened and why) follows
+        // the result code's text.
+        QString Reason = ResultText(Result.Status);
+        if (!Result.ErrorText.isEmpty())
+            Reason += QLatin1Char('\n') + Result.ErrorText;
+        ShowFailure(Reason);
         FResultIp->clear();
         return;
     }

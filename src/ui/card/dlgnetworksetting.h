@@ -8,7 +8,8 @@
 // "Save" or "Screen parameters". The direct-network test tries each local
 // address in turn for at most a second and keeps the one that reached the
 // card. The lists of serial ports and local addresses come from the system
-// (loopback left out).
+// (loopback left out). A running test can be cancelled; the dialog then
+// shows the page the test started from again.
 #pragma once
 
 #include "model/screen/monitorinfo.h"
@@ -37,8 +38,11 @@ public:
     explicit TDlgNetworkSetting(QWidget* AOwner = nullptr);
     ~TDlgNetworkSetting() override;
 
-    // The computer's serial port names, sorted.
+    // The computer's serial ports by device ("/dev/ttyS0"), sorted.
     static QStringList GetComPorts();
+    // The port a new screen starts with: the first of APorts (as
+    // GetComPorts lists them), "/dev/ttyS0" when there is none.
+    static QString DefaultComPort(const QStringList& APorts);
     // The IPv4 address of every network adapter that is up, loopback and
     // "0.0.0.0" left out, in the system's order.
     static QStringList GetLocalAddresses();
@@ -50,6 +54,8 @@ public:
 
     void btnChooseTypeNextStepClick();
     void btnTestClick();
+    // Stops the running test; its report (WorkerReported) follows at once.
+    void btnCancelTestClick();
     void btnSaveClick();
     void btnSetMonitorClick();
     void btnResetClick();
@@ -69,6 +75,7 @@ public:
     QLabel* LabelTestResult() const { return FResult; }
     QLabel* LabelTestResult_Card() const { return FResultCard; }
     QPushButton* btnSave() const { return FSave; }
+    QPushButton* btnCancelTest() const { return FCancelTest; }
     const TMonitorInfo* WorkingCopy() const { return FWork.get(); }
     const QString& BoundIp() const { return FBoundIp; }
 
@@ -116,5 +123,8 @@ private:
     QPushButton* FSave = nullptr;
     QPushButton* FSetMonitor = nullptr;
     QPushButton* FTestExit = nullptr;
+    // Shown while a test runs, outside the disabled pages.
+    QPushButton* FCancelTest = nullptr;
+    bool FTestCancelled = false;
     QList<QPushButton*> FTestButtons;
 };

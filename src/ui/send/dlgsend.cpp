@@ -133,6 +133,7 @@ void TDlgSend::SendFinished(bool AFailed)
 {
     FRunning = false;
     FFailed = AFailed;
+    FFailureText = FSender ? FSender->FailureText() : QString();
     if (!AFailed || FBatchMode)
         QTimer::singleShot(KCloseDelayMs, this, [this] {
             if (isVisible())

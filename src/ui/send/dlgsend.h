@@ -32,6 +32,8 @@ public:
     bool BatchMode() const { return FBatchMode; }
     // Read by the opener after the dialog has closed.
     bool Failed() const { return FFailed; }
+    // Why the send failed, as the log shows it; empty after a success.
+    const QString& FailureText() const { return FFailureText; }
     bool Running() const { return FRunning; }
     // The length of one second of the card's reply waits (tests shorten it).
     void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
@@ -63,6 +65,7 @@ private:
     bool FRunning = false;
     bool FStarted = false;
     bool FFailed = false;
+    QString FFailureText;
     bool FBatchMode = false;
     int FMillisecondsPerSecond = 1000;
 

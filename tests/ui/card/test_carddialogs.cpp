@@ -38,6 +38,7 @@
 #include <QStackedWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -67,6 +68,14 @@ void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = 2)
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Port);
     Link->SetDelay(DelaySeconds);
+}
+
+// Screen reaches Card, which never answers, with a minute's wait per try at
+// full length: only a cancel ends a request soon.
+void UseCardThatKeepsSilent(TMonitorInfo& Screen, const UdpCardPeer& Card)
+{
+    TCardDialog::SetMillisecondsPerSecond(1000);
+    UseUdp(Screen, Card.Port(), 60);
 }
 
 // Runs AStart and the event loop until the dialog has handled its worker's
@@ -263,9 +272,7 @@ TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
 {
     UdpCardPeer Card(Silent);
     TMonitorInfo Screen;
-    // A minute's wait per request: only cancelling ends it soon.
-    TCardDialog::SetMillisecondsPerSecond(1000);
-    UseUdp(Screen, Card.Port(), 60);
+    UseCardThatKeepsSilent(Screen, Card);
     QElapsedTimer Clock;
     Clock.start();
     {
@@ -347,6 +354,85 @@ TEST_F(CardDialogsTest, ALinkTestShowsTheCardAndSavingWritesTheLink)
     ASSERT_TRUE(RunUntilReported(Failing, [&] { Failing.btnTestClick(); }));
     EXPECT_TRUE(Failing.LabelTestResult()->text().endsWith(TDlgNetworkSetting::ResultText(ResultCodeType::UnauthorizedAccessReplyPacket)));
     EXPECT_FALSE(Failing.btnSave()->isVisible());
+}
+
+TEST_F(CardDialogsTest, AFailedLinkTestSaysWhyInWholeSentences)
+{
+    TTempAppFolder Folder(true);
+    TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
+    GLanguageHandler()->SelectLanguage(2);
+    ASSERT_EQ(GLanguageHandler()->GetLanguageCode(), QStringLiteral("en"));
+
+    // A silent card: the two sentences are apart.
+    UdpCardPeer Mute(Silent);
+    TMonitorInfo Screen;
+    UseUdp(Screen, Mute.Port());
+    TDlgNetworkSetting Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    ASSERT_TRUE(RunUntilReported(Dialog, [&] { Dialog.btnTestClick(); }));
+    EXPECT_EQ(Dialog.LabelTestResult()->text(),
+              QStringLiteral("Communication test failed. ") +
+                  TDlgNetworkSetting::ResultText(ResultCodeType::UnauthorizedAccessReplyPacket));
+
+    // A serial port that is not there: the system's reason follows.
+    QTemporaryDir Ports;
+    const QString Port = Ports.filePath(QStringLiteral("ttyMissing"));
+    TMonitorInfo Serial;
+    Serial.CommunicationParameter()->SetProtocolType(TProtocolType::SerialPort);
+    Serial.CommunicationParameter()->SerialPortParameterInfo()->SetPortName(Port);
+    TDlgNetworkSetting Missing;
+    Missing.SetMonitorInfo(&Serial);
+    Missing.show();
+    ASSERT_TRUE(RunUntilReported(Missing, [&] { Missing.btnTestClick(); }));
+    EXPECT_EQ(Missing.LabelTestResult()->text(),
+              QStringLiteral("Communication test failed. %1\nthe serial port %2 failed: No such file or directory")
+                  .arg(TDlgNetworkSetting::ResultText(ResultCodeType::OpenPortFail), Port));
+    TLanguageHandler::SetGlobal(nullptr);
+}
+
+TEST_F(CardDialogsTest, ALinkTestToACardThatDoesNotAnswerCanBeCancelled)
+{
+    UdpCardPeer Mute(Silent);
+    TMonitorInfo Screen;
+    UseCardThatKeepsSilent(Screen, Mute);
+    TDlgNetworkSetting Dialog;
+    Dialog.SetMonitorInfo(&Screen);
+    Dialog.show();
+    Dialog.btnChooseTypeNextStepClick();
+    ASSERT_EQ(Dialog.NotebookNetworks()->currentIndex(), TDlgNetworkSetting::NetPage);
+    EXPECT_FALSE(Dialog.btnCancelTest()->isVisible());
+
+    QEventLoop Loop;
+    bool Reported = false;
+    QObject::connect(&Dialog, &TCardDialog::WorkerReported, &Loop, [&] {
+        Reported = true;
+        Loop.quit();
+    });
+    Dialog.btnTestClick();
+    ASSERT_TRUE(Dialog.WorkerRunning());
+    EXPECT_FALSE(Dialog.NotebookNetworks()->isEnabled());
+    ASSERT_TRUE(Dialog.btnCancelTest()->isVisible());
+    ASSERT_TRUE(Dialog.btnCancelTest()->isEnabled());
+    // Once the card has the request, the user cancels.
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, &Dialog, [&] {
+        if (Mute.Count() > 0) {
+            Poll.stop();
+            Dialog.btnCancelTest()->click();
+        }
+    });
+    Poll.start(5);
+    // A guard against a hang only; the cancel is what ends the wait.
+    QTimer::singleShot(30000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    ASSERT_TRUE(Reported);
+    EXPECT_FALSE(Dialog.WorkerRunning());
+    // Back where the test started, ready for another try.
+    EXPECT_EQ(Dialog.NotebookNetworks()->currentIndex(), TDlgNetworkSetting::NetPage);
+    EXPECT_TRUE(Dialog.NotebookNetworks()->isEnabled());
+    EXPECT_FALSE(Dialog.btnCancelTest()->isVisible());
+    EXPECT_EQ(Mute.Count(), 1);
 }
 
 namespace
