@@ -229,7 +229,7 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
 
     for (QWidget* Page : {Choose, Serial, Net, Direct, Gprs, Result})
         FPages->addWidget(Page);
-    FCancelTest = NamedText(new QPushButton, QStringLiteral("btnCancelTest"), QStringLiteral("取消"));
+    FCancelTest = Named(new QPushButton, QStringLiteral("btnCancelTest"), QStringLiteral("取消"));
     FCancelTest->hide();
     connect(FCancelTest, &QPushButton::clicked, this, &TDlgNetworkSetting::btnCancelTestClick);
     auto* Layout = new QVBoxLayout(this);
