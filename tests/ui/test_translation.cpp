@@ -84,16 +84,13 @@ bool HasChinese(const QString& AText)
 }
 
 // Lists that show data, not texts of the program: installed fonts and the
-// clock's formats (what the sign draws). The dynamic background's speed list
-// is refilled by its frame when the language changes, which is not this
-// test's matter.
+// clock's formats (what the sign draws).
 bool IsDataList(const QComboBox* AList)
 {
     static const QStringList Names{QStringLiteral("cmbFontName"),    QStringLiteral("cbbFontName"),
                                    QStringLiteral("cmbFont"),        QStringLiteral("cmbFontSize"),
                                    QStringLiteral("cbbFontSize"),    QStringLiteral("cmbDateFormat"),
-                                   QStringLiteral("cmbWeekFormat"),  QStringLiteral("cmbTimeFormat"),
-                                   QStringLiteral("cmbDynamicBackgroundSpeed")};
+                                   QStringLiteral("cmbWeekFormat"),  QStringLiteral("cmbTimeFormat")};
     return Names.contains(AList->objectName());
 }
 
