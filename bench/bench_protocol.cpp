@@ -1,5 +1,6 @@
 // Sends a 1 MB file over loopback UDP to a card that answers every packet at
-// once, at the frame lengths a screen can use. Each iteration also bounces as
+// once, at the frame lengths a screen can use, from a worker thread as the
+// program does. Each iteration also bounces as
 // many datagrams of the frame length off a trivial echo peer, one at a time
 // (the round trip loopback UDP itself costs), and the counters compare the
 // two: packet_us is the transfer's time per packet, echo_us the echo's round
@@ -99,11 +100,17 @@ void BM_SendFileOverLoopbackUdp(benchmark::State& State)
     double SendSeconds = 0;
     double EchoSeconds = 0;
     for (auto _ : State) {
-        QElapsedTimer Clock;
-        Clock.start();
-        const auto Result = Manager.SendFile(Screen, ProtocolManager::FileContent, File, QStringLiteral("bench.bin"));
-        const double Seconds = double(Clock.nsecsElapsed()) / 1e9;
-        if (!Result->Succeeded()) {
+        // The program sends from a worker thread (the send dialog's worker).
+        ProtocolManager::TResult Result;
+        double Seconds = 0;
+        std::thread Worker([&] {
+            QElapsedTimer Clock;
+            Clock.start();
+            Result = Manager.SendFile(Screen, ProtocolManager::FileContent, File, QStringLiteral("bench.bin"));
+            Seconds = double(Clock.nsecsElapsed()) / 1e9;
+        });
+        Worker.join();
+        if (!Result || !Result->Succeeded()) {
             State.SkipWithError("the transfer failed");
             break;
         }
