@@ -68,6 +68,30 @@ TSignLedColor TLedColorPicker::GetRandomColor(quint8 AColorMode, quint8 AColorGr
     return Result;
 }
 
+TColor TLedColorPicker::GetRandomColorExcept(quint8 AColorMode, quint8 AColorGrayed, const QList<TColor>& AExcluded)
+{
+    const TPalette Palette = PaletteOf(AColorMode, AColorGrayed);
+    if (Palette == TPalette::Full) {
+        // Sixteen million colours: a few redraws at most.
+        for (;;) {
+            const TColor Pick = GetRandomColor(AColorMode, AColorGrayed).Color;
+            if (!AExcluded.contains(Pick))
+                return Pick;
+        }
+    }
+    // The single-colour screen draws only the table's first colour.
+    const TColorDynArray Table = Palette == TPalette::Single   ? TColorDynArray{GetSingleColorTable().first()}
+                                 : Palette == TPalette::Double ? GetDoubleColorTable()
+                                                               : GetSevenColorTable();
+    QList<TColor> Left;
+    for (const TColor Entry : Table)
+        if (Entry != GetLedBlackColor() && !Left.contains(Entry) && !AExcluded.contains(Entry))
+            Left.append(Entry);
+    if (Left.isEmpty())
+        return GetRandomColor(AColorMode, AColorGrayed).Color;
+    return Left[qsizetype(TLedRandom::Bounded(quint32(Left.size())))];
+}
+
 int TLedColorPicker::GetColorHigh(quint8 AColorMode, quint8 AColorGrayed)
 {
     switch (PaletteOf(AColorMode, AColorGrayed)) {

@@ -26,6 +26,11 @@ public:
     // colour (0 becomes 255, red); three primaries without grey a random entry
     // of the eight-entry table. A black pick becomes the table's first entry.
     static TSignLedColor GetRandomColor(quint8 AColorMode, quint8 AColorGrayed);
+    // A random colour of the same palette that is none of AExcluded: drawn
+    // evenly from the palette's colours (black never, as GetRandomColor
+    // never gives it) left after taking AExcluded away. Only when none is
+    // left does it give GetRandomColor's draw.
+    static TColor GetRandomColorExcept(quint8 AColorMode, quint8 AColorGrayed, const QList<TColor>& AExcluded);
     // The highest index of the screen's LED palette: 1 single colour, 3 dual
     // colour, 39 full colour, 7 three primaries without grey.
     static int GetColorHigh(quint8 AColorMode, quint8 AColorGrayed);

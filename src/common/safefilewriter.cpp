@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -60,17 +61,21 @@ bool SyncFile(const QString& AFileName)
     return SyncHandle(File.handle());
 }
 
-// Makes a rename in AFolder durable; best effort, as not every system can.
-void SyncFolder(const QString& AFolder)
+// Makes the entries of AFolder durable; false only when the system reports
+// that it could not (a system or file system that cannot sync a folder
+// passes).
+bool SyncFolderEntries(const QString& AFolder)
 {
 #if defined(Q_OS_UNIX)
     const int Handle = ::open(QFile::encodeName(AFolder).constData(), O_RDONLY | O_DIRECTORY);
-    if (Handle >= 0) {
-        ::fsync(Handle);
-        ::close(Handle);
-    }
+    if (Handle < 0)
+        return true;
+    const bool Synced = ::fsync(Handle) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS;
+    ::close(Handle);
+    return Synced;
 #else
     Q_UNUSED(AFolder);
+    return true;
 #endif
 }
 
@@ -78,6 +83,10 @@ void SyncFolder(const QString& AFolder)
 void Rename(const QString& ANewFile, const QString& ATarget)
 {
     TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, ATarget);
+    // A folder of the target's name is never replaced (a journal would
+    // otherwise move it aside with everything in it).
+    if (QFileInfo(ATarget).isDir())
+        throw Failure(ATarget, QStringLiteral("a folder of that name is in the way"));
     if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
         if (!Journal->KeepAside(ATarget))
             throw Failure(ATarget, QStringLiteral("the old file cannot be kept aside"));
@@ -86,7 +95,8 @@ void Rename(const QString& ANewFile, const QString& ATarget)
     std::filesystem::rename(FileSystemPath(ANewFile), FileSystemPath(ATarget), Code);
     if (Code)
         throw Failure(ATarget, QString::fromLocal8Bit(Code.message()));
-    SyncFolder(QFileInfo(ATarget).absolutePath());
+    // Best effort here: the callers that must know sync the folder themselves.
+    SyncFolderEntries(QFileInfo(ATarget).absolutePath());
 }
 
 } // namespace
@@ -106,6 +116,13 @@ void TSafeFileWriter::CheckFailurePoint(TStep AStep, const QString& ATarget)
     }
     if (Copy && Copy(AStep, ATarget))
         throw Failure(ATarget, QStringLiteral("No space left on device"));
+}
+
+void TSafeFileWriter::SyncFolder(const QString& AFolder)
+{
+    CheckFailurePoint(TStep::Sync, AFolder);
+    if (!SyncFolderEntries(AFolder))
+        throw Failure(AFolder, QStringLiteral("the folder could not be written to the disk"));
 }
 
 QString TSafeFileWriter::NewSiblingName(const QString& ATarget)

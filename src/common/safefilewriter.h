@@ -49,6 +49,11 @@ public:
     // until the journal commits). Throws EFileWriteError when it stays.
     static void Remove(const QString& AFileName);
 
+    // Makes the entries of AFolder (files replaced, renamed or removed in
+    // it) durable. Throws EFileWriteError when the system reports that they
+    // could not be written; a system that cannot sync folders passes.
+    static void SyncFolder(const QString& AFolder);
+
     // A name beside ATarget at which no file exists yet, for a new file that
     // is to replace ATarget.
     static QString NewSiblingName(const QString& ATarget);

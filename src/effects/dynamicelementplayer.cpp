@@ -32,7 +32,9 @@ DynamicElementPlayer::DynamicElementPlayer(const DynamicEffect& AEffect, QSize A
         Longest = std::max(Longest, Frames);
         FElements.push_back(std::move(Element));
     }
-    FFrameCount = Longest + 1;
+    // The card repeats after the effect's own frame count; a description
+    // without one plays its longest track.
+    FFrameCount = AEffect.FrameCount > 0 ? AEffect.FrameCount : Longest + 1;
 }
 
 DynamicElementPlayer::TElementState DynamicElementPlayer::StateAt(int AElement, int AFrame) const
@@ -54,6 +56,8 @@ DynamicElementPlayer::TElementState DynamicElementPlayer::StateAt(int AElement, 
             State.Icon = -1;
         else if (Step.Flag == 1)
             State.Icon = Step.IconIndex;
+        else if (Step.IconIndex != 0)
+            State.Icon = Element.Icon + Step.IconIndex;
     }
     return State;
 }

@@ -6,8 +6,12 @@
 //
 // How a step plays: it lasts Count frames (at least one); in each of them the
 // element moves by DeltaX, DeltaY dots; a step whose Flag is 1 shows its icon
-// (-1 hides the element), and a step with icon -1 hides it whatever its flag.
-// Once every track has ended the cycle starts again from the first frame.
+// (-1 hides the element), a step with icon -1 hides it whatever its flag,
+// and a step with Flag 0 and another icon value shows the element's own
+// (first) icon moved on by that value (a hold that blinks to a blank icon);
+// icon value 0 with Flag 0 leaves the icon as it is. The cycle starts again
+// from the first frame after the effect's FrameCount frames (after the
+// longest track when the description has no frame count).
 //
 // The player keeps its own copies of the icons and records, so it outlives
 // the effect; it is used by one thread.
@@ -27,7 +31,8 @@ public:
     // The elements of AEffect on an area of AArea dots.
     DynamicElementPlayer(const DynamicEffect& AEffect, QSize AArea);
 
-    // Frames of one cycle: the longest track's frames plus the first frame.
+    // Frames of one cycle: the effect's FrameCount, or without one the
+    // longest track's frames plus the first frame.
     int FrameCount() const { return FFrameCount; }
     int ElementCount() const { return int(FElements.size()); }
     // Frame AFrame (counted from 0, taken modulo FrameCount): an area-sized

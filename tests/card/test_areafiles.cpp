@@ -5,10 +5,15 @@
 #include "card/files/dialacfbinaryfile.h"
 #include "card/files/dynamictextacfbinaryfile.h"
 #include "card/files/temperatureacfbinaryfile.h"
+#include "card/files/teletextacfbinaryfile.h"
 #include "card/files/timingacfbinaryfile.h"
 #include "card/matrix/matrixbase.h"
 
+#include "common/ledexception.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -213,13 +218,12 @@ TEST(AreaFiles, FlashTextTablesFollowTheFixedPart)
             Info.IconRecords.append(ICOPARADCB::Create(2, 2));
             Info.IconDots.push_back(Words(2, 0xA0));
         }
-        // A generous length first; the exact one is what the first build wrote.
-        Info.BodyLength = 4096;
-        QByteArray Bytes = DynamicTextACFBinaryFile(Info).BuildBytes();
-        ASSERT_GT(Bytes.size(), 44);
-        // Rebuild with the exact length, which the card file must announce.
-        Info.BodyLength = qint32(Bytes.size() - 10);
-        Bytes = DynamicTextACFBinaryFile(Info).BuildBytes();
+        Info.ElementRecords[0].StepCount = 1;
+        Info.ElementRecords[1].StepCount = 2;
+        // The fixed part, two elements, the icons, three steps, the icons'
+        // dot words and the border frames.
+        Info.BodyLength = 34 + 12 * 2 + 8 * Icons + 8 * 3 + 4 * Icons + 12;
+        const QByteArray Bytes = DynamicTextACFBinaryFile(Info).BuildBytes();
         ExpectWholeFile(Bytes, 20);
         EXPECT_EQ(Int16At(Bytes, 10), 7);
         EXPECT_EQ(Int16At(Bytes, 28), 40);
@@ -244,4 +248,78 @@ TEST(AreaFiles, ValuesTooWideForTheirFieldAreClampedNotWrapped)
     EXPECT_EQ(ACFBinaryFile::FitInt16(1234, "Count"), 1234);
     EXPECT_EQ(ACFBinaryFile::FitByte(300, "StayTime"), 255);
     EXPECT_EQ(ACFBinaryFile::FitByte(-1, "StayTime"), 0);
+}
+
+// A matrix info whose lists disagree (a table entry without its picture or
+// track, a step count other than its track's length) is refused by the
+// writer, even when padding or cutting would fill the announced length.
+TEST(AreaFiles, InconsistentListsAreRefusedNotPaddedOrCut)
+{
+    const auto Dial = [] {
+        DialBinaryMatrixInfo Info;
+        Info.FaceDots = Words(4, 0xF0);
+        for (int K = 0; K < 60; ++K) {
+            Info.HourRects.append(RECTANGULARPARADCB::Create(K, 0, 2, 3));
+            Info.MinuteRects.append(RECTANGULARPARADCB::Create(0, K, 2, 3));
+            Info.SecondRects.append(RECTANGULARPARADCB::Create(K, K, 2, 3));
+            if (K < 59)
+                Info.HourHands.push_back(Words(1, 0x1000));
+            Info.MinuteHands.push_back(Words(2, 0x2000));
+            Info.SecondHands.push_back(Words(1, 0x3000));
+        }
+        Info.BodyLength = qint32(32 + 12 * 180 + 2 * (4 + 59 + 120 + 60));
+        return DialACFBinaryFile(Info).BuildBytes();
+    };
+    // E elements with tracks of the given lengths (StepCount as given), I icon
+    // records and D icon dot lists of 2 words; the length the writer would
+    // fill when it padded or cut.
+    const auto FlashText = [](QList<int> ASteps, QList<int> AStepCounts, int AIcons, int ADots) {
+        DynamicBinaryMatrixInfo Info;
+        int Steps = 0;
+        for (int K = 0; K < AStepCounts.size(); ++K) {
+            ELEMENTPARADCB Element = ELEMENTPARADCB::Create();
+            Element.StepCount = qint16(AStepCounts[K]);
+            Info.ElementRecords.append(Element);
+        }
+        for (int Count : ASteps) {
+            Info.LocusLists.append(TLocusParaList(Count, LOCUSPARADCB::Create(0)));
+            Steps += Count;
+        }
+        for (int I = 0; I < AIcons; ++I)
+            Info.IconRecords.append(ICOPARADCB::Create(2, 2));
+        for (int I = 0; I < ADots; ++I)
+            Info.IconDots.push_back(Words(2, 0xA0));
+        Info.BodyLength = qint32(34 + 12 * AStepCounts.size() + 8 * AIcons + 8 * Steps + 4 * ADots);
+        return DynamicTextACFBinaryFile(Info).BuildBytes();
+    };
+    const auto Text = [] {
+        HyperTextMatrixInfo Info;
+        Info.Pages = {SHOWPARADCB::Create(1, 0, 2, 300, 0, 0, 0)};
+        Info.PageDots = {Words(1, 0x1111), Words(1, 0x2222)};
+        Info.PageExtras = {SHOWPARAEXDCB::Create(16, 16), SHOWPARAEXDCB::Create(16, 16)};
+        Info.BodyLength = 34 + 20 * 2 + 2 * 2;
+        return TeleTextACFBinaryFile(Info).BuildBytes();
+    };
+    const struct
+    {
+        const char* Case;
+        std::function<QByteArray()> Build;
+        const char* Names;
+    } Cases[] = {
+        {"59 hour pictures for 60 positions", Dial, "HourHands"},
+        {"2 icon records, 1 picture", [&] { return FlashText({1, 2}, {1, 2}, 2, 1); }, "IconDots"},
+        {"2 elements, 1 track", [&] { return FlashText({1}, {1, 0}, 0, 0); }, "LocusLists"},
+        {"a step count of 3 on a track of 1", [&] { return FlashText({1}, {3}, 0, 0); }, "StepCount"},
+        {"1 page record, 2 pages", Text, "Pages"},
+    };
+    for (const auto& Case : Cases) {
+        try {
+            Case.Build();
+            ADD_FAILURE() << Case.Case << ": built";
+        } catch (const ELedException& E) {
+            EXPECT_TRUE(E.Message().contains(QLatin1String(Case.Names))) << Case.Case << ": " << E.Message().toStdString();
+        }
+    }
+    // The same lists in agreement build.
+    EXPECT_NO_THROW(FlashText({1, 2}, {1, 2}, 2, 2));
 }

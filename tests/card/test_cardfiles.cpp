@@ -86,10 +86,13 @@ TEST(BinaryFileBase, HeaderLimitAndPatching)
 
     constexpr int Limit = 51200000;
     EXPECT_THROW(TTestFile(Limit - 10 + 1).Build(), ELedException);
-    EXPECT_EQ(TTestFile(Limit - 10).Build()->Size(), 10);
+    const auto FillBody = [](TTestFile& F, IBuffer& B) {
+        B.PutBytes(QByteArray(F.BodyLength(), '\0'), 0, F.BodyLength(), false);
+    };
+    EXPECT_EQ(TTestFile(Limit - 10, FillBody).Build()->Size(), Limit);
 
     // A placeholder at 14 patched at 120: the position and length stay.
-    TTestFile Patched(200, [](TTestFile&, IBuffer& B) {
+    TTestFile Patched(110, [](TTestFile&, IBuffer& B) {
         B.PutInt32(7);
         const int At = BinaryFileBase::WritePlaceholder(B, 1);
         while (B.Position() < 120)
@@ -101,6 +104,25 @@ TEST(BinaryFileBase, HeaderLimitAndPatching)
     const QByteArray P = Patched.BuildBytes();
     EXPECT_EQ(P.size(), 120);
     EXPECT_EQ(Int32At(P, 14), 120);
+}
+
+// A file holds exactly what its header announces: a body that writes less
+// or more than its announced length is refused, not handed out with a wrong
+// header.
+TEST(BinaryFileBase, ABodyShorterOrLongerThanAnnouncedIsRefused)
+{
+    for (const int Written : {0, 67, 69}) {
+        TTestFile File(68, [Written](TTestFile&, IBuffer& B) {
+            for (int I = 0; I < Written; ++I)
+                B.PutByte(0);
+        });
+        try {
+            File.Build();
+            ADD_FAILURE() << "a body of " << Written << " bytes announced as 68 was built";
+        } catch (const ELedException& E) {
+            EXPECT_TRUE(E.Message().contains(QStringLiteral("TST"))) << E.Message().toStdString();
+        }
+    }
 }
 
 TEST(BinaryFileBase, DotWordsFollowTheBuildsWordOrderOnly)
@@ -319,7 +341,9 @@ TEST(ProgramFiles, BackgroundTablesAndTracks)
     Info.Speed = 6;
     ELEMENTPARADCB Element = ELEMENTPARADCB::Create();
     Element.StepCount = 2;
-    Info.ElementRecords = {Element, Element};
+    ELEMENTPARADCB Second = Element;
+    Second.StepCount = 1;
+    Info.ElementRecords = {Element, Second};
     Info.IconRecords = {ICOPARADCB::Create(16, 1)};
     Info.LocusLists = {{LOCUSPARADCB::Create(0), LOCUSPARADCB::Create(-1)}, {LOCUSPARADCB::Create(0)}};
     Info.IconDots = {{0xABCD}};

@@ -1,17 +1,25 @@
 #include "cardfilebytes.h"
+#include "matrixrendering.h"
 
 #include "card/files/rcfbinaryfile.h"
+#include "card/send/screenfileset.h"
 #include "card/files/tcfbinaryfile.h"
 #include "card/matrix/charbinarymatrixinfo.h"
 #include "card/matrix/charmatrix.h"
 #include "card/matrix/clockbinarymatrixinfo.h"
 #include "card/matrix/clockmatrix.h"
 #include "card/matrix/dialbinarymatrixinfo.h"
+#include "card/matrix/dotwordpacker.h"
+#include "card/matrix/matrixbase.h"
 #include "card/matrix/temperaturebinarymatrixinfo.h"
 #include "card/matrix/temperaturematrix.h"
 #include "card/matrix/timingbinarymatrixinfo.h"
 #include "card/matrix/typematrixpickermanager.h"
 #include "common/ledexception.h"
+#include "common/safefilewriter.h"
+#include "effects/effectsmanager.h"
+#include "model/projectsample.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/charregioninfo.h"
@@ -28,6 +36,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "render/resourcehelper.h"
+#include "support/tempappfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +44,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -55,12 +66,7 @@ TKind* AddRegion(TProgramInfo& AProgram, int AX, int AY, int AWidth, int AHeight
 template <typename TInfo>
 std::unique_ptr<TInfo> Render(MatrixType AType, const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
 {
-    std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-        AType, &ARegion, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor);
-    auto* Kind = dynamic_cast<TInfo*>(Info.get());
-    if (Kind)
-        Info.release();
-    return std::unique_ptr<TInfo>(Kind);
+    return RenderMatrix<TInfo>(AType, ARegion, AMonitor);
 }
 
 struct TScreen
@@ -288,6 +294,48 @@ TEST(ContentContainer, FailuresNameTheRegion)
     EXPECT_EQ(RCFBinaryFile(&S.Screen).FileNames().size(), 2);
 }
 
+// Saving the files goes through the checked writer: a file that cannot be
+// written fails the save with its reason, and the folder keeps the files it
+// held before, none of them half replaced.
+TEST(ContentContainer, AFailedSaveKeepsTheFolderAsItWas)
+{
+    TScreen S;
+    AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32);
+    RCFBinaryFile Container(&S.Screen);
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const auto Read = [&](const QString& Name) {
+        QFile File(Folder.filePath(Name));
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    {
+        QFile Old(Folder.filePath(QStringLiteral("ALL.ccf")));
+        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+        Old.write("the earlier catalogue");
+    }
+    struct TRestoreHook
+    {
+        ~TRestoreHook() { TSafeFileWriter::SetFailureHook({}); }
+    } Restore;
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        return AStep == TSafeFileWriter::TStep::Write && ATarget.endsWith(QStringLiteral("p0_r0.acf"));
+    });
+    try {
+        Container.SaveFilesToFolder(Dir.path());
+        ADD_FAILURE() << "a file that could not be written was reported as saved";
+    } catch (const ELedException& E) {
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("p0_r0.acf"))) << E.Message().toStdString();
+        EXPECT_TRUE(E.Message().contains(QStringLiteral("No space left on device"))) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Folder.entryList(QDir::Files | QDir::Hidden), QStringList({"ALL.ccf"}));
+    EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), "the earlier catalogue");
+
+    TSafeFileWriter::SetFailureHook({});
+    Container.SaveFilesToFolder(Dir.path());
+    EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), Container.Buffers()[0]);
+    EXPECT_EQ(Read(QStringLiteral("p0_r0.acf")), Container.Buffers()[2]);
+}
+
 // One region of every kind the card files are built for becomes the screen's
 // whole file set in a folder; every offset of every file lies inside it.
 TEST(ContentContainer, EveryRegionKindIntoAFolder)
@@ -328,6 +376,17 @@ TEST(ContentContainer, EveryRegionKindIntoAFolder)
         EXPECT_EQ(Int16At(Bytes, 10), Types[R]);
         ExpectOffsetsInside(Bytes, Fields[R]);
     }
+    // The clock's 1-dot border leaves a 126 x 62 face, drawn as large as
+    // the face of an unbordered clock of that size.
+    const TRegionInfo& Clock = *P.Regions()->GetItem(2);
+    EXPECT_EQ(Clock.FlashBorder()->GetBorderWidth(), 1);
+    const auto Bordered = Render<ClockBinaryMatrixInfo>(MatrixType::mtClock, Clock, S.Monitor);
+    TScreen Plain;
+    const auto Face = Render<ClockBinaryMatrixInfo>(
+        MatrixType::mtClock, *AddRegion<TClockRegionInfo>(*Plain.Program, 0, 0, 126, 62), Plain.Monitor);
+    ASSERT_TRUE(Bordered && Face);
+    EXPECT_EQ(Bordered->Dots.size(), Face->Dots.size());
+    EXPECT_EQ(Bordered->Border.FrameHeight, 1);
     const auto Dial = Render<DialBinaryMatrixInfo>(MatrixType::mtDial, *P.Regions()->GetItem(3), S.Monitor);
     ASSERT_TRUE(Dial);
     EXPECT_EQ(Dial->HourRects.size(), 60);
@@ -335,4 +394,296 @@ TEST(ContentContainer, EveryRegionKindIntoAFolder)
     QFile Font(Dir.filePath("ALL.TCF"));
     ASSERT_TRUE(Font.open(QIODevice::ReadOnly));
     EXPECT_EQ(Int32At(Font.readAll(), 4), Container.Buffers().last().size());
+}
+
+namespace {
+
+// Walks card files by their own tables and announced sizes: every stored
+// offset must be exactly where the data it names begins (each piece of data
+// following the one before it in the file's order), every announced count
+// and picture size must account for the bytes up to the next offset, and the
+// last piece must end at the length the header announces. Dot-word sizes
+// come from the announced picture sizes through the screen's packing.
+class TCardFileWalker
+{
+public:
+    explicit TCardFileWalker(const TDotPackSettings& ASettings) : FPacker(ASettings) {}
+
+    // The container: its table points at the files back to back, each
+    // holding what its header announces, its tag matching its name.
+    void WalkContainer(const QByteArray& AContainer)
+    {
+        SCOPED_TRACE("container");
+        ExpectHeader(AContainer, "RCF");
+        const int Count = Int16At(AContainer, 10);
+        int Next = 12 + 20 * Count;
+        for (int I = 0; I < Count; ++I) {
+            const int Entry = 12 + 20 * I;
+            const QString Name = QString::fromLatin1(AContainer.mid(Entry + 4, 16).constData());
+            SCOPED_TRACE(Name.toStdString());
+            ASSERT_EQ(Int32At(AContainer, Entry), Next);
+            ASSERT_LE(Next + 10, AContainer.size());
+            const int Length = Int32At(AContainer, Next + 4);
+            ASSERT_LE(Next + Length, AContainer.size());
+            WalkFile(Name, AContainer.mid(Next, Length));
+            Next += Length;
+        }
+        EXPECT_EQ(Next, AContainer.size());
+    }
+
+    void WalkFile(const QString& AName, const QByteArray& AFile)
+    {
+        SCOPED_TRACE(AName.toStdString());
+        const QString Kind = AName.section(QLatin1Char('.'), -1).toUpper();
+        ExpectHeader(AFile, Kind.toLatin1().constData());
+        if (Kind == QLatin1String("CCF"))
+            EXPECT_EQ(AFile.size(), 12 + 52 * Int16At(AFile, 10));
+        else if (Kind == QLatin1String("PCF"))
+            ExpectFramesAt(AFile, 12, 20 + 16 * Int16At(AFile, 10));
+        else if (Kind == QLatin1String("BCF"))
+            EXPECT_EQ(WalkMovingParts(AFile, 20, 14), AFile.size());
+        else if (Kind == QLatin1String("TCF"))
+            WalkFont(AFile);
+        else if (Kind == QLatin1String("ACF"))
+            WalkArea(AFile);
+        else
+            ADD_FAILURE() << "a file of unknown kind";
+        ++FFiles;
+    }
+
+    // The area kinds walked, and the files.
+    QList<int> AreaTypes() const { return FAreaTypes; }
+    int Files() const { return FFiles; }
+
+private:
+    int Bytes(int AWidth, int AHeight) const { return int(FPacker.WordCount(AWidth, AHeight) * 2); }
+    int GlyphBytes(const QByteArray& AFile, int ASizesAt, int ACount) const
+    {
+        return ACount * Bytes(ByteAt(AFile, ASizesAt + 2), ByteAt(AFile, ASizesAt + 3));
+    }
+
+    static void ExpectHeader(const QByteArray& AFile, const char* ATag)
+    {
+        ASSERT_GE(AFile.size(), 10);
+        EXPECT_EQ(AFile.left(3), QByteArray(ATag));
+        EXPECT_EQ(ByteAt(AFile, 3), 1);
+        EXPECT_EQ(Int32At(AFile, 4), AFile.size());
+        EXPECT_EQ(Int16At(AFile, 8), 0);
+    }
+
+    // The border record at ABorderAt points at AEnd, where its four frames
+    // (the strip and its turns by 180, 270 and 90 degrees) fill the file to
+    // its end; none when the border is off.
+    void ExpectFramesAt(const QByteArray& AFile, int ABorderAt, int AEnd) const
+    {
+        EXPECT_EQ(Int32At(AFile, ABorderAt), AEnd) << "border frames";
+        const int Width = ByteAt(AFile, ABorderAt + 4);
+        const int Height = ByteAt(AFile, ABorderAt + 5);
+        const bool On = ByteAt(AFile, ABorderAt + 7) != 0;
+        const int Frames = On ? 2 * Bytes(Width, Height) + 2 * Bytes(Height, Width) : 0;
+        EXPECT_EQ(On, Width > 0 && Height > 0);
+        EXPECT_EQ(AEnd + Frames, AFile.size()) << "the frames end the file";
+    }
+
+    // The content picture of an area: the area inside its border.
+    int FaceBytes(const QByteArray& AFile, int ABorderAt) const
+    {
+        const int Border = ByteAt(AFile, ABorderAt + 7) ? ByteAt(AFile, ABorderAt + 5) : 0;
+        return Bytes(Int16At(AFile, 16) - 2 * Border, Int16At(AFile, 18) - 2 * Border);
+    }
+
+    // The element table (its offset at ATablesAt, the counts at ACountsAt),
+    // the icon table, the tracks and the icons' dot words; where they end.
+    int WalkMovingParts(const QByteArray& AFile, int ATablesAt, int ACountsAt) const
+    {
+        const int Elements = Int16At(AFile, ACountsAt);
+        const int Icons = Int16At(AFile, ACountsAt + 2);
+        const int ElementTable = ATablesAt + 8;
+        const int IconTable = ElementTable + 12 * Elements;
+        EXPECT_EQ(Int32At(AFile, ATablesAt), ElementTable);
+        EXPECT_EQ(Int32At(AFile, ATablesAt + 4), IconTable);
+        int Next = IconTable + 8 * Icons;
+        for (int E = 0; E < Elements; ++E) {
+            EXPECT_EQ(Int32At(AFile, ElementTable + 12 * E), Next) << "track of element " << E;
+            Next += 8 * Int16At(AFile, ElementTable + 12 * E + 4);
+        }
+        for (int I = 0; I < Icons; ++I) {
+            const int Icon = IconTable + 8 * I;
+            EXPECT_EQ(Int32At(AFile, Icon), Next) << "dots of icon " << I;
+            Next += Bytes(Int16At(AFile, Icon + 4), Int16At(AFile, Icon + 6));
+        }
+        return Next;
+    }
+
+    void WalkFont(const QByteArray& AFile) const
+    {
+        constexpr int Glyphs = 128;
+        EXPECT_EQ(Int32At(AFile, 12), 16);
+        const int GlyphBytes = ByteAt(AFile, 16 + 8) * ByteAt(AFile, 16 + 9) / 8;
+        for (int K = 0; K < Glyphs; ++K)
+            EXPECT_EQ(Int32At(AFile, 16 + 12 * K), 16 + 12 * Glyphs + K * GlyphBytes) << "glyph " << K;
+        EXPECT_EQ(AFile.size(), 16 + 12 * Glyphs + Glyphs * GlyphBytes);
+    }
+
+    // Where a timing or temperature area keeps its parts.
+    struct TDigitsLayout
+    {
+        int Face;        // where the face's dot words begin
+        int UnitSize;    // the unit picture's width and height
+        int UnitAt;      // the offset of the unit picture's dot words
+        int DigitSizes;  // the digits' sizes, then left, top and their offset
+        int DigitsAt;    // the offset of the digit glyphs
+        int DigitCount;
+    };
+
+    // The face, the unit picture and the digit glyphs, back to back.
+    void WalkFaceUnitsDigits(const QByteArray& AFile, const TDigitsLayout& ALayout) const
+    {
+        EXPECT_EQ(Int32At(AFile, 20), ALayout.Face);
+        const int Unit = ALayout.Face + FaceBytes(AFile, 24);
+        const int Digits = Unit + Bytes(Int16At(AFile, ALayout.UnitSize), Int16At(AFile, ALayout.UnitSize + 2));
+        EXPECT_EQ(Int32At(AFile, ALayout.UnitAt), Unit);
+        EXPECT_EQ(Int32At(AFile, ALayout.DigitsAt), Digits);
+        ExpectFramesAt(AFile, 24, Digits + GlyphBytes(AFile, ALayout.DigitSizes, ALayout.DigitCount));
+    }
+
+    void WalkArea(const QByteArray& AFile)
+    {
+        const int Type = Int16At(AFile, 10);
+        FAreaTypes << Type;
+        switch (Type) {
+        case 1: { // text and pictures: pages, each its dot words and companion
+            EXPECT_EQ(Int32At(AFile, 20), 44);
+            const int Pages = Int16At(AFile, 32);
+            const int Border = ByteAt(AFile, 24 + 7) ? ByteAt(AFile, 24 + 5) : 0;
+            const int InnerWidth = Int16At(AFile, 16) - 2 * Border;
+            const int Column = Bytes(16, Int16At(AFile, 18) - 2 * Border); // 16 columns of the content's height
+            int Next = 44 + 12 * Pages;
+            for (int P = 0; P < Pages; ++P) {
+                EXPECT_EQ(Int32At(AFile, 44 + 12 * P), Next) << "page " << P;
+                const int End = P + 1 < Pages ? Int32At(AFile, 44 + 12 * (P + 1)) : Int32At(AFile, 24);
+                const int Dots = End - Next - 8;
+                // Whole columns of the content's height, at least its width.
+                EXPECT_EQ(Dots % Column, 0) << "page " << P;
+                EXPECT_GE(Dots / Column * 16, InnerWidth) << "page " << P;
+                Next = End;
+            }
+            ExpectFramesAt(AFile, 24, Next);
+            break;
+        }
+        case 2: { // clock: face, date, week-day and time glyphs
+            EXPECT_EQ(Int32At(AFile, 20), 100);
+            const int Date = 100 + FaceBytes(AFile, 24);
+            const int Week = Date + GlyphBytes(AFile, 44, 10);
+            const int Time = Week + GlyphBytes(AFile, 68, 7);
+            EXPECT_EQ(Int32At(AFile, 64), Date);
+            EXPECT_EQ(Int32At(AFile, 76), Week);
+            EXPECT_EQ(Int32At(AFile, 96), Time);
+            ExpectFramesAt(AFile, 24, Time + GlyphBytes(AFile, 80, 10));
+            break;
+        }
+        case 3: { // dial: 60 positions per hand, each a rectangle and its picture
+            constexpr int Positions = 3 * 60;
+            EXPECT_EQ(Int32At(AFile, 32), 40);
+            int Next = 40 + 12 * Positions + 2;
+            EXPECT_EQ(Int32At(AFile, 20), Next);
+            Next += FaceBytes(AFile, 24);
+            for (int K = 0; K < Positions; ++K) {
+                const int Entry = 40 + 12 * K;
+                EXPECT_EQ(Int32At(AFile, Entry + 8), Next) << "hand picture " << K;
+                Next += Bytes(Int16At(AFile, Entry + 4), Int16At(AFile, Entry + 6));
+            }
+            ExpectFramesAt(AFile, 24, Next);
+            break;
+        }
+        case 4: // timing: face, unit labels, digits 0 to 9
+            WalkFaceUnitsDigits(AFile, {68, 60, 64, 48, 56, 10});
+            break;
+        case 7: // flash text: the moving parts after the fixed part
+            ExpectFramesAt(AFile, 20, WalkMovingParts(AFile, 36, 30));
+            break;
+        case 8:
+        case 9: // temperature or humidity: face, unit, digits 0 to 9, ".", "-"
+            WalkFaceUnitsDigits(AFile, {56, 48, 52, 36, 44, 12});
+            break;
+        case 10: // variable text: the area's picture
+            EXPECT_EQ(Int32At(AFile, 20), 60);
+            EXPECT_EQ(AFile.mid(32, 8), QByteArray("ALL.TCF\0", 8));
+            ExpectFramesAt(AFile, 24, 60 + FaceBytes(AFile, 24));
+            break;
+        default:
+            ADD_FAILURE() << "area type " << Type;
+        }
+    }
+
+    DotWordPacker FPacker;
+    QList<int> FAreaTypes;
+    int FFiles = 0;
+};
+
+// Turns a flash border on as the editor does: the pattern loaded, then on.
+void BorderOn(TRegionFlashBorder& ABorder)
+{
+    ABorder.SetStyle(ABorder.Style());
+    ABorder.SetEnabled(true);
+}
+
+} // namespace
+
+// A screen with one region of every kind (and a flash border on some, the
+// program's border and its dynamic background), built for the USB disk on a
+// single-colour, a dual-colour and a full-colour card: every file of both
+// containers holds exactly what its tables and sizes announce.
+TEST(ContentContainer, EveryStoredOffsetAndLengthPointsAtWhatItAnnounces)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    const struct
+    {
+        const char* Card;
+        int ColorMode;
+        int Grey; // the screen's grey setting: 0 none, 2 256 levels
+    } Cards[] = {{"single colour", 0, 0}, {"dual colour", 1, 0}, {"full colour", 2, 2}};
+    for (const auto& Card : Cards) {
+        SCOPED_TRACE(Card.Card);
+        const std::unique_ptr<TLedFactory> Screen = ProjectSample::MakeScreen(0, 1);
+        TMonitorInfo& Monitor = *Screen->MonitorInfo();
+        Monitor.SetColorMode(Card.ColorMode);
+        Monitor.SetColorGrayed(Card.Grey);
+        TProgramInfo& Program = *Screen->Programs()->GetItem(0);
+        BorderOn(*Program.FlashBorder());
+        TRegionList& Regions = *Program.Regions();
+        for (int R : {0, 2, 5}) // text, clock, temperature
+            BorderOn(*Regions.GetItem(R)->FlashBorder());
+
+        TRegionBaseInfo Base;
+        Base.SetX(0);
+        Base.SetY(33);
+        Base.SetWidth(128);
+        Base.SetHeight(30);
+        auto* Flash = new TFlashTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Flash->SetScreen(&Monitor);
+        Regions.Add(Flash);
+        Flash->SetText(QStringLiteral("Flash 闪烁"));
+        BorderOn(*Flash->FlashBorder());
+        Screen->SendTextSettings() = {QStringLiteral("Sans"), 12, QString()};
+
+        const TScreenFileSet Files = TScreenFileSet::ForUsbDisk(*Screen);
+        MatrixBase Packing;
+        Packing.SetMonitorInfo(&Monitor);
+        for (const QByteArray* Container : {&Files.Rcf, &Files.Rcx}) {
+            TCardFileWalker Walker(Packing.PackSettings(GetScreenCardColorCode(Monitor)));
+            Walker.WalkContainer(*Container);
+            QList<int> Types = Walker.AreaTypes();
+            std::sort(Types.begin(), Types.end());
+            EXPECT_EQ(Types, QList<int>({1, 1, 2, 3, 4, 7, 9, 10}));
+            EXPECT_EQ(Walker.Files(), 2 + 1 + 8 + 1); // catalogue, program, background, areas, font
+        }
+        EXPECT_EQ(Files.Rcf.size(), Files.Rcx.size());
+        for (const QByteArray* Parameters : {&Files.Scf, &Files.Dcf}) {
+            ASSERT_EQ(Parameters->size(), 78);
+            EXPECT_EQ(Int32At(*Parameters, 4), 78);
+        }
+    }
 }

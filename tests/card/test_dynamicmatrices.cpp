@@ -4,6 +4,7 @@
 // background file (with a background effect made for the test, as the real
 // ones plug in through the same registry).
 #include "cardfilebytes.h"
+#include "matrixrendering.h"
 
 #include "card/files/bcfbinaryfile.h"
 #include "card/files/rcfbinaryfile.h"
@@ -122,12 +123,7 @@ protected:
 
     std::unique_ptr<DynamicBinaryMatrixInfo> Render(MatrixType AType, const DataBase* AData)
     {
-        std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-            AType, AData, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor);
-        auto* Dynamic = dynamic_cast<DynamicBinaryMatrixInfo*>(Info.get());
-        if (Dynamic)
-            Info.release();
-        return std::unique_ptr<DynamicBinaryMatrixInfo>(Dynamic);
+        return RenderMatrix<DynamicBinaryMatrixInfo>(AType, *AData, Monitor);
     }
 
     TLedFactory Screen;
@@ -315,6 +311,40 @@ TEST_F(DynamicMatrices, BackgroundLeftOutWhenItCannotBeShown)
     EXPECT_EQ(RCFBinaryFile(&Screen).FileNames(), QStringList({"ALL.ccf", "s_p0.pcf"}));
     TLogHandler::Stop();
     EXPECT_GE(TodaysLog().count(QStringLiteral("Evening")), 3) << TodaysLog().toStdString();
+}
+
+// What the send log says about a background the card does not get as made:
+// the effect's own reason when it left itself out, and a slideshow longer
+// than the card's 16-bit frame count.
+TEST_F(DynamicMatrices, BackgroundsLeftOutOrCutSayWhyInTheLog)
+{
+    TTempAppFolder Folder;
+    TLogHandler::Start();
+    Program->SetName(QStringLiteral("Gallery"));
+    Program->SetEnabledDynamicBackground(true);
+    Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    EXPECT_EQ(Render(MatrixType::mtDynamicBackground, Program), nullptr); // no pictures
+
+    // 12 pictures of 2,900 frames each (speed 20) and a show step each.
+    Program->SetName(QStringLiteral("Longshow"));
+    QStringList Pictures;
+    for (int I = 0; I < 12; ++I)
+        Pictures.append(QStringLiteral("missing%1.png").arg(I));
+    Program->SetDynamicBackgroundImages(Pictures);
+    Program->SetDynamicBackgroundSpeed(20);
+    const auto Info = Render(MatrixType::mtDynamicBackground, Program);
+    TLogHandler::Stop();
+    ASSERT_TRUE(Info);
+    EXPECT_EQ(Info->FrameCount, 0x7FFF);
+    const QString Log = TodaysLog();
+    Program->SetDynamicBackgroundImages({});
+    const QString Note = GetEffectsManager()
+                             .MakeBackgroundEffectBinary(Program->MakeBackgroundSnapshot(), Monitor.GetBounds())
+                             ->LeftOutNote;
+    ASSERT_FALSE(Note.isEmpty());
+    EXPECT_TRUE(Log.contains(QStringLiteral("Gallery")) && Log.contains(Note)) << Log.toStdString();
+    EXPECT_TRUE(Log.contains(QStringLiteral("Longshow")) && Log.contains(QStringLiteral("34812")))
+        << Log.toStdString();
 }
 
 // Every background effect that has a class builds a background file whose

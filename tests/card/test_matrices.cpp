@@ -1,4 +1,5 @@
 #include "cardfilebytes.h"
+#include "matrixrendering.h"
 
 #include "card/files/ccfbinaryfile.h"
 #include "card/files/dcfbinaryfile.h"
@@ -79,12 +80,7 @@ QString WriteGif(const QTemporaryDir& ADir, int AFrames)
 
 std::unique_ptr<HyperTextMatrixInfo> RenderArea(MatrixType AType, const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
 {
-    std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-        AType, &ARegion, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor);
-    auto* Pages = dynamic_cast<HyperTextMatrixInfo*>(Info.get());
-    if (Pages)
-        Info.release();
-    return std::unique_ptr<HyperTextMatrixInfo>(Pages);
+    return RenderMatrix<HyperTextMatrixInfo>(AType, ARegion, AMonitor);
 }
 
 } // namespace

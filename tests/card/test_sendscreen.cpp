@@ -23,6 +23,7 @@
 #include "model/screen/monitorsettingrules.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
+#include "common/safefilewriter.h"
 #include "common/systemconfighandler.h"
 #include "support/tempappfolder.h"
 #include "model/screen/networkparameterinfo.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -444,6 +446,82 @@ TEST(ExportFiles, AFileThatCannotBeWrittenFailsTheExport)
     }
     // Nothing of the failed set is left behind.
     EXPECT_EQ(Folder.entryList(QDir::Files), QStringList());
+}
+
+// An export replaces the previous one only when every new file is written
+// and on the disk: a step that fails (as on a full or pulled disk) or a
+// cancel leaves the earlier files as they were, with nothing of the new set
+// beside them, and the failure says why.
+TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const QStringList Names = TExportFilesThread::FileNames();
+    for (const QString& Name : Names) {
+        QFile File(Folder.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("earlier " + Name.toLatin1());
+    }
+    const auto ExpectTheEarlierSet = [&](const char* ACase) {
+        QStringList Present = Folder.entryList(QDir::Files | QDir::Hidden);
+        Present.sort();
+        QStringList Expected = Names;
+        Expected.sort();
+        EXPECT_EQ(Present, Expected) << ACase;
+        for (const QString& Name : Names) {
+            QFile File(Folder.filePath(Name));
+            ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+            EXPECT_EQ(File.readAll(), "earlier " + Name.toLatin1()) << ACase;
+        }
+    };
+    TScreenFileSet Files; // without a scan extension file: the earlier one goes only on success
+    Files.Scf = "scf";
+    Files.Rcf = "big";
+    Files.Rcx = "little";
+    Files.Dcf = "dcf";
+
+    struct TRestoreHook
+    {
+        ~TRestoreHook() { TSafeFileWriter::SetFailureHook({}); }
+    } Restore;
+    const struct
+    {
+        const char* Case;
+        TSafeFileWriter::TStep Step;
+        const char* File;
+    } Failures[] = {{"the content cannot be written", TSafeFileWriter::TStep::Write, "ALL.rcx"},
+                    {"the buffer cannot be flushed", TSafeFileWriter::TStep::Flush, "ALL.scf"},
+                    {"the file cannot be synced", TSafeFileWriter::TStep::Sync, "ALL.dcx"},
+                    {"the old file cannot be replaced", TSafeFileWriter::TStep::Replace, "ALL.rcf"},
+                    {"an earlier file cannot be removed", TSafeFileWriter::TStep::Remove, "ALL.sex"},
+                    {"the folder cannot be synced", TSafeFileWriter::TStep::Sync, ""}};
+    for (const auto& Failure : Failures) {
+        // An empty file name stands for the folder itself.
+        TSafeFileWriter::SetFailureHook([&Failure](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            return AStep == Failure.Step && (*Failure.File ? ATarget.endsWith(QLatin1String(Failure.File))
+                                                           : QFileInfo(ATarget).isDir());
+        });
+        TExportFilesThread Writer(Dir.path(), Files);
+        const auto [Code, Message] = RunWriter(Writer);
+        EXPECT_EQ(Code, int(TExportFilesThread::Failed)) << Failure.Case;
+        EXPECT_TRUE(Message.startsWith(QStringLiteral("导入U盘失败。"))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(QLatin1String(Failure.File))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(QStringLiteral("No space left on device"))) << Message.toStdString();
+        ExpectTheEarlierSet(Failure.Case);
+    }
+    TSafeFileWriter::SetFailureHook({});
+
+    // A cancel while the files are being written: the earlier set stays.
+    TExportFilesThread* Running = nullptr;
+    TSafeFileWriter::SetFailureHook([&Running](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        if (AStep == TSafeFileWriter::TStep::Write && ATarget.endsWith(QStringLiteral("ALL.rcf")))
+            Running->Cancel();
+        return false;
+    });
+    TExportFilesThread Cancelled(Dir.path(), Files);
+    Running = &Cancelled;
+    EXPECT_EQ(RunWriter(Cancelled).first, int(TExportFilesThread::Cancelled));
+    ExpectTheEarlierSet("cancelled");
 }
 
 TEST(UsbExportChoices, StoredIntoTheScreen)

@@ -46,8 +46,8 @@ inline QList<QPoint> Track(const ELEMENTPARADCB& AElement, const TLocusParaList&
 
 // Every slot has its element record and step list with matching counts,
 // every icon its record, every step shows an existing icon (or hides), and
-// the frame count is positive and follows the last slot unless the effect
-// keeps its own.
+// the frame count is positive and, unless the effect keeps its own, is one
+// more than the length of every track.
 inline void ExpectConsistentRecords(const DynamicBackgroundEffectBase& AEffect, const QString& AWhat)
 {
     const int Slots = AEffect.ElementCount * AEffect.SlotMultiplier;
@@ -76,8 +76,11 @@ inline void ExpectConsistentRecords(const DynamicBackgroundEffectBase& AEffect, 
             EXPECT_EQ(Step.Reserved, 0) << qPrintable(AWhat);
         }
     }
-    if (!AEffect.KeepFrameCount && Slots > 0) {
-        EXPECT_EQ(AEffect.FrameCount, AEffect.LocusLists.last().size() + 1) << qPrintable(AWhat);
+    // The last slot decides the frame count, so every track must be as long
+    // as that one or the card cuts or repeats the others out of step.
+    if (!AEffect.KeepFrameCount) {
+        for (int S = 0; S < Slots; ++S)
+            EXPECT_EQ(AEffect.FrameCount, AEffect.LocusLists[S].size() + 1) << qPrintable(AWhat) << " slot " << S;
     }
 }
 

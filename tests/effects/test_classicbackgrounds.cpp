@@ -5,6 +5,7 @@
 #include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/effectsmanager.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,8 +150,19 @@ TEST_F(ClassicBackgrounds, LongJumpsKeepEveryParticleInStep)
         bool Split = false;
         for (const TLocusParaList& Steps : Effect->LocusLists) {
             EXPECT_EQ(Steps.size() + 1, Effect->FrameCount);
-            for (const LOCUSPARADCB& Step : Steps)
-                Split = Split || (Step.Flag == 0 && Step.IconIndex == 0 && (Step.DeltaX || Step.DeltaY));
+            // Two long moves in a row along one axis are the parts of one
+            // jump: each shows the particle as it is now, none an older icon.
+            for (int I = 1; I < Steps.size(); ++I) {
+                const LOCUSPARADCB& A = Steps[I - 1];
+                const LOCUSPARADCB& B = Steps[I];
+                const bool Parts = (std::abs(A.DeltaX) >= 64 && A.DeltaX * B.DeltaX >= 64 * 64) ||
+                                   (std::abs(A.DeltaY) >= 64 && A.DeltaY * B.DeltaY >= 64 * 64);
+                if (!Parts)
+                    continue;
+                Split = true;
+                EXPECT_EQ(A.Flag, 1);
+                EXPECT_EQ(A.IconIndex, B.IconIndex);
+            }
         }
         if (Type != DynamicBackgroundEffectType::Babysbreath) { // sparkles never jump far
             EXPECT_TRUE(Split);

@@ -116,7 +116,9 @@ TEST(DynamicBackgroundEffect, RecordingRuleMovesShowsAndHides)
     EXPECT_EQ(Steps[0].DeltaY, -1);
     EXPECT_EQ(Steps[0].Flag, 1);
     EXPECT_EQ(Steps[1].DeltaX + Steps[2].DeltaX, 188);
-    EXPECT_EQ(Steps[1].Flag, 0);
+    // The part before the last shows the element as the move leaves it.
+    EXPECT_EQ(Steps[1].Flag, 1);
+    EXPECT_EQ(Steps[1].IconIndex, Steps[2].IconIndex);
     EXPECT_EQ(Steps[2].Flag, 1);
     EXPECT_EQ(Steps[3].IconIndex, -1);
     EXPECT_EQ(Steps[3].Flag, 0);

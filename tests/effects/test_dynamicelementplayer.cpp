@@ -2,6 +2,7 @@
 // icons frame by frame, the cycle length, and the pictures drawn.
 #include "effects/dynamicelementplayer.h"
 
+#include "effects/dynamicbackgroundeffecttype.h"
 #include "effects/dynamictexteffecttype.h"
 #include "effects/effectsmanager.h"
 
@@ -111,5 +112,67 @@ TEST(DynamicElementPlayer, TextEffectsCycleInTheirFrameCount)
         const DynamicElementPlayer Player(*Effect, QSize(64, 32));
         EXPECT_EQ(Player.FrameCount(), Effect->FrameCount) << GetDynamicTextEffectTypeName(Style).toStdString();
         EXPECT_EQ(Player.ElementCount(), Effect->ElementRecords.size());
+    }
+}
+
+// A step with flag 0 and an icon value shows the element's own icon moved on
+// by that value (a blink to a blank icon); 0 leaves the icon as it is.
+TEST(DynamicElementPlayer, HoldStepsShowTheirIconOffset)
+{
+    DynamicEffect Effect;
+    AddIcon(Effect, 1, Red);
+    AddIcon(Effect, 1, Green);
+    AddIcon(Effect, 1, 0xFF000000);
+    // Row elements on icons 0 and 1 blink to the blank icon 2.
+    AddElement(Effect, 0, 0, 0, {Step(0, 0, 0, 0, 0), Step(2, 0, 0, 0, 0)});
+    AddElement(Effect, 1, 0, 1, {Step(0, 0, 0, 0, 0), Step(1, 0, 0, 0, 0)});
+    // A slide after a shown icon keeps showing it.
+    AddElement(Effect, 2, 0, 0, {Step(1, 0, 0, 1, 0), Step(0, 1, 0, 0, 1)});
+    Effect.FrameCount = 2;
+    const DynamicElementPlayer Player(Effect, QSize(4, 1));
+    ASSERT_EQ(Player.FrameCount(), 2);
+    struct TCase
+    {
+        int Element, Frame, Icon;
+    } const Cases[] = {
+        {0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 0, 1}, {1, 1, 1}, {2, 1, 1},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Player.StateAt(Case.Element, Case.Frame).Icon, Case.Icon)
+            << Case.Element << " at " << Case.Frame;
+    EXPECT_EQ(Player.StateAt(0, 3).Icon, 0); // frame 1 of the next cycle
+
+    // A longer description: the blank follows the shown frames.
+    Effect.FrameCount = 3;
+    const DynamicElementPlayer Longer(Effect, QSize(4, 1));
+    EXPECT_EQ(Longer.StateAt(0, 2).Icon, 2);
+    EXPECT_EQ(Longer.StateAt(1, 2).Icon, 2);
+    EXPECT_EQ(Longer.StateAt(2, 2).Icon, 1);
+    EXPECT_EQ(Longer.Frame(2).GetPixelColor(0, 0).Argb, 0xFF000000u);
+}
+
+// The preview repeats after the effect's own frame count, as the card does,
+// not after the longest track.
+TEST(DynamicElementPlayer, BackgroundsCycleInTheirFrameCount)
+{
+    RegisterDynamicEffects();
+    TBackgroundSnapshot Program;
+    Program.DynamicBackgroundElements = {22};
+    struct TCase
+    {
+        DynamicBackgroundEffectType Type;
+        int Width, Height, Frames;
+    } const Cases[] = {
+        {DynamicBackgroundEffectType::ActionReflection, 64, 16, 118},
+        {DynamicBackgroundEffectType::ActionFlicker, 32, 16, 2},
+        {DynamicBackgroundEffectType::ActionComet, 128, 40, 384},
+    };
+    for (const TCase& Case : Cases) {
+        Program.EffectType = quint8(Case.Type);
+        const auto Effect =
+            GetEffectsManager().MakeBackgroundEffectBinary(Program, TLedRect::Create(0, 0, Case.Width, Case.Height));
+        ASSERT_EQ(Effect->FrameCount, Case.Frames);
+        EXPECT_EQ(DynamicElementPlayer(*Effect, QSize(Case.Width, Case.Height)).FrameCount(), Case.Frames)
+            << GetDynamicBackgroundEffectTypeName(int(Case.Type)).toStdString();
     }
 }

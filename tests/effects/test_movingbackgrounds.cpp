@@ -42,7 +42,8 @@ TEST(LocusSteps, MovesAndCountsAreSplitToFit)
     } const Cases[] = {
         {3, 127, -128, 1, 0, {Step(3, 127, -128, 1, 0)}},                       // fits as it is
         {0, 0, -256, 0, 1, {Step(0, 0, -128, 0, 0), Step(0, 0, -128, 0, 1)}},   // the last part keeps the count
-        {5, 190, 0, 1, 0, {Step(0, 95, 0, 0, 0), Step(5, 95, 0, 1, 0)}},        // the last part shows the icon
+        {5, 190, 0, 1, 0, {Step(5, 95, 0, 1, 0), Step(5, 95, 0, 1, 0)}},        // every part shows the icon
+        {2, -300, 0, 0, 0, {Step(2, -100, 0, 0, 0), Step(2, -100, 0, 0, 0), Step(2, -100, 0, 0, 0)}},
         {-1, 300, 10, 0, 0, {Step(-1, 100, 3, 0, 0), Step(-1, 100, 3, 0, 0), Step(-1, 100, 4, 0, 0)}},
         {0, 1, 2, 0, 40000, {Step(0, 1, 2, 0, 32767), Step(0, 1, 2, 0, 40000 - 32767)}},
     };

@@ -17,8 +17,8 @@
 
 namespace {
 
-// One 2 × 2 red element sliding right one dot a frame for five frames; the
-// other slots stay empty.
+// One 2 × 2 red element sliding right one dot a frame for five frames, in a
+// cycle of six frames; the other slots stay empty.
 class TSlidingBackgroundEffect : public DynamicBackgroundEffectBase
 {
 protected:
@@ -33,6 +33,8 @@ protected:
         Slide.Count = 5;
         Element->Locus = {Slide};
         Elements[0] = std::move(Element);
+        KeepFrameCount = true;
+        FrameCount = 6;
     }
 };
 

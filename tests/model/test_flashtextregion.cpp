@@ -1,6 +1,7 @@
 // The flash-text region: its colours, preview frames, drawing and rows.
 #include "model/regionkinds/flashtextregioninfo.h"
 
+#include "common/imagesizelimit.h"
 #include "common/ledcolorpicker.h"
 #include "common/ledrandom.h"
 #include "effects/dynamictexteffecttype.h"
@@ -13,6 +14,7 @@
 #include "model/screen/monitorinfo.h"
 #include "projectdbfixture.h"
 
+#include <QBuffer>
 #include <QSet>
 
 namespace {
@@ -48,23 +50,43 @@ protected:
 
 TEST_F(FlashTextRegion, RandomColoursDifferWithinEachBlock)
 {
+    // Eight colours (highest index 7) and two colours with yellow (index 3):
+    // every block of that many characters holds distinct colours and no two
+    // neighbours match, across blocks too, whatever the draws.
+    struct TCase
+    {
+        quint8 ColorMode;
+        int Block;
+    } const Cases[] = {{2, 7}, {1, 3}};
+    for (const TCase& Case : Cases) {
+        TMonitorInfo Screen;
+        Screen.SetColorMode(Case.ColorMode);
+        auto Region = MakeRegion(64, 16, &Screen);
+        Region->SetText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
+        for (quint32 Seed = 1; Seed <= 400; ++Seed) {
+            TLedRandom::TPin Pin(Seed);
+            Region->SetTextColor(Random(), false);
+            const QList<TLedColor>& Colors = Region->CharColors();
+            ASSERT_EQ(Colors.size(), 21);
+            for (int Start = 0; Start < 21; Start += Case.Block) {
+                QSet<TColor> Distinct;
+                for (int I = Start; I < Start + Case.Block; ++I)
+                    Distinct.insert(Colors[I].Color);
+                ASSERT_EQ(Distinct.size(), Case.Block) << "mode " << int(Case.ColorMode) << " seed " << Seed;
+            }
+            for (int I = 1; I < Colors.size(); ++I)
+                ASSERT_NE(Colors[I].Color, Colors[I - 1].Color) << "seed " << Seed << " at " << I;
+        }
+    }
+
     TMonitorInfo Seven;
-    Seven.SetColorMode(2); // eight colours, highest index 7
+    Seven.SetColorMode(2);
     auto Region = MakeRegion(64, 16, &Seven);
     Region->SetText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
     TLedRandom::TPin Pin(3);
     Region->SetTextColor(Random(), true);
     const QList<TLedColor>& Colors = Region->CharColors();
-    ASSERT_EQ(Colors.size(), 21);
     EXPECT_EQ(Region->FontInfo().Color.Color, 255u);
-    for (int Block = 0; Block < 21; Block += 7) {
-        QSet<TColor> Distinct;
-        for (int I = Block; I < Block + 7; ++I)
-            Distinct.insert(Colors[I].Color);
-        EXPECT_EQ(Distinct.size(), 7) << Block;
-    }
-    for (int I = 1; I < Colors.size(); ++I)
-        EXPECT_NE(Colors[I].Color, Colors[I - 1].Color) << I;
 
     // The same text again keeps the colours.
     const QList<TLedColor> Before = Colors;
@@ -207,6 +229,40 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
     TFlashTextRegionInfo Damaged(nullptr, nullptr, 8, 8);
     Damaged.LoadFromDatabase(1);
     EXPECT_EQ(Damaged.CharColors(), (QList<TLedColor>{TLedColor::Create(255), TLedColor::Create(65280)}));
+}
+
+// The stored fill pattern is a picture from outside like any other: one
+// larger than the picture size limit is not decoded, the colour loads plain.
+TEST_F(FlashTextRegionRows, AnOversizedPatternIsRefused)
+{
+    TSignLedColor Pattern;
+    Pattern.Bitmap = TLedColorPicker::LoadPatternBitmap(3, 2, 0);
+    auto Region = MakeRegion();
+    Region->SetText(QStringLiteral("P"));
+    Region->SetTextColor(Pattern, false);
+    {
+        TSqlTransaction Transaction = dm().Transaction();
+        Region->SaveToDatabase(1);
+        Transaction.Commit();
+    }
+    struct TCase
+    {
+        int Width;
+        bool Kept;
+    } const Cases[] = {{64, true}, {TImageSizeLimit::DefaultMaxSide + 16, false}};
+    for (const TCase& Case : Cases) {
+        QImage Wide(Case.Width, 1, QImage::Format_RGB32);
+        Wide.fill(Qt::red);
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Wide.save(&Buffer, "BMP"));
+        dm().Execute(QStringLiteral("update FlashTextRegionParams set FontColorBitmap=?"), {Bytes});
+        TFlashTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
+        Loaded.LoadFromDatabase(1);
+        EXPECT_EQ(Loaded.FontInfo().Color.HasBitmap(), Case.Kept) << Case.Width;
+        EXPECT_EQ(Loaded.Text(), QStringLiteral("P"));
+    }
 }
 
 TEST_F(FlashTextRegionRows, ProgramsSaveAndReopenTheirFlashText)

@@ -404,6 +404,18 @@ TEST_F(RegionSettingsFlashBorder, StyleAlwaysReloadsAndAppliesThePattern)
     EXPECT_EQ(Changes.Count, 3);
 }
 
+// A border switched on without its pattern ever being loaded is as thick as
+// after loading it: the face of its region and the card's strips agree, and
+// they agree with the same border read back from the project.
+TEST_F(RegionSettingsFlashBorder, ThicknessDoesNotWaitForTheFirstLoad)
+{
+    TRegionFlashBorder Border;
+    Border.SetEnabled(true);
+    EXPECT_EQ(Border.GetBorderWidth(), 1);
+    Border.SetStyle(1);
+    EXPECT_EQ(Border.GetBorderWidth(), 1);
+}
+
 TEST_F(RegionSettingsFlashBorder, EnabledSpeedAndDirectionReachTheControl)
 {
     TFakeBorderView View;

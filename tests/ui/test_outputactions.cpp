@@ -5,6 +5,12 @@
 #include "common/messageboxes.h"
 #include "common/recordingmessageboxes.h"
 #include "common/systemconfighandler.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regionlist.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/ledfactory.h"
@@ -222,6 +228,50 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
     QFile Other(QDir(Target.path()).filePath(QStringLiteral("All.docx")));
     ASSERT_TRUE(Other.open(QIODevice::ReadOnly));
     EXPECT_EQ(Other.readAll(), "keep me");
+}
+
+// A picture region whose only rich-text item holds no text is left out of
+// the send: the card gets the area file of the region beside it, not its own.
+TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    TMonitorInfo& Monitor = *Screen->MonitorInfo();
+    if (Screen->Programs()->Count() == 0)
+        Screen->Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
+    TProgramInfo& Program = *Screen->Programs()->GetItem(0);
+    while (Program.Regions()->Count() > 0)
+        Program.Regions()->Delete(0);
+    const auto AddPicture = [&](int AX, const QString& AText) {
+        const QString File = FFolder.File(QStringLiteral("item%1.rtf").arg(AX));
+        QFile Rtf(File);
+        EXPECT_TRUE(Rtf.open(QIODevice::WriteOnly));
+        Rtf.write(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 %1}").arg(AText).toLatin1());
+        Rtf.close();
+        TRegionBaseInfo Base;
+        Base.SetX(AX);
+        Base.SetWidth(64);
+        Base.SetHeight(32);
+        auto* Region = new TPictureRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Region->SetScreen(&Monitor);
+        Region->AddItem(TRtfRegion::TypeRtf, File, false, false);
+        Program.Regions()->Add(Region);
+        return Region;
+    };
+    TPictureRegionInfo* Empty = AddPicture(0, QString());
+    TPictureRegionInfo* Shown = AddPicture(64, QStringLiteral("Hello"));
+
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_TRUE(Empty->SkipOnSend());
+    EXPECT_FALSE(Shown->SkipOnSend());
+    QStringList Sent;
+    for (const TRequest& Request : Card.Requests())
+        if (Request.Code == 4)
+            Sent << QString::fromLatin1(Request.Body.left(16).constData());
+    Sent.removeDuplicates();
+    EXPECT_EQ(Sent, QStringList({"ALL.ccf", "s_p0.pcf", "p0_r1.acf"}));
 }
 
 TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)

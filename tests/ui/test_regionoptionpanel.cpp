@@ -334,6 +334,29 @@ TEST_F(RegionOptionPanelTest, BorderFamiliesAndControlsFollowTheScreenAndTheSwit
     EXPECT_TRUE(FForm->Modified());
 }
 
+// Ticking the border with the family and pattern already shown (the
+// defaults) loads that pattern: the control draws it and the region's face
+// shrinks by its thickness, as after the project is saved and opened again.
+TEST_F(RegionOptionPanelTest, TickingTheBorderLoadsTheShownPattern)
+{
+    SetBorderPatternLoader([](int, int) {
+        QImage Pattern(16, 2, QImage::Format_RGB32);
+        Pattern.fill(Qt::red);
+        return Pattern;
+    });
+    CreateForm();
+    Select(0);
+    ASSERT_EQ(FText->FlashBorder()->Style(), 1);
+    ASSERT_EQ(FText->FlashBorder()->StyleIndex(), 0);
+    const TLedRect Rect = FText->GetRect();
+    Panel().FamilyButton(1)->setChecked(true);
+    Panel().FlashBorderEnabledBox()->setChecked(true);
+    ASSERT_TRUE(FText->FlashBorder()->Enabled());
+    EXPECT_EQ(FText->RegionImage()->BorderThickness(), 2);
+    EXPECT_EQ(FText->FlashBorder()->GetBorderWidth(), 2);
+    EXPECT_EQ(FText->GetInnerRect(), TLedRect::Create(Rect.X + 2, Rect.Y + 2, Rect.Width - 4, Rect.Height - 4));
+}
+
 TEST_F(RegionOptionPanelTest, CardModelsOutsideTheFullListGetTheSmallModeList)
 {
     const std::tuple<const char*, bool> Cases[] = {{"M4", true}, {"M4S", false}};

@@ -42,8 +42,8 @@ void BCFBinaryFile::WriteBody(IBuffer& ABuffer)
     const DynamicBinaryMatrixInfo& Info = *FInfo;
     ABuffer.PutInt16(0);
     ABuffer.PutInt16(Info.FrameCount);
-    ABuffer.PutInt16(int(Info.ElementRecords.size()));
-    ABuffer.PutInt16(int(Info.IconRecords.size()));
+    ABuffer.PutInt16(TableCount(Info.ElementRecords.size(), "ElementRecords"));
+    ABuffer.PutInt16(TableCount(Info.IconRecords.size(), "IconRecords"));
     ABuffer.PutByte(Info.Speed);
     ABuffer.PutByte(0);
     const int ElementTableAt = WritePlaceholder(ABuffer, 1);

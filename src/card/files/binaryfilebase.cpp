@@ -21,6 +21,11 @@ std::unique_ptr<IBuffer> BinaryFileBase::Build(const TBinaryFileBuildOptions& AO
     std::unique_ptr<IBuffer> Buffer = AllocateBuffer();
     WriteHeader(*Buffer);
     WriteBody(*Buffer);
+    // The card reads the file by its header's length and offsets: a body of
+    // another length would make it read past the data or miss some.
+    const qint64 Announced = qint64(FBodyLength) + HeaderLength;
+    if (Buffer->Size() != Announced)
+        throw ELedException(CardFileMessages::LengthMismatch(QString::fromLatin1(FTag), Buffer->Size(), Announced));
     return Buffer;
 }
 
@@ -115,6 +120,9 @@ void BinaryFileBase::WriteWordLists(IBuffer& ABuffer, const TDotWordLists& AList
 void BinaryFileBase::WriteWordListsWithOffsets(IBuffer& ABuffer, const QList<int>& APlaceholders,
                                                const TShowParaExList* AExtras, const TDotWordLists& ALists) const
 {
+    RequireSameCount(APlaceholders.size(), "Offsets", qsizetype(ALists.size()), "DotWords");
+    if (AExtras)
+        RequireSameCount(AExtras->size(), "ShowParaEx", qsizetype(ALists.size()), "DotWords");
     for (size_t I = 0; I < ALists.size(); ++I) {
         PatchOffset(ABuffer, APlaceholders.at(qsizetype(I)));
         WriteWords(ABuffer, ALists[I]);
@@ -126,6 +134,11 @@ void BinaryFileBase::WriteWordListsWithOffsets(IBuffer& ABuffer, const QList<int
 void BinaryFileBase::WriteDynamicTables(IBuffer& ABuffer, const DynamicBinaryMatrixInfo& AInfo, int AElementTableAt,
                                         int AIconTableAt) const
 {
+    RequireSameCount(AInfo.ElementRecords.size(), "ElementRecords", AInfo.LocusLists.size(), "LocusLists");
+    RequireSameCount(AInfo.IconRecords.size(), "IconRecords", qsizetype(AInfo.IconDots.size()), "IconDots");
+    for (qsizetype K = 0; K < AInfo.ElementRecords.size(); ++K)
+        RequireSameCount(AInfo.ElementRecords.at(K).StepCount, "StepCount", AInfo.LocusLists.at(K).size(),
+                         "LocusLists");
     PatchOffset(ABuffer, AElementTableAt);
     QList<int> ElementStarts;
     for (const ELEMENTPARADCB& Element : AInfo.ElementRecords) {
@@ -140,14 +153,28 @@ void BinaryFileBase::WriteDynamicTables(IBuffer& ABuffer, const DynamicBinaryMat
     }
     for (qsizetype K = 0; K < ElementStarts.size(); ++K) {
         PatchOffset(ABuffer, ElementStarts.at(K));
-        if (K < AInfo.LocusLists.size())
-            for (const LOCUSPARADCB& Step : AInfo.LocusLists.at(K))
-                DataStructBinaryWriter::WriteLocus(ABuffer, Step);
+        for (const LOCUSPARADCB& Step : AInfo.LocusLists.at(K))
+            DataStructBinaryWriter::WriteLocus(ABuffer, Step);
     }
     // The icons' dot words, each pointed at by its icon record.
-    TDotWordLists Dots = AInfo.IconDots;
-    Dots.resize(size_t(IconStarts.size()));
-    WriteWordListsWithOffsets(ABuffer, IconStarts, nullptr, Dots);
+    WriteWordListsWithOffsets(ABuffer, IconStarts, nullptr, AInfo.IconDots);
+}
+
+void BinaryFileBase::RequireSameCount(qsizetype ARecordCount, const char* ARecords, qsizetype ADataCount,
+                                      const char* AData) const
+{
+    if (ARecordCount != ADataCount)
+        throw ELedException(CardFileMessages::ListsDiffer(QString::fromLatin1(FTag), QString::fromLatin1(ARecords),
+                                                          ARecordCount, QString::fromLatin1(AData), ADataCount));
+}
+
+qint16 BinaryFileBase::TableCount(qsizetype ACount, const char* ATable) const
+{
+    constexpr qsizetype Maximum = 0x7FFF;
+    if (ACount > Maximum)
+        throw ELedException(
+            CardFileMessages::CountTooLarge(QString::fromLatin1(FTag), QString::fromLatin1(ATable), ACount, Maximum));
+    return qint16(ACount);
 }
 
 void BinaryFileBase::RaiseSystemNotImplemented()

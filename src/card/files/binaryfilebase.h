@@ -36,9 +36,10 @@ public:
     const QByteArray& Tag() const { return FTag; }
 
     // A new buffer holding the built file; its position stands at the end of
-    // the written bytes (its Size is the content length). Raises
-    // ELedException when the file exceeds the buffer limit (nothing built) or
-    // the body cannot be built; a failed build hands nothing out.
+    // the written bytes (its Size is the content length, always the length
+    // the header announces). Raises ELedException when the file exceeds the
+    // buffer limit (nothing built), when the body cannot be built or when it
+    // wrote more or less than BodyLength; a failed build hands nothing out.
     std::unique_ptr<IBuffer> Build(const TBinaryFileBuildOptions& AOptions = {});
     // Build, then the written bytes.
     QByteArray BuildBytes(const TBinaryFileBuildOptions& AOptions = {});
@@ -81,6 +82,15 @@ protected:
     // pointing at them).
     void WriteDynamicTables(IBuffer& ABuffer, const DynamicBinaryMatrixInfo& AInfo, int AElementTableAt,
                             int AIconTableAt) const;
+
+    // Raises ELedException when a table of ARecordCount entries and the
+    // ADataCount items it points at (named for the message) disagree: a
+    // writer never pads or cuts one of them to fit the other.
+    void RequireSameCount(qsizetype ARecordCount, const char* ARecords, qsizetype ADataCount,
+                          const char* AData) const;
+    // ACount as the int16 count of a table; raises ELedException when the
+    // table is longer than a count can announce.
+    qint16 TableCount(qsizetype ACount, const char* ATable) const;
 
     // Raise the "not implemented" message of the files that are never read back.
     [[noreturn]] static void RaiseSystemNotImplemented();

@@ -68,6 +68,18 @@ QString MovingElementsDropped(const QString& AOwner, int ACount)
                {AOwner, ACount});
 }
 
+QString BackgroundLeftOut(const QString& AProgram, const QString& AReason)
+{
+    return Fmt(QStringLiteral("BackgroundLeftOut"), QStringLiteral("节目 %s 的动态背景：%s"), {AProgram, AReason});
+}
+
+QString BackgroundFramesCut(const QString& AProgram, qint64 AFrames, qint64 AStored)
+{
+    return Fmt(QStringLiteral("BackgroundFramesCut"),
+               QStringLiteral("节目 %s 的动态背景有 %d 帧，超出控制卡可计帧数，只播放前 %d 帧。"),
+               {AProgram, AFrames, AStored});
+}
+
 QString MovingElementsEmpty(const QString& AOwner)
 {
     return Fmt(QStringLiteral("MovingElementsEmpty"), QStringLiteral("%s：没有可显示的动态元素，未生成其文件。"),
@@ -88,6 +100,25 @@ QString GreyLevelsUnsupported(const QString& AModel, int ALevels)
 QString ReplyTooLong(qint64 ASize, qint64 AMaximum)
 {
     return Fmt(QStringLiteral("ReplyTooLong"), QStringLiteral("控制卡回复 %d 字节，超过 %d 字节。"), {ASize, AMaximum});
+}
+
+QString LengthMismatch(const QString& ATag, qint64 AWritten, qint64 AAnnounced)
+{
+    return Fmt(QStringLiteral("LengthMismatch"), QStringLiteral("%s 文件写入了 %d 字节，而文件头声明的长度为 %d 字节。"),
+               {ATag, AWritten, AAnnounced});
+}
+
+QString ListsDiffer(const QString& ATag, const QString& ARecords, qint64 ARecordCount, const QString& AData,
+                    qint64 ADataCount)
+{
+    return Fmt(QStringLiteral("ListsDiffer"), QStringLiteral("%s 文件的数据不一致：%s 有 %d 项，而 %s 有 %d 项。"),
+               {ATag, ARecords, ARecordCount, AData, ADataCount});
+}
+
+QString CountTooLarge(const QString& ATag, const QString& ATable, qint64 ACount, qint64 AMaximum)
+{
+    return Fmt(QStringLiteral("CountTooLarge"), QStringLiteral("%s 文件的 %s 有 %d 项，超过所允许的 %d 项。"),
+               {ATag, ATable, ACount, AMaximum});
 }
 
 QString ValueClamped(const QString& AField, qint64 AValue, qint64 AStored)

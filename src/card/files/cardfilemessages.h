@@ -27,6 +27,12 @@ QString MovingEffectMissing(const QString& AOwner, const QString& AEffect);
 // Moving elements left out because they were empty or named a picture their
 // effect did not make.
 QString MovingElementsDropped(const QString& AOwner, int ACount);
+// A program's background effect that made no elements for its area or
+// program, with the effect's own reason.
+QString BackgroundLeftOut(const QString& AProgram, const QString& AReason);
+// A background that plays more frames than the card's frame count holds
+// (the frames made, the frames the card plays).
+QString BackgroundFramesCut(const QString& AProgram, qint64 AFrames, qint64 AStored);
 // A flash text or background left out because nothing of it moves or shows.
 QString MovingElementsEmpty(const QString& AOwner);
 // A network address part that is no number 0..255.
@@ -36,6 +42,15 @@ QString GreyLevelsUnsupported(const QString& AModel, int ALevels);
 // A card reply too long for the file it is read as.
 QString ReplyTooLong(qint64 ASize, qint64 AMaximum);
 
+// A built file whose body is not the length its header announces (the tag,
+// the bytes written and the bytes announced, header included).
+QString LengthMismatch(const QString& ATag, qint64 AWritten, qint64 AAnnounced);
+// A file's table (ARecords entries) and the data it points at (AData items)
+// disagree in number.
+QString ListsDiffer(const QString& ATag, const QString& ARecords, qint64 ARecordCount, const QString& AData,
+                    qint64 ADataCount);
+// A table too long for the 16-bit count that announces it.
+QString CountTooLarge(const QString& ATag, const QString& ATable, qint64 ACount, qint64 AMaximum);
 // A value too large for its field in a card file, stored as the nearest value that fits.
 QString ValueClamped(const QString& AField, qint64 AValue, qint64 AStored);
 // An area file given the matrix info of another kind of area (the kind's own text).

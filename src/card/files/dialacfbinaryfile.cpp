@@ -18,15 +18,6 @@ QList<int> WriteHandTable(IBuffer& ABuffer, const TRectangularParaList& ARects)
     return Offsets;
 }
 
-// The pictures of one hand, one per table entry (a missing picture writes
-// nothing, a picture without an entry is not written).
-TDotWordLists PicturesOfTable(const TDotWordLists& AHands, qsizetype ACount)
-{
-    TDotWordLists Pictures = AHands;
-    Pictures.resize(size_t(ACount));
-    return Pictures;
-}
-
 } // namespace
 
 DialACFBinaryFile::DialACFBinaryFile(const DialBinaryMatrixInfo& AInfo) : FInfo(AInfo)
@@ -36,6 +27,10 @@ DialACFBinaryFile::DialACFBinaryFile(const DialBinaryMatrixInfo& AInfo) : FInfo(
 
 void DialACFBinaryFile::WriteBody(IBuffer& ABuffer)
 {
+    // One picture per table entry of each hand.
+    RequireSameCount(FInfo.HourRects.size(), "HourRects", qsizetype(FInfo.HourHands.size()), "HourHands");
+    RequireSameCount(FInfo.MinuteRects.size(), "MinuteRects", qsizetype(FInfo.MinuteHands.size()), "MinuteHands");
+    RequireSameCount(FInfo.SecondRects.size(), "SecondRects", qsizetype(FInfo.SecondHands.size()), "SecondHands");
     WriteAreaStart(ABuffer, AreaType, FInfo);
     const int FaceAt = WritePlaceholder(ABuffer, 1);
     const int BorderAt = WriteBorderRecord(ABuffer, FInfo);
@@ -51,9 +46,9 @@ void DialACFBinaryFile::WriteBody(IBuffer& ABuffer)
 
     PatchOffset(ABuffer, FaceAt);
     WriteWords(ABuffer, FInfo.FaceDots);
-    WriteWordListsWithOffsets(ABuffer, Hours, nullptr, PicturesOfTable(FInfo.HourHands, Hours.size()));
-    WriteWordListsWithOffsets(ABuffer, Minutes, nullptr, PicturesOfTable(FInfo.MinuteHands, Minutes.size()));
-    WriteWordListsWithOffsets(ABuffer, Seconds, nullptr, PicturesOfTable(FInfo.SecondHands, Seconds.size()));
+    WriteWordListsWithOffsets(ABuffer, Hours, nullptr, FInfo.HourHands);
+    WriteWordListsWithOffsets(ABuffer, Minutes, nullptr, FInfo.MinuteHands);
+    WriteWordListsWithOffsets(ABuffer, Seconds, nullptr, FInfo.SecondHands);
     WriteBorderFrames(ABuffer, BorderAt, FInfo);
 }
 

@@ -12,8 +12,8 @@ void DynamicTextACFBinaryFile::WriteBody(IBuffer& ABuffer)
     WriteAreaStart(ABuffer, AreaType, FInfo);
     const int BorderAt = WriteBorderRecord(ABuffer, FInfo);
     ABuffer.PutInt16(FInfo.FrameCount);
-    ABuffer.PutInt16(FitInt16(FInfo.ElementRecords.size(), "ElementCount"));
-    ABuffer.PutInt16(FitInt16(FInfo.IconRecords.size(), "IconCount"));
+    ABuffer.PutInt16(TableCount(FInfo.ElementRecords.size(), "ElementRecords"));
+    ABuffer.PutInt16(TableCount(FInfo.IconRecords.size(), "IconRecords"));
     ABuffer.PutByte(FInfo.Speed);
     ABuffer.PutByte(FInfo.StayTime);
     const int ElementTableAt = WritePlaceholder(ABuffer, 1);

@@ -16,8 +16,10 @@
 #include "card/matrix/matrixtype.h"
 #include "card/matrix/typematrixpickermanager.h"
 #include "common/classregistry.h"
+#include "common/filereplacejournal.h"
 #include "common/ibuffer.h"
 #include "common/ledexception.h"
+#include "common/safefilewriter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regions/regionbaseinfo.h"
@@ -29,7 +31,6 @@
 #include "model/screen/monitorinfo.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -173,13 +174,18 @@ void RCFBinaryFile::SaveFilesToFolder(const QString& AFolder, bool ASecondVarian
     if (!Folder.exists())
         throw ELedException(CardFileMessages::FolderMissing(QDir::toNativeSeparators(AFolder)));
     const QByteArrayList& Files = ASecondVariant && FBuildOptions.ForUsbDisk ? FSecondBuffers : FBuffers;
+    // The files are one set: a failure puts back every file the save replaced.
+    TFileReplaceJournal Journal;
     for (qsizetype I = 0; I < Files.size(); ++I) {
         const QString Path = Folder.filePath(FFileNames.at(I));
-        QSaveFile File(Path);
-        const QByteArray& Bytes = Files.at(I);
-        if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
-            throw ELedException(CardFileMessages::WriteFailed(QDir::toNativeSeparators(Path)));
+        try {
+            TSafeFileWriter::WriteFile(Path, Files.at(I));
+        } catch (const EFileWriteError& Error) {
+            throw ELedException(CardFileMessages::WriteFailed(QDir::toNativeSeparators(Path)) + QLatin1Char(' ') +
+                                Error.Message());
+        }
     }
+    Journal.Commit();
 }
 
 void RCFBinaryFile::WriteBody(IBuffer& ABuffer)

@@ -40,7 +40,9 @@ public:
 
     // Writes every collected file under its card name into AFolder (which
     // must exist), the second word order when ASecondVariant is set and was
-    // built. Raises ELedException when a file cannot be written.
+    // built, each through the checked writer. Raises ELedException naming
+    // the file and the reason when one cannot be written; the folder then
+    // holds the files it held before.
     void SaveFilesToFolder(const QString& AFolder, bool ASecondVariant = false) const;
 
     // The area file of ARegion from its matrix info; raises ELedException

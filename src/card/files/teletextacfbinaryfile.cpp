@@ -10,12 +10,15 @@ TeleTextACFBinaryFile::TeleTextACFBinaryFile(const HyperTextMatrixInfo& AInfo) :
 
 void TeleTextACFBinaryFile::WriteBody(IBuffer& ABuffer)
 {
+    // Every page has its record, its dot words and its companion.
+    RequireSameCount(FInfo.Pages.size(), "Pages", FInfo.PageCount(), "PageDots");
+    RequireSameCount(FInfo.PageExtras.size(), "PageExtras", FInfo.PageCount(), "PageDots");
     ABuffer.PutInt16(AreaType);
     DataStructBinaryWriter::WriteRectangle(ABuffer, FInfo.AreaRect);
     const int PageTableAt = WritePlaceholder(ABuffer, 1);
     const int BorderAt = ABuffer.Position();
     DataStructBinaryWriter::WriteBorder(ABuffer, FInfo.Border);
-    ABuffer.PutInt16(FInfo.PageCount());
+    ABuffer.PutInt16(TableCount(FInfo.PageCount(), "Pages"));
     ABuffer.PutInt16(0);
     ABuffer.PutInt32(0);
     ABuffer.PutInt32(0);
@@ -24,7 +27,7 @@ void TeleTextACFBinaryFile::WriteBody(IBuffer& ABuffer)
     QList<int> PageStarts;
     for (int I = 0; I < FInfo.PageCount(); ++I) {
         PageStarts.append(ABuffer.Position());
-        DataStructBinaryWriter::WriteShowPara(ABuffer, FInfo.Pages.value(I));
+        DataStructBinaryWriter::WriteShowPara(ABuffer, FInfo.Pages.at(I));
     }
     WriteWordListsWithOffsets(ABuffer, PageStarts, &FInfo.PageExtras, FInfo.PageDots);
     PatchOffset(ABuffer, BorderAt);

@@ -30,16 +30,24 @@ std::unique_ptr<BinaryMatrixInfo> DynamicBackgroundMatrix::MakeMatrixInfo(const 
     std::vector<bool> Empty(Effect->ElementRecords.size(), false);
     for (size_t I = 0; I < Empty.size() && I < Effect->Elements.size(); ++I)
         Empty[I] = !Effect->Elements[I];
+    // An effect that cannot be shown on this area or program says why.
+    if (!Effect->LeftOutNote.isEmpty())
+        TLogHandler::Log(CardFileMessages::BackgroundLeftOut(Program->Name(), Effect->LeftOutNote));
     const int Dropped = TakeEffect(*Effect, *Info, AColorKind, Empty);
     if (Dropped > 0)
         TLogHandler::Log(CardFileMessages::MovingElementsDropped(Program->Name(), Dropped));
     if (Info->ElementRecords.isEmpty()) {
-        TLogHandler::Log(CardFileMessages::MovingElementsEmpty(Program->Name()));
+        if (Effect->LeftOutNote.isEmpty())
+            TLogHandler::Log(CardFileMessages::MovingElementsEmpty(Program->Name()));
         return nullptr;
     }
     // The last element decides the frame count; one left out cannot.
     if (Dropped > 0 && !Effect->KeepFrameCount)
         Info->FrameCount = qint16(std::min<qsizetype>(Info->LocusLists.last().size() + 1, 0x7FFF));
+    // The card counts frames in 16 bits: a longer background is cut short.
+    if (Effect->FrameCount > 0x7FFF)
+        TLogHandler::Log(
+            CardFileMessages::BackgroundFramesCut(Program->Name(), Effect->FrameCount, Info->FrameCount));
     Info->BodyLength = ClampBodyLength(BodyLengthOf(*Info));
     return Info;
 }

@@ -2,7 +2,6 @@
 
 #include "card/files/acfbinaryfile.h"
 #include "common/colorfilter.h"
-#include "common/flashborderpatterns.h"
 #include "common/signcolorconstants.h"
 #include "model/regionkinds/timerregioninfo.h"
 #include "model/regions/regionflashborder.h"
@@ -70,10 +69,8 @@ void MatrixBase::MakeBorderMatrix(const TRegionFlashBorder* ABorder, BinaryMatri
     const bool Enabled = ABorder && ABorder->Enabled();
     if (Enabled) {
         const DotWordPacker Packer(PackSettings(AColorKind));
-        // A border whose pattern was never loaded takes its thickness from the pattern itself.
-        int Thickness = ABorder->GetBorderWidth();
-        if (Thickness <= 0)
-            Thickness = LoadBorderBitmap(ABorder->Style(), ABorder->StyleIndex()).height();
+        // The thickness the region's face was cut by (GetInnerRect).
+        const int Thickness = ABorder->GetBorderWidth();
         const auto Strips = ResourceHelper::GetBorderBitmaps(Thickness, ABorder->StyleIndex(), ABorder->Style());
         TColorFilter& Filter = GetColorFilter();
         const TStrictFilter Strict;

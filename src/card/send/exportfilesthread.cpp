@@ -1,10 +1,10 @@
 #include "card/send/exportfilesthread.h"
 
+#include "common/filereplacejournal.h"
 #include "common/languagehandler.h"
+#include "common/safefilewriter.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 TExportFilesThread::TExportFilesThread(const QString& AFolder, TScreenFileSet AFiles, QObject* Parent)
     : QThread(Parent), FFolder(AFolder), FFiles(std::move(AFiles))
@@ -44,57 +44,57 @@ QString TExportFilesThread::Text(const QString& Key, const QString& Default)
     return GLanguageHandler() ? GLanguageHandler()->GetText(QStringLiteral("TDlgUsbForm"), Key, Default) : Default;
 }
 
-void TExportFilesThread::RemoveEarlierFiles() const
+void TExportFilesThread::RemoveEarlierFiles(const QStringList& AWritten) const
 {
     const QStringList Ours = FileNames();
     const QDir Folder(FFolder);
     for (const QString& Name : Folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (Ours.contains(Name, Qt::CaseInsensitive))
-            QFile::remove(Folder.filePath(Name)); // one that cannot go is overwritten or fails below
+        if (Ours.contains(Name, Qt::CaseInsensitive) && !AWritten.contains(Name))
+            TSafeFileWriter::Remove(Folder.filePath(Name));
     }
+}
+
+void TExportFilesThread::WriteFiles() const
+{
+    // Every old file that is replaced or removed is kept aside until the
+    // whole new set is on the disk; a failure or a cancel puts them back.
+    TFileReplaceJournal Journal;
+    QStringList Written;
+    const QDir Folder(FFolder);
+    for (const auto& [Name, Bytes] : FilesToWrite(FFiles)) {
+        if (FCancelled)
+            return;
+        TSafeFileWriter::WriteFile(Folder.filePath(Name), Bytes);
+        Written << Name;
+    }
+    RemoveEarlierFiles(Written);
+    TSafeFileWriter::SyncFolder(Folder.absolutePath());
+    if (FCancelled)
+        return;
+    Journal.Commit();
 }
 
 void TExportFilesThread::run()
 {
     int Code = Written;
     QString Message;
-    QStringList WrittenPaths;
-    const QDir Folder(FFolder);
-    if (!Folder.exists()) {
+    if (!QDir(FFolder).exists()) {
         Code = Failed;
         Message = Text(QStringLiteral("Messages.UsbNotFound"), QStringLiteral("未找到U盘，请插入U盘。"));
     } else {
-        RemoveEarlierFiles();
-        for (const auto& [Name, Bytes] : FilesToWrite(FFiles)) {
-            if (FCancelled) {
+        try {
+            WriteFiles();
+            if (FCancelled)
                 Code = Cancelled;
-                break;
-            }
-            const QString Path = Folder.filePath(Name);
-            QFile File(Path);
-            const bool Ok = File.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                            File.write(Bytes) == Bytes.size() && File.flush();
-            File.close();
-            if (!Ok || File.error() != QFileDevice::NoError) {
-                Code = Failed;
-                Message = Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
-                          QLatin1Char(' ') + QDir::toNativeSeparators(Path);
-                WrittenPaths << Path;
-                break;
-            }
-            WrittenPaths << Path;
+        } catch (const EFileWriteError& Error) {
+            Code = Failed;
+            Message = Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
+                      QLatin1Char(' ') + Error.Message();
         }
-        if (!FCancelled && Code == Written)
-            Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
-        else if (FCancelled)
-            Code = Cancelled;
     }
-    // A card must not find half a file set: what this run wrote goes again.
-    if (Code != Written)
-        for (const QString& Path : WrittenPaths)
-            QFile::remove(Path);
-    if (Code == Cancelled) {
+    if (Code == Written)
+        Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
+    else if (Code == Cancelled)
         Message = Text(QStringLiteral("Messages.CancelExportToUsb"), QStringLiteral("取消导入U盘。"));
-    }
     Q_EMIT Completed(Code, Message);
 }

@@ -5,11 +5,14 @@
 // has a scan extension file), "ALL.rcf" (big-endian dot words)/"ALL.rcx"
 // (little-endian), "ALL.dcf"/"ALL.dcx".
 //
-// Before writing it removes the earlier files of these eight names (matched
-// without regard to case) and no other file of the folder. The first file
-// that cannot be written fails the export; a cancelled export removes what
-// it wrote. It always ends with Completed. Cancel may come from any thread;
-// the destructor cancels and waits.
+// Each file is written new beside the old one, synced and then put in its
+// place; the earlier files of these eight names (matched without regard to
+// case) that the new set does not replace are removed, and no other file of
+// the folder is touched. The old files are kept aside until every new file
+// and the folder are on the disk: the first step that fails (its reason is
+// in the message) or a cancel leaves the earlier export as it was. It always
+// ends with Completed. Cancel may come from any thread; the destructor
+// cancels and waits.
 #pragma once
 
 #include "card/send/screenfileset.h"
@@ -53,7 +56,11 @@ protected:
     void run() override;
 
 private:
-    void RemoveEarlierFiles() const;
+    // Writes the set as one change (see above); returns early on a cancel,
+    // raises EFileWriteError on a failure, the earlier files then restored.
+    void WriteFiles() const;
+    // Removes our earlier files of the folder other than AWritten.
+    void RemoveEarlierFiles(const QStringList& AWritten) const;
 
     QString FFolder;
     TScreenFileSet FFiles;

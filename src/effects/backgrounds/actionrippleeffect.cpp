@@ -2,6 +2,7 @@
 
 #include "common/ledexception.h"
 #include "common/loghandler.h"
+#include "effects/backgrounds/backgroundtrack.h"
 #include "effects/backgrounds/dynamicbackgroundelement.h"
 
 namespace {
@@ -34,6 +35,10 @@ void ActionRippleEffect::MakeElements()
     Positions.assign(size_t(Count), QPoint());
     Directions.assign(size_t(Count), QString());
 
+    // A respawn may jump further than one step holds; the others then wait
+    // so that every track keeps one step per frame (the last slot's length
+    // is the frame count).
+    FrameStepAligner Aligner;
     for (int Frame = 0; SpawnCount < SpawnBudget && Count > 0; ++Frame) {
         for (int J = 0; J < Count; ++J) {
             if (Lives[size_t(J)] >= 1)
@@ -43,6 +48,7 @@ void ActionRippleEffect::MakeElements()
             const int X = Random(W);
             Positions[size_t(J)] = QPoint(X, Random(H));
         }
+        Aligner.Begin(Elements);
         for (int J = 0; J < Count; ++J) {
             QString& Run = Directions[size_t(J)];
             if (Run.isEmpty()) {
@@ -70,5 +76,6 @@ void ActionRippleEffect::MakeElements()
             }
             RecordFrame(J, Frame, X, Y, Key);
         }
+        Aligner.End(Elements);
     }
 }

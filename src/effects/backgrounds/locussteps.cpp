@@ -29,14 +29,15 @@ int TLocusSteps::Append(TLocusParaList& ASteps, int AIconIndex, int ADeltaX, int
     const int Parts = std::max(PartsFor(ADeltaX), PartsFor(ADeltaY));
     for (int K = 0; K < Parts; ++K) {
         const bool Last = K == Parts - 1;
-        LOCUSPARADCB Step = LOCUSPARADCB::Create(Last || AIconIndex == -1 ? AIconIndex : 0);
+        // Every part shows what the element shows after the move, so the
+        // frames in between never fall back to another picture.
+        LOCUSPARADCB Step = LOCUSPARADCB::Create(AIconIndex);
+        Step.Flag = quint8(AFlag);
         // Nearly equal parts whose sum is the whole move.
         Step.DeltaX = qint8((ADeltaX * (K + 1)) / Parts - (ADeltaX * K) / Parts);
         Step.DeltaY = qint8((ADeltaY * (K + 1)) / Parts - (ADeltaY * K) / Parts);
-        if (Last) {
-            Step.Flag = quint8(AFlag);
+        if (Last)
             Step.Count = qint16(std::clamp(ACount, 0, MaxCount));
-        }
         ASteps.append(Step);
         ++Added;
     }

@@ -1,9 +1,9 @@
 // Appends steps to an element's track so that every value fits its card
 // field: a move beyond a signed byte becomes consecutive steps that each
-// fit and together land where the move meant to (the parts before the last
-// move without showing anything new; the last carries the step's own icon,
-// flag and count), and a slide longer than the 16-bit count becomes several
-// slides.
+// fit and together land where the move meant to (every part carries the
+// step's own icon and flag, so the element looks the same in the frames in
+// between; the last part also carries its count), and a slide longer than
+// the 16-bit count becomes several slides.
 #pragma once
 
 #include "render/locusparadcb.h"

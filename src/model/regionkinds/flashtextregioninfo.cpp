@@ -2,6 +2,7 @@
 #include "model/storage/projectdatabase.h"
 
 #include "common/classregistry.h"
+#include "common/imagesizelimit.h"
 #include "common/languagehandler.h"
 #include "common/ledcolorpicker.h"
 #include "common/signcolorconstants.h"
@@ -101,18 +102,15 @@ void TFlashTextRegionInfo::DrawCharColors()
     const quint8 Mode = GetColorMode();
     const quint8 Grayed = GetColorGrayed();
     const int High = std::max(1, TLedColorPicker::GetColorHigh(Mode, Grayed));
+    QList<TColor> Excluded;
     for (int I = 0; I < FText.size(); ++I) {
-        const int BlockStart = (I / High) * High;
-        TColor Pick = 0;
-        for (int Attempt = 0; Attempt < MaxColorAttempts; ++Attempt) {
-            Pick = TLedColorPicker::GetRandomColor(Mode, Grayed).Color;
-            bool Repeats = I > 0 && FCharColors[I - 1].Color == Pick;
-            for (int J = BlockStart; J < I && !Repeats; ++J)
-                Repeats = FCharColors[J].Color == Pick;
-            if (!Repeats)
-                break;
-        }
-        FCharColors.append(TLedColor::Create(Pick));
+        // The colours of this block so far and the left neighbour.
+        Excluded.clear();
+        for (int J = (I / High) * High; J < I; ++J)
+            Excluded.append(FCharColors[J].Color);
+        if (I > 0)
+            Excluded.append(FCharColors[I - 1].Color);
+        FCharColors.append(TLedColor::Create(TLedColorPicker::GetRandomColorExcept(Mode, Grayed, Excluded)));
     }
 }
 
@@ -300,8 +298,9 @@ void TFlashTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegio
         Info.Color.IsRandom = ColumnInt64Or(Query, QStringLiteral("FontColorRandom"), 0) > 0 ? 1 : 0;
         if (Query.HasColumn(QStringLiteral("FontColorBitmap")) && !Query.IsNull(QStringLiteral("FontColorBitmap"))) {
             const QByteArray Bytes = Query.Blob(QStringLiteral("FontColorBitmap"));
+            // Refused when it declares more dots than any picture may have.
             if (!Bytes.isEmpty())
-                Info.Color.Bitmap = QImage::fromData(Bytes);
+                Info.Color.Bitmap = TImageSizeLimit::FromData(Bytes);
         }
         Info.Bold = ColumnInt64Or(Query, QStringLiteral("FontBold"), 0) > 0 ? 1 : 0;
         Info.Italic = ColumnInt64Or(Query, QStringLiteral("FontItalic"), 0) > 0 ? 1 : 0;

@@ -28,11 +28,6 @@ public:
     // The card keeps the stay time × 5 in a byte: a stay above 51 seconds is
     // cut to 51.
     static constexpr qint32 MaxStayTime = 51;
-    // How often a random colour is drawn for one character before the last
-    // draw is taken (a palette of one colour cannot give neighbours
-    // different colours).
-    static constexpr int MaxColorAttempts = 32;
-
     // The common region construction (see TRegionInfo), then the defaults:
     // the language's default font name and size, colour 255 (no pattern, not
     // random), no text; display style 0 (HeartBeat), speed 1, stay 0.
@@ -55,7 +50,8 @@ public:
     // The text colour: a copy of AColor; while it is random its colour value
     // becomes 255 and every character gets a random colour of the screen,
     // differing from its neighbour and from the others of its block of
-    // GetColorHigh characters (as far as MaxColorAttempts draws allow).
+    // GetColorHigh characters: drawn from the palette without those colours
+    // (a palette with none left, such as a single colour, repeats).
     // OnChange, then Repaint when ARepaint.
     void SetTextColor(const TSignLedColor& AColor, bool ARepaint);
     // Nothing when unchanged; else the text and new character colours

@@ -15,17 +15,17 @@ TRegionFlashBorder::TRegionFlashBorder(IRegionBorderView* ARegionImage)
 QImage TRegionFlashBorder::GetBorderBitmap()
 {
     FAppliedPattern.reset();
-    QImage Pattern = LoadBorderBitmap(FStyle, FStyleIndex);
-    FStorePattern = !Pattern.isNull();
-    return Pattern;
+    return LoadBorderBitmap(FStyle, FStyleIndex);
 }
 
 QImage TRegionFlashBorder::PatternBitmap() const
 {
     if (FAppliedPattern)
         return *FAppliedPattern;
-    // The store hands out its shared picture: no pixels are copied.
-    return FStorePattern ? LoadBorderBitmap(FStyle, FStyleIndex) : QImage();
+    // The store hands out its shared picture: no pixels are copied. Asking
+    // the store every time keeps one answer whether or not the pattern was
+    // ever loaded, so the face and the border strips always agree.
+    return LoadBorderBitmap(FStyle, FStyleIndex);
 }
 
 int TRegionFlashBorder::GetBorderWidth() const
@@ -38,7 +38,6 @@ void TRegionFlashBorder::ApplyBorderBitmap(const QImage& ABitmap)
 {
     // A real copy: the caller may change its picture afterwards.
     FAppliedPattern = std::make_unique<const QImage>(ABitmap.copy());
-    FStorePattern = false;
     ShowPattern(*FAppliedPattern);
 }
 

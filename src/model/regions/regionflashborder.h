@@ -47,8 +47,10 @@ public:
     // Pattern within the family.
     qint32 StyleIndex() const { return FStyleIndex; }
     // The current pattern; null when none. Its height is the border
-    // thickness in dots. A pattern loaded from the pattern store is not held
-    // here: the store's shared picture is fetched again when asked.
+    // thickness in dots. Unless one was applied, it is the store's pattern of
+    // (Style, StyleIndex), fetched (shared, not copied) each time it is
+    // asked for, so a border that was switched on without its pattern ever
+    // being loaded has the same thickness as after a reload.
     QImage PatternBitmap() const;
     // 1 (fastest) .. 20 (slowest).
     qint32 Speed() const { return FSpeed; }
@@ -87,7 +89,9 @@ public:
     void SetSpeed(qint32 AValue);
     void SetDirection(qint32 AValue);
 
-    // The border thickness in dots: the pattern's height, 0 when none.
+    // The border thickness in dots: the pattern's height, 0 when none. The
+    // one source of the thickness: the region's face and the card's border
+    // strips both take it from here.
     int GetBorderWidth() const;
 
     // Writes the row AId of FlashBorderInfo. A failing insert throws
@@ -118,8 +122,5 @@ private:
     qint16 FSpeed = 5;
     qint16 FDirection = DirectionClockwise;
     quint8 FStyle = FamilySingleColor;
-    bool FEnabled : 1 = false;
-    // The store's pattern of (FStyle, FStyleIndex) is the current one: it
-    // was last loaded and was found.
-    bool FStorePattern : 1 = false;
+    bool FEnabled = false;
 };

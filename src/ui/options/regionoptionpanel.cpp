@@ -947,18 +947,16 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
                         }
                     }
                     const int Index = std::max(0, FFamilyLists[Family - 1]->currentIndex());
-                    if (Border->Style() != Family) {
-                        Border->SetStyle(quint8(Family));
-                        Border->SetStyleIndex(Index);
+                    const bool Changed =
+                        Border->Style() != Family || Border->StyleIndex() != Index || !Border->Enabled();
+                    // Always (re)load the chosen pattern, also when it is the
+                    // one already set: the control draws it and the region's
+                    // face leaves room for it before the border shows.
+                    Border->SetStyle(quint8(Family));
+                    Border->SetStyleIndex(Index);
+                    Border->SetEnabled(true);
+                    if (Changed)
                         Modified();
-                    } else if (Border->StyleIndex() != Index) {
-                        Border->SetStyleIndex(Index);
-                        Modified();
-                    }
-                    if (!Border->Enabled()) {
-                        Border->SetEnabled(true);
-                        Modified();
-                    }
                 } else if (Border->Enabled()) {
                     Border->SetEnabled(false);
                     Modified();
