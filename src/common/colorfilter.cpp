@@ -1,11 +1,14 @@
 #include "common/colorfilter.h"
 
+#include "common/colorfiltertable.h"
 #include "common/signcolorconstants.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -51,8 +54,6 @@ public:
         if (FUseTables)
             FTables.resize(FEntries.size());
     }
-
-    const TColorFilterSettings& Settings() const { return FSettings; }
 
     // The nearest palette colour by hue angle weighted by brightness ratio.
     TLedColor Map(const TLedColor& Input)
@@ -163,51 +164,6 @@ private:
     std::vector<TTable> FTables;
 };
 
-// Results of one FilterImage call per distinct colour: a direct-mapped table
-// keyed by 0x00RRGGBB. A slot holds key | 0x01000000 so that an empty slot
-// (0) never matches; a collision simply computes the colour again.
-class TMapCache
-{
-public:
-    explicit TMapCache(TColorMapper& Mapper) : FMapper(Mapper), FSlots(SlotCount) {}
-
-    // The mapped colour of opaque R, G, B as 0x00RRGGBB.
-    quint32 Map(quint32 Rgb)
-    {
-        TSlot& Slot = FSlots[(Rgb * 2654435761u) >> (32 - SlotBits)];
-        if (Slot.Key == (Rgb | ValidBit))
-            return Slot.Value;
-        const quint32 Mapped = MapUncached(Rgb);
-        Slot.Key = Rgb | ValidBit;
-        Slot.Value = Mapped;
-        return Mapped;
-    }
-
-private:
-    static constexpr int SlotBits = 14;
-    static constexpr size_t SlotCount = size_t(1) << SlotBits;
-    static constexpr quint32 ValidBit = 0x01000000u;
-
-    struct TSlot
-    {
-        quint32 Key = 0;
-        quint32 Value = 0;
-    };
-
-    quint32 MapUncached(quint32 Rgb)
-    {
-        TLedColor C = TLedColor::FromRGB(quint8(Rgb >> 16), quint8(Rgb >> 8), quint8(Rgb));
-        const TColorFilterSettings& S = FMapper.Settings();
-        if (C.Argb == S.BlackColor.Argb)
-            return 0;
-        const TLedColor Mapped = FMapper.Map(C);
-        return Mapped.Argb & 0x00FFFFFFu;
-    }
-
-    TColorMapper& FMapper;
-    std::vector<TSlot> FSlots;
-};
-
 void WriteRgb(uchar* Target, quint32 Rgb)
 {
     Target[0] = uchar(Rgb >> 16);
@@ -216,6 +172,13 @@ void WriteRgb(uchar* Target, quint32 Rgb)
 }
 
 } // namespace
+
+bool TColorFilterSettings::MapsLike(const TColorFilterSettings& Other) const
+{
+    return Enabled == Other.Enabled && Threshold == Other.Threshold && Palette == Other.Palette
+           && OutputPalette == Other.OutputPalette && BlackColor.Argb == Other.BlackColor.Argb
+           && DefaultColor.Argb == Other.DefaultColor.Argb;
+}
 
 TColorFilter::TColorFilter()
     : FPalette(GetOneColorPalette()),
@@ -237,6 +200,28 @@ void TColorFilter::Publish()
     S.BlackColor = FBlackColor;
     S.DefaultColor = FDefaultColor;
     S.SingleColour = FSingleColour;
+    if (!S.Enabled) {
+        FTables.clear();
+    } else {
+        // Tables of another palette will not be met again soon: a new colour
+        // mode starts afresh.
+        std::erase_if(FTables, [&](const std::shared_ptr<TColorFilterTable>& Kept) {
+            return Kept->Settings().OutputPalette != S.OutputPalette;
+        });
+        const auto Found = std::find_if(FTables.begin(), FTables.end(),
+                                        [&](const std::shared_ptr<TColorFilterTable>& Kept) { return Kept->MadeFor(S); });
+        if (Found != FTables.end()) {
+            S.Table = *Found;
+        } else {
+            // Without room for a table, FilterImage makes one per call.
+            try {
+                S.Table = std::make_shared<TColorFilterTable>(S);
+                FTables.push_back(S.Table);
+            } catch (const std::bad_alloc&) {
+                S.Table.reset();
+            }
+        }
+    }
     FCurrent = std::move(S);
 }
 
@@ -386,32 +371,54 @@ TLedBitmap TColorFilter::FilterImage(const TColorFilterSettings& Settings, const
         return Result;
     }
 
+    // The setting's own table, or one for this call when the caller made the
+    // setting (or changed it after taking it).
+    std::shared_ptr<TColorFilterTable> Table = Settings.Table;
+    if (!Table || !Table->MadeFor(Settings))
+        Table = std::make_shared<TColorFilterTable>(Settings);
+    const TColorFilterTable::TLookup Lookup(*Table);
     TColorMapper Mapper(Settings, true);
-    TMapCache Cache(Mapper);
+    const quint32 BlackRgb = Settings.BlackColor.Argb;
+    // The mapped colour of opaque R, G, B, all 0x00RRGGBB.
+    auto Compute = [&](quint32 Rgb) -> quint32 {
+        const TLedColor C = TLedColor::FromRGB(quint8(Rgb >> 16), quint8(Rgb >> 8), quint8(Rgb));
+        if (C.Argb == BlackRgb)
+            return 0;
+        return Mapper.Map(C).Argb & 0x00FFFFFFu;
+    };
     const quint32 YellowRgb = TLedColor::Create(YellowColor).Argb & 0x00FFFFFFu;
     const quint32 BlueRgb = TLedColor::Create(BlueColor).Argb & 0x00FFFFFFu;
-    // Pure yellow is mapped as blue; the cache key is the colour actually mapped.
-    auto MapPixel = [&](quint32 Rgb) {
-        if (YellowAsBlue && Rgb == YellowRgb)
-            Rgb = BlueRgb;
-        return Cache.Map(Rgb);
+    // Pure yellow is mapped as blue: the table holds the colour actually
+    // mapped. The rows are walked by one of two loops, with and without that
+    // test.
+    auto MapRows = [&](auto YellowTest) {
+        auto MapPixel = [&](quint32 Rgb) {
+            if constexpr (decltype(YellowTest)::value)
+                if (Rgb == YellowRgb)
+                    Rgb = BlueRgb;
+            return Lookup.Map(Rgb, Compute);
+        };
+        for (int Y = 0; Y < Height; ++Y)
+        {
+            uchar* Out = Target.scanLine(Y);
+            if (Wide)
+            {
+                const quint32* In = reinterpret_cast<const quint32*>(Source->constScanLine(Y));
+                for (int X = 0; X < Width; ++X, Out += 3)
+                    WriteRgb(Out, MapPixel(In[X] & 0x00FFFFFFu));
+            }
+            else
+            {
+                const uchar* In = Source->constScanLine(Y);
+                for (int X = 0; X < Width; ++X, In += 3, Out += 3)
+                    WriteRgb(Out, MapPixel((quint32(In[0]) << 16) | (quint32(In[1]) << 8) | In[2]));
+            }
+        }
     };
-    for (int Y = 0; Y < Height; ++Y)
-    {
-        uchar* Out = Target.scanLine(Y);
-        if (Wide)
-        {
-            const quint32* In = reinterpret_cast<const quint32*>(Source->constScanLine(Y));
-            for (int X = 0; X < Width; ++X, Out += 3)
-                WriteRgb(Out, MapPixel(In[X] & 0x00FFFFFFu));
-        }
-        else
-        {
-            const uchar* In = Source->constScanLine(Y);
-            for (int X = 0; X < Width; ++X, In += 3, Out += 3)
-                WriteRgb(Out, MapPixel((quint32(In[0]) << 16) | (quint32(In[1]) << 8) | In[2]));
-        }
-    }
+    if (YellowAsBlue)
+        MapRows(std::true_type());
+    else
+        MapRows(std::false_type());
     return Result;
 }
 

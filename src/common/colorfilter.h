@@ -13,6 +13,11 @@
 // switch meanwhile. The switches stay shared, as before: a switch made by one
 // caller is seen by every caller until it is undone.
 //
+// Each setting in force gets an exact table of every 24-bit colour (a
+// TColorFilterTable), filled as FilterImage meets colours and kept while the
+// setting's palette lasts, so that switching strict on and off around each
+// picture keeps both tables; a new colour mode drops them.
+//
 // SetStrict and SetYellowAsBlue count their On calls: the switch is in force
 // while more On than Off calls are outstanding, so two callers that switch
 // around their own filtering at the same time cannot leave it stuck on, and
@@ -23,7 +28,11 @@
 #include "common/ledcolor.h"
 #include "common/ledmathhelper.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
+
+class TColorFilterTable;
 
 // The state one mapping works with, fixed for a whole MapColor or FilterImage call.
 struct TColorFilterSettings
@@ -42,6 +51,13 @@ struct TColorFilterSettings
     // A one-colour screen: it lights every dot that is not black in its one
     // colour (OutputPalette entry 0).
     bool SingleColour = false;
+    // The exact table of this setting (none for a setting a caller made):
+    // used only while the fields above still match the ones it was made for.
+    std::shared_ptr<TColorFilterTable> Table;
+
+    // Whether both map every colour alike (Enabled, Threshold, both palettes,
+    // black and default colour).
+    bool MapsLike(const TColorFilterSettings& Other) const;
 };
 
 class TColorFilter
@@ -103,7 +119,8 @@ public:
                                          bool YellowAsBlue);
 
 private:
-    // Rebuilds FCurrent from the fields below; call with FLock held.
+    // Rebuilds FCurrent from the fields below and gives it the table of its
+    // setting; call with FLock held.
     void Publish();
 
     mutable std::mutex FLock;
@@ -115,6 +132,8 @@ private:
     TLedColor FBlackColor;
     TLedColor FDefaultColor;
     TColorFilterSettings FCurrent;
+    // The tables of the settings met since the palette last changed.
+    std::vector<std::shared_ptr<TColorFilterTable>> FTables;
 };
 
 // The program's one colour filter, created on the first call (thread-safe).

@@ -28,6 +28,8 @@ struct TRequest
 {
     int Code = -1;
     QByteArray Body;
+    // The port the request came from (set by the tests' UDP cards).
+    quint16 FromPort = 0;
 };
 
 // Takes every whole request frame off the front of Stream (bytes before a

@@ -16,11 +16,13 @@
 #include <vector>
 
 // What the card sends back for one request: whole datagrams (or chunks for a
-// serial line), each from the card's own port unless Foreign is set.
+// serial line), each from the card's own port unless Foreign is set, to the
+// port the request came from unless ToPort names another.
 struct TPeerAnswer
 {
     QByteArray Bytes;
     bool Foreign = false;
+    quint16 ToPort = 0;
 };
 using TPeerHandler = std::function<std::vector<TPeerAnswer>(const CardFrames::TRequest&)>;
 
@@ -77,7 +79,8 @@ private:
                 QHostAddress From;
                 quint16 FromPort = 0;
                 Socket.readDatagram(Datagram.data(), Datagram.size(), &From, &FromPort);
-                for (const CardFrames::TRequest& Request : CardFrames::TakeRequests(Datagram)) {
+                for (CardFrames::TRequest Request : CardFrames::TakeRequests(Datagram)) {
+                    Request.FromPort = FromPort;
                     std::vector<TPeerAnswer> Answers;
                     {
                         std::lock_guard Lock(FMutex);
@@ -85,7 +88,8 @@ private:
                     }
                     Answers = FHandler(Request);
                     for (const TPeerAnswer& Answer : Answers)
-                        (Answer.Foreign ? Foreign : Socket).writeDatagram(Answer.Bytes, From, FromPort);
+                        (Answer.Foreign ? Foreign : Socket)
+                            .writeDatagram(Answer.Bytes, From, Answer.ToPort ? Answer.ToPort : FromPort);
                 }
             }
         }

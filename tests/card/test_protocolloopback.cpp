@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstring>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -202,6 +204,98 @@ TEST(ProtocolLoopback, UnansweredRequestsAreResentThreeTimes)
         while (Card.Count() < 4 && Wait.elapsed() < 2000)
             QThread::msleep(5);
         EXPECT_EQ(Card.Count(), 4) << C.Name;
+    }
+}
+
+TEST(ProtocolLoopback, OneSocketCarriesAJobWhileEveryRequestIsAnswered)
+{
+    // A file of three packets, then two commands: all leave from one port.
+    UdpCardPeer Card;
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    ProtocolManager Manager;
+    EXPECT_EQ(Manager.SendFile(Screen, 4, QByteArray(1000, 'f'), QStringLiteral("ALL.ccf"))->Status,
+              ResultCodeType::Success);
+    EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Success);
+    EXPECT_EQ(Manager.SaveContent(Screen)->Status, ResultCodeType::Success);
+    const auto Requests = Card.Requests();
+    ASSERT_EQ(Requests.size(), 5u);
+    for (const TRequest& R : Requests)
+        EXPECT_EQ(R.FromPort, Requests[0].FromPort) << "code " << R.Code;
+}
+
+TEST(ProtocolLoopback, ALateReplyIsNeverTakenForTheNextRequest)
+{
+    // Each case: what the card does with the n-th request (from 0), and the
+    // ports the requests must leave from (equal letters: the same port).
+    struct TCase
+    {
+        const char* Name;
+        std::function<std::vector<TPeerAnswer>(int, const TRequest&, const std::vector<TRequest>&)> Card;
+        std::vector<int> Codes;
+        const char* Ports;
+    };
+    const TCase Cases[] = {
+        // The reply of the power request comes once more during the clear:
+        // another message's reply, dropped on the kept socket.
+        {"another message's late reply",
+         [](int N, const TRequest& R, const std::vector<TRequest>&) {
+             std::vector<TPeerAnswer> Answers;
+             if (N == 1)
+                 Answers.push_back({Reply(5050, "1")});
+             Answers.push_back({Reply(R.Code + 5000, "0")});
+             return Answers;
+         },
+         {50, 20, 21},
+         "aaa"},
+        // The first copy of the first packet is answered only when the
+        // second packet comes, with a failure: the resend's reply ended the
+        // packet, so the second packet leaves from a new socket, where the
+        // late reply of the first never arrives.
+        {"a late reply of a resent packet",
+         [](int N, const TRequest& R, const std::vector<TRequest>& Seen) {
+             if (N == 0)
+                 return std::vector<TPeerAnswer>{};
+             if (N == 2)
+                 return std::vector<TPeerAnswer>{{Reply(5004, "1"), false, Seen[0].FromPort},
+                                                 {Reply(5004, "0")}};
+             return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, "0")}};
+         },
+         {4, 4, 4, 4, 20},
+         "aabbb"},
+    };
+    for (const TCase& C : Cases) {
+        std::mutex Lock;
+        std::vector<TRequest> Seen;
+        UdpCardPeer Card([&](const TRequest& R) {
+            std::lock_guard Guard(Lock);
+            Seen.push_back(R);
+            return C.Card(int(Seen.size()) - 1, R, Seen);
+        });
+        TMonitorInfo Screen;
+        UseUdp(Screen, Card.Port(), 1);
+        ProtocolManager Manager;
+        Manager.SetMillisecondsPerSecond(100);
+        if (C.Codes[0] == 50) {
+            Screen.DisplayInfo()->SetOpenScreen(true);
+            EXPECT_EQ(Manager.SendPowerState(Screen)->Status, ResultCodeType::Success) << C.Name;
+        } else {
+            // Two packets of 468 bytes and the closing empty one.
+            EXPECT_EQ(Manager.SendFile(Screen, 4, QByteArray(936, 'f'), QStringLiteral("ALL.ccf"))->Status,
+                      ResultCodeType::Success)
+                << C.Name;
+        }
+        EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Success) << C.Name;
+        if (C.Codes[0] == 50) {
+            EXPECT_EQ(Manager.SaveContent(Screen)->Status, ResultCodeType::Success) << C.Name;
+        }
+        const auto Requests = Card.Requests();
+        EXPECT_EQ(Codes(Requests), C.Codes) << C.Name;
+        ASSERT_EQ(Requests.size(), strlen(C.Ports)) << C.Name;
+        for (size_t I = 0; I < Requests.size(); ++I)
+            for (size_t J = 0; J < I; ++J)
+                EXPECT_EQ(Requests[I].FromPort == Requests[J].FromPort, C.Ports[I] == C.Ports[J])
+                    << C.Name << ": requests " << J << " and " << I;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -370,4 +372,120 @@ TEST_F(ColorFilterDual, FilterImageUsesOneSettingPerCallWhileSwitchesChange)
     EXPECT_EQ(Inconsistent, 0);
     EXPECT_EQ(SawNormal + SawStrict, 800);
     EXPECT_EQ(Filter.Threshold(), 28);
+}
+
+namespace {
+
+// A picture of random colours, with the palette's colours, black, white,
+// yellow and near misses of red sprinkled in, in 32-bit or 24-bit form. The
+// random colours take their red from 12 levels of the picture's own (the
+// filter keeps what it learns per red level: fewer levels keep the test fast).
+TLedBitmap RandomPicture(unsigned Seed, bool Wide)
+{
+    constexpr int Width = 61; // rows of 24-bit pixels carry padding
+    constexpr int Height = 40;
+    const TColor Specials[] = {Red, Yellow, Green, Blue, White, Black, DarkerRed, OrangeRed, 0x00FF00FF};
+    static const quint8 Reds[16] = {0, 1, 19, 40, 64, 77, 100, 127, 128, 150, 181, 200, 222, 240, 254, 255};
+    std::mt19937 Random(Seed);
+    TLedBitmap Picture(Width, Height, Wide ? TLedBitmap::pf32bppARGB : TLedBitmap::pf24bppRGB);
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X) {
+            const quint32 Pick = Random();
+            const TLedColor Colour = Pick % 5 == 0 ? C(Specials[(Pick / 5) % std::size(Specials)])
+                                                   : TLedColor::FromRGB(Reds[Random() % 16], quint8(Random()), quint8(Random()));
+            Picture.SetPixelColor(X, Y, Colour);
+        }
+    return Picture;
+}
+
+// The exact per-colour mapping of Picture's pixels with Settings (the
+// filter's rules for black and pure yellow), as 0x00RRGGBB row by row.
+std::vector<quint32> ExactMapping(const TColorFilterSettings& Settings, const TLedBitmap& Picture, bool YellowAsBlue)
+{
+    std::vector<quint32> Expected;
+    for (int Y = 0; Y < Picture.GetHeight(); ++Y)
+        for (int X = 0; X < Picture.GetWidth(); ++X) {
+            TLedColor In = Picture.GetPixelColor(X, Y);
+            In = TLedColor::FromRGB(In.GetRed(), In.GetGreen(), In.GetBlue());
+            quint32 Rgb = In.Argb & 0x00FFFFFFu;
+            if (Settings.Enabled && Rgb != 0) {
+                if (YellowAsBlue && In.Color == Yellow)
+                    In = C(Blue);
+                Rgb = TColorFilter::MapColor(Settings, In).Argb & 0x00FFFFFFu;
+            }
+            Expected.push_back(Rgb);
+        }
+    return Expected;
+}
+
+// How many pixels of Result differ from Expected.
+int Mismatches(const std::vector<quint32>& Expected, const TLedBitmap& Result)
+{
+    int Count = 0;
+    const int Width = Result.GetWidth();
+    for (int I = 0; I < int(Expected.size()); ++I)
+        Count += RgbAt(Result, I % Width, I / Width) != Expected[size_t(I)];
+    return Count;
+}
+
+} // namespace
+
+TEST(ColorFilter, FilterImageGivesTheExactMappingInEveryColourSetting)
+{
+    // One filter walks through every colour mode and switch, as the program
+    // does, so tables kept from earlier settings are met again; each picture
+    // is filtered twice (the second time from a filled table).
+    TColorFilter Filter;
+    unsigned Seed = 1;
+    for (int Kind = 0; Kind <= 4; ++Kind)
+        for (int Grey : {0, 1})
+            for (bool Strict : {false, true})
+                for (bool YellowSwitch : {false, true})
+                    for (bool YellowAsBlue : {false, true})
+                        for (bool Wide : {true, false}) {
+                            Filter.SetColorMode(Kind, Grey);
+                            Filter.SetStrict(Strict);
+                            Filter.SetYellowAsBlue(YellowSwitch);
+                            const TColorFilterSettings Settings = Filter.Settings();
+                            const TLedBitmap Picture = RandomPicture(Seed++, Wide);
+                            const std::vector<quint32> Expected = ExactMapping(Settings, Picture, YellowAsBlue);
+                            for (int Pass = 0; Pass < 2; ++Pass) {
+                                EXPECT_EQ(Mismatches(Expected, Filter.FilterImage(Picture, YellowAsBlue)), 0)
+                                    << "kind " << Kind << ", grey " << Grey << ", strict " << Strict
+                                    << ", yellow as blue " << YellowSwitch << "/" << YellowAsBlue << ", pass "
+                                    << Pass << (Wide ? ", 32-bit" : ", 24-bit");
+                            }
+                            Filter.SetStrict(false);
+                            Filter.SetYellowAsBlue(false);
+                        }
+}
+
+TEST_F(ColorFilterDual, ASettingChangedByItsCallerIsMappedAsItNowReads)
+{
+    // A caller's copy of the setting, made strict by hand after a picture
+    // was filtered with the original: it maps as a strict setting does.
+    const TLedBitmap Picture = RandomPicture(99, true);
+    TColorFilterSettings Settings = Filter.Settings();
+    (void)Filter.FilterImage(Picture, false);
+    Settings.Threshold = TColorFilter::StrictThreshold;
+    const TLedBitmap Result = TColorFilter::FilterImage(Settings, Picture, false);
+    EXPECT_EQ(Mismatches(ExactMapping(Settings, Picture, false), Result), 0);
+    Filter.SetStrict(true);
+    EXPECT_EQ(Filter.FilterImage(Picture, false).Image(), Result.Image());
+}
+
+TEST_F(ColorFilterDual, ThreadsFillingOneSettingAtOnceAllGetTheExactMapping)
+{
+    const TLedBitmap Picture = RandomPicture(7, true);
+    const std::vector<quint32> Expected = ExactMapping(Filter.Settings(), Picture, false);
+    std::atomic<int> Wrong{0};
+    std::vector<std::thread> Workers;
+    for (int T = 0; T < 4; ++T)
+        Workers.emplace_back([&] {
+            for (int I = 0; I < 5; ++I)
+                Wrong += Mismatches(Expected, Filter.FilterImage(Picture, false));
+        });
+    for (std::thread& W : Workers)
+        W.join();
+    EXPECT_EQ(Wrong, 0);
 }

@@ -108,6 +108,7 @@ bool ProcessorBase::Write(const QByteArray& Frame, bool First)
             FResult.ReplyCode = 0;
             FResult.ReplyData.clear();
             FResult.ErrorText.clear();
+            FReplyAccepted = false;
         }
         FExchangeOver = false;
         FResult.Status = ResultCodeType::UnauthorizedAccessReplyPacket;
@@ -129,6 +130,7 @@ bool ProcessorBase::HandleOutcome(FrameParser::TOutcome Outcome)
         FResult.ReplyData = FParser.ReplyData();
         FResult.Status = ResultCodeType::Success;
         FExchangeOver = true;
+        FReplyAccepted = true;
         FEvent.Set();
         return false;
     case FrameParser::TOutcome::Rejected:
@@ -184,4 +186,10 @@ bool ProcessorBase::ExchangeOver() const
 {
     QMutexLocker Lock(&FMutex);
     return FExchangeOver;
+}
+
+bool ProcessorBase::ReplyAccepted() const
+{
+    QMutexLocker Lock(&FMutex);
+    return FReplyAccepted;
 }

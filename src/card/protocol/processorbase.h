@@ -30,6 +30,8 @@ public:
 
     // How many times the last request went out (for diagnostics and tests).
     int WriteCount() const { return FWriteCount.load(); }
+    // Whether the last request's reply was taken.
+    bool ReplyAccepted() const;
 
 protected:
     bool Cancelled() const { return FCancelled.load(); }
@@ -69,6 +71,7 @@ private:
     TProtocolResult FResult;
     FrameParser FParser;
     bool FExchangeOver = false;
+    bool FReplyAccepted = false;
     ManualResetEvent FEvent;
     std::atomic<int> FTimeout{6000};
     std::atomic<bool> FCancelled{false};

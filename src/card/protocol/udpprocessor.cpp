@@ -7,7 +7,14 @@
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QUdpSocket>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -98,15 +105,22 @@ void UdpProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
     FLocalAddress.clear();
     FInterfaceIndex = 0;
     if (FBroadcast || ChoosesOutgoingAddress()) {
-        const QHostAddress Local(Network->Gateway().trimmed());
-        const int Index = Local.isNull() ? 0 : InterfaceIndexOf(Local);
+        // The adapters are looked up once per address of a job, not for
+        // every packet.
+        const QString Gateway = Network->Gateway().trimmed();
+        if (!FGatewayLooked || Gateway != FGateway) {
+            const QHostAddress Local(Gateway);
+            FGatewayIndex = Local.isNull() ? 0 : InterfaceIndexOf(Local);
+            FGateway = Gateway;
+            FGatewayLooked = true;
+            if (FGatewayIndex <= 0 && !Gateway.isEmpty())
+                TLogHandler::Log(QStringLiteral("UDP: %1 is no local address; the system picks the adapter.")
+                                     .arg(Network->Gateway()));
+        }
         // Only an address of this computer can be a datagram's source.
-        if (Index > 0) {
-            FLocalAddress = Local;
-            FInterfaceIndex = Index;
-        } else if (!Network->Gateway().trimmed().isEmpty()) {
-            TLogHandler::Log(QStringLiteral("UDP: %1 is no local address; the system picks the adapter.")
-                                 .arg(Network->Gateway()));
+        if (FGatewayIndex > 0) {
+            FLocalAddress = QHostAddress(FGateway);
+            FInterfaceIndex = FGatewayIndex;
         }
     }
     // The next requests of the same job keep their peer; other settings
@@ -123,32 +137,59 @@ bool UdpProcessor::Open()
     if (FHost.isNull())
         return false;
     FLink.Start(QStringLiteral("UdpLink"));
-    // A new socket (and so a new local port) per request: a late reply to an
-    // earlier request cannot be taken for the answer to this one.
-    return FLink.Run([this]() -> bool {
+    TSocketTarget Target{FHost, FPort, FBroadcast};
+    if (FKept && FKeptTarget.Serves(Target))
+        return true;
+    FKept = false;
+    // A new socket (and so a new local port): see the header. Cards are
+    // reached directly, never through a proxy (asking the system for one at
+    // every bind also costs more than the card takes to answer).
+    Target.LocalPort = FLink.Run([this, &Target]() -> quint16 {
+        // Bound before the old one goes, so that the port differs from it.
+        auto* Socket = new QUdpSocket(FLink.Context());
+        Socket->setProxy(QNetworkProxy::NoProxy);
+        const bool Bound = Socket->bind(QHostAddress::AnyIPv4, 0);
+        delete FRetired;
+        FRetired = nullptr;
         delete FSocket;
-        FSocket = new QUdpSocket(FLink.Context());
-        if (!FSocket->bind(QHostAddress::AnyIPv4, 0)) {
+        FSocket = Socket;
+        if (!Bound) {
             TLogHandler::Log(QStringLiteral("UDP bind failed: %1").arg(FSocket->errorString()));
             delete FSocket;
             FSocket = nullptr;
-            return false;
+            return 0;
         }
         // The socket's reader keeps its own copy of whom to listen to.
         QObject::connect(FSocket, &QUdpSocket::readyRead, FSocket,
-                         [this, Socket = FSocket, Host = FHost, Port = FPort, Broadcast = FBroadcast] {
-                             ReadPendingDatagrams(Socket, Host, Port, Broadcast);
-                         });
-        return true;
+                         [this, Socket = FSocket, Host = Target.Host, Port = Target.Port,
+                          Broadcast = Target.Broadcast] { ReadPendingDatagrams(Socket, Host, Port, Broadcast); });
+        Target.Descriptor = FSocket->socketDescriptor();
+        return FSocket->localPort();
     });
+    if (Target.LocalPort == 0)
+        return false;
+    FKept = true;
+    FKeptTarget = Target;
+    return true;
 }
 
 void UdpProcessor::Close()
 {
-    if (!FLink.IsRunning())
+    if (!FLink.IsRunning()) {
+        FKept = false;
         return;
+    }
+    if (FKept && WriteCount() == 1 && ReplyAccepted())
+        return;
+    FKept = false;
+    // The socket hears nothing more, but keeps its port until the next one
+    // is bound (so the two differ).
     FLink.Post([this] {
-        delete FSocket;
+        if (!FSocket)
+            return;
+        QObject::disconnect(FSocket, &QUdpSocket::readyRead, nullptr, nullptr);
+        delete FRetired;
+        FRetired = FSocket;
         FSocket = nullptr;
     });
 }
@@ -162,6 +203,23 @@ void UdpProcessor::WriteBytes(const QByteArray& Frame)
     // A broadcast still goes to every card (a card on another subnet may
     // not be reachable by its own address); only the peer's reply counts.
     const QHostAddress Target = FBroadcast ? BroadcastRoute() : FHost;
+#ifdef Q_OS_UNIX
+    // A plain unicast datagram goes out at once from this thread through the
+    // kept socket's descriptor (the system serialises what threads do on
+    // one socket); handing it to the link thread first would cost a thread
+    // switch per packet. A datagram the system cannot take now goes the
+    // link thread's way.
+    if (!FBroadcast && FLocalAddress.isNull() && FKept && FKeptTarget.Descriptor >= 0) {
+        sockaddr_in To{};
+        To.sin_family = AF_INET;
+        To.sin_port = htons(FPort);
+        To.sin_addr.s_addr = htonl(FHost.toIPv4Address());
+        const ssize_t Sent = ::sendto(int(FKeptTarget.Descriptor), Frame.constData(), size_t(Frame.size()),
+                                      MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&To), sizeof To);
+        if (Sent == Frame.size())
+            return;
+    }
+#endif
     FLink.Post([this, Frame, Host = Target, Port = FPort, Local = FLocalAddress, Index = FInterfaceIndex] {
         QString Error = QStringLiteral("no socket");
         if (FSocket) {
