@@ -1,18 +1,28 @@
 // Saving and opening a large project: screens of 10 programs with 25 regions
 // each (of the clock, temperature and variable-text kinds in turn), 5,000 and
 // 20,000 regions. Saving is measured into a new file (written beside the
-// target, then moved over it) and into the open file (emptied and written in
+// target, then moved over it) and into the open file (its rows replaced in
 // one transaction); opening reads the file from a closed connection, key
 // derivation and check of the file included.
 //
-// Beside each, a baseline does the database's own share of the same work with
-// plain prepared statements: it opens and keys the file and reads every row
-// of every table (BaselineRead), or creates and keys a new file with the same
-// schema and inserts the same rows in one transaction (BaselineWrite). The
-// counter "x_baseline" of a project benchmark is its processor time over the
-// baseline's processor time measured in the same run (processor time, so that
-// other work on the machine does not tilt the ratio); "heap_per_data" of the open is the heap the
-// opened project holds over the size of its file.
+// Each benchmark runs its rounds interleaved with a baseline that does the
+// database's own share of the same work with plain prepared statements
+// (the baseline first in even rounds, second in odd ones), so that both see
+// the same machine:
+// - open: open and key the file, run the same check of every page
+//   ("PRAGMA quick_check"), step through every row of every table and read
+//   each value as its type (texts decoded, as the program must);
+// - save as a new file: create and key a new file beside the target, build
+//   the schema, insert every row in one transaction, move it over the target;
+// - save into the open file: on a connection kept open, delete the rows of
+//   every table the save writes and insert them again in one transaction.
+// The benchmark's time is the program's processor time per round (processor
+// time, so that other work on the machine does not tilt the ratio); the
+// counter "x_baseline" is that over the baseline's processor time in the
+// same rounds. "heap_MB" and "heap_per_data" of the open are the heap the
+// first open in a fresh process holds (measured in a child process of this
+// program, as the editor opens its last project at start) over the size of
+// the file.
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
 #include "common/systemconfighandler.h"
@@ -32,6 +42,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -69,7 +80,8 @@ constexpr int RegionsPerProgram = 25;
 constexpr int RegionsPerScreen = ProgramsPerScreen * RegionsPerProgram;
 constexpr int ScreenWidth = 512;
 constexpr int ScreenHeight = 256;
-constexpr int Iterations = 3;
+// Even, so that the baseline runs first as often as second.
+constexpr int Iterations = 4;
 
 std::unique_ptr<TRegionInfo> MakeRegion(int AIndex, TMonitorInfo* AScreen)
 {
@@ -168,7 +180,8 @@ TValue ReadValue(sqlite3_stmt* AStmt, int AColumn)
     }
 }
 
-// Opens and keys AFileName and reads every row of the project's tables.
+// Reads every row of the project's tables, once, to be written again by the
+// write baselines.
 std::vector<TTable> ReadAllRows(const QString& AFileName)
 {
     std::vector<TTable> Tables;
@@ -189,20 +202,67 @@ std::vector<TTable> ReadAllRows(const QString& AFileName)
     return Tables;
 }
 
-// Creates AFileName keyed, with the schema ASchema, and inserts ATables.
-void WriteAllRows(const QString& AFileName, const QStringList& ASchema, const std::vector<TTable>& ATables)
+// The read baseline: opens and keys AFileName, checks every page as the
+// program's open does, and reads every value of every row as its type.
+// Returns a sum of the values read, so that no read can be left out.
+qint64 ReadEveryValue(const QString& AFileName)
 {
-    sqlite3* Db = OpenKeyed(AFileName, true);
-    sqlite3_exec(Db, "begin", nullptr, nullptr, nullptr);
-    for (const QString& Create : ASchema)
-        sqlite3_exec(Db, Create.toUtf8().constData(), nullptr, nullptr, nullptr);
+    qint64 Sum = 0;
+    sqlite3* Db = OpenKeyed(AFileName, false);
+    sqlite3_stmt* Check = nullptr;
+    sqlite3_prepare_v2(Db, "PRAGMA quick_check", -1, &Check, nullptr);
+    while (sqlite3_step(Check) == SQLITE_ROW)
+        Sum += sqlite3_column_bytes(Check, 0);
+    sqlite3_finalize(Check);
+    for (const QString& Name : Tdm::AllTables()) {
+        sqlite3_stmt* Stmt = nullptr;
+        const QByteArray Sql = QStringLiteral("select * from [%1]").arg(Name).toUtf8();
+        if (sqlite3_prepare_v2(Db, Sql.constData(), -1, &Stmt, nullptr) != SQLITE_OK)
+            continue;
+        const int Columns = sqlite3_column_count(Stmt);
+        while (sqlite3_step(Stmt) == SQLITE_ROW) {
+            for (int Column = 0; Column < Columns; ++Column) {
+                switch (sqlite3_column_type(Stmt, Column)) {
+                case SQLITE_INTEGER:
+                    Sum += sqlite3_column_int64(Stmt, Column);
+                    break;
+                case SQLITE_FLOAT:
+                    Sum += qint64(sqlite3_column_double(Stmt, Column));
+                    break;
+                case SQLITE_TEXT:
+                    Sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column)),
+                                             sqlite3_column_bytes(Stmt, Column))
+                               .size();
+                    break;
+                case SQLITE_BLOB:
+                    Sum += QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, Column)),
+                                      sqlite3_column_bytes(Stmt, Column))
+                               .size();
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(Stmt);
+    }
+    sqlite3_close_v2(Db);
+    return Sum;
+}
+
+// Inserts the rows of ATables into ADb; with AKeepSettings the hardware
+// settings, which a save into the open file keeps, are left out.
+void InsertRows(sqlite3* ADb, const std::vector<TTable>& ATables, bool AKeepSettings)
+{
     for (const TTable& Table : ATables) {
+        if (AKeepSettings && Table.Name == QLatin1String("HardwareSetting"))
+            continue;
         QString Sql = QStringLiteral("insert into [%1] values (?").arg(Table.Name);
         for (int Column = 1; Column < Table.Columns; ++Column)
             Sql += QStringLiteral(",?");
         Sql += QLatin1Char(')');
         sqlite3_stmt* Stmt = nullptr;
-        if (sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &Stmt, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(ADb, Sql.toUtf8().constData(), -1, &Stmt, nullptr) != SQLITE_OK)
             continue;
         for (size_t Row = 0; Table.Columns > 0 && Row < Table.Values.size(); Row += size_t(Table.Columns)) {
             for (int Column = 0; Column < Table.Columns; ++Column) {
@@ -225,8 +285,38 @@ void WriteAllRows(const QString& AFileName, const QStringList& ASchema, const st
         }
         sqlite3_finalize(Stmt);
     }
+}
+
+// The baseline of a save as a new file: creates a keyed file beside
+// AFileName with the schema ASchema, inserts ATables in one transaction and
+// moves the file over AFileName.
+void WriteNewFile(const QString& AFileName, const QStringList& ASchema, const std::vector<TTable>& ATables)
+{
+    const QString Temporary = AFileName + QStringLiteral(".new");
+    sqlite3* Db = OpenKeyed(Temporary, true);
+    sqlite3_exec(Db, "begin", nullptr, nullptr, nullptr);
+    for (const QString& Create : ASchema)
+        sqlite3_exec(Db, Create.toUtf8().constData(), nullptr, nullptr, nullptr);
+    InsertRows(Db, ATables, false);
     sqlite3_exec(Db, "commit", nullptr, nullptr, nullptr);
     sqlite3_close_v2(Db);
+    QFile::remove(AFileName);
+    QFile::rename(Temporary, AFileName);
+}
+
+// The baseline of a save into the open file: on the open ADb, deletes the
+// rows of every table a save writes and inserts ATables again, in one
+// transaction.
+void ReplaceRows(sqlite3* ADb, const std::vector<TTable>& ATables)
+{
+    sqlite3_exec(ADb, "begin", nullptr, nullptr, nullptr);
+    for (const QString& Name : Tdm::AllTables()) {
+        if (Name != QLatin1String("HardwareSetting"))
+            sqlite3_exec(ADb, QStringLiteral("delete from [%1]").arg(Name).toUtf8().constData(), nullptr, nullptr,
+                         nullptr);
+    }
+    InsertRows(ADb, ATables, true);
+    sqlite3_exec(ADb, "commit", nullptr, nullptr, nullptr);
 }
 
 QStringList ReadSchema(const QString& AFileName)
@@ -279,52 +369,64 @@ QString NewFileName()
     return Folder->filePath(QStringLiteral("new%1.ledprj").arg(NextNumber()));
 }
 
-double BaselineWriteMs(const TProject& AProject)
+// Rounds of the program and its baseline, interleaved ----------------------------------
+
+// Runs AProgram and ABaseline once per benchmark iteration, in turns, and
+// reports the program's processor time as the iteration's time and the
+// ratio of the two as "x_baseline". ABefore runs before each program round,
+// untimed.
+template <typename TProgram, typename TBaseline, typename TBefore>
+void RunInterleaved(benchmark::State& AState, TProgram AProgram, TBaseline ABaseline, TBefore ABefore)
 {
-    TCpuTimer Timer;
-    Timer.start();
-    for (int Round = 0; Round < Iterations; ++Round)
-        WriteAllRows(NewFileName(), AProject.Schema, AProject.Rows);
-    return double(Timer.nsecsElapsed()) / 1e6 / Iterations;
+    double ProgramMs = 0;
+    double BaselineMs = 0;
+    int Round = 0;
+    auto TimeBaseline = [&] {
+        TCpuTimer Timer;
+        Timer.start();
+        ABaseline();
+        BaselineMs += Timer.nsecsElapsed() / 1e6;
+    };
+    for (auto _ : AState) {
+        if (Round % 2 == 0)
+            TimeBaseline();
+        ABefore();
+        TCpuTimer Timer;
+        Timer.start();
+        AProgram();
+        const double Ms = Timer.nsecsElapsed() / 1e6;
+        ProgramMs += Ms;
+        AState.SetIterationTime(Ms / 1e3);
+        if (Round % 2 == 1)
+            TimeBaseline();
+        ++Round;
+    }
+    AState.counters["baseline_ms"] = BaselineMs / Round;
+    AState.counters["x_baseline"] = ProgramMs / BaselineMs;
 }
 
-double BaselineReadMs(const TProject& AProject)
+// The heap the first open of AFileName holds in a fresh process: a child
+// process of this program opens it and prints the figure.
+double FirstOpenHeapBytes(const QString& AFileName)
 {
-    TCpuTimer Timer;
-    Timer.start();
-    for (int Round = 0; Round < Iterations; ++Round)
-        benchmark::DoNotOptimize(ReadAllRows(AProject.File));
-    return double(Timer.nsecsElapsed()) / 1e6 / Iterations;
+    QProcess Child;
+    Child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-open"), AFileName, AppPaths::AppFolder()});
+    if (!Child.waitForFinished(600000) || Child.exitCode() != 0)
+        return -1;
+    return Child.readAllStandardOutput().trimmed().toDouble();
 }
 
 // Benchmarks ---------------------------------------------------------------------------
 
-void BaselineWrite(benchmark::State& State)
-{
-    TProject& Project = ProjectOf(int(State.range(0)));
-    for (auto _ : State)
-        WriteAllRows(NewFileName(), Project.Schema, Project.Rows);
-    State.counters["regions"] = double(State.range(0));
-}
-
-void BaselineRead(benchmark::State& State)
-{
-    TProject& Project = ProjectOf(int(State.range(0)));
-    for (auto _ : State)
-        benchmark::DoNotOptimize(ReadAllRows(Project.File));
-    State.counters["regions"] = double(State.range(0));
-}
-
 void SaveAsNewFile(benchmark::State& State)
 {
     TProject& Project = ProjectOf(int(State.range(0)));
-    TCpuTimer Timer;
-    Timer.start();
-    for (auto _ : State)
-        GetProjectHandler()->SaveProject(*Project.Screens, NewFileName());
-    const double Ms = double(Timer.nsecsElapsed()) / 1e6 / double(State.iterations());
+    const QString BaselineTarget = NewFileName();
+    RunInterleaved(
+        State, [&] { GetProjectHandler()->SaveProject(*Project.Screens, NewFileName()); },
+        [&] { WriteNewFile(BaselineTarget, Project.Schema, Project.Rows); }, [] {});
     State.counters["regions"] = CountRegions(*Project.Screens);
-    State.counters["x_baseline"] = Ms / BaselineWriteMs(Project);
 }
 
 void SaveIntoOpenFile(benchmark::State& State)
@@ -332,67 +434,90 @@ void SaveIntoOpenFile(benchmark::State& State)
     TProject& Project = ProjectOf(int(State.range(0)));
     const QString File = NewFileName();
     GetProjectHandler()->SaveProject(*Project.Screens, File);
-    TCpuTimer Timer;
-    Timer.start();
-    for (auto _ : State)
-        GetProjectHandler()->SaveProject(*Project.Screens, File);
-    const double Ms = double(Timer.nsecsElapsed()) / 1e6 / double(State.iterations());
+    const QString BaselineFile = NewFileName();
+    QFile::copy(File, BaselineFile);
+    sqlite3* Baseline = OpenKeyed(BaselineFile, false);
+    sqlite3_exec(Baseline, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    RunInterleaved(
+        State, [&] { GetProjectHandler()->SaveProject(*Project.Screens, File); },
+        [&] { ReplaceRows(Baseline, Project.Rows); }, [] {});
+    sqlite3_close_v2(Baseline);
     State.counters["regions"] = CountRegions(*Project.Screens);
-    State.counters["x_baseline"] = Ms / BaselineWriteMs(Project);
 }
 
 void OpenProject(benchmark::State& State)
 {
     TProject& Project = ProjectOf(int(State.range(0)));
-    int Regions = 0;
-    double Ms = 0;
-    double HeapBytes = 0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        dm().OpenDatabase(QString());
-        auto Opened = std::make_unique<TLedFactoryList>();
-        malloc_trim(0);
-        const size_t HeapBefore = mallinfo2().uordblks;
-        TCpuTimer Timer;
-        Timer.start();
-        State.ResumeTiming();
-        GetProjectHandler()->OpenProject(*Opened, Project.File);
-        State.PauseTiming();
-        Ms += double(Timer.nsecsElapsed()) / 1e6;
-        HeapBytes = double(mallinfo2().uordblks) - double(HeapBefore);
-        Regions = CountRegions(*Opened);
-        Opened.reset();
-        dm().OpenDatabase(QString());
-        State.ResumeTiming();
-    }
-    Ms /= double(State.iterations());
+    std::unique_ptr<TLedFactoryList> Opened;
+    RunInterleaved(
+        State, [&] { GetProjectHandler()->OpenProject(*Opened, Project.File); },
+        [&] { benchmark::DoNotOptimize(ReadEveryValue(Project.File)); },
+        [&] {
+            Opened = std::make_unique<TLedFactoryList>();
+            dm().OpenDatabase(QString());
+        });
+    const int Regions = CountRegions(*Opened);
+    Opened.reset();
+    dm().OpenDatabase(QString());
+    const double HeapBytes = FirstOpenHeapBytes(Project.File);
     const double FileBytes = double(QFileInfo(Project.File).size());
     State.counters["regions"] = Regions;
-    State.counters["x_baseline"] = Ms / BaselineReadMs(Project);
     State.counters["heap_MB"] = HeapBytes / 1e6;
     State.counters["file_MB"] = FileBytes / 1e6;
     State.counters["heap_per_data"] = HeapBytes / FileBytes;
 }
 
+// The child process of FirstOpenHeapBytes: opens AFileName once and prints
+// the heap the opened project holds, in bytes.
+int PrintFirstOpenHeap(const QString& AFileName)
+{
+    TLedFactoryList Opened;
+    malloc_trim(0);
+    const size_t HeapBefore = mallinfo2().uordblks;
+    try {
+        GetProjectHandler()->OpenProject(Opened, AFileName);
+    } catch (...) {
+        return 1;
+    }
+    const double HeapBytes = double(mallinfo2().uordblks) - double(HeapBefore);
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    Out.write(QByteArray::number(HeapBytes, 'f', 0) + '\n');
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK(BaselineWrite)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
-BENCHMARK(SaveAsNewFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
-BENCHMARK(SaveIntoOpenFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
-BENCHMARK(BaselineRead)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
-BENCHMARK(OpenProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Iterations);
+BENCHMARK(SaveAsNewFile)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->UseManualTime();
+BENCHMARK(SaveIntoOpenFile)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->UseManualTime();
+BENCHMARK(OpenProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
 
 // The regions draw text: a GUI application (offscreen, with the font aliases).
+// The system configuration is made as at the editor's start.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FontSetup::InstallFontAliases(QStringLiteral(LEDSIGN_DATA_DIR));
     QGuiApplication App(argc, argv);
+    const bool FirstOpen = argc == 4 && QByteArray(argv[1]) == "--first-open";
     QTemporaryDir Temporary;
     Folder = &Temporary;
-    AppPaths::SetAppFolder(Temporary.path());
+    AppPaths::SetAppFolder(FirstOpen ? QString::fromLocal8Bit(argv[3]) : Temporary.path());
+    GSystemConfigHandler()->Init();
     // As in the editor: flash borders find their patterns.
     InstallBuiltInPictures();
+    if (FirstOpen)
+        return PrintFirstOpenHeap(QString::fromLocal8Bit(argv[2]));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
