@@ -284,13 +284,34 @@ QString TSystemConfigHandler::MakeRelativePath(const QString& Path) const
 
 QString TSystemConfigHandler::GetParametersModeValue(const QString& Key, const QString& Default) const
 {
-    QDomDocument Doc;
-    if (!LoadConfigs(Doc))
+    const QString FileName = GetConfigFileName();
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxConfigFileSize)
         return Default;
-    const QDomElement Mode = Doc.documentElement().firstChildElement(KParametersMode);
-    QString Value = Default;
-    TXmlHandler::FindChildText(Mode, Key, Value);
-    return Value;
+    const QByteArray Content = File.readAll();
+    if (!FParametersMode.Valid || Content != FParametersMode.Content || FileName != FParametersMode.FileName) {
+        FParametersMode = TParametersModeValues();
+        QDomDocument Doc;
+        if (!Doc.setContent(Content) || Doc.documentElement().isNull())
+            return Default;
+        const QDomElement Mode = Doc.documentElement().firstChildElement(KParametersMode);
+        for (QDomElement Child = Mode.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement()) {
+            // The first element of a name counts, as FindChildText finds it.
+            if (FParametersMode.Values.contains(Child.tagName()))
+                continue;
+            QString Value;
+            if (!TXmlHandler::FindChildText(Mode, Child.tagName(), Value))
+                Value = QString();
+            else if (Value.isNull())
+                Value = QLatin1String("");
+            FParametersMode.Values.insert(Child.tagName(), Value);
+        }
+        FParametersMode.FileName = FileName;
+        FParametersMode.Content = Content;
+        FParametersMode.Valid = true;
+    }
+    const QString Value = FParametersMode.Values.value(Key);
+    return Value.isNull() ? Default : Value;
 }
 
 QString TSystemConfigHandler::GetLastProjectFileName()

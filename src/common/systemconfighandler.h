@@ -13,6 +13,7 @@
 #include "common/scansetinfo.h"
 
 #include <QDomDocument>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -72,7 +73,9 @@ public:
     QString MakeRelativePath(const QString& Path) const;
 
     // The text of "ParametersMode" / Key; Default when the file, the element
-    // or a text value is missing, or the file cannot be read.
+    // or a text value is missing, or the file cannot be read. The file is
+    // parsed again only when its bytes changed (a project open makes the
+    // defaults of every screen it reads).
     QString GetParametersModeValue(const QString& Key, const QString& Default) const;
 
     // The last project file. An absolute stored path is returned as stored
@@ -207,6 +210,18 @@ private:
 
     QString FProjectFolderOverride;
     QString FDamagedConfigCopy;
+
+    // The "ParametersMode" values of configs.xml as last parsed, by key (a
+    // null text for a key whose element holds elements), with the name and
+    // the bytes of the file they came from.
+    struct TParametersModeValues
+    {
+        QString FileName;
+        QByteArray Content;
+        bool Valid = false;
+        QHash<QString, QString> Values;
+    };
+    mutable TParametersModeValues FParametersMode;
 
     // The scan-setting list; written on the user-interface thread only, read from any.
     mutable QMutex FScanSetLock;

@@ -180,6 +180,10 @@ TEST_F(SystemConfigTest, ParametersModeValues)
     const TCase Cases[] = {
         {"<ConfigsInfo><ParametersMode><Width>320</Width></ParametersMode></ConfigsInfo>", "Width", "320"},
         {"<ConfigsInfo><ParametersMode><Width>320</Width></ParametersMode></ConfigsInfo>", "Height", "def"},
+        // Changed by another program to a value of the same length: read anew.
+        {"<ConfigsInfo><ParametersMode><Width>640</Width></ParametersMode></ConfigsInfo>", "Width", "640"},
+        {"<ConfigsInfo><ParametersMode><Width>96</Width><Width>5</Width></ParametersMode></ConfigsInfo>", "Width",
+         "96"},
         {"<ConfigsInfo><ParametersMode><Width/></ParametersMode></ConfigsInfo>", "Width", ""},
         {"<ConfigsInfo><ParametersMode><Width><X>1</X></Width></ParametersMode></ConfigsInfo>", "Width", "def"},
         {"<ConfigsInfo><Width>320</Width></ConfigsInfo>", "Width", "def"},

@@ -3,6 +3,7 @@
 #include "model/storage/dm.h"
 
 #include "common/systemconfighandler.h"
+#include "model/storage/derivedkeycache.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>
@@ -251,6 +252,46 @@ TEST_F(ProjectDatabase, ConfiguredKeyIsUsedForNewFiles)
     EXPECT_EQ(GSystemConfigHandler()->GetProjectKey().size(), 12);
     EXPECT_NE(GSystemConfigHandler()->GetProjectKey(), Custom);
     EXPECT_EQ(ReadAll(Config.fileName()), QByteArray("<ConfigsInfo><SystemParams>"));
+}
+
+TEST_F(ProjectDatabase, AFileOpenedAgainIsKeyedWithTheKeyDerivedForItsSalt)
+{
+    const QString FileName = FFolder.File(QStringLiteral("Again.ledprj"));
+    Open(FileName);
+    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (1, 'kept')"));
+    dm().OpenDatabase(QString());
+
+    // The first open of the file derives its key, the next ones do not.
+    const int Before = TDerivedKeyCache::Derivations();
+    for (int Round = 0; Round < 3; ++Round) {
+        Open(FileName);
+        EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
+        dm().OpenDatabase(QString());
+    }
+    EXPECT_EQ(TDerivedKeyCache::Derivations(), Before + 1);
+
+    // Another file at that name has another salt: its own key is derived.
+    const QString Other = FFolder.File(QStringLiteral("Other.ledprj"));
+    Open(Other);
+    dm().OpenDatabase(QString());
+    ASSERT_TRUE(QFile::remove(FileName));
+    ASSERT_TRUE(QFile::copy(Other, FileName));
+    Open(FileName);
+    EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 0);
+    dm().OpenDatabase(QString());
+    EXPECT_EQ(TDerivedKeyCache::Derivations(), Before + 2);
+
+    // A kept key does not open a file once the configured key changed.
+    QFile Config(GSystemConfigHandler()->GetConfigFileName());
+    QByteArray Xml = ReadAll(Config.fileName());
+    const QByteArray Key = GSystemConfigHandler()->GetProjectKey().toUtf8();
+    Xml.replace("<ProjectKey>" + Key + "</ProjectKey>", "<ProjectKey>Changed-Key-1</ProjectKey>");
+    ASSERT_TRUE(Config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Config.write(Xml);
+    Config.close();
+    ASSERT_EQ(GSystemConfigHandler()->GetProjectKey(), QStringLiteral("Changed-Key-1"));
+    EXPECT_FALSE(dm().OpenDatabase(FileName));
+    EXPECT_FALSE(dm().IsConnected());
 }
 
 TEST_F(ProjectDatabase, OlderFileGetsIsCloneAndItsRowsReadZero)

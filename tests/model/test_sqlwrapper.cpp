@@ -371,3 +371,32 @@ TEST_F(SqlWrapper, AFileKeyedWithADerivedKeyOpensWithItsPassphrase)
     EXPECT_THROW(ReadX([](TSqlConnection& ADb) { ADb.Key(QStringLiteral("other")); }), ESqlError);
     EXPECT_THROW(TSqlConnection::TDerivedKey::ForNewFile(QString()), ESqlError);
 }
+
+TEST_F(SqlWrapper, ColumnsReadByLiteralAndByBuiltNamesAgree)
+{
+    FDb.Execute(QStringLiteral("insert into Items (ID, Name, Number) values (1, 'a', 10), (2, 'b', 20)"));
+    const QString Select = QStringLiteral("select * from Items order by ID");
+    // Twice: the second use takes the kept statement with the indexes found.
+    for (int Round = 0; Round < 2; ++Round) {
+        TSqlStatement Rows(FDb, Select);
+        int Row = 0;
+        while (Rows.Step()) {
+            ++Row;
+            const QString Built = QStringLiteral("Num") + QStringLiteral("ber");
+            EXPECT_EQ(Rows.Int(QStringLiteral("Number")), Row * 10);
+            EXPECT_EQ(Rows.Int(Built), Row * 10);
+            EXPECT_EQ(Rows.Int(QStringLiteral("NUMBER")), Row * 10); // ignoring case
+            // A literal that is the start of another names its own column.
+            EXPECT_EQ(Rows.Text(QStringLiteral("Name")), Row == 1 ? QStringLiteral("a") : QStringLiteral("b"));
+            EXPECT_EQ(Rows.ColumnIndex(QStringLiteral("Nam")), -1);
+            EXPECT_FALSE(Rows.HasColumn(QStringLiteral("Missing")));
+            EXPECT_THROW(Rows.Int(QStringLiteral("Missing")), ESqlError);
+        }
+        EXPECT_EQ(Row, 2);
+    }
+    // Another statement's columns are its own, for the same literal.
+    TSqlStatement Other(FDb, QStringLiteral("select Number, ID from Items where ID = 2"));
+    ASSERT_TRUE(Other.Step());
+    EXPECT_EQ(Other.ColumnIndex(QStringLiteral("Number")), 0);
+    EXPECT_EQ(Other.Int(QStringLiteral("Number")), 20);
+}

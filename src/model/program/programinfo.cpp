@@ -521,7 +521,7 @@ void TProgramInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint3
                      {AId, FileName});
 
     for (const TRegionInfo* Region : *FRegions) {
-        ServeEventsWithoutInput();
+        ServeEventsWithoutInputPaced();
         const int RegionInfoId = ADb.GetNextId(QStringLiteral("RegionInfo"));
         const int RegionParamsId = ADb.GetNextId(QStringLiteral("RegionParams"));
         ADb.Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
@@ -615,7 +615,7 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
     const TRegionInfo::TDeferDrawing Deferred;
     FRegions->Reserve(FRegions->Count() + qsizetype(Rows.size()));
     for (const TRegionRow& Row : Rows) {
-        ServeEventsWithoutInput();
+        ServeEventsWithoutInputPaced();
         std::unique_ptr<TRegionInfo> Region;
         if (IsKnownRegionType(Row.Type))
             Region = CreateRegion(TRegionType(Row.Type), FParent, IRegionView::DefaultMinSize,

@@ -9,6 +9,7 @@
 #include "common/safefilewriter.h"
 #include "common/systemconfighandler.h"
 #include "model/project/projectfiles.h"
+#include "model/storage/derivedkeycache.h"
 #include "model/storage/dm.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -56,7 +57,7 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 {
     const TProjectDatabase::TIdCounting Counting = ADb.CountIds();
     for (TLedFactory* Screen : AScreens) {
-        ServeEventsWithoutInput();
+        ServeEventsWithoutInputPaced();
         Screen->SaveToDatabase(ADb, ADb.GetNextId(QStringLiteral("ScreenInfo")), false);
     }
 }
@@ -98,8 +99,8 @@ QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const Q
     try {
         // The new file is written through one connection and then opened
         // through another: its key is derived once for both.
-        const TSqlConnection::TDerivedKey Key =
-            TSqlConnection::TDerivedKey::ForNewFile(GSystemConfigHandler()->GetProjectKey());
+        const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
+        const TSqlConnection::TDerivedKey Key = TSqlConnection::TDerivedKey::ForNewFile(Passphrase);
         {
             std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary, &Key);
             TProjectDatabase Db(*Connection);
@@ -116,6 +117,8 @@ QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const Q
         if (AFileName == dm().DatabaseFileName())
             dm().AdoptConnection(nullptr);
         TSafeFileWriter::ReplaceWith(Temporary, AFileName);
+        // A later open of the file in this run needs no derivation either.
+        TDerivedKeyCache::Remember(Passphrase, AFileName, Key);
         // The saved file becomes the open project; it was written and committed
         // just now, so it is not checked page by page again.
         dm().OpenWrittenFile(AFileName, &Key);
@@ -201,7 +204,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ScreenId : ScreenIds) {
-            ServeEventsWithoutInput();
+            ServeEventsWithoutInputPaced();
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
             Screen->LoadFromDatabase(Db, ScreenId);

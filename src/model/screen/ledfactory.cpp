@@ -135,7 +135,7 @@ void TLedFactory::SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClon
     FMonitorInfo->SetIsClone(AIsClone);
     FMonitorInfo->SaveToDatabase(ADb, AId);
     for (const TProgramInfo* Program : *FPrograms) {
-        ServeEventsWithoutInput();
+        ServeEventsWithoutInputPaced();
         Program->SaveToDatabase(ADb, AId, ADb.GetNextId(QStringLiteral("ProgramInfo")));
     }
 }
@@ -156,7 +156,7 @@ void TLedFactory::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
                 ProgramIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ProgramId : ProgramIds) {
-            ServeEventsWithoutInput();
+            ServeEventsWithoutInputPaced();
             // Hidden: its background is made when the program is first shown.
             auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height, false);
             Program->SetScreen(FMonitorInfo.get());

@@ -1,6 +1,7 @@
 #include "model/storage/dm.h"
 
 #include "common/systemconfighandler.h"
+#include "model/storage/derivedkeycache.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,10 +172,19 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
 {
     auto Db = std::make_unique<TSqlConnection>();
     Db->Open(FileName, Create);
-    if (AKey)
+    if (AKey) {
         Db->Key(*AKey);
-    else
-        Db->Key(GSystemConfigHandler()->GetProjectKey());
+    } else {
+        const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
+        // An existing file is keyed with the key derived for its salt once
+        // in this run.
+        const std::optional<TSqlConnection::TDerivedKey> Derived =
+            Create ? std::nullopt : TDerivedKeyCache::ForFile(Passphrase, FileName);
+        if (Derived)
+            Db->Key(*Derived);
+        else
+            Db->Key(Passphrase);
+    }
     // The first read shows whether the file is a database of this key.
     {
         TSqlStatement Schema(*Db, QStringLiteral("select count(*) as TableCount from sqlite_master"));

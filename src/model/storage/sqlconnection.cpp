@@ -23,6 +23,10 @@ const QString KCipherSettings = QStringLiteral("PRAGMA cipher_page_size = 1024;"
                                                "PRAGMA cipher_use_hmac = ON;")
                                     .arg(KKdfRounds);
 
+// The sizes of a derived key and of its salt.
+constexpr int KKeyBytes = 32;
+constexpr int KSaltBytes = 16;
+
 // Waits this long for a lock another connection holds before failing.
 constexpr int KBusyTimeoutMs = 5000;
 
@@ -96,18 +100,24 @@ void TSqlConnection::Key(const QString& Key)
 
 TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForNewFile(const QString& APassphrase)
 {
+    QByteArray Salt(KSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(Salt.data()), KSaltBytes / 4);
+    return ForSalt(APassphrase, Salt);
+}
+
+TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForSalt(const QString& APassphrase, const QByteArray& ASalt)
+{
     if (APassphrase.isEmpty())
         throw ESqlError(QStringLiteral("The database key is empty."));
-    constexpr int KeyBytes = 32;
-    constexpr int SaltBytes = 16;
+    if (ASalt.size() != KSaltBytes)
+        throw ESqlError(QStringLiteral("The salt of the database key is malformed."));
     TDerivedKey Result;
-    Result.Salt.resize(SaltBytes);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(Result.Salt.data()), SaltBytes / 4);
-    Result.Key.resize(KeyBytes);
+    Result.Salt = ASalt;
+    Result.Key.resize(KKeyBytes);
     const QByteArray Passphrase = APassphrase.toUtf8();
     if (PKCS5_PBKDF2_HMAC_SHA1(Passphrase.constData(), int(Passphrase.size()),
-                               reinterpret_cast<const unsigned char*>(Result.Salt.constData()), SaltBytes, KKdfRounds,
-                               KeyBytes, reinterpret_cast<unsigned char*>(Result.Key.data())) != 1)
+                               reinterpret_cast<const unsigned char*>(Result.Salt.constData()), KSaltBytes,
+                               KKdfRounds, KKeyBytes, reinterpret_cast<unsigned char*>(Result.Key.data())) != 1)
         throw ESqlError(QStringLiteral("The database key cannot be derived."));
     return Result;
 }
@@ -116,7 +126,7 @@ void TSqlConnection::Key(const TDerivedKey& AKey)
 {
     if (!FDb)
         throw ESqlError(QStringLiteral("The database is not open."));
-    if (AKey.Key.size() != 32 || AKey.Salt.size() != 16)
+    if (AKey.Key.size() != KKeyBytes || AKey.Salt.size() != KSaltBytes)
         throw ESqlError(QStringLiteral("The derived database key is malformed."));
     // SQLCipher's form of a raw key with the salt for a new file.
     const QByteArray Raw = "x'" + AKey.Key.toHex() + AKey.Salt.toHex() + "'";

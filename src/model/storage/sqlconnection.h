@@ -11,6 +11,8 @@
 // Not thread-safe: one thread uses a connection at a time.
 #pragma once
 
+#include "model/storage/sqlstatement.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -32,6 +34,8 @@ struct TSqlCachedStatement
     sqlite3_stmt* Stmt = nullptr;
     // Column name as asked (exact spelling) -> index.
     QHash<QString, int> Columns;
+    // The same for names given as string literals, by the literal's address.
+    TSqlLiteralColumns Literals;
 };
 
 // The connection's store of prepared statements, keyed by their text. A
@@ -97,6 +101,10 @@ public:
         QByteArray Salt;
         // A new random salt and the key APassphrase gives with it.
         static TDerivedKey ForNewFile(const QString& APassphrase);
+        // The key APassphrase gives with ASalt (16 bytes, the first bytes of
+        // an existing file). Throws ESqlError for an empty passphrase or a
+        // salt of another size.
+        static TDerivedKey ForSalt(const QString& APassphrase, const QByteArray& ASalt);
     };
     // As Key, with a derived key: a file created now takes its salt; an
     // existing file must have been written with that salt.

@@ -32,7 +32,8 @@ int BindText(sqlite3_stmt* Stmt, int Index, const QString& Text)
 
 TSqlStatement::TSqlStatement(TSqlCachedStatement&& AKept, const std::shared_ptr<TSqlStatementCache>& ACache,
                              const QString& ASql)
-    : FStmt(AKept.Stmt), FColumns(std::move(AKept.Columns)), FCache(ACache), FCacheKey(ASql)
+    : FStmt(AKept.Stmt), FColumns(std::move(AKept.Columns)), FLiteralColumns(std::move(AKept.Literals)),
+      FCache(ACache), FCacheKey(ASql)
 {
     AKept.Stmt = nullptr;
 }
@@ -47,6 +48,7 @@ TSqlStatement::TSqlStatement(TSqlConnection& Connection, const QString& Sql)
         if (Kept.Stmt) {
             FStmt = Kept.Stmt;
             FColumns = std::move(Kept.Columns);
+            FLiteralColumns = std::move(Kept.Literals);
             FCache = Connection.FCache;
             FCacheKey = Sql;
             return;
@@ -85,7 +87,8 @@ TSqlStatement::~TSqlStatement()
 }
 
 TSqlStatement::TSqlStatement(TSqlStatement&& Other) noexcept
-    : FStmt(Other.FStmt), FColumns(std::move(Other.FColumns)), FLowerColumns(std::move(Other.FLowerColumns)),
+    : FStmt(Other.FStmt), FColumns(std::move(Other.FColumns)), FLiteralColumns(std::move(Other.FLiteralColumns)),
+      FLowerColumns(std::move(Other.FLowerColumns)),
       FColumnsBuilt(Other.FColumnsBuilt), FCache(std::move(Other.FCache)), FCacheKey(std::move(Other.FCacheKey)),
       FHasRow(Other.FHasRow)
 {
@@ -100,6 +103,7 @@ TSqlStatement& TSqlStatement::operator=(TSqlStatement&& Other) noexcept
         Finalize();
         FStmt = Other.FStmt;
         FColumns = std::move(Other.FColumns);
+        FLiteralColumns = std::move(Other.FLiteralColumns);
         FLowerColumns = std::move(Other.FLowerColumns);
         FColumnsBuilt = Other.FColumnsBuilt;
         FCache = std::move(Other.FCache);
@@ -119,6 +123,7 @@ void TSqlStatement::Finalize()
             TSqlCachedStatement Kept;
             Kept.Stmt = FStmt;
             Kept.Columns = std::move(FColumns);
+            Kept.Literals = std::move(FLiteralColumns);
             Cache->Give(FCacheKey, std::move(Kept));
         } else {
             sqlite3_finalize(FStmt);
@@ -320,10 +325,20 @@ QString TSqlStatement::ColumnName(int Index) const
 
 int TSqlStatement::ColumnIndex(const QString& Name) const
 {
+    // A string literal's characters have no owner and never move or change.
+    const bool Literal = !Name.data_ptr().isMutable() && !Name.isNull();
+    if (Literal) {
+        const auto Found = FLiteralColumns.constFind(Name.constData());
+        if (Found != FLiteralColumns.cend() && Found->Size == Name.size())
+            return Found->Index;
+    }
     // Names as the callers spell them are looked up once per statement.
     const auto Known = FColumns.constFind(Name);
-    if (Known != FColumns.cend())
+    if (Known != FColumns.cend()) {
+        if (Literal)
+            FLiteralColumns.insert(Name.constData(), {Name.size(), Known.value()});
         return Known.value();
+    }
     if (!FColumnsBuilt) {
         FLowerColumns.clear();
         const int Count = ColumnCount();
@@ -336,6 +351,8 @@ int TSqlStatement::ColumnIndex(const QString& Name) const
     }
     const int Index = FLowerColumns.value(Name.toLower(), -1);
     FColumns.insert(Name, Index);
+    if (Literal)
+        FLiteralColumns.insert(Name.constData(), {Name.size(), Index});
     return Index;
 }
 

@@ -24,6 +24,17 @@
 class TSqlConnection;
 class TSqlStatementCache;
 struct TSqlCachedStatement;
+// Column indexes by the address of a string literal naming the column (with
+// its length): a literal's characters stay where they are for the whole run,
+// so its address names it, and finding it needs no hash of the text. Model
+// classes read every row's columns by literal names.
+struct TSqlLiteralColumn
+{
+    qsizetype Size = 0;
+    int Index = -1;
+};
+using TSqlLiteralColumns = QHash<const QChar*, TSqlLiteralColumn>;
+
 struct sqlite3_stmt;
 
 class TSqlStatement
@@ -113,6 +124,8 @@ private:
     // Column name as asked -> index (-1 for none), filled as names are read;
     // kept with the statement in the connection's cache.
     mutable QHash<QString, int> FColumns;
+    // The same for names given as string literals (see TSqlLiteralColumns).
+    mutable TSqlLiteralColumns FLiteralColumns;
     // Lower-cased column name -> index, built on the first name not yet asked.
     mutable QHash<QString, int> FLowerColumns;
     mutable bool FColumnsBuilt = false;
