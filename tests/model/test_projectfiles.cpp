@@ -6,6 +6,7 @@
 
 #include "common/languagehandler.h"
 #include "common/safefilewriter.h"
+#include "common/serveevents.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/headlessregionview.h"
@@ -13,10 +14,12 @@
 #include "projectdbfixture.h"
 #include "projectsample.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <functional>
 #include <limits>
 
@@ -177,6 +180,33 @@ TEST_F(ProjectFiles, AnOpenedProjectMakesTheViewsOfAProgramWhenItIsShown)
         EXPECT_EQ(View.Width(), Region->GetWidth()); // placed where the region is
         EXPECT_EQ(View.Left(), Region->GetX());
     }
+}
+
+TEST_F(ProjectFiles, EventsAreServedWhileAProjectIsSavedAndOpened)
+{
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 2);
+    const QString Path = File(QStringLiteral("served.ledprj"));
+    // A queued call stands for the window's repaint: it runs inside the
+    // operation, which serves the queue at once when it last did so longer
+    // ago than its interval (and at that rate after).
+    const auto ServedDuring = [](const std::function<void()>& AOperation) {
+        QThread::msleep(KServeEventsIntervalMs + 10);
+        bool Inside = false;
+        bool RanInside = false;
+        QObject Receiver;
+        QMetaObject::invokeMethod(&Receiver, [&] { RanInside = Inside; }, Qt::QueuedConnection);
+        Inside = true;
+        AOperation();
+        Inside = false;
+        QCoreApplication::sendPostedEvents(&Receiver);
+        return RanInside;
+    };
+    EXPECT_TRUE(ServedDuring([&] { Save(Screens, Path); }));
+    EXPECT_TRUE(ServedDuring([&] { Save(Screens, Path); }));
+    TLedFactoryList Loaded;
+    EXPECT_TRUE(ServedDuring([&] { GetProjectHandler()->OpenProject(Loaded, Path); }));
+    EXPECT_EQ(Loaded.Count(), 2);
 }
 
 TEST_F(ProjectFiles, SavingIntoTheOpenFileAgainReplacesItsScreens)

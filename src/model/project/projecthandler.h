@@ -8,9 +8,10 @@
 // file as it was (or absent), an open that fails leaves the screen list and
 // the open project as they were.
 //
-// Runs on the user-interface thread; it serves the event queue between
-// screens and programs, so the caller must keep the user from starting
-// another project operation meanwhile.
+// Runs on the user-interface thread; it serves the event queue (without user
+// input) between screens, programs and regions at most every 50 ms, so the
+// window keeps painting; the caller must keep the user from starting another
+// project operation meanwhile.
 #pragma once
 
 #include <QString>

@@ -10,7 +10,9 @@
 // the text; table and column names come only from the program's own lists.
 // BLOBs are bound as QByteArray; date-times as QDateTime.
 //
-// The key of the files is the "ProjectKey" of the system configuration.
+// The key of the files is the "ProjectKey" of the system configuration; the
+// key derived from it for an existing file's salt is kept in memory for the
+// run (TDerivedKeyCache), so a file opened again is not derived again.
 // The schema's CREATE scripts are resources of this library (":/model/sql").
 //
 // Runs on the user-interface thread only.
