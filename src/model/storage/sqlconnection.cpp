@@ -287,7 +287,7 @@ QString TSqlStatementCache::Shared(QString&& AText)
 
 TSqlCachedStatement TSqlStatementCache::Take(const QString& Sql)
 {
-    const auto Found = FFree.find(Sql);
+    const auto Found = FFree.find({Sql});
     if (Found == FFree.end() || Found->empty())
         return {};
     TSqlCachedStatement Kept = std::move(Found->back());
@@ -303,7 +303,7 @@ void TSqlStatementCache::Give(const QString& Sql, TSqlCachedStatement&& AStateme
         return;
     sqlite3_reset(AStatement.Stmt);
     sqlite3_clear_bindings(AStatement.Stmt);
-    std::vector<TSqlCachedStatement>& Free = FFree[Sql];
+    std::vector<TSqlCachedStatement>& Free = FFree[{Sql}];
     if (!FOpen || Free.size() >= KeptPerText) {
         sqlite3_finalize(AStatement.Stmt);
         AStatement.Stmt = nullptr;

@@ -38,6 +38,31 @@ struct TSqlCachedStatement
     TSqlLiteralColumns Literals;
 };
 
+// A statement text as a key of the statement cache: a string literal is
+// found by its address and length, without hashing its characters (the
+// model runs hundreds of thousands of statements in a project save or
+// open), any other text by its characters. A literal and an equal text built
+// at run time are two keys, each with statements of its own.
+struct TSqlTextKey
+{
+    QString Text;
+};
+inline bool operator==(const TSqlTextKey& A, const TSqlTextKey& B)
+{
+    const bool Literal = IsStringLiteral(A.Text);
+    if (Literal != IsStringLiteral(B.Text))
+        return false;
+    if (Literal)
+        return A.Text.constData() == B.Text.constData() && A.Text.size() == B.Text.size();
+    return A.Text == B.Text;
+}
+inline size_t qHash(const TSqlTextKey& AKey, size_t ASeed = 0)
+{
+    if (IsStringLiteral(AKey.Text))
+        return qHashMulti(ASeed, static_cast<const void*>(AKey.Text.constData()), AKey.Text.size());
+    return qHash(AKey.Text, ASeed);
+}
+
 // The connection's store of prepared statements, keyed by their text. A
 // statement is taken out while in use (so nested uses of one text each get
 // their own) and given back, reset and unbound, when its user is done.
@@ -53,17 +78,17 @@ public:
     // Finalizes every kept statement (before a close or after a schema change).
     void Clear();
     // Texts that hold more than one statement are run one by one, not kept.
-    bool IsScript(const QString& Sql) const { return FScripts.contains(Sql); }
+    bool IsScript(const QString& Sql) const { return !FScripts.isEmpty() && FScripts.contains({Sql}); }
     // AText, sharing its characters with an equal short text read before
     // (font names, formats and captions repeat across thousands of rows;
     // Qt's implicit sharing then keeps one copy for all of them).
     QString Shared(QString&& AText);
-    void MarkScript(const QString& Sql) { FScripts.insert(Sql); }
+    void MarkScript(const QString& Sql) { FScripts.insert({Sql}); }
     void SetOpen(bool AValue) { FOpen = AValue; }
 
 private:
-    QHash<QString, std::vector<TSqlCachedStatement>> FFree;
-    QSet<QString> FScripts;
+    QHash<TSqlTextKey, std::vector<TSqlCachedStatement>> FFree;
+    QSet<TSqlTextKey> FScripts;
     // The short texts read since the last Clear.
     QSet<QString> FTexts;
     bool FOpen = true;

@@ -325,18 +325,28 @@ QString TSqlStatement::ColumnName(int Index) const
 
 int TSqlStatement::ColumnIndex(const QString& Name) const
 {
-    // A string literal's characters have no owner and never move or change.
-    const bool Literal = !Name.data_ptr().isMutable() && !Name.isNull();
+    const bool Literal = IsStringLiteral(Name);
     if (Literal) {
-        const auto Found = FLiteralColumns.constFind(Name.constData());
-        if (Found != FLiteralColumns.cend() && Found->Size == Name.size())
-            return Found->Index;
+        std::vector<TSqlLiteralColumn>& Entries = FLiteralColumns.Entries;
+        const size_t Count = Entries.size();
+        for (size_t Step = 0; Step < Count; ++Step) {
+            size_t At = FLiteralColumns.Next + Step;
+            if (At >= Count)
+                At -= Count;
+            const TSqlLiteralColumn& Entry = Entries[At];
+            if (Entry.Address == Name.constData() && Entry.Size == Name.size()) {
+                // A column is often asked for twice in a row (is it NULL,
+                // then its value): the search starts at the last one found.
+                FLiteralColumns.Next = At;
+                return Entry.Index;
+            }
+        }
     }
     // Names as the callers spell them are looked up once per statement.
     const auto Known = FColumns.constFind(Name);
     if (Known != FColumns.cend()) {
         if (Literal)
-            FLiteralColumns.insert(Name.constData(), {Name.size(), Known.value()});
+            AddLiteralColumn(Name, Known.value());
         return Known.value();
     }
     if (!FColumnsBuilt) {
@@ -352,8 +362,14 @@ int TSqlStatement::ColumnIndex(const QString& Name) const
     const int Index = FLowerColumns.value(Name.toLower(), -1);
     FColumns.insert(Name, Index);
     if (Literal)
-        FLiteralColumns.insert(Name.constData(), {Name.size(), Index});
+        AddLiteralColumn(Name, Index);
     return Index;
+}
+
+void TSqlStatement::AddLiteralColumn(const QString& Name, int Index) const
+{
+    FLiteralColumns.Entries.push_back({Name.constData(), Name.size(), Index});
+    FLiteralColumns.Next = FLiteralColumns.Entries.size() - 1;
 }
 
 int TSqlStatement::RequireColumn(const QString& Name) const

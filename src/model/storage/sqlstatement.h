@@ -20,22 +20,38 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class TSqlConnection;
 class TSqlStatementCache;
 struct TSqlCachedStatement;
+struct sqlite3_stmt;
+
+// Whether AText's characters are those of a string literal (QStringLiteral
+// and its copies): they have no owner and never move or change, so their
+// address names the text for the whole run.
+inline bool IsStringLiteral(const QString& AText)
+{
+    return !AText.isNull() && !AText.data_ptr().isMutable();
+}
+
 // Column indexes by the address of a string literal naming the column (with
-// its length): a literal's characters stay where they are for the whole run,
-// so its address names it, and finding it needs no hash of the text. Model
-// classes read every row's columns by literal names.
+// its length), in the order they were first asked for: the model reads a
+// row's columns by literal names and in the same order for every row, so
+// the name asked is nearly always the last one found or the entry after it,
+// and finding it needs neither a hash of the text nor a hash table.
 struct TSqlLiteralColumn
 {
+    const QChar* Address = nullptr;
     qsizetype Size = 0;
     int Index = -1;
 };
-using TSqlLiteralColumns = QHash<const QChar*, TSqlLiteralColumn>;
-
-struct sqlite3_stmt;
+struct TSqlLiteralColumns
+{
+    std::vector<TSqlLiteralColumn> Entries;
+    // Where the search for the next name starts: the last one found.
+    size_t Next = 0;
+};
 
 class TSqlStatement
 {
@@ -115,6 +131,8 @@ private:
     // Uses a statement of the connection's cache and gives it back at the end.
     TSqlStatement(TSqlCachedStatement&& AKept, const std::shared_ptr<TSqlStatementCache>& ACache, const QString& ASql);
 
+    // Keeps Index for the string literal Name (see TSqlLiteralColumns).
+    void AddLiteralColumn(const QString& Name, int Index) const;
     // The column index of Name; throws ESqlError when there is none.
     int RequireColumn(const QString& Name) const;
     void Check(int Rc) const;
