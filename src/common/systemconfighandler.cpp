@@ -289,6 +289,7 @@ QString TSystemConfigHandler::GetParametersModeValue(const QString& Key, const Q
     if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxConfigFileSize)
         return Default;
     const QByteArray Content = File.readAll();
+    const QMutexLocker Lock(&FParametersModeLock);
     if (!FParametersMode.Valid || Content != FParametersMode.Content || FileName != FParametersMode.FileName) {
         FParametersMode = TParametersModeValues();
         QDomDocument Doc;

@@ -222,6 +222,8 @@ private:
         QHash<QString, QString> Values;
     };
     mutable TParametersModeValues FParametersMode;
+    // Screens' defaults may be made on worker threads too.
+    mutable QMutex FParametersModeLock;
 
     // The scan-setting list; written on the user-interface thread only, read from any.
     mutable QMutex FScanSetLock;
