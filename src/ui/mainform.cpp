@@ -452,6 +452,8 @@ void TMainForm::TranslateForm()
     for (QDialog* Dialog : findChildren<QDialog*>())
         TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
+    // The picture frame's list names its items' kinds in the language.
+    FRegionOptions->PictureFrame()->RefreshCaptions();
 }
 
 QAction* TMainForm::Action(const QString& AName) const
