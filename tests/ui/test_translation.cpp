@@ -451,6 +451,20 @@ TEST_F(TranslationTest, NoCaptionIsCutOffAtCommonScreenSizes)
             for (QAbstractButton* Button : Usb.findChildren<QAbstractButton*>())
                 Buttons << Button;
             EXPECT_EQ(Lines(CutCaptions(&Usb, Buttons)), "");
+
+            // Small dialogs are wide enough for their title bar to show the
+            // title whole beside the window's icon and buttons.
+            GprsColonySettingsInfo Settings;
+            TDlgGprsColonySetting Gprs(Settings);
+            TPasswordDlg Password;
+            TDlgProtocolQueryModel Model;
+            for (QDialog* Dialog : std::initializer_list<QDialog*>{&Gprs, &Password, &Model}) {
+                Dialog->show();
+                QFont Bold = Dialog->font();
+                Bold.setBold(true);
+                EXPECT_GE(Dialog->width(), QFontMetrics(Bold).horizontalAdvance(Dialog->windowTitle()) + 100)
+                    << Dialog->windowTitle().toStdString();
+            }
             TLanguageHandler::SetGlobal(nullptr);
         }
     }
