@@ -394,6 +394,12 @@ TEST_F(SqlWrapper, ColumnsReadByLiteralAndByBuiltNamesAgree)
         }
         EXPECT_EQ(Row, 2);
     }
+    // The same text built at run time is a statement of its own, read alike.
+    {
+        TSqlStatement Built(FDb, QStringLiteral("select * from Items ") + QStringLiteral("order by ID"));
+        ASSERT_TRUE(Built.Step());
+        EXPECT_EQ(Built.Int(QStringLiteral("Number")), 10);
+    }
     // Another statement's columns are its own, for the same literal.
     TSqlStatement Other(FDb, QStringLiteral("select Number, ID from Items where ID = 2"));
     ASSERT_TRUE(Other.Step());
