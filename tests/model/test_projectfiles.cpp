@@ -6,7 +6,6 @@
 
 #include "common/languagehandler.h"
 #include "common/safefilewriter.h"
-#include "common/serveevents.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/headlessregionview.h"
@@ -19,7 +18,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <functional>
 #include <limits>
 
@@ -188,10 +186,8 @@ TEST_F(ProjectFiles, EventsAreServedWhileAProjectIsSavedAndOpened)
     Fill(Screens, 0, 2);
     const QString Path = File(QStringLiteral("served.ledprj"));
     // A queued call stands for the window's repaint: it runs inside the
-    // operation, which serves the queue at once when it last did so longer
-    // ago than its interval (and at that rate after).
+    // operation, which serves the queue before each screen.
     const auto ServedDuring = [](const std::function<void()>& AOperation) {
-        QThread::msleep(KServeEventsIntervalMs + 10);
         bool Inside = false;
         bool RanInside = false;
         QObject Receiver;

@@ -57,7 +57,8 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 {
     const TProjectDatabase::TIdCounting Counting = ADb.CountIds();
     for (TLedFactory* Screen : AScreens) {
-        ServeEventsWithoutInputPaced();
+        // Once per screen (screens are few), and at a bounded rate within.
+        ServeEventsWithoutInput();
         Screen->SaveToDatabase(ADb, ADb.GetNextId(QStringLiteral("ScreenInfo")), false);
     }
 }
@@ -204,7 +205,8 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ScreenId : ScreenIds) {
-            ServeEventsWithoutInputPaced();
+            // Once per screen (screens are few), and at a bounded rate within.
+            ServeEventsWithoutInput();
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
             Screen->LoadFromDatabase(Db, ScreenId);

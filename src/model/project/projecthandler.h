@@ -9,9 +9,9 @@
 // the open project as they were.
 //
 // Runs on the user-interface thread; it serves the event queue (without user
-// input) between screens, programs and regions at most every 50 ms, so the
-// window keeps painting; the caller must keep the user from starting another
-// project operation meanwhile.
+// input) before each screen and, between programs and regions, at most every
+// 50 ms, so the window keeps painting; the caller must keep the user from
+// starting another project operation meanwhile.
 #pragma once
 
 #include <QString>
