@@ -372,13 +372,19 @@ int TRichTextBoxConverter::LayoutLine(const TSignOleRichEdit& Edit, int Width, i
     const auto LinesAt = [&](qint64 W) {
         return W > 0 && W < TRichTextFormatter::Unlimited ? LayoutPages(Edit, int(W), Height, true, false, Dummy) : 1;
     };
+    // Whether the text is one line at W: from the line's width when that
+    // tells, else by laying it out at W.
+    const auto OneLineAt = [&](qint64 W) {
+        const int Fits = W > 0 && W < TRichTextFormatter::Unlimited ? Text.FitsOnOneLine(int(W)) : -1;
+        return Fits >= 0 ? Fits == 1 : LinesAt(W) == 1;
+    };
     // The search starts at the drawn width of the line rather than at one
     // page per wrapped line: the same smallest width, found in a few steps.
     const int MaxSteps = Pages.Count() + Natural / Width + 4;
     qint64 W = qMax<qint64>(1, CeilDiv(Natural, Width)) * Width;
-    for (int Step = 0; Step < MaxSteps && LinesAt(W) > 1; ++Step)
+    for (int Step = 0; Step < MaxSteps && !OneLineAt(W); ++Step)
         W += Width;
-    for (int Step = 0; Step < MaxSteps && W > 0 && LinesAt(W) == 1; ++Step)
+    for (int Step = 0; Step < MaxSteps && W > 0 && OneLineAt(W); ++Step)
         W -= Width;
     W += Width;
 

@@ -456,6 +456,21 @@ QPair<int, int> TRichTextFormatter::LinePart(int Left, int Right) const
     return {From, To};
 }
 
+int TRichTextFormatter::FitsOnOneLine(int Width) const
+{
+    if (Width >= Unlimited)
+        return 1;
+    const std::shared_ptr<QTextLayout> Layout = CachedLayout(0, Unlimited);
+    if (FParagraphs.size() != 1 || Layout->lineCount() != 1)
+        return -1;
+    const QTextLine Line = Layout->lineAt(0);
+    const qreal Natural = Line.naturalTextWidth();
+    if (Natural > Width)
+        return 0;
+    const qreal Overhang = 2 * std::ceil(Line.height()) + 8;
+    return Natural + Overhang <= Width ? 1 : -1;
+}
+
 bool TRichTextFormatter::CanDrawLineParts() const
 {
     for (const TParagraph& Paragraph : FParagraphs)

@@ -113,6 +113,12 @@ public:
     // can be laid out apart from its neighbours (after a blank) when one is
     // near. Empty (From == To) for an empty text.
     QPair<int, int> LinePart(int Left, int Right) const;
+    // Single-line mode: whether the whole text fits on one line of Width
+    // (1), does not (0), or is too close to tell without laying it out at
+    // that width (-1). Read from the line's unlimited layout: the text's
+    // width without trailing blanks above Width never fits; with room for
+    // the largest overhang of a glyph past its advance it always does.
+    int FitsOnOneLine(int Width) const;
     // Whether drawing parts of the line gives the dots of drawing it whole:
     // not when characters have a background (it fills the height of the
     // line the characters are laid out in).
