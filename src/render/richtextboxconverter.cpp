@@ -276,6 +276,10 @@ int TRichTextBoxConverter::LayoutPages(const TSignOleRichEdit& Edit, int Width, 
         }
         Start = Next;
     }
+    // Single-line text is drawn from its unwrapped line: the lines of this
+    // width were only counted.
+    if (SingleLine)
+        Text.ForgetLayouts(Width);
     int Result = KeepPages ? Count : Pages.Count();
 
     if (!Continuous) {

@@ -310,6 +310,12 @@ std::shared_ptr<QTextLayout> TRichTextFormatter::CachedLayout(int ParagraphIndex
     return Layout;
 }
 
+void TRichTextFormatter::ForgetLayouts(int Width) const
+{
+    for (int Index = 0; Index < FParagraphs.size(); ++Index)
+        FLayoutCache.remove(CacheKey(Index, qBound(1, Width, int(Unlimited))));
+}
+
 TRichTextFormatter::TResult TRichTextFormatter::Format(int Start, int End, int Width, int Height) const
 {
     return Run(nullptr, QPoint(), Start, End, Width, Height, nullptr);

@@ -135,6 +135,9 @@ public:
     // the last character when it is italic.
     int MeasureWidth(int Start, int End) const;
 
+    // Drops the kept layouts of Width (a width laid out once, for counting lines).
+    void ForgetLayouts(int Width) const;
+
     // The character format of Position (resolved, pixel sized), for tests
     // and callers that need the font of a character.
     QTextCharFormat CharFormatAt(int Position) const;
