@@ -16,6 +16,8 @@
 //               (1.0: each page is kept once);
 //   heap_x      the heap the maker and the returned pages hold after a load
 //               and render, over the pages' pixel bytes.
+// Both kinds report faults_per_page: minor page faults of the timed loop per
+// page drawn.
 #include "common/fontsetup.h"
 #include "render/rtfmaker.h"
 
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -159,6 +162,13 @@ QHash<QString, double>& BaselineSeconds()
 
 using TClock = std::chrono::steady_clock;
 
+long MinorFaults()
+{
+    struct rusage Usage = {};
+    getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_minflt;
+}
+
 void RunBaseline(benchmark::State& State, const QString& Name, const QString& Rtf, bool SingleLine,
                  bool FirstPageOnly)
 {
@@ -166,6 +176,7 @@ void RunBaseline(benchmark::State& State, const QString& Name, const QString& Rt
     QList<QImage> Pages;
     int Count = 0;
     double Seconds = 0;
+    const long Faults = MinorFaults();
     for (auto _ : State) {
         const auto Start = TClock::now();
         Count = BaselinePages(*Template, SingleLine, FirstPageOnly, Pages);
@@ -174,6 +185,8 @@ void RunBaseline(benchmark::State& State, const QString& Name, const QString& Rt
     }
     BaselineSeconds()[Name] = Seconds / double(State.iterations());
     State.counters["pages"] = Count;
+    State.counters["faults_per_page"] =
+        double(MinorFaults() - Faults) / double(State.iterations()) / double(qMax<qsizetype>(1, Pages.size()));
 }
 
 // --- our cases ----------------------------------------------------------------
@@ -226,6 +239,7 @@ void RunOurs(benchmark::State& State, const QString& Baseline, const QString& Rt
     RtfMaker Maker(SingleLine);
     std::unique_ptr<RtfMaker::TPageList> List;
     double Seconds = 0;
+    const long Faults = MinorFaults();
     for (auto _ : State) {
         List.reset();
         const auto Start = TClock::now();
@@ -233,6 +247,8 @@ void RunOurs(benchmark::State& State, const QString& Baseline, const QString& Rt
         benchmark::DoNotOptimize(List->Count());
         Seconds += std::chrono::duration<double>(TClock::now() - Start).count();
     }
+    State.counters["faults_per_page"] =
+        double(MinorFaults() - Faults) / double(State.iterations()) / double(qMax(1, List->Count()));
     const double PixelBytes = double(List->Count()) * RegionWidth * RegionHeight * 3;
     State.counters["pages"] = Maker.GetPageCount();
     State.counters["characters"] = Maker.Edit().TextLength();

@@ -15,7 +15,10 @@
 // snapshot and never changes the document (the colour runs give the LED
 // colours, the strike-out marker is not drawn for characters of a run).
 // Page images are 24-bit RGB, page width x page height, cached in the page
-// list until the next layout; the renderers return copies.
+// list until the next layout. The renderers hand out the cached image itself
+// (implicitly shared: a page is held once however many hold it; whoever
+// draws on it draws on a copy of its own). Pages are composed in a 32-bit
+// work picture the converter keeps between pages.
 //
 // A page that cannot be drawn (a work picture above MaxWorkPixels, memory
 // exhausted) is tried MaxDrawAttempts times; then a blank page is returned,
@@ -124,7 +127,10 @@ public:
     QImage RenderPage(const TSignOleRichEdit& Edit, int W, int H, int Index, TVertAlignment VertAlignment,
                       bool Continuous, const TListRichEditLedColor* Runs, bool TilePatterns);
     // Page Index of single-line text: the whole text as one strip with the
-    // shift and stretch values, cut into W-wide pages (all cached at once).
+    // shift and stretch values, cut into W-wide pages. A page is drawn from
+    // the characters of the line that reach its columns; with a horizontal
+    // stretch, character backgrounds or stretched (untiled) patterns the
+    // whole strip is drawn and every page cached at once.
     QImage RenderLinePage(const TSignOleRichEdit& Edit, int W, int H, int Index, TVertAlignment VertAlignment,
                           const TListRichEditLedColor* Runs, bool TilePatterns);
 
