@@ -3,7 +3,7 @@
 // loaded from RTF, laid out and every page rendered, as a picture region's
 // RTF item (multi-line pages) and as a text region (one line cut into pages).
 // A third case takes the first page of a very long single-line text (about
-// 2.3 million dots of line).
+// 2.3 million dots of line) in a region 256 x 32.
 //
 // Each case runs beside a baseline in the same program: Qt's QTextDocument
 // laying out the same text (same fonts, same colours, a texture brush for the
@@ -40,6 +40,7 @@ constexpr int RegionHeight = 64;
 constexpr int Characters = 2000;
 // The long line: about 2.3 million dots at about 10 dots a character.
 constexpr int LongCharacters = 230000;
+constexpr int LongRegionHeight = 32;
 
 // Characters: sentences of Chinese (code page 936 escapes) and Latin
 // words, paragraphs every 200 characters for the multi-line text.
@@ -93,10 +94,10 @@ void AddRuns(TListRichEditLedColor& Runs)
 // The text as the maker loaded it, in a QTextDocument: the same characters
 // and fonts (without anti-aliasing, as the maker draws), the colour runs as
 // foreground colours, no margin.
-std::unique_ptr<QTextDocument> BaselineDocument(const QString& Rtf, bool SingleLine)
+std::unique_ptr<QTextDocument> BaselineDocument(const QString& Rtf, bool SingleLine, int Height)
 {
     RtfMaker Loader(SingleLine);
-    Loader.LoadRtf(Rtf, RegionWidth, RegionHeight, false, 0, 0, 0);
+    Loader.LoadRtf(Rtf, RegionWidth, Height, false, 0, 0, 0);
     std::unique_ptr<QTextDocument> Document(Loader.Edit().Document()->clone());
     Document->setDocumentMargin(0);
     QTextCursor Cursor(Document.get());
@@ -118,20 +119,21 @@ std::unique_ptr<QTextDocument> BaselineDocument(const QString& Rtf, bool SingleL
     return Document;
 }
 
-QImage BaselinePage(QTextDocument& Document, int X, int Y)
+QImage BaselinePage(QTextDocument& Document, int X, int Y, int Height)
 {
-    QImage Page(RegionWidth, RegionHeight, QImage::Format_RGB888);
+    QImage Page(RegionWidth, Height, QImage::Format_RGB888);
     Page.fill(Qt::black);
     QPainter Painter(&Page);
     Painter.translate(-X, -Y);
-    Document.drawContents(&Painter, QRectF(X, Y, RegionWidth, RegionHeight));
+    Document.drawContents(&Painter, QRectF(X, Y, RegionWidth, Height));
     return Page;
 }
 
 // Lays the document out in pages of the region and draws them (multi-line),
 // or lays it on one line and draws region-wide slices of it (single-line);
 // FirstPageOnly stops after page 1.
-int BaselinePages(const QTextDocument& Template, bool SingleLine, bool FirstPageOnly, QList<QImage>& Pages)
+int BaselinePages(const QTextDocument& Template, bool SingleLine, bool FirstPageOnly, int Height,
+                  QList<QImage>& Pages)
 {
     std::unique_ptr<QTextDocument> Document(Template.clone());
     Document->setDocumentMargin(0);
@@ -143,13 +145,13 @@ int BaselinePages(const QTextDocument& Template, bool SingleLine, bool FirstPage
         const qreal Width = Document->idealWidth();
         const int Count = qMax(1, int(std::ceil(Width / RegionWidth)));
         for (int I = 0; I < (FirstPageOnly ? 1 : Count); ++I)
-            Pages.append(BaselinePage(*Document, I * RegionWidth, 0));
+            Pages.append(BaselinePage(*Document, I * RegionWidth, 0, Height));
         return Count;
     }
-    Document->setPageSize(QSizeF(RegionWidth, RegionHeight));
+    Document->setPageSize(QSizeF(RegionWidth, Height));
     const int Count = Document->pageCount();
     for (int I = 0; I < (FirstPageOnly ? 1 : Count); ++I)
-        Pages.append(BaselinePage(*Document, 0, I * RegionHeight));
+        Pages.append(BaselinePage(*Document, 0, I * Height, Height));
     return Count;
 }
 
@@ -170,16 +172,16 @@ long MinorFaults()
 }
 
 void RunBaseline(benchmark::State& State, const QString& Name, const QString& Rtf, bool SingleLine,
-                 bool FirstPageOnly)
+                 bool FirstPageOnly, int Height = RegionHeight)
 {
-    const auto Template = BaselineDocument(Rtf, SingleLine);
+    const auto Template = BaselineDocument(Rtf, SingleLine, Height);
     QList<QImage> Pages;
     int Count = 0;
     double Seconds = 0;
     const long Faults = MinorFaults();
     for (auto _ : State) {
         const auto Start = TClock::now();
-        Count = BaselinePages(*Template, SingleLine, FirstPageOnly, Pages);
+        Count = BaselinePages(*Template, SingleLine, FirstPageOnly, Height, Pages);
         benchmark::DoNotOptimize(Pages.size());
         Seconds += std::chrono::duration<double>(TClock::now() - Start).count();
     }
@@ -218,9 +220,10 @@ qint64 DistinctPageBytes(RtfMaker& Maker, const RtfMaker::TPageList& List)
 }
 
 std::unique_ptr<RtfMaker::TPageList> LoadAndRender(RtfMaker& Maker, const QString& Rtf,
-                                                   const TListRichEditLedColor& Runs, bool FirstPageOnly)
+                                                   const TListRichEditLedColor& Runs, bool FirstPageOnly,
+                                                   int Height)
 {
-    Maker.LoadRtf(Rtf, RegionWidth, RegionHeight, false, 0, 0, 0);
+    Maker.LoadRtf(Rtf, RegionWidth, Height, false, 0, 0, 0);
     if (FirstPageOnly) {
         auto List = std::make_unique<RtfMaker::TPageList>();
         List->Add(Maker.GetLinePageBitmap(1, vaCenter, false, &Runs, true).release());
@@ -232,7 +235,7 @@ std::unique_ptr<RtfMaker::TPageList> LoadAndRender(RtfMaker& Maker, const QStrin
 }
 
 void RunOurs(benchmark::State& State, const QString& Baseline, const QString& Rtf, bool SingleLine,
-             bool FirstPageOnly)
+             bool FirstPageOnly, int Height = RegionHeight)
 {
     TListRichEditLedColor Runs;
     AddRuns(Runs);
@@ -243,13 +246,13 @@ void RunOurs(benchmark::State& State, const QString& Baseline, const QString& Rt
     for (auto _ : State) {
         List.reset();
         const auto Start = TClock::now();
-        List = LoadAndRender(Maker, Rtf, Runs, FirstPageOnly);
+        List = LoadAndRender(Maker, Rtf, Runs, FirstPageOnly, Height);
         benchmark::DoNotOptimize(List->Count());
         Seconds += std::chrono::duration<double>(TClock::now() - Start).count();
     }
     State.counters["faults_per_page"] =
         double(MinorFaults() - Faults) / double(State.iterations()) / double(qMax(1, List->Count()));
-    const double PixelBytes = double(List->Count()) * RegionWidth * RegionHeight * 3;
+    const double PixelBytes = double(List->Count()) * RegionWidth * Height * 3;
     State.counters["pages"] = Maker.GetPageCount();
     State.counters["characters"] = Maker.Edit().TextLength();
     State.counters["page_mem_x"] = double(DistinctPageBytes(Maker, *List)) / PixelBytes;
@@ -261,7 +264,7 @@ void RunOurs(benchmark::State& State, const QString& Baseline, const QString& Rt
     const size_t Before = HeapInUse();
     {
         RtfMaker Fresh(SingleLine);
-        const auto Pages = LoadAndRender(Fresh, Rtf, Runs, FirstPageOnly);
+        const auto Pages = LoadAndRender(Fresh, Rtf, Runs, FirstPageOnly, Height);
         State.counters["heap_x"] = double(qint64(HeapInUse()) - qint64(Before)) / PixelBytes;
     }
 }
@@ -288,12 +291,12 @@ void SingleLinePages(benchmark::State& State)
 
 void QtLongLineFirstPage(benchmark::State& State)
 {
-    RunBaseline(State, QStringLiteral("long"), MakeRtf(false, LongCharacters), true, true);
+    RunBaseline(State, QStringLiteral("long"), MakeRtf(false, LongCharacters), true, true, LongRegionHeight);
 }
 
 void LongLineFirstPage(benchmark::State& State)
 {
-    RunOurs(State, QStringLiteral("long"), MakeRtf(false, LongCharacters), true, true);
+    RunOurs(State, QStringLiteral("long"), MakeRtf(false, LongCharacters), true, true, LongRegionHeight);
 }
 
 } // namespace

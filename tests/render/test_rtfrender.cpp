@@ -386,6 +386,22 @@ TEST(RichTextRender, AFailedPageWithinTheLimitIsBlank)
     EXPECT_TRUE(Ink(Blank).isNull());
 }
 
+// A page of single-line text needs room for itself only: a line whose strip
+// is far over the work limit still gives every page.
+TEST(RichTextRender, ALineLongerThanTheWorkLimitIsDrawn)
+{
+    RtfMaker Unlimited(true);
+    ASSERT_EQ(Unlimited.LoadRtf(Rtf(Letters(25)), 100, 24, false, 0, 0, 0), 3);
+    RtfMaker Maker(true);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(25)), 100, 24, false, 0, 0, 0), 3);
+    Maker.Converter().MaxWorkPixels = 100 * 24;
+    for (int Index = 1; Index <= 3; ++Index) {
+        const QImage Page = LinePage(Maker, Index);
+        EXPECT_FALSE(Ink(Page).isNull()) << Index;
+        EXPECT_EQ(Page, LinePage(Unlimited, Index)) << Index;
+    }
+}
+
 TEST(RichTextRender, MakersOnSeveralThreadsDrawTheSamePages)
 {
     const QString Text = Rtf(QStringLiteral("Threads draw rich text|on their own documents"));
