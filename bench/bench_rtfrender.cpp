@@ -12,8 +12,8 @@
 //   x_qt        its time per iteration over the baseline's (run the baseline
 //               first: the default order does);
 //   page_mem_x  the bytes of every distinct page picture held by the maker
-//               and the returned pages together, over the pages' pixel bytes
-//               (1.0: each page is kept once);
+//               and the returned pages together, over the pixel bytes of the
+//               pages held (1.0: each page is kept once);
 //   heap_x      the heap the maker and the returned pages hold after a load
 //               and render, over the pages' pixel bytes.
 // Both kinds report faults_per_page: minor page faults of the timed loop per
@@ -199,6 +199,17 @@ size_t HeapInUse()
     return Info.uordblks + Info.hblkhd;
 }
 
+// Pages that the maker's cache or the list holds.
+int PagesHeld(RtfMaker& Maker, const RtfMaker::TPageList& List)
+{
+    const TAutoFreeList<TRtfPageInfo>& Cache = Maker.Converter().Pages;
+    int Held = 0;
+    for (int I = 0; I < qMax(Cache.Count(), List.Count()); ++I)
+        if ((I < Cache.Count() && Cache[I] && !Cache[I]->Image.isNull()) || (I < List.Count() && List[I]))
+            ++Held;
+    return Held;
+}
+
 // Bytes of the distinct page pictures that the maker's cache and the list hold.
 qint64 DistinctPageBytes(RtfMaker& Maker, const RtfMaker::TPageList& List)
 {
@@ -255,7 +266,8 @@ void RunOurs(benchmark::State& State, const QString& Baseline, const QString& Rt
     const double PixelBytes = double(List->Count()) * RegionWidth * Height * 3;
     State.counters["pages"] = Maker.GetPageCount();
     State.counters["characters"] = Maker.Edit().TextLength();
-    State.counters["page_mem_x"] = double(DistinctPageBytes(Maker, *List)) / PixelBytes;
+    State.counters["page_mem_x"] = double(DistinctPageBytes(Maker, *List)) /
+                                   (double(PagesHeld(Maker, *List)) * RegionWidth * Height * 3);
     if (BaselineSeconds().contains(Baseline))
         State.counters["x_qt"] = Seconds / double(State.iterations()) / BaselineSeconds()[Baseline];
 

@@ -34,8 +34,10 @@ QColor ToQColor(TColor Color)
 }
 
 // A page picture (24-bit RGB, Width x Height, black) showing Rows rows of
-// the 32-bit work picture Work from row SourceTop on, at row DestTop.
-QImage PageFromRows(const QImage& Work, int Width, int Height, int SourceTop, int DestTop, int Rows)
+// the 32-bit work picture Work from row SourceTop on, at row DestTop, from
+// Work's column SourceLeft on.
+QImage PageFromRows(const QImage& Work, int Width, int Height, int SourceTop, int DestTop, int Rows,
+                    int SourceLeft = 0)
 {
     QImage Page(Width, Height, QImage::Format_RGB888);
     if (Page.isNull())
@@ -43,14 +45,15 @@ QImage PageFromRows(const QImage& Work, int Width, int Height, int SourceTop, in
     // Only the rows nothing is copied into are cleared.
     const int First = qMax(DestTop, qMax(0, DestTop - SourceTop));
     const int Last = std::min({DestTop + Rows, Height, DestTop + Work.height() - SourceTop});
-    const int Columns = qMin(Width, Work.width());
+    const int Columns = qMax(0, qMin(Width, Work.width() - SourceLeft));
     for (int Y = 0; Y < Height; ++Y) {
         uchar* Dest = Page.scanLine(Y);
         if (Y < First || Y >= Last || Columns <= 0) {
             memset(Dest, 0, size_t(Width) * 3);
             continue;
         }
-        const QRgb* Source = reinterpret_cast<const QRgb*>(Work.constScanLine(Y - DestTop + SourceTop));
+        const QRgb* Source =
+            reinterpret_cast<const QRgb*>(Work.constScanLine(Y - DestTop + SourceTop)) + SourceLeft;
         for (int X = 0; X < Columns; ++X) {
             const QRgb Dot = Source[X];
             Dest[3 * X] = uchar(qRed(Dot));
@@ -725,9 +728,20 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLineWindowOnce(c
 {
     if (W <= 0 || H <= 0)
         throw EPageDrawError(QStringLiteral("page size %1 x %2").arg(W).arg(H));
-    // The strip the page is cut from, as the whole-strip renderer makes it:
-    // LinePageCount pages wide, the line drawn from column 0 and then moved
-    // by its paragraph alignment.
+    if (qint64(W) * H > MaxWorkPixels)
+        throw EPageDrawError(QStringLiteral("a page of %1 x %2 dots exceeds the limit").arg(W).arg(H));
+    // The page is drawn with the pages around it, as many as a work picture
+    // of about WindowDots dots holds (within the work limit), and all of
+    // them are kept: a page and its neighbours are usually all shown.
+    constexpr qint64 WindowDots = qint64(1) << 19;
+    const int PerWindow = int(qBound<qint64>(1, qMin(WindowDots, MaxWorkPixels) / (qint64(W) * H), qint64(Pages.Count())));
+    const int First = (Index - 1) / PerWindow * PerWindow; // 0-based
+    const int Count = qMin(PerWindow, Pages.Count() - First);
+    const int WindowWidth = Count * W;
+
+    // The strip the pages are cut from, as the whole-strip renderer makes
+    // it: LinePageCount pages wide, the line drawn from column 0 and then
+    // moved by its paragraph alignment.
     const qint64 StripWidth = qMin<qint64>(qint64(qMax(1, LinePageCount)) * W, INT_MAX);
     const int T = TextWidth;
     const Qt::Alignment Alignment = Edit.SelParagraphAlignment();
@@ -736,12 +750,12 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLineWindowOnce(c
         X = StripWidth - T;
     else if (Alignment & Qt::AlignHCenter)
         X = (StripWidth - T) / 2;
-    // Column 0 of the page shows column Left of the line's drawing; only the
-    // drawing's columns 0 .. StripWidth - 1 are ever shown.
-    const qint64 Left = qint64(Index - 1) * W - X;
+    // Column 0 of the window shows column Left of the line's drawing; only
+    // the drawing's columns 0 .. StripWidth - 1 are ever shown.
+    const qint64 Left = qint64(First) * W - X;
     const qint64 VisibleLeft = qMax<qint64>(0, Left);
-    const qint64 VisibleRight = qMin<qint64>(StripWidth, Left + W);
-    QImage& Page = WorkPicture(W, H);
+    const qint64 VisibleRight = qMin<qint64>(StripWidth, Left + WindowWidth);
+    QImage& Window = WorkPicture(WindowWidth, H);
 
     if (Text.Length() > 0 && VisibleLeft < VisibleRight && Left > INT_MIN / 2 && Left < INT_MAX / 2) {
         TRtfPageInfo Line;
@@ -754,22 +768,30 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLineWindowOnce(c
         const auto [From, To] = Text.LinePart(int(VisibleLeft), int(VisibleRight));
         const QList<TColorItem> Items = Runs ? ColorItems(Runs, 0, Text.Length() + 1, From, To) : QList<TColorItem>();
         QPainter Painter;
-        if (!Painter.begin(&Page))
-            throw EPageDrawError(QStringLiteral("no painter for a %1 x %2 picture").arg(W).arg(H));
+        if (!Painter.begin(&Window))
+            throw EPageDrawError(QStringLiteral("no painter for a %1 x %2 picture").arg(WindowWidth).arg(H));
         Painter.setClipRect(QRect(int(VisibleLeft - Left), 0, int(VisibleRight - VisibleLeft), H));
         const TRichTextFormatter::TResult Drawn =
             Text.DrawLinePart(Painter, QPoint(int(-Left), Top), From, To, Overrides(Items));
         Painter.end();
         if (Drawn.Next <= 0)
             throw EPageDrawError(QStringLiteral("no text of the line was drawn"));
-        PaintPatterns(Page, Text, Drawn, Top, Items, true, int(Left), QRect(0, 0, int(StripWidth), H));
+        PaintPatterns(Window, Text, Drawn, Top, Items, true, int(Left), QRect(0, 0, int(StripWidth), H));
     }
-    ShiftRows(Page, RtfLinespacing);
-    StretchVertically(Page, VerticalDraw);
-    const QImage Image = ToPageImage(Page);
-    if (Image.isNull())
-        throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
-    return {{Index - 1, Image}};
+    ShiftRows(Window, RtfLinespacing);
+    StretchVertically(Window, VerticalDraw);
+
+    TPageImages Images;
+    for (int I = 0; I < Count; ++I) {
+        // A page kept already stays as it is (it may be shared).
+        if (First + I != Index - 1 && !Pages[First + I]->Image.isNull())
+            continue;
+        const QImage Image = PageFromRows(Window, W, H, 0, 0, H, I * W);
+        if (Image.isNull())
+            throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
+        Images.append({First + I, Image});
+    }
+    return Images;
 }
 
 TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLinePageOnce(const TSignOleRichEdit& Edit,
