@@ -714,8 +714,8 @@ bool TRichTextBoxConverter::HasPattern(const TListRichEditLedColor* Runs)
 
 void TRichTextBoxConverter::ReleaseLargeWork()
 {
-    // A work picture of a page or two stays for the next page; a strip goes.
-    constexpr qsizetype KeptBytes = qsizetype(1) << 21;
+    // A work picture of a page or so stays for the next page; a larger one goes.
+    constexpr qsizetype KeptBytes = qsizetype(1) << 18;
     if (FWork.sizeInBytes() > KeptBytes)
         FWork = QImage();
 }

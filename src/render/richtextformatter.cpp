@@ -200,6 +200,7 @@ TRichTextFormatter::TRichTextFormatter(const QTextDocument& Document, TColor Aut
         for (QChar& C : Text)
             if (C == QChar::LineSeparator || C == QChar::ParagraphSeparator)
                 C = u' ';
+        FLinePartsExact = LinePartsExact();
     }
 }
 
@@ -470,20 +471,48 @@ int TRichTextFormatter::FitsOnOneLine(int Width) const
     if (FParagraphs.size() != 1 || Layout->lineCount() != 1)
         return -1;
     const QTextLine Line = Layout->lineAt(0);
-    const qreal Natural = Line.naturalTextWidth();
-    if (Natural > Width)
+    // The advance up to the last character that is not a blank, and the
+    // whole advance with trailing blanks.
+    const QString& Text = FParagraphs.first().Text;
+    int LastInk = int(Text.size());
+    while (LastInk > 0 && Text.at(LastInk - 1).isSpace())
+        --LastInk;
+    if (Line.cursorToX(LastInk) > Width)
         return 0;
     const qreal Overhang = 2 * std::ceil(Line.height()) + 8;
-    return Natural + Overhang <= Width ? 1 : -1;
+    return Line.cursorToX(int(Text.size())) + Overhang <= Width ? 1 : -1;
 }
 
 bool TRichTextFormatter::CanDrawLineParts() const
 {
-    for (const TParagraph& Paragraph : FParagraphs)
+    return FLinePartsExact;
+}
+
+bool TRichTextFormatter::LinePartsExact() const
+{
+    for (const TParagraph& Paragraph : FParagraphs) {
         for (const QTextLayout::FormatRange& Range : Paragraph.Formats)
             if (Range.format.hasProperty(QTextFormat::BackgroundBrush) &&
                 Range.format.background().style() != Qt::NoBrush)
                 return false;
+        // Tab stops count from the start of the line, and right-to-left
+        // runs are ordered over the whole line.
+        for (const QChar C : Paragraph.Text) {
+            if (C == u'\t')
+                return false;
+            switch (C.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+            case QChar::DirAN:
+                return false;
+            default:
+                break;
+            }
+        }
+    }
     return true;
 }
 

@@ -121,7 +121,8 @@ public:
     int FitsOnOneLine(int Width) const;
     // Whether drawing parts of the line gives the dots of drawing it whole:
     // not when characters have a background (it fills the height of the
-    // line the characters are laid out in).
+    // line the characters are laid out in), nor with tabs or right-to-left
+    // text (both are placed over the whole line). False in multi-line mode.
     bool CanDrawLineParts() const;
     // Single-line mode: draws the characters From .. To - 1 (LinePart) each
     // where drawing the whole line with Draw in a box of unlimited width at
@@ -169,7 +170,10 @@ private:
     TResult Run(QPainter* Painter, const QPoint& Origin, int Start, int End, int Width, int Height,
                 const QList<TColorOverride>* Overrides) const;
 
+    bool LinePartsExact() const;
+
     bool FSingleLine;
+    bool FLinePartsExact = false;
     QColor FAutoColor;
     QFont FDefaultFont;
     int FLength = 0;

@@ -499,6 +499,12 @@ TEST(RichTextRender, PagesKeepTheirDots)
          "a0d11b9b9cd17018"},
         {"long single line, the last page", MixedRtf(60), true, 128, 32, false, 0, 0, 0, true, -1, 123,
          "c918c469884596c2"},
+        {"long single line in italics with underlines, a middle page",
+         MixedRtf(60).replace(QStringLiteral("\\fs24"), QStringLiteral("\\fs24\\i\\uldb")), true, 128, 32, false, 0,
+         0, 0, true, 41, 123, "f706c3ebb2d37ffb"},
+        {"single line with a tab and right-to-left words",
+         MixedRtf(3).replace(QStringLiteral("tail"), QStringLiteral("\\tab \\u1513?\\u1500?\\u1493?\\u1501?")),
+         true, 100, 32, false, 0, 0, 0, true, 0, 9, "48370f2ee2834fa7"},
         {"multi-line", MixedRtf(6), false, 100, 40, false, 0, 0, 0, false, 0, 13, "8bba019d0fce2505"},
         {"multi-line, colours, centred", MixedRtf(6, QStringLiteral("\\qc")), false, 100, 40, false, 0, 0, 0, true,
          0, 13, "13d26570e7697e38"},
@@ -514,6 +520,10 @@ TEST(RichTextRender, PagesKeepTheirDots)
         RtfMaker Maker(Case.SingleLine);
         const int Count = Maker.LoadRtf(Case.Rtf, Case.Width, Case.Height, Case.Continuous, Case.HorizontalDraw,
                                         Case.VerticalDraw, Case.RtfLinespacing);
+        // Single-line pages drawn a few at a time, from parts of the line.
+        const bool Parts = Case.SingleLine && Case.HorizontalDraw == 0 && !Case.Rtf.contains(u"\\tab"_qs);
+        if (Parts)
+            Maker.Converter().MaxWorkPixels = 3 * Case.Width * Case.Height;
         QList<QImage> Pages;
         const TListRichEditLedColor* Colours = Case.Runs ? &Runs : nullptr;
         if (Case.OnlyPage != 0) {
