@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -34,11 +34,13 @@ QColor ToQColor(TColor Color)
 }
 
 // A page picture (24-bit RGB, Width x Height, black) showing Rows rows of
-// the 32-bit work picture Work from row SourceTop on, at row DestTop, from
-// Work's column SourceLeft on.
-QImage PageFromRows(const QImage& Work, int Width, int Height, int SourceTop, int DestTop, int Rows,
+// the work picture Picture (32-bit, or converted) from row SourceTop on, at
+// row DestTop, from its column SourceLeft on.
+QImage PageFromRows(const QImage& Picture, int Width, int Height, int SourceTop, int DestTop, int Rows,
                     int SourceLeft = 0)
 {
+    const bool Dots32 = Picture.format() == QImage::Format_RGB32 || Picture.format() == QImage::Format_ARGB32;
+    const QImage Work = Dots32 || Picture.isNull() ? Picture : Picture.convertToFormat(QImage::Format_RGB32);
     QImage Page(Width, Height, QImage::Format_RGB888);
     if (Page.isNull())
         return Page;
