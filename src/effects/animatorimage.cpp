@@ -240,7 +240,7 @@ void AnimatorImage::Play(AnimateType Type, const TLedBitmap* FirstPage, Effect::
     Playback->StayTime = StayTime;
     Playback->HoldPages = HoldPages;
     const int Rate = HandOverRate > 0 ? HandOverRate : DisplayRefreshRate();
-    Playback->RefreshPeriod = std::chrono::microseconds(1000000 / std::max(Rate, 1));
+    Playback->RefreshPeriod = std::chrono::microseconds(std::max(1000000 / std::max(Rate, 1), 1));
     FDeliveryPeriod = Playback->RefreshPeriod;
     Playback->Generation = ++FGeneration;
     if (!FWorker || !FWorker->Assign(Playback)) {
