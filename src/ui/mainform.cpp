@@ -235,6 +235,9 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
     connect(FTree, &TProjectTree::RegionDoubleClicked, this, &TMainForm::OpenRegionContent);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
+    // New and renamed nodes may need more room than the panel has.
+    connect(FTree->model(), &QAbstractItemModel::rowsInserted, this, &TMainForm::FitLeftPanel, Qt::QueuedConnection);
+    connect(FTree->model(), &QAbstractItemModel::dataChanged, this, &TMainForm::FitLeftPanel, Qt::QueuedConnection);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
     FTree->SetOnColonyCardRenamed([this] { FProject->ActionSaveProjectExecute(); });
@@ -259,6 +262,19 @@ void TMainForm::CreateLeftPanel()
     Layout->addWidget(FBtnPictures);
     connect(FBtnProgramList, &QPushButton::clicked, this, &TMainForm::btnProgramListClick);
     connect(FBtnPictures, &QPushButton::clicked, this, &TMainForm::btnPicturesClick);
+}
+
+void TMainForm::FitLeftPanel()
+{
+    QList<int> Sizes = FSplitterLeft->sizes();
+    if (Sizes.size() < 2 || FPanelLeft->isHidden())
+        return;
+    const int Wanted = std::min(Sizes[0] + FTree->WidthNeeded() - FTree->width(), width() / 4);
+    if (Wanted <= Sizes[0])
+        return;
+    Sizes[1] -= Wanted - Sizes[0];
+    Sizes[0] = Wanted;
+    FSplitterLeft->setSizes(Sizes);
 }
 
 void TMainForm::CreateMenus()
@@ -432,6 +448,7 @@ void TMainForm::Retranslate()
     }
     UpdateTitle();
     LoadProductPicture();
+    FitLeftPanel();
 }
 
 void TMainForm::LoadProductPicture()
@@ -463,6 +480,8 @@ void TMainForm::TranslateForm()
     for (QDialog* Dialog : findChildren<QDialog*>())
         TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
+    // The picture frame's list names its items' kinds in the language.
+    FRegionOptions->PictureFrame()->RefreshCaptions();
 }
 
 QAction* TMainForm::Action(const QString& AName) const

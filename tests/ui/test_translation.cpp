@@ -60,6 +60,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -418,15 +420,32 @@ QStringList CutCaptions(QWidget* AWindow, const QList<QWidget*>& AWidgets)
 }
 
 // The texts of the tree's nodes that the tree does not show whole.
+// The nodes whose indentation, icon and text (as the tree's delegate
+// measures them) need more room than the viewport gives.
+void CollectCutNodes(QTreeWidget* ATree, const QModelIndex& AParent, QStringList& AResult)
+{
+    const QAbstractItemModel* Model = ATree->model();
+    QStyleOptionViewItem Option;
+    Option.initFrom(ATree);
+    Option.font = ATree->font();
+    Option.decorationSize = ATree->iconSize().isValid()
+                                ? ATree->iconSize()
+                                : QSize(ATree->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                        ATree->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    for (int Row = 0; Row < Model->rowCount(AParent); ++Row) {
+        const QModelIndex Node = Model->index(Row, 0, AParent);
+        const QRect Shown = ATree->visualRect(Node);
+        const int Needed = ATree->itemDelegateForIndex(Node)->sizeHint(Option, Node).width();
+        if (Shown.isValid() && Shown.left() + Needed > ATree->viewport()->width())
+            AResult << Node.data().toString();
+        CollectCutNodes(ATree, Node, AResult);
+    }
+}
+
 QStringList CutNodes(QTreeWidget* ATree)
 {
     QStringList Result;
-    for (QTreeWidgetItemIterator It(ATree); *It; ++It) {
-        const QRect Node = ATree->visualItemRect(*It);
-        const int Needed = ATree->fontMetrics().horizontalAdvance((*It)->text(0)) + ATree->iconSize().width();
-        if (Node.isValid() && Node.left() + Needed > ATree->viewport()->width())
-            Result << (*It)->text(0);
-    }
+    CollectCutNodes(ATree, QModelIndex(), Result);
     return Result;
 }
 
@@ -472,6 +491,20 @@ TEST_F(TranslationTest, NoCaptionIsCutOffAtCommonScreenSizes)
             for (QAbstractButton* Button : Usb.findChildren<QAbstractButton*>())
                 Buttons << Button;
             EXPECT_EQ(Lines(CutCaptions(&Usb, Buttons)), "");
+
+            // Small dialogs are wide enough for their title bar to show the
+            // title whole beside the window's icon and buttons.
+            GprsColonySettingsInfo Settings;
+            TDlgGprsColonySetting Gprs(Settings);
+            TPasswordDlg Password;
+            TDlgProtocolQueryModel Model;
+            for (QDialog* Dialog : std::initializer_list<QDialog*>{&Gprs, &Password, &Model}) {
+                Dialog->show();
+                QFont Bold = Dialog->font();
+                Bold.setBold(true);
+                EXPECT_GE(Dialog->width(), QFontMetrics(Bold).horizontalAdvance(Dialog->windowTitle()) + 100)
+                    << Dialog->windowTitle().toStdString();
+            }
             TLanguageHandler::SetGlobal(nullptr);
         }
     }
