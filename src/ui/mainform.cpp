@@ -480,8 +480,10 @@ void TMainForm::TranslateForm()
     for (QDialog* Dialog : findChildren<QDialog*>())
         TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
-    // The picture frame's list names its items' kinds in the language.
-    FRegionOptions->PictureFrame()->RefreshCaptions();
+    // The picture frame's list names its items' kinds in the language (a
+    // frame not built yet names them when it is).
+    if (TFrameOptionPicture* Picture = FRegionOptions->BuiltPictureFrame())
+        Picture->RefreshCaptions();
 }
 
 QAction* TMainForm::Action(const QString& AName) const
@@ -678,8 +680,8 @@ void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
 {
     // As a double click on the picture frame's list: its selected entry is
     // the region's current item once the node is selected.
-    TFrameOptionPicture* Frame = FRegionOptions->PictureFrameOf(ARegion);
-    if (Frame && ARegion->Type() == TRegionType::Picture && !IsBusy())
+    TFrameOptionPicture* Frame = FRegionOptions->BuiltPictureFrame();
+    if (ARegion && ARegion->Type() == TRegionType::Picture && Frame && Frame->RegionInfo() == ARegion && !IsBusy())
         Frame->OpenSelectedItem();
 }
 

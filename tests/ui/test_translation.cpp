@@ -48,6 +48,7 @@
 #include "ui/options/frameoptiontext.h"
 #include "ui/options/frameoptiontiming.h"
 #include "ui/options/frameoptionwatch.h"
+#include "ui/options/optionframe.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
@@ -225,6 +226,9 @@ TEST_F(TranslationTest, AFrameBuiltOnFirstUseFollowsTheLanguage)
     const auto Background = [Panel] {
         return Panel->findChild<TFrameOptionDynamicBackground*>(QStringLiteral("frmOptionDynamicBackground"));
     };
+    // A screen selected needs no frame: none is built yet.
+    EXPECT_TRUE(Panel->OptionFrames().empty());
+    EXPECT_EQ(Panel->findChild<TOptionFrame*>(), nullptr);
     EXPECT_EQ(Clock(), nullptr);
     EXPECT_EQ(Background(), nullptr);
 

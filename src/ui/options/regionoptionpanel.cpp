@@ -374,11 +374,6 @@ TFrameOptionPicture* TRegionOptionPanel::PictureFrame()
     return FPictureFrame;
 }
 
-TFrameOptionPicture* TRegionOptionPanel::PictureFrameOf(const TRegionInfo* ARegion) const
-{
-    return FPictureFrame && ARegion && FPictureFrame->RegionInfo() == ARegion ? FPictureFrame : nullptr;
-}
-
 TFrameOptionProgram* TRegionOptionPanel::ProgramFrame()
 {
     return Built(FProgramFrame, "frmOptionProgram");

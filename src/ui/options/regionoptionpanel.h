@@ -130,9 +130,8 @@ public:
     // The frame shown and bound for a region kind (built when asked for the
     // first time); null for none.
     TOptionFrame* FrameOf(int ARegionType);
-    // The picture frame when it was built and is bound to ARegion; null
-    // otherwise (builds nothing).
-    TFrameOptionPicture* PictureFrameOf(const TRegionInfo* ARegion) const;
+    // The picture frame when it was built already, else null (builds nothing).
+    TFrameOptionPicture* BuiltPictureFrame() const { return FPictureFrame; }
 
     // Controls, for the owner's wiring and tests.
     QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
