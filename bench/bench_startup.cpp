@@ -7,12 +7,13 @@
 //
 // WarmStart: launches whose files are in the page cache (a first pair is
 // run and not counted), alternating which program starts first.
-// FirstStart: each program's first launch in this run, made as cold as a
-// user without root can make it: the cached pages of the program file, of
-// every shared library it loads (as "ldd" lists them), of the Qt plugins and
-// of the program's data folder are dropped (posix_fadvise DONTNEED) before
-// each launch. Pages that other running processes keep mapped stay cached,
-// so this is colder than a warm start but not a start after boot.
+// FirstStart: launches made as cold as a user without root can make them
+// (the first of them is each program's first launch in this run): the
+// cached pages of the program file, of every shared library it loads (as
+// "ldd" lists them), of the Qt plugins and of the program's data folder are
+// dropped (posix_fadvise DONTNEED) before each launch. Pages that other
+// running processes keep mapped stay cached, so this is colder than a warm
+// start but not a start after boot.
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -183,8 +184,8 @@ void WarmStart(benchmark::State& AState)
 
 } // namespace
 
-// The first start first, before anything of this run warmed the caches.
-BENCHMARK(FirstStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The cold starts first, before anything of this run warmed the caches.
+BENCHMARK(FirstStart)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(WarmStart)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
