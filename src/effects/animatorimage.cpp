@@ -361,7 +361,11 @@ void AnimatorImage::RunPlayback(TPlayback& Playback)
                 break;
             }
             if (!Frame) {
+                // A failed frame still takes its time (an effect failing for
+                // good must not spin the thread).
                 Time += Pause;
+                if (!Reach(Time))
+                    break;
                 continue;
             }
             const bool Held = Playback.HoldPages && PlayEffect.PageComplete && Stay.count() > 0;

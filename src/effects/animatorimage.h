@@ -25,7 +25,8 @@
 // mailbox at most HandOverRate times a second (a frame that arrives sooner
 // waits for its turn, and a newer one replaces it meanwhile). Nothing ever
 // waits for the user-interface thread, so Stop and the destructor cannot
-// deadlock.
+// deadlock. One frame thread serves a player's plays one after the other
+// and ends when it has had none for two seconds.
 //
 // Transitions are found through the class registry: RegisterTransitions()
 // (transitions.h) must have run before Play.
@@ -152,8 +153,8 @@ private:
     QTimer* FDeliveryTimer = nullptr;
     // When the next refresh comes that no frame was handed over for: written
     // by the frame thread at every hand-over, read by the next play's thread
-    // (plays never run at the same time), so that back-to-back plays keep to
-    // the rate together.
+    // (a play cut off hands nothing more over, so two never write at once),
+    // so that back-to-back plays keep to the rate together.
     std::atomic<std::int64_t> FNextRefresh{0};
 
     // The one-frame mailbox, shared with the frame thread.
