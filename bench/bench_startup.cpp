@@ -90,7 +90,6 @@ void DropFolder(const QString& AFolder)
 // The program, its libraries, the Qt plugins and the program's folder.
 void DropProgramPages(const char* AProgram)
 {
-    DropCachedPages(QString::fromLocal8Bit(AProgram));
     QProcess Ldd;
     Ldd.start(QStringLiteral("ldd"), {QString::fromLocal8Bit(AProgram)});
     Ldd.waitForFinished();
@@ -102,6 +101,8 @@ void DropProgramPages(const char* AProgram)
             DropCachedPages(QString::fromLocal8Bit(Line.mid(Slash, Address - Slash)));
     }
     DropFolder(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    // Last: ldd has just read the program's headers.
+    DropCachedPages(QString::fromLocal8Bit(AProgram));
     DropFolder(QFileInfo(QString::fromLocal8Bit(AProgram)).absolutePath());
 }
 
