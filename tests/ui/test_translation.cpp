@@ -5,6 +5,8 @@
 // the main window or the USB dialog is cut off in either language.
 #include "common/languagehandler.h"
 #include "model/colony/colonyclientinfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/regions/regiontype.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "ui/card/dlgnetworksetting.h"
@@ -46,6 +48,7 @@
 #include "ui/options/frameoptiontext.h"
 #include "ui/options/frameoptiontiming.h"
 #include "ui/options/frameoptionwatch.h"
+#include "ui/options/optionframe.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
@@ -210,6 +213,47 @@ TEST_F(TranslationTest, EveryOptionFrameHasItsEnglishTexts)
         ASSERT_TRUE(TFormTranslator().TranslateFrame(Frame.get()));
         EXPECT_EQ(Lines(ChineseTexts(Frame.get())), "") << Name;
     }
+}
+
+// The option frames are built the first time they are needed: a frame built
+// after the window was translated shows the window's language, and later
+// language switches reach it.
+TEST_F(TranslationTest, AFrameBuiltOnFirstUseFollowsTheLanguage)
+{
+    TMainForm& Form = CreateForm(QStringLiteral("en"));
+    TRegionOptionPanel* Panel = Form.RegionOptions();
+    const auto Clock = [Panel] { return Panel->findChild<TFrameOptionClock*>(QStringLiteral("frmOptionClock")); };
+    const auto Background = [Panel] {
+        return Panel->findChild<TFrameOptionDynamicBackground*>(QStringLiteral("frmOptionDynamicBackground"));
+    };
+    // A screen selected needs no frame: none is built yet.
+    EXPECT_TRUE(Panel->OptionFrames().empty());
+    EXPECT_EQ(Panel->findChild<TOptionFrame*>(), nullptr);
+    EXPECT_EQ(Clock(), nullptr);
+    EXPECT_EQ(Background(), nullptr);
+
+    Form.Insert().ActionAddProgramExecute();
+    QTreeWidgetItem* ProgramNode = Form.ProjectTree()->topLevelItem(0)->child(0);
+    ASSERT_NE(ProgramNode, nullptr);
+    Form.ProjectTree()->SelectNode(ProgramNode);
+    ASSERT_NE(Background(), nullptr);
+    EXPECT_TRUE(Background()->isVisibleTo(Panel));
+    EXPECT_EQ(Clock(), nullptr);
+    Form.Insert().ActionAddRegionExecute(int(TRegionType::Clock));
+    ASSERT_NE(Clock(), nullptr);
+    EXPECT_TRUE(Clock()->isVisibleTo(Panel));
+    ASSERT_NE(Panel->Region(), nullptr);
+    EXPECT_EQ(static_cast<TRegionInfo*>(Clock()->RegionInfo()), Panel->Region());
+
+    // The background frame's dialogs and speed notes are its own texts too.
+    for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
+        EXPECT_EQ(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("zh-CN")));
+    for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
+        EXPECT_NE(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
+        EXPECT_EQ(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
 }
 
 TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)
