@@ -29,7 +29,9 @@ struct sqlite3_stmt;
 
 // Whether AText's characters are those of a string literal (QStringLiteral
 // and its copies): they have no owner and never move or change, so their
-// address names the text for the whole run.
+// address names the text for the whole run. A QString::fromRawData text has
+// no owner either but may live briefly: statement texts and column names
+// must never be made that way.
 inline bool IsStringLiteral(const QString& AText)
 {
     return !AText.isNull() && !AText.data_ptr().isMutable();
