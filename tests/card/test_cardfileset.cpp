@@ -28,6 +28,7 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timerregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -644,6 +645,10 @@ std::unique_ptr<TLedFactory> MakeEveryKindScreen(int AColorMode, int AGrey)
     TRegionList& Regions = *Program.Regions();
     for (int R : {0, 2, 5}) // text, clock, temperature
         BorderOn(*Regions.GetItem(R)->FlashBorder());
+    // The clock, dial and timing draw "now": a fixed one.
+    for (int R = 0; R < Regions.Count(); ++R)
+        if (auto* Timer = dynamic_cast<TTimerRegionInfo*>(Regions.GetItem(R)))
+            Timer->SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 41, 27)); });
 
     TRegionBaseInfo Base;
     Base.SetX(0);
@@ -722,21 +727,21 @@ TEST(ContentContainer, FileSetBytesArePinned)
     } Cards[] = {{2, 2, {
           QStringLiteral("ALL.ccf a1269e80a8167444"), QStringLiteral("s_p0.pcf 7886af265170a110"),
           QStringLiteral("s_p0_b.bcf 048280e90b5f93ce"), QStringLiteral("p0_r0.acf 66071a3208aa2e37"),
-          QStringLiteral("p0_r1.acf 2a781384c9f0e80e"), QStringLiteral("p0_r2.acf 768a888c45f2413c"),
-          QStringLiteral("p0_r3.acf 079b4f83ca57ee4a"), QStringLiteral("p0_r4.acf 1f84b860b73321ae"),
+          QStringLiteral("p0_r1.acf 2a781384c9f0e80e"), QStringLiteral("p0_r2.acf 4aff73c6cc8d063c"),
+          QStringLiteral("p0_r3.acf 079b4f83ca57ee4a"), QStringLiteral("p0_r4.acf fd91e83b6218669c"),
           QStringLiteral("p0_r5.acf 3f12df7c9b5cc114"), QStringLiteral("p0_r6.acf 25368bc4f8cf5d27"),
           QStringLiteral("p0_r7.acf 550f17e689c8c518"), QStringLiteral("ALL.TCF ac94acab4b28edbe"),
           QStringLiteral("ALL.scf 5eef59c232bc3eb3"), QStringLiteral("ALL.dcf 3a453c30d4b50127"),
-          QStringLiteral("ALL.rcf 2c8c20af2d22d60b"), QStringLiteral("ALL.rcx 0d0947521f3ad643")}},
+          QStringLiteral("ALL.rcf 134e09a4095c31b7"), QStringLiteral("ALL.rcx cff9570ac9477187")}},
                  {1, 0, {
           QStringLiteral("ALL.ccf a1269e80a8167444"), QStringLiteral("s_p0.pcf fd4c669897c1d478"),
           QStringLiteral("s_p0_b.bcf 83be4fbd1bd04c83"), QStringLiteral("p0_r0.acf d8b4534b55b8b392"),
-          QStringLiteral("p0_r1.acf 90ac3c413838d69e"), QStringLiteral("p0_r2.acf 30fafa1397210208"),
-          QStringLiteral("p0_r3.acf 5d036f01d9974ec2"), QStringLiteral("p0_r4.acf 8eda7828098f13fa"),
+          QStringLiteral("p0_r1.acf 90ac3c413838d69e"), QStringLiteral("p0_r2.acf d7f9fa9c49a49a4d"),
+          QStringLiteral("p0_r3.acf 5d036f01d9974ec2"), QStringLiteral("p0_r4.acf 10056713ff5caf67"),
           QStringLiteral("p0_r5.acf dcc2f930338d9750"), QStringLiteral("p0_r6.acf a8cb107c10662e85"),
           QStringLiteral("p0_r7.acf 8429264292d8394e"), QStringLiteral("ALL.TCF ac94acab4b28edbe"),
           QStringLiteral("ALL.scf 3b8c681722086c12"), QStringLiteral("ALL.dcf 3a453c30d4b50127"),
-          QStringLiteral("ALL.rcf c322d05c95a641ba"), QStringLiteral("ALL.rcx bc83b4f6cfeb389e")}}};
+          QStringLiteral("ALL.rcf 4665cb177bb868eb"), QStringLiteral("ALL.rcx 4ae559969f0b55dc")}}};
     for (const auto& Card : Cards) {
         SCOPED_TRACE(Card.ColorMode);
         TLedRandom::TPin Pin(7);
