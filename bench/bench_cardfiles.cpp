@@ -12,6 +12,7 @@
 #include "card/send/screenfileset.h"
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
+#include "common/ledrandom.h"
 #include "effects/effectsmanager.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
@@ -189,6 +190,8 @@ int main(int argc, char** argv)
     AppPaths::SetAppFolder(Temporary.path());
     InstallBuiltInPictures();
     RegisterDynamicEffects();
+    // The same random colours and effect choices in every run.
+    const TLedRandom::TPin Pin(1);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -18,83 +18,86 @@ struct TDocument
     QString Format;    // the converter format it is converted to
 };
 
+// A text document of AStyles (automatic paragraph styles) and AParagraphs.
+inline QByteArray TextDocument(const QByteArray& AStyles, const QByteArray& AParagraphs)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+)" + AStyles + R"( </office:automatic-styles>
+ <office:body><office:text>
+)" + AParagraphs + R"( </office:text></office:body>
+</office:document>
+)";
+}
+
+// A spreadsheet whose one table "Prices" holds ARows.
+inline QByteArray Spreadsheet(const QByteArray& ARows)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet>
+  <table:table table:name="Prices">
+)" + ARows + R"(  </table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)";
+}
+
+// Bold 18 pt paragraph styles: P1 plain, then styles that start a new page
+// with the colour given (none: automatic).
+inline QByteArray LetterStyles(const QList<QByteArray>& APageColours)
+{
+    QByteArray Styles = R"(  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
+)";
+    for (qsizetype I = 0; I < APageColours.size(); ++I) {
+        const QByteArray Name = "P" + QByteArray::number(I + 2);
+        const QByteArray Colour = APageColours[I].isEmpty() ? QByteArray() : " fo:color=\"" + APageColours[I] + '"';
+        Styles += "  <style:style style:name=\"" + Name +
+                  "\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/>"
+                  "<style:text-properties fo:font-size=\"18pt\" fo:font-weight=\"bold\"" + Colour +
+                  "/></style:style>\n";
+    }
+    return Styles;
+}
+
+// "HI" on each of APages pages, in the paragraph styles LetterStyles makes.
+inline QByteArray LetterParagraphs(int APages)
+{
+    QByteArray Paragraphs;
+    for (int I = 1; I <= APages; ++I)
+        Paragraphs += "  <text:p text:style-name=\"P" + QByteArray::number(I) + "\">HI</text:p>\n";
+    return Paragraphs;
+}
+
+inline const QByteArray SheetFirstRow = R"(   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
+   </table:table-row>
+)";
+
 // A Word document of three one-line pages (automatic, explicitly black and
 // blue text).
-inline const QByteArray ThreePageLetter = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
-  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold" fo:color="#000000"/></style:style>
-  <style:style style:name="P3" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold" fo:color="#0000ff"/></style:style>
- </office:automatic-styles>
- <office:body><office:text>
-  <text:p text:style-name="P1">HI</text:p>
-  <text:p text:style-name="P2">HI</text:p>
-  <text:p text:style-name="P3">HI</text:p>
- </office:text></office:body>
-</office:document>
-)";
-
+inline const QByteArray ThreePageLetter = TextDocument(LetterStyles({"#000000", "#0000ff"}), LetterParagraphs(3));
 
 // A workbook with three used cells in A1:B2.
-inline const QByteArray PriceSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
- <office:body><office:spreadsheet>
-  <table:table table:name="Prices">
-   <table:table-row>
-    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
-    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
-   </table:table-row>
-   <table:table-row><table:table-cell office:value-type="float" office:value="12"><text:p>12</text:p></table:table-cell></table:table-row>
-  </table:table>
- </office:spreadsheet></office:body>
-</office:document>
-)";
-
+inline const QByteArray PriceSheet = Spreadsheet(
+    SheetFirstRow +
+    R"(   <table:table-row><table:table-cell office:value-type="float" office:value="12"><text:p>12</text:p></table:table-cell></table:table-row>
+)");
 
 // A Word document of two one-line pages.
-inline const QByteArray TwoPageLetter = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
-  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
- </office:automatic-styles>
- <office:body><office:text>
-  <text:p text:style-name="P1">HI</text:p>
-  <text:p text:style-name="P2">HI</text:p>
- </office:text></office:body>
-</office:document>
-)";
-
+inline const QByteArray TwoPageLetter = TextDocument(LetterStyles({QByteArray()}), LetterParagraphs(2));
 
 // A workbook of two cells.
-inline const QByteArray TwoCellSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
- <office:body><office:spreadsheet>
-  <table:table table:name="Prices">
-   <table:table-row>
-    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
-    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
-   </table:table-row>
-  </table:table>
- </office:spreadsheet></office:body>
-</office:document>
-)";
-
+inline const QByteArray TwoCellSheet = Spreadsheet(SheetFirstRow);
 
 // A LibreOffice document with what a reader most often misses: a paragraph
 // with spaces and indents, an East Asian run with its own font, size and
