@@ -6,14 +6,27 @@
 // the effect, paces the frames, holds a completed page for the stay time and
 // reports the end of the transition.
 //
+// Hand-over: frames advance at the play's own pace (Delay between frames,
+// StayTime on a held page), but the owner is handed at most what a screen
+// can show: a frame is handed over when a refresh of the display (every
+// 1 / HandOverRate seconds of the play's time) falls while it is the current
+// frame, and always when it is held or is the last frame of the play. The
+// frames in between are drawn (the transitions build each frame on the one
+// before) without being handed over, one after the other without a pause;
+// the thread sleeps only until the time of the next frame it hands over, so
+// nothing is shown earlier than its time. A thread that falls behind its
+// time shifts the rest of the play later rather than skip frames.
+//
 // Threads: the player is a QObject living on the thread that creates it (the
 // user-interface thread); every operation and field below belongs to that
-// thread. The frame thread copies each frame into a one-frame mailbox and
-// posts a queued call; OnFrame and OnFinished therefore always run on the
-// user-interface thread, from its event loop. When that thread is slower than
-// the frames, an older frame not yet shown is replaced by the newer one.
-// Nothing ever waits for the user-interface thread, so Stop and the
-// destructor cannot deadlock.
+// thread. The frame thread copies each frame it hands over into a one-frame
+// mailbox and posts a queued call; OnFrame and OnFinished therefore always
+// run on the user-interface thread, from its event loop, which takes the
+// mailbox at most HandOverRate times a second (a frame that arrives sooner
+// waits for its turn, and a newer one replaces it meanwhile). Nothing ever
+// waits for the user-interface thread, so Stop and the destructor cannot
+// deadlock. One frame thread serves a player's plays one after the other
+// and ends when it has had none for two seconds.
 //
 // Transitions are found through the class registry: RegisterTransitions()
 // (transitions.h) must have run before Play.
@@ -23,11 +36,15 @@
 #include "effects/effect.h"
 
 #include <QObject>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class QTimer;
 
 class AnimatorImage : public QObject
 {
@@ -62,6 +79,9 @@ public:
     // Delay - 5, 5 or less become 1 (Play writes the result back here, so the
     // owner sets its speed before every Play). Border strips keep it as set.
     int Delay = 0;
+    // Frames per second handed to OnFrame at most; 0 (the default): the
+    // refresh rate of the primary screen, 60 when it is not known. Read by Play.
+    int HandOverRate = 0;
     TFrameEvent OnFrame;
     // Called once when a play's transition has ended by itself (the effect
     // yielded its last frame). Not called for a play that Stop, a new Play or
@@ -89,20 +109,30 @@ public:
     void Stop();
     // True from Play until Stop or until the play's end is delivered.
     bool IsPlaying() const { return FPlaying; }
+    // The primary screen's refresh rate in frames per second; 60 without a
+    // screen or when the screen does not know it.
+    static int DisplayRefreshRate();
 
 private:
     struct TPlayback;
+    struct TWorker;
 
     AnimatorImage(int APartIndex, int Speed, int StayTime, QObject* Parent);
     // Frame thread.
+    void RunWorker(TWorker& AWorker);
     void RunPlayback(TPlayback& Playback);
     void PostFrame(std::uint64_t Generation, const TLedBitmap& Frame);
     void PostFinished(std::uint64_t Generation);
     // User-interface thread.
     void DeliverFrame();
     void DeliverFinished(std::uint64_t Generation);
-    // Signals the current playback to end and retires it.
-    void EndPlayback();
+    // Signals the current playback to end and retires it. AKeepLastFrame:
+    // a frame of a play that ended by itself, still waiting in the mailbox,
+    // is delivered all the same (the next play replaces it).
+    void EndPlayback(bool AKeepLastFrame = false);
+    // Lets the frame thread end after its current play (a new one is made
+    // for the next play).
+    void RetireWorker();
     // Joins retired threads that have ended; with Wait, every one.
     void ReapRetired(bool Wait);
 
@@ -110,7 +140,22 @@ private:
     // Incremented by every Play and Stop; a frame or an end of another value is stale.
     std::uint64_t FGeneration = 0;
     std::shared_ptr<TPlayback> FPlayback;
-    std::vector<std::shared_ptr<TPlayback>> FRetired;
+    std::shared_ptr<TWorker> FWorker;
+    std::vector<std::shared_ptr<TWorker>> FRetired;
+
+    // The generation of the play whose end was delivered last, until Stop:
+    // its last frame may still be delivered.
+    std::uint64_t FFinishedGeneration = 0;
+    // The pace of delivering the mailbox: when the last frame went to
+    // OnFrame, and the timer that delivers a frame that came sooner.
+    std::chrono::steady_clock::time_point FLastDelivery;
+    std::chrono::microseconds FDeliveryPeriod{0};
+    QTimer* FDeliveryTimer = nullptr;
+    // When the next refresh comes that no frame was handed over for: written
+    // by the frame thread at every hand-over, read by the next play's thread
+    // (a play cut off hands nothing more over, so two never write at once),
+    // so that back-to-back plays keep to the rate together.
+    std::atomic<std::int64_t> FNextRefresh{0};
 
     // The one-frame mailbox, shared with the frame thread.
     std::mutex FMailboxLock;

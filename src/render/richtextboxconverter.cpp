@@ -6,8 +6,10 @@
 #include "render/signolerichedit.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -31,9 +33,62 @@ QColor ToQColor(TColor Color)
     return QColor::fromRgba(TLedColor::Create(Color).GetArgb());
 }
 
+// A page picture (24-bit RGB, Width x Height, black) showing Rows rows of
+// the work picture Picture (32-bit, or converted) from row SourceTop on, at
+// row DestTop, from its column SourceLeft on.
+QImage PageFromRows(const QImage& Picture, int Width, int Height, int SourceTop, int DestTop, int Rows,
+                    int SourceLeft = 0)
+{
+    const bool Dots32 = Picture.format() == QImage::Format_RGB32 || Picture.format() == QImage::Format_ARGB32;
+    const QImage Work = Dots32 || Picture.isNull() ? Picture : Picture.convertToFormat(QImage::Format_RGB32);
+    QImage Page(Width, Height, QImage::Format_RGB888);
+    if (Page.isNull())
+        return Page;
+    // Only the rows nothing is copied into are cleared.
+    const int First = qMax(DestTop, qMax(0, DestTop - SourceTop));
+    const int Last = std::min({DestTop + Rows, Height, DestTop + Work.height() - SourceTop});
+    const int Columns = qMax(0, qMin(Width, Work.width() - SourceLeft));
+    for (int Y = 0; Y < Height; ++Y) {
+        uchar* Dest = Page.scanLine(Y);
+        if (Y < First || Y >= Last || Columns <= 0) {
+            memset(Dest, 0, size_t(Width) * 3);
+            continue;
+        }
+        const QRgb* Source =
+            reinterpret_cast<const QRgb*>(Work.constScanLine(Y - DestTop + SourceTop)) + SourceLeft;
+        for (int X = 0; X < Columns; ++X) {
+            const QRgb Dot = Source[X];
+            Dest[3 * X] = uchar(qRed(Dot));
+            Dest[3 * X + 1] = uchar(qGreen(Dot));
+            Dest[3 * X + 2] = uchar(qBlue(Dot));
+        }
+        if (Columns < Width)
+            memset(Dest + 3 * Columns, 0, size_t(Width - Columns) * 3);
+    }
+    return Page;
+}
+
 QImage ToPageImage(const QImage& Image)
 {
-    return Image.convertToFormat(QImage::Format_RGB888);
+    return PageFromRows(Image, Image.width(), Image.height(), 0, 0, Image.height());
+}
+
+// Text moved up by Shift rows (down for a negative Shift) on black.
+void ShiftRows(QImage& Bitmap, int Shift)
+{
+    if (Shift == 0 || Bitmap.isNull())
+        return;
+    QImage Shifted(Bitmap.size(), Bitmap.format());
+    Shifted.fill(Black);
+    QPainter Painter(&Shifted);
+    Painter.drawImage(QPoint(0, -Shift), Bitmap);
+    Painter.end();
+    Bitmap = Shifted;
+}
+
+qint64 FloorDiv(qint64 A, qint64 B)
+{
+    return A >= 0 ? A / B : -((-A + B - 1) / B);
 }
 
 // The content grows by 2V rows (V > 0, cut evenly at top and bottom) or
@@ -101,6 +156,7 @@ int TRichTextBoxConverter::TwipsToPixels(int Twips, float ADpi)
 void TRichTextBoxConverter::ClearFormatCache()
 {
     FSource = nullptr;
+    FSegmentHeights.clear();
     FSingleLine.reset();
     FMultiLine.reset();
 }
@@ -225,6 +281,10 @@ int TRichTextBoxConverter::LayoutPages(const TSignOleRichEdit& Edit, int Width, 
         }
         Start = Next;
     }
+    // Single-line text is drawn from its unwrapped line: the lines of this
+    // width were only counted.
+    if (SingleLine)
+        Text.ForgetLayouts(Width);
     int Result = KeepPages ? Count : Pages.Count();
 
     if (!Continuous) {
@@ -321,13 +381,19 @@ int TRichTextBoxConverter::LayoutLine(const TSignOleRichEdit& Edit, int Width, i
     const auto LinesAt = [&](qint64 W) {
         return W > 0 && W < TRichTextFormatter::Unlimited ? LayoutPages(Edit, int(W), Height, true, false, Dummy) : 1;
     };
+    // Whether the text is one line at W: from the line's width when that
+    // tells, else by laying it out at W.
+    const auto OneLineAt = [&](qint64 W) {
+        const int Fits = W > 0 && W < TRichTextFormatter::Unlimited ? Text.FitsOnOneLine(int(W)) : -1;
+        return Fits >= 0 ? Fits == 1 : LinesAt(W) == 1;
+    };
     // The search starts at the drawn width of the line rather than at one
     // page per wrapped line: the same smallest width, found in a few steps.
     const int MaxSteps = Pages.Count() + Natural / Width + 4;
     qint64 W = qMax<qint64>(1, CeilDiv(Natural, Width)) * Width;
-    for (int Step = 0; Step < MaxSteps && LinesAt(W) > 1; ++Step)
+    for (int Step = 0; Step < MaxSteps && !OneLineAt(W); ++Step)
         W += Width;
-    for (int Step = 0; Step < MaxSteps && W > 0 && LinesAt(W) == 1; ++Step)
+    for (int Step = 0; Step < MaxSteps && W > 0 && OneLineAt(W); ++Step)
         W -= Width;
     W += Width;
 
@@ -358,7 +424,8 @@ int TRichTextBoxConverter::LayoutLine(const TSignOleRichEdit& Edit, int Width, i
 // --- rendering ---------------------------------------------------------------
 
 QList<TRichTextBoxConverter::TColorItem> TRichTextBoxConverter::ColorItems(const TListRichEditLedColor* Runs,
-                                                                          int From, int To)
+                                                                          int From, int To, int CharFrom,
+                                                                          int CharTo)
 {
     QList<TColorItem> Items;
     if (!Runs)
@@ -373,7 +440,7 @@ QList<TRichTextBoxConverter::TColorItem> TRichTextBoxConverter::ColorItems(const
         if (Run->LedColor.IsRandom != 0) {
             // One colour per character; a character without one (no colours
             // drawn for the run yet) keeps its own colour.
-            for (int C = Start; C < End; ++C) {
+            for (int C = qMax(Start, CharFrom); C < qMin(End, CharTo); ++C) {
                 TColorItem Item;
                 Item.Start = C;
                 Item.End = C + 1;
@@ -411,9 +478,21 @@ QList<TRichTextFormatter::TColorOverride> TRichTextBoxConverter::Overrides(const
     return Result;
 }
 
+int TRichTextBoxConverter::SegmentHeight(const TRichTextFormatter& Formatter, int Start, int End) const
+{
+    const quint64 Key = (quint64(quint32(Start)) << 32) | quint32(End);
+    const auto It = FSegmentHeights.constFind(Key);
+    if (It != FSegmentHeights.constEnd())
+        return It.value();
+    const int Height = Formatter.Format(Start, End, TRichTextFormatter::Unlimited, 1).Height;
+    FSegmentHeights.insert(Key, Height);
+    return Height;
+}
+
 void TRichTextBoxConverter::PaintPatterns(QImage& Bitmap, const TRichTextFormatter& Formatter,
                                           const TRichTextFormatter::TResult& Drawn, int OffsetY,
-                                          const QList<TColorItem>& Items, bool TilePatterns) const
+                                          const QList<TColorItem>& Items, bool TilePatterns, int WindowLeft,
+                                          const QRect& Drawing) const
 {
     for (const TColorItem& Item : Items) {
         if (!Item.HasColor || !Item.Color.HasBitmap())
@@ -429,10 +508,22 @@ void TRichTextBoxConverter::PaintPatterns(QImage& Bitmap, const TRichTextFormatt
             if (XE <= XS)
                 continue;
             // The segment's own line height; it sits on the bottom of its line.
-            const int H = Formatter.Format(Start, End, TRichTextFormatter::Unlimited, 1).Height;
-            const QRect Segment(XS, OffsetY + Line.Top + Line.Height - H, XE - XS, H);
-            if (!Segment.intersects(Bitmap.rect()))
+            const int H = SegmentHeight(Formatter, Start, End);
+            const QRect Whole(XS, OffsetY + Line.Top + Line.Height - H, XE - XS, H);
+            if (!Whole.intersects(Drawing))
                 continue;
+            // In the picture's columns. A tiled pattern starts at the
+            // segment's left edge: the part left of the picture is cut by
+            // whole pattern widths, so the pattern keeps its place.
+            QRect Segment = Whole.translated(-WindowLeft, 0);
+            const int PatternWidth = Item.Color.Bitmap.width();
+            if (TilePatterns && PatternWidth > 0) {
+                if (Segment.left() < 0)
+                    Segment.setLeft(Segment.left() + int(FloorDiv(-Segment.left(), PatternWidth) * PatternWidth));
+                Segment.setRight(qMin(Segment.right(), Bitmap.width() - 1));
+                if (Segment.isEmpty())
+                    continue;
+            }
             // The pattern goes onto a copy of the segment's dots: white glyph
             // dots take it, black stays black. The copy is laid back with
             // black transparent, so glyph dots under black pattern dots keep
@@ -442,6 +533,22 @@ void TRichTextBoxConverter::PaintPatterns(QImage& Bitmap, const TRichTextFormatt
             DrawOverBlackTransparent(Bitmap, Overlay, Segment.topLeft());
         }
     }
+}
+
+QImage& TRichTextBoxConverter::WorkPicture(int Width, int Height)
+{
+    if (qint64(Width) * Height > MaxWorkPixels)
+        throw EPageDrawError(QStringLiteral("a work picture of %1 x %2 dots exceeds the limit of %3 dots")
+                                 .arg(Width)
+                                 .arg(Height)
+                                 .arg(MaxWorkPixels));
+    // A larger picture is made anew; a smaller one is given back to the heap.
+    if (FWork.width() != Width || FWork.height() != Height)
+        FWork = QImage(Width, Height, QImage::Format_RGB32);
+    if (FWork.isNull())
+        throw EPageDrawError(QStringLiteral("no memory for a work picture of %1 x %2 dots").arg(Width).arg(Height));
+    FWork.fill(Black);
+    return FWork;
 }
 
 QImage TRichTextBoxConverter::NewWorkPicture(int Width, int Height) const
@@ -469,7 +576,7 @@ QImage TRichTextBoxConverter::RenderWithRetries(int Index, int W, int H, const s
             for (const auto& [Page, Image] : Images)
                 if (Page >= 0 && Page < Pages.Count())
                     Pages[Page]->Image = Image;
-            return Pages[Index - 1]->Image.copy();
+            return Pages[Index - 1]->Image;
         } catch (const EPageDrawError& Error) {
             Problem = Error.Message();
         } catch (const std::bad_alloc&) {
@@ -494,12 +601,14 @@ QImage TRichTextBoxConverter::RenderPage(const TSignOleRichEdit& Edit, int W, in
     if (Pages.IsEmpty() || Index < 1 || Index > Pages.Count())
         return QImage();
     if (!Pages[Index - 1]->Image.isNull())
-        return Pages[Index - 1]->Image.copy();
+        return Pages[Index - 1]->Image;
     CheckAlignment(VertAlignment);
     const TRichTextFormatter& Text = Formatter(Edit, false);
-    return RenderWithRetries(Index, W, H, [&] {
+    QImage Page = RenderWithRetries(Index, W, H, [&] {
         return RenderPageOnce(Text, W, H, Index, VertAlignment, Continuous, Runs, TilePatterns);
     });
+    ReleaseLargeWork();
+    return Page;
 }
 
 TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderPageOnce(const TRichTextFormatter& Text, int W, int H,
@@ -527,45 +636,42 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderPageOnce(const T
     }
     if (ContentHeight > MaxWorkPixels)
         throw EPageDrawError(QStringLiteral("content of %1 rows exceeds the limit").arg(ContentHeight));
-    QImage Content = NewWorkPicture(W, int(ContentHeight));
+    // The content is composed in the kept work picture, then written into
+    // the page picture(s).
+    QImage* Content = ContentHeight > 0 ? &WorkPicture(W, int(ContentHeight)) : nullptr;
 
-    if (!Content.isNull()) {
+    if (Content) {
         const QList<TColorItem> Items = Runs && !Runs->IsEmpty() ? ColorItems(Runs, Start, End) : QList<TColorItem>();
-        TFormatRange Range = BuildFormatRange(W, Content.height(), Dpi, Start, End, &Top);
-        const TRichTextFormatter::TResult Drawn = FormatRange(Text, Range, &Content, Overrides(Items));
+        TFormatRange Range = BuildFormatRange(W, Content->height(), Dpi, Start, End, &Top);
+        const TRichTextFormatter::TResult Drawn = FormatRange(Text, Range, Content, Overrides(Items));
         if (Start < Text.Length() && Drawn.Next <= Start)
             throw EPageDrawError(QStringLiteral("no text of %1 .. %2 was drawn").arg(Start).arg(End));
-        PaintPatterns(Content, Text, Drawn, TwipsToPixels(Range.Top, Dpi), Items, TilePatterns);
-        StretchVertically(Content, VerticalDraw);
+        PaintPatterns(*Content, Text, Drawn, TwipsToPixels(Range.Top, Dpi), Items, TilePatterns, 0, Content->rect());
+        StretchVertically(*Content, VerticalDraw);
     }
 
+    const auto NewPage = [&](int SourceTop, int DestTop, int Rows) {
+        QImage Image = Content ? PageFromRows(*Content, W, H, SourceTop, DestTop, Rows)
+                               : PageFromRows(QImage(), W, H, 0, 0, 0);
+        if (Image.isNull())
+            throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
+        return Image;
+    };
     TPageImages Images;
     if (Continuous) {
         // Every page is its slice of the strip.
-        for (int I = 0; I < Pages.Count(); ++I) {
-            QImage Slice = Content.isNull() ? QImage() : Content.copy(0, I * H, W, H);
-            if (Slice.isNull()) {
-                Slice = QImage(W, H, QImage::Format_RGB32);
-                Slice.fill(Black);
-            }
-            Images.append({I, ToPageImage(Slice)});
-        }
+        for (int I = 0; I < Pages.Count(); ++I)
+            Images.append({I, NewPage(I * H, 0, H)});
         return Images;
     }
-    QImage Image(W, H, QImage::Format_RGB32);
-    if (Image.isNull())
-        throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
-    Image.fill(Black);
-    if (!Content.isNull()) {
-        int Y = 0;
+    int Y = 0;
+    if (Content) {
         if (VertAlignment == vaCenter)
-            Y = (H - Content.height()) / 2;
+            Y = (H - Content->height()) / 2;
         else if (VertAlignment == vaBottom)
-            Y = H - Content.height();
-        QPainter Painter(&Image);
-        Painter.drawImage(QPoint(0, Y), Content);
+            Y = H - Content->height();
     }
-    Images.append({Index - 1, ToPageImage(Image)});
+    Images.append({Index - 1, NewPage(0, Y, Content ? Content->height() : 0)});
     return Images;
 }
 
@@ -576,12 +682,118 @@ QImage TRichTextBoxConverter::RenderLinePage(const TSignOleRichEdit& Edit, int W
     if (Pages.IsEmpty() || Index < 1 || Index > Pages.Count())
         return QImage();
     if (!Pages[Index - 1]->Image.isNull())
-        return Pages[Index - 1]->Image.copy();
+        return Pages[Index - 1]->Image;
     CheckAlignment(VertAlignment);
     const TRichTextFormatter& Text = Formatter(Edit, true);
-    return RenderWithRetries(Index, W, H, [&] {
-        return RenderLinePageOnce(Edit, Text, W, H, Index, VertAlignment, Runs, TilePatterns);
+    // A page is drawn alone from the part of the line it shows; a
+    // horizontal stretch, character backgrounds and stretched patterns need
+    // the whole strip, which then gives every page at once.
+    const bool Window = HorizontalDraw == 0 && Text.CanDrawLineParts() && (TilePatterns || !HasPattern(Runs));
+    QImage Page = RenderWithRetries(Index, W, H, [&] {
+        return Window ? RenderLineWindowOnce(Edit, Text, W, H, Index, VertAlignment, Runs)
+                      : RenderLinePageOnce(Edit, Text, W, H, Index, VertAlignment, Runs, TilePatterns);
     });
+    ReleaseLargeWork();
+    return Page;
+}
+
+bool TRichTextBoxConverter::HasPattern(const TListRichEditLedColor* Runs)
+{
+    if (!Runs)
+        return false;
+    for (const TRichEditLedColor* Run : *Runs) {
+        if (!Run)
+            continue;
+        if (Run->LedColor.HasBitmap() && Run->LedColor.IsRandom == 0)
+            return true;
+        if (Run->LedColor.IsRandom != 0 && Run->CharColors)
+            for (const TSignLedColor& Colour : *Run->CharColors)
+                if (Colour.HasBitmap())
+                    return true;
+    }
+    return false;
+}
+
+void TRichTextBoxConverter::ReleaseLargeWork()
+{
+    // A work picture of a page or so stays for the next page; a larger one goes.
+    constexpr qsizetype KeptBytes = qsizetype(1) << 18;
+    if (FWork.sizeInBytes() > KeptBytes)
+        FWork = QImage();
+}
+
+TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLineWindowOnce(const TSignOleRichEdit& Edit,
+                                                                               const TRichTextFormatter& Text, int W,
+                                                                               int H, int Index,
+                                                                               TVertAlignment VertAlignment,
+                                                                               const TListRichEditLedColor* Runs)
+{
+    if (W <= 0 || H <= 0)
+        throw EPageDrawError(QStringLiteral("page size %1 x %2").arg(W).arg(H));
+    if (qint64(W) * H > MaxWorkPixels)
+        throw EPageDrawError(QStringLiteral("a page of %1 x %2 dots exceeds the limit").arg(W).arg(H));
+    // The page is drawn with the pages around it, as many as a work picture
+    // of about WindowDots dots holds (within the work limit), and all of
+    // them are kept: a page and its neighbours are usually all shown.
+    constexpr qint64 WindowDots = qint64(1) << 19;
+    const int PerWindow = int(qBound<qint64>(1, qMin(WindowDots, MaxWorkPixels) / (qint64(W) * H), qint64(Pages.Count())));
+    const int First = (Index - 1) / PerWindow * PerWindow; // 0-based
+    const int Count = qMin(PerWindow, Pages.Count() - First);
+    const int WindowWidth = Count * W;
+
+    // The strip the pages are cut from, as the whole-strip renderer makes
+    // it: LinePageCount pages wide, the line drawn from column 0 and then
+    // moved by its paragraph alignment.
+    const qint64 StripWidth = qMin<qint64>(qint64(qMax(1, LinePageCount)) * W, INT_MAX);
+    const int T = TextWidth;
+    const Qt::Alignment Alignment = Edit.SelParagraphAlignment();
+    qint64 X = 0;
+    if (Alignment & Qt::AlignRight)
+        X = StripWidth - T;
+    else if (Alignment & Qt::AlignHCenter)
+        X = (StripWidth - T) / 2;
+    // Column 0 of the window shows column Left of the line's drawing; only
+    // the drawing's columns 0 .. StripWidth - 1 are ever shown.
+    const qint64 Left = qint64(First) * W - X;
+    const qint64 VisibleLeft = qMax<qint64>(0, Left);
+    const qint64 VisibleRight = qMin<qint64>(StripWidth, Left + WindowWidth);
+    QImage& Window = WorkPicture(WindowWidth, H);
+
+    if (Text.Length() > 0 && VisibleLeft < VisibleRight && Left > INT_MIN / 2 && Left < INT_MAX / 2) {
+        TRtfPageInfo Line;
+        Line.Assign(*Pages[Index - 1]);
+        Line.Image = QImage();
+        Line.VertAlignment = VertAlignment;
+        Line.Height = Text.Format(0, -1, TRichTextFormatter::Unlimited, 1).Height;
+        const TFormatRange Range = BuildFormatRange(W, H, Dpi, 0, -1, &Line);
+        const int Top = TwipsToPixels(Range.Top, Dpi);
+        const auto [From, To] = Text.LinePart(int(VisibleLeft), int(VisibleRight));
+        const QList<TColorItem> Items = Runs ? ColorItems(Runs, 0, Text.Length() + 1, From, To) : QList<TColorItem>();
+        QPainter Painter;
+        if (!Painter.begin(&Window))
+            throw EPageDrawError(QStringLiteral("no painter for a %1 x %2 picture").arg(WindowWidth).arg(H));
+        Painter.setClipRect(QRect(int(VisibleLeft - Left), 0, int(VisibleRight - VisibleLeft), H));
+        const TRichTextFormatter::TResult Drawn =
+            Text.DrawLinePart(Painter, QPoint(int(-Left), Top), From, To, Overrides(Items));
+        Painter.end();
+        if (Drawn.Next <= 0)
+            throw EPageDrawError(QStringLiteral("no text of the line was drawn"));
+        PaintPatterns(Window, Text, Drawn, Top, Items, true, int(Left), QRect(0, 0, int(StripWidth), H));
+    }
+    ShiftRows(Window, RtfLinespacing);
+    StretchVertically(Window, VerticalDraw);
+
+    TPageImages Images;
+    for (int I = 0; I < Count; ++I) {
+        // A page kept already stays as it is (it may be shared).
+        if (First + I != Index - 1 && !Pages[First + I]->Image.isNull())
+            continue;
+        const QImage Image = PageFromRows(Window, W, H, 0, 0, H, I * W);
+        if (Image.isNull())
+            throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
+        Images.append({First + I, Image});
+    }
+    return Images;
 }
 
 TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLinePageOnce(const TSignOleRichEdit& Edit,
@@ -615,18 +827,11 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLinePageOnce(con
         const TRichTextFormatter::TResult Drawn = FormatRange(Text, Range, &Strip, Overrides(Items));
         if (Drawn.Next <= 0)
             throw EPageDrawError(QStringLiteral("no text of the line was drawn"));
-        PaintPatterns(Strip, Text, Drawn, TwipsToPixels(Range.Top, Dpi), Items, TilePatterns);
+        PaintPatterns(Strip, Text, Drawn, TwipsToPixels(Range.Top, Dpi), Items, TilePatterns, 0, Strip.rect());
     }
 
     // Shift: positive moves the text up, negative down.
-    if (RtfLinespacing != 0) {
-        QImage Shifted(Strip.size(), Strip.format());
-        Shifted.fill(Black);
-        QPainter Painter(&Shifted);
-        Painter.drawImage(QPoint(0, -RtfLinespacing), Strip);
-        Painter.end();
-        Strip = Shifted;
-    }
+    ShiftRows(Strip, RtfLinespacing);
     StretchVertically(Strip, VerticalDraw);
 
     const int D = HorizontalDraw;

@@ -15,7 +15,10 @@
 // snapshot and never changes the document (the colour runs give the LED
 // colours, the strike-out marker is not drawn for characters of a run).
 // Page images are 24-bit RGB, page width x page height, cached in the page
-// list until the next layout; the renderers return copies.
+// list until the next layout. The renderers hand out the cached image itself
+// (implicitly shared: a page is held once however many hold it; whoever
+// draws on it draws on a copy of its own). Pages are composed in a 32-bit
+// work picture the converter keeps between pages.
 //
 // A page that cannot be drawn (a work picture above MaxWorkPixels, memory
 // exhausted) is tried MaxDrawAttempts times; then a blank page is returned,
@@ -30,7 +33,9 @@
 #include "render/rtfpageinfo.h"
 #include "render/vertalignment.h"
 
+#include <QHash>
 #include <QImage>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -122,7 +127,10 @@ public:
     QImage RenderPage(const TSignOleRichEdit& Edit, int W, int H, int Index, TVertAlignment VertAlignment,
                       bool Continuous, const TListRichEditLedColor* Runs, bool TilePatterns);
     // Page Index of single-line text: the whole text as one strip with the
-    // shift and stretch values, cut into W-wide pages (all cached at once).
+    // shift and stretch values, cut into W-wide pages. A page is drawn from
+    // the characters of the line that reach its columns; with a horizontal
+    // stretch, character backgrounds or stretched (untiled) patterns the
+    // whole strip is drawn and every page cached at once.
     QImage RenderLinePage(const TSignOleRichEdit& Edit, int W, int H, int Index, TVertAlignment VertAlignment,
                           const TListRichEditLedColor* Runs, bool TilePatterns);
 
@@ -142,12 +150,25 @@ private:
     TRichTextFormatter::TResult FormatRange(const TRichTextFormatter& Formatter, TFormatRange& Range,
                                             QImage* Target,
                                             const QList<TRichTextFormatter::TColorOverride>& Overrides) const;
-    static QList<TColorItem> ColorItems(const TListRichEditLedColor* Runs, int From, int To);
+    // The colour items of the runs over From .. To - 1; a run with a colour
+    // per character gives items only for the characters CharFrom .. CharTo - 1.
+    static QList<TColorItem> ColorItems(const TListRichEditLedColor* Runs, int From, int To,
+                                        int CharFrom = INT_MIN, int CharTo = INT_MAX);
+    static bool HasPattern(const TListRichEditLedColor* Runs);
+    void ReleaseLargeWork();
     static QList<TRichTextFormatter::TColorOverride> Overrides(const QList<TColorItem>& Items);
+    // Paints the pattern colours of Items onto their white glyphs in Bitmap.
+    // Bitmap shows the columns from WindowLeft on of a drawing whose extent
+    // is Drawing (both in the drawing's columns); a segment outside Drawing
+    // is left out.
     void PaintPatterns(QImage& Bitmap, const TRichTextFormatter& Formatter,
                        const TRichTextFormatter::TResult& Drawn, int OffsetY, const QList<TColorItem>& Items,
-                       bool TilePatterns) const;
+                       bool TilePatterns, int WindowLeft, const QRect& Drawing) const;
+    // The height of the characters Start .. End - 1 laid on one line (kept until the next layout).
+    int SegmentHeight(const TRichTextFormatter& Formatter, int Start, int End) const;
     QImage NewWorkPicture(int Width, int Height) const;
+    // The kept work picture, Width x Height, black.
+    QImage& WorkPicture(int Width, int Height);
     static void CheckAlignment(TVertAlignment VertAlignment);
     QImage RenderWithRetries(int Index, int W, int H, const std::function<TPageImages()>& Render);
     TPageImages RenderPageOnce(const TRichTextFormatter& Formatter, int W, int H, int Index,
@@ -156,9 +177,16 @@ private:
     TPageImages RenderLinePageOnce(const TSignOleRichEdit& Edit, const TRichTextFormatter& Formatter, int W, int H,
                                    int Index, TVertAlignment VertAlignment, const TListRichEditLedColor* Runs,
                                    bool TilePatterns);
+    // One page of single-line text drawn from the part of the line it shows.
+    TPageImages RenderLineWindowOnce(const TSignOleRichEdit& Edit, const TRichTextFormatter& Formatter, int W,
+                                     int H, int Index, TVertAlignment VertAlignment,
+                                     const TListRichEditLedColor* Runs);
     void AppendCopiesOfFirstPage(int Count);
 
     const TSignOleRichEdit* FSource = nullptr;
     std::unique_ptr<TRichTextFormatter> FSingleLine;
     std::unique_ptr<TRichTextFormatter> FMultiLine;
+    mutable QHash<quint64, int> FSegmentHeights;
+    // The 32-bit picture pages are composed in, kept between pages.
+    QImage FWork;
 };

@@ -200,6 +200,7 @@ TRichTextFormatter::TRichTextFormatter(const QTextDocument& Document, TColor Aut
         for (QChar& C : Text)
             if (C == QChar::LineSeparator || C == QChar::ParagraphSeparator)
                 C = u' ';
+        FLinePartsExact = LinePartsExact();
     }
 }
 
@@ -308,6 +309,12 @@ std::shared_ptr<QTextLayout> TRichTextFormatter::CachedLayout(int ParagraphIndex
     auto Layout = MakeLayout(Paragraph, 0, int(Paragraph.Text.size()), Width, nullptr);
     FLayoutCache.insert(Key, Layout);
     return Layout;
+}
+
+void TRichTextFormatter::ForgetLayouts(int Width) const
+{
+    for (int Index = 0; Index < FParagraphs.size(); ++Index)
+        FLayoutCache.remove(CacheKey(Index, qBound(1, Width, int(Unlimited))));
 }
 
 TRichTextFormatter::TResult TRichTextFormatter::Format(int Start, int End, int Width, int Height) const
@@ -424,6 +431,112 @@ TRichTextFormatter::TResult TRichTextFormatter::Run(QPainter* Painter, const QPo
         }
     }
     Result.Height = Total;
+    return Result;
+}
+
+QPair<int, int> TRichTextFormatter::LinePart(int Left, int Right) const
+{
+    if (FLength == 0)
+        return {0, 0};
+    const std::shared_ptr<QTextLayout> Layout = CachedLayout(0, Unlimited);
+    if (Layout->lineCount() == 0)
+        return {0, 0};
+    const QTextLine Line = Layout->lineAt(0);
+    const QString& Text = FParagraphs.first().Text;
+    const int Length = int(Text.size());
+    // Glyphs may reach past their characters' cells (bearings, italic
+    // lean): take characters up to about two line heights beyond the window.
+    const int Margin = 2 * int(std::ceil(Line.height())) + 8;
+    int From = qBound(0, Line.xToCursor(qreal(Left) - Margin), Length);
+    int To = qBound(From, Line.xToCursor(qreal(Right) + Margin), Length);
+    // Cut after a blank when one is near, so that neither piece changes the
+    // shaping of the other; never inside a surrogate pair.
+    constexpr int Reach = 32;
+    for (int Step = 0; Step < Reach && From > 0 && Text.at(From - 1) != u' '; ++Step)
+        --From;
+    for (int Step = 0; Step < Reach && To < Length && Text.at(To - 1) != u' '; ++Step)
+        ++To;
+    if (From > 0 && From < Length && Text.at(From).isLowSurrogate())
+        --From;
+    if (To < Length && To > 0 && Text.at(To).isLowSurrogate())
+        ++To;
+    return {From, To};
+}
+
+int TRichTextFormatter::FitsOnOneLine(int Width) const
+{
+    if (Width >= Unlimited)
+        return 1;
+    const std::shared_ptr<QTextLayout> Layout = CachedLayout(0, Unlimited);
+    if (FParagraphs.size() != 1 || Layout->lineCount() != 1)
+        return -1;
+    const QTextLine Line = Layout->lineAt(0);
+    // The advance up to the last character that is not a blank, and the
+    // whole advance with trailing blanks.
+    const QString& Text = FParagraphs.first().Text;
+    int LastInk = int(Text.size());
+    while (LastInk > 0 && Text.at(LastInk - 1).isSpace())
+        --LastInk;
+    if (Line.cursorToX(LastInk) > Width)
+        return 0;
+    const qreal Overhang = 2 * std::ceil(Line.height()) + 8;
+    return Line.cursorToX(int(Text.size())) + Overhang <= Width ? 1 : -1;
+}
+
+bool TRichTextFormatter::CanDrawLineParts() const
+{
+    return FLinePartsExact;
+}
+
+bool TRichTextFormatter::LinePartsExact() const
+{
+    for (const TParagraph& Paragraph : FParagraphs) {
+        for (const QTextLayout::FormatRange& Range : Paragraph.Formats)
+            if (Range.format.hasProperty(QTextFormat::BackgroundBrush) &&
+                Range.format.background().style() != Qt::NoBrush)
+                return false;
+        // Tab stops count from the start of the line, and right-to-left
+        // runs are ordered over the whole line.
+        for (const QChar C : Paragraph.Text) {
+            if (C == u'\t')
+                return false;
+            switch (C.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+            case QChar::DirAN:
+                return false;
+            default:
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+TRichTextFormatter::TResult TRichTextFormatter::DrawLinePart(QPainter& Painter, const QPoint& Origin, int From,
+                                                             int To, const QList<TColorOverride>& Overrides) const
+{
+    // The whole line as Draw lays it out (the cached layout: no drawing).
+    TResult Result = Run(nullptr, QPoint(), 0, -1, Unlimited, Unlimited, nullptr);
+    if (Result.Lines.isEmpty() || From >= To)
+        return Result;
+    const TLine& Whole = Result.Lines.first();
+    const QTextLine WholeLine = Whole.Layout->lineAt(Whole.LayoutLine);
+    const TParagraph& Paragraph = FParagraphs.first();
+    const std::shared_ptr<QTextLayout> Part = MakeLayout(Paragraph, From, To, Unlimited, &Overrides);
+    if (Part->lineCount() == 0)
+        return Result;
+    const QTextLine Line = Part->lineAt(0);
+    // The part's first character where the whole line has it, its glyphs on
+    // the whole line's baseline.
+    const QPointF Position(Origin.x() + Whole.Left + WholeLine.cursorToX(From),
+                           Origin.y() + Whole.GlyphTop + WholeLine.ascent() - Line.ascent());
+    Painter.setPen(FAutoColor);
+    Line.draw(&Painter, Position);
+    DrawSecondUnderlines(Painter, *Part, Line, Position);
     return Result;
 }
 

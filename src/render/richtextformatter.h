@@ -32,6 +32,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -106,10 +107,37 @@ public:
     TResult Draw(QPainter& Painter, const QPoint& Origin, int Start, int End, int Width, int Height,
                  const QList<TColorOverride>& Overrides) const;
 
+    // Single-line mode, for drawing a window of a long line: the characters
+    // From .. To - 1 whose glyphs may reach the columns Left .. Right - 1 of
+    // the line (line coordinates, the line starting at 0), cut where the text
+    // can be laid out apart from its neighbours (after a blank) when one is
+    // near. Empty (From == To) for an empty text.
+    QPair<int, int> LinePart(int Left, int Right) const;
+    // Single-line mode: whether the whole text fits on one line of Width
+    // (1), does not (0), or is too close to tell without laying it out at
+    // that width (-1). Read from the line's unlimited layout: the text's
+    // width without trailing blanks above Width never fits; with room for
+    // the largest overhang of a glyph past its advance it always does.
+    int FitsOnOneLine(int Width) const;
+    // Whether drawing parts of the line gives the dots of drawing it whole:
+    // not when characters have a background (it fills the height of the
+    // line the characters are laid out in), nor with tabs or right-to-left
+    // text (both are placed over the whole line). False in multi-line mode.
+    bool CanDrawLineParts() const;
+    // Single-line mode: draws the characters From .. To - 1 (LinePart) each
+    // where drawing the whole line with Draw in a box of unlimited width at
+    // Origin would put it, on the whole line's baseline. The result is that
+    // of the whole line (its one line, its height), without drawing it.
+    TResult DrawLinePart(QPainter& Painter, const QPoint& Origin, int From, int To,
+                         const QList<TColorOverride>& Overrides) const;
+
     // Width in pixels of the characters Start .. End - 1 laid out on one line
     // as they are drawn (advances with character spacing), plus the lean of
     // the last character when it is italic.
     int MeasureWidth(int Start, int End) const;
+
+    // Drops the kept layouts of Width (a width laid out once, for counting lines).
+    void ForgetLayouts(int Width) const;
 
     // The character format of Position (resolved, pixel sized), for tests
     // and callers that need the font of a character.
@@ -142,7 +170,10 @@ private:
     TResult Run(QPainter* Painter, const QPoint& Origin, int Start, int End, int Width, int Height,
                 const QList<TColorOverride>* Overrides) const;
 
+    bool LinePartsExact() const;
+
     bool FSingleLine;
+    bool FLinePartsExact = false;
     QColor FAutoColor;
     QFont FDefaultFont;
     int FLength = 0;

@@ -10,5 +10,5 @@ void TRtfPageInfo::Assign(const TRtfPageInfo& Source)
     VertAlignment = Source.VertAlignment;
     UseMaxHeight = Source.UseMaxHeight;
     if (!Source.Image.isNull())
-        Image = Source.Image.copy();
+        Image = Source.Image;
 }

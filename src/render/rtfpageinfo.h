@@ -24,7 +24,7 @@ public:
     TRtfPageInfo(const TRtfPageInfo&) = delete;
     TRtfPageInfo& operator=(const TRtfPageInfo&) = delete;
 
-    // Copies the numbers and both flags; takes a copy of Source's image when
+    // Copies the numbers and both flags; takes Source's image (shared) when
     // it has one and keeps its own otherwise.
     void Assign(const TRtfPageInfo& Source);
 };

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDomElement>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +28,20 @@ namespace {
 constexpr int DesignedRole = Qt::UserRole + 0x4C54; // tree node texts as designed
 constexpr int TranslatedRole = DesignedRole + 1;
 constexpr const char* SectionProperty = "_languageSection";
+// What a title bar takes beside its title: the window's icon and its
+// buttons.
+constexpr int TitleBarRoom = 100;
+
+// Makes a dialog at least as wide as its title bar needs to show the title
+// whole; a dialog held narrower than that keeps its width.
+void KeepTitleWhole(QDialog* ADialog)
+{
+    QFont Bold = ADialog->font();
+    Bold.setBold(true);
+    const int Needed = QFontMetrics(Bold).horizontalAdvance(ADialog->windowTitle()) + TitleBarRoom;
+    if (ADialog->minimumWidth() < Needed && Needed <= ADialog->maximumWidth())
+        ADialog->setMinimumWidth(Needed);
+}
 
 QByteArray DesignedProperty(const char* AKey)
 {
@@ -138,6 +154,8 @@ bool TFormTranslator::TranslateForm(QWidget* AForm) const
     const QString Section = Named.isValid() ? Named.toString() : QString::fromLatin1(AForm->metaObject()->className());
     ApplyText(AForm, "Caption", Text(Section, QStringLiteral("Caption")), AForm->windowTitle(),
               [AForm](const QString& T) { AForm->setWindowTitle(T); });
+    if (auto* Dialog = qobject_cast<QDialog*>(AForm))
+        KeepTitleWhole(Dialog);
     return TranslateChildren(Section, AForm);
 }
 

@@ -33,6 +33,7 @@
 #include "ui/options/frameoptionchar.h"
 #include "ui/outputcontroller.h"
 #include "ui/options/frameoptionpicture.h"
+#include "ui/options/optionframe.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/projectcontroller.h"
 #include "ui/projecttree.h"
@@ -172,6 +173,16 @@ TMainForm::TMainForm(QWidget* Parent)
     FTimerLoading->setInterval(200);
     connect(FTimerLoading, &QTimer::timeout, this, &TMainForm::TimerLoadingTimer);
     connect(FRegionOptions, &TRegionOptionPanel::LoadingChanged, this, &TMainForm::ShowLoading);
+    // A frame built on first use takes the window's language as the window's
+    // own translation would have given it, dialogs it keeps included.
+    connect(FRegionOptions, &TRegionOptionPanel::FrameBuilt, this, [](TOptionFrame* AFrame) {
+        if (!GLanguageHandler()->DocumentActive())
+            return;
+        const TFormTranslator Translator;
+        Translator.TranslateComponent(KFormClass, AFrame);
+        for (QDialog* Dialog : AFrame->findChildren<QDialog*>())
+            Translator.TranslateForm(Dialog);
+    });
 
     FProject = std::make_unique<TProjectController>(*this);
     FInsert = std::make_unique<TInsertController>(*this);
@@ -224,6 +235,9 @@ void TMainForm::CreateLeftPanel()
     connect(FTree, &TProjectTree::RegionSelected, this, &TMainForm::ShowRegion);
     connect(FTree, &TProjectTree::RegionDoubleClicked, this, &TMainForm::OpenRegionContent);
     connect(FTree, &TProjectTree::NodeDeleting, this, &TMainForm::NodeDeleting);
+    // New and renamed nodes may need more room than the panel has.
+    connect(FTree->model(), &QAbstractItemModel::rowsInserted, this, &TMainForm::FitLeftPanel, Qt::QueuedConnection);
+    connect(FTree->model(), &QAbstractItemModel::dataChanged, this, &TMainForm::FitLeftPanel, Qt::QueuedConnection);
     FTree->SetEditGuard([this] { return !FProject || !FProject->IsWorking(); });
     FTree->SetOnBeforePaste([this] { FProject->ActionSaveProjectExecute(); });
     FTree->SetOnColonyCardRenamed([this] { FProject->ActionSaveProjectExecute(); });
@@ -248,6 +262,19 @@ void TMainForm::CreateLeftPanel()
     Layout->addWidget(FBtnPictures);
     connect(FBtnProgramList, &QPushButton::clicked, this, &TMainForm::btnProgramListClick);
     connect(FBtnPictures, &QPushButton::clicked, this, &TMainForm::btnPicturesClick);
+}
+
+void TMainForm::FitLeftPanel()
+{
+    QList<int> Sizes = FSplitterLeft->sizes();
+    if (Sizes.size() < 2 || FPanelLeft->isHidden())
+        return;
+    const int Wanted = std::min(Sizes[0] + FTree->WidthNeeded() - FTree->width(), width() / 4);
+    if (Wanted <= Sizes[0])
+        return;
+    Sizes[1] -= Wanted - Sizes[0];
+    Sizes[0] = Wanted;
+    FSplitterLeft->setSizes(Sizes);
 }
 
 void TMainForm::CreateMenus()
@@ -421,6 +448,7 @@ void TMainForm::Retranslate()
     }
     UpdateTitle();
     LoadProductPicture();
+    FitLeftPanel();
 }
 
 void TMainForm::LoadProductPicture()
@@ -452,6 +480,10 @@ void TMainForm::TranslateForm()
     for (QDialog* Dialog : findChildren<QDialog*>())
         TFormTranslator().TranslateForm(Dialog);
     FRegionOptions->FillSpeedLists();
+    // The picture frame's list names its items' kinds in the language (a
+    // frame not built yet names them when it is).
+    if (TFrameOptionPicture* Picture = FRegionOptions->BuiltPictureFrame())
+        Picture->RefreshCaptions();
 }
 
 QAction* TMainForm::Action(const QString& AName) const
@@ -648,8 +680,8 @@ void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
 {
     // As a double click on the picture frame's list: its selected entry is
     // the region's current item once the node is selected.
-    TFrameOptionPicture* Frame = FRegionOptions->PictureFrame();
-    if (ARegion && ARegion->Type() == TRegionType::Picture && Frame->RegionInfo() == ARegion && !IsBusy())
+    TFrameOptionPicture* Frame = FRegionOptions->BuiltPictureFrame();
+    if (ARegion && ARegion->Type() == TRegionType::Picture && Frame && Frame->RegionInfo() == ARegion && !IsBusy())
         Frame->OpenSelectedItem();
 }
 

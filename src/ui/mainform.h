@@ -183,6 +183,9 @@ private:
     void TranslateForm();
     void CreateMenus();
     void CreateLeftPanel();
+    // Widens the left panel so that the tree's widest node shows whole, up
+    // to a quarter of the window; never narrows what the user set.
+    void FitLeftPanel();
 
     QString FTitle;
     TLedFactory* FCurrentScreen = nullptr;

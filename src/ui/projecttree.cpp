@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSet>
 #include <exception>
 
@@ -995,6 +996,12 @@ void TProjectTree::UpdateMenu()
 }
 
 // Images ---------------------------------------------------------------------------------------
+
+int TProjectTree::WidthNeeded() const
+{
+    const int ScrollBar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
+    return sizeHintForColumn(0) + 2 * frameWidth() + ScrollBar;
+}
 
 QIcon TProjectTree::NodeIcon(int AImageIndex)
 {

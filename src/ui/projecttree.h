@@ -159,6 +159,9 @@ public:
 
     // The image list: screen 0, program 1, regions 3..10.
     static QIcon NodeIcon(int AImageIndex);
+    // The width the tree needs to show its widest node whole (indentation,
+    // icon and text, with its frame and a vertical scroll bar when shown).
+    int WidthNeeded() const;
 
 Q_SIGNALS:
     // After a node became current; the model's current program / region is

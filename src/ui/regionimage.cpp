@@ -183,11 +183,13 @@ void TRegionImage::SetZoom(int AZoom)
 
 void TRegionImage::SetSelected(bool AValue)
 {
+    // Selecting again raises the control too: regions shown after it was
+    // selected (a program made visible) lie above it.
+    if (AValue && FEditable)
+        raise();
     if (AValue == FSelected)
         return;
     FSelected = AValue;
-    if (FSelected && FEditable)
-        raise();
     update();
 }
 

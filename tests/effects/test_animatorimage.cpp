@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -203,6 +204,37 @@ TEST_F(AnimatorImageTest, FramesRunOnWithoutHoldingWhenHoldPagesIsOff)
     ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 4000));
     EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[2], 900);
     EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+}
+
+// At the fastest speed a page follows every millisecond: the owner is handed
+// at most one frame per refresh of the display (counted in the play's own
+// time: a millisecond per page), and the last page always.
+TEST_F(AnimatorImageTest, FramesAreHandedOverAtMostAtTheRefreshRateAndTheLastAlways)
+{
+    auto Player = AnimatorImage::Create(1, 0); // 1 ms between frames, no stay
+    Player->HoldPages = false;
+    TRecorder Recorder;
+    Recorder.Attach(*Player);
+    TPageFeed Feed;
+    for (int Page = 0; Page < 299; ++Page)
+        Feed.Colours.push_back(Page % 2 ? Red : Green);
+    Feed.Colours.push_back(Blue);
+    const TLedBitmap First = SolidPage(Red);
+    Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
+    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 10000));
+    // The last page may wait for its refresh after the end was reported.
+    ASSERT_TRUE(PumpUntil([&] { return !Recorder.Frames.empty() && Recorder.Frames.back() == Blue; }, 1000));
+    PumpFor(50);
+
+    const int Frames = Feed.Requests; // the first page, 300 more, then the end
+    ASSERT_EQ(Frames, 301);
+    const int Refreshes = Frames * AnimatorImage::DisplayRefreshRate() / 1000 + 1;
+    EXPECT_LE(int(Recorder.Frames.size()), Refreshes + 1);
+    EXPECT_GE(Recorder.Frames.size(), 2u);
+    EXPECT_EQ(Recorder.Frames.front(), Red);
+    EXPECT_EQ(Recorder.Frames.back(), Blue);
+    EXPECT_EQ(std::count(Recorder.Frames.begin(), Recorder.Frames.end(), Blue), 1);
+    EXPECT_FALSE(Recorder.WrongThread);
 }
 
 TEST_F(AnimatorImageTest, StopEndsAHoldAtOnceAndNoFrameFollows)

@@ -7,6 +7,7 @@
 #include "render/safertfmaker.h"
 #include "support/tempappfolder.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -376,12 +377,29 @@ TEST(RichTextRender, AFailingDrawIsRetriedThenLeftBlankAndLogged)
 TEST(RichTextRender, AFailedPageWithinTheLimitIsBlank)
 {
     RtfMaker Maker(true);
-    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(25)), 100, 24, false, 0, 0, 0), 3);
-    // The strip (300 x 24) is over the limit, one page (100 x 24) is not.
+    // A horizontally stretched line is drawn as one strip: the strip
+    // (300 x 24) is over the limit, one page (100 x 24) is not.
+    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(25)), 100, 24, false, 1, 0, 0), 3);
     Maker.Converter().MaxWorkPixels = 100 * 24;
     const QImage Blank = LinePage(Maker, 2);
     ASSERT_EQ(Blank.size(), QSize(100, 24));
     EXPECT_TRUE(Ink(Blank).isNull());
+}
+
+// A page of single-line text needs room for itself only: a line whose strip
+// is far over the work limit still gives every page.
+TEST(RichTextRender, ALineLongerThanTheWorkLimitIsDrawn)
+{
+    RtfMaker Unlimited(true);
+    ASSERT_EQ(Unlimited.LoadRtf(Rtf(Letters(25)), 100, 24, false, 0, 0, 0), 3);
+    RtfMaker Maker(true);
+    ASSERT_EQ(Maker.LoadRtf(Rtf(Letters(25)), 100, 24, false, 0, 0, 0), 3);
+    Maker.Converter().MaxWorkPixels = 100 * 24;
+    for (int Index = 1; Index <= 3; ++Index) {
+        const QImage Page = LinePage(Maker, Index);
+        EXPECT_FALSE(Ink(Page).isNull()) << Index;
+        EXPECT_EQ(Page, LinePage(Unlimited, Index)) << Index;
+    }
 }
 
 TEST(RichTextRender, MakersOnSeveralThreadsDrawTheSamePages)
@@ -406,5 +424,150 @@ TEST(RichTextRender, MakersOnSeveralThreadsDrawTheSamePages)
         ASSERT_EQ(Pages->Count(), Expected->Count());
         for (int I = 0; I < Pages->Count(); ++I)
             EXPECT_EQ(Pages->Items(I)->Image(), Expected->Items(I)->Image());
+    }
+}
+
+namespace {
+
+// A digest of a page's dots (RGB, row by row), to compare pages with the
+// pages these fixtures drew before.
+QByteArray PixelDigest(const QList<QImage>& Pages)
+{
+    QCryptographicHash Hash(QCryptographicHash::Sha1);
+    for (const QImage& Page : Pages) {
+        const QImage Rgb = Page.convertToFormat(QImage::Format_RGB888);
+        for (int Y = 0; Y < Rgb.height(); ++Y)
+            Hash.addData(QByteArrayView(reinterpret_cast<const char*>(Rgb.constScanLine(Y)), Rgb.width() * 3));
+    }
+    return Hash.result().toHex().left(16);
+}
+
+// Latin words, a larger font and Chinese characters on one line.
+QString MixedBody(int Repeats)
+{
+    QString Body;
+    for (int I = 0; I < Repeats; ++I)
+        Body += QStringLiteral("LED sign %1 {\\fs36 Big} {\\f1 \\'bb\\'b6\\'d3\\'ad} tail ").arg(I);
+    return Body;
+}
+
+QString MixedRtf(int Repeats, const QString& ParagraphFormat = QString())
+{
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fcharset0 DejaVu Sans Mono;}"
+                          "{\\f1\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                          "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}"
+                          "\\pard%1\\f0\\fs24\\cf1 %2}")
+        .arg(ParagraphFormat, MixedBody(Repeats));
+}
+
+} // namespace
+
+// Pages of a few fixtures keep exactly the dots they were drawn with before
+// the renderers drew straight into the pages' pictures.
+TEST(RichTextRender, PagesKeepTheirDots)
+{
+    struct TCase
+    {
+        const char* Name;
+        QString Rtf;
+        bool SingleLine;
+        int Width;
+        int Height;
+        bool Continuous;
+        int HorizontalDraw;
+        int VerticalDraw;
+        int RtfLinespacing;
+        bool Runs;        // a plain run, a tiled and a stretched pattern run
+        int OnlyPage;     // 0: every page in order; else this page alone, from a fresh maker
+        int Pages;
+        const char* Digest;
+    };
+    const QList<TCase> Cases = {
+        {"single line", MixedRtf(3), true, 100, 32, false, 0, 0, 0, false, 0, 8, "78274e80b8e93a4c"},
+        {"single line, colours", MixedRtf(3), true, 100, 32, false, 0, 0, 0, true, 0, 8, "d8b85ec61cf85f99"},
+        {"single line, stretched and shifted, right", MixedRtf(3, QStringLiteral("\\qr")), true, 100, 32, false,
+         7, 3, 2, true, 0, 8, "e7477797b2559de4"},
+        {"single line, centred, shrunk", MixedRtf(3, QStringLiteral("\\qc")), true, 100, 32, false, -5, -2, -3,
+         false, 0, 8, "0eeae019cdfe8489"},
+        {"single line, shifted and stretched up and down, right", MixedRtf(3, QStringLiteral("\\qr")), true, 100,
+         32, false, 0, 3, 2, true, 0, 8, "7896fcdf0a20d3e5"},
+        {"single line, centred, squeezed", MixedRtf(3, QStringLiteral("\\qc")), true, 100, 32, false, 0, -2, -3,
+         true, 0, 8, "e996dec5b8a6fb58"},
+        {"long single line, centred, a middle page", MixedRtf(60, QStringLiteral("\\qc")), true, 128, 32, false, 0,
+         2, 1, true, 57, 123, "3f5216405b9b0580"},
+        {"long single line, a middle page", MixedRtf(60), true, 128, 32, false, 0, 0, 0, true, 57, 123,
+         "a0d11b9b9cd17018"},
+        {"long single line, the last page", MixedRtf(60), true, 128, 32, false, 0, 0, 0, true, -1, 123,
+         "c918c469884596c2"},
+        {"long single line in italics with underlines, a middle page",
+         MixedRtf(60).replace(QStringLiteral("\\fs24"), QStringLiteral("\\fs24\\i\\uldb")), true, 128, 32, false, 0,
+         0, 0, true, 41, 123, "f706c3ebb2d37ffb"},
+        {"single line with a tab and right-to-left words",
+         MixedRtf(3).replace(QStringLiteral("tail"), QStringLiteral("\\tab \\u1513?\\u1500?\\u1493?\\u1501?")),
+         true, 100, 32, false, 0, 0, 0, true, 0, 9, "48370f2ee2834fa7"},
+        {"multi-line", MixedRtf(6), false, 100, 40, false, 0, 0, 0, false, 0, 13, "8bba019d0fce2505"},
+        {"multi-line, colours, centred", MixedRtf(6, QStringLiteral("\\qc")), false, 100, 40, false, 0, 0, 0, true,
+         0, 13, "13d26570e7697e38"},
+        {"multi-line, stretched", MixedRtf(6), false, 100, 40, false, 0, 4, 0, true, 0, 13, "2b2ec535e41dd038"},
+        {"multi-line, continuous", MixedRtf(6), false, 100, 40, true, 0, 0, 0, true, 0, 10, "a916c78a9df05ef8"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TListRichEditLedColor Runs;
+        AddRun(Runs, 3, 30, TSignLedColor::Plain(0x00FF00));
+        AddRun(Runs, 40, 300, Pattern(Blue, Green));
+        AddRun(Runs, 320, 330, Pattern(White, 0));
+        RtfMaker Maker(Case.SingleLine);
+        const int Count = Maker.LoadRtf(Case.Rtf, Case.Width, Case.Height, Case.Continuous, Case.HorizontalDraw,
+                                        Case.VerticalDraw, Case.RtfLinespacing);
+        // Single-line pages drawn a few at a time, from parts of the line.
+        const bool Parts = Case.SingleLine && Case.HorizontalDraw == 0 && !Case.Rtf.contains(u"\\tab"_qs);
+        if (Parts)
+            Maker.Converter().MaxWorkPixels = 3 * Case.Width * Case.Height;
+        QList<QImage> Pages;
+        const TListRichEditLedColor* Colours = Case.Runs ? &Runs : nullptr;
+        if (Case.OnlyPage != 0) {
+            const int Index = Case.OnlyPage > 0 ? Case.OnlyPage : Count;
+            ASSERT_LE(Index, Count);
+            const auto Page = Maker.GetLinePageBitmap(Index, vaCenter, false, Colours, true);
+            ASSERT_TRUE(Page);
+            Pages.append(Page->Image());
+        } else {
+            const auto List = Case.SingleLine
+                                  ? Maker.GetLinePages(vaCenter, false, Colours, true)
+                                  : Maker.GetPages(vaCenter, Case.Continuous, Colours, false, Case.VerticalDraw);
+            for (const TLedBitmap* Page : *List) {
+                ASSERT_TRUE(Page);
+                Pages.append(Page->Image());
+            }
+        }
+        EXPECT_EQ(Count, Case.Pages);
+        EXPECT_EQ(PixelDigest(Pages).toStdString(), std::string(Case.Digest));
+    }
+}
+
+// A rendered page is held once: the pages handed out share their dots with
+// the maker's cached pages, and drawing on a handed-out page leaves the
+// cache (and so every later copy of the page) as it was.
+TEST(RichTextRender, PagesAreKeptOnce)
+{
+    for (const bool SingleLine : {false, true}) {
+        SCOPED_TRACE(SingleLine ? "single line" : "multi-line");
+        RtfMaker Maker(SingleLine);
+        ASSERT_GT(Maker.LoadRtf(MixedRtf(4), 100, 40, false, 0, 0, 0), 1);
+        const auto List = SingleLine ? Maker.GetLinePages(vaCenter, false, nullptr, true)
+                                     : Maker.GetPages(vaCenter, false, nullptr, true, 0);
+        ASSERT_EQ(List->Count(), Maker.Converter().Pages.Count());
+        for (int I = 0; I < List->Count(); ++I)
+            EXPECT_EQ(std::as_const(*List->Items(I)).Image().constBits(),
+                      std::as_const(*Maker.Converter().Pages[I]).Image.constBits())
+                << I;
+
+        const QImage Before = std::as_const(*List->Items(0)).Image().copy();
+        List->Items(0)->Image().fill(Qt::white);
+        const auto Again = SingleLine ? Maker.GetLinePageBitmap(1, vaCenter, false, nullptr, true)
+                                      : Maker.GetPageBitmap(1, vaCenter, false, nullptr, true);
+        ASSERT_TRUE(Again);
+        EXPECT_EQ(Again->Image(), Before);
     }
 }

@@ -267,6 +267,34 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
     EXPECT_EQ(TreeTexts(*Reopened.ProjectTree()), Tree);
 }
 
+// A reopened project selects its first region; the canvas shows that region
+// selected and above the regions it overlaps.
+TEST_F(MainActionsTest, AReopenedProjectShowsItsSelectedRegionOnTop)
+{
+    TMainForm& Form = CreateForm();
+    Form.Insert().ActionAddProgramExecute();
+    for (const int Type : {int(TRegionType::Text), int(TRegionType::Clock), int(TRegionType::Watch)})
+        Form.Insert().ActionAddRegionExecute(Type);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    FForm.reset();
+    dm().OpenDatabase(QString());
+
+    TMainForm& Reopened = CreateForm();
+    QApplication::processEvents();
+    TProgramInfo* Program = Reopened.CurrentScreen()->GetCurrentProgram();
+    ASSERT_TRUE(Program);
+    ASSERT_EQ(Program->Regions()->Count(), 3);
+    TRegionInfo* First = Program->Regions()->GetItem(0);
+    EXPECT_EQ(Reopened.ProjectTree()->currentItem(), Reopened.ProjectTree()->NodeOfRegion(First));
+    EXPECT_TRUE(First->IsSelected());
+    auto* View = dynamic_cast<QWidget*>(First->RegionImage());
+    ASSERT_TRUE(View && View->parentWidget());
+    QWidget* Top = View->parentWidget()->childAt(View->geometry().center());
+    while (Top && Top->parentWidget() != View->parentWidget())
+        Top = Top->parentWidget();
+    EXPECT_EQ(Top, View);
+}
+
 TEST_F(MainActionsTest, CardModelLimitsRefuseWhatTheyMust)
 {
     struct TCase

@@ -250,3 +250,21 @@ TEST_F(PictureRegionCommandsTest, TheDynamicBackgroundSpeedListFollowsTheLanguag
         EXPECT_EQ(Program()->DynamicBackgroundSpeed(), 8);
     }
 }
+
+// The picture frame's list names each item's kind in the language chosen,
+// also for a region shown before the switch.
+TEST_F(PictureRegionCommandsTest, TheItemListFollowsTheLanguage)
+{
+    ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Picture), true));
+    Frame().SetFileChooser([](const QString&, const QString&) { return QStringLiteral("/nowhere/photo.png"); });
+    Frame().ToolButtonAddPicture->click();
+    ASSERT_EQ(Frame().ListBoxFiles->count(), 1);
+    QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+    ASSERT_TRUE(Languages);
+    for (const int Language : {1, 0}) {
+        SCOPED_TRACE(Language);
+        Languages->actions()[Language]->trigger();
+        EXPECT_EQ(Frame().ListBoxFiles->item(0)->text(),
+                  (Language == 1 ? QStringLiteral("(picture)") : QStringLiteral("(图片)")) + QStringLiteral("photo.png"));
+    }
+}

@@ -5,6 +5,8 @@
 // the main window or the USB dialog is cut off in either language.
 #include "common/languagehandler.h"
 #include "model/colony/colonyclientinfo.h"
+#include "model/regionkinds/clockregioninfo.h"
+#include "model/regions/regiontype.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "ui/card/dlgnetworksetting.h"
@@ -46,6 +48,7 @@
 #include "ui/options/frameoptiontext.h"
 #include "ui/options/frameoptiontiming.h"
 #include "ui/options/frameoptionwatch.h"
+#include "ui/options/optionframe.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/passworddlg.h"
 #include "ui/projecttree.h"
@@ -58,6 +61,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -208,6 +213,47 @@ TEST_F(TranslationTest, EveryOptionFrameHasItsEnglishTexts)
         ASSERT_TRUE(TFormTranslator().TranslateFrame(Frame.get()));
         EXPECT_EQ(Lines(ChineseTexts(Frame.get())), "") << Name;
     }
+}
+
+// The option frames are built the first time they are needed: a frame built
+// after the window was translated shows the window's language, and later
+// language switches reach it.
+TEST_F(TranslationTest, AFrameBuiltOnFirstUseFollowsTheLanguage)
+{
+    TMainForm& Form = CreateForm(QStringLiteral("en"));
+    TRegionOptionPanel* Panel = Form.RegionOptions();
+    const auto Clock = [Panel] { return Panel->findChild<TFrameOptionClock*>(QStringLiteral("frmOptionClock")); };
+    const auto Background = [Panel] {
+        return Panel->findChild<TFrameOptionDynamicBackground*>(QStringLiteral("frmOptionDynamicBackground"));
+    };
+    // A screen selected needs no frame: none is built yet.
+    EXPECT_TRUE(Panel->OptionFrames().empty());
+    EXPECT_EQ(Panel->findChild<TOptionFrame*>(), nullptr);
+    EXPECT_EQ(Clock(), nullptr);
+    EXPECT_EQ(Background(), nullptr);
+
+    Form.Insert().ActionAddProgramExecute();
+    QTreeWidgetItem* ProgramNode = Form.ProjectTree()->topLevelItem(0)->child(0);
+    ASSERT_NE(ProgramNode, nullptr);
+    Form.ProjectTree()->SelectNode(ProgramNode);
+    ASSERT_NE(Background(), nullptr);
+    EXPECT_TRUE(Background()->isVisibleTo(Panel));
+    EXPECT_EQ(Clock(), nullptr);
+    Form.Insert().ActionAddRegionExecute(int(TRegionType::Clock));
+    ASSERT_NE(Clock(), nullptr);
+    EXPECT_TRUE(Clock()->isVisibleTo(Panel));
+    ASSERT_NE(Panel->Region(), nullptr);
+    EXPECT_EQ(static_cast<TRegionInfo*>(Clock()->RegionInfo()), Panel->Region());
+
+    // The background frame's dialogs and speed notes are its own texts too.
+    for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
+        EXPECT_EQ(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("zh-CN")));
+    for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
+        EXPECT_NE(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
+        EXPECT_EQ(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
 }
 
 TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)
@@ -378,15 +424,32 @@ QStringList CutCaptions(QWidget* AWindow, const QList<QWidget*>& AWidgets)
 }
 
 // The texts of the tree's nodes that the tree does not show whole.
+// The nodes whose indentation, icon and text (as the tree's delegate
+// measures them) need more room than the viewport gives.
+void CollectCutNodes(QTreeWidget* ATree, const QModelIndex& AParent, QStringList& AResult)
+{
+    const QAbstractItemModel* Model = ATree->model();
+    QStyleOptionViewItem Option;
+    Option.initFrom(ATree);
+    Option.font = ATree->font();
+    Option.decorationSize = ATree->iconSize().isValid()
+                                ? ATree->iconSize()
+                                : QSize(ATree->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                        ATree->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    for (int Row = 0; Row < Model->rowCount(AParent); ++Row) {
+        const QModelIndex Node = Model->index(Row, 0, AParent);
+        const QRect Shown = ATree->visualRect(Node);
+        const int Needed = ATree->itemDelegateForIndex(Node)->sizeHint(Option, Node).width();
+        if (Shown.isValid() && Shown.left() + Needed > ATree->viewport()->width())
+            AResult << Node.data().toString();
+        CollectCutNodes(ATree, Node, AResult);
+    }
+}
+
 QStringList CutNodes(QTreeWidget* ATree)
 {
     QStringList Result;
-    for (QTreeWidgetItemIterator It(ATree); *It; ++It) {
-        const QRect Node = ATree->visualItemRect(*It);
-        const int Needed = ATree->fontMetrics().horizontalAdvance((*It)->text(0)) + ATree->iconSize().width();
-        if (Node.isValid() && Node.left() + Needed > ATree->viewport()->width())
-            Result << (*It)->text(0);
-    }
+    CollectCutNodes(ATree, QModelIndex(), Result);
     return Result;
 }
 
@@ -432,6 +495,20 @@ TEST_F(TranslationTest, NoCaptionIsCutOffAtCommonScreenSizes)
             for (QAbstractButton* Button : Usb.findChildren<QAbstractButton*>())
                 Buttons << Button;
             EXPECT_EQ(Lines(CutCaptions(&Usb, Buttons)), "");
+
+            // Small dialogs are wide enough for their title bar to show the
+            // title whole beside the window's icon and buttons.
+            GprsColonySettingsInfo Settings;
+            TDlgGprsColonySetting Gprs(Settings);
+            TPasswordDlg Password;
+            TDlgProtocolQueryModel Model;
+            for (QDialog* Dialog : std::initializer_list<QDialog*>{&Gprs, &Password, &Model}) {
+                Dialog->show();
+                QFont Bold = Dialog->font();
+                Bold.setBold(true);
+                EXPECT_GE(Dialog->width(), QFontMetrics(Bold).horizontalAdvance(Dialog->windowTitle()) + 100)
+                    << Dialog->windowTitle().toStdString();
+            }
             TLanguageHandler::SetGlobal(nullptr);
         }
     }

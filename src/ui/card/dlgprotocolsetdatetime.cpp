@@ -1,5 +1,6 @@
 #include "ui/card/dlgprotocolsetdatetime.h"
 
+#include "common/common.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
 #include "ui/formtranslator.h"
@@ -60,7 +61,8 @@ void TDlgProtocolSetDateTime::SetMonitorInfo(TMonitorInfo* AScreen)
 {
     FScreen = AScreen;
     const QDateTime Timing = AScreen ? AScreen->DisplayInfo()->Timing() : QDateTime();
-    const QDateTime Shown = Timing.isValid() ? Timing : QDateTime::currentDateTime();
+    // A screen whose clock was never set holds the zero date.
+    const QDateTime Shown = Timing.isValid() && Timing != ZeroDateTime() ? Timing : QDateTime::currentDateTime();
     FDate->setDate(Shown.date());
     FTime->setTime(Shown.time());
 }

@@ -342,8 +342,9 @@ void TFrameOptionPicture::OpenSelectedItem()
     } else if (Item->RtfType() == TRtfRegion::TypeGrid) {
         EditTable(Row, false);
     } else if (Item->RtfType() == TRtfRegion::TypeRtf || Item->RtfType() == TRtfRegion::TypePicture) {
-        if (FEditors.EditCurrent)
-            FEditors.EditCurrent(*FRegion);
+        // The picture editor may point the item at a new file of the project's.
+        if (FEditors.EditCurrent && FEditors.EditCurrent(*FRegion))
+            RefreshCaptions();
     } else {
         FOpenFile(File);
     }

@@ -48,6 +48,8 @@ public:
     void AddSystemPicture(const QString& AName);
     // Opens the selected item (a double click on the list).
     void OpenSelectedItem();
+    // Sets the list's texts again (the item kinds' names follow the language).
+    void RefreshCaptions();
 
     // Replace the file dialog and the system's opening of files (tests).
     void SetFileChooser(TFileChooser AChooser) { FChooseFile = std::move(AChooser); }
@@ -92,7 +94,6 @@ private:
     QString Caption() const;
     // The list entry's text of item AIndex.
     QString ItemCaption(int AIndex) const;
-    void RefreshCaptions();
     // Adds an item and its list entry, selects it and reports the change.
     void AddItem(quint8 ARtfType, const QString& AFileName);
     // Tells the user that the editor of this kind of item is not there yet.

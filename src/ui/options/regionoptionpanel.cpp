@@ -143,7 +143,6 @@ TRegionOptionPanel::TRegionOptionPanel(QWidget* AParent)
     CreateBorderGroup();
     FPanelDynamicBackground = Named(new QWidget(Groups), "PanelDynamicBackground");
     FPanelDynamicBackground->hide();
-    CreateOptionFrames();
     FillSpeedLists();
     LayoutOptionGroups();
 }
@@ -310,22 +309,90 @@ void TRegionOptionPanel::CreateBorderGroup()
     BorderControlsEnabled();
 }
 
-void TRegionOptionPanel::CreateOptionFrames()
+template <typename TFrame>
+TFrame* TRegionOptionPanel::Built(TFrame*& ASlot, const char* AName)
 {
-    const auto Make = [this](auto* AFrame, const char* AName) {
-        AFrame->setObjectName(QString::fromLatin1(AName));
-        AFrame->hide();
-        FRegionInfoLayout->addWidget(AFrame);
-        FFrames.push_back(AFrame);
-        return AFrame;
-    };
-    FTextFrame = Make(new TFrameOptionText(FPanelRegionInfo), "frmOptionText");
-    FFlashText = Make(new TFrameOptionFlashText(FPanelRegionInfo), "frmOptionFlashText");
-    FClockFrame = Make(new TFrameOptionClock(FPanelRegionInfo), "frmOptionClock");
-    FWatchFrame = Make(new TFrameOptionWatch(FPanelRegionInfo), "frmOptionWatch");
-    FTimingFrame = Make(new TFrameOptionTiming(FPanelRegionInfo), "frmOptionTiming");
-    FPictureFrame = Make(new TFrameOptionPicture(FPanelRegionInfo), "frmOptionPicture");
-    FProgramFrame = Make(new TFrameOptionProgram(FPanelRegionInfo), "frmOptionProgram");
+    if (ASlot)
+        return ASlot;
+    ASlot = new TFrame(FPanelRegionInfo);
+    ASlot->setObjectName(QString::fromLatin1(AName));
+    ASlot->hide();
+    FRegionInfoLayout->addWidget(ASlot);
+    Adopt(ASlot);
+    return ASlot;
+}
+
+void TRegionOptionPanel::Adopt(TOptionFrame* AFrame)
+{
+    FFrames.push_back(AFrame);
+    if (FHasScreenColors) {
+        AFrame->SetColorMode(FColorMode);
+        AFrame->SetColorGrayed(FColorGrayed);
+    }
+    AFrame->SetNotifier(FNotifier);
+    connect(AFrame, &TOptionFrame::Changed, this, &TRegionOptionPanel::Changed);
+    Q_EMIT FrameBuilt(AFrame);
+}
+
+TFrameOptionText* TRegionOptionPanel::TextFrame()
+{
+    if (FTextFrame)
+        return FTextFrame;
+    Built(FTextFrame, "frmOptionText");
+    connect(FTextFrame, &TFrameOptionText::TextApplied, this, [this] { Q_EMIT Changed(); });
+    return FTextFrame;
+}
+
+TFrameOptionFlashText* TRegionOptionPanel::FlashTextFrame()
+{
+    return Built(FFlashText, "frmOptionFlashText");
+}
+
+TFrameOptionClock* TRegionOptionPanel::ClockFrame()
+{
+    return Built(FClockFrame, "frmOptionClock");
+}
+
+TFrameOptionWatch* TRegionOptionPanel::WatchFrame()
+{
+    return Built(FWatchFrame, "frmOptionWatch");
+}
+
+TFrameOptionTiming* TRegionOptionPanel::TimingFrame()
+{
+    return Built(FTimingFrame, "frmOptionTiming");
+}
+
+TFrameOptionPicture* TRegionOptionPanel::PictureFrame()
+{
+    if (FPictureFrame)
+        return FPictureFrame;
+    Built(FPictureFrame, "frmOptionPicture");
+    connect(FPictureFrame, &TFrameOptionPicture::ItemsChanged, this,
+            [this](TPictureRegionInfo* ARegion) { PictureItemChanged(ARegion); });
+    connect(FPictureFrame, &TFrameOptionPicture::LoadingChanged, this, &TRegionOptionPanel::LoadingChanged);
+    return FPictureFrame;
+}
+
+TFrameOptionProgram* TRegionOptionPanel::ProgramFrame()
+{
+    return Built(FProgramFrame, "frmOptionProgram");
+}
+
+TFrameOptionTemperature* TRegionOptionPanel::TemperatureFrame()
+{
+    return Built(FTemperatureFrame, "frmOptionTemperature");
+}
+
+TFrameOptionChar* TRegionOptionPanel::CharFrame()
+{
+    return Built(FCharFrame, "frmOptionChar");
+}
+
+TFrameOptionDynamicBackground* TRegionOptionPanel::DynamicBackgroundFrame()
+{
+    if (FDynamicBackground)
+        return FDynamicBackground;
     // The dynamic background sits in its own panel right of the border group;
     // the frame stays visible there and the panel is shown for programs.
     FDynamicBackground = new TFrameOptionDynamicBackground(FPanelDynamicBackground);
@@ -334,20 +401,15 @@ void TRegionOptionPanel::CreateOptionFrames()
     auto* BackgroundLayout = new QHBoxLayout(FPanelDynamicBackground);
     BackgroundLayout->setContentsMargins(0, 0, 0, 0);
     BackgroundLayout->addWidget(FDynamicBackground);
-    FFrames.push_back(FDynamicBackground);
-    FTemperatureFrame = Make(new TFrameOptionTemperature(FPanelRegionInfo), "frmOptionTemperature");
-    FCharFrame = Make(new TFrameOptionChar(FPanelRegionInfo), "frmOptionChar");
-    for (TOptionFrame* Frame : FFrames)
-        connect(Frame, &TOptionFrame::Changed, this, &TRegionOptionPanel::Changed);
-    connect(FTextFrame, &TFrameOptionText::TextApplied, this, [this] { Q_EMIT Changed(); });
-    connect(FPictureFrame, &TFrameOptionPicture::ItemsChanged, this,
-            [this](TPictureRegionInfo* ARegion) { PictureItemChanged(ARegion); });
-    connect(FPictureFrame, &TFrameOptionPicture::LoadingChanged, this, &TRegionOptionPanel::LoadingChanged);
+    Adopt(FDynamicBackground);
+    // Its speed list has the notes of the other speed lists.
+    FillSpeedLists();
+    return FDynamicBackground;
 }
 
 void TRegionOptionPanel::ShowDynamicBackgroundHighlight()
 {
-    FDynamicBackground->ImageLight->show();
+    DynamicBackgroundFrame()->ImageLight->show();
 }
 
 void TRegionOptionPanel::FillSpeedLists()
@@ -358,7 +420,9 @@ void TRegionOptionPanel::FillSpeedLists()
                                            QStringLiteral("(最快)"));
     const QString Slowest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
                                            QStringLiteral("(最慢)"));
-    for (QComboBox* List : {FSpeed, FBorderSpeed, FDynamicBackground->cmbDynamicBackgroundSpeed}) {
+    for (QComboBox* List : {FSpeed, FBorderSpeed, FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
+        if (!List)
+            continue;
         // Refilled quietly: the dynamic-background frame writes every
         // change of its list into its program.
         const QSignalBlocker Blocker(List);
@@ -400,6 +464,9 @@ void TRegionOptionPanel::ApplyScreen(TLedFactory* AScreen)
         return;
     const TMonitorInfo* Info = AScreen->MonitorInfo();
     const TQuiet Quiet(*this);
+    FHasScreenColors = true;
+    FColorMode = Info->ColorMode();
+    FColorGrayed = Info->ColorGrayed();
     for (TOptionFrame* Frame : FFrames) {
         Frame->SetColorMode(Info->ColorMode());
         Frame->SetColorGrayed(Info->ColorGrayed());
@@ -426,22 +493,34 @@ void TRegionOptionPanel::Unbind()
 {
     FRegion = nullptr;
     FProgram = nullptr;
-    FTextFrame->SetRegionInfo(nullptr);
-    FFlashText->SetRegionInfo(nullptr);
-    FClockFrame->SetRegionInfo(nullptr);
-    FWatchFrame->SetRegionInfo(nullptr);
-    FTimingFrame->SetRegionInfo(nullptr);
-    FPictureFrame->SetRegionInfo(nullptr);
-    FProgramFrame->SetProgramInfo(nullptr);
-    FDynamicBackground->SetProgramInfo(nullptr);
-    FTemperatureFrame->SetRegionInfo(nullptr);
-    FCharFrame->SetRegionInfo(nullptr);
+    // Frames not built yet hold nothing.
+    if (FTextFrame)
+        FTextFrame->SetRegionInfo(nullptr);
+    if (FFlashText)
+        FFlashText->SetRegionInfo(nullptr);
+    if (FClockFrame)
+        FClockFrame->SetRegionInfo(nullptr);
+    if (FWatchFrame)
+        FWatchFrame->SetRegionInfo(nullptr);
+    if (FTimingFrame)
+        FTimingFrame->SetRegionInfo(nullptr);
+    if (FPictureFrame)
+        FPictureFrame->SetRegionInfo(nullptr);
+    if (FProgramFrame)
+        FProgramFrame->SetProgramInfo(nullptr);
+    if (FDynamicBackground)
+        FDynamicBackground->SetProgramInfo(nullptr);
+    if (FTemperatureFrame)
+        FTemperatureFrame->SetRegionInfo(nullptr);
+    if (FCharFrame)
+        FCharFrame->SetRegionInfo(nullptr);
 }
 
 void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion)
 {
     if (!ARegion && !AProgram) {
-        FDynamicBackground->ImageLight->hide();
+        if (FDynamicBackground)
+            FDynamicBackground->ImageLight->hide();
         Unbind();
         if (FMonitorParams)
             FMonitorParams->show();
@@ -467,6 +546,8 @@ void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* AR
     FRegion = nullptr;
     FProgram = AProgram;
     show();
+    ProgramFrame();
+    DynamicBackgroundFrame();
     for (TOptionFrame* Frame : FFrames)
         Frame->setVisible(Frame == FProgramFrame || Frame == FDynamicBackground);
     FProgramFrame->SetProgramInfo(AProgram);
@@ -491,7 +572,8 @@ void TRegionOptionPanel::ShowRegionOptions(bool AShow, TRegionInfo* ARegion)
     FRegion = ARegion;
     if (AShow && ARegion) {
         FPanelDynamicBackground->hide();
-        FDynamicBackground->ImageLight->hide();
+        if (FDynamicBackground)
+            FDynamicBackground->ImageLight->hide();
         RegionBoundsChanged(ARegion);
         const TRegionDisplayInfo* Display = ARegion->DisplayInfo();
         FMode->setCurrentIndex(Display->GetModeIndex());
@@ -558,35 +640,35 @@ void TRegionOptionPanel::BindFrameOf(TRegionInfo* ARegion)
     TOptionFrame* Frame = nullptr;
     switch (ARegion->Type()) {
     case TRegionType::Text:
-        FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(ARegion));
+        TextFrame()->SetRegionInfo(static_cast<TTextRegionInfo*>(ARegion));
         Frame = FTextFrame;
         break;
     case TRegionType::Picture:
-        FPictureFrame->SetRegionInfo(static_cast<TPictureRegionInfo*>(ARegion));
+        PictureFrame()->SetRegionInfo(static_cast<TPictureRegionInfo*>(ARegion));
         Frame = FPictureFrame;
         break;
     case TRegionType::Clock:
-        FClockFrame->SetRegionInfo(static_cast<TClockRegionInfo*>(ARegion));
+        ClockFrame()->SetRegionInfo(static_cast<TClockRegionInfo*>(ARegion));
         Frame = FClockFrame;
         break;
     case TRegionType::Watch:
-        FWatchFrame->SetRegionInfo(static_cast<TWatchRegionInfo*>(ARegion));
+        WatchFrame()->SetRegionInfo(static_cast<TWatchRegionInfo*>(ARegion));
         Frame = FWatchFrame;
         break;
     case TRegionType::FlashText:
-        FFlashText->SetRegionInfo(static_cast<TFlashTextRegionInfo*>(ARegion));
+        FlashTextFrame()->SetRegionInfo(static_cast<TFlashTextRegionInfo*>(ARegion));
         Frame = FFlashText;
         break;
     case TRegionType::Timing:
-        FTimingFrame->SetRegionInfo(static_cast<TTimingRegionInfo*>(ARegion));
+        TimingFrame()->SetRegionInfo(static_cast<TTimingRegionInfo*>(ARegion));
         Frame = FTimingFrame;
         break;
     case TRegionType::Temperature:
-        FTemperatureFrame->SetRegionInfo(static_cast<TTemperatureRegionInfo*>(ARegion));
+        TemperatureFrame()->SetRegionInfo(static_cast<TTemperatureRegionInfo*>(ARegion));
         Frame = FTemperatureFrame;
         break;
     case TRegionType::Char:
-        FCharFrame->SetRegionInfo(static_cast<TCharRegionInfo*>(ARegion));
+        CharFrame()->SetRegionInfo(static_cast<TCharRegionInfo*>(ARegion));
         Frame = FCharFrame;
         break;
     }
@@ -596,25 +678,25 @@ void TRegionOptionPanel::BindFrameOf(TRegionInfo* ARegion)
     FPanelRegionInfo->show();
 }
 
-TOptionFrame* TRegionOptionPanel::FrameOf(int ARegionType) const
+TOptionFrame* TRegionOptionPanel::FrameOf(int ARegionType)
 {
     switch (TRegionType(ARegionType)) {
     case TRegionType::Text:
-        return FTextFrame;
+        return TextFrame();
     case TRegionType::Picture:
-        return FPictureFrame;
+        return PictureFrame();
     case TRegionType::Clock:
-        return FClockFrame;
+        return ClockFrame();
     case TRegionType::Watch:
-        return FWatchFrame;
+        return WatchFrame();
     case TRegionType::FlashText:
-        return FFlashText;
+        return FlashTextFrame();
     case TRegionType::Timing:
-        return FTimingFrame;
+        return TimingFrame();
     case TRegionType::Temperature:
-        return FTemperatureFrame;
+        return TemperatureFrame();
     case TRegionType::Char:
-        return FCharFrame;
+        return CharFrame();
     }
     return nullptr;
 }
@@ -832,7 +914,7 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
             const TQuiet Quiet(*this);
             if (FRegion->Type() == TRegionType::Text) {
                 ShowContinuousBoxes(Item);
-                if (FTextFrame->isVisibleTo(this))
+                if (FTextFrame && FTextFrame->isVisibleTo(this))
                     FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
             }
             else if (FRegion->Type() == TRegionType::Picture)
@@ -903,7 +985,7 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
                 FContinuousRight->setChecked(Checked);
             }
             // Continuous scrolling reads the text left-aligned.
-            if (FRegion->Type() == TRegionType::Text && FTextFrame->isVisibleTo(this)) {
+            if (FRegion->Type() == TRegionType::Text && FTextFrame && FTextFrame->isVisibleTo(this)) {
                 FTextFrame->ToolButtonLeft->click();
                 FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
             }

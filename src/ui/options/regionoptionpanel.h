@@ -10,6 +10,11 @@
 // writes nothing (OptionEventsLive off), so binding never changes a region;
 // an edit writes only a value that differs from the model's. Edits show back
 // the value the model kept (a position clamped into the screen, say).
+//
+// The option frames are built on first use (the first time their region
+// kind or a program is shown, or one is asked for below), each once; a frame
+// built takes the screen's colours, the notifier and, through FrameBuilt,
+// the window's language.
 #pragma once
 
 #include "model/project/projectnotifier.h"
@@ -113,16 +118,20 @@ public:
     TRegionInfo* Region() const { return FRegion; }
     TProgramInfo* Program() const { return FProgram; }
     bool OptionEventsLive() const { return FOptionEventsLive; }
-    // The option frames, in the order they were made.
+    // The option frames built so far, in the order they were built.
     const std::vector<TOptionFrame*>& OptionFrames() const { return FFrames; }
-    TFrameOptionFlashText* FlashTextFrame() const { return FFlashText; }
-    TFrameOptionProgram* ProgramFrame() const { return FProgramFrame; }
-    TFrameOptionText* TextFrame() const { return FTextFrame; }
-    TFrameOptionPicture* PictureFrame() const { return FPictureFrame; }
-    TFrameOptionDynamicBackground* DynamicBackgroundFrame() const { return FDynamicBackground; }
-    TFrameOptionChar* CharFrame() const { return FCharFrame; }
-    // The frame shown and bound for a region kind; null for none.
-    TOptionFrame* FrameOf(int ARegionType) const;
+    // The frames, built when asked for the first time.
+    TFrameOptionFlashText* FlashTextFrame();
+    TFrameOptionProgram* ProgramFrame();
+    TFrameOptionText* TextFrame();
+    TFrameOptionPicture* PictureFrame();
+    TFrameOptionDynamicBackground* DynamicBackgroundFrame();
+    TFrameOptionChar* CharFrame();
+    // The frame shown and bound for a region kind (built when asked for the
+    // first time); null for none.
+    TOptionFrame* FrameOf(int ARegionType);
+    // The picture frame when it was built already, else null (builds nothing).
+    TFrameOptionPicture* BuiltPictureFrame() const { return FPictureFrame; }
 
     // Controls, for the owner's wiring and tests.
     QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
@@ -156,6 +165,8 @@ Q_SIGNALS:
     void Changed();
     // A frame lays out content that takes a while (on), or is done (off).
     void LoadingChanged(bool AOn);
+    // AFrame was just built (its texts are the designed ones).
+    void FrameBuilt(TOptionFrame* AFrame);
 
 private:
     // Whether AEdit is the box being typed into and the model raised its
@@ -179,7 +190,15 @@ private:
     void CreateBaseGroup();
     void CreateDisplayGroup();
     void CreateBorderGroup();
-    void CreateOptionFrames();
+    // Builds AFrame's place among the frames: named, hidden, in the region
+    // frame panel, with the screen's colours, the notifier and its signals.
+    template <typename TFrame>
+    TFrame* Built(TFrame*& ASlot, const char* AName);
+    void Adopt(TOptionFrame* AFrame);
+    TFrameOptionClock* ClockFrame();
+    TFrameOptionWatch* WatchFrame();
+    TFrameOptionTiming* TimingFrame();
+    TFrameOptionTemperature* TemperatureFrame();
     // Gives AControl its tag and routes its change signal to the dispatcher.
     void Tagged(QObject* AControl, int ATag);
     QComboBox* VisibleModeList() const;
@@ -244,4 +263,8 @@ private:
     TFrameOptionDynamicBackground* FDynamicBackground = nullptr;
     TFrameOptionTemperature* FTemperatureFrame = nullptr;
     TFrameOptionChar* FCharFrame = nullptr;
+    // The colours of the screen applied last, for frames built later.
+    bool FHasScreenColors = false;
+    quint8 FColorMode = 0;
+    quint8 FColorGrayed = 0;
 };

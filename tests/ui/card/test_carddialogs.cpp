@@ -123,6 +123,25 @@ protected:
 
 } // namespace
 
+// A screen whose clock was never set shows the current date and time; one
+// set earlier shows what was set.
+TEST_F(CardDialogsTest, ClockSetShowsNowForAScreenNeverSet)
+{
+    TMonitorInfo Screen;
+    TDlgProtocolSetDateTime Fresh;
+    const QDateTime Before = QDateTime::currentDateTime().addSecs(-1);
+    Fresh.SetMonitorInfo(&Screen);
+    const QDateTime Shown(Fresh.dtDate()->date(), Fresh.dtTime()->time());
+    EXPECT_GE(Shown, QDateTime(Before.date(), QTime(Before.time().hour(), Before.time().minute(), Before.time().second())));
+    EXPECT_LE(Shown, QDateTime::currentDateTime().addSecs(1));
+
+    Screen.DisplayInfo()->SetTiming(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+    TDlgProtocolSetDateTime Earlier;
+    Earlier.SetMonitorInfo(&Screen);
+    EXPECT_EQ(Earlier.dtDate()->date(), QDate(2025, 1, 2));
+    EXPECT_EQ(Earlier.dtTime()->time(), QTime(3, 4, 5));
+}
+
 TEST_F(CardDialogsTest, ClockSetClosesOnSuccessAndStaysOpenOnFailure)
 {
     UdpCardPeer Card;

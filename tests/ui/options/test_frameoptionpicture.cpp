@@ -182,6 +182,17 @@ TEST_F(FrameOptionPictureTest, RichTextAndPicturesOpenInTheirEditors)
     AddPictures({Png});
     Frame.OpenSelectedItem();
     EXPECT_EQ(Edits, 1);
+
+    // An editor that saved the picture into a new file of the project's: the
+    // list names the file the item now shows.
+    Editors.EditCurrent = [&](TPictureRegionInfo& ARegion) {
+        ARegion.GetCurrentItem()->TakeOwnFile(Folder.filePath(QStringLiteral("c.png.bmp")));
+        return true;
+    };
+    Frame.SetItemEditors(Editors);
+    Frame.OpenSelectedItem();
+    EXPECT_TRUE(Frame.ListBoxFiles->item(2)->text().endsWith(QStringLiteral("c.png.bmp")))
+        << Frame.ListBoxFiles->item(2)->text().toStdString();
 }
 
 // Answers the table editor once it shows: a text in the first cell, then OK
