@@ -27,16 +27,17 @@ function(ledsign_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# ledsign_add_test(name LINKS ... [PARTS n] [APART pattern...]): one
-# GoogleTest program of every test_*.cpp in the folder. CTest runs its cases
-# in n whole-process parts (1 unless given), cut at suite boundaries, so that
-# cases share a process as in a whole run of the program and a fault that
+# ledsign_add_test(name LINKS ... [PARTS n] [APART pattern...] [SETUP pattern...]):
+# one GoogleTest program of every test_*.cpp in the folder. CTest runs its
+# cases in n whole-process parts (1 unless given), cut at suite boundaries, so
+# that cases share a process as in a whole run of the program and a fault that
 # needs two of them shows; the cases matching an APART pattern (GoogleTest
-# filter patterns) run one per process and start first (see
-# LedSignTestParts.cmake). The parts are found from the program's own list
+# filter patterns) run one per process and start first; the cases matching a
+# SETUP pattern prepare what the APART cases of every program use: they run
+# one per process before any of those (see LedSignTestParts.cmake). The parts are found from the program's own list
 # of cases when CTest starts, and again whenever the program was rebuilt.
 function(ledsign_add_test name)
-  cmake_parse_arguments(ARG "" "PARTS" "LINKS;APART" ${ARGN})
+  cmake_parse_arguments(ARG "" "PARTS" "LINKS;APART;SETUP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp)
   ledsign_track_sources(${name} ${sources})
@@ -62,6 +63,7 @@ function(ledsign_add_test name)
     set(LEDSIGN_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     set(LEDSIGN_PARTS ${ARG_PARTS})
     set(LEDSIGN_APART [==[${ARG_APART}]==])
+    set(LEDSIGN_SETUP [==[${ARG_SETUP}]==])
     set(LEDSIGN_OUTPUT [==[${parts_file}]==])
     include([==[${script}]==])
   endif()

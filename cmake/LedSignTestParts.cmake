@@ -10,9 +10,14 @@
 # matching one of the LEDSIGN_APART patterns (GoogleTest filter patterns: *
 # and ?) each run as a test of their own under their own name and start
 # first: they are the slow ones that would otherwise set the suite's wall time.
+# Cases matching one of the LEDSIGN_SETUP patterns also run on their own; they
+# prepare what the cases kept apart use (of any program: the CTest fixture
+# "LedSignSetup"), so CTest runs them before every case kept apart and runs
+# other parts beside them meanwhile, instead of having each case kept apart
+# wait for the same preparation.
 #
 # Variables: LEDSIGN_PROGRAM (the test program), LEDSIGN_NAME (its name),
-# LEDSIGN_WORKING_DIR, LEDSIGN_PARTS, LEDSIGN_APART (a list),
+# LEDSIGN_WORKING_DIR, LEDSIGN_PARTS, LEDSIGN_APART and LEDSIGN_SETUP (lists),
 # LEDSIGN_OUTPUT (the CTest file written).
 
 # A GoogleTest filter pattern as an anchored regular expression.
@@ -42,6 +47,7 @@ endif()
 # suites: the suite names in order; cases_<index>: the full names of a suite's cases.
 set(suites)
 set(apart)
+set(setup)
 set(total 0)
 set(suite_index -1)
 string(REPLACE ";" "\\;" listing "${listing}")
@@ -65,7 +71,16 @@ foreach(line IN LISTS lines)
         set(is_apart TRUE)
       endif()
     endforeach()
-    if(is_apart)
+    set(is_setup FALSE)
+    foreach(pattern IN LISTS LEDSIGN_SETUP)
+      ledsign_pattern_regex("${pattern}" regex)
+      if(full MATCHES "${regex}")
+        set(is_setup TRUE)
+      endif()
+    endforeach()
+    if(is_setup)
+      list(APPEND setup "${full}")
+    elseif(is_apart)
       list(APPEND apart "${full}")
     else()
       list(APPEND cases_${suite_index} "${full}")
@@ -79,14 +94,24 @@ set(script "# Written by LedSignTestParts.cmake from ${LEDSIGN_PROGRAM} --gtest_
 # is what failed, named by GoogleTest, and a crash names the case it ended in.
 set(environment "QT_QPA_PLATFORM=offscreen;GTEST_BRIEF=1")
 
-# The cases kept apart: started first, one process each.
+# The set-up cases: one process each, before every case kept apart.
+foreach(full IN LISTS setup)
+  ledsign_bracket("${full}" name)
+  ledsign_bracket("--gtest_filter=${full}" filter)
+  string(APPEND script
+    "add_test(${name} [==[${LEDSIGN_PROGRAM}]==] ${filter})\n"
+    "set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY [==[${LEDSIGN_WORKING_DIR}]==]"
+    " ENVIRONMENT [==[${environment}]==] COST 20000 FIXTURES_SETUP LedSignSetup)\n")
+endforeach()
+
+# The cases kept apart: started first (after the set-up cases), one process each.
 foreach(full IN LISTS apart)
   ledsign_bracket("${full}" name)
   ledsign_bracket("--gtest_filter=${full}" filter)
   string(APPEND script
     "add_test(${name} [==[${LEDSIGN_PROGRAM}]==] ${filter})\n"
     "set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY [==[${LEDSIGN_WORKING_DIR}]==]"
-    " ENVIRONMENT [==[${environment}]==] COST 10000)\n")
+    " ENVIRONMENT [==[${environment}]==] COST 10000 FIXTURES_REQUIRED LedSignSetup)\n")
 endforeach()
 
 # The other cases, cut at suite boundaries into parts of about equal size:
@@ -97,8 +122,9 @@ if(total LESS shards)
   set(shards ${total})
 endif()
 set(negative "")
-if(apart)
-  list(JOIN apart ":" negative)
+set(excluded ${apart} ${setup})
+if(excluded)
+  list(JOIN excluded ":" negative)
   set(negative "-${negative}")
 endif()
 list(LENGTH suites suite_count)

@@ -16,6 +16,7 @@
 #include "card/matrix/timingbinarymatrixinfo.h"
 #include "card/matrix/typematrixpickermanager.h"
 #include "common/ledexception.h"
+#include "common/ledrandom.h"
 #include "common/safefilewriter.h"
 #include "effects/effectsmanager.h"
 #include "model/projectsample.h"
@@ -27,6 +28,7 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timerregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -38,6 +40,7 @@
 #include "render/resourcehelper.h"
 #include "support/tempappfolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -628,12 +631,50 @@ void BorderOn(TRegionFlashBorder& ABorder)
     ABorder.SetEnabled(true);
 }
 
+// A screen with one region of every kind (and a flash border on some, the
+// program's border and its dynamic background), on a card of AColorMode with
+// the grey setting AGrey (0 none, 2 256 levels).
+std::unique_ptr<TLedFactory> MakeEveryKindScreen(int AColorMode, int AGrey)
+{
+    std::unique_ptr<TLedFactory> Screen = ProjectSample::MakeScreen(0, 1);
+    TMonitorInfo& Monitor = *Screen->MonitorInfo();
+    Monitor.SetColorMode(AColorMode);
+    Monitor.SetColorGrayed(AGrey);
+    TProgramInfo& Program = *Screen->Programs()->GetItem(0);
+    BorderOn(*Program.FlashBorder());
+    TRegionList& Regions = *Program.Regions();
+    for (int R : {0, 2, 5}) // text, clock, temperature
+        BorderOn(*Regions.GetItem(R)->FlashBorder());
+    // The clock, dial and timing draw "now": a fixed one.
+    for (int R = 0; R < Regions.Count(); ++R)
+        if (auto* Timer = dynamic_cast<TTimerRegionInfo*>(Regions.GetItem(R)))
+            Timer->SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 41, 27)); });
+
+    TRegionBaseInfo Base;
+    Base.SetX(0);
+    Base.SetY(33);
+    Base.SetWidth(128);
+    Base.SetHeight(30);
+    auto* Flash = new TFlashTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+    Flash->SetScreen(&Monitor);
+    Regions.Add(Flash);
+    Flash->SetText(QStringLiteral("Flash 闪烁"));
+    BorderOn(*Flash->FlashBorder());
+    Screen->SendTextSettings() = {QStringLiteral("宋体"), 12, QString()};
+    return Screen;
+}
+
+// The first 16 hex digits of the SHA-256 of ABytes.
+QString ShortHash(const QByteArray& ABytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(ABytes, QCryptographicHash::Sha256).toHex().left(16));
+}
+
 } // namespace
 
-// A screen with one region of every kind (and a flash border on some, the
-// program's border and its dynamic background), built for the USB disk on a
-// single-colour, a dual-colour and a full-colour card: every file of both
-// containers holds exactly what its tables and sizes announce.
+// Built for the USB disk on a single-colour, a dual-colour and a full-colour
+// card: every file of both containers holds exactly what its tables and
+// sizes announce.
 TEST(ContentContainer, EveryStoredOffsetAndLengthPointsAtWhatItAnnounces)
 {
     TTempAppFolder Folder;
@@ -647,27 +688,8 @@ TEST(ContentContainer, EveryStoredOffsetAndLengthPointsAtWhatItAnnounces)
     } Cards[] = {{"single colour", 0, 0}, {"dual colour", 1, 0}, {"full colour", 2, 2}};
     for (const auto& Card : Cards) {
         SCOPED_TRACE(Card.Card);
-        const std::unique_ptr<TLedFactory> Screen = ProjectSample::MakeScreen(0, 1);
+        const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(Card.ColorMode, Card.Grey);
         TMonitorInfo& Monitor = *Screen->MonitorInfo();
-        Monitor.SetColorMode(Card.ColorMode);
-        Monitor.SetColorGrayed(Card.Grey);
-        TProgramInfo& Program = *Screen->Programs()->GetItem(0);
-        BorderOn(*Program.FlashBorder());
-        TRegionList& Regions = *Program.Regions();
-        for (int R : {0, 2, 5}) // text, clock, temperature
-            BorderOn(*Regions.GetItem(R)->FlashBorder());
-
-        TRegionBaseInfo Base;
-        Base.SetX(0);
-        Base.SetY(33);
-        Base.SetWidth(128);
-        Base.SetHeight(30);
-        auto* Flash = new TFlashTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
-        Flash->SetScreen(&Monitor);
-        Regions.Add(Flash);
-        Flash->SetText(QStringLiteral("Flash 闪烁"));
-        BorderOn(*Flash->FlashBorder());
-        Screen->SendTextSettings() = {QStringLiteral("Sans"), 12, QString()};
 
         const TScreenFileSet Files = TScreenFileSet::ForUsbDisk(*Screen);
         MatrixBase Packing;
@@ -685,5 +707,51 @@ TEST(ContentContainer, EveryStoredOffsetAndLengthPointsAtWhatItAnnounces)
             ASSERT_EQ(Parameters->size(), 78);
             EXPECT_EQ(Int32At(*Parameters, 4), 78);
         }
+    }
+}
+
+// The whole file set of that screen on a full-colour card with 256 grey
+// levels and on a dual-colour card, byte for byte: every content file under
+// its card name, the parameter files and the USB container in both word
+// orders. A change to how the files are built must leave every byte as it is.
+TEST(ContentContainer, FileSetBytesArePinned)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    const struct
+    {
+        int ColorMode;
+        int Grey;
+        QStringList Hashes;
+    } Cards[] = {{2, 2, {
+          QStringLiteral("ALL.ccf a1269e80a8167444"), QStringLiteral("s_p0.pcf 7886af265170a110"),
+          QStringLiteral("s_p0_b.bcf 048280e90b5f93ce"), QStringLiteral("p0_r0.acf 66071a3208aa2e37"),
+          QStringLiteral("p0_r1.acf 2a781384c9f0e80e"), QStringLiteral("p0_r2.acf 4aff73c6cc8d063c"),
+          QStringLiteral("p0_r3.acf 079b4f83ca57ee4a"), QStringLiteral("p0_r4.acf fd91e83b6218669c"),
+          QStringLiteral("p0_r5.acf 3f12df7c9b5cc114"), QStringLiteral("p0_r6.acf 25368bc4f8cf5d27"),
+          QStringLiteral("p0_r7.acf 550f17e689c8c518"), QStringLiteral("ALL.TCF ac94acab4b28edbe"),
+          QStringLiteral("ALL.scf 5eef59c232bc3eb3"), QStringLiteral("ALL.dcf 3a453c30d4b50127"),
+          QStringLiteral("ALL.rcf 134e09a4095c31b7"), QStringLiteral("ALL.rcx cff9570ac9477187")}},
+                 {1, 0, {
+          QStringLiteral("ALL.ccf a1269e80a8167444"), QStringLiteral("s_p0.pcf fd4c669897c1d478"),
+          QStringLiteral("s_p0_b.bcf 83be4fbd1bd04c83"), QStringLiteral("p0_r0.acf d8b4534b55b8b392"),
+          QStringLiteral("p0_r1.acf 90ac3c413838d69e"), QStringLiteral("p0_r2.acf d7f9fa9c49a49a4d"),
+          QStringLiteral("p0_r3.acf 5d036f01d9974ec2"), QStringLiteral("p0_r4.acf 10056713ff5caf67"),
+          QStringLiteral("p0_r5.acf dcc2f930338d9750"), QStringLiteral("p0_r6.acf a8cb107c10662e85"),
+          QStringLiteral("p0_r7.acf 8429264292d8394e"), QStringLiteral("ALL.TCF ac94acab4b28edbe"),
+          QStringLiteral("ALL.scf 3b8c681722086c12"), QStringLiteral("ALL.dcf 3a453c30d4b50127"),
+          QStringLiteral("ALL.rcf 4665cb177bb868eb"), QStringLiteral("ALL.rcx 4ae559969f0b55dc")}}};
+    for (const auto& Card : Cards) {
+        SCOPED_TRACE(Card.ColorMode);
+        TLedRandom::TPin Pin(7);
+        const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(Card.ColorMode, Card.Grey);
+        const TScreenFileSet Files = TScreenFileSet::ForUsbDisk(*Screen);
+        QStringList Hashes;
+        for (const TCardFileData& File : Files.Content)
+            Hashes << File.Name + u' ' + ShortHash(File.Data);
+        Hashes << QStringLiteral("ALL.scf ") + ShortHash(Files.Scf) << QStringLiteral("ALL.dcf ") + ShortHash(Files.Dcf)
+               << QStringLiteral("ALL.rcf ") + ShortHash(Files.Rcf) << QStringLiteral("ALL.rcx ") + ShortHash(Files.Rcx);
+        EXPECT_EQ(Hashes.join(u'\n').toStdString(), Card.Hashes.join(u'\n').toStdString());
     }
 }

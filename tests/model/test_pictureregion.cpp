@@ -21,6 +21,7 @@
 #include "render/officeconverter.h"
 #include "render/resourcehelper.h"
 #include "render/rtfmaker.h"
+#include "support/officedocuments.h"
 #include "support/officefixtures.h"
 #include "support/testfiles.h"
 
@@ -421,39 +422,6 @@ TEST(PictureRegionItems, SeamlessUpwardBandLength)
 
 namespace {
 
-const char* const KWordSource = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
-  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
- </office:automatic-styles>
- <office:body><office:text>
-  <text:p text:style-name="P1">HI</text:p>
-  <text:p text:style-name="P2">HI</text:p>
- </office:text></office:body>
-</office:document>
-)";
-
-const char* const KSheetSource = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
- <office:body><office:spreadsheet>
-  <table:table table:name="Prices">
-   <table:table-row>
-    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
-    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
-   </table:table-row>
-  </table:table>
- </office:spreadsheet></office:body>
-</office:document>
-)";
-
 // A Word document of two one-line pages and a workbook of two cells, made
 // with LibreOffice, shown by one region whose preview pages are rendered once
 // for all tests.
@@ -467,8 +435,8 @@ protected:
             return;
         GetColorFilter().SetColorMode(FullColourKind, 0);
         Dir = std::make_unique<QTemporaryDir>();
-        OfficeFixtures::ConvertedInto(Dir->path(), QStringLiteral("letter.fodt"), KWordSource, QStringLiteral("docx"));
-        OfficeFixtures::ConvertedInto(Dir->path(), QStringLiteral("prices.fods"), KSheetSource, QStringLiteral("xls"));
+        OfficeFixtures::ConvertedInto(Dir->path(), OfficeDocuments::TwoPageLetterDocx);
+        OfficeFixtures::ConvertedInto(Dir->path(), OfficeDocuments::TwoCellSheetXls);
         Region = MakeRegion().release();
         Region->AddItem(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")),
                         Dir->filePath(QStringLiteral("letter.docx")), false, false);

@@ -10,6 +10,7 @@
 #include "render/officehandler.h"
 #include "render/officepagesetup.h"
 #include "support/tempappfolder.h"
+#include "support/officedocuments.h"
 #include "support/officefixtures.h"
 #include "support/testfiles.h"
 
@@ -498,42 +499,6 @@ TEST(EmfFrame, HeaderIsCheckedBeforeUse)
 
 namespace {
 
-const char* const KWordSource = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="18pt" fo:font-weight="bold"/></style:style>
-  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold" fo:color="#000000"/></style:style>
-  <style:style style:name="P3" style:family="paragraph"><style:paragraph-properties fo:break-before="page"/><style:text-properties fo:font-size="18pt" fo:font-weight="bold" fo:color="#0000ff"/></style:style>
- </office:automatic-styles>
- <office:body><office:text>
-  <text:p text:style-name="P1">HI</text:p>
-  <text:p text:style-name="P2">HI</text:p>
-  <text:p text:style-name="P3">HI</text:p>
- </office:text></office:body>
-</office:document>
-)";
-
-const char* const KSheetSource = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
- <office:body><office:spreadsheet>
-  <table:table table:name="Prices">
-   <table:table-row>
-    <table:table-cell office:value-type="string"><text:p>AB</text:p></table:table-cell>
-    <table:table-cell office:value-type="string"><text:p>CD</text:p></table:table-cell>
-   </table:table-row>
-   <table:table-row><table:table-cell office:value-type="float" office:value="12"><text:p>12</text:p></table:table-cell></table:table-row>
-  </table:table>
- </office:spreadsheet></office:body>
-</office:document>
-)";
-
 // The test's own documents, converted once for all conversion tests: a Word
 // document of three one-line pages (automatic, explicitly black and blue
 // text) and a workbook with three used cells in A1:B2.
@@ -547,8 +512,8 @@ protected:
             return;
         Dir = std::make_unique<QTemporaryDir>();
         const QDir Folder(Dir->path());
-        OfficeFixtures::ConvertedInto(Folder.path(), QStringLiteral("letter.fodt"), KWordSource, QStringLiteral("docx"));
-        OfficeFixtures::ConvertedInto(Folder.path(), QStringLiteral("prices.fods"), KSheetSource, QStringLiteral("xlsx"));
+        OfficeFixtures::ConvertedInto(Folder.path(), OfficeDocuments::LetterDocx);
+        OfficeFixtures::ConvertedInto(Folder.path(), OfficeDocuments::PricesXlsx);
     }
     static void TearDownTestSuite() { Dir.reset(); }
 
@@ -566,6 +531,18 @@ protected:
 std::unique_ptr<QTemporaryDir> OfficeConversion::Dir;
 
 } // namespace
+
+// Every document the office tests convert converts; run by CTest on its own
+// before those tests (it makes the converter's shared profile and each
+// conversion once, while other tests use the rest of the machine).
+TEST(OfficeFixtures, EveryDocumentOfTheOfficeTestsConverts)
+{
+    if (!OfficeFixtures::IsInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    for (const OfficeDocuments::TDocument& Document : OfficeDocuments::All())
+        EXPECT_FALSE(OfficeFixtures::Converted(Document).isEmpty())
+            << Document.Name.toStdString() << " as " << Document.Format.toStdString();
+}
 
 TEST_F(OfficeConversion, WordDocumentFlowsInPagesOfTheArea)
 {

@@ -3,6 +3,7 @@
 #include "render/rtfreader.h"
 #include "render/rtfwriter.h"
 #include "render/richtextdump.h"
+#include "support/officedocuments.h"
 #include "support/officefixtures.h"
 #include "support/testfiles.h"
 
@@ -639,44 +640,6 @@ TEST(Rtf, InsertReplacesTheSelection)
 
 namespace {
 
-// A LibreOffice document with what a reader most often misses: a paragraph
-// with spaces and indents, an East Asian run with its own font, size and
-// style, superscript and subscript, a table, the paragraph after it and a
-// bulleted list.
-const QByteArray KOfficeSample = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
-  <style:font-face style:name="DejaVu Sans" svg:font-family="'DejaVu Sans'"/>
-  <style:font-face style:name="SimHei" svg:font-family="SimHei"/>
- </office:font-face-decls>
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph"><style:paragraph-properties fo:margin-left="0.5in"
-   fo:text-indent="0.25in" fo:margin-top="0.1in" fo:margin-bottom="0.2in"/></style:style>
-  <style:style style:name="T1" style:family="text"><style:text-properties style:font-name="DejaVu Sans"
-   fo:font-size="14pt" style:font-name-asian="SimHei" style:font-size-asian="18pt"
-   style:font-weight-asian="bold" style:font-style-asian="italic"/></style:style>
-  <style:style style:name="T2" style:family="text"><style:text-properties style:text-position="super 58%"/></style:style>
-  <style:style style:name="T3" style:family="text"><style:text-properties style:text-position="sub 58%"/></style:style>
- </office:automatic-styles>
- <office:body><office:text>
-  <text:p text:style-name="P1">Indented <text:span text:style-name="T1">Mix 中文粗体 end</text:span> x<text:span
-   text:style-name="T2">2</text:span> H<text:span text:style-name="T3">2</text:span>O</text:p>
-  <table:table table:name="T"><table:table-column table:number-columns-repeated="2"/>
-   <table:table-row><table:table-cell><text:p>A1</text:p></table:table-cell><table:table-cell><text:p>B1</text:p></table:table-cell></table:table-row>
-   <table:table-row><table:table-cell><text:p>A2</text:p></table:table-cell><table:table-cell><text:p>B2</text:p></table:table-cell></table:table-row>
-  </table:table>
-  <text:p>After table</text:p>
-  <text:list><text:list-item><text:p>first item</text:p></text:list-item><text:list-item><text:p>second item</text:p></text:list-item></text:list>
- </office:text></office:body>
-</office:document>
-)";
-
 // The character format at the first occurrence of Text.
 QTextCharFormat FormatOf(const QTextDocument& Document, const QString& Text)
 {
@@ -692,7 +655,7 @@ TEST(RtfOffice, ReadsWhatLibreOfficeWrites)
 {
     if (!OfficeFixtures::IsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    const QString Rtf = OfficeFixtures::Converted(QStringLiteral("sample.fodt"), KOfficeSample, QStringLiteral("rtf"));
+    const QString Rtf = OfficeFixtures::Converted(OfficeDocuments::Sample);
     ASSERT_FALSE(Rtf.isEmpty());
     QTextDocument Document;
     TRtfReader::ReadDocument(ReadFile(Rtf), Document);

@@ -9,6 +9,8 @@
 // path), independent of the code under test.
 #pragma once
 
+#include "support/officedocuments.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,11 @@ inline QString Converted(const QString& Name, const QByteArray& Source, const QS
     return QFileInfo(Output).size() > 0 ? Output : QString();
 }
 
+inline QString Converted(const OfficeDocuments::TDocument& ADocument)
+{
+    return Converted(ADocument.Name, ADocument.Source, ADocument.Format);
+}
+
 // The converted file copied into Folder under its own name; the copy's path,
 // or the empty text as Converted.
 inline QString ConvertedInto(const QString& Folder, const QString& Name, const QByteArray& Source,
@@ -87,6 +94,11 @@ inline QString ConvertedInto(const QString& Folder, const QString& Name, const Q
     const QString Copy = QDir(Folder).filePath(QFileInfo(Made).fileName());
     QFile::remove(Copy);
     return QFile::copy(Made, Copy) ? Copy : QString();
+}
+
+inline QString ConvertedInto(const QString& Folder, const OfficeDocuments::TDocument& ADocument)
+{
+    return ConvertedInto(Folder, ADocument.Name, ADocument.Source, ADocument.Format);
 }
 
 } // namespace OfficeFixtures

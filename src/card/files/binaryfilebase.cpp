@@ -4,12 +4,51 @@
 #include "card/files/datastructbinarywriter.h"
 #include "card/matrix/dynamicbinarymatrixinfo.h"
 #include "common/bufferfactory.h"
+#include "common/bytearraybuffer.h"
+#include "common/defaultbufferallocator.h"
 #include "common/ibuffer.h"
 #include "common/ledexception.h"
 #include "common/safefilewriter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <algorithm>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#include <utility>
+
+namespace {
+
+// Turns every 16-bit word of AWords (ABytes bytes, even) the other way round.
+void SwapWordBytes(char* AWords, qsizetype ABytes)
+{
+    for (qsizetype I = 0; I + 1 < ABytes; I += 2)
+        std::swap(AWords[I], AWords[I + 1]);
+}
+
+// Asks the kernel to back the whole 2 MiB stretches of a large, not yet
+// touched buffer with large pages: a file of tens of megabytes is then
+// mapped in a few dozen faults instead of thousands.
+void AdviseLargePages(char* AData, qsizetype ALength)
+{
+#ifdef __linux__
+    constexpr quintptr Large = 2 * 1024 * 1024;
+    if (ALength < qsizetype(4 * Large))
+        return;
+    const quintptr Begin = (quintptr(AData) + Large - 1) & ~(Large - 1);
+    const quintptr End = (quintptr(AData) + quintptr(ALength)) & ~(Large - 1);
+    if (End > Begin)
+        madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(AData);
+    Q_UNUSED(ALength);
+#endif
+}
+
+} // namespace
 
 BinaryFileBase::BinaryFileBase(const char* ATag) : FTag(ATag) {}
 
@@ -18,7 +57,20 @@ BinaryFileBase::~BinaryFileBase() = default;
 std::unique_ptr<IBuffer> BinaryFileBase::Build(const TBinaryFileBuildOptions& AOptions)
 {
     FOptions = AOptions;
-    std::unique_ptr<IBuffer> Buffer = AllocateBuffer();
+    FWordRanges.clear();
+    const std::shared_ptr<QByteArray> Storage = NewStorage();
+    std::unique_ptr<IBuffer> Buffer = BufferOver(Storage);
+    FBuildBuffer = Buffer.get();
+    FBuildStorage = Storage.get();
+    struct TBuildEnd
+    {
+        BinaryFileBase* File;
+        ~TBuildEnd()
+        {
+            File->FBuildBuffer = nullptr;
+            File->FBuildStorage = nullptr;
+        }
+    } BuildEnd{this};
     WriteHeader(*Buffer);
     WriteBody(*Buffer);
     // The card reads the file by its header's length and offsets: a body of
@@ -31,8 +83,44 @@ std::unique_ptr<IBuffer> BinaryFileBase::Build(const TBinaryFileBuildOptions& AO
 
 QByteArray BinaryFileBase::BuildBytes(const TBinaryFileBuildOptions& AOptions)
 {
-    const std::unique_ptr<IBuffer> Buffer = Build(AOptions);
-    return Buffer->GetArray().left(Buffer->Size());
+    std::unique_ptr<IBuffer> Buffer = Build(AOptions);
+    // The buffer's storage, cut to the file: handed out without a copy.
+    QByteArray Bytes = Buffer->GetArray();
+    const int Size = Buffer->Size();
+    Buffer.reset();
+    Bytes.truncate(Size);
+    return Bytes;
+}
+
+QByteArray BinaryFileBase::WithOtherWordOrder(const QByteArray& ABuilt, const TWordRanges& ARanges)
+{
+    QByteArray Other = ABuilt;
+    char* Bytes = Other.data(); // detaches: ABuilt stays as it is
+    for (const auto& [Start, Length] : ARanges)
+        if (Start >= 0 && Start + Length <= Other.size())
+            SwapWordBytes(Bytes + Start, Length);
+    return Other;
+}
+
+void BinaryFileBase::TurnWords(IBuffer& ABuffer, qsizetype AStart, qsizetype ALength) const
+{
+    if (AStart < 0 || ALength < 0 || AStart + ALength > ABuffer.Size())
+        return;
+    if (&ABuffer == FBuildBuffer && FBuildStorage) {
+        SwapWordBytes(FBuildStorage->data() + AStart, ALength);
+        return;
+    }
+    for (qsizetype I = AStart; I + 1 < AStart + ALength; I += 2) {
+        const quint8 First = ABuffer.GetByteAt(int(I));
+        const quint8 Second = ABuffer.GetByteAt(int(I + 1));
+        const int Here = ABuffer.Position();
+        const int Size = ABuffer.Size();
+        ABuffer.SetPosition(int(I));
+        ABuffer.PutByte(Second);
+        ABuffer.PutByte(First);
+        ABuffer.SetSize(Size);
+        ABuffer.SetPosition(Here);
+    }
 }
 
 void BinaryFileBase::LoadFromBuffer(IBuffer& ABuffer)
@@ -53,14 +141,33 @@ void BinaryFileBase::LoadFromBytes(const QByteArray& ABytes)
     ReadBody(*Buffer);
 }
 
-std::unique_ptr<IBuffer> BinaryFileBase::AllocateBuffer() const
+std::shared_ptr<QByteArray> BinaryFileBase::NewStorage() const
 {
     const qint64 Size = qint64(FBodyLength) + HeaderLength;
     if (FBodyLength < 0 || Size > BufferFactory::GetMaxBufferLength())
         throw ELedException(CardFileMessages::BufferTooLarge(Size, BufferFactory::GetMaxBufferLength()));
-    std::unique_ptr<IBuffer> Buffer = BufferFactory::Allocate(int(Size));
+    // The allocator's size classes, so that a small body that runs past its
+    // length is still caught by Build's length check, which names the file.
+    const auto& Classes = DefaultBufferAllocator::SizeClasses;
+    const qint64 Capacity = Size <= Classes.back() ? *std::lower_bound(Classes.begin(), Classes.end(), int(Size)) : Size;
+    // Not zero-filled: a build writes every byte it announces (Build checks
+    // the length, and only patches, which restore the length, write twice).
+    auto Storage = std::make_shared<QByteArray>(qsizetype(Capacity), Qt::Uninitialized);
+    AdviseLargePages(Storage->data(), Storage->size());
+    return Storage;
+}
+
+std::unique_ptr<IBuffer> BinaryFileBase::BufferOver(std::shared_ptr<QByteArray> AStorage)
+{
+    const int Capacity = int(AStorage->size());
+    std::unique_ptr<IBuffer> Buffer = std::make_unique<ByteArrayBuffer>(std::move(AStorage), 0, Capacity);
     Buffer->SetBigEndian(false);
     return Buffer;
+}
+
+std::unique_ptr<IBuffer> BinaryFileBase::AllocateBuffer() const
+{
+    return BufferOver(NewStorage());
 }
 
 void BinaryFileBase::SeekBody(IBuffer& ABuffer)
@@ -98,17 +205,30 @@ void BinaryFileBase::WriteWords(IBuffer& ABuffer, const TDotWords& AWords) const
 {
     if (AWords.empty())
         return;
-    // One copy of all the words in the file's order, written at once.
-    QByteArray Bytes(qsizetype(AWords.size() * 2), Qt::Uninitialized);
-    char* Out = Bytes.data();
+    const qsizetype Length = qsizetype(AWords.size() * 2);
+    const int Start = ABuffer.Position();
     const bool Big = FOptions.BigEndianWords;
-    for (quint16 Word : AWords) {
-        const char Low = char(Word & 0xFF);
-        const char High = char(Word >> 8);
-        *Out++ = Big ? High : Low;
-        *Out++ = Big ? Low : High;
+    if (&ABuffer == FBuildBuffer && FBuildStorage && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // The words' own memory is their little-endian bytes: copied straight
+        // into the file, then turned in place when the card wants them
+        // big-endian.
+        ABuffer.PutBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(AWords.data()), Length), 0,
+                         int(Length), false);
+        if (Big)
+            TurnWords(ABuffer, Start, Length);
+    } else {
+        QByteArray Bytes(Length, Qt::Uninitialized);
+        char* Out = Bytes.data();
+        for (quint16 Word : AWords) {
+            const char Low = char(Word & 0xFF);
+            const char High = char(Word >> 8);
+            *Out++ = Big ? High : Low;
+            *Out++ = Big ? Low : High;
+        }
+        ABuffer.PutBytes(Bytes, 0, int(Bytes.size()), false);
     }
-    ABuffer.PutBytes(Bytes, 0, int(Bytes.size()), false);
+    if (&ABuffer == FBuildBuffer)
+        FWordRanges.push_back({qsizetype(Start), Length});
 }
 
 void BinaryFileBase::WriteWordLists(IBuffer& ABuffer, const TDotWordLists& ALists) const

@@ -18,6 +18,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DynamicBinaryMatrixInfo;
 class IBuffer;
@@ -43,6 +45,13 @@ public:
     std::unique_ptr<IBuffer> Build(const TBinaryFileBuildOptions& AOptions = {});
     // Build, then the written bytes.
     QByteArray BuildBytes(const TBinaryFileBuildOptions& AOptions = {});
+    // Where the last build wrote dot words: (start, length in bytes), in order.
+    using TWordRanges = std::vector<std::pair<qsizetype, qsizetype>>;
+    const TWordRanges& WordRanges() const { return FWordRanges; }
+    // ABuilt, the bytes of a file whose dot words lie at ARanges, with those
+    // words in the other word order: the same file as a build with
+    // BigEndianWords turned the other way, without building it again.
+    static QByteArray WithOtherWordOrder(const QByteArray& ABuilt, const TWordRanges& ARanges);
     // Reads the body of ABuffer from offset 10.
     void LoadFromBuffer(IBuffer& ABuffer);
     // Reads a whole file held in ABytes, which must fit the announced length.
@@ -64,12 +73,16 @@ protected:
     virtual void WriteBody(IBuffer& ABuffer) = 0;
     virtual void ReadBody(IBuffer& ABuffer) = 0;
 
-    // A buffer of BodyLength + 10 bytes, little-endian.
+    // A buffer of BodyLength + 10 bytes, little-endian, not zero-filled.
     std::unique_ptr<IBuffer> AllocateBuffer() const;
     void WriteHeader(IBuffer& ABuffer) const;
     // Each word as 16 bits in the build's word order.
     void WriteWords(IBuffer& ABuffer, const TDotWords& AWords) const;
     void WriteWordLists(IBuffer& ABuffer, const TDotWordLists& ALists) const;
+    // Turns the ALength bytes of words from AStart (counted from the file's
+    // first byte) of the file being built round, as if they had been written
+    // in the other word order.
+    void TurnWords(IBuffer& ABuffer, qsizetype AStart, qsizetype ALength) const;
     // For each list i: patch placeholder i, write the words, then extra
     // record i when AExtras is given.
     void WriteWordListsWithOffsets(IBuffer& ABuffer, const QList<int>& APlaceholders, const TShowParaExList* AExtras,
@@ -97,9 +110,19 @@ protected:
     [[noreturn]] static void RaiseNotImplemented();
 
 private:
+    // The storage of a file of BodyLength + 10 bytes; raises ELedException
+    // beyond the buffer limit.
+    std::shared_ptr<QByteArray> NewStorage() const;
+    static std::unique_ptr<IBuffer> BufferOver(std::shared_ptr<QByteArray> AStorage);
+
     QByteArray FTag;
     qint32 FBodyLength = 0;
     TBinaryFileBuildOptions FOptions;
+    // While Build runs: its buffer and that buffer's storage (words are
+    // written straight into it).
+    IBuffer* FBuildBuffer = nullptr;
+    QByteArray* FBuildStorage = nullptr;
+    mutable TWordRanges FWordRanges;
 };
 
 // Builds AFile and writes it to APath (replacing a file there). Raises

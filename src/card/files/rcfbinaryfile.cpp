@@ -145,11 +145,12 @@ void RCFBinaryFile::AddFile(BinaryFileBase& AFile, const QString& AName)
         AddBuffer(AFile.BuildBytes(FBuildOptions), AName);
         return;
     }
+    // Built once with big-endian dot words; the little-endian variant is the
+    // same bytes with those words turned round, made when it is written.
     TBinaryFileBuildOptions Options = FBuildOptions;
     Options.BigEndianWords = true;
     AddBuffer(AFile.BuildBytes(Options), AName);
-    Options.BigEndianWords = false;
-    FSecondBuffers.append(AFile.BuildBytes(Options));
+    FWordRanges.push_back(AFile.WordRanges());
 }
 
 void RCFBinaryFile::AddBuffer(const QByteArray& ABytes, const QString& AName)
@@ -158,6 +159,16 @@ void RCFBinaryFile::AddBuffer(const QByteArray& ABytes, const QString& AName)
     FBuffers.append(ABytes);
     FFileNames.append(AName);
     SetBodyLength(qint32(std::min<qint64>(FBodyLength, std::numeric_limits<qint32>::max())));
+}
+
+const QByteArrayList& RCFBinaryFile::SecondBuffers() const
+{
+    if (FBuildOptions.ForUsbDisk && FSecondBuffers.size() != FBuffers.size()) {
+        FSecondBuffers.clear();
+        for (qsizetype I = 0; I < FBuffers.size(); ++I)
+            FSecondBuffers.append(WithOtherWordOrder(FBuffers.at(I), FWordRanges.at(size_t(I))));
+    }
+    return FSecondBuffers;
 }
 
 qint64 RCFBinaryFile::GetContentSize() const
@@ -173,7 +184,7 @@ void RCFBinaryFile::SaveFilesToFolder(const QString& AFolder, bool ASecondVarian
     const QDir Folder(AFolder);
     if (!Folder.exists())
         throw ELedException(CardFileMessages::FolderMissing(QDir::toNativeSeparators(AFolder)));
-    const QByteArrayList& Files = ASecondVariant && FBuildOptions.ForUsbDisk ? FSecondBuffers : FBuffers;
+    const QByteArrayList& Files = ASecondVariant && FBuildOptions.ForUsbDisk ? SecondBuffers() : FBuffers;
     // The files are one set: a failure puts back every file the save replaced.
     TFileReplaceJournal Journal;
     for (qsizetype I = 0; I < Files.size(); ++I) {
@@ -197,10 +208,16 @@ void RCFBinaryFile::WriteBody(IBuffer& ABuffer)
         DataStructBinaryWriter::WriteFileName(
             ABuffer, FILENAMEPARADCB::Create(DataStructBinaryWriter::NameToBytes(Name)));
     }
-    const QByteArrayList& Files = FBuildOptions.ForUsbDisk && FWriteSecondVariant ? FSecondBuffers : FBuffers;
-    for (qsizetype I = 0; I < Files.size(); ++I) {
+    // The second variant: each file's bytes, then its dot words turned round
+    // where they now stand.
+    const bool Second = FBuildOptions.ForUsbDisk && FWriteSecondVariant;
+    for (qsizetype I = 0; I < FBuffers.size(); ++I) {
         PatchOffset(ABuffer, Entries.at(I));
-        ABuffer.PutBytes(Files.at(I), 0, int(Files.at(I).size()), false);
+        const int Start = ABuffer.Position();
+        ABuffer.PutBytes(FBuffers.at(I), 0, int(FBuffers.at(I).size()), false);
+        if (Second)
+            for (const auto& [WordsAt, Length] : FWordRanges.at(size_t(I)))
+                TurnWords(ABuffer, Start + WordsAt, Length);
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QByteArrayList>
 #include <QStringList>
 
+#include <vector>
+
 class BinaryMatrixInfo;
 class TLedFactory;
 class TRegionInfo;
@@ -20,8 +22,8 @@ class RCFBinaryFile : public BinaryFileBase
 {
 public:
     // Renders and builds every file of AScreen (not owned) with AOptions.
-    // With ForUsbDisk every file is built twice: big-endian dot words into
-    // Buffers, little-endian into SecondBuffers. Raises ELedException when a
+    // With ForUsbDisk every file goes in both word orders: big-endian dot
+    // words into Buffers, little-endian into SecondBuffers. Raises ELedException when a
     // region cannot become an area file (naming the region), when the
     // variable-text font size is not a number, or when a file cannot be
     // built; no container is made then.
@@ -31,7 +33,9 @@ public:
 
     const QStringList& FileNames() const { return FFileNames; }
     const QByteArrayList& Buffers() const { return FBuffers; }
-    const QByteArrayList& SecondBuffers() const { return FSecondBuffers; }
+    // The files with little-endian dot words (USB disk only; made on the
+    // first call from Buffers).
+    const QByteArrayList& SecondBuffers() const;
     // The bytes of all collected files (without the container's own header
     // and table): what the card must have room for.
     qint64 GetContentSize() const;
@@ -61,7 +65,9 @@ private:
 
     TBinaryFileBuildOptions FBuildOptions;
     QByteArrayList FBuffers;
-    QByteArrayList FSecondBuffers;
+    mutable QByteArrayList FSecondBuffers;
+    // Where each file of Buffers holds dot words (USB disk only).
+    std::vector<TWordRanges> FWordRanges;
     QStringList FFileNames;
     bool FWriteSecondVariant = false;
     qint64 FBodyLength = 2;

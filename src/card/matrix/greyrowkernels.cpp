@@ -189,6 +189,9 @@ PackWideGroup(const TWideConstants& AC, const quint32* ADots, int AColors, int A
 }
 
 // Writes the rows into AOut as PackWideGroup does, row r at AOut + r x R / 16.
+__attribute__((target("avx2"))) void PackAvx2(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep,
+                                                     qint64 AColorStep, int AFrom = 0);
+
 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackAvx512(const TGreyRowJob& AJob, quint16* AOut,
                                                                           qint64 ABitStep, qint64 AColorStep)
 {
@@ -205,12 +208,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackAvx512(cons
 
     const int Whole = AJob.R / 512 * 512;
     const int Rest = AJob.R - Whole;
+    // The rest of the row goes through the 32-dot kernel (same words)
+    // rather than a group of 512 padded with the background.
+    const bool RestInGroups = Rest % 16 == 0 && __builtin_cpu_supports("avx2");
     for (int Y = 0; Y < AJob.Rows; ++Y) {
         const quint32* Row = AJob.Row + Y * AJob.RowStride;
         quint16* Out = AOut + qint64(Y) * (AJob.R / 16);
         for (int X = 0; X < Whole; X += 512)
             PackWideGroup(Constants, Row + X, AJob.Colors, AJob.GreyBits, Out + X / 16, ABitStep, AColorStep);
-        if (Rest == 0)
+        if (Rest == 0 || RestInGroups)
             continue;
         // The row's last dots, padded with the background to a whole group and
         // packed into lines of their own, of which the words in the row are copied.
@@ -223,6 +229,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackAvx512(cons
             for (int C = 0; C < AJob.Colors; ++C)
                 std::copy_n(Lines[K][C], Rest / 16, Out + K * ABitStep + C * AColorStep + Whole / 16);
     }
+    if (Rest != 0 && RestInGroups)
+        PackAvx2(AJob, AOut, ABitStep, AColorStep, Whole);
 }
 #pragma GCC diagnostic pop
 
@@ -231,8 +239,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni"))) void PackAvx512(cons
 // eight dots in reverse order; the background flag rides along in the alpha
 // byte. After the level look-up each grey bit of the 32 dots is then one
 // byte-mask instruction: bit 8n + j is byte 8n + j's top bit, dot 8n + 7 - j.
+// The dots from column AFrom (a multiple of 32) to the row's end.
 __attribute__((target("avx2"))) void PackAvx2(const TGreyRowJob& AJob, quint16* AOut, qint64 ABitStep,
-                                                     qint64 AColorStep)
+                                                     qint64 AColorStep, int AFrom)
 {
     __m256i Tables[16];
     for (int H = 0; H < 16; ++H)
@@ -250,7 +259,7 @@ __attribute__((target("avx2"))) void PackAvx2(const TGreyRowJob& AJob, quint16* 
     for (int Y = 0; Y < AJob.Rows; ++Y) {
         const quint32* Row = AJob.Row + Y * AJob.RowStride;
         quint8* Out = reinterpret_cast<quint8*>(AOut + qint64(Y) * (AJob.R / 16));
-        for (int X = 0; X < AJob.R; X += 32) {
+        for (int X = AFrom; X < AJob.R; X += 32) {
             const quint32* Dots = Row + X;
             // Lane 0 takes dots 0 .. 15, lane 1 dots 16 .. 31, each eight in reverse order.
             const bool Half = X + 16 >= AJob.R;
