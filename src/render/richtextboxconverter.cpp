@@ -68,22 +68,41 @@ QImage PageFromRows(const QImage& Picture, int Width, int Height, int SourceTop,
     return Page;
 }
 
-QImage ToPageImage(const QImage& Image)
-{
-    return PageFromRows(Image, Image.width(), Image.height(), 0, 0, Image.height());
-}
-
 // Text moved up by Shift rows (down for a negative Shift) on black.
 void ShiftRows(QImage& Bitmap, int Shift)
 {
     if (Shift == 0 || Bitmap.isNull())
         return;
-    QImage Shifted(Bitmap.size(), Bitmap.format());
-    Shifted.fill(Black);
-    QPainter Painter(&Shifted);
-    Painter.drawImage(QPoint(0, -Shift), Bitmap);
-    Painter.end();
-    Bitmap = Shifted;
+    if (Bitmap.format() != QImage::Format_RGB32) {
+        QImage Shifted(Bitmap.size(), Bitmap.format());
+        Shifted.fill(Black);
+        QPainter Painter(&Shifted);
+        Painter.drawImage(QPoint(0, -Shift), Bitmap);
+        Painter.end();
+        Bitmap = Shifted;
+        return;
+    }
+    // Opaque dots: the rows move in place (no second picture), and the rows
+    // left behind turn black.
+    const int Height = Bitmap.height();
+    const size_t RowBytes = size_t(Bitmap.width()) * sizeof(QRgb);
+    const auto BlackRow = [&](int Y) {
+        QRgb* Row = reinterpret_cast<QRgb*>(Bitmap.scanLine(Y));
+        std::fill(Row, Row + Bitmap.width(), Black);
+    };
+    if (Shift >= Height || -Shift >= Height) {
+        Bitmap.fill(Black);
+    } else if (Shift > 0) {
+        for (int Y = 0; Y < Height - Shift; ++Y)
+            memcpy(Bitmap.scanLine(Y), Bitmap.constScanLine(Y + Shift), RowBytes);
+        for (int Y = Height - Shift; Y < Height; ++Y)
+            BlackRow(Y);
+    } else {
+        for (int Y = Height - 1; Y >= -Shift; --Y)
+            memcpy(Bitmap.scanLine(Y), Bitmap.constScanLine(Y + Shift), RowBytes);
+        for (int Y = 0; Y < -Shift; ++Y)
+            BlackRow(Y);
+    }
 }
 
 qint64 FloorDiv(qint64 A, qint64 B)
@@ -867,10 +886,11 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLinePageOnce(con
 
     TPageImages Images;
     for (int I = 0; I < Pages.Count(); ++I) {
-        QImage Slice = Strip.copy(I * W, 0, W, H);
-        if (Slice.isNull())
+        // Straight from the strip; columns beyond it stay black.
+        const QImage Image = PageFromRows(Strip, W, H, 0, 0, H, I * W);
+        if (Image.isNull())
             throw EPageDrawError(QStringLiteral("no memory for a page of %1 x %2 dots").arg(W).arg(H));
-        Images.append({I, ToPageImage(Slice)});
+        Images.append({I, Image});
     }
     return Images;
 }
