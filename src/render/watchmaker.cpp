@@ -229,6 +229,10 @@ std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeHandBitmaps(TRectan
     ARects.clear();
     ARects.reserve(Positions);
     const quint32 Background = GetColorFilter().DefaultColor().GetArgb();
+    // One transparent picture of the whole drawing serves every position; it
+    // is cleared again before each hand.
+    TLedBitmap Full;
+    bool FullUsed = false;
     for (int Index = 0; Index < Positions; ++Index) {
         const double Angle = AAngleOf(Index);
         const RECTANGULARPARADCB Rect = GetHandRect(GetHandPoints(AWidth, ALength, Angle));
@@ -240,7 +244,11 @@ std::unique_ptr<TWatchMaker::THandPictures> TWatchMaker::MakeHandBitmaps(TRectan
         if (!Picture->IsNull() && FWidth > 0 && FHeight > 0) {
             // The hand on a transparent picture of the whole drawing, then the
             // part under its rectangle over the background.
-            TLedBitmap Full(FWidth, FHeight);
+            if (Full.IsNull())
+                Full = TLedBitmap(FWidth, FHeight);
+            else if (FullUsed)
+                Full.Image().fill(0u);
+            FullUsed = true;
             {
                 QPainter Painter(&Full.Image());
                 DrawHand(AColor, Painter, AWidth, ALength, Angle);
