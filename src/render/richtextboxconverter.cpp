@@ -570,7 +570,7 @@ QImage& TRichTextBoxConverter::WorkPicture(int Width, int Height)
     return FWork;
 }
 
-QImage TRichTextBoxConverter::NewWorkPicture(int Width, int Height) const
+QImage TRichTextBoxConverter::NewWorkPicture(int Width, int Height, bool Cleared) const
 {
     if (Width <= 0 || Height <= 0)
         return QImage();
@@ -582,7 +582,8 @@ QImage TRichTextBoxConverter::NewWorkPicture(int Width, int Height) const
     QImage Image(Width, Height, QImage::Format_RGB32);
     if (Image.isNull())
         throw EPageDrawError(QStringLiteral("no memory for a work picture of %1 x %2 dots").arg(Width).arg(Height));
-    Image.fill(Black);
+    if (Cleared)
+        Image.fill(Black);
     return Image;
 }
 
@@ -860,13 +861,28 @@ TRichTextBoxConverter::TPageImages TRichTextBoxConverter::RenderLinePageOnce(con
         const qint64 NewWidth = qint64(Pages.Count()) * W;
         if (NewWidth > MaxWorkPixels)
             throw EPageDrawError(QStringLiteral("a strip of %1 dots exceeds the limit").arg(NewWidth));
-        Strip = NewWorkPicture(int(NewWidth), H);
+        QImage Line;
         if (!TextPart.isNull() && Stretched > 0) {
             if (Stretched * TextPart.height() > MaxWorkPixels)
                 throw EPageDrawError(QStringLiteral("a line of %1 dots exceeds the limit").arg(Stretched));
-            QPainter Painter(&Strip);
-            Painter.drawImage(QPoint(0, 0), TextPart.scaled(int(Stretched), TextPart.height(),
-                                                            Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            Line = TextPart.scaled(int(Stretched), TextPart.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        if (Line.format() == QImage::Format_RGB32 && Line.height() == H) {
+            // Opaque dots: the stretched line is copied row by row and only
+            // the columns after it are blackened, each dot written once.
+            Strip = NewWorkPicture(int(NewWidth), H, false);
+            const int Copied = qMin(Line.width(), Strip.width());
+            for (int Y = 0; Y < H; ++Y) {
+                QRgb* Row = reinterpret_cast<QRgb*>(Strip.scanLine(Y));
+                memcpy(Row, Line.constScanLine(Y), size_t(Copied) * sizeof(QRgb));
+                std::fill(Row + Copied, Row + Strip.width(), Black);
+            }
+        } else {
+            Strip = NewWorkPicture(int(NewWidth), H);
+            if (!Line.isNull()) {
+                QPainter Painter(&Strip);
+                Painter.drawImage(QPoint(0, 0), Line);
+            }
         }
     }
 

@@ -166,7 +166,9 @@ private:
                        bool TilePatterns, int WindowLeft, const QRect& Drawing) const;
     // The height of the characters Start .. End - 1 laid on one line (kept until the next layout).
     int SegmentHeight(const TRichTextFormatter& Formatter, int Start, int End) const;
-    QImage NewWorkPicture(int Width, int Height) const;
+    // A work picture of Width x Height dots, black unless Cleared is false
+    // (then the caller writes every dot).
+    QImage NewWorkPicture(int Width, int Height, bool Cleared = true) const;
     // The kept work picture, Width x Height, black.
     QImage& WorkPicture(int Width, int Height);
     static void CheckAlignment(TVertAlignment VertAlignment);
