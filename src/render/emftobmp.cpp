@@ -66,7 +66,8 @@ QByteArray WrapInTextDocument(const QByteArray& Metafile, const QSizeF& Frame)
 bool EmfToBmpAvailable()
 {
     // The converter layer (LibreOffice through TOfficeConverter, PDF pages
-    // through Poppler) is linked into the program; nothing is loaded at run time.
+    // through TPdfPageRenderer) is part of the program; a PDF drawing module
+    // that does not load fails the conversion like any other conversion fault.
     return true;
 }
 

@@ -1,10 +1,38 @@
 #include "render/pdfpagerenderer.h"
 
+#include "common/apppaths.h"
+#include "common/loghandler.h"
+#include "render/ipdfdocument.h"
+
+#include <QDir>
 #include <QFileInfo>
-#include <poppler-qt6.h>
+#include <QLibrary>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+QMutex GModuleFolderMutex;
+QString GModuleFolder;
+
+// The module's entry point, resolved on the first call; null (and logged
+// once) when the module is missing or does not load.
+TOpenPdfDocument OpenFunction()
+{
+    static const TOpenPdfDocument Function = [] {
+        QLibrary Module(QDir(TPdfPageRenderer::ModuleFolder()).filePath(TPdfPageRenderer::ModuleFileName()));
+        const auto Open = reinterpret_cast<TOpenPdfDocument>(Module.resolve(OpenPdfDocumentSymbol));
+        if (!Open)
+            TLogHandler::Log(QStringLiteral("PDF pages cannot be drawn: %1").arg(Module.errorString()));
+        // The module stays loaded: documents it made may live until the program ends.
+        return Open;
+    }();
+    return Function;
+}
+
+}
 
 TPdfPageRenderer::TPdfPageRenderer() = default;
 
@@ -15,47 +43,53 @@ bool TPdfPageRenderer::Load(const QString& FileName)
     FDocument.reset();
     if (!QFileInfo(FileName).isFile())
         return false;
-    std::unique_ptr<Poppler::Document> Document = Poppler::Document::load(FileName);
-    if (!Document || Document->isLocked())
+    const TOpenPdfDocument Open = OpenFunction();
+    if (!Open)
         return false;
-    Document->setRenderBackend(Poppler::Document::SplashBackend);
-    Document->setRenderHint(Poppler::Document::Antialiasing, false);
-    Document->setRenderHint(Poppler::Document::TextAntialiasing, false);
-    Document->setRenderHint(Poppler::Document::TextHinting, false);
-    // Hairlines (table grids, underlines) stay at least one dot wide.
-    Document->setRenderHint(Poppler::Document::ThinLineSolid, true);
-    Document->setPaperColor(Qt::white);
-    FDocument = std::move(Document);
-    return true;
+    FDocument.reset(Open(FileName));
+    return FDocument != nullptr;
+}
+
+QString TPdfPageRenderer::ModuleFileName()
+{
+    return QStringLiteral(LEDSIGN_PDF_MODULE);
+}
+
+QString TPdfPageRenderer::ModuleFolder()
+{
+    const QMutexLocker Lock(&GModuleFolderMutex);
+    return GModuleFolder.isEmpty() ? AppPaths::ExecutableFolder() : GModuleFolder;
+}
+
+void TPdfPageRenderer::SetModuleFolder(const QString& Folder)
+{
+    const QMutexLocker Lock(&GModuleFolderMutex);
+    GModuleFolder = Folder;
 }
 
 int TPdfPageRenderer::GetPageCount() const
 {
-    return FDocument ? std::clamp(FDocument->numPages(), 0, MaxPageCount) : 0;
+    return FDocument ? std::clamp(FDocument->GetPageCount(), 0, MaxPageCount) : 0;
 }
 
 QSizeF TPdfPageRenderer::GetPageSize(int Index) const
 {
     if (Index < 0 || Index >= GetPageCount())
         return {};
-    const std::unique_ptr<Poppler::Page> Page = FDocument->page(Index);
-    return Page ? Page->pageSizeF() : QSizeF();
+    return FDocument->GetPageSize(Index);
 }
 
 QImage TPdfPageRenderer::RenderPage(int Index, double DotsPerInch) const
 {
     if (!(DotsPerInch > 0) || Index < 0 || Index >= GetPageCount())
         return {};
-    const std::unique_ptr<Poppler::Page> Page = FDocument->page(Index);
-    if (!Page)
-        return {};
-    const QSizeF Points = Page->pageSizeF();
+    const QSizeF Points = FDocument->GetPageSize(Index);
     const double Width = std::round(Points.width() * DotsPerInch / 72.0);
     const double Height = std::round(Points.height() * DotsPerInch / 72.0);
     if (!(Width >= 1 && Height >= 1 && Width <= MaxPictureDots && Height <= MaxPictureDots)
         || Width * Height > double(MaxPictureArea))
         return {};
-    const QImage Picture = Page->renderToImage(DotsPerInch, DotsPerInch);
+    const QImage Picture = FDocument->RenderPage(Index, DotsPerInch);
     if (Picture.isNull())
         return {};
     return Picture.convertToFormat(QImage::Format_RGB888);

@@ -1,6 +1,8 @@
 // Draws the pages of a PDF file (a converted Office document) into pictures:
 // white paper, text and lines without anti-aliasing, so that every dot is
-// either ink or paper, as LED pages need.
+// either ink or paper, as LED pages need. The PDF library is used through a
+// module of ours (a shared library beside the executable) loaded when the
+// first file is opened, so that a start that draws no PDF does not load it.
 #pragma once
 
 #include <QImage>
@@ -9,9 +11,7 @@
 #include <QString>
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
+class IPdfDocument;
 
 class TPdfPageRenderer
 {
@@ -29,7 +29,8 @@ public:
     TPdfPageRenderer& operator=(const TPdfPageRenderer&) = delete;
 
     // Opens FileName; false (and no pages) when it is missing, not a PDF,
-    // damaged or locked with a password.
+    // damaged or locked with a password, or when the PDF drawing module cannot
+    // be loaded (logged once).
     bool Load(const QString& FileName);
     // Pages of the loaded file (at most MaxPageCount); 0 when none is loaded.
     int GetPageCount() const;
@@ -45,6 +46,13 @@ public:
     // paper; empty when the picture is blank.
     static QRect InkBounds(const QImage& Picture);
 
+    // File name of the PDF drawing module.
+    static QString ModuleFileName();
+    // Folder the module is loaded from: the executable's folder unless
+    // SetModuleFolder chose another. Only the first Load reads it.
+    static QString ModuleFolder();
+    static void SetModuleFolder(const QString& Folder);
+
 private:
-    std::unique_ptr<Poppler::Document> FDocument;
+    std::unique_ptr<IPdfDocument> FDocument;
 };

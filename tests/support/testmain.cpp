@@ -1,13 +1,18 @@
 // Test programs run headless: an offscreen GUI application (fonts and
 // painting work, no window is ever shown) with the program's font aliases.
 // Programs that test widgets are compiled with LEDSIGN_TEST_WIDGETS and get a
-// widget application instead.
+// widget application instead. Programs that can draw PDF pages are compiled
+// with LEDSIGN_PDF_MODULE_DIR, the folder the build puts the PDF drawing
+// module in (beside the program, not beside the tests).
 //
 // A program that crashes names the case it crashed in on stderr before it
 // ends by the signal: CTest runs many cases in one process, with GoogleTest's
 // brief output, which names only the cases that fail.
 #include "common/apppaths.h"
 #include "common/fontsetup.h"
+#ifdef LEDSIGN_PDF_MODULE_DIR
+#include "render/pdfpagerenderer.h"
+#endif
 
 #ifdef LEDSIGN_TEST_WIDGETS
 #include <QApplication>
@@ -77,6 +82,9 @@ int main(int argc, char** argv)
     QApplication App(argc, argv);
 #else
     QGuiApplication App(argc, argv);
+#endif
+#ifdef LEDSIGN_PDF_MODULE_DIR
+    TPdfPageRenderer::SetModuleFolder(QStringLiteral(LEDSIGN_PDF_MODULE_DIR));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     InstallCrashNamer();
