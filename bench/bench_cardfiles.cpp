@@ -10,10 +10,10 @@
 // that other work on the machine tilts neither; MemcpyFileSet shows the
 // memcpy alone. Both report the built bytes per second.
 #include "card/send/screenfileset.h"
-#include "common/apppaths.h"
-#include "common/fontsetup.h"
-#include "common/ledrandom.h"
-#include "effects/effectsmanager.h"
+#include "common/config/apppaths.h"
+#include "common/text/fontsetup.h"
+#include "common/core/ledrandom.h"
+#include "effects/player/effectsmanager.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/projectsample.h"
@@ -24,8 +24,8 @@
 #include "model/regions/regionlist.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
-#include "render/resourcehelper.h"
-#include "render/signolerichedit.h"
+#include "render/pictures/resourcehelper.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 // ready 24-bit lookup table (one byte per colour naming the result, the
 // fastest a per-pixel mapping can be) into a new 24-bit picture; the counter
 // x_lut is the filter's time over the table's.
-#include "common/colorfilter.h"
+#include "common/colour/colorfilter.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // full colour with 256 grey levels (24 bit planes), against a plain memcpy of
 // the picture's bytes in the same run. Both report the picture's bytes per
 // second, so their ratio is the packer's share of memcpy's throughput.
-#include "card/matrix/dotwordpacker.h"
+#include "card/matrix/packing/dotwordpacker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 // against the wall time: the counter "cores" is CPU seconds per wall second.
 // The same canvas without a preview is measured first, as the yardstick of
 // what an idle editor costs ("idle_cores").
-#include "common/apppaths.h"
-#include "common/fontsetup.h"
-#include "effects/transitions.h"
+#include "common/config/apppaths.h"
+#include "common/text/fontsetup.h"
+#include "effects/transitions/transitions.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/textregioninfo.h"
@@ -17,9 +17,9 @@
 #include "model/regions/regionlist.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
-#include "render/resourcehelper.h"
-#include "render/signolerichedit.h"
-#include "ui/regionimage.h"
+#include "render/pictures/resourcehelper.h"
+#include "render/richtext/signolerichedit.h"
+#include "ui/canvas/regionimage.h"
 
 #include <QApplication>
 #include <QEventLoop>

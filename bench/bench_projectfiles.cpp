@@ -23,10 +23,10 @@
 // first open in a fresh process holds (measured in a child process of this
 // program, as the editor opens its last project at start) over the size of
 // the file.
-#include "common/apppaths.h"
-#include "common/fontsetup.h"
-#include "common/systemconfighandler.h"
-#include "render/resourcehelper.h"
+#include "common/config/apppaths.h"
+#include "common/text/fontsetup.h"
+#include "common/config/systemconfighandler.h"
+#include "render/pictures/resourcehelper.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projecthandler.h"

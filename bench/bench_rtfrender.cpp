@@ -18,8 +18,8 @@
 //               and render, over the pages' pixel bytes.
 // Both kinds report faults_per_page: minor page faults of the timed loop per
 // page drawn.
-#include "common/fontsetup.h"
-#include "render/rtfmaker.h"
+#include "common/text/fontsetup.h"
+#include "render/richtext/rtfmaker.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // The advertisement banner's archive, protected by a password or not.
-#include "ui/bannerarchive.h"
+#include "ui/app/bannerarchive.h"
 
 #include "fuzzsupport.h"
 

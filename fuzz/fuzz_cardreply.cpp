@@ -8,7 +8,7 @@
 #include "model/colony/colonycardinfo.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
-#include "render/resourcehelper.h"
+#include "render/pictures/resourcehelper.h"
 
 #include "card/cardframes.h"
 #include "fuzzsupport.h"

@@ -1,7 +1,7 @@
 // The colour file of a rich text's colour runs (a file of the project). The
 // harness sets the two check bytes so that every input passes them and the
 // fuzzer works on the counts, records and bitmap blocks behind them.
-#include "common/listricheditledcolor.h"
+#include "common/colour/listricheditledcolor.h"
 
 #include "fuzzsupport.h"
 

@@ -1,7 +1,7 @@
 // The system configuration "config/configs.xml" (a file the user may edit):
 // the handler starts on it and every value reader runs.
-#include "common/apppaths.h"
-#include "common/systemconfighandler.h"
+#include "common/config/apppaths.h"
+#include "common/config/systemconfighandler.h"
 
 #include "fuzzsupport.h"
 

@@ -1,6 +1,6 @@
 // Pictures read from outside (picture items, patterns in colour files and
 // projects) through the size limit: the header is checked before decoding.
-#include "common/imagesizelimit.h"
+#include "common/graphics/imagesizelimit.h"
 
 #include "fuzzsupport.h"
 

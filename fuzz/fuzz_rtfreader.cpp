@@ -1,8 +1,8 @@
 // The RTF reader on any bytes, then the formatter that lays the document out
 // for the screen and the writer that stores it again.
-#include "render/richtextformatter.h"
-#include "render/rtfreader.h"
-#include "render/rtfwriter.h"
+#include "render/richtext/richtextformatter.h"
+#include "render/richtext/rtfreader.h"
+#include "render/richtext/rtfwriter.h"
 
 #include "fuzzsupport.h"
 

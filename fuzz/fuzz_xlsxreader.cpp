@@ -2,7 +2,7 @@
 // container included); any other input is the XML of the second sheet of an
 // otherwise sound workbook, so that the fuzzer works on the sheet's rows and
 // cells rather than on the zip container.
-#include "render/xlsxreader.h"
+#include "render/office/xlsxreader.h"
 
 #include "fuzzsupport.h"
 #include "support/xlsxfixture.h"

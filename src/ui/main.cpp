@@ -1,5 +1,5 @@
 // Builds the application object, runs start-up and enters the event loop.
-#include "ui/startup.h"
+#include "ui/app/startup.h"
 
 int main(int argc, char** argv)
 {

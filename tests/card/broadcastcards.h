@@ -6,7 +6,7 @@
 // program go to this network.
 #pragma once
 
-#include "card/protocol/udpprocessor.h"
+#include "card/protocol/links/udpprocessor.h"
 #include "cardpeer.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/networkparameterinfo.h"

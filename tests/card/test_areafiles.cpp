@@ -9,7 +9,7 @@
 #include "card/files/timingacfbinaryfile.h"
 #include "card/matrix/matrixbase.h"
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "card/files/datastructbinarywriter.h"
-#include "common/bytearraybuffer.h"
-#include "common/ledexception.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/bytearraybuffer.h"
+#include "common/core/ledexception.h"
 
 #include <gtest/gtest.h>
 

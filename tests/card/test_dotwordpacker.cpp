@@ -1,7 +1,7 @@
-#include "card/matrix/dotwordpacker.h"
-#include "common/colorfilter.h"
-#include "common/ledexception.h"
-#include "common/ledmathhelper.h"
+#include "card/matrix/packing/dotwordpacker.h"
+#include "common/colour/colorfilter.h"
+#include "common/core/ledexception.h"
+#include "common/graphics/ledmathhelper.h"
 
 #include <gtest/gtest.h>
 

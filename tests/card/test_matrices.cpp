@@ -6,11 +6,11 @@
 #include "card/files/pcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/files/teletextacfbinaryfile.h"
-#include "card/matrix/hypertextmatrixinfo.h"
+#include "card/matrix/binary/hypertextmatrixinfo.h"
 #include "card/matrix/textmatrix.h"
 #include "card/matrix/typematrixpickermanager.h"
-#include "common/classregistry.h"
-#include "common/flashborderpatterns.h"
+#include "common/core/classregistry.h"
+#include "common/graphics/flashborderpatterns.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/pictureregioninfo.h"
@@ -22,9 +22,9 @@
 #include "model/screen/cardvalues.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
-#include "render/gifwriter.h"
-#include "render/resourcehelper.h"
-#include "render/signolerichedit.h"
+#include "render/pictures/gifwriter.h"
+#include "render/pictures/resourcehelper.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QImage>
 #include <QTemporaryDir>

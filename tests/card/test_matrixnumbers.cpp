@@ -4,13 +4,13 @@
 // inside a flash border and the body lengths.
 #include "matrixrendering.h"
 
-#include "card/matrix/charbinarymatrixinfo.h"
-#include "card/matrix/clockbinarymatrixinfo.h"
+#include "card/matrix/binary/charbinarymatrixinfo.h"
+#include "card/matrix/binary/clockbinarymatrixinfo.h"
 #include "card/matrix/clockmatrix.h"
-#include "card/matrix/dialbinarymatrixinfo.h"
+#include "card/matrix/binary/dialbinarymatrixinfo.h"
 #include "card/matrix/matrixbase.h"
-#include "card/matrix/timingbinarymatrixinfo.h"
-#include "common/colorfilter.h"
+#include "card/matrix/binary/timingbinarymatrixinfo.h"
+#include "common/colour/colorfilter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/charregioninfo.h"
@@ -22,8 +22,8 @@
 #include "model/regions/regionlist.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
-#include "render/clockmaker.h"
-#include "render/resourcehelper.h"
+#include "render/clocks/clockmaker.h"
+#include "render/pictures/resourcehelper.h"
 
 #include <gtest/gtest.h>
 

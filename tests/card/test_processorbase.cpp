@@ -1,6 +1,6 @@
 // The send-and-wait loop that every link shares, over a link of the tests'
 // own whose replies come exactly when the test says.
-#include "card/protocol/processorbase.h"
+#include "card/protocol/links/processorbase.h"
 #include "cardframes.h"
 
 #include <gtest/gtest.h>

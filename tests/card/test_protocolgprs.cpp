@@ -1,8 +1,8 @@
 // The GPRS link through a data-centre library of the tests' own.
-#include "card/protocol/gprshelper2.h"
+#include "card/protocol/links/gprshelper2.h"
 #include "card/protocol/protocolmanager.h"
-#include "card/protocol/sharedgprslibrary.h"
-#include "card/protocol/unavailablegprslibrary.h"
+#include "card/protocol/links/sharedgprslibrary.h"
+#include "card/protocol/links/unavailablegprslibrary.h"
 #include "cardframes.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/gprsparameterinfo.h"

@@ -1,5 +1,5 @@
 // Exchanges with the tests' own card over loopback UDP and a pseudo-terminal.
-#include "card/protocol/directudpprocessor.h"
+#include "card/protocol/links/directudpprocessor.h"
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"

@@ -1,10 +1,10 @@
 // Byte buffers and their allocation: range checks with their message texts,
 // byte order, views on shared storage, the diagnostic dump and size classes.
-#include "common/bufferexceptions.h"
-#include "common/bufferfactory.h"
-#include "common/bytearraybuffer.h"
-#include "common/defaultbufferallocator.h"
-#include "common/delegatereleasebuffer.h"
+#include "common/buffers/bufferexceptions.h"
+#include "common/buffers/bufferfactory.h"
+#include "common/buffers/bytearraybuffer.h"
+#include "common/buffers/defaultbufferallocator.h"
+#include "common/buffers/delegatereleasebuffer.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "common/classregistry.h"
+#include "common/core/classregistry.h"
 
 #include <gtest/gtest.h>
 

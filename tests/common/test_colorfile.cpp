@@ -1,9 +1,9 @@
 // Colour runs of rich text and their colour file: run records, shared fill
 // pattern blocks, check bytes, damaged files and safe saving.
-#include "common/listricheditledcolor.h"
-#include "common/richeditledcolor.h"
-#include "common/signcolorconstants.h"
-#include "common/signledcolor.h"
+#include "common/colour/listricheditledcolor.h"
+#include "common/colour/richeditledcolor.h"
+#include "common/colour/signcolorconstants.h"
+#include "common/colour/signledcolor.h"
 
 #include <QDir>
 #include <QFile>

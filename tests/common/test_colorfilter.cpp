@@ -1,4 +1,4 @@
-#include "common/colorfilter.h"
+#include "common/colour/colorfilter.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

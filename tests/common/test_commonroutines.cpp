@@ -1,8 +1,8 @@
-#include "common/common.h"
-#include "common/commonhelper.h"
-#include "common/font.h"
-#include "common/recordingmessageboxes.h"
-#include "common/safefilewriter.h"
+#include "common/core/common.h"
+#include "common/core/commonhelper.h"
+#include "common/text/font.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/files/safefilewriter.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The formatted-text scanner that reads colour texts back.
-#include "common/formatscan.h"
+#include "common/text/formatscan.h"
 
 #include <gtest/gtest.h>
 

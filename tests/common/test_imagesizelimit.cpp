@@ -1,6 +1,6 @@
 // The picture size limit: a picture is decoded only when the size its header
 // declares is within the limits.
-#include "common/imagesizelimit.h"
+#include "common/graphics/imagesizelimit.h"
 
 #include <QBuffer>
 #include <QImage>

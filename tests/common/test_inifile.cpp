@@ -1,7 +1,7 @@
 // The line-keeping INI reader and writer.
-#include "common/inifile.h"
+#include "common/config/inifile.h"
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The language list, the automatic entry, look-ups with their defaults, the
 // help list and the shipped language files.
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "common/ledcolorpicker.h"
+#include "common/colour/ledcolorpicker.h"
 
-#include "common/ledcolorpatterns.h"
-#include "common/ledrandom.h"
-#include "common/signcolorconstants.h"
+#include "common/colour/ledcolorpatterns.h"
+#include "common/core/ledrandom.h"
+#include "common/colour/signcolorconstants.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

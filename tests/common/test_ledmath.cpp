@@ -1,6 +1,6 @@
-#include "common/ledmathhelper.h"
+#include "common/graphics/ledmathhelper.h"
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 #include <QList>
 #include <gtest/gtest.h>

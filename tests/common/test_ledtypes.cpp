@@ -1,10 +1,10 @@
-#include "common/autofreelist.h"
-#include "common/bitarray.h"
-#include "common/ledbitmap.h"
-#include "common/ledcolor.h"
-#include "common/ledfontinfo.h"
-#include "common/ledrect.h"
-#include "common/manualresetevent.h"
+#include "common/buffers/autofreelist.h"
+#include "common/buffers/bitarray.h"
+#include "common/graphics/ledbitmap.h"
+#include "common/colour/ledcolor.h"
+#include "common/text/ledfontinfo.h"
+#include "common/graphics/ledrect.h"
+#include "common/core/manualresetevent.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

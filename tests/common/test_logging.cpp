@@ -1,8 +1,8 @@
-#include "common/apppaths.h"
-#include "common/dbg.h"
-#include "common/loghandler.h"
-#include "common/logsession.h"
-#include "common/logthread.h"
+#include "common/config/apppaths.h"
+#include "common/log/dbg.h"
+#include "common/log/loghandler.h"
+#include "common/log/logsession.h"
+#include "common/log/logthread.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 

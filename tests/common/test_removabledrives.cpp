@@ -1,6 +1,6 @@
 // Which mounted devices count as removable disks, read from a block-device
 // tree of the test's own, and which file systems a card can read.
-#include "common/removabledrives.h"
+#include "common/files/removabledrives.h"
 
 #include <QDir>
 #include <QFile>

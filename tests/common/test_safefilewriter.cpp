@@ -1,9 +1,9 @@
 // New-then-replace writing: a failure at any step keeps the old file and
 // leaves nothing behind; a journal undoes or keeps a group of replacements as
 // a whole; the program's own writers go through it on a full disk.
-#include "common/filereplacejournal.h"
-#include "common/inifile.h"
-#include "common/safefilewriter.h"
+#include "common/files/filereplacejournal.h"
+#include "common/config/inifile.h"
+#include "common/files/safefilewriter.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "common/languagehandler.h"
-#include "common/ledexception.h"
-#include "common/scanfilepair.h"
-#include "common/scansetinfo.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/ledexception.h"
+#include "common/config/scanfilepair.h"
+#include "common/config/scansetinfo.h"
+#include "common/config/systemconfighandler.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "common/secretstore.h"
+#include "common/config/secretstore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "common/apppaths.h"
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
-#include "common/xmlhandler.h"
+#include "common/config/apppaths.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
+#include "common/config/xmlhandler.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 

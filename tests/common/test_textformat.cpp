@@ -1,5 +1,5 @@
 // The checked formatter of format texts from language files.
-#include "common/textformat.h"
+#include "common/text/textformat.h"
 
 #include <QVariantList>
 #include <gtest/gtest.h>

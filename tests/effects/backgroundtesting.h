@@ -3,9 +3,9 @@
 // card data must have whatever the area.
 #pragma once
 
-#include "effects/backgroundsnapshot.h"
-#include "effects/dynamicbackgroundeffectbase.h"
-#include "effects/effectsmanager.h"
+#include "effects/backgrounds/backgroundsnapshot.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
+#include "effects/player/effectsmanager.h"
 
 #include <QPoint>
 #include <gtest/gtest.h>

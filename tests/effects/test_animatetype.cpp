@@ -1,4 +1,4 @@
-#include "effects/animatetype.h"
+#include "effects/transitions/animatetype.h"
 
 #include <gtest/gtest.h>
 

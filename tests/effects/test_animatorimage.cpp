@@ -1,7 +1,7 @@
-#include "effects/animatorimage.h"
+#include "effects/transitions/animators/animatorimage.h"
 
-#include "common/classregistry.h"
-#include "effects/transitions.h"
+#include "common/core/classregistry.h"
+#include "effects/transitions/transitions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // The element shapes of the custom backgrounds: the cardinal splines they
 // are built from, their paths and bounds, and the element pictures.
-#include "effects/backgrounds/cardinalspline.h"
-#include "effects/backgrounds/dynamicbackgroundelement.h"
+#include "effects/backgrounds/elements/cardinalspline.h"
+#include "effects/backgrounds/elements/dynamicbackgroundelement.h"
 
-#include "common/ledexception.h"
-#include "common/ledrandom.h"
-#include "effects/dynamicimagemaker.h"
+#include "common/core/ledexception.h"
+#include "common/core/ledrandom.h"
+#include "effects/player/dynamicimagemaker.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

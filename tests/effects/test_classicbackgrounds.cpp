@@ -1,9 +1,9 @@
 // The classic background styles: the line and arrow effects against their
 // worked examples, and the particle effects' spawn budgets and step-keeping.
-#include "common/ledrandom.h"
-#include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/core/ledrandom.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/player/effectsmanager.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

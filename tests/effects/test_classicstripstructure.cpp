@@ -1,10 +1,10 @@
 // Every classic and strip background effect over a table of area sizes: it
 // ends, its records agree with its lists and its frame count, and every
 // value fits the card field it is written into.
-#include "common/ledrandom.h"
-#include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/core/ledrandom.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/player/effectsmanager.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 // The dynamic-background base (element counts, the conversion into card
 // records, the recording rule, the placeholder frame) and the picture
 // routines of the text effects.
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
-#include "common/classregistry.h"
-#include "common/colorfilter.h"
-#include "common/ledexception.h"
-#include "effects/dynamicimagemaker.h"
-#include "effects/effectsmanager.h"
+#include "common/core/classregistry.h"
+#include "common/colour/colorfilter.h"
+#include "common/core/ledexception.h"
+#include "effects/player/dynamicimagemaker.h"
+#include "effects/player/effectsmanager.h"
 
 #include <functional>
 #include <gtest/gtest.h>

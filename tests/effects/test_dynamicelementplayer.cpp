@@ -1,10 +1,10 @@
 // Playing a card description of moving elements for the preview: places and
 // icons frame by frame, the cycle length, and the pictures drawn.
-#include "effects/dynamicelementplayer.h"
+#include "effects/player/dynamicelementplayer.h"
 
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/dynamictexteffecttype.h"
-#include "effects/effectsmanager.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/text/dynamictexteffecttype.h"
+#include "effects/player/effectsmanager.h"
 
 #include <gtest/gtest.h>
 

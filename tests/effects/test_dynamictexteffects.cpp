@@ -1,14 +1,14 @@
 // The flash-text effects: frame counts, preview frames and card data built
 // through the effects manager on real fonts, and the shaping of Arabic and
 // Persian words.
-#include "effects/effectsmanager.h"
+#include "effects/player/effectsmanager.h"
 
-#include "common/classregistry.h"
-#include "common/colorfilter.h"
-#include "common/ledcolorpicker.h"
-#include "common/ledrandom.h"
-#include "effects/dynamicimagemaker.h"
-#include "effects/dynamictexteffecttype.h"
+#include "common/core/classregistry.h"
+#include "common/colour/colorfilter.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/core/ledrandom.h"
+#include "effects/player/dynamicimagemaker.h"
+#include "effects/text/dynamictexteffecttype.h"
 
 #include <QSet>
 #include <string_view>

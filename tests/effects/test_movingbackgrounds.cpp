@@ -4,14 +4,14 @@
 // area sizes.
 #include "backgroundtesting.h"
 
-#include "common/ledexception.h"
-#include "common/ledrandom.h"
-#include "effects/backgrounds/actionradiationeffect.h"
-#include "effects/backgrounds/actionreflectioneffect.h"
-#include "effects/backgrounds/actionrippleeffect.h"
-#include "effects/backgrounds/dynamicbackgroundelement.h"
-#include "effects/backgrounds/locussteps.h"
-#include "effects/dynamicbackgroundeffecttype.h"
+#include "common/core/ledexception.h"
+#include "common/core/ledrandom.h"
+#include "effects/backgrounds/actions/actionradiationeffect.h"
+#include "effects/backgrounds/actions/actionreflectioneffect.h"
+#include "effects/backgrounds/actions/actionrippleeffect.h"
+#include "effects/backgrounds/elements/dynamicbackgroundelement.h"
+#include "effects/backgrounds/elements/locussteps.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
 
 using namespace backgroundtesting;
 

@@ -1,12 +1,12 @@
 // The action backgrounds that arrange the program's elements in strips and
 // grids, and the picture slideshow.
-#include "common/ledexception.h"
-#include "common/ledrandom.h"
-#include "effects/backgrounds/actionimageeffect.h"
-#include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicimagemaker.h"
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/core/ledexception.h"
+#include "common/core/ledrandom.h"
+#include "effects/backgrounds/actions/actionimageeffect.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
+#include "effects/player/dynamicimagemaker.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/player/effectsmanager.h"
 
 #include <QImage>
 #include <QTemporaryDir>

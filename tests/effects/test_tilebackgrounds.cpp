@@ -2,9 +2,9 @@
 // sequences and the icons they share.
 #include "backgroundtesting.h"
 
-#include "common/ledrandom.h"
+#include "common/core/ledrandom.h"
 #include "effects/backgrounds/tileeffectbase.h"
-#include "effects/dynamicbackgroundeffecttype.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
 
 #include <QSet>
 

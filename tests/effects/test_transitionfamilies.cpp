@@ -1,5 +1,5 @@
-#include "effects/consecutivemove.h"
-#include "effects/transitions.h"
+#include "effects/transitions/consecutivemove.h"
+#include "effects/transitions/transitions.h"
 
 #include "transitiontesting.h"
 

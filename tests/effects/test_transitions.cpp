@@ -1,8 +1,8 @@
-#include "effects/transitions.h"
+#include "effects/transitions/transitions.h"
 
-#include "common/classregistry.h"
-#include "effects/animator01.h"
-#include "effects/animator33.h"
+#include "common/core/classregistry.h"
+#include "effects/transitions/animators/animator01.h"
+#include "effects/transitions/animators/animator33.h"
 
 #include "transitiontesting.h"
 

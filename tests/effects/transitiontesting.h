@@ -2,9 +2,9 @@
 // dot-by-dot comparison of a frame with what it should show.
 #pragma once
 
-#include "common/ledbitmap.h"
-#include "effects/effect.h"
-#include "effects/transitions.h"
+#include "common/graphics/ledbitmap.h"
+#include "effects/transitions/effect.h"
+#include "effects/transitions/transitions.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 // of the dump: saving gives new ones by design.
 #pragma once
 
-#include "common/font.h"
-#include "common/listricheditledcolor.h"
-#include "common/systemconfighandler.h"
+#include "common/text/font.h"
+#include "common/colour/listricheditledcolor.h"
+#include "common/config/systemconfighandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
@@ -31,7 +31,7 @@
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/regionkinds/watchregioninfo.h"
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

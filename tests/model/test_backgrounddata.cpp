@@ -1,7 +1,7 @@
 #include "model/program/backgrounddata.h"
 
-#include "common/signcolorconstants.h"
-#include "common/systemconfighandler.h"
+#include "common/colour/signcolorconstants.h"
+#include "common/config/systemconfighandler.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // the same registry).
 #include "model/program/dynamicbackgroundpreview.h"
 
-#include "common/classregistry.h"
-#include "effects/dynamicbackgroundeffectbase.h"
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/core/classregistry.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/player/effectsmanager.h"
 #include "model/program/programinfo.h"
 #include "model/regions/headlessregionview.h"
 

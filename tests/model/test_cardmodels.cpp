@@ -2,10 +2,10 @@
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 
-#include "common/apppaths.h"
-#include "common/languagehandler.h"
-#include "common/ledexception.h"
-#include "common/systemconfighandler.h"
+#include "common/config/apppaths.h"
+#include "common/text/languagehandler.h"
+#include "common/core/ledexception.h"
+#include "common/config/systemconfighandler.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // its rows and copies, and its live preview through the player.
 #include "model/regionkinds/clockregioninfo.h"
 
-#include "effects/transitions.h"
+#include "effects/transitions/transitions.h"
 #include "model/regions/headlessregionview.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"

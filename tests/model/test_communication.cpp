@@ -1,5 +1,5 @@
-#include "common/ledexception.h"
-#include "common/safefilewriter.h"
+#include "common/core/ledexception.h"
+#include "common/files/safefilewriter.h"
 #include "model/screen/communicationparameter.h"
 
 #include "projectdbfixture.h"

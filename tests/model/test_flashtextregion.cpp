@@ -1,11 +1,11 @@
 // The flash-text region: its colours, preview frames, drawing and rows.
 #include "model/regionkinds/flashtextregioninfo.h"
 
-#include "common/imagesizelimit.h"
-#include "common/ledcolorpicker.h"
-#include "common/ledrandom.h"
-#include "effects/dynamictexteffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/graphics/imagesizelimit.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/core/ledrandom.h"
+#include "effects/text/dynamictexteffecttype.h"
+#include "effects/player/effectsmanager.h"
 #include "model/program/programinfo.h"
 #include "model/regions/headlessregionview.h"
 #include "model/regions/regionbaseinfo.h"

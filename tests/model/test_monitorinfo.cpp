@@ -1,8 +1,8 @@
 #include "model/screen/monitorinfo.h"
 
-#include "common/colorfilter.h"
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
+#include "common/colour/colorfilter.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "projectdbfixture.h"

@@ -3,8 +3,8 @@
 // the close check, the hidden re-derivation and writing the result into a screen.
 #include "model/screen/monitorsettingrules.h"
 
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/monitorinfo.h"

@@ -3,10 +3,10 @@
 // an all-or-nothing save).
 #include "model/program/programinfo.h"
 
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
-#include "common/flashborderpatterns.h"
+#include "common/graphics/flashborderpatterns.h"
 #include "model/regions/headlessregionview.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/program/programlist.h"

@@ -2,7 +2,7 @@
 // key, IDs, clearing, and opening files that are no project.
 #include "model/storage/dm.h"
 
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/storage/derivedkeycache.h"
 #include "support/tempappfolder.h"
 

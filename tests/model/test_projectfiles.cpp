@@ -4,8 +4,8 @@
 // screens saved as clones are dropped at the next open.
 #include "model/project/projecthandler.h"
 
-#include "common/languagehandler.h"
-#include "common/safefilewriter.h"
+#include "common/text/languagehandler.h"
+#include "common/files/safefilewriter.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/headlessregionview.h"

@@ -1,9 +1,9 @@
 #include "model/regions/regioninfo.h"
 
-#include "common/ledexception.h"
-#include "effects/animatorimage.h"
+#include "common/core/ledexception.h"
+#include "effects/transitions/animators/animatorimage.h"
 #include "model/program/backgrounddata.h"
-#include "common/flashborderpatterns.h"
+#include "common/graphics/flashborderpatterns.h"
 #include "model/regions/headlessregionview.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regions/regionbaseinfo.h"

@@ -2,13 +2,13 @@
 // window: the headless view records the frames it is handed.
 #include "model/regions/regioninfo.h"
 
-#include "effects/animatorimage.h"
-#include "effects/transitions.h"
+#include "effects/transitions/animators/animatorimage.h"
+#include "effects/transitions/transitions.h"
 #include "model/regions/headlessregionview.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "testregionkind.h"
-#include "common/loghandler.h"
+#include "common/log/loghandler.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 

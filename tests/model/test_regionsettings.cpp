@@ -1,5 +1,5 @@
 #include "model/regions/displaymodes.h"
-#include "common/flashborderpatterns.h"
+#include "common/graphics/flashborderpatterns.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"

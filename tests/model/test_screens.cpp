@@ -4,8 +4,8 @@
 // model table.
 #include "model/screen/ledfactory.h"
 
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/ledfactorylist.h"

@@ -2,18 +2,18 @@
 // pages it renders for a 64 x 32 region and their preview through the player.
 #include "model/regionkinds/textregioninfo.h"
 
-#include "common/flashborderpatterns.h"
-#include "common/ledcolorpicker.h"
-#include "common/systemconfighandler.h"
-#include "effects/transitions.h"
+#include "common/graphics/flashborderpatterns.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/config/systemconfighandler.h"
+#include "effects/transitions/transitions.h"
 #include "model/regions/headlessregionview.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
 #include "projectdbfixture.h"
-#include "render/rtfmaker.h"
-#include "render/signolerichedit.h"
+#include "render/richtext/rtfmaker.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // thread draws never reach the frames being drawn.
 #include "model/regionkinds/timerregioninfo.h"
 
-#include "effects/transitions.h"
+#include "effects/transitions/transitions.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/regionkinds/watchregioninfo.h"

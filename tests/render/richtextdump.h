@@ -4,7 +4,7 @@
 // documents are the same for the engine when their dumps are equal.
 #pragma once
 
-#include "render/rtfformat.h"
+#include "render/richtext/rtfformat.h"
 
 #include <QColor>
 #include <QString>

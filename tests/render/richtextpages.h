@@ -3,7 +3,7 @@
 // runs, and what a page shows.
 #pragma once
 
-#include "common/listricheditledcolor.h"
+#include "common/colour/listricheditledcolor.h"
 
 #include <QImage>
 #include <QString>

@@ -1,9 +1,9 @@
 // The clock text maker (measuring, text bitmaps, the layout of clock pieces)
 // and the region text drawer, checked on real pixel fonts.
-#include "render/clockmaker.h"
+#include "render/clocks/clockmaker.h"
 
-#include "common/colorfilter.h"
-#include "render/regiontextdrawer.h"
+#include "common/colour/colorfilter.h"
+#include "render/richtext/regiontextdrawer.h"
 
 #include <QPainter>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "render/documentrtfconverter.h"
+#include "render/richtext/documentrtfconverter.h"
 
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,9 +1,9 @@
 // The picture maker: stills, animation frames with their delays and tall
 // pictures cut into pages, fitted to a 128 x 32 region and colour-filtered.
-#include "render/imagemaker.h"
+#include "render/pictures/imagemaker.h"
 
-#include "common/colorfilter.h"
-#include "render/gifwriter.h"
+#include "common/colour/colorfilter.h"
+#include "render/pictures/gifwriter.h"
 
 #include <QFile>
 #include <QPainter>

@@ -2,13 +2,13 @@
 // of the converter's flat documents, the converter's time limit and missing
 // converter, and (when LibreOffice is installed) real Word, Excel, HTML and
 // metafile conversions into pages of a 128 x 32 area.
-#include "common/loghandler.h"
-#include "render/emftobmp.h"
-#include "render/filefilterconstants.h"
-#include "render/officeconverter.h"
-#include "render/officedocumentjob.h"
-#include "render/officehandler.h"
-#include "render/officepagesetup.h"
+#include "common/log/loghandler.h"
+#include "render/pictures/emftobmp.h"
+#include "render/pictures/filefilterconstants.h"
+#include "render/office/officeconverter.h"
+#include "render/office/officedocumentjob.h"
+#include "render/office/officehandler.h"
+#include "render/office/officepagesetup.h"
 #include "support/tempappfolder.h"
 #include "support/officedocuments.h"
 #include "support/officefixtures.h"

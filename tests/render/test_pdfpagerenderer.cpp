@@ -1,9 +1,9 @@
 // TPdfPageRenderer draws through the PDF drawing module, which it loads on
 // the first Load: from the folder the build puts it in, and not at all when
 // that folder has none.
-#include "common/apppaths.h"
-#include "common/loghandler.h"
-#include "render/pdfpagerenderer.h"
+#include "common/config/apppaths.h"
+#include "common/log/loghandler.h"
+#include "render/office/pdfpagerenderer.h"
 
 #include <QDate>
 #include <QDir>

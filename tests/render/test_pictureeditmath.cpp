@@ -1,4 +1,4 @@
-#include "render/pictureeditmath.h"
+#include "render/pictures/pictureeditmath.h"
 
 #include <gtest/gtest.h>
 

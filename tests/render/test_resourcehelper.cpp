@@ -1,11 +1,11 @@
 // The built-in pictures: the running-border patterns by name, their four
 // strips and the model's pattern hook, and the picture library with its
 // names, files and thumbnails.
-#include "render/resourcehelper.h"
+#include "render/pictures/resourcehelper.h"
 
-#include "common/flashborderpatterns.h"
-#include "render/gifwriter.h"
-#include "render/picturelibrary.h"
+#include "common/graphics/flashborderpatterns.h"
+#include "render/pictures/gifwriter.h"
+#include "render/pictures/picturelibrary.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
-#include "render/richtextboxconverter.h"
+#include "render/richtext/richtextboxconverter.h"
 
-#include "common/ledexception.h"
-#include "render/officehandler.h"
+#include "common/core/ledexception.h"
+#include "render/office/officehandler.h"
 #include "render/richtextpages.h"
-#include "render/rtfmaker.h"
-#include "render/safertfmaker.h"
+#include "render/richtext/rtfmaker.h"
+#include "render/richtext/safertfmaker.h"
 
 #include <QFile>
 #include <QTemporaryDir>

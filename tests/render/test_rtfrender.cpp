@@ -1,10 +1,10 @@
-#include "render/richtextboxconverter.h"
+#include "render/richtext/richtextboxconverter.h"
 
-#include "common/ledexception.h"
-#include "common/loghandler.h"
+#include "common/core/ledexception.h"
+#include "common/log/loghandler.h"
 #include "render/richtextpages.h"
-#include "render/rtfmaker.h"
-#include "render/safertfmaker.h"
+#include "render/richtext/rtfmaker.h"
+#include "render/richtext/safertfmaker.h"
 #include "support/tempappfolder.h"
 
 #include <QCryptographicHash>

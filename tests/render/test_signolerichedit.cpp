@@ -1,8 +1,8 @@
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 
-#include "common/ledcolorpicker.h"
-#include "render/rtfformat.h"
-#include "render/rtfreader.h"
+#include "common/colour/ledcolorpicker.h"
+#include "render/richtext/rtfformat.h"
+#include "render/richtext/rtfreader.h"
 #include "render/richtextdump.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The table editor's document: style changes on a selection, borders, merging,
 // rows and columns, sizes, and its undo history.
-#include "render/tableeditmodel.h"
+#include "render/tables/tableeditmodel.h"
 
-#include "common/signcolorconstants.h"
+#include "common/colour/signcolorconstants.h"
 
 #include <QFontMetrics>
 

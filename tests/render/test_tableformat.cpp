@@ -1,10 +1,10 @@
 // Tables of picture-region table items: the table file (round trip and
 // damaged files), the table's picture, and the table editor bridge with and
 // without an installed editor.
-#include "render/gridctrllib.h"
-#include "render/gridtable.h"
-#include "render/gridtablerenderer.h"
-#include "render/itableeditor.h"
+#include "render/tables/gridctrllib.h"
+#include "render/tables/gridtable.h"
+#include "render/tables/gridtablerenderer.h"
+#include "render/tables/itableeditor.h"
 
 #include "support/testfiles.h"
 

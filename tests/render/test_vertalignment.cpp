@@ -1,4 +1,4 @@
-#include "render/vertalignment.h"
+#include "render/richtext/vertalignment.h"
 
 #include <gtest/gtest.h>
 

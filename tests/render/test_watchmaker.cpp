@@ -1,10 +1,10 @@
 // The dial renderer: its geometry, the five faces, the hands of the editor's
 // drawing and the 60 hand pictures of the card, and the rectangle record the
 // pictures are placed by.
-#include "render/watchmaker.h"
+#include "render/clocks/watchmaker.h"
 
-#include "common/colorfilter.h"
-#include "common/ledexception.h"
+#include "common/colour/colorfilter.h"
+#include "common/core/ledexception.h"
 
 #include <QPainter>
 #include <cmath>

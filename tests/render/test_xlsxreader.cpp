@@ -1,8 +1,8 @@
 // Reading the cells of a workbook's sheet, on a workbook the test writes with
 // minizip: shared and inline strings, numbers, booleans, used ranges, and
 // files that are no workbook.
-#include "render/tableeditmodel.h"
-#include "render/xlsxreader.h"
+#include "render/tables/tableeditmodel.h"
+#include "render/office/xlsxreader.h"
 
 #include "support/xlsxfixture.h"
 

@@ -4,8 +4,8 @@
 // test reads or writes the user's own secrets.
 #pragma once
 
-#include "common/apppaths.h"
-#include "common/secretstore.h"
+#include "common/config/apppaths.h"
+#include "common/config/secretstore.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -8,10 +8,10 @@
 // A program that crashes names the case it crashed in on stderr before it
 // ends by the signal: CTest runs many cases in one process, with GoogleTest's
 // brief output, which names only the cases that fail.
-#include "common/apppaths.h"
-#include "common/fontsetup.h"
+#include "common/config/apppaths.h"
+#include "common/text/fontsetup.h"
 #ifdef LEDSIGN_PDF_MODULE_DIR
-#include "render/pdfpagerenderer.h"
+#include "render/office/pdfpagerenderer.h"
 #endif
 
 #ifdef LEDSIGN_TEST_WIDGETS

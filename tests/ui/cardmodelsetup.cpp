@@ -1,6 +1,6 @@
 #include "ui/cardmodelsetup.h"
 
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 

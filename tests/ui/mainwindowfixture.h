@@ -3,17 +3,17 @@
 // the window-level test suites share.
 #pragma once
 
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
-#include "ui/mainform.h"
-#include "ui/projecttree.h"
+#include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

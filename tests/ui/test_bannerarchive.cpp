@@ -1,7 +1,7 @@
 // The banner archive: the entries asked for come out by file name only, a
 // password is checked, an archive that is missing gives nothing, and what is
 // read stays within the total limit.
-#include "ui/bannerarchive.h"
+#include "ui/app/bannerarchive.h"
 
 #include <QFile>
 #include <QTemporaryDir>

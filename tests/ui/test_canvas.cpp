@@ -4,17 +4,17 @@
 // programs, colour filter), the running border re-laying the canvas out, and
 // closing the window with regions on the canvas.
 #include "ui/cardmodelsetup.h"
-#include "ui/framemonitor.h"
+#include "ui/canvas/framemonitor.h"
 
-#include "common/colorfilter.h"
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/colour/colorfilter.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/storage/dm.h"
-#include "common/flashborderpatterns.h"
+#include "common/graphics/flashborderpatterns.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -25,8 +25,8 @@
 #include "model/regions/regionviewfactory.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "support/tempappfolder.h"
-#include "ui/mainform.h"
-#include "ui/regionimage.h"
+#include "ui/mainwindow/mainform.h"
+#include "ui/canvas/regionimage.h"
 
 #include <QApplication>
 #include <QDir>

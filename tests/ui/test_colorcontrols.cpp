@@ -1,7 +1,7 @@
 // The colour controls: the LED colour picker with its drop-down, the plain
 // colour combo box and the flash-border list.
-#include "common/ledcolorpicker.h"
-#include "render/resourcehelper.h"
+#include "common/colour/ledcolorpicker.h"
+#include "render/pictures/resourcehelper.h"
 #include "ui/controls/colorpanel.h"
 #include "ui/controls/dialogcolorpicker.h"
 #include "ui/controls/dialogledcolorpicker.h"

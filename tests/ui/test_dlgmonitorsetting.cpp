@@ -1,22 +1,22 @@
 // The screen-parameter dialog driven through its widgets: choose a card
 // model, give a size beyond its limits, press OK and read the values.
 #include "ui/cardmodelsetup.h"
-#include "ui/dlgmonitorsetting.h"
+#include "ui/screen/dlgmonitorsetting.h"
 
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/monitorinfo.h"
-#include "render/rtfreader.h"
+#include "render/richtext/rtfreader.h"
 #include "support/tempappfolder.h"
-#include "ui/signspinedit.h"
-#include "ui/signspinfloatedit.h"
+#include "ui/controls/signspinedit.h"
+#include "ui/controls/signspinfloatedit.h"
 #include "card/cardpeer.h"
 #include "card/files/scfbinaryfile.h"
-#include "ui/dlgscanset.h"
+#include "ui/screen/dlgscanset.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Form translation by component names: captions, hints, lists, hiding and
 // disabling, frames under their own section, and designed texts kept for
 // entries a language lacks.
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "support/tempappfolder.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // The first column of a report list follows its widest caption.
-#include "ui/listviewhelper.h"
+#include "ui/controls/listviewhelper.h"
 
 #include <QFontMetrics>
 #include <QStandardItemModel>

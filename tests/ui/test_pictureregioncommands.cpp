@@ -4,10 +4,10 @@
 // item list does, the loading indicator while a new table is laid out, the
 // highlight of the dynamic background and its speed list after a language
 // switch.
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
@@ -16,20 +16,20 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/storage/dm.h"
-#include "render/itableeditor.h"
+#include "render/tables/itableeditor.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/editors/dlgrtfeditor.h"
 #include "ui/editors/tableeditor.h"
 #include "ui/editors/tableeditordialog.h"
 #include "ui/options/regiontextedit.h"
-#include "ui/insertcontroller.h"
+#include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindowfixture.h"
-#include "ui/mainform.h"
+#include "ui/mainwindow/mainform.h"
 #include "ui/options/frameoptiondynamicbackground.h"
 #include "ui/options/frameoptionpicture.h"
 #include "ui/options/regionoptionpanel.h"
-#include "ui/projecttree.h"
+#include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
 #include <QApplication>

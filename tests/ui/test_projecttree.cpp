@@ -1,10 +1,10 @@
 // The project tree over a small project built in memory: deleting, moving,
 // copying and pasting, renaming, and that the tree always mirrors the model.
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/safefilewriter.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/files/safefilewriter.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfo.h"
@@ -21,7 +21,7 @@
 #include "model/regions/regionlist.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
-#include "ui/projecttree.h"
+#include "ui/mainwindow/projecttree.h"
 
 #include <QDir>
 #include <QFile>

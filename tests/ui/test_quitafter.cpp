@@ -1,6 +1,6 @@
 // "--quit-after" ends the program also while a message box waits for an
 // answer at start, before the main event loop runs.
-#include "ui/quitafter.h"
+#include "ui/app/quitafter.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

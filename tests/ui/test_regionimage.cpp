@@ -2,7 +2,7 @@
 // (played as synthesized mouse events), clamping to the limit area, rounding
 // to the zoom, minimum sizes, a few decisive painted pixels and the dropping
 // of preview frames outside a preview.
-#include "ui/regionimage.h"
+#include "ui/canvas/regionimage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

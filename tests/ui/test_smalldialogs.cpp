@@ -1,14 +1,14 @@
 // The password prompt, the about box and the picture-library browser through
 // their real widgets, offscreen: how each one closes, and what it shows when
 // its picture is missing or broken or the library category is empty.
-#include "ui/dlgabout.h"
-#include "ui/dlgsystemresources.h"
-#include "ui/passworddlg.h"
+#include "ui/app/dlgabout.h"
+#include "ui/screen/dlgsystemresources.h"
+#include "ui/screen/passworddlg.h"
 
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
-#include "render/resourcehelper.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
+#include "render/pictures/resourcehelper.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 

@@ -1,7 +1,7 @@
 // The number boxes: key filters, clamping on leaving or on every change,
 // button steps and decimal input with "." and the locale's separator.
-#include "ui/signspinedit.h"
-#include "ui/signspinfloatedit.h"
+#include "ui/controls/signspinedit.h"
+#include "ui/controls/signspinfloatedit.h"
 
 #include <QApplication>
 #include <QFocusEvent>

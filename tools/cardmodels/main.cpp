@@ -3,7 +3,7 @@
 // Exit code 0 when the file was written, 1 on any error (told on stderr).
 #include "model/screen/cardmodelfilewriter.h"
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "card/colony/colonymanager.h"
 
-#include "common/languagehandler.h"
-#include "common/ledexception.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/ledexception.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "card/colony/colonypostbinaryfilesinfo.h"
-#include "common/autofreelist.h"
+#include "common/buffers/autofreelist.h"
 
 class TColonyPostBinaryFilesByGroupInfo
 {

@@ -1,11 +1,11 @@
 #include "card/files/acfbinaryfile.h"
 
 #include "card/files/cardfilemessages.h"
-#include "card/files/datastructbinarywriter.h"
-#include "card/matrix/binarymatrixinfo.h"
-#include "card/matrix/carddigitsinfo.h"
-#include "common/ibuffer.h"
-#include "common/loghandler.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "card/matrix/binary/binarymatrixinfo.h"
+#include "card/matrix/binary/carddigitsinfo.h"
+#include "common/buffers/ibuffer.h"
+#include "common/log/loghandler.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "card/files/binaryfilebase.h"
-#include "card/matrix/dynamicbinarymatrixinfo.h"
+#include "card/matrix/binary/dynamicbinarymatrixinfo.h"
 
 #include <memory>
 

@@ -1,14 +1,14 @@
 #include "card/files/binaryfilebase.h"
 
 #include "card/files/cardfilemessages.h"
-#include "card/files/datastructbinarywriter.h"
-#include "card/matrix/dynamicbinarymatrixinfo.h"
-#include "common/bufferfactory.h"
-#include "common/bytearraybuffer.h"
-#include "common/defaultbufferallocator.h"
-#include "common/ibuffer.h"
-#include "common/ledexception.h"
-#include "common/safefilewriter.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "card/matrix/binary/dynamicbinarymatrixinfo.h"
+#include "common/buffers/bufferfactory.h"
+#include "common/buffers/bytearraybuffer.h"
+#include "common/buffers/defaultbufferallocator.h"
+#include "common/buffers/ibuffer.h"
+#include "common/core/ledexception.h"
+#include "common/files/safefilewriter.h"
 
 #include <QDir>
 #include <QFileInfo>

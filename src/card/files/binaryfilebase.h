@@ -10,8 +10,8 @@
 #pragma once
 
 #include "card/files/binaryfilebuildoptions.h"
-#include "card/files/datastruct.h"
-#include "card/matrix/dotwords.h"
+#include "card/files/records/datastruct.h"
+#include "card/matrix/packing/dotwords.h"
 
 #include <QByteArray>
 #include <QList>

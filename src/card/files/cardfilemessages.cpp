@@ -1,6 +1,6 @@
 #include "card/files/cardfilemessages.h"
 
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 
 namespace {
 

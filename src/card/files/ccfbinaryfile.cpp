@@ -1,7 +1,7 @@
 #include "card/files/ccfbinaryfile.h"
 
-#include "card/files/datastructbinarywriter.h"
-#include "common/ibuffer.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/ibuffer.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/screen/cardvalues.h"

@@ -1,7 +1,7 @@
 #include "card/files/characfbinaryfile.h"
 
-#include "card/files/datastructbinarywriter.h"
-#include "common/ibuffer.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/ibuffer.h"
 
 CharACFBinaryFile::CharACFBinaryFile(const CharBinaryMatrixInfo& AInfo) : FInfo(AInfo)
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/charbinarymatrixinfo.h"
+#include "card/matrix/binary/charbinarymatrixinfo.h"
 
 class CharACFBinaryFile : public ACFBinaryFile
 {

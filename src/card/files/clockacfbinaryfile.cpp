@@ -1,6 +1,6 @@
 #include "card/files/clockacfbinaryfile.h"
 
-#include "common/ibuffer.h"
+#include "common/buffers/ibuffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/clockbinarymatrixinfo.h"
+#include "card/matrix/binary/clockbinarymatrixinfo.h"
 
 class ClockACFBinaryFile : public ACFBinaryFile
 {

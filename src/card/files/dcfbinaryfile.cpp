@@ -1,8 +1,8 @@
 #include "card/files/dcfbinaryfile.h"
 
-#include "card/files/datastructbinarywriter.h"
-#include "common/ibuffer.h"
-#include "common/loghandler.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/ibuffer.h"
+#include "common/log/loghandler.h"
 #include "model/screen/cardvalues.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"

@@ -1,7 +1,7 @@
 #include "card/files/dialacfbinaryfile.h"
 
-#include "card/files/datastructbinarywriter.h"
-#include "common/ibuffer.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/ibuffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/dialbinarymatrixinfo.h"
+#include "card/matrix/binary/dialbinarymatrixinfo.h"
 
 class DialACFBinaryFile : public ACFBinaryFile
 {

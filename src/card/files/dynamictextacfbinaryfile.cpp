@@ -1,6 +1,6 @@
 #include "card/files/dynamictextacfbinaryfile.h"
 
-#include "common/ibuffer.h"
+#include "common/buffers/ibuffer.h"
 
 DynamicTextACFBinaryFile::DynamicTextACFBinaryFile(const DynamicBinaryMatrixInfo& AInfo) : FInfo(AInfo)
 {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/dynamicbinarymatrixinfo.h"
+#include "card/matrix/binary/dynamicbinarymatrixinfo.h"
 
 class DynamicTextACFBinaryFile : public ACFBinaryFile
 {

@@ -1,8 +1,8 @@
 #include "card/files/pcfbinaryfile.h"
 
-#include "card/files/datastructbinarywriter.h"
+#include "card/files/records/datastructbinarywriter.h"
 #include "card/matrix/typematrixpickermanager.h"
-#include "common/ibuffer.h"
+#include "common/buffers/ibuffer.h"
 #include "model/program/programinfo.h"
 #include "model/screen/cardvalues.h"
 #include "model/screen/monitorinfo.h"

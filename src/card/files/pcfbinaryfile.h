@@ -3,7 +3,7 @@
 #pragma once
 
 #include "card/files/binaryfilebase.h"
-#include "card/matrix/binarymatrixinfo.h"
+#include "card/matrix/binary/binarymatrixinfo.h"
 
 #include <QStringList>
 

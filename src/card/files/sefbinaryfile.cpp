@@ -1,9 +1,9 @@
 #include "card/files/sefbinaryfile.h"
 
 #include "card/files/cardfilemessages.h"
-#include "card/files/datastructbinarywriter.h"
-#include "common/bufferfactory.h"
-#include "common/ledexception.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/bufferfactory.h"
+#include "common/core/ledexception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "card/files/tcfbinaryfile.h"
 
 #include "card/files/acfbinaryfile.h"
-#include "common/font.h"
-#include "common/ibuffer.h"
+#include "common/text/font.h"
+#include "common/buffers/ibuffer.h"
 
 #include <QPainter>
 

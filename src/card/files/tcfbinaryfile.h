@@ -6,7 +6,7 @@
 #pragma once
 
 #include "card/files/binaryfilebase.h"
-#include "render/clockmaker.h"
+#include "render/clocks/clockmaker.h"
 
 #include <QImage>
 

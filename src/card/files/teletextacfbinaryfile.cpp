@@ -1,7 +1,7 @@
 #include "card/files/teletextacfbinaryfile.h"
 
-#include "card/files/datastructbinarywriter.h"
-#include "common/ibuffer.h"
+#include "card/files/records/datastructbinarywriter.h"
+#include "common/buffers/ibuffer.h"
 
 TeleTextACFBinaryFile::TeleTextACFBinaryFile(const HyperTextMatrixInfo& AInfo) : FInfo(AInfo)
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/hypertextmatrixinfo.h"
+#include "card/matrix/binary/hypertextmatrixinfo.h"
 
 class TeleTextACFBinaryFile : public ACFBinaryFile
 {

@@ -1,6 +1,6 @@
 #include "card/files/temperatureacfbinaryfile.h"
 
-#include "common/ibuffer.h"
+#include "common/buffers/ibuffer.h"
 
 TemperatureACFBinaryFile::TemperatureACFBinaryFile(const TemperatureBinaryMatrixInfo& AInfo) : FInfo(AInfo)
 {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/temperaturebinarymatrixinfo.h"
+#include "card/matrix/binary/temperaturebinarymatrixinfo.h"
 
 class TemperatureACFBinaryFile : public ACFBinaryFile
 {

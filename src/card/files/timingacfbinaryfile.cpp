@@ -1,6 +1,6 @@
 #include "card/files/timingacfbinaryfile.h"
 
-#include "common/ibuffer.h"
+#include "common/buffers/ibuffer.h"
 
 TimingACFBinaryFile::TimingACFBinaryFile(const TimingBinaryMatrixInfo& AInfo) : FInfo(AInfo)
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/timingbinarymatrixinfo.h"
+#include "card/matrix/binary/timingbinarymatrixinfo.h"
 
 class TimingACFBinaryFile : public ACFBinaryFile
 {

@@ -1,8 +1,8 @@
 #include "card/matrix/charmatrix.h"
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/charbinarymatrixinfo.h"
-#include "common/colorfilter.h"
+#include "card/matrix/binary/charbinarymatrixinfo.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/charregioninfo.h"
 
 std::unique_ptr<BinaryMatrixInfo> CharMatrix::MakeMatrixInfo(const DataBase* AData, quint8 AColorKind,

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "card/matrix/matrixbase.h"
-#include "common/ledcolor.h"
+#include "common/colour/ledcolor.h"
 
 class CharMatrix : public MatrixBase
 {

@@ -1,10 +1,10 @@
 #include "card/matrix/clockmatrix.h"
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/clockbinarymatrixinfo.h"
-#include "common/colorfilter.h"
+#include "card/matrix/binary/clockbinarymatrixinfo.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/clockregioninfo.h"
-#include "render/clockmaker.h"
+#include "render/clocks/clockmaker.h"
 
 #include <QPainter>
 

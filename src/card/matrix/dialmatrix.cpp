@@ -1,9 +1,9 @@
 #include "card/matrix/dialmatrix.h"
 
-#include "card/matrix/dialbinarymatrixinfo.h"
-#include "common/colorfilter.h"
+#include "card/matrix/binary/dialbinarymatrixinfo.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/watchregioninfo.h"
-#include "render/watchmaker.h"
+#include "render/clocks/watchmaker.h"
 
 std::unique_ptr<BinaryMatrixInfo> DialMatrix::MakeMatrixInfo(const DataBase* AData, quint8 AColorKind,
                                                              const TLedRect&)

@@ -1,10 +1,10 @@
 #include "card/matrix/dynamicbackgroundmatrix.h"
 
 #include "card/files/cardfilemessages.h"
-#include "common/classregistry.h"
-#include "common/loghandler.h"
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/core/classregistry.h"
+#include "common/log/loghandler.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/player/effectsmanager.h"
 #include "model/program/programinfo.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "card/matrix/dynamicmatrixbase.h"
 
-#include "common/colorfilter.h"
-#include "effects/dynamiceffect.h"
+#include "common/colour/colorfilter.h"
+#include "effects/player/dynamiceffect.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // bytes of that part for the file's body length.
 #pragma once
 
-#include "card/matrix/dynamicbinarymatrixinfo.h"
+#include "card/matrix/binary/dynamicbinarymatrixinfo.h"
 #include "card/matrix/matrixbase.h"
 
 class DynamicEffect;

@@ -3,8 +3,8 @@
 // through the class registry and kept by TypeMatrixPickerManager.
 #pragma once
 
-#include "card/matrix/binarymatrixinfo.h"
-#include "common/ledrect.h"
+#include "card/matrix/binary/binarymatrixinfo.h"
+#include "common/graphics/ledrect.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 #include "card/matrix/matrixbase.h"
 
 #include "card/files/acfbinaryfile.h"
-#include "common/colorfilter.h"
-#include "common/signcolorconstants.h"
+#include "common/colour/colorfilter.h"
+#include "common/colour/signcolorconstants.h"
 #include "model/regionkinds/timerregioninfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regioninfo.h"
 #include "model/screen/cardvalues.h"
 #include "model/screen/monitorinfo.h"
-#include "render/clockmaker.h"
-#include "render/resourcehelper.h"
+#include "render/clocks/clockmaker.h"
+#include "render/pictures/resourcehelper.h"
 
 #include <algorithm>
 #include <limits>

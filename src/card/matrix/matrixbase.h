@@ -4,11 +4,11 @@
 // for the card files' body lengths.
 #pragma once
 
-#include "card/matrix/dotwordpacker.h"
+#include "card/matrix/packing/dotwordpacker.h"
 #include "card/matrix/imatrix.h"
-#include "common/autofreelist.h"
-#include "common/font.h"
-#include "common/ledbitmap.h"
+#include "common/buffers/autofreelist.h"
+#include "common/text/font.h"
+#include "common/graphics/ledbitmap.h"
 
 #include <QSize>
 #include <array>

@@ -10,7 +10,7 @@
 #include "card/matrix/timingmatrix.h"
 #include "card/matrix/teletextmatrix.h"
 #include "card/matrix/textmatrix.h"
-#include "common/classregistry.h"
+#include "common/core/classregistry.h"
 
 #include <mutex>
 

@@ -1,16 +1,16 @@
 #include "card/matrix/teletextmatrix.h"
 
-#include "card/matrix/hypertextmatrixinfo.h"
-#include "card/matrix/pagecomposer.h"
-#include "common/colorfilter.h"
+#include "card/matrix/binary/hypertextmatrixinfo.h"
+#include "card/matrix/packing/pagecomposer.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfinfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/systemrtfregion.h"
-#include "render/imagemaker.h"
-#include "render/resourcehelper.h"
-#include "render/safertfmaker.h"
-#include "render/vertalignment.h"
+#include "render/pictures/imagemaker.h"
+#include "render/pictures/resourcehelper.h"
+#include "render/richtext/safertfmaker.h"
+#include "render/richtext/vertalignment.h"
 
 #include <QFileInfo>
 

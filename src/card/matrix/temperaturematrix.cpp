@@ -1,11 +1,11 @@
 #include "card/matrix/temperaturematrix.h"
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/temperaturebinarymatrixinfo.h"
+#include "card/matrix/binary/temperaturebinarymatrixinfo.h"
 #include "card/matrix/timingmaker.h"
-#include "common/colorfilter.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/temperatureregioninfo.h"
-#include "render/clockmaker.h"
+#include "render/clocks/clockmaker.h"
 
 #include <QPainter>
 

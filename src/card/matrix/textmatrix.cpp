@@ -1,12 +1,12 @@
 #include "card/matrix/textmatrix.h"
 
-#include "card/matrix/hypertextmatrixinfo.h"
-#include "card/matrix/pagecomposer.h"
-#include "common/colorfilter.h"
+#include "card/matrix/binary/hypertextmatrixinfo.h"
+#include "card/matrix/packing/pagecomposer.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regions/regiondisplayinfo.h"
-#include "render/safertfmaker.h"
-#include "render/vertalignment.h"
+#include "render/richtext/safertfmaker.h"
+#include "render/richtext/vertalignment.h"
 
 #include <algorithm>
 

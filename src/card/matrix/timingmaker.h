@@ -4,7 +4,7 @@
 // positions are in dots; "div 2" rounds toward zero.
 #pragma once
 
-#include "common/ledbitmap.h"
+#include "common/graphics/ledbitmap.h"
 
 #include <QPoint>
 #include <QSize>

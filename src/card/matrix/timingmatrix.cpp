@@ -1,12 +1,12 @@
 #include "card/matrix/timingmatrix.h"
 
 #include "card/files/acfbinaryfile.h"
-#include "card/matrix/timingbinarymatrixinfo.h"
+#include "card/matrix/binary/timingbinarymatrixinfo.h"
 #include "card/matrix/timingmaker.h"
-#include "common/colorfilter.h"
+#include "common/colour/colorfilter.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/screen/cardvalues.h"
-#include "render/clockmaker.h"
+#include "render/clocks/clockmaker.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "card/matrix/typematrixpickermanager.h"
 
 #include "card/matrix/matrixclasses.h"
-#include "common/classregistry.h"
+#include "common/core/classregistry.h"
 
 TypeMatrixPickerManager::TypeMatrixPickerManager()
 {

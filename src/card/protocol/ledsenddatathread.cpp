@@ -2,8 +2,8 @@
 
 #include "card/files/tcfbinaryfile.h"
 #include "card/protocol/protocolmanager.h"
-#include "common/ibuffer.h"
-#include "common/languagehandler.h"
+#include "common/buffers/ibuffer.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/monitorinfo.h"
 

@@ -1,6 +1,6 @@
 #include "card/protocol/protocolhelper.h"
 
-#include "render/rtfcodepages.h"
+#include "render/richtext/rtfcodepages.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // 936; replies read as UTF-8 first) and the helpers that read reply bodies. Also the frame lengths of file transfers.
 #pragma once
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "card/protocol/sendprotocolhelper.h"
 
 #include "card/protocol/protocolhelper.h"
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/gprsparameterinfo.h"
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"

@@ -1,8 +1,8 @@
 #include "card/send/exportfilesthread.h"
 
-#include "common/filereplacejournal.h"
-#include "common/languagehandler.h"
-#include "common/safefilewriter.h"
+#include "common/files/filereplacejournal.h"
+#include "common/text/languagehandler.h"
+#include "common/files/safefilewriter.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/files/sefbinaryfile.h"
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"

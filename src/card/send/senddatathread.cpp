@@ -1,7 +1,7 @@
 #include "card/send/senddatathread.h"
 
-#include "common/languagehandler.h"
-#include "common/textformat.h"
+#include "common/text/languagehandler.h"
+#include "common/text/textformat.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"

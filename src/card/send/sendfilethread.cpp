@@ -1,6 +1,6 @@
 #include "card/send/sendfilethread.h"
 
-#include "common/loghandler.h"
+#include "common/log/loghandler.h"
 #include "model/screen/monitorinfo.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "effects/backgrounds/arroweffect.h"
 
-#include "common/languagehandler.h"
-#include "effects/backgrounds/backgroundtrack.h"
+#include "common/text/languagehandler.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 // names the reason in LeftOutNote.
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 class ArrowEffect : public DynamicBackgroundEffectBase
 {

@@ -5,8 +5,8 @@
 // budget is spent.
 #pragma once
 
-#include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 #include <QList>
 #include <QPainterPath>

@@ -3,8 +3,8 @@
 // until the spawn budget is spent, each frame recorded as one step per ring.
 #pragma once
 
-#include "effects/backgrounds/backgroundtrack.h"
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "effects/backgrounds/crewelscaneffect.h"
 
-#include "effects/backgrounds/backgroundtrack.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // the left edge to the right one and back.
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 class CrewelScanEffect : public DynamicBackgroundEffectBase
 {

@@ -1,6 +1,6 @@
 #include "effects/backgrounds/facetofacesliplineeffect.h"
 
-#include "effects/backgrounds/backgroundtrack.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // through each other.
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 class FaceToFaceSlipLineEffect : public DynamicBackgroundEffectBase
 {

@@ -3,7 +3,7 @@
 // left the area. Simulated frame by frame until the spawn budget is spent.
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 #include <QList>
 #include <QPainterPath>

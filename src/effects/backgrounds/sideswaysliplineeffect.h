@@ -2,7 +2,7 @@
 // the left and cross the whole area.
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 class SideswaySlipLineEffect : public DynamicBackgroundEffectBase
 {

@@ -1,6 +1,6 @@
 #include "effects/backgrounds/singlescaneffect.h"
 
-#include "effects/backgrounds/backgroundtrack.h"
+#include "effects/backgrounds/elements/backgroundtrack.h"
 
 void SingleScanEffect::Create(const TBackgroundSnapshot& AProgram, const TLedRect& AArea)
 {

@@ -2,7 +2,7 @@
 // cross it towards each other, passing through one another.
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 class SingleScanEffect : public DynamicBackgroundEffectBase
 {

@@ -1,6 +1,6 @@
 #include "effects/backgrounds/tileeffectbase.h"
 
-#include "common/colorfilter.h"
+#include "common/colour/colorfilter.h"
 
 #include <QPainter>
 #include <algorithm>

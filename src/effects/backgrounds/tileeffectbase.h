@@ -5,7 +5,7 @@
 // supply the shape (GetShape) or the whole tile picture (RenderTile).
 #pragma once
 
-#include "effects/dynamicbackgroundeffectbase.h"
+#include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "model/colony/colonycardinfo.h"
 
-#include "common/commonhelper.h"
-#include "render/resourcehelper.h"
+#include "common/core/commonhelper.h"
+#include "render/pictures/resourcehelper.h"
 
 TColonyCardInfo::TColonyCardInfo() : GprsParameter(std::make_unique<TGprsParameterInfo>())
 {

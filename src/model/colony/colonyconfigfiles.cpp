@@ -1,10 +1,10 @@
 #include "model/colony/colonyconfigfiles.h"
 
-#include "common/loghandler.h"
-#include "common/safefilewriter.h"
-#include "common/secretstore.h"
-#include "common/systemconfighandler.h"
-#include "common/xmlhandler.h"
+#include "common/log/loghandler.h"
+#include "common/files/safefilewriter.h"
+#include "common/config/secretstore.h"
+#include "common/config/systemconfighandler.h"
+#include "common/config/xmlhandler.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 

@@ -1,6 +1,6 @@
 #include "model/colony/gprscolonycardgroupsinfo.h"
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 #include "model/colony/colonyconfigfiles.h"
 
 void TGprsColonyCardGroupsInfo::Load(TColonyConfigFiles& Files)

@@ -4,7 +4,7 @@
 // until its terminal is removed or the list is reloaded or freed.
 #pragma once
 
-#include "common/autofreelist.h"
+#include "common/buffers/autofreelist.h"
 #include "model/colony/colonycardinfo.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "model/program/backgrounddata.h"
 
-#include "common/imagesizelimit.h"
-#include "common/ledcolorpicker.h"
-#include "common/signcolorconstants.h"
-#include "common/systemconfighandler.h"
+#include "common/graphics/imagesizelimit.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/colour/signcolorconstants.h"
+#include "common/config/systemconfighandler.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -10,9 +10,9 @@
 // announcements belong to the user-interface thread.
 #pragma once
 
-#include "common/autofreelist.h"
-#include "common/ledcolor.h"
-#include "common/signledcolor.h"
+#include "common/buffers/autofreelist.h"
+#include "common/colour/ledcolor.h"
+#include "common/colour/signledcolor.h"
 #include "model/program/backgroundmusicinfo.h"
 #include "model/project/projectnotifier.h"
 

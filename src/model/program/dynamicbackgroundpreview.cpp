@@ -1,10 +1,10 @@
 #include "model/program/dynamicbackgroundpreview.h"
 
-#include "common/classregistry.h"
-#include "common/ledexception.h"
-#include "common/loghandler.h"
-#include "effects/dynamicbackgroundeffecttype.h"
-#include "effects/effectsmanager.h"
+#include "common/core/classregistry.h"
+#include "common/core/ledexception.h"
+#include "common/log/loghandler.h"
+#include "effects/backgrounds/dynamicbackgroundeffecttype.h"
+#include "effects/player/effectsmanager.h"
 #include "model/regions/iregionview.h"
 
 #include <algorithm>

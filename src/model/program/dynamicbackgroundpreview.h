@@ -9,9 +9,9 @@
 // of the description.
 #pragma once
 
-#include "common/ledrect.h"
-#include "effects/backgroundsnapshot.h"
-#include "effects/dynamicelementplayer.h"
+#include "common/graphics/ledrect.h"
+#include "effects/backgrounds/backgroundsnapshot.h"
+#include "effects/player/dynamicelementplayer.h"
 
 #include <QObject>
 #include <QTimer>

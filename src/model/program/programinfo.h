@@ -15,8 +15,8 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "common/signledcolor.h"
-#include "effects/backgroundsnapshot.h"
+#include "common/colour/signledcolor.h"
+#include "effects/backgrounds/backgroundsnapshot.h"
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/regionlist.h"

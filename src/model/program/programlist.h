@@ -6,7 +6,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "common/autofreelist.h"
+#include "common/buffers/autofreelist.h"
 #include "model/project/projectnotifier.h"
 #include "model/program/programinfo.h"
 

@@ -1,8 +1,8 @@
 #include "model/project/projectfiles.h"
 
-#include "common/loghandler.h"
-#include "common/safefilewriter.h"
-#include "common/systemconfighandler.h"
+#include "common/log/loghandler.h"
+#include "common/files/safefilewriter.h"
+#include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/pictureregioninfo.h"

@@ -1,7 +1,7 @@
 #include "model/regionkinds/charregioninfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/colorfilter.h"
+#include "common/colour/colorfilter.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/iregionview.h"

@@ -10,7 +10,7 @@
 // preview's frame thread may read them (NextPreviewFrame), so they are atomic.
 #pragma once
 
-#include "common/ledcolor.h"
+#include "common/colour/ledcolor.h"
 #include "model/regions/regioninfo.h"
 
 #include <QList>

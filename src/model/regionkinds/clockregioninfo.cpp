@@ -3,8 +3,8 @@
 
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
-#include "render/regiontextdrawer.h"
-#include "common/clampednarrow.h"
+#include "render/richtext/regiontextdrawer.h"
+#include "common/core/clampednarrow.h"
 
 #include <QLocale>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "model/regionkinds/timerregioninfo.h"
-#include "render/clockmaker.h"
-#include "render/regiontextdrawer.h"
+#include "render/clocks/clockmaker.h"
+#include "render/richtext/regiontextdrawer.h"
 
 #include <QDateTime>
 #include <QString>

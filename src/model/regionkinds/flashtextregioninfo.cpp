@@ -1,18 +1,18 @@
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/classregistry.h"
-#include "common/imagesizelimit.h"
-#include "common/languagehandler.h"
-#include "common/ledcolorpicker.h"
-#include "common/signcolorconstants.h"
-#include "effects/effectsmanager.h"
+#include "common/core/classregistry.h"
+#include "common/graphics/imagesizelimit.h"
+#include "common/text/languagehandler.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/colour/signcolorconstants.h"
+#include "effects/player/effectsmanager.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
-#include "render/clockmaker.h"
-#include "render/regiontextdrawer.h"
+#include "render/clocks/clockmaker.h"
+#include "render/richtext/regiontextdrawer.h"
 
 #include <QBuffer>
 #include <QPainter>

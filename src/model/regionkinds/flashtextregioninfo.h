@@ -11,10 +11,10 @@
 // user-interface thread; the preview's frame thread only copies pages.
 #pragma once
 
-#include "common/font.h"
-#include "common/ledcolor.h"
-#include "common/ledfontinfo.h"
-#include "effects/flashtextsnapshot.h"
+#include "common/text/font.h"
+#include "common/colour/ledcolor.h"
+#include "common/text/ledfontinfo.h"
+#include "effects/text/flashtextsnapshot.h"
 #include "model/regions/regioninfo.h"
 
 #include <QList>

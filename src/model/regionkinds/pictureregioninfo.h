@@ -29,8 +29,8 @@
 // there; BuildFrames converts them where it is called and waits for them.
 #pragma once
 
-#include "common/autofreelist.h"
-#include "common/ledbitmap.h"
+#include "common/buffers/autofreelist.h"
+#include "common/graphics/ledbitmap.h"
 #include "model/regions/regioninfo.h"
 #include "model/regionkinds/rtfregionlist.h"
 

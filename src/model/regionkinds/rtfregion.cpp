@@ -1,14 +1,14 @@
 #include "model/regionkinds/rtfregion.h"
 
-#include "common/ledcolorpicker.h"
-#include "common/loghandler.h"
-#include "common/systemconfighandler.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/log/loghandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/regions/displaymodes.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regioncolorfile.h"
 #include "model/regionkinds/rtfinfo.h"
-#include "render/officehandler.h"
-#include "render/vertalignment.h"
+#include "render/office/officehandler.h"
+#include "render/richtext/vertalignment.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,10 +15,10 @@
 // preview's frame thread copies (PagesCount, CopyOfPage are guarded).
 #pragma once
 
-#include "common/autofreelist.h"
-#include "common/ledbitmap.h"
-#include "common/listricheditledcolor.h"
-#include "effects/animatetype.h"
+#include "common/buffers/autofreelist.h"
+#include "common/graphics/ledbitmap.h"
+#include "common/colour/listricheditledcolor.h"
+#include "effects/transitions/animatetype.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/regionsettingsowner.h"
 

@@ -1,6 +1,6 @@
 #include "model/regionkinds/systemrtfregion.h"
 
-#include "render/resourcehelper.h"
+#include "render/pictures/resourcehelper.h"
 
 bool TSystemRtfRegion::IsAnimated() const
 {

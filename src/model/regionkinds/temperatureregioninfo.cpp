@@ -1,9 +1,9 @@
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/languagehandler.h"
-#include "common/ledfontinfo.h"
-#include "common/signcolorconstants.h"
+#include "common/text/languagehandler.h"
+#include "common/text/ledfontinfo.h"
+#include "common/colour/signcolorconstants.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/iregionview.h"

@@ -14,11 +14,11 @@
 // editor leaves the region alone.
 #pragma once
 
-#include "common/font.h"
-#include "common/optionaltext.h"
-#include "common/ledcolor.h"
+#include "common/text/font.h"
+#include "common/text/optionaltext.h"
+#include "common/colour/ledcolor.h"
 #include "model/regions/regioninfo.h"
-#include "render/regiontextdrawer.h"
+#include "render/richtext/regiontextdrawer.h"
 
 #include <QString>
 #include <QStringList>

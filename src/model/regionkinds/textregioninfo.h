@@ -16,7 +16,7 @@
 // frame thread only copies pages that BuildFrames rendered.
 #pragma once
 
-#include "common/listricheditledcolor.h"
+#include "common/colour/listricheditledcolor.h"
 #include "model/regions/regioninfo.h"
 #include "model/regionkinds/rtfinfo.h"
 

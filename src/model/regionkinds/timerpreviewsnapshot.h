@@ -6,7 +6,7 @@
 // thread draws from it alone and never reads the region.
 #pragma once
 
-#include "common/ledbitmap.h"
+#include "common/graphics/ledbitmap.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,14 +1,14 @@
 #include "model/regionkinds/timerregioninfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/colorfilter.h"
-#include "common/languagehandler.h"
-#include "common/ledfontinfo.h"
+#include "common/colour/colorfilter.h"
+#include "common/text/languagehandler.h"
+#include "common/text/ledfontinfo.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
-#include "common/clampednarrow.h"
+#include "common/core/clampednarrow.h"
 
 #include <algorithm>
 #include <cstdlib>

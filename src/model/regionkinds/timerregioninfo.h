@@ -18,8 +18,8 @@
 // kind would be drawn from its fields (MakeSnapshot).
 #pragma once
 
-#include "common/font.h"
-#include "common/optionaltext.h"
+#include "common/text/font.h"
+#include "common/text/optionaltext.h"
 #include "model/regionkinds/timerpreviewsnapshot.h"
 #include "model/regions/regioninfo.h"
 #include "model/storage/sqlstatement.h"

@@ -1,11 +1,11 @@
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/languagehandler.h"
-#include "common/signcolorconstants.h"
+#include "common/text/languagehandler.h"
+#include "common/colour/signcolorconstants.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
-#include "render/regiontextdrawer.h"
+#include "render/richtext/regiontextdrawer.h"
 
 namespace {
 

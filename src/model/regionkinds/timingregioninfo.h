@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/regionkinds/timerregioninfo.h"
-#include "render/regiontextdrawer.h"
+#include "render/richtext/regiontextdrawer.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
-#include "render/watchmaker.h"
+#include "render/clocks/watchmaker.h"
 
 #include <QStringList>
 #include <climits>

@@ -8,10 +8,10 @@
 // of the drawing settings, never from the fields).
 #pragma once
 
-#include "common/font.h"
-#include "common/ledcolor.h"
+#include "common/text/font.h"
+#include "common/colour/ledcolor.h"
 #include "model/regionkinds/timerregioninfo.h"
-#include "render/watchmaker.h"
+#include "render/clocks/watchmaker.h"
 
 class TProjectDatabase;
 

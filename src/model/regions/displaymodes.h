@@ -3,7 +3,7 @@
 // table maps it to the transition (AnimateType) that plays it.
 #pragma once
 
-#include "effects/animatetype.h"
+#include "effects/transitions/animatetype.h"
 
 // Entries of the table: the modes 0..50. Entry k holds AnimateType k. The
 // codes 51, 52 and 53 (the continuous scrolls) never come from the table.

@@ -13,7 +13,7 @@
 // on that thread too, synchronously from the operation that caused them.
 #pragma once
 
-#include "common/ledbitmap.h"
+#include "common/graphics/ledbitmap.h"
 #include "model/regions/regionborderview.h"
 
 #include <QSize>

@@ -1,11 +1,11 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
 #include "model/regions/regionsettingsowner.h"
-#include "common/clampednarrow.h"
+#include "common/core/clampednarrow.h"
 
 #include <QFileInfo>
 #include <QPainter>

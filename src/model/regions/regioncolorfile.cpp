@@ -1,7 +1,7 @@
 #include "model/regions/regioncolorfile.h"
 
-#include "common/loghandler.h"
-#include "common/systemconfighandler.h"
+#include "common/log/loghandler.h"
+#include "common/config/systemconfighandler.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // into the item's colour runs and saving the runs under the project folder.
 #pragma once
 
-#include "common/listricheditledcolor.h"
+#include "common/colour/listricheditledcolor.h"
 
 #include <QString>
 

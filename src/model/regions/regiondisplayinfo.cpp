@@ -5,7 +5,7 @@
 #include "model/regions/displaymodes.h"
 #include "model/storage/dm.h"
 #include "model/regions/regionsettingsowner.h"
-#include "common/clampednarrow.h"
+#include "common/core/clampednarrow.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "effects/animatetype.h"
+#include "effects/transitions/animatetype.h"
 #include "model/project/changetargetlink.h"
 
 class TProjectDatabase;

@@ -3,9 +3,9 @@
 
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
-#include "common/flashborderpatterns.h"
+#include "common/graphics/flashborderpatterns.h"
 #include "model/regions/regionborderview.h"
-#include "common/clampednarrow.h"
+#include "common/core/clampednarrow.h"
 
 TRegionFlashBorder::TRegionFlashBorder(IRegionBorderView* ARegionImage)
     : FRegionImage(ARegionImage)

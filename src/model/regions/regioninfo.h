@@ -21,11 +21,11 @@
 // those fields go away.
 #pragma once
 
-#include "common/autofreelist.h"
-#include "common/clampednarrow.h"
-#include "common/ledbitmap.h"
-#include "common/ledrect.h"
-#include "effects/animatetype.h"
+#include "common/buffers/autofreelist.h"
+#include "common/core/clampednarrow.h"
+#include "common/graphics/ledbitmap.h"
+#include "common/graphics/ledrect.h"
+#include "effects/transitions/animatetype.h"
 #include "model/database.h"
 #include "model/project/projectnotifier.h"
 #include "model/regions/deferredregionview.h"

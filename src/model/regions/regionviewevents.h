@@ -7,7 +7,7 @@
 // that caused them.
 #pragma once
 
-#include "common/ledbitmap.h"
+#include "common/graphics/ledbitmap.h"
 
 #include <QImage>
 #include <memory>

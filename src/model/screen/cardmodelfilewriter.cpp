@@ -1,7 +1,7 @@
 #include "model/screen/cardmodelfilewriter.h"
 
-#include "common/ledexception.h"
-#include "common/safefilewriter.h"
+#include "common/core/ledexception.h"
+#include "common/files/safefilewriter.h"
 
 #include <QFile>
 #include <QtEndian>

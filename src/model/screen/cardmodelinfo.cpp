@@ -1,6 +1,6 @@
 #include "model/screen/cardmodelinfo.h"
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 #include <QtEndian>
 

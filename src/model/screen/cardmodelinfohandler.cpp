@@ -1,8 +1,8 @@
 #include "model/screen/cardmodelinfohandler.h"
 
-#include "common/languagehandler.h"
-#include "common/loghandler.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/log/loghandler.h"
+#include "common/config/systemconfighandler.h"
 
 #include <QFile>
 #include <QtEndian>

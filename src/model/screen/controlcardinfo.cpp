@@ -1,8 +1,8 @@
 #include "model/screen/controlcardinfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/commonhelper.h"
-#include "common/systemconfighandler.h"
+#include "common/core/commonhelper.h"
+#include "common/config/systemconfighandler.h"
 #include "model/storage/dm.h"
 
 #include <functional>

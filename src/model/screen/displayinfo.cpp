@@ -1,8 +1,8 @@
 #include "model/screen/displayinfo.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/common.h"
-#include "common/commonhelper.h"
+#include "common/core/common.h"
+#include "common/core/commonhelper.h"
 #include "model/storage/dm.h"
 
 #include <QRegularExpression>

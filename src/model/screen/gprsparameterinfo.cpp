@@ -1,7 +1,7 @@
 #include "model/screen/gprsparameterinfo.h"
 
-#include "common/ledexception.h"
-#include "common/secretstore.h"
+#include "common/core/ledexception.h"
+#include "common/config/secretstore.h"
 #include "model/storage/dm.h"
 #include "model/storage/projectdatabase.h"
 

@@ -7,7 +7,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "common/autofreelist.h"
+#include "common/buffers/autofreelist.h"
 #include "model/screen/ledfactory.h"
 #include "model/project/projectnotifier.h"
 

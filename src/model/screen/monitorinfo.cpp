@@ -1,10 +1,10 @@
 #include "model/screen/monitorinfo.h"
 #include "model/storage/projectdatabase.h"
-#include "common/loghandler.h"
+#include "common/log/loghandler.h"
 #include "model/storage/columnvalues.h"
 
-#include "common/colorfilter.h"
-#include "common/systemconfighandler.h"
+#include "common/colour/colorfilter.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/storage/dm.h"
 

@@ -15,8 +15,8 @@
 // the editor leaves the screen alone.
 #pragma once
 
-#include "common/ledrect.h"
-#include "common/scansetinfo.h"
+#include "common/graphics/ledrect.h"
+#include "common/config/scansetinfo.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/controlcardinfo.h"

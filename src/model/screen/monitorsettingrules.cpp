@@ -1,8 +1,8 @@
 #include "model/screen/monitorsettingrules.h"
 
-#include "common/languagehandler.h"
-#include "common/loghandler.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/log/loghandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/monitorinfo.h"

@@ -3,7 +3,7 @@
 // caller's default instead of 0.
 #pragma once
 
-#include "common/ledcolor.h"
+#include "common/colour/ledcolor.h"
 #include "model/storage/sqlstatement.h"
 
 #include <QString>

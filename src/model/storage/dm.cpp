@@ -1,6 +1,6 @@
 #include "model/storage/dm.h"
 
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/storage/derivedkeycache.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // SQLite's result code.
 #pragma once
 
-#include "common/ledexception.h"
+#include "common/core/ledexception.h"
 
 class ESqlError : public ELedException
 {

@@ -1,6 +1,6 @@
 #include "model/storage/sqlstatement.h"
 
-#include "common/common.h"
+#include "common/core/common.h"
 #include "model/storage/sqlconnection.h"
 
 #include <QDate>

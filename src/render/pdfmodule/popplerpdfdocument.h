@@ -1,7 +1,7 @@
 // The PDF drawing module's document: a PDF file read and drawn by Poppler.
 #pragma once
 
-#include "render/ipdfdocument.h"
+#include "render/office/ipdfdocument.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "card/protocol/protocoljob.h"
 #include "card/protocol/sendprotocolhelper.h"
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
 
 #include <QCloseEvent>
 #include <atomic>

@@ -1,16 +1,16 @@
 #include "ui/card/dlgnetworksetting.h"
 
 #include "card/protocol/protocolhelper.h"
-#include "card/protocol/serialportprocessor.h"
-#include "common/common.h"
-#include "common/languagehandler.h"
+#include "card/protocol/links/serialportprocessor.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/gprsparameterinfo.h"
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
-#include "ui/externaltool.h"
-#include "ui/formtranslator.h"
+#include "ui/app/externaltool.h"
+#include "ui/app/formtranslator.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QCheckBox>
 #include <QDateTime>

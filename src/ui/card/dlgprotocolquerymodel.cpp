@@ -1,10 +1,10 @@
 #include "ui/card/dlgprotocolquerymodel.h"
 
-#include "common/common.h"
+#include "common/core/common.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/monitorinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QClipboard>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #include "ui/card/dlgprotocolsetdatetime.h"
 
-#include "common/common.h"
+#include "common/core/common.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QDateEdit>
 #include <QDateTime>

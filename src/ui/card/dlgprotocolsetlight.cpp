@@ -2,7 +2,7 @@
 
 #include "card/files/dcfbinaryfile.h"
 #include "model/screen/monitorinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

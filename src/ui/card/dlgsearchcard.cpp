@@ -2,14 +2,14 @@
 
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/sendprotocolhelper.h"
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "ui/card/dlgnetworksetting.h"
-#include "ui/externaltool.h"
-#include "ui/formtranslator.h"
+#include "ui/app/externaltool.h"
+#include "ui/app/formtranslator.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -8,9 +8,9 @@
 #include "ui/colony/dlgcolonyverify.h"
 #include "ui/colony/dlggprscolony.h"
 #include "ui/colony/dlggprscolonysetting.h"
-#include "ui/mainform.h"
-#include "ui/projectcontroller.h"
-#include "ui/projecttree.h"
+#include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/projectcontroller.h"
+#include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
 

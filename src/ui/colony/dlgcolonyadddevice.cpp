@@ -1,8 +1,8 @@
 #include "ui/colony/dlgcolonyadddevice.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "ui/formtranslator.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "ui/app/formtranslator.h"
 
 #include <QComboBox>
 #include <QFormLayout>

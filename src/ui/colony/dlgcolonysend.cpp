@@ -1,15 +1,15 @@
 #include "ui/colony/dlgcolonysend.h"
 
 #include "card/protocol/protocolhelper.h"
-#include "common/common.h"
-#include "common/languagehandler.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/colonycardlistparser.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "ui/colony/colonycardlistmodel.h"
 #include "ui/colony/dlggprscolony.h"
-#include "ui/formtranslator.h"
-#include "ui/listviewhelper.h"
+#include "ui/app/formtranslator.h"
+#include "ui/controls/listviewhelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>

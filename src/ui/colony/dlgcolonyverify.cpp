@@ -1,9 +1,9 @@
 #include "ui/colony/dlgcolonyverify.h"
 
 #include "card/protocol/protocolhelper.h"
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "ui/formtranslator.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "ui/app/formtranslator.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -4,10 +4,10 @@
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
@@ -23,8 +23,8 @@
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
 #include "ui/colony/dlgcolonyadddevice.h"
-#include "ui/formtranslator.h"
-#include "ui/listviewhelper.h"
+#include "ui/app/formtranslator.h"
+#include "ui/controls/listviewhelper.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

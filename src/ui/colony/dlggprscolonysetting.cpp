@@ -1,9 +1,9 @@
 #include "ui/colony/dlggprscolonysetting.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
 #include "model/colony/gprscolonysettingsinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

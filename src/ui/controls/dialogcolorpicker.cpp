@@ -1,7 +1,7 @@
 #include "ui/controls/dialogcolorpicker.h"
 
 #include "ui/controls/colorpanel.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QColorDialog>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // loses the focus.
 #pragma once
 
-#include "common/ledcolor.h"
+#include "common/colour/ledcolor.h"
 
 #include <QWidget>
 #include <vector>

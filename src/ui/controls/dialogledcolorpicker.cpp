@@ -1,10 +1,10 @@
 #include "ui/controls/dialogledcolorpicker.h"
 
-#include "common/ledcolorpatterns.h"
-#include "common/ledcolorpicker.h"
-#include "common/signcolorconstants.h"
+#include "common/colour/ledcolorpatterns.h"
+#include "common/colour/ledcolorpicker.h"
+#include "common/colour/signcolorconstants.h"
 #include "ui/controls/ledcolorpanel.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QColorDialog>
 #include <QPushButton>

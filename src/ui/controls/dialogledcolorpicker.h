@@ -8,7 +8,7 @@
 // dual, 2 seven colour, or full colour with FullColor.
 #pragma once
 
-#include "common/signledcolor.h"
+#include "common/colour/signledcolor.h"
 
 #include <QWidget>
 #include <vector>

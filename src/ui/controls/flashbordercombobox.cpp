@@ -1,7 +1,7 @@
 #include "ui/controls/flashbordercombobox.h"
 
-#include "common/flashborderpatterns.h"
-#include "render/borderpatterngenerator.h"
+#include "common/graphics/flashborderpatterns.h"
+#include "render/pictures/borderpatterngenerator.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>

@@ -3,7 +3,7 @@
 // is over it. Its index in its list is its Tag.
 #pragma once
 
-#include "common/ledcolor.h"
+#include "common/colour/ledcolor.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/controls/ledcolorpickerbutton.h"
 
-#include "common/ledcolorpicker.h"
+#include "common/colour/ledcolorpicker.h"
 #include "ui/controls/dialogledcolorpicker.h"
 
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 // LED colours without any picker are TLedColorPicker's (common).
 #pragma once
 
-#include "common/signledcolor.h"
+#include "common/colour/signledcolor.h"
 
 #include <QPixmap>
 #include <QWidget>

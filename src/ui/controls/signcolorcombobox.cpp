@@ -1,6 +1,6 @@
 #include "ui/controls/signcolorcombobox.h"
 
-#include "common/formatscan.h"
+#include "common/text/formatscan.h"
 #include "ui/controls/dialogcolorpicker.h"
 
 #include <QPainter>

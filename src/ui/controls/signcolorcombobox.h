@@ -5,7 +5,7 @@
 // instead of its list.
 #pragma once
 
-#include "common/ledcolor.h"
+#include "common/colour/ledcolor.h"
 
 #include <QComboBox>
 #include <memory>

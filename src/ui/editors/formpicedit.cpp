@@ -1,10 +1,10 @@
 #include "ui/editors/formpicedit.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "common/safefilewriter.h"
-#include "common/systemconfighandler.h"
-#include "ui/formtranslator.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/files/safefilewriter.h"
+#include "common/config/systemconfighandler.h"
+#include "ui/app/formtranslator.h"
 
 #include <QBuffer>
 #include <QCheckBox>

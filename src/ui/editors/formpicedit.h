@@ -11,7 +11,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "render/pictureeditmath.h"
+#include "render/pictures/pictureeditmath.h"
 
 #include <QDialog>
 #include <QImage>

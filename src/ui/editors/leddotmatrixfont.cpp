@@ -3,12 +3,12 @@
 #include "card/files/binaryfilebase.h"
 #include "card/files/tcfbinaryfile.h"
 #include "card/protocol/ledsenddatathread.h"
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 #include "ui/options/optionwidgets.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/editors/tableeditor.h"
 
-#include "render/gridtable.h"
+#include "render/tables/gridtable.h"
 #include "ui/editors/tableeditordialog.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // each edit shows a TTableEditorDialog modally over the active window.
 #pragma once
 
-#include "render/itableeditor.h"
+#include "render/tables/itableeditor.h"
 
 class TTableEditor : public ITableEditor
 {

@@ -1,14 +1,14 @@
 #include "ui/editors/tableeditordialog.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "common/loghandler.h"
-#include "render/officeconverter.h"
-#include "render/xlsxreader.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/log/loghandler.h"
+#include "render/office/officeconverter.h"
+#include "render/office/xlsxreader.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/editors/tablegridmodel.h"
 #include "ui/editors/tablesizedialog.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -12,9 +12,9 @@
 // has succeeded; without a converter the user is told and nothing changes.
 #pragma once
 
-#include "common/ledcolor.h"
-#include "render/gridtable.h"
-#include "render/tableeditmodel.h"
+#include "common/colour/ledcolor.h"
+#include "render/tables/gridtable.h"
+#include "render/tables/tableeditmodel.h"
 
 #include <QDialog>
 #include <QHash>

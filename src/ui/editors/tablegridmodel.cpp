@@ -1,6 +1,6 @@
 #include "ui/editors/tablegridmodel.h"
 
-#include "render/tableeditmodel.h"
+#include "render/tables/tableeditmodel.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "ui/editors/tablesizedialog.h"
 
-#include "render/gridtable.h"
-#include "ui/formtranslator.h"
+#include "render/tables/gridtable.h"
+#include "ui/app/formtranslator.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "ui/options/backgroundpictures.h"
 
-#include "effects/backgrounds/dynamicbackgroundelement.h"
+#include "effects/backgrounds/elements/dynamicbackgroundelement.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ui/options/dlgdynamicbackground.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "ui/formtranslator.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "ui/app/formtranslator.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/options/backgroundpictures.h"
 #include "ui/options/dbgelementpanel.h"

@@ -1,10 +1,10 @@
 #include "ui/options/dlgdynamicbackgroundimages.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "ui/formtranslator.h"
-#include "common/messageboxes.h"
-#include "ui/listviewhelper.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "ui/app/formtranslator.h"
+#include "common/core/messageboxes.h"
+#include "ui/controls/listviewhelper.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ui/options/fontcontrols.h"
 
-#include "common/font.h"
+#include "common/text/font.h"
 #include "ui/options/optionwidgets.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // result to its region only when it differs.
 #pragma once
 
-#include "common/font.h"
+#include "common/text/font.h"
 #include "ui/controls/signcolorcombobox.h"
 
 #include <QWidget>

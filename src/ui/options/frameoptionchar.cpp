@@ -1,15 +1,15 @@
 #include "ui/options/frameoptionchar.h"
 
 #include "card/protocol/sendprotocolhelper.h"
-#include "common/common.h"
-#include "common/languagehandler.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/screen/monitorinfo.h"
-#include "render/clockmaker.h"
+#include "render/clocks/clockmaker.h"
 #include "ui/controls/signcolorcombobox.h"
 #include "ui/options/optionwidgets.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QComboBox>
 #include <QToolButton>

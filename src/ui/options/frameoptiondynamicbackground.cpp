@@ -1,6 +1,6 @@
 #include "ui/options/frameoptiondynamicbackground.h"
 
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/program/programinfo.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/options/dlgdynamicbackground.h"

@@ -1,8 +1,8 @@
 #include "ui/options/frameoptionflashtext.h"
 
-#include "common/languagehandler.h"
-#include "common/ledfontinfo.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/text/ledfontinfo.h"
+#include "common/config/systemconfighandler.h"
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 

@@ -1,9 +1,9 @@
 #include "ui/options/frameoptionpicture.h"
 
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"

@@ -2,7 +2,7 @@
 
 #include "model/program/programinfo.h"
 #include "ui/options/optionwidgets.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

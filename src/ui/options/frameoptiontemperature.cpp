@@ -4,7 +4,7 @@
 #include "ui/controls/signcolorcombobox.h"
 #include "ui/options/fontcontrols.h"
 #include "ui/options/optionwidgets.h"
-#include "ui/signspinfloatedit.h"
+#include "ui/controls/signspinfloatedit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,14 +1,14 @@
 #include "ui/options/frameoptiontext.h"
 
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/regionkinds/rtfinfo.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/options/optionwidgets.h"
 #include "ui/options/regiontextedit.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "model/regionkinds/watchregioninfo.h"
 #include "ui/controls/signcolorcombobox.h"
 #include "ui/options/optionwidgets.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ui/options/optionwidgets.h"
 
-#include "common/systemconfighandler.h"
-#include "ui/signspinedit.h"
-#include "ui/signspinfloatedit.h"
+#include "common/config/systemconfighandler.h"
+#include "ui/controls/signspinedit.h"
+#include "ui/controls/signspinfloatedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/options/regionoptionpanel.h"
 
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/program/backgrounddata.h"
 #include "model/program/programinfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
@@ -32,7 +32,7 @@
 #include "ui/options/frameoptiontext.h"
 #include "ui/options/frameoptiontiming.h"
 #include "ui/options/frameoptionwatch.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "ui/options/regiontextedit.h"
 
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -2,12 +2,12 @@
 
 #include "card/send/screensender.h"
 #include "card/send/sendprogress.h"
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/serialportparameterinfo.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

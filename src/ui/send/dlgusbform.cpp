@@ -3,14 +3,14 @@
 #include "card/send/exportfilesthread.h"
 #include "card/send/screenfileset.h"
 #include "card/send/screensender.h"
-#include "common/common.h"
-#include "common/languagehandler.h"
-#include "common/systemconfighandler.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/monitorsettingrules.h"
-#include "ui/formtranslator.h"
+#include "ui/app/formtranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "card/send/usbexportchoices.h"
-#include "common/removabledrives.h"
+#include "common/files/removabledrives.h"
 
 #include <QDialog>
 #include <functional>

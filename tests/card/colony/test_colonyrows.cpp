@@ -1,7 +1,7 @@
 #include "card/colony/colonymanager.h"
 #include "card/colony/colonypostbinaryfilesinfo.h"
-#include "common/ledexception.h"
-#include "common/systemconfighandler.h"
+#include "common/core/ledexception.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 
 #include <gtest/gtest.h>

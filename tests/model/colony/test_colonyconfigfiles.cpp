@@ -1,4 +1,4 @@
-#include "common/secretstore.h"
+#include "common/config/secretstore.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"

@@ -1,7 +1,7 @@
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/colonycardlistparser.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
-#include "render/resourcehelper.h"
+#include "render/pictures/resourcehelper.h"
 
 #include <gtest/gtest.h>
 

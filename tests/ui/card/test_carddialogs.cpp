@@ -3,10 +3,10 @@
 // while its worker runs stops the worker.
 #include "card/cardpeer.h"
 #include "card/ptycardpeer.h"
-#include "common/languagehandler.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/systemconfighandler.h"
+#include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
@@ -16,7 +16,7 @@
 #include "ui/card/dlgprotocolquerymodel.h"
 #include "ui/card/dlgprotocolsetdatetime.h"
 #include "ui/card/dlgprotocolsetlight.h"
-#include "ui/externaltool.h"
+#include "ui/app/externaltool.h"
 
 #include "support/tempappfolder.h"
 

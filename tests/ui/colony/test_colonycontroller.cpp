@@ -1,21 +1,21 @@
 // The main window's colony settings and colony-server login when their files
 // cannot be written: the user is told and the dialog stays open.
 #include "card/cardpeer.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/safefilewriter.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/files/safefilewriter.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/storage/dm.h"
-#include "common/languagehandler.h"
+#include "common/text/languagehandler.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/colony/colonycontroller.h"
 #include "ui/colony/dlgcolonysend.h"
 #include "ui/colony/dlgcolonyverify.h"
 #include "ui/colony/dlggprscolonysetting.h"
-#include "ui/mainform.h"
+#include "ui/mainwindow/mainform.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The terminal editor's checks and rules.
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
 #include "ui/colony/dlgcolonyadddevice.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The colony server's card list from a server of the tests' own on loopback UDP.
 #include "card/cardpeer.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "ui/colony/colonycardlistmodel.h"

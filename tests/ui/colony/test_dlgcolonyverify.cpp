@@ -1,7 +1,7 @@
 // The login to a colony server of the tests' own on loopback UDP.
 #include "card/cardpeer.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
 #include "ui/colony/dlgcolonyverify.h"
 
 #include <QEventLoop>

@@ -8,10 +8,10 @@
 #include "ui/options/regiontextedit.h"
 
 #include "card/cardpeer.h"
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "common/safefilewriter.h"
-#include "common/systemconfighandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "common/files/safefilewriter.h"
+#include "common/config/systemconfighandler.h"
 #include "model/project/projectnotifier.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfinfo.h"
@@ -22,9 +22,9 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
-#include "render/officeconverter.h"
-#include "render/rtfformat.h"
-#include "render/signolerichedit.h"
+#include "render/office/officeconverter.h"
+#include "render/richtext/rtfformat.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QApplication>
 #include <QComboBox>

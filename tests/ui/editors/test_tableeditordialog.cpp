@@ -3,10 +3,10 @@
 // an import without a converter leaves the table alone and tells the user.
 #include "ui/editors/tableeditordialog.h"
 
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
-#include "render/gridctrllib.h"
-#include "render/officeconverter.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
+#include "render/tables/gridctrllib.h"
+#include "render/office/officeconverter.h"
 #include "ui/editors/tableeditor.h"
 #include "ui/editors/tablesizedialog.h"
 

@@ -2,8 +2,8 @@
 // the project's change events.
 #pragma once
 
-#include "common/messageboxes.h"
-#include "common/recordingmessageboxes.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
 #include "model/project/projectnotifier.h"
 
 #include <memory>

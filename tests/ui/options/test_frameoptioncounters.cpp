@@ -22,8 +22,8 @@
 #include "model/screen/communicationparameter.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
-#include "ui/signspinedit.h"
-#include "ui/signspinfloatedit.h"
+#include "ui/controls/signspinedit.h"
+#include "ui/controls/signspinfloatedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

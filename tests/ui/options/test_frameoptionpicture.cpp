@@ -4,12 +4,12 @@
 #include "ui/options/frameoptionpicture.h"
 
 #include "framefixture.h"
-#include "common/systemconfighandler.h"
+#include "common/config/systemconfighandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
 #include "ui/controls/ledcolorpickerbutton.h"
-#include "render/itableeditor.h"
+#include "render/tables/itableeditor.h"
 #include "ui/editors/tableeditor.h"
 #include "ui/editors/tableeditordialog.h"
 

@@ -4,7 +4,7 @@
 
 #include "model/program/programinfo.h"
 #include "model/project/projectnotifier.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -8,10 +8,10 @@
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/options/regiontextedit.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

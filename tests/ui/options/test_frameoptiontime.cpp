@@ -9,7 +9,7 @@
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "ui/controls/signcolorcombobox.h"
-#include "ui/signspinedit.h"
+#include "ui/controls/signspinedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

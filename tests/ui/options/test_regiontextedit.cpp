@@ -3,7 +3,7 @@
 // LED colour index per character through RTF.
 #include "ui/options/regiontextedit.h"
 
-#include "render/signolerichedit.h"
+#include "render/richtext/signolerichedit.h"
 
 #include <QApplication>
 #include <QClipboard>

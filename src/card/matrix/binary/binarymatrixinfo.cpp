@@ -1,0 +1,3 @@
+#include "card/matrix/binary/binarymatrixinfo.h"
+
+BinaryMatrixInfo::~BinaryMatrixInfo() = default;

@@ -1,0 +1,25 @@
+// What a matrix makes of one area (or of a program's border) for the card:
+// the area's records and its packed dot words, ready for the card file that
+// is written from it. The kinds of area derive from it.
+#pragma once
+
+#include "card/files/records/datastruct.h"
+#include "card/matrix/packing/dotwords.h"
+
+class BinaryMatrixInfo
+{
+public:
+    BinaryMatrixInfo() = default;
+    virtual ~BinaryMatrixInfo();
+    BinaryMatrixInfo(const BinaryMatrixInfo&) = delete;
+    BinaryMatrixInfo& operator=(const BinaryMatrixInfo&) = delete;
+
+    // The area on the screen, in dots.
+    RECTANGULARPARADCB AreaRect;
+    // The area's flash border.
+    BORDERPARADCB Border;
+    // One word list per border frame picture; empty when the border is off.
+    TDotWordLists BorderFrames;
+    // The exact body size in bytes of the card file written from this info.
+    qint32 BodyLength = 0;
+};

@@ -1,3 +1,0 @@
-#include "card/matrix/binarymatrixinfo.h"
-
-BinaryMatrixInfo::~BinaryMatrixInfo() = default;

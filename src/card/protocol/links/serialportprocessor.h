@@ -1,0 +1,49 @@
+// The serial link: frames go over the serial port the user chose (a device
+// such as "/dev/ttyUSB0"), 8 data bits, no parity, one stop bit. The port
+// lives on a thread of its own and is open only while a request runs. A port
+// that fails meanwhile (an adapter pulled out) ends the request with a text
+// that names the port and the system's reason.
+#pragma once
+
+#include "card/protocol/links/linkthread.h"
+#include "card/protocol/links/processorbase.h"
+
+#include <QString>
+#include <QStringList>
+
+class QSerialPort;
+
+class SerialPortProcessor : public ProcessorBase
+{
+public:
+    SerialPortProcessor() = default;
+    ~SerialPortProcessor() override;
+
+    // The serial ports of this computer, by device name.
+    static QStringList AvailablePorts();
+
+    // Parameter must be a TSerialPortParameterInfo with a port name and a
+    // positive baud rate; raises EProtocolError otherwise.
+    void Create(const ProtocolParameterInfo& Parameter, int TimeoutMs) override;
+    // Opens the port when it is closed; false when it cannot be opened.
+    bool Open() override;
+    // The port's name and the system's reason ("No such file or directory").
+    QString OpenError() const override { return FOpenError; }
+    void Close() override;
+
+    const QString& PortName() const { return FPortName; }
+
+protected:
+    // Opens the port first when it is closed.
+    void WriteBytes(const QByteArray& Frame) override;
+
+private:
+    // On the port's thread.
+    bool OpenPort();
+
+    QString FPortName;
+    qint32 FBaudRate = 0;
+    QString FOpenError; // written on FLink's thread while the caller waits
+    LinkThread FLink;
+    QSerialPort* FPort = nullptr; // lives on FLink's thread
+};

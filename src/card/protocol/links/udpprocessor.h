@@ -1,0 +1,112 @@
+// The network link: frames go by UDP to the card's address and port, or, when
+// the address is 255.255.255.255, to every card on the local network. The
+// socket lives on a thread of its own (kept for the processor's life), uses
+// no proxy and is bound to a port the system chooses; a reply counts only
+// when it comes from the address and port the request went to and carries
+// the request's message code.
+//
+// One socket carries request after request (a whole transfer) as long as
+// every request went out once and its reply was taken: then no other reply
+// to it can still come. After a request that was resent, cancelled or left
+// unanswered, a late reply to it may still be on its way, and a reply to a
+// file packet does not say which packet it answers; the next request then
+// goes out from a new socket (a new port), where that late reply cannot
+// arrive. In
+// broadcast mode the first card that answers becomes the peer: from then on
+// only its replies count, until the link's settings change, so that another
+// card cannot confirm a packet that the peer missed.
+#pragma once
+
+#include "card/protocol/links/linkthread.h"
+#include "card/protocol/links/processorbase.h"
+
+#include <QHostAddress>
+#include <QMutex>
+
+class QUdpSocket;
+
+class UdpProcessor : public ProcessorBase
+{
+public:
+    static constexpr char BroadcastAddress[] = "255.255.255.255";
+
+    UdpProcessor() = default;
+    ~UdpProcessor() override;
+
+    // Parameter must be a TNetWorkParameterInfo. Raises EProtocolError
+    // ("Create UdpSocket fail") for another kind or an address that is no
+    // IPv4 address. May be called again between requests with new settings.
+    void Create(const ProtocolParameterInfo& Parameter, int TimeoutMs) override;
+    // Starts the thread when needed and binds a socket unless the last one is
+    // kept for these settings; false when that fails.
+    bool Open() override;
+    // Keeps the socket for the next request when the last request went out
+    // once and its reply was taken, and drops it otherwise; the thread stays.
+    void Close() override;
+    // The local port of the socket kept for the next request (0: none).
+    quint16 KeptPort() const { return FKept ? FKeptTarget.LocalPort : 0; }
+
+    bool IsBroadcast() const { return FBroadcast; }
+    // The card that answered first in broadcast mode (null before) and the
+    // port it answered from.
+    QHostAddress Peer(quint16* Port = nullptr) const;
+    // Makes Address:Port the peer while there is none (a job that found its
+    // card with an earlier link); replies of other cards then never count.
+    void KeepPeer(const QHostAddress& Address, quint16 Port);
+
+    // Where broadcast frames go: 255.255.255.255 unless set (tests put a
+    // loopback address of their own in its place). A null address restores it.
+    static void SetBroadcastRoute(const QHostAddress& Address);
+    static QHostAddress BroadcastRoute();
+    // The local address datagrams leave from (null: the system's choice).
+    const QHostAddress& LocalAddress() const { return FLocalAddress; }
+
+protected:
+    // Whether the parameter's Gateway field names the local address that
+    // every datagram leaves from (in broadcast mode it always does).
+    virtual bool ChoosesOutgoingAddress() const { return false; }
+    void WriteBytes(const QByteArray& Frame) override;
+
+private:
+    // On the link thread: hands the datagrams from the card (in broadcast
+    // mode the peer, or any card before there is one) to the parser.
+    void ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& Host, quint16 Port, bool Broadcast);
+    // Whether a broadcast reply from Sender may count; the first accepted one
+    // makes it the peer (see TakePeer).
+    bool FromPeer(const QHostAddress& Sender, quint16 SenderPort) const;
+    void TakePeer(const QHostAddress& Sender, quint16 SenderPort);
+
+    // Whom a socket's reader listens to, and the port it is bound to.
+    struct TSocketTarget
+    {
+        QHostAddress Host;
+        quint16 Port = 0;
+        bool Broadcast = false;
+        quint16 LocalPort = 0;
+        qintptr Descriptor = -1;
+        bool Serves(const TSocketTarget& Other) const
+        {
+            return Host == Other.Host && Port == Other.Port && Broadcast == Other.Broadcast;
+        }
+    };
+
+    QHostAddress FHost;
+    quint16 FPort = 0;
+    bool FBroadcast = false;
+    QHostAddress FLocalAddress;
+    int FInterfaceIndex = 0;
+    // The last gateway text looked up among the adapters, and its interface.
+    QString FGateway;
+    int FGatewayIndex = 0;
+    bool FGatewayLooked = false;
+    mutable QMutex FPeerLock; // guards the peer against the link thread
+    QHostAddress FPeer;
+    quint16 FPeerPort = 0;
+    LinkThread FLink;
+    QUdpSocket* FSocket = nullptr; // lives on FLink's thread
+    QUdpSocket* FRetired = nullptr; // the last dropped socket, deaf; on FLink's thread
+    // Whether FSocket is bound and serves the next request of FKeptTarget
+    // (read and written by the requesting thread only).
+    bool FKept = false;
+    TSocketTarget FKeptTarget;
+};

@@ -1,0 +1,45 @@
+// The colour runs of one rich text, in text order, and their colour file.
+#pragma once
+
+#include "common/buffers/autofreelist.h"
+#include "common/core/ledexception.h"
+#include "common/colour/richeditledcolor.h"
+
+#include <QString>
+
+// A colour file that cannot be written, or one that is damaged in a way its
+// check bytes do not catch. The message names the file and the fault.
+class EColorFileError : public ELedException
+{
+public:
+    using ELedException::ELedException;
+};
+
+// Owns its runs.
+//
+// The colour file (little-endian): check byte for the even offsets, check byte
+// for the odd offsets, RunCount and BitmapCount (signed 32 bits each), the
+// 181-byte run records in list order, then BitmapCount blocks, each a signed
+// 32-bit length followed by one picture as a Windows bitmap file. The check
+// bytes make the XOR over all even offsets and over all odd offsets 0. Equal
+// fill patterns are stored once; a run's plain colour is not stored.
+class TListRichEditLedColor : public TAutoFreeList<TRichEditLedColor>
+{
+public:
+    TListRichEditLedColor() = default;
+
+    // Replaces the runs with those of the file. A missing or unopenable file,
+    // one of 10 bytes or less, or one whose check bytes do not balance gives
+    // an empty list and no error. A file whose counts or block lengths are
+    // negative or reach past its end, or with a block that is not a readable
+    // bitmap, throws EColorFileError and leaves the list empty. A run comes
+    // back random (BitmapIndex -1) or with its own copy of its fill pattern.
+    void LoadFromFile(const QString& FileName);
+
+    // Writes the runs to FileName. An empty list is stored as no file: an
+    // existing file is removed. Otherwise a complete new file replaces the
+    // old one only once it is fully written, so a failed save leaves the old
+    // file as it was. Throws EColorFileError when the file cannot be written
+    // or removed.
+    void SaveToFile(const QString& FileName) const;
+};

@@ -1,0 +1,727 @@
+#include "common/config/systemconfighandler.h"
+
+#include "common/config/apppaths.h"
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/core/ledexception.h"
+#include "common/log/loghandler.h"
+#include "common/files/safefilewriter.h"
+#include "common/config/scanfilepair.h"
+#include "common/config/xmlhandler.h"
+
+#include <QDir>
+#include <QDomProcessingInstruction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+const QString KConfigFile = QStringLiteral("configs.xml");
+const QString KRootElement = QStringLiteral("ConfigsInfo");
+const QString KParametersMode = QStringLiteral("ParametersMode");
+const QString KScanSetInfos = QStringLiteral("ScanSetInfos");
+const QString KSystemParams = QStringLiteral("SystemParams");
+const QString KLastProjectFileName = QStringLiteral("LastProjectFileName");
+const QString KProjectKey = QStringLiteral("ProjectKey");
+// The key of project files until the configuration names another.
+const QString KDefaultProjectKey = QStringLiteral("Lc8vR2tQ6wYn");
+// A key is a short passphrase; a longer text is not one of ours.
+constexpr qsizetype KMaxProjectKeyLength = 256;
+
+// A configuration file is a few kilobytes; anything far larger is not ours.
+constexpr qint64 KMaxConfigFileSize = 16 * 1024 * 1024;
+
+// The folder part of Path, up to and including its last "/"; empty for a bare name.
+QString FolderPart(const QString& Path)
+{
+    return Path.left(Path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Folder + BaseName + Suffix when no file or folder of that name exists,
+// else the first of Folder + BaseName + "_1" + Suffix, "_2", ... that is free.
+QString FreeFileName(const QString& Folder, const QString& BaseName, const QString& Suffix)
+{
+    QString Candidate = Folder + BaseName + Suffix;
+    for (int Number = 1; QFileInfo::exists(Candidate); ++Number)
+        Candidate = Folder + BaseName + QLatin1Char('_') + QString::number(Number) + Suffix;
+    return Candidate;
+}
+
+// The built-in scan settings a fresh "configs.xml" starts with. Their names
+// are stored per language; "ModuleIndex" 0 selects the first. The numbers
+// are passed on to the card as they are.
+struct TDefaultScanSet
+{
+    const char* ChineseName; // UTF-8
+    const char* EnglishName;
+    qint32 ScanType;
+    qint32 RowCount;
+    qint32 BitControl;
+    qint32 DecodedMode;
+    qint32 ColorCount;
+};
+
+const TDefaultScanSet KDefaultScanSets[] = {
+    {"单色 P10 1/4 扫描", "Single colour P10, 1/4 scan", 4, 16, 0, 0, 1},
+    {"双色 P10 1/16 扫描", "Dual colour P10, 1/16 scan", 16, 16, TScanSetInfo::KBit8, 1, 2},
+};
+
+// The settings a fresh "configs.xml" starts with.
+QDomDocument DefaultConfigs()
+{
+    QDomDocument Doc;
+    QDomElement Root = Doc.createElement(KRootElement);
+    Doc.appendChild(Root);
+
+    QDomElement Mode = Doc.createElement(KParametersMode);
+    Root.appendChild(Mode);
+    TXmlHandler::SetChildText(Mode, QStringLiteral("CardMode"), QStringLiteral("M4S"));
+    TXmlHandler::SetChildInt(Mode, QStringLiteral("ModuleIndex"), 0);
+    TXmlHandler::SetChildInt(Mode, QStringLiteral("Width"), 512);
+    TXmlHandler::SetChildInt(Mode, QStringLiteral("Height"), 64);
+    TXmlHandler::SetChildInt(Mode, QStringLiteral("CardListDef"), 0);
+
+    // The scan settings are saved into an existing list only, so the list is there from the start.
+    QDomElement ScanSets = Doc.createElement(KScanSetInfos);
+    Root.appendChild(ScanSets);
+    for (const TDefaultScanSet& Entry : KDefaultScanSets) {
+        const TScanSetInfo Info = TScanSetInfo::CreateWithValues(QString(), Entry.ScanType, Entry.RowCount, 0,
+                                                                 Entry.BitControl, Entry.DecodedMode,
+                                                                 Entry.ColorCount, true);
+        Info.AppendTo(ScanSets, {{QStringLiteral("zh-CN"), QString::fromUtf8(Entry.ChineseName)},
+                                 {QStringLiteral("en"), QString::fromLatin1(Entry.EnglishName)}});
+    }
+
+    QDomElement Params = Doc.createElement(KSystemParams);
+    Root.appendChild(Params);
+    TXmlHandler::SetChildText(Params, KLastProjectFileName, QString());
+    return Doc;
+}
+
+struct TStatusEntry
+{
+    int Code;
+    const char* Section; // nullptr: a message key
+    const char* Key;
+    const char* Default; // UTF-8, shown when no language file has the key
+    bool IsError;
+};
+
+const TStatusEntry KStatusEntries[] = {
+    {1, nullptr, "Comm.ProtocolTestStart", "正在连接控制卡...", false},
+    {2, "TDlgNetworkSetting", "Messages.LabelTestResult.Success.Caption", "通讯测试成功！", false},
+    {3, "TDlgNetworkSetting", "Messages.LabelTestResult.Fail.Caption", "通讯测试失败！", true},
+    {4, nullptr, "Comm.ProtocolSuccess", "已连接到控制卡。", false},
+    {5, nullptr, "Comm.ProtocolFail", "操作失败，请检查串口或网络。", true},
+    {6, nullptr, "Comm.ProtocolOnScreenSuccess", "已开屏。", false},
+    {7, nullptr, "Comm.ProtocolOffScreenSuccess", "已关屏。", false},
+    {8, nullptr, "Comm.ProtocolSetAutoOnOff", "已设置定时开关屏。", false},
+    {16, nullptr, "Comm.ProtocolReadParamsSuccess", "已读回参数。", false},
+    {17, nullptr, "Comm.ConnectColonyServerSuccess", "已连接到集群服务器。", false},
+    {18, nullptr, "Comm.ConnectColonyServerFail", "连接集群服务器失败！", false},
+    {19, nullptr, "Comm.ConnectingColonyServer", "正在连接集群服务器...", false},
+};
+
+const QString KScanSetFolder = QStringLiteral("ScanSets");
+const QString KScanSetName = QStringLiteral("Name");
+
+// The first child of List whose "Name" holds Name as plain text; the
+// entries with names per language never match.
+QDomElement FindScanSetElement(const QDomElement& List, const QString& Name)
+{
+    for (QDomElement Element = List.firstChildElement(); !Element.isNull(); Element = Element.nextSiblingElement()) {
+        QString Text;
+        if (TXmlHandler::FindChildText(Element, KScanSetName, Text) && Text == Name)
+            return Element;
+    }
+    return QDomElement();
+}
+
+QString ConfigFileMessage(const char* Key, const char* Default, const QString& FileName)
+{
+    return GLanguageHandler()->GetMessageFmt(QString::fromLatin1(Key), QString::fromUtf8(Default),
+                                             {QDir::toNativeSeparators(FileName)});
+}
+
+} // namespace
+
+TSystemConfigHandler::TSystemConfigHandler(QObject* Parent)
+    : QObject(Parent)
+{
+}
+
+bool TSystemConfigHandler::Init()
+{
+    if (FProjectFolderOverride.isEmpty())
+        QDir().mkdir(GetProjectFolder());
+    QDir().mkdir(GetBinFolder());
+
+    QDomDocument Doc;
+    FDamagedConfigCopy.clear();
+    const bool Existed = QFileInfo::exists(GetConfigFileName());
+    bool Ready = LoadConfigs(Doc);
+    if (!Ready) {
+        Ready = WriteDefaultConfigs();
+        // A file that was there but did not read is now the defaults: the
+        // caller tells the user where the damaged file was kept.
+        if (Ready && Existed) {
+            FDamagedConfigCopy = GetConfigFileName() + QStringLiteral(".bad");
+            TLogHandler::Log(QStringLiteral("The damaged settings file was reset to the defaults and kept as %1").arg(FDamagedConfigCopy));
+        }
+    }
+    LoadScanSetInfos();
+    return Ready;
+}
+
+bool TSystemConfigHandler::WriteDefaultConfigs() const
+{
+    const QString FileName = GetConfigFileName();
+    if (QFileInfo::exists(FileName)) {
+        // A damaged file is kept aside before the defaults replace it; when
+        // even that is impossible the folder is not writable and nothing is
+        // replaced.
+        const QString Backup = FileName + QStringLiteral(".bad");
+        try {
+            TSafeFileWriter::CopyFile(FileName, Backup);
+        } catch (const EFileWriteError& Error) {
+            TLogHandler::Log(Error.Message());
+            return false;
+        }
+    }
+    QDomDocument Defaults = DefaultConfigs();
+    return SaveConfigs(Defaults);
+}
+
+QString TSystemConfigHandler::GetAppFolder() const
+{
+    return AppPaths::AppFolder();
+}
+
+QString TSystemConfigHandler::GetProjectFolder() const
+{
+    if (!FProjectFolderOverride.isEmpty())
+        return FProjectFolderOverride;
+    return AppPaths::Folder(QStringLiteral("Project"));
+}
+
+QString TSystemConfigHandler::GetConfigFolder() const
+{
+    return AppPaths::Folder(QStringLiteral("config"));
+}
+
+QString TSystemConfigHandler::GetBinFolder() const
+{
+    return AppPaths::Folder(QStringLiteral("bin"));
+}
+
+QString TSystemConfigHandler::GetDefaultProjectFile() const
+{
+    return AppPaths::Folder(QStringLiteral("Project")) + QStringLiteral("Default.ledprj");
+}
+
+QString TSystemConfigHandler::GetConfigFileName() const
+{
+    return GetConfigFolder() + KConfigFile;
+}
+
+void TSystemConfigHandler::SetProjectFolderOverride(const QString& Folder)
+{
+    if (Folder.trimmed().isEmpty())
+        FProjectFolderOverride.clear();
+    else
+        FProjectFolderOverride = AppPaths::WithSlash(Folder);
+}
+
+QString TSystemConfigHandler::NewItemFileName(const QString& Extension) const
+{
+    // The tick count is the monotonic clock (milliseconds since system
+    // start), kept to 32 bits like the names that older projects hold.
+    QElapsedTimer Clock;
+    Clock.start();
+    const quint32 Tick = quint32(Clock.msecsSinceReference());
+    return FreeFileName(GetProjectFolder(), QStringLiteral("item") + QString::number(Tick), Extension);
+}
+
+QString TSystemConfigHandler::NewRtfFileName() const
+{
+    return NewItemFileName(QStringLiteral(".rtf"));
+}
+
+QString TSystemConfigHandler::NewCgrFileName() const
+{
+    return NewItemFileName(QStringLiteral(".cgr"));
+}
+
+QString TSystemConfigHandler::GetUniqueProjectFileName(const QString& Source) const
+{
+    const QFileInfo Info(Source);
+    const QString Name = Info.fileName();
+    if (Name.isEmpty())
+        return QString();
+    const QString Suffix = Info.suffix();
+    const QString BaseName = Suffix.isEmpty() ? Name : Name.left(Name.size() - Suffix.size() - 1);
+    return FreeFileName(GetProjectFolder(), BaseName, Suffix.isEmpty() ? QString() : QLatin1Char('.') + Suffix);
+}
+
+QString TSystemConfigHandler::MakeAbsolutePath(const QString& Path) const
+{
+    if (Path.isEmpty() || !QDir::isRelativePath(Path))
+        return Path;
+    return GetProjectFolder() + Path;
+}
+
+QString TSystemConfigHandler::MakeRelativePath(const QString& Path) const
+{
+    const QString Folder = GetProjectFolder();
+    if (Path.startsWith(Folder, Qt::CaseInsensitive))
+        return Path.mid(Folder.size());
+    return Path;
+}
+
+QString TSystemConfigHandler::GetParametersModeValue(const QString& Key, const QString& Default) const
+{
+    const QString FileName = GetConfigFileName();
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxConfigFileSize)
+        return Default;
+    const QByteArray Content = File.readAll();
+    const QMutexLocker Lock(&FParametersModeLock);
+    if (!FParametersMode.Valid || Content != FParametersMode.Content || FileName != FParametersMode.FileName) {
+        FParametersMode = TParametersModeValues();
+        QDomDocument Doc;
+        if (!Doc.setContent(Content) || Doc.documentElement().isNull())
+            return Default;
+        const QDomElement Mode = Doc.documentElement().firstChildElement(KParametersMode);
+        for (QDomElement Child = Mode.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement()) {
+            // The first element of a name counts, as FindChildText finds it.
+            if (FParametersMode.Values.contains(Child.tagName()))
+                continue;
+            QString Value;
+            if (!TXmlHandler::FindChildText(Mode, Child.tagName(), Value))
+                Value = QString();
+            else if (Value.isNull())
+                Value = QLatin1String("");
+            FParametersMode.Values.insert(Child.tagName(), Value);
+        }
+        FParametersMode.FileName = FileName;
+        FParametersMode.Content = Content;
+        FParametersMode.Valid = true;
+    }
+    const QString Value = FParametersMode.Values.value(Key);
+    return Value.isNull() ? Default : Value;
+}
+
+QString TSystemConfigHandler::GetLastProjectFileName()
+{
+    QDomDocument Doc;
+    if (!LoadConfigs(Doc))
+        return QString();
+    const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
+    QString Stored;
+    if (!TXmlHandler::FindChildText(Params, KLastProjectFileName, Stored))
+        return QString();
+
+    if (!QDir::isRelativePath(Stored)) {
+        SetProjectFolderOverride(FolderPart(Stored));
+        return Stored;
+    }
+    // A relative path lies below the default project folder; the override
+    // becomes its folder as an absolute path, so that it names the same
+    // folder whatever the current directory is.
+    const QString DefaultFolder = AppPaths::Folder(QStringLiteral("Project"));
+    const QString Folder = FolderPart(Stored);
+    SetProjectFolderOverride(Folder.isEmpty() ? QString() : DefaultFolder + Folder);
+    if (Stored.isEmpty())
+        return QString();
+    const QString FileName = DefaultFolder + Stored;
+    return QFileInfo(FileName).isFile() ? FileName : QString();
+}
+
+bool TSystemConfigHandler::SetLastProjectFileName(const QString& Path)
+{
+    QDomDocument Doc;
+    if (!LoadOrCreateConfigs(Doc))
+        return false;
+    QDomElement Params = SystemParams(Doc);
+    TXmlHandler::SetChildText(Params, KLastProjectFileName, Path);
+    return SaveConfigs(Doc);
+}
+
+QString TSystemConfigHandler::GetProjectKey()
+{
+    QDomDocument Doc;
+    if (QFileInfo::exists(GetConfigFileName())) {
+        if (!LoadConfigs(Doc))
+            return KDefaultProjectKey;
+        const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
+        QString Stored;
+        if (TXmlHandler::FindChildText(Params, KProjectKey, Stored) && !Stored.isEmpty()) {
+            if (Stored.size() > KMaxProjectKeyLength)
+                return KDefaultProjectKey;
+            return Stored;
+        }
+    } else {
+        Doc.appendChild(Doc.createElement(KRootElement));
+    }
+    QDomElement Params = SystemParams(Doc);
+    TXmlHandler::SetChildText(Params, KProjectKey, KDefaultProjectKey);
+    SaveConfigs(Doc);
+    return KDefaultProjectKey;
+}
+
+QString TSystemConfigHandler::GetFileVersion()
+{
+    return QStringLiteral(LEDSIGN_VERSION);
+}
+
+void TSystemConfigHandler::PostStatus(int Code)
+{
+    Q_EMIT StatusPosted(Code);
+}
+
+QString TSystemConfigHandler::GetStatusText(int Code, bool* IsError, bool* Known)
+{
+    if (IsError)
+        *IsError = false;
+    if (Known)
+        *Known = true;
+    if (Code == 0)
+        return QString();
+    for (const TStatusEntry& Entry : KStatusEntries) {
+        if (Entry.Code != Code)
+            continue;
+        if (IsError)
+            *IsError = Entry.IsError;
+        const QString Key = QString::fromLatin1(Entry.Key);
+        const QString Default = QString::fromUtf8(Entry.Default);
+        if (Entry.Section)
+            return GLanguageHandler()->GetSectionText(QString::fromLatin1(Entry.Section), Key, Default);
+        return GLanguageHandler()->GetMessage(Key, Default);
+    }
+    if (Known)
+        *Known = false;
+    return QString();
+}
+
+QString TSystemConfigHandler::GetProjectFileFilter() const
+{
+    const QString Description = GLanguageHandler()->GetSectionText(
+        QStringLiteral("TMainForm"), QStringLiteral("dlgSave.Project.Filter"), QStringLiteral("LED工程文件"));
+    return Description + QStringLiteral("(*.ledprj)");
+}
+
+bool TSystemConfigHandler::LoadOrCreateConfigs(QDomDocument& Doc) const
+{
+    if (QFileInfo::exists(GetConfigFileName()))
+        return LoadConfigs(Doc);
+    Doc.appendChild(Doc.createElement(KRootElement));
+    return true;
+}
+
+QDomElement TSystemConfigHandler::SystemParams(QDomDocument& Doc)
+{
+    QDomElement Root = Doc.documentElement();
+    QDomElement Params = Root.firstChildElement(KSystemParams);
+    if (Params.isNull()) {
+        Params = Doc.createElement(KSystemParams);
+        Root.appendChild(Params);
+    }
+    return Params;
+}
+
+bool TSystemConfigHandler::LoadConfigs(QDomDocument& Doc) const
+{
+    QFile File(GetConfigFileName());
+    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxConfigFileSize)
+        return false;
+    QDomDocument Loaded;
+    if (!Loaded.setContent(File.readAll()) || Loaded.documentElement().isNull())
+        return false;
+    Doc = Loaded;
+    return true;
+}
+
+bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const
+{
+    // Always written as UTF-8, whatever declaration a loaded file had.
+    QDomNode First = Doc.firstChild();
+    if (First.isProcessingInstruction() && First.toProcessingInstruction().target() == QLatin1String("xml"))
+        Doc.removeChild(First);
+    Doc.insertBefore(Doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                     QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
+                     Doc.firstChild());
+
+    if (!QFileInfo(GetConfigFolder()).isDir() && !QDir().mkdir(GetConfigFolder()))
+        return false;
+    try {
+        TSafeFileWriter::WriteFile(GetConfigFileName(), Doc.toByteArray(2));
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(Error.Message());
+        return false;
+    }
+    return true;
+}
+
+void TSystemConfigHandler::LoadScanSetInfos()
+{
+    QList<TScanSetInfo> List;
+    QStringList Problems;
+    int ScanFileStart = -1;
+    QDomDocument Doc;
+    if (LoadConfigs(Doc)) {
+        const QString LanguageCode = GLanguageHandler()->GetLanguageCode();
+        const QDomElement Infos = Doc.documentElement().firstChildElement(KScanSetInfos);
+        int Position = 0;
+        for (QDomElement Element = Infos.firstChildElement(); !Element.isNull();
+             Element = Element.nextSiblingElement(), ++Position) {
+            // The first two entries are the built-in ones, named per language.
+            List.append(TScanSetInfo::FromElement(Element, Position < 2, LanguageCode));
+            // The scan files come between the second and the third entry.
+            if (Position == 1) {
+                ScanFileStart = int(List.size());
+                List.append(ListScanFiles(Problems));
+            }
+        }
+    }
+    StoreScanSetList(List, ScanFileStart, Problems);
+}
+
+void TSystemConfigHandler::ReloadScanSetInfos()
+{
+    LoadScanSetInfos();
+}
+
+void TSystemConfigHandler::LoadScanFiles()
+{
+    QStringList Problems;
+    const QList<TScanSetInfo> Found = ListScanFiles(Problems);
+
+    QList<TScanSetInfo> List;
+    int Start = -1;
+    {
+        QMutexLocker Lock(&FScanSetLock);
+        // The configuration entries stay; the scan files go back where they were.
+        for (int I = 0; I < FScanSetList.size(); ++I) {
+            if (I == FScanFileStart)
+                Start = int(List.size());
+            if (!FScanSetList[I].IsScanFile())
+                List.append(FScanSetList[I]);
+        }
+    }
+    if (Start < 0)
+        Start = int(List.size());
+    for (int I = 0; I < Found.size(); ++I)
+        List.insert(Start + I, Found[I]);
+    StoreScanSetList(List, Start, Problems);
+}
+
+void TSystemConfigHandler::StoreScanSetList(const QList<TScanSetInfo>& List, int ScanFileStart,
+                                            const QStringList& Problems)
+{
+    {
+        QMutexLocker Lock(&FScanSetLock);
+        FScanSetList = List;
+        FScanFileStart = ScanFileStart;
+        FScanFileProblems = Problems;
+    }
+    for (const QString& Problem : Problems)
+        TLogHandler::Log(Problem);
+}
+
+QList<TScanSetInfo> TSystemConfigHandler::ListScanFiles(QStringList& Problems) const
+{
+    QList<TScanSetInfo> Entries;
+    quint16 Counter = 0;
+    ListScanFolder(GetScanSetLanguageFolder(), true, Counter, Entries, Problems);
+    ListScanFolder(GetScanSetFolder(), false, Counter, Entries, Problems);
+    return Entries;
+}
+
+void TSystemConfigHandler::ListScanFolder(const QString& Folder, bool WithDecodedMode, quint16& Counter,
+                                          QList<TScanSetInfo>& Entries, QStringList& Problems) const
+{
+    if (!QFileInfo(Folder).isDir())
+        return;
+    QStringList Files;
+    ListFolderFiles(Folder, QStringLiteral("*.SEF"), Files, false);
+
+    // Oldest first, so that a pair keeps its number while newer ones are
+    // added; equal times by name, so the numbers never depend on the order
+    // in which the folder happens to list its files.
+    struct TFound
+    {
+        QString Name;
+        qint64 Created;
+    };
+    QList<TFound> Found;
+    for (const QString& Path : Files) {
+        const QFileInfo File(Path);
+        QDateTime Created = File.birthTime();
+        if (!Created.isValid())
+            Created = File.metadataChangeTime();
+        Found.append({File.fileName().chopped(4), Created.isValid() ? Created.toMSecsSinceEpoch() : 0});
+    }
+    std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
+        return A.Created != B.Created ? A.Created < B.Created : A.Name < B.Name;
+    });
+
+    for (const TFound& File : Found) {
+        // The numbers are 16 bits wide; a folder with more pairs is not ours.
+        if (Entries.size() > 0xFFFF)
+            return;
+        const QString Scf = TScanFilePair::FindFile(Folder, File.Name + QStringLiteral(".SCF"));
+        if (!QFileInfo(Scf).isFile()) {
+            Problems.append(ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Scf));
+            continue;
+        }
+        try {
+            TScanFilePair Pair(Folder, File.Name);
+            Pair.Open();
+            TScanSetInfo Entry = Pair.TakeUp(Counter, WithDecodedMode);
+            Entry.Name = File.Name;
+            Entry.Folder = Folder;
+            Entry.DefaultTemplate = false;
+            Entry.FileIndex = Counter;
+            Entry.WindingDigit = 0;
+            Entries.append(Entry);
+            ++Counter;
+        } catch (const ELedException& Error) {
+            // A pair that cannot be taken up gets no entry and no number; the others go on.
+            Problems.append(Error.Message());
+        }
+    }
+}
+
+QString TSystemConfigHandler::GetScanSetFolder() const
+{
+    return AppPaths::Folder(KScanSetFolder);
+}
+
+QString TSystemConfigHandler::GetScanSetLanguageFolder() const
+{
+    return GetScanSetFolder() + KScanSetFolder + GLanguageHandler()->GetLanguageCode() + QLatin1Char('/');
+}
+
+bool TSystemConfigHandler::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode)
+{
+    if (Mode < KScanSetAdd || Mode > KScanSetDelete)
+        return false;
+    const QString FileName = GetConfigFileName();
+    if (!QFileInfo::exists(FileName))
+        return false;
+    QDomDocument Doc;
+    if (!LoadConfigs(Doc))
+        throw ELedException(ConfigFileMessage("Comm.ConfigFileReadFail", "无法读取配置文件：%s", FileName));
+    QDomElement List = Doc.documentElement().firstChildElement(KScanSetInfos);
+    if (List.isNull())
+        return false;
+
+    // The index is checked before anything is changed.
+    const TScanSetInfo Old = Mode == KScanSetAdd ? TScanSetInfo() : GetScanSetInfo(Index);
+
+    if (Mode == KScanSetAdd) {
+        Info.AppendTo(List);
+    } else if (Mode == KScanSetChange) {
+        // Only an entry of "configs.xml" has an element there; a scan file
+        // that happens to share a name with one must not change it.
+        if (!Old.IsScanFile()) {
+            QDomElement Element = FindScanSetElement(List, Old.Name);
+            if (!Element.isNull())
+                Info.AssignToElement(Element);
+        }
+        if (Info.IsScanFile()) {
+            if (Info.Folder.isEmpty())
+                throw ELedException(
+                    ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Info.Name + QStringLiteral(".SCF")));
+            TScanFilePair Pair(Info.Folder, Info.Name);
+            Pair.Open();
+            Pair.Patch(Info);
+        }
+    } else if (!Info.DefaultTemplate && !Info.IsScanFile()) {
+        const QDomElement Element = FindScanSetElement(List, Info.Name);
+        if (!Element.isNull())
+            List.removeChild(Element);
+    }
+
+    if (!SaveConfigs(Doc))
+        throw ELedException(ConfigFileMessage("Comm.ConfigFileWriteFail", "无法写入配置文件：%s", FileName));
+
+    if (Mode == KScanSetAdd) {
+        QMutexLocker Lock(&FScanSetLock);
+        FScanSetList.append(Info);
+    } else if (Mode == KScanSetChange) {
+        QMutexLocker Lock(&FScanSetLock);
+        if (Index < FScanSetList.size())
+            FScanSetList[Index] = Info;
+    } else {
+        // The files go only once the configuration is saved, so a failed
+        // save loses nothing.
+        TScanFilePair::Remove(Info.Folder, Info.Name);
+        Q_EMIT ScanSetDeleted(Index);
+        QMutexLocker Lock(&FScanSetLock);
+        if (Index < FScanSetList.size()) {
+            FScanSetList.removeAt(Index);
+            if (Index < FScanFileStart)
+                --FScanFileStart;
+        }
+    }
+    return true;
+}
+
+QString TSystemConfigHandler::GetScanSetDisplayName(const TScanSetInfo& Info) const
+{
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.") + Info.Name, Info.Name);
+}
+
+void TSystemConfigHandler::GetScanSetDisplayNames(QStringList& Strings) const
+{
+    for (const TScanSetInfo& Info : GetScanSetList())
+        Strings.append(GetScanSetDisplayName(Info));
+}
+
+QList<TScanSetInfo> TSystemConfigHandler::GetScanSetList() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return FScanSetList;
+}
+
+int TSystemConfigHandler::GetScanSetCount() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return int(FScanSetList.size());
+}
+
+TScanSetInfo TSystemConfigHandler::GetScanSetInfo(int Index) const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    if (Index < 0 || Index >= FScanSetList.size())
+        throw EArgumentOutOfRange();
+    return FScanSetList[Index];
+}
+
+int TSystemConfigHandler::GetScanFileStart() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return FScanFileStart;
+}
+
+QStringList TSystemConfigHandler::GetScanFileProblems() const
+{
+    QMutexLocker Lock(&FScanSetLock);
+    return FScanFileProblems;
+}
+
+void TSystemConfigHandler::RequestScanFileRescan()
+{
+    Q_EMIT ScanFilesChanged();
+}
+
+TSystemConfigHandler* GSystemConfigHandler()
+{
+    static TSystemConfigHandler Instance;
+    return &Instance;
+}

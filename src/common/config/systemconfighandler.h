@@ -1,0 +1,236 @@
+// The program's folders and the system-wide settings kept in
+// "config/configs.xml": the start-up defaults of new screens, the scan
+// settings and the last project file. It also builds new file names in the
+// project folder, knows the program's version and relays short status codes
+// to the main window.
+//
+// Every operation except PostStatus, RequestScanFileRescan and the readers of
+// the scan-setting list runs on the user-interface thread. Each
+// configuration operation loads "configs.xml", works on it and, when it
+// writes, replaces the file as a whole so that a failed write keeps the old one.
+#pragma once
+
+#include "common/config/scansetinfo.h"
+
+#include <QDomDocument>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TSystemConfigHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TSystemConfigHandler(QObject* Parent = nullptr);
+
+    // Creates the project folder (when no override is set) and the tool
+    // folder, and writes "configs.xml" with the default settings when it is
+    // missing or unreadable (an unreadable file is kept as "configs.xml.bad").
+    // An existing readable file is not touched. Then builds the scan-setting
+    // list (LoadScanSetInfos). False only when "configs.xml" can be neither
+    // read nor created; a folder that cannot be created is not a failure.
+    bool Init();
+    // After Init: the path of the kept copy ("configs.xml.bad") when Init
+    // replaced a damaged "configs.xml" by the defaults; empty otherwise.
+    const QString& DamagedConfigCopy() const { return FDamagedConfigCopy; }
+
+    // Folders, each ending in "/".
+    QString GetAppFolder() const;
+    // The override when it is set, else program folder + "Project/".
+    QString GetProjectFolder() const;
+    QString GetConfigFolder() const;
+    QString GetBinFolder() const;
+    // Program folder + "Project/Default.ledprj"; it does not follow the override.
+    QString GetDefaultProjectFile() const;
+    // The full path of "configs.xml".
+    QString GetConfigFileName() const;
+
+    // The folder that replaces the default project folder while it is not
+    // blank. The setter stores it with "/" separators and a trailing "/";
+    // a blank folder clears the override.
+    QString GetProjectFolderOverride() const { return FProjectFolderOverride; }
+    void SetProjectFolderOverride(const QString& Folder);
+
+    // Project folder + "item" + the millisecond tick count + ".rtf" (".cgr"),
+    // with "_1", "_2", ... added before the extension when a file of that
+    // name exists already. The file itself is not created.
+    QString NewRtfFileName() const;
+    QString NewCgrFileName() const;
+    // A path in the project folder, named after the file name of Source, at
+    // which no file exists yet: the plain name, else "name_1.ext",
+    // "name_2.ext", ...; empty when Source has no file name.
+    QString GetUniqueProjectFileName(const QString& Source) const;
+
+    // A relative Path as an absolute one in the project folder; an absolute
+    // or empty Path unchanged.
+    QString MakeAbsolutePath(const QString& Path) const;
+    // Path without a leading project folder (compared case-insensitively);
+    // unchanged when it does not begin with it.
+    QString MakeRelativePath(const QString& Path) const;
+
+    // The text of "ParametersMode" / Key; Default when the file, the element
+    // or a text value is missing, or the file cannot be read. The file is
+    // parsed again only when its bytes changed (a project open makes the
+    // defaults of every screen it reads).
+    QString GetParametersModeValue(const QString& Key, const QString& Default) const;
+
+    // The last project file. An absolute stored path is returned as stored
+    // (whether or not the file exists) and its folder becomes the project
+    // folder override. A relative one is taken from the default project
+    // folder and returned only when that file exists; its folder part becomes
+    // the override (none for a bare file name). Empty when nothing is stored.
+    QString GetLastProjectFileName();
+    // Stores Path, creating "configs.xml" and its elements as needed and
+    // keeping everything else in the file. False when the file could not be
+    // read or written; the file then stays as it was.
+    bool SetLastProjectFileName(const QString& Path);
+
+    // The passphrase that keys the project database files: the text of
+    // "SystemParams" / "ProjectKey". When the element is missing or empty the
+    // program's default key is written there (creating "configs.xml" when
+    // there is none) and returned; an unreadable file is not rewritten and
+    // the default is returned. Never logged.
+    QString GetProjectKey();
+
+    // The program's version text.
+    static QString GetFileVersion();
+
+    // Announces a status code to the main window through StatusPosted and
+    // returns at once. Safe from any thread: receivers on another thread are
+    // reached through a queued connection.
+    void PostStatus(int Code);
+    // The status bar text of Code, in the current language. IsError is set
+    // for the codes shown in red (3 and 5). Code 0 gives an empty text (clear
+    // the panel); a code that is not a status code gives an empty text with
+    // Known false (the panel stays as it is).
+    static QString GetStatusText(int Code, bool* IsError = nullptr, bool* Known = nullptr);
+
+    // The filter of the project open and save dialogs, in the form the file
+    // dialogs take: the description followed by "(*.ledprj)".
+    QString GetProjectFileFilter() const;
+    // The largest size the font-size lists offer.
+    static constexpr int GetMaxFontSize() { return 500; }
+
+    // Scan settings ---------------------------------------------------------
+    // The list screens refer to by index, in this order: the first two
+    // entries of "ScanSetInfos", the scan-file pairs of the per-language
+    // subfolder, those of the scan-setting folder, then the other entries of
+    // "ScanSetInfos". Loading and saving run on the user-interface thread;
+    // the readers of the list may be called from any thread.
+
+    // Rebuilds the list (Init calls it). A missing or unreadable
+    // "configs.xml" gives an empty list; with fewer than two entries in it
+    // no scan files are taken up. Taking a pair up writes its running number
+    // (FileIndex) into both of its files.
+    void LoadScanSetInfos();
+    // The same; for callers that added an entry to "configs.xml".
+    void ReloadScanSetInfos();
+    // Lists the scan-file pairs again and puts them in place of the list's
+    // scan-file entries (at GetScanFileStart; at the end when the list has no
+    // such place yet), numbered from 0. A .SEF file without its .SCF, or a
+    // pair that cannot be opened for writing or is too short, is left out:
+    // it is named in GetScanFileProblems and the log, and gets no number.
+    void LoadScanFiles();
+    // Program folder + "ScanSets/".
+    QString GetScanSetFolder() const;
+    // Scan-setting folder + "ScanSets" + the current language code + "/".
+    QString GetScanSetLanguageFolder() const;
+
+    static constexpr int KScanSetAdd = 0;
+    static constexpr int KScanSetChange = 1;
+    static constexpr int KScanSetDelete = 2;
+    // Mode KScanSetAdd appends Info to "ScanSetInfos" and to the list (Index
+    // unused). KScanSetChange replaces entry Index by Info: the first element
+    // of "ScanSetInfos" with the old entry's plain name gets Info's values
+    // (for an entry of "configs.xml" only), and for a scan-file entry the
+    // pair Info.Folder + Info.Name is patched. KScanSetDelete removes entry
+    // Index (Info a copy of it): the element of that name unless
+    // Info.DefaultTemplate, the pair's files when Info.Folder is set, then
+    // ScanSetDeleted(Index) is emitted and the entry leaves the list.
+    // Returns true when it changed something; false, with nothing written,
+    // when "configs.xml" or its "ScanSetInfos" is missing, or for another
+    // Mode. Throws ELedException with the text for the user when Index is
+    // outside the list ("Argument out of range"; nothing changed), or when
+    // "configs.xml" cannot be read or written or a scan file cannot be
+    // patched: the list and "configs.xml" then stay as they were (a pair
+    // patched before "configs.xml" failed to save stays patched).
+    bool SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode);
+    // The text of "Comm." + Info.Name in the current language; the name itself when there is none.
+    QString GetScanSetDisplayName(const TScanSetInfo& Info) const;
+    // Appends the display name of every entry, in list order.
+    void GetScanSetDisplayNames(QStringList& Strings) const;
+
+    // A copy of the list.
+    QList<TScanSetInfo> GetScanSetList() const;
+    int GetScanSetCount() const;
+    // Entry Index; throws EArgumentOutOfRange outside the list.
+    TScanSetInfo GetScanSetInfo(int Index) const;
+    // The index of the first scan-file entry; -1 until scan files were listed.
+    int GetScanFileStart() const;
+    // The pairs the last listing left out, one message each.
+    QStringList GetScanFileProblems() const;
+    // Announces that the scan files on disk changed (ScanFilesChanged) and
+    // returns at once. Safe from any thread.
+    void RequestScanFileRescan();
+
+Q_SIGNALS:
+    void StatusPosted(int Code);
+    // Entry Index is being deleted from the scan-setting list. Emitted
+    // before the entry leaves the list, so a receiver on the user-interface
+    // thread (direct connection) renumbers its screens first.
+    void ScanSetDeleted(int Index);
+    // The scan files should be listed again (connect it to LoadScanFiles).
+    void ScanFilesChanged();
+
+private:
+    // Loads "configs.xml" into Doc; false when it is missing or not well-formed XML.
+    bool LoadConfigs(QDomDocument& Doc) const;
+    // Loads configs.xml, or starts a document with its root element when the
+    // file does not exist; false when an existing file cannot be read.
+    bool LoadOrCreateConfigs(QDomDocument& Doc) const;
+    // The "SystemParams" element of Doc, appended when missing.
+    static QDomElement SystemParams(QDomDocument& Doc);
+    // Writes Doc to "configs.xml" as a whole (UTF-8, indented); false when the
+    // write fails, and the old file then stays as it was.
+    bool SaveConfigs(QDomDocument& Doc) const;
+    QString NewItemFileName(const QString& Extension) const;
+    // Writes "configs.xml" with the default settings, keeping a damaged file
+    // as "configs.xml.bad"; false when it cannot be written.
+    bool WriteDefaultConfigs() const;
+    // The scan-file entries of both folders, numbered from 0; the pairs left
+    // out are added to Problems.
+    QList<TScanSetInfo> ListScanFiles(QStringList& Problems) const;
+    void ListScanFolder(const QString& Folder, bool WithDecodedMode, quint16& Counter,
+                        QList<TScanSetInfo>& Entries, QStringList& Problems) const;
+    void StoreScanSetList(const QList<TScanSetInfo>& List, int ScanFileStart, const QStringList& Problems);
+
+    QString FProjectFolderOverride;
+    QString FDamagedConfigCopy;
+
+    // The "ParametersMode" values of configs.xml as last parsed, by key (a
+    // null text for a key whose element holds elements), with the name and
+    // the bytes of the file they came from.
+    struct TParametersModeValues
+    {
+        QString FileName;
+        QByteArray Content;
+        bool Valid = false;
+        QHash<QString, QString> Values;
+    };
+    mutable TParametersModeValues FParametersMode;
+    // Screens' defaults may be made on worker threads too.
+    mutable QMutex FParametersModeLock;
+
+    // The scan-setting list; written on the user-interface thread only, read from any.
+    mutable QMutex FScanSetLock;
+    QList<TScanSetInfo> FScanSetList;
+    int FScanFileStart = -1;
+    QStringList FScanFileProblems;
+};
+
+// The one instance, created on first use; never null.
+TSystemConfigHandler* GSystemConfigHandler();

@@ -1,0 +1,89 @@
+#include "common/files/filereplacejournal.h"
+
+#include "common/files/safefilewriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+thread_local TFileReplaceJournal* CurrentJournal = nullptr;
+
+bool RenameFile(const QString& AFrom, const QString& ATo)
+{
+    std::error_code Code;
+    std::filesystem::rename(std::filesystem::path(AFrom.toStdU16String()),
+                            std::filesystem::path(ATo.toStdU16String()), Code);
+    return !Code;
+}
+
+} // namespace
+
+TFileReplaceJournal::TFileReplaceJournal()
+    : FOuter(CurrentJournal)
+{
+    CurrentJournal = this;
+}
+
+TFileReplaceJournal::~TFileReplaceJournal()
+{
+    if (!FDone)
+        Undo();
+    CurrentJournal = FOuter;
+}
+
+TFileReplaceJournal* TFileReplaceJournal::Current()
+{
+    return CurrentJournal;
+}
+
+bool TFileReplaceJournal::KeepAside(const QString& ATarget)
+{
+    const QString Target = QFileInfo(ATarget).absoluteFilePath();
+    const auto Same = [&](const TEntry& Entry) { return Entry.Target == Target; };
+    if (std::any_of(FEntries.begin(), FEntries.end(), Same)) {
+        // The old file is kept already; this journal's own newer one goes.
+        return !QFileInfo::exists(Target) || QFile::remove(Target);
+    }
+    TEntry Entry{Target, QString()};
+    if (QFileInfo::exists(Target)) {
+        Entry.Kept = TSafeFileWriter::NewSiblingName(Target);
+        if (!RenameFile(Target, Entry.Kept))
+            return false;
+    }
+    FEntries.push_back(Entry);
+    return true;
+}
+
+void TFileReplaceJournal::Commit()
+{
+    if (FDone)
+        return;
+    FDone = true;
+    for (TEntry& Entry : FEntries) {
+        if (FOuter) {
+            const auto Same = [&](const TEntry& Outer) { return Outer.Target == Entry.Target; };
+            if (std::none_of(FOuter->FEntries.begin(), FOuter->FEntries.end(), Same)) {
+                FOuter->FEntries.push_back(Entry);
+                continue;
+            }
+        }
+        if (!Entry.Kept.isEmpty())
+            QFile::remove(Entry.Kept);
+    }
+    FEntries.clear();
+}
+
+void TFileReplaceJournal::Undo()
+{
+    FDone = true;
+    for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It) {
+        QFile::remove(It->Target);
+        if (!It->Kept.isEmpty())
+            RenameFile(It->Kept, It->Target);
+    }
+    FEntries.clear();
+}

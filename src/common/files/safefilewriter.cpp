@@ -1,0 +1,213 @@
+#include "common/files/safefilewriter.h"
+
+#include "common/files/filereplacejournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#endif
+
+namespace {
+
+std::mutex HookLock;
+TSafeFileWriter::TFailureHook& Hook()
+{
+    static TSafeFileWriter::TFailureHook Instance;
+    return Instance;
+}
+
+EFileWriteError Failure(const QString& AFileName, const QString& AReason)
+{
+    return EFileWriteError(
+        QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(AFileName), AReason));
+}
+
+std::filesystem::path FileSystemPath(const QString& AFileName)
+{
+    return std::filesystem::path(AFileName.toStdU16String());
+}
+
+// Forces the data of the open file to the disk; false when the system
+// reports an error (a full disk can show only here on network and some
+// local file systems).
+bool SyncHandle(int AHandle)
+{
+#if defined(Q_OS_UNIX)
+    return ::fsync(AHandle) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(AHandle) == 0;
+#else
+    Q_UNUSED(AHandle);
+    return true;
+#endif
+}
+
+bool SyncFile(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadWrite))
+        return false;
+    return SyncHandle(File.handle());
+}
+
+// Makes the entries of AFolder durable; false only when the system reports
+// that it could not (a system or file system that cannot sync a folder
+// passes).
+bool SyncFolderEntries(const QString& AFolder)
+{
+#if defined(Q_OS_UNIX)
+    const int Handle = ::open(QFile::encodeName(AFolder).constData(), O_RDONLY | O_DIRECTORY);
+    if (Handle < 0)
+        return true;
+    const bool Synced = ::fsync(Handle) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS;
+    ::close(Handle);
+    return Synced;
+#else
+    Q_UNUSED(AFolder);
+    return true;
+#endif
+}
+
+// Renames ANewFile over ATarget, through the open journal when there is one.
+void Rename(const QString& ANewFile, const QString& ATarget)
+{
+    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, ATarget);
+    // A folder of the target's name is never replaced (a journal would
+    // otherwise move it aside with everything in it).
+    if (QFileInfo(ATarget).isDir())
+        throw Failure(ATarget, QStringLiteral("a folder of that name is in the way"));
+    if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
+        if (!Journal->KeepAside(ATarget))
+            throw Failure(ATarget, QStringLiteral("the old file cannot be kept aside"));
+    }
+    std::error_code Code;
+    std::filesystem::rename(FileSystemPath(ANewFile), FileSystemPath(ATarget), Code);
+    if (Code)
+        throw Failure(ATarget, QString::fromLocal8Bit(Code.message()));
+    // Best effort here: the callers that must know sync the folder themselves.
+    SyncFolderEntries(QFileInfo(ATarget).absolutePath());
+}
+
+} // namespace
+
+void TSafeFileWriter::SetFailureHook(TFailureHook AHook)
+{
+    std::lock_guard<std::mutex> Guard(HookLock);
+    Hook() = std::move(AHook);
+}
+
+void TSafeFileWriter::CheckFailurePoint(TStep AStep, const QString& ATarget)
+{
+    TFailureHook Copy;
+    {
+        std::lock_guard<std::mutex> Guard(HookLock);
+        Copy = Hook();
+    }
+    if (Copy && Copy(AStep, ATarget))
+        throw Failure(ATarget, QStringLiteral("No space left on device"));
+}
+
+void TSafeFileWriter::SyncFolder(const QString& AFolder)
+{
+    CheckFailurePoint(TStep::Sync, AFolder);
+    if (!SyncFolderEntries(AFolder))
+        throw Failure(AFolder, QStringLiteral("the folder could not be written to the disk"));
+}
+
+QString TSafeFileWriter::NewSiblingName(const QString& ATarget)
+{
+    const QFileInfo Info(ATarget);
+    const QString Stem = Info.absolutePath() + QStringLiteral("/.") + Info.fileName();
+    for (;;) {
+        const QString Name =
+            Stem + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(Name))
+            return Name;
+    }
+}
+
+void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& AData)
+{
+    if (AFileName.isEmpty())
+        throw Failure(AFileName, QStringLiteral("no file name given"));
+    const QString NewName = NewSiblingName(AFileName);
+    QFile File(NewName);
+    try {
+        CheckFailurePoint(TStep::Open, AFileName);
+        if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Failure(AFileName, File.errorString());
+        // A replaced file keeps its permissions.
+        const QFileInfo Old(AFileName);
+        if (Old.exists())
+            File.setPermissions(Old.permissions());
+        CheckFailurePoint(TStep::Write, AFileName);
+        if (File.write(AData) != AData.size())
+            throw Failure(AFileName, File.errorString());
+        // QFile buffers: a full disk shows only when the buffer is flushed.
+        CheckFailurePoint(TStep::Flush, AFileName);
+        if (!File.flush())
+            throw Failure(AFileName, File.errorString());
+        CheckFailurePoint(TStep::Sync, AFileName);
+        if (!SyncHandle(File.handle()))
+            throw Failure(AFileName, QStringLiteral("the data could not be written to the disk"));
+        File.close();
+        if (File.error() != QFileDevice::NoError)
+            throw Failure(AFileName, File.errorString());
+        if (QFileInfo(NewName).size() != AData.size())
+            throw Failure(AFileName, QStringLiteral("the new file is incomplete"));
+        Rename(NewName, AFileName);
+    } catch (...) {
+        File.close();
+        QFile::remove(NewName);
+        throw;
+    }
+}
+
+void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarget)
+{
+    CheckFailurePoint(TStep::Sync, ATarget);
+    if (!SyncFile(ANewFile))
+        throw Failure(ATarget, QStringLiteral("the new file could not be written to the disk"));
+    Rename(ANewFile, ATarget);
+}
+
+void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
+{
+    const QString NewName = NewSiblingName(ATarget);
+    try {
+        CheckFailurePoint(TStep::Write, ATarget);
+        if (!QFile::copy(ASource, NewName))
+            throw Failure(ATarget, QStringLiteral("\"%1\" cannot be copied").arg(QDir::toNativeSeparators(ASource)));
+        if (QFileInfo(NewName).size() != QFileInfo(ASource).size())
+            throw Failure(ATarget, QStringLiteral("the copy is incomplete"));
+        ReplaceWith(NewName, ATarget);
+    } catch (...) {
+        QFile::remove(NewName);
+        throw;
+    }
+}
+
+void TSafeFileWriter::Remove(const QString& AFileName)
+{
+    if (!QFileInfo::exists(AFileName))
+        return;
+    CheckFailurePoint(TStep::Remove, AFileName);
+    if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
+        if (!Journal->KeepAside(AFileName))
+            throw EFileWriteError(QStringLiteral("Cannot remove \"%1\"").arg(QDir::toNativeSeparators(AFileName)));
+        return;
+    }
+    if (!QFile::remove(AFileName))
+        throw EFileWriteError(QStringLiteral("Cannot remove \"%1\"").arg(QDir::toNativeSeparators(AFileName)));
+}

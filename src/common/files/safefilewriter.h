@@ -1,0 +1,65 @@
+// Writes files new-then-replace: the content goes into a new file beside the
+// target, which is flushed, checked, synced to disk and only then renamed
+// over the target. A failure at any step removes the new file and leaves the
+// target as it was. Every file the program writes goes through here.
+//
+// While a TFileReplaceJournal is open on the thread, each replaced or removed
+// target is kept aside until the journal commits, so that a save of many
+// files can be undone as a whole.
+#pragma once
+
+#include "common/core/ledexception.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// A file that could not be written, replaced or removed; the message names
+// the file and the reason.
+class EFileWriteError : public ELedException
+{
+public:
+    using ELedException::ELedException;
+};
+
+class TSafeFileWriter
+{
+public:
+    // The steps of a write, named to the failure hook.
+    enum class TStep { Open, Write, Flush, Sync, Replace, Remove };
+    // Called before each step with the target's name; returning true makes the
+    // step fail as a full disk would. For tests; empty in the program.
+    using TFailureHook = std::function<bool(TStep, const QString& ATarget)>;
+
+    // Writes AData as the whole new content of AFileName (missing folders are
+    // not made). Throws EFileWriteError; AFileName is then unchanged.
+    static void WriteFile(const QString& AFileName, const QByteArray& AData);
+
+    // Makes the finished file ANewFile (written by someone else, closed, in the
+    // folder of ATarget) the file ATarget: syncs it, then renames it over
+    // ATarget. Throws EFileWriteError; ATarget is then unchanged and ANewFile
+    // is left for the caller to remove.
+    static void ReplaceWith(const QString& ANewFile, const QString& ATarget);
+
+    // Copies the file ASource to ATarget, new-then-replace. Throws
+    // EFileWriteError; ATarget is then unchanged.
+    static void CopyFile(const QString& ASource, const QString& ATarget);
+
+    // Removes AFileName when it exists (inside a journal it is kept aside
+    // until the journal commits). Throws EFileWriteError when it stays.
+    static void Remove(const QString& AFileName);
+
+    // Makes the entries of AFolder (files replaced, renamed or removed in
+    // it) durable. Throws EFileWriteError when the system reports that they
+    // could not be written; a system that cannot sync folders passes.
+    static void SyncFolder(const QString& AFolder);
+
+    // A name beside ATarget at which no file exists yet, for a new file that
+    // is to replace ATarget.
+    static QString NewSiblingName(const QString& ATarget);
+
+    static void SetFailureHook(TFailureHook AHook);
+
+    // Raises EFileWriteError naming ATarget when the hook fails AStep.
+    static void CheckFailurePoint(TStep AStep, const QString& ATarget);
+};

@@ -1,0 +1,60 @@
+#include "common/graphics/imagesizelimit.h"
+
+#include <QBuffer>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QSize>
+
+bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
+{
+    // Qt's own bound (in megabytes, four bytes a dot) for readers that
+    // cannot tell their size before decoding.
+    AReader.setAllocationLimit(int(qMax<qint64>(1, AMaxDots * 4 / (1024 * 1024) + 1)));
+    const QSize Size = AReader.size();
+    if (!Size.isValid()) {
+        // A format whose header gives the size but gave none is damaged.
+        if (!AReader.supportsOption(QImageIOHandler::Size))
+            return true;
+        if (AError)
+            *AError = QStringLiteral("the picture declares no valid size");
+        return false;
+    }
+    if (Size.width() > AMaxSide || Size.height() > AMaxSide || qint64(Size.width()) * Size.height() > AMaxDots) {
+        if (AError)
+            *AError = QStringLiteral("the picture declares %1 x %2 dots, more than the limit of %3 dots (%4 a side)")
+                          .arg(Size.width())
+                          .arg(Size.height())
+                          .arg(AMaxDots)
+                          .arg(AMaxSide);
+        return false;
+    }
+    return true;
+}
+
+QImage TImageSizeLimit::Read(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
+{
+    if (!Check(AReader, AError, AMaxDots, AMaxSide))
+        return QImage();
+    QImage Picture = AReader.read();
+    if (Picture.isNull() && AError)
+        *AError = AReader.errorString();
+    return Picture;
+}
+
+QImage TImageSizeLimit::FromData(const QByteArray& AData, const char* AFormat, QString* AError, qint64 AMaxDots,
+                                 int AMaxSide)
+{
+    QBuffer Buffer;
+    Buffer.setData(AData);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, AFormat);
+    Reader.setAutoTransform(false);
+    return Read(Reader, AError, AMaxDots, AMaxSide);
+}
+
+QImage TImageSizeLimit::FromFile(const QString& AFileName, QString* AError)
+{
+    QImageReader Reader(AFileName);
+    Reader.setAutoTransform(false);
+    return Read(Reader, AError);
+}

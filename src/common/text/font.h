@@ -1,0 +1,31 @@
+// A font as the editor keeps it: face name, size in points, colour and style.
+// Text on the LED screen is drawn at 96 dots per inch without anti-aliasing,
+// so every dot is either text or background.
+#pragma once
+
+#include "common/colour/ledcolor.h"
+
+#include <QFont>
+#include <QString>
+
+struct TFont
+{
+    QString Name;
+    int Size = 11; // points
+    TColor Color = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+
+    // A Qt font of this face and style with its pixel size at 96 dpi and
+    // anti-aliasing switched off.
+    QFont ToQFont() const { return MakeQFont(Name, Size, Bold, Italic, Underline, StrikeOut); }
+
+    // Points to pixels at 96 dpi, rounded like the platform's MulDiv.
+    static int PointsToPixels(int Points);
+    static QFont MakeQFont(const QString& Name, int SizePt, bool Bold = false, bool Italic = false,
+                           bool Underline = false, bool StrikeOut = false);
+
+    bool operator==(const TFont& Other) const = default;
+};

@@ -1,7 +1,0 @@
-#include "effects/backgrounds/actionmovingeffect.h"
-
-void ActionMovingEffect::Create(const TBackgroundSnapshot& AProgram, const TLedRect& AArea)
-{
-    ActionCometEffect::Create(AProgram, AArea);
-    CometTrail = false;
-}

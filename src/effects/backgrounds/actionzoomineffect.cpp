@@ -1,7 +1,0 @@
-#include "effects/backgrounds/actionzoomineffect.h"
-
-void ActionZoomInEffect::Create(const TBackgroundSnapshot& AProgram, const TLedRect& AArea)
-{
-    ActionZoomOutEffect::Create(AProgram, AArea);
-    ZoomMode = 1;
-}

@@ -1,7 +1,0 @@
-#include "effects/excursionreverseeffect.h"
-
-void ExcursionReverseEffect::Create(const TFlashTextSnapshot& ARegion)
-{
-    ExcursionEffect::Create(ARegion);
-    Reverse = true;
-}

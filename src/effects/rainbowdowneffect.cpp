@@ -1,7 +1,0 @@
-#include "effects/rainbowdowneffect.h"
-
-void RainbowDownEffect::Create(const TFlashTextSnapshot& ARegion)
-{
-    RainbowEffect::Create(ARegion);
-    SetDirection(Down);
-}

@@ -1,7 +1,0 @@
-#include "effects/rainbowlefteffect.h"
-
-void RainbowLeftEffect::Create(const TFlashTextSnapshot& ARegion)
-{
-    RainbowEffect::Create(ARegion);
-    SetDirection(Left);
-}

@@ -1,7 +1,0 @@
-#include "effects/rainbowrighteffect.h"
-
-void RainbowRightEffect::Create(const TFlashTextSnapshot& ARegion)
-{
-    RainbowEffect::Create(ARegion);
-    SetDirection(Right);
-}

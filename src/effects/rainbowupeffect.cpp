@@ -1,7 +1,0 @@
-#include "effects/rainbowupeffect.h"
-
-void RainbowUpEffect::Create(const TFlashTextSnapshot& ARegion)
-{
-    RainbowEffect::Create(ARegion);
-    SetDirection(Up);
-}

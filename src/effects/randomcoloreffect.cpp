@@ -1,7 +1,0 @@
-#include "effects/randomcoloreffect.h"
-
-void RandomColorEffect::Create(const TFlashTextSnapshot& ARegion)
-{
-    NeonLightEffect::Create(ARegion);
-    RandomOrder = true;
-}

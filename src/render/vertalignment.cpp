@@ -1,6 +1,0 @@
-#include "render/vertalignment.h"
-
-TVertAlignment VertAlignmentFromInt(int Value)
-{
-    return Value == vaCenter || Value == vaBottom ? TVertAlignment(Value) : vaTop;
-}

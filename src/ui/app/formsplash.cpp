@@ -1,0 +1,89 @@
+#include "ui/app/formsplash.h"
+
+#include "common/config/apppaths.h"
+#include "common/text/languagehandler.h"
+#include "common/files/safefilewriter.h"
+#include "common/config/systemconfighandler.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+TFormSplash::TFormSplash()
+    : QSplashScreen(LoadPicture(GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"),
+                                                                   QStringLiteral("LED图文编辑软件"))))
+{
+    setWindowFlag(Qt::FramelessWindowHint);
+}
+
+QString TFormSplash::PictureFileName()
+{
+    return AppPaths::Folder(QStringLiteral("config")) + QStringLiteral("splash.png");
+}
+
+QPixmap TFormSplash::LoadPicture(const QString& Title)
+{
+    const QString FileName = PictureFileName();
+    if (QFileInfo::exists(FileName)) {
+        QImage Picture;
+        if (Picture.load(FileName, "PNG") && !Picture.isNull())
+            return QPixmap::fromImage(Picture);
+        // An unreadable picture of the user's stays untouched; ours is shown instead.
+        return DrawPicture(Title);
+    }
+    const QPixmap Drawn = DrawPicture(Title);
+    // Kept for the next start; a picture that cannot be stored is drawn again then.
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (Drawn.toImage().save(&Buffer, "PNG") && QDir().mkpath(QFileInfo(FileName).absolutePath())) {
+        try {
+            TSafeFileWriter::WriteFile(FileName, Bytes);
+        } catch (const EFileWriteError&) {
+        }
+    }
+    return Drawn;
+}
+
+QPixmap TFormSplash::DrawPicture(const QString& Title)
+{
+    QImage Picture(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    QPainter Painter(&Picture);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient Back(0, 0, 0, PictureHeight);
+    Back.setColorAt(0, QColor(0x1E, 0x46, 0x60).lighter(260));
+    Back.setColorAt(1, QColor(0xF4, 0xF6, 0xF8));
+    Painter.fillRect(Picture.rect(), Back);
+
+    // A row of lit LED dots as the picture's emblem.
+    Painter.setPen(Qt::NoPen);
+    for (int I = 0; I < 24; ++I) {
+        Painter.setBrush(I % 3 == 0 ? QColor(0xE0, 0x30, 0x20) : QColor(0xF0, 0xB0, 0x20));
+        Painter.drawEllipse(QPointF(40 + I * 20, 60), 6, 6);
+    }
+
+    QFont TitleFont = Painter.font();
+    TitleFont.setPixelSize(34);
+    TitleFont.setBold(true);
+    Painter.setFont(TitleFont);
+    Painter.setPen(QColor(0x1E, 0x46, 0x60));
+    Painter.drawText(QRect(0, 100, PictureWidth, 60), Qt::AlignCenter, Title);
+
+    // The version, right edge at x 476, in the colour of the version label.
+    QFont VersionFont = Painter.font();
+    VersionFont.setPixelSize(14);
+    VersionFont.setBold(false);
+    Painter.setFont(VersionFont);
+    Painter.setPen(QColor(0x1E, 0x46, 0x60));
+    const QString Version = QStringLiteral("Ver %1").arg(TSystemConfigHandler::GetFileVersion());
+    const int Width = QFontMetrics(VersionFont).horizontalAdvance(Version);
+    Painter.drawText(QRect(476 - Width, 180, Width, 24), Qt::AlignRight | Qt::AlignVCenter, Version);
+    Painter.end();
+    return QPixmap::fromImage(Picture);
+}

@@ -1,0 +1,75 @@
+#include "ui/app/startup.h"
+
+#include "common/config/apppaths.h"
+#include "common/text/fontsetup.h"
+#include "common/log/loghandler.h"
+#include "common/log/logsession.h"
+#include "effects/player/effectsmanager.h"
+#include "effects/transitions/transitions.h"
+#include "render/tables/itableeditor.h"
+#include "render/pictures/resourcehelper.h"
+#include "ui/editors/tableeditor.h"
+#include "ui/app/formsplash.h"
+#include "ui/app/ledapplication.h"
+#include "ui/mainwindow/mainform.h"
+#include "ui/app/qtmessageboxes.h"
+#include "ui/app/quitafter.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLockFile>
+#include <memory>
+
+int TStartup::Run(int argc, char** argv)
+{
+    FontSetup::InstallFontAliases(FontSetup::ExecutableFolderFromProcess(argc > 0 ? argv[0] : nullptr));
+    TLedApplication App(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ledsign"));
+    QApplication::setApplicationVersion(QStringLiteral(LEDSIGN_VERSION));
+
+    QCommandLineParser Parser;
+    Parser.addHelpOption();
+    Parser.addVersionOption();
+    const QCommandLineOption QuitAfter(QStringLiteral("quit-after"), QStringLiteral("Close after the given milliseconds."),
+                                       QStringLiteral("ms"));
+    Parser.addOption(QuitAfter);
+    Parser.process(App);
+
+    // The named lock marks a running copy. Whether it was taken is not
+    // looked at: a second copy starts and runs as well.
+    QLockFile InstanceLock(QDir::temp().filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock")));
+    InstanceLock.tryLock(0);
+
+    AppPaths::AppFolder();
+    TLogSession Logs;
+    TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
+    MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
+    ITableEditor::Install(std::make_shared<TTableEditor>());
+    // Families created by name register their classes once, here.
+    RegisterTransitions();
+    RegisterDynamicEffects();
+    InstallBuiltInPictures();
+
+    // Counted from here, so that a box shown during start-up ends as well.
+    std::unique_ptr<TQuitAfter> Quit;
+    if (Parser.isSet(QuitAfter))
+        Quit = std::make_unique<TQuitAfter>(Parser.value(QuitAfter).toInt());
+    const auto QuitRequested = [&Quit] { return Quit && Quit->Requested(); };
+
+    auto Splash = std::make_unique<TFormSplash>();
+    Splash->show();
+    App.processEvents();
+
+    TMainForm MainForm;
+    if (!MainForm.FormCreate()) {
+        TLogHandler::Log(QStringLiteral("ledsign stopped: start-up failed"));
+        return 1;
+    }
+    MainForm.showMaximized();
+    Splash->finish(&MainForm);
+    Splash.reset();
+
+    const int ExitCode = QuitRequested() ? 0 : App.exec();
+    TLogHandler::Log(QStringLiteral("ledsign stopped"));
+    return ExitCode;
+}

@@ -1,0 +1,197 @@
+#include "ui/mainwindow/outputcontroller.h"
+
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/colour/signcolorconstants.h"
+#include "model/program/backgrounddata.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regioninfo.h"
+#include "model/regions/regionlist.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/projectcontroller.h"
+#include "ui/send/dlgsend.h"
+#include "ui/send/dlgusbform.h"
+
+#include <QAction>
+
+namespace {
+
+// A text region shows nothing when it has no text, the screen's background
+// colour and no background picture.
+bool IsEmptyRegion(const TRegionInfo& ARegion)
+{
+    switch (ARegion.Type()) {
+    case TRegionType::Text: {
+        const auto& Text = static_cast<const TTextRegionInfo&>(ARegion);
+        const TBackgroundData* Background = ARegion.BaseInfo() ? ARegion.BaseInfo()->Background() : nullptr;
+        const bool PlainBackground =
+            !Background || (Background->BackgroundColor() == GetScreenBackColor() && Background->BackgroundImage().isEmpty());
+        return Text.IsEmpty() && PlainBackground;
+    }
+    case TRegionType::Picture:
+        return static_cast<const TPictureRegionInfo&>(ARegion).IsEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TOutputController::TOutputController(TMainForm& AForm) : FForm(AForm)
+{
+    FDialogRunner = [](QDialog& ADialog) { return ADialog.exec(); };
+    // The variable-text settings as the variable-text frame starts.
+    FVariableText = [] { return QVariantList{QStringLiteral("宋体"), 16, QString()}; };
+
+    QAction* Send = AForm.AddAction(QStringLiteral("ActionSend"), QStringLiteral("发送"), QStringLiteral("F10"));
+    QAction* Batch =
+        AForm.AddAction(QStringLiteral("ActionBatchSend"), QStringLiteral("批量发送"), QStringLiteral("Ctrl+F3"));
+    QAction* Export =
+        AForm.AddAction(QStringLiteral("ActionExportToUsb"), QStringLiteral("导入U盘"), QStringLiteral("F11"));
+    connect(Send, &QAction::triggered, this, &TOutputController::ActionSendExecute);
+    connect(Batch, &QAction::triggered, this, &TOutputController::ActionBatchSendExecute);
+    connect(Export, &QAction::triggered, this, &TOutputController::ActionExportToUsbExecute);
+    FMenuActions = {Send, Batch, Export};
+}
+
+TOutputController::~TOutputController() = default;
+
+bool TOutputController::Locked() const
+{
+    return FForm.CommandsLocked();
+}
+
+int TOutputController::MarkEmptyRegions(TLedFactory& AScreen, int* ASent)
+{
+    int Skipped = 0;
+    int Sent = 0;
+    const TProgramList& Programs = *AScreen.Programs();
+    for (int P = 0; P < Programs.Count(); ++P) {
+        const TRegionList& Regions = *Programs.GetItem(P)->Regions();
+        for (int R = 0; R < Regions.Count(); ++R) {
+            TRegionInfo& Region = *Regions.GetItem(R);
+            const bool Skip = IsEmptyRegion(Region);
+            Region.SetSkipOnSend(Skip);
+            ++(Skip ? Skipped : Sent);
+        }
+    }
+    if (ASent)
+        *ASent = Sent;
+    return Skipped;
+}
+
+bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure)
+{
+    MarkEmptyRegions(AScreen);
+    QString Overlap;
+    if (!AScreen.ValidateRegions(Overlap)) {
+        if (AFailure)
+            *AFailure = Overlap;
+        if (!AQuiet)
+            ShowWarningBox(&FForm, Overlap, FForm.Title());
+        return false;
+    }
+    TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    const int ScanSet = Monitor.ScanSetIndex();
+    Monitor.SetScanSetIndex(-1);
+    Monitor.SetScanSetIndex(ScanSet);
+    AScreen.SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
+    return true;
+}
+
+bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure)
+{
+    TDlgSend Dialog(&FForm);
+    Dialog.SetLedFactory(&AScreen);
+    Dialog.SetBatchMode(ABatch);
+    Dialog.SetMillisecondsPerSecond(FMillisecondsPerSecond);
+    FDialogRunner(Dialog);
+    if (AFailure)
+        *AFailure = Dialog.FailureText();
+    return Dialog.Failed();
+}
+
+QString TOutputController::BatchFailureLine(const TLedFactory& AScreen, const QString& AReason) const
+{
+    const QString Name = AScreen.MonitorInfo()->Name();
+    if (AReason.isEmpty())
+        return Name;
+    return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendFailedScreen"),
+                                          QStringLiteral("%s：%s"), {Name, AReason});
+}
+
+void TOutputController::ActionSendExecute()
+{
+    if (Locked())
+        return;
+    TLedFactory* Screen = FForm.CurrentScreen();
+    if (!Screen) {
+        ShowInfoBox(&FForm, FForm.WindowText(QStringLiteral("Messages.AskToSelectMonitor"), QStringLiteral("请选择一个屏幕！")),
+                    FForm.Title());
+        return;
+    }
+    if (!PrepareScreen(*Screen, false))
+        return;
+    FForm.Project().ActionSaveProjectExecute();
+    RunSendDialog(*Screen, false);
+}
+
+void TOutputController::ActionBatchSendExecute()
+{
+    if (Locked())
+        return;
+    FBatchFailures.clear();
+    QList<TLedFactory*> Ready;
+    const TLedFactoryList& Screens = FForm.Screens();
+    for (int I = 0; I < Screens.Count(); ++I) {
+        TLedFactory* Screen = Screens.GetItem(I);
+        QString Failure;
+        if (PrepareScreen(*Screen, true, &Failure))
+            Ready << Screen;
+        else
+            FBatchFailures << BatchFailureLine(*Screen, Failure);
+    }
+    if (Screens.Count() > 0)
+        FForm.Project().ActionSaveProjectExecute();
+    if (Screens.Count() == 0) {
+        ShowInfoBox(&FForm, FForm.WindowText(QStringLiteral("Messages.AskToSelectMonitor"), QStringLiteral("请选择一个屏幕！")),
+                    FForm.Title());
+        return;
+    }
+    for (TLedFactory* Screen : Ready) {
+        QString Failure;
+        if (RunSendDialog(*Screen, true, &Failure))
+            FBatchFailures << BatchFailureLine(*Screen, Failure);
+    }
+    if (!FBatchFailures.isEmpty())
+        ShowWarningBox(&FForm,
+                       FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")) +
+                           QLatin1Char('\n') + FBatchFailures.join(QLatin1Char('\n')),
+                       FForm.Title());
+}
+
+void TOutputController::ActionExportToUsbExecute()
+{
+    if (Locked())
+        return;
+    TLedFactory* Screen = FForm.CurrentScreen();
+    if (!Screen) {
+        ShowInfoBox(&FForm, FForm.WindowText(QStringLiteral("Messages.AskToSelectMonitor"), QStringLiteral("请选择一个屏幕！")),
+                    FForm.Title());
+        return;
+    }
+    // The dialog checks the overlaps itself and shows the failure in place.
+    MarkEmptyRegions(*Screen);
+    Screen->SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
+    FForm.Project().ActionSaveProjectExecute();
+    TDlgUsbForm Dialog(&FForm);
+    Dialog.SetLedFactory(Screen);
+    FDialogRunner(Dialog);
+}

@@ -1,0 +1,369 @@
+#include "ui/mainwindow/projectcontroller.h"
+
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
+#include "common/core/ledexception.h"
+#include "common/log/loghandler.h"
+#include "common/core/messageboxes.h"
+#include "common/config/systemconfighandler.h"
+#include "model/project/projecthandler.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "model/storage/dm.h"
+#include "ui/canvas/framemonitor.h"
+#include "ui/mainwindow/insertcontroller.h"
+#include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/projecttree.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+namespace
+{
+
+// Path when no file is there; else the first "name_N.ext" beside it that is free.
+QString FreeFileName(const QString& Path)
+{
+    if (!QFileInfo::exists(Path))
+        return Path;
+    const QFileInfo Info(Path);
+    const QString Stem = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName();
+    const QString Suffix = Info.suffix().isEmpty() ? QString() : QLatin1Char('.') + Info.suffix();
+    for (int N = 1;; ++N) {
+        const QString Candidate = QStringLiteral("%1_%2%3").arg(Stem).arg(N).arg(Suffix);
+        if (!QFileInfo::exists(Candidate))
+            return Candidate;
+    }
+}
+
+bool SamePath(const QString& A, const QString& B)
+{
+    return QFileInfo(A).absoluteFilePath() == QFileInfo(B).absoluteFilePath();
+}
+
+// Counts a save or an open as running for as long as it lives.
+class TWorkingScope
+{
+public:
+    explicit TWorkingScope(int& ACounter) : FCounter(ACounter) { ++FCounter; }
+    ~TWorkingScope() { --FCounter; }
+    TWorkingScope(const TWorkingScope&) = delete;
+    TWorkingScope& operator=(const TWorkingScope&) = delete;
+
+private:
+    int& FCounter;
+};
+
+} // namespace
+
+TProjectController::TProjectController(TMainForm& AForm)
+    : FForm(AForm)
+{
+    const auto Add = [this](const char* AName, const char* ADefault, const QString& AShortcut, auto AHandler) {
+        QAction* Action = FForm.AddAction(QString::fromLatin1(AName), QString::fromUtf8(ADefault), AShortcut);
+        connect(Action, &QAction::triggered, this, AHandler);
+        FMenuActions.append(Action);
+    };
+    Add("ActionNewProject", "新建工程", QString(), &TProjectController::ActionNewProjectExecute);
+    Add("ActionOpenProject", "打开工程", QString(), &TProjectController::ActionOpenProjectExecute);
+    Add("ActionSaveProject", "保存工程", QStringLiteral("Ctrl+S"), [this] { ActionSaveProjectExecute(); });
+    Add("ActionSaveAsProject", "工程另存为", QString(), &TProjectController::ActionSaveAsProjectExecute);
+    FMenuActions.append(nullptr);
+    Add("ActionImportProject", "导入工程", QString(), &TProjectController::ActionImportProjectExecute);
+    Add("ActionExportProject", "导出工程", QString(), &TProjectController::ActionExportProjectExecute);
+    Add("ActionReset", "恢复默认工程", QString(), &TProjectController::ActionResetExecute);
+}
+
+TProjectController::~TProjectController() = default;
+
+bool TProjectController::CanRun() const
+{
+    return !FForm.CommandsLocked();
+}
+
+// Start-up -----------------------------------------------------------------------------
+
+void TProjectController::OpenLastProject()
+{
+    TSystemConfigHandler* Config = GSystemConfigHandler();
+    FProjectFileName = Config->GetLastProjectFileName();
+    bool Loaded = false;
+    if (!FProjectFileName.isEmpty() && QFileInfo::exists(FProjectFileName))
+        Loaded = LoadProject(FProjectFileName);
+
+    if (!Loaded) {
+        // A file that failed to load stays as it was: the user may still rescue it.
+        FProjectFileName = Config->GetDefaultProjectFile();
+        if (QFileInfo::exists(FProjectFileName) && !LoadProject(FProjectFileName))
+            FProjectFileName = FreeFileName(FProjectFileName);
+        Config->SetLastProjectFileName(FProjectFileName);
+    }
+    // Applies the scan set of the first screen again so the screen holds the
+    // entry as it is now.
+    if (TLedFactory* Current = FForm.CurrentScreen()) {
+        try {
+            TMonitorInfo* Info = Current->MonitorInfo();
+            const qint32 Index = Info->ScanSetIndex();
+            Info->SetScanSetIndex(-1);
+            Info->SetScanSetIndex(Index);
+        } catch (const ELedException& E) {
+            TLogHandler::Log(QStringLiteral("The scan set of the first screen could not be applied: %1").arg(E.Message()));
+        }
+    }
+
+    if (FForm.Screens().Count() == 0) {
+        FForm.Insert().AddScreen(true, true, false);
+        ActionSaveProjectExecute();
+    }
+    FModified = false;
+    FForm.UpdateTitle();
+}
+
+int TProjectController::AskSaveChanges()
+{
+    if (!FModified)
+        return idYes;
+    const int Answer = ShowQuestionBoxEx(&FForm,
+                                         FForm.Text(QStringLiteral("Comm.ProjectChangedPrompt"), QStringLiteral("工程内容也改变，保存吗？")),
+                                         FForm.Title(), true, true);
+    // A save that fails keeps the project and its changes: the caller stops.
+    if (Answer == idYes && !ActionSaveProjectExecute())
+        return idCancel;
+    if (Answer != idCancel)
+        FModified = false;
+    return Answer;
+}
+
+bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailure)
+{
+    // The file is read into a list of its own first: a file that does not
+    // open can leave the open project as it was.
+    TLedFactoryList Loaded;
+    Loaded.SetViewOwner(FForm.FrameMonitor()->PanelProgramMonitor());
+    try {
+        TWorkingScope Working(FWorking);
+        GetProjectHandler()->OpenProject(Loaded, FileName);
+    } catch (const ELedException& E) {
+        TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
+        ShowWarningBox(&FForm, E.Message() + QStringLiteral("\r\n>>") + FileName, FForm.Title());
+        if (AKeepOnFailure) {
+            // The open project's database stays the connected one.
+            if (!FProjectFileName.isEmpty() && FForm.Screens().Count() > 0)
+                dm().OpenDatabase(FProjectFileName);
+        } else {
+            FForm.FreeScreens();
+        }
+        return false;
+    }
+    FForm.FreeScreens();
+    TLedFactoryList& Screens = FForm.Screens();
+    while (Loaded.Count() > 0)
+        Screens.Add(Loaded.ExtractAt(0));
+    TProjectTree* Tree = FForm.ProjectTree();
+    Tree->Rebuild();
+    if (Screens.Count() > 0) {
+        // The first region of the first program, else that program, else the screen.
+        QTreeWidgetItem* Node = Tree->topLevelItem(0);
+        if (Node->childCount() > 0) {
+            Node = Node->child(0);
+            if (Node->childCount() > 0)
+                Node = Node->child(0);
+        }
+        Tree->SelectNode(Node);
+        if (!FForm.CurrentScreen())
+            FForm.SetCurrentScreen(Screens.GetItem(0));
+    }
+    FModified = false;
+    return true;
+}
+
+void TProjectController::StartDefaultProject()
+{
+    FProjectFileName = GSystemConfigHandler()->GetDefaultProjectFile();
+    // The default file may hold another project the user did not choose to
+    // replace: a free name beside it is taken then.
+    if (QFileInfo::exists(FProjectFileName))
+        FProjectFileName = FreeFileName(FProjectFileName);
+    FModified = false;
+}
+
+// Commands -----------------------------------------------------------------------------
+
+QString TProjectController::ChooseFile(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)
+{
+    if (FFileDialogHook)
+        return FFileDialogHook(AKind, ATitle, AFilter);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    switch (AKind) {
+    case TFileDialogKind::Open:
+    case TFileDialogKind::Import:
+        return QFileDialog::getOpenFileName(&FForm, ATitle, Folder, AFilter);
+    case TFileDialogKind::SaveAs: {
+        QString Name = QFileDialog::getSaveFileName(&FForm, ATitle, Folder, AFilter);
+        if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty())
+            Name += QStringLiteral(".ledprj");
+        return Name;
+    }
+    case TFileDialogKind::Export:
+        return QFileDialog::getExistingDirectory(&FForm, ATitle, Folder);
+    }
+    return QString();
+}
+
+bool TProjectController::WriteProject(const QString& AFileName)
+{
+    try {
+        TWorkingScope Working(FWorking);
+        GetProjectHandler()->SaveProject(FForm.Screens(), AFileName);
+    } catch (const ELedException& E) {
+        TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
+        ShowWarningBox(&FForm, E.Message(), FForm.Title());
+        return false;
+    }
+    return true;
+}
+
+bool TProjectController::ActionSaveProjectExecute()
+{
+    if (!CanRun() || !WriteProject(FProjectFileName))
+        return false;
+    GSystemConfigHandler()->SetLastProjectFileName(FProjectFileName);
+    FModified = false;
+    FForm.UpdateTitle();
+    return true;
+}
+
+void TProjectController::ActionSaveAsProjectExecute()
+{
+    if (!CanRun())
+        return;
+    if (FForm.Screens().Count() == 0) {
+        ShowInfoBox(&FForm, FForm.Text(QStringLiteral("Comm.ProjectNull"), QStringLiteral("没有内容可保存！")), FForm.Title());
+        return;
+    }
+    const QString FileName = ChooseFile(TFileDialogKind::SaveAs,
+                                        FForm.WindowText(QStringLiteral("dlgSave.SaveAsProject.Title"), QStringLiteral("另存工程为...")),
+                                        GSystemConfigHandler()->GetProjectFileFilter());
+    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName))
+        return;
+    FProjectFileName = FileName;
+    // The project's files were saved along into the new file's folder.
+    GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
+    GSystemConfigHandler()->SetLastProjectFileName(FileName);
+    FModified = false;
+    FForm.UpdateTitle();
+}
+
+void TProjectController::ActionOpenProjectExecute()
+{
+    if (!CanRun() || AskSaveChanges() == idCancel)
+        return;
+    const QString FileName = ChooseFile(TFileDialogKind::Open,
+                                        FForm.WindowText(QStringLiteral("dlgOpen.OpenProject.Title"), QStringLiteral("打开工程...")),
+                                        GSystemConfigHandler()->GetProjectFileFilter());
+    if (FileName.isEmpty() || SamePath(FileName, FProjectFileName) || !CanRun())
+        return;
+    // A file that does not open leaves the open project and its folder as they were.
+    const QString OldFolder = GSystemConfigHandler()->GetProjectFolderOverride();
+    GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
+    if (!LoadProject(FileName, true)) {
+        GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+        return;
+    }
+    FProjectFileName = FileName;
+    GSystemConfigHandler()->SetLastProjectFileName(FileName);
+    FModified = false;
+    FForm.UpdateTitle();
+    FForm.ShowScreenInfo();
+}
+
+void TProjectController::ActionNewProjectExecute()
+{
+    if (!CanRun() || AskSaveChanges() == idCancel)
+        return;
+    // The new project is this one screen, saved to the default file; a
+    // cancelled dialog leaves the open project as it was.
+    const TLedFactory* Screen = FForm.Insert().AddScreen(false, true, false, [this] {
+        FForm.FreeScreens();
+        StartDefaultProject();
+    });
+    if (Screen)
+        ActionSaveProjectExecute();
+}
+
+void TProjectController::ActionResetExecute()
+{
+    if (!CanRun() || AskSaveChanges() == idCancel)
+        return;
+    FForm.FreeScreens();
+    StartDefaultProject();
+    FForm.Insert().AddScreen(false, true, true);
+    ActionSaveProjectExecute();
+    FForm.ShowScreenInfo();
+}
+
+void TProjectController::ActionExportProjectExecute()
+{
+    if (!CanRun())
+        return;
+    const QString Folder = ChooseFile(TFileDialogKind::Export,
+                                      FForm.WindowText(QStringLiteral("Messages.ExportProjectPrompt"), QStringLiteral("导出工程到...")), QString());
+    if (Folder.isEmpty())
+        return;
+    ReportCopyFailures(CopyFolderFiles(GSystemConfigHandler()->GetProjectFolder(), Folder));
+}
+
+void TProjectController::ReportCopyFailures(const QStringList& AFailures)
+{
+    if (AFailures.isEmpty())
+        return;
+    ShowWarningBox(&FForm,
+                   FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"),
+                                    QStringLiteral("以下文件未能复制：")) +
+                       QStringLiteral("\r\n") + AFailures.join(QStringLiteral("\r\n")),
+                   FForm.Title());
+}
+
+void TProjectController::ActionImportProjectExecute()
+{
+    // The imported project replaces the open one: its changes are offered
+    // for saving first, as for a new or an opened project.
+    if (!CanRun() || AskSaveChanges() == idCancel)
+        return;
+    const QString FileName =
+        ChooseFile(TFileDialogKind::Import, FForm.WindowText(QStringLiteral("Messages.ImportProjectPrompt"), QStringLiteral("导入")),
+                   GSystemConfigHandler()->GetProjectFileFilter());
+    if (FileName.isEmpty() || !CanRun())
+        return;
+    const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+    const QDir Source = QFileInfo(FileName).absoluteDir();
+    const bool SameFolder = SamePath(Source.absolutePath(), ProjectFolder);
+    if (!SameFolder) {
+        // Files of the same name in the project folder are replaced only
+        // when the user agrees.
+        bool Overwrites = false;
+        for (const QString& Name : Source.entryList(QDir::Files | QDir::Hidden))
+            Overwrites = Overwrites || QFileInfo::exists(QDir(ProjectFolder).filePath(Name));
+        if (Overwrites &&
+            ShowQuestionBox(&FForm,
+                            FForm.WindowText(QStringLiteral("Messages.ImportOverwritePrompt"),
+                                             QStringLiteral("工程文件夹中已有同名文件，导入将覆盖它们。继续吗？")),
+                            FForm.Title()) != idYes)
+            return;
+    }
+    FForm.FreeScreens();
+    dm().OpenDatabase(QString());
+    if (!SameFolder)
+        ReportCopyFailures(CopyFolderFiles(Source.absolutePath(), ProjectFolder));
+    const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
+    LoadProject(Target);
+    FProjectFileName = Target;
+    GSystemConfigHandler()->SetLastProjectFileName(Target);
+    FModified = false;
+    FForm.UpdateTitle();
+    FForm.ShowScreenInfo();
+}
