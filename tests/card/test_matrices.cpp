@@ -91,12 +91,12 @@ TEST(MatrixPicker, KeepsOneMatrixPerKindAndRefusesKindsWithoutClass)
     EXPECT_EQ(&Picker.GetMatrix(MatrixType::mtText), &Picker.GetMatrix(MatrixType::mtText));
     EXPECT_NE(&Picker.GetMatrix(MatrixType::mtText), &Picker.GetMatrix(MatrixType::mtTeleText));
     try {
-        Picker.Render(MatrixType::mtLunar, nullptr, 1, {}, nullptr);
+        Picker.Render(MatrixType::mtLunar, nullptr, 1, {}, nullptr, {});
         FAIL() << "a kind without a class was rendered";
     } catch (const EClassNotFound& E) {
         EXPECT_EQ(E.Message(), QStringLiteral("Class LunarMatrix not found"));
     }
-    EXPECT_EQ(Picker.Render(MatrixType::mtText, nullptr, 1, {}, nullptr), nullptr);
+    EXPECT_EQ(Picker.Render(MatrixType::mtText, nullptr, 1, {}, nullptr, {}), nullptr);
 }
 
 TEST(ProgramMatrix, BorderFramesAndLength)
@@ -104,7 +104,7 @@ TEST(ProgramMatrix, BorderFramesAndLength)
     TMonitorInfo Monitor;
     InstallBuiltInPictures();
     TProgramInfo Program(nullptr, 128, 32);
-    auto Plain = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor);
+    auto Plain = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor, GetColorFilter().Settings());
     ASSERT_TRUE(Plain);
     EXPECT_EQ(Plain->BodyLength, 10);
     EXPECT_TRUE(Plain->BorderFrames.empty());
@@ -112,7 +112,7 @@ TEST(ProgramMatrix, BorderFramesAndLength)
 
     Program.FlashBorder()->SetEnabled(true);
     Program.FlashBorder()->SetDirection(TRegionFlashBorder::DirectionFlashing);
-    auto Framed = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor);
+    auto Framed = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor, GetColorFilter().Settings());
     ASSERT_EQ(Framed->BorderFrames.size(), 4u);
     EXPECT_EQ(Framed->Border.Flags, 0xA1);
     EXPECT_GT(Framed->Border.FrameWidth, 0);
@@ -224,7 +224,7 @@ TEST(CardFilesEndToEnd, ScreenWithTextAndPictureRegion)
     CCFBinaryFile Catalogue(&Screen);
     const QByteArray Ccf = Catalogue.BuildBytes(Options);
     EXPECT_EQ(Ccf.size(), 10 + 2 + 52);
-    PCFBinaryFile ProgramFile(Program, 0, &Monitor);
+    PCFBinaryFile ProgramFile(Program, 0, &Monitor, GetColorFilter().Settings());
     const QByteArray Pcf = ProgramFile.BuildBytes(Options);
     EXPECT_EQ(Int32At(Pcf, 12), Pcf.size()); // no program border: points at the end
     EXPECT_EQ(ProgramFile.AreaFileNames(), QStringList({QStringLiteral("p0_r0.acf"), QStringLiteral("p0_r1.acf")}));

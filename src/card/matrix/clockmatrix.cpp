@@ -122,7 +122,7 @@ void ClockMatrix::LayoutClock(const TClockRegionInfo& ARegion, ClockBinaryMatrix
     const TClockPieceLayout Layout = ARegion.PieceLayout();
     std::unique_ptr<TLedBitmap> Fixed;
     if (ARegion.EnabledText() && !ARegion.Text().isEmpty()) {
-        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, ARegion.Text(), 0);
+        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, ARegion.Text(), 0, 1, &ColorFilter());
         ClockMaker::AddPieceSize(Fixed.get(), Width, Height, Layout, false);
     }
     const std::array<QString, 3> Texts = ARegion.GetClockTexts();
