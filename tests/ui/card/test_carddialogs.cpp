@@ -321,33 +321,29 @@ TEST_F(CardDialogsTest, EveryDialogClosedMidRequestStopsItsWorkerAndLeavesTheScr
         const char* Title;
         std::function<std::unique_ptr<TCardDialog>(TMonitorInfo&)> Start;
     };
+    // The brightness dialog sends a command by hand, the display-control
+    // file by time.
+    const auto Brightness = [](bool AByTime) {
+        return [AByTime](TMonitorInfo& Screen) -> std::unique_ptr<TCardDialog> {
+            auto Dialog = std::make_unique<TDlgProtocolSetLight>();
+            Dialog->SetMonitorInfo(&Screen);
+            Dialog->show();
+            (AByTime ? Dialog->optTimeBright() : Dialog->optManual())->click();
+            Dialog->btnOK()->click();
+            return Dialog;
+        };
+    };
     const TCase Cases[] = {
         {"date and time",
-         [](TMonitorInfo& Screen) {
+         [](TMonitorInfo& Screen) -> std::unique_ptr<TCardDialog> {
              auto Dialog = std::make_unique<TDlgProtocolSetDateTime>();
              Dialog->SetMonitorInfo(&Screen);
              Dialog->show();
              Dialog->btnOK()->click();
              return Dialog;
          }},
-        {"brightness by hand",
-         [](TMonitorInfo& Screen) {
-             auto Dialog = std::make_unique<TDlgProtocolSetLight>();
-             Dialog->SetMonitorInfo(&Screen);
-             Dialog->show();
-             Dialog->optManual()->click();
-             Dialog->btnOK()->click();
-             return Dialog;
-         }},
-        {"brightness by time (the display-control file)",
-         [](TMonitorInfo& Screen) {
-             auto Dialog = std::make_unique<TDlgProtocolSetLight>();
-             Dialog->SetMonitorInfo(&Screen);
-             Dialog->show();
-             Dialog->optTimeBright()->click();
-             Dialog->btnOK()->click();
-             return Dialog;
-         }},
+        {"brightness by hand", Brightness(false)},
+        {"brightness by time (the display-control file)", Brightness(true)},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Title);
