@@ -123,6 +123,33 @@ TEST(ProgramMatrix, BorderFramesAndLength)
     EXPECT_EQ(Framed->BodyLength, 10 + Bytes);
 }
 
+TEST(ProgramMatrix, BorderFramesAreFilteredWithTheBuildsOwnColourFilter)
+{
+    // The build hands its filter down as a value; the shared filter stays
+    // as it is meanwhile, so only the value can make the frames differ.
+    TMonitorInfo Monitor;
+    InstallBuiltInPictures();
+    TProgramInfo Program(nullptr, 128, 32);
+    Program.FlashBorder()->SetEnabled(true);
+    // A border of many colours, packed for a full-colour card.
+    Program.FlashBorder()->SetStyle(3);
+    Program.FlashBorder()->SetStyleIndex(5);
+    const TColorFilterSettings Shared = GetColorFilter().Settings();
+    auto Frames = [&](int AKind) {
+        TColorFilter Filter;
+        Filter.SetColorMode(AKind, 0);
+        return GetTypeMatrixPickerManager()
+            .Render(MatrixType::mtProgram, &Program, 3, {}, &Monitor, Filter.Settings())
+            ->BorderFrames;
+    };
+    const auto Full = Frames(3);
+    const auto Single = Frames(1);
+    EXPECT_EQ(Full.size(), 4u);
+    EXPECT_NE(Single, Full);
+    EXPECT_EQ(Frames(1), Single);
+    EXPECT_TRUE(GetColorFilter().Settings().MapsLike(Shared));
+}
+
 TEST(TextMatrix, PagesRecordsAndCompanions)
 {
     TMonitorInfo Monitor;
