@@ -3,8 +3,8 @@
 #include "card/protocol/protocoljob.h"
 #include "card/protocol/sendprotocolhelper.h"
 #include "common/text/languagehandler.h"
-#include "common/config/systemconfighandler.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/app/statusrelay.h"
 
 #include <QCloseEvent>
 #include <atomic>
@@ -129,5 +129,5 @@ QString TCardDialog::Text(const QString& Key, const QString& Default) const
 
 void TCardDialog::PostStatus(int Code)
 {
-    GSystemConfigHandler()->PostStatus(Code);
+    GStatusRelay()->PostStatus(Code);
 }
