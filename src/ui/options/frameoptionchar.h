@@ -64,7 +64,6 @@ Q_SIGNALS:
     void TestSendFinished(bool ASucceeded);
 
 protected:
-    void ColorModeChanged() override;
     const void* BoundObject() const override { return FRegion; }
     void Refresh() override { SetRegionInfo(FRegion); }
 
@@ -73,7 +72,6 @@ private:
     void MeasureCharWidth();
     // Stores the start point (clamped to 0..width, 0..height), shows it and repaints.
     void StoreStart(int AX, int AY);
-    void StartEdited();
     void TestClick();
     void TestCompleted(SendProtocolHelper* ASender, quint8 ACommand, TProtocolResultPtr AResult);
     // Cancels the running test send, waits for it and frees it and its screen.
@@ -81,7 +79,6 @@ private:
 
     TCharRegionInfo* FRegion = nullptr;
     int FMeasuredWidth = 0;
-    QList<TSignColorComboBox*> FColorCombos;
     // The running test send (a child of the frame) and the copy of the
     // screen, taken at the click, that it sends from.
     SendProtocolHelper* FTestWorker = nullptr;

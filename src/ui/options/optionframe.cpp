@@ -1,5 +1,21 @@
 #include "ui/options/optionframe.h"
 
+#include "common/colour/signledcolor.h"
+#include "common/text/font.h"
+#include "model/program/backgrounddata.h"
+#include "model/regions/regionbaseinfo.h"
+#include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/controls/signcolorcombobox.h"
+#include "ui/controls/signspinedit.h"
+#include "ui/controls/signspinfloatedit.h"
+#include "ui/options/fontcontrols.h"
+#include "ui/options/optionwidgets.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QTimer>
 
 TOptionFrame::TOptionFrame(QWidget* AParent) : QFrame(AParent) {}
@@ -40,7 +56,7 @@ void TOptionFrame::SetColorMode(quint8 AValue)
     if (AValue == FColorMode)
         return;
     FColorMode = AValue;
-    ColorModeChanged();
+    ApplyColorMode();
     // New palettes start at their first colour: the bound object's colours
     // are shown again.
     if (BoundObject())
@@ -52,7 +68,194 @@ void TOptionFrame::SetColorGrayed(quint8 AValue)
     if (AValue == FColorGrayed)
         return;
     FColorGrayed = AValue;
-    ColorModeChanged();
+    ApplyColorMode();
     if (BoundObject())
         Refresh();
+}
+
+void TOptionFrame::ApplyColorMode()
+{
+    {
+        const TBindGuard Guard(*this);
+        for (TSignColorComboBox* Combo : FColorCombos) {
+            Combo->SetColorMode(FColorMode);
+            Combo->SetFullColor(FColorGrayed);
+        }
+    }
+    ColorModeChanged();
+}
+
+TSignColorComboBox* TOptionFrame::ColorCombo(QWidget* AParent, const QString& AName)
+{
+    auto* Result = new TSignColorComboBox(AParent);
+    Result->setObjectName(AName);
+    Result->SetColorMode(FColorMode);
+    Result->SetFullColor(FColorGrayed);
+    FColorCombos.push_back(Result);
+    return Result;
+}
+
+void TOptionFrame::RefreshBindings()
+{
+    if (!BoundObject())
+        return;
+    const TBindGuard Guard(*this);
+    for (const auto& Show : FShows)
+        Show();
+}
+
+void TOptionFrame::WriteBack(const std::function<bool()>& AChanged, const std::function<void()>& AWrite)
+{
+    if (!CanWriteBack() || !AChanged())
+        return;
+    AWrite();
+    Q_EMIT Changed();
+}
+
+void TOptionFrame::Bind(QAbstractButton* AButton, TGetter<bool> AGetter, TSetter<bool> ASetter)
+{
+    FShows.push_back([AButton, AGetter] { AButton->setChecked(AGetter()); });
+    connect(AButton, &QAbstractButton::toggled, this, [this, AGetter, ASetter](bool AOn) {
+        WriteBack([&] { return AGetter() != AOn; }, [&] { ASetter(AOn); });
+    });
+}
+
+void TOptionFrame::Bind(std::initializer_list<QAbstractButton*> AButtons, TGetter<int> AGetter, TSetter<int> ASetter)
+{
+    const std::vector<QAbstractButton*> Buttons(AButtons);
+    FShows.push_back([Buttons, AGetter] {
+        const int Value = AGetter();
+        Buttons[Value >= 0 && size_t(Value) < Buttons.size() ? size_t(Value) : 0]->setChecked(true);
+    });
+    for (size_t I = 0; I < Buttons.size(); ++I) {
+        // Radio buttons report both the one switched off and the one on.
+        connect(Buttons[I], &QAbstractButton::toggled, this, [this, AGetter, ASetter, Value = int(I)](bool AOn) {
+            if (AOn)
+                WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
+        });
+    }
+}
+
+void TOptionFrame::Bind(QComboBox* AList, TGetter<int> AGetter, TSetter<int> ASetter)
+{
+    FShows.push_back([AList, AGetter] {
+        const int Value = AGetter();
+        AList->setCurrentIndex(Value >= 0 && Value < AList->count() ? Value : -1);
+    });
+    connect(AList, &QComboBox::currentIndexChanged, this, [this, AGetter, ASetter](int AIndex) {
+        if (AIndex >= 0)
+            WriteBack([&] { return AGetter() != AIndex; }, [&] { ASetter(AIndex); });
+    });
+}
+
+void TOptionFrame::BindText(QComboBox* AList, TGetter<QString> AGetter, TSetter<const QString&> ASetter)
+{
+    FShows.push_back([AList, AGetter] { OptionWidgets::SelectText(AList, AGetter()); });
+    connect(AList, &QComboBox::currentIndexChanged, this, [this, AList, AGetter, ASetter](int AIndex) {
+        if (AIndex < 0)
+            return;
+        const QString Text = AList->currentText();
+        WriteBack([&] { return AGetter() != Text; }, [&] { ASetter(Text); });
+    });
+}
+
+void TOptionFrame::Bind(TSignSpinEdit* AEdit, TGetter<int> AGetter, TSetter<int> ASetter)
+{
+    FShows.push_back([AEdit, AGetter] { AEdit->SetValue(AGetter()); });
+    connect(AEdit, &TSignSpinEdit::Changed, this, [this, AEdit, AGetter, ASetter] {
+        const int Value = AEdit->Value();
+        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
+    });
+}
+
+void TOptionFrame::Bind(TSignSpinFloatEdit* AEdit, TGetter<double> AGetter, TSetter<double> ASetter)
+{
+    FShows.push_back([AEdit, AGetter] { AEdit->SetValue(AGetter()); });
+    connect(AEdit, &TSignSpinFloatEdit::Changed, this, [this, AEdit, AGetter, ASetter] {
+        const double Value = AEdit->Value();
+        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
+    });
+}
+
+void TOptionFrame::Bind(TSignColorComboBox* AList, TGetter<TColor> AGetter, TSetter<TColor> ASetter)
+{
+    FShows.push_back([AList, AGetter] { AList->SetSelectedColor(AGetter()); });
+    connect(AList, &TSignColorComboBox::Changed, this, [this, AList, AGetter, ASetter] {
+        const TColor Value = AList->SelectedColor();
+        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
+    });
+}
+
+void TOptionFrame::Bind(TLedColorPickerButton* APicker, TGetter<TSignLedColor> AGetter,
+                        TSetter<const TSignLedColor&> ASetter)
+{
+    FShows.push_back([APicker, AGetter] { APicker->SetColor(AGetter()); });
+    connect(APicker, &TLedColorPickerButton::Changed, this, [this, APicker, AGetter, ASetter] {
+        const TSignLedColor Value = APicker->Color();
+        WriteBack([&] { return Value.IsRandom || !TSignLedColor::Equals(Value, AGetter()); },
+                  [&] { ASetter(Value); });
+    });
+}
+
+void TOptionFrame::Bind(QLineEdit* AEdit, TGetter<QString> AGetter, TSetter<const QString&> ASetter)
+{
+    FShows.push_back([AEdit, AGetter] { OptionWidgets::SetEditText(AEdit, AGetter()); });
+    connect(AEdit, &QLineEdit::textChanged, this, [this, AGetter, ASetter](const QString& AText) {
+        WriteBack([&] { return AGetter() != AText; }, [&] { ASetter(AText); });
+    });
+}
+
+void TOptionFrame::Bind(QDateEdit* ADate, QTimeEdit* ATime, TGetter<QDateTime> AGetter,
+                        TSetter<const QDateTime&> ASetter)
+{
+    FShows.push_back([ADate, ATime, AGetter] {
+        const QDateTime Value = AGetter();
+        ADate->setDate(Value.date());
+        ATime->setTime(Value.time());
+    });
+    const auto Edited = [this, ADate, ATime, AGetter, ASetter] {
+        const QDateTime Value(ADate->date(), ATime->time());
+        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
+    };
+    connect(ADate, &QDateEdit::dateChanged, this, Edited);
+    connect(ATime, &QTimeEdit::timeChanged, this, Edited);
+}
+
+void TOptionFrame::Bind(TFontControls* AFont, TSignColorComboBox* AColor, TGetter<TFont> AGetter,
+                        TSetter<const TFont&> ASetter)
+{
+    FShows.push_back([AFont, AColor, AGetter] {
+        const TFont Font = AGetter();
+        AColor->SetSelectedColor(Font.Color);
+        AFont->ShowFont(Font);
+    });
+    const auto Edited = [this, AGetter, ASetter](const auto& AEdit) {
+        if (!CanWriteBack())
+            return;
+        const TFont Font = AEdit(AGetter());
+        WriteBack([&] { return AGetter() != Font; }, [&] { ASetter(Font); });
+    };
+    connect(AColor, &TSignColorComboBox::Changed, this, [Edited, AColor] {
+        Edited([AColor](TFont AValue) {
+            AValue.Color = AColor->SelectedColor();
+            return AValue;
+        });
+    });
+    connect(AFont, &TFontControls::Edited, this, [Edited, AFont] {
+        Edited([AFont](const TFont& AValue) { return AFont->Apply(AValue); });
+    });
+}
+
+void TOptionFrame::BindBackground(TLedColorPickerButton* APicker, const std::function<TRegionBaseInfo*()>& ABase)
+{
+    Bind(APicker, [ABase] { return ABase()->Background()->GetLedColor(); },
+         [ABase](const TSignLedColor& AColor) { WriteBackgroundColor(ABase(), AColor); });
+}
+
+void TOptionFrame::WriteBackgroundColor(TRegionBaseInfo* ABase, const TSignLedColor& AColor)
+{
+    TBackgroundData Copy;
+    Copy.Assign(ABase->Background());
+    Copy.SetLedColor(AColor);
+    ABase->SetBackground(&Copy);
 }
