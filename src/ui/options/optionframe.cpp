@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 #include <QTimer>
+#include <optional>
 
 TOptionFrame::TOptionFrame(QWidget* AParent) : QFrame(AParent) {}
 
@@ -112,12 +113,24 @@ void TOptionFrame::WriteBack(const std::function<bool()>& AChanged, const std::f
     Q_EMIT Changed();
 }
 
+template <typename TValue, typename TControl, typename TSignal>
+void TOptionFrame::BindEdit(TControl* AControl, TSignal ASignal, std::function<void(const TValue&)> AShow,
+                            std::function<std::optional<TValue>()> ARead, TGetter<TValue> AGetter,
+                            std::function<void(const TValue&)> ASetter)
+{
+    FShows.push_back([AShow, AGetter] { AShow(AGetter()); });
+    connect(AControl, ASignal, this, [this, ARead, AGetter, ASetter] {
+        const std::optional<TValue> Value = ARead();
+        if (Value)
+            WriteBack([&] { return AGetter() != *Value; }, [&] { ASetter(*Value); });
+    });
+}
+
 void TOptionFrame::Bind(QAbstractButton* AButton, TGetter<bool> AGetter, TSetter<bool> ASetter)
 {
-    FShows.push_back([AButton, AGetter] { AButton->setChecked(AGetter()); });
-    connect(AButton, &QAbstractButton::toggled, this, [this, AGetter, ASetter](bool AOn) {
-        WriteBack([&] { return AGetter() != AOn; }, [&] { ASetter(AOn); });
-    });
+    BindEdit<bool>(
+        AButton, &QAbstractButton::toggled, [AButton](bool AOn) { AButton->setChecked(AOn); },
+        [AButton] { return std::optional(AButton->isChecked()); }, AGetter, ASetter);
 }
 
 void TOptionFrame::Bind(std::initializer_list<QAbstractButton*> AButtons, TGetter<int> AGetter, TSetter<int> ASetter)
@@ -138,50 +151,61 @@ void TOptionFrame::Bind(std::initializer_list<QAbstractButton*> AButtons, TGette
 
 void TOptionFrame::Bind(QComboBox* AList, TGetter<int> AGetter, TSetter<int> ASetter)
 {
-    FShows.push_back([AList, AGetter] {
-        const int Value = AGetter();
-        AList->setCurrentIndex(Value >= 0 && Value < AList->count() ? Value : -1);
-    });
-    connect(AList, &QComboBox::currentIndexChanged, this, [this, AGetter, ASetter](int AIndex) {
-        if (AIndex >= 0)
-            WriteBack([&] { return AGetter() != AIndex; }, [&] { ASetter(AIndex); });
-    });
+    BindEdit<int>(
+        AList, &QComboBox::currentIndexChanged,
+        [AList](int AItem) { AList->setCurrentIndex(AItem >= 0 && AItem < AList->count() ? AItem : -1); },
+        [AList] { return AList->currentIndex() >= 0 ? std::optional(AList->currentIndex()) : std::nullopt; }, AGetter,
+        ASetter);
 }
 
 void TOptionFrame::BindText(QComboBox* AList, TGetter<QString> AGetter, TSetter<const QString&> ASetter)
 {
-    FShows.push_back([AList, AGetter] { OptionWidgets::SelectText(AList, AGetter()); });
-    connect(AList, &QComboBox::currentIndexChanged, this, [this, AList, AGetter, ASetter](int AIndex) {
-        if (AIndex < 0)
-            return;
-        const QString Text = AList->currentText();
-        WriteBack([&] { return AGetter() != Text; }, [&] { ASetter(Text); });
-    });
+    BindEdit<QString>(
+        AList, &QComboBox::currentIndexChanged, [AList](const QString& AText) { OptionWidgets::SelectText(AList, AText); },
+        [AList] { return AList->currentIndex() >= 0 ? std::optional(AList->currentText()) : std::nullopt; }, AGetter,
+        ASetter);
 }
 
 void TOptionFrame::Bind(TSignSpinEdit* AEdit, TGetter<int> AGetter, TSetter<int> ASetter)
 {
-    FShows.push_back([AEdit, AGetter] { AEdit->SetValue(AGetter()); });
-    connect(AEdit, &TSignSpinEdit::Changed, this, [this, AEdit, AGetter, ASetter] {
-        const int Value = AEdit->Value();
-        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
-    });
+    BindEdit<int>(
+        AEdit, &TSignSpinEdit::Changed, [AEdit](int AValue) { AEdit->SetValue(AValue); },
+        [AEdit] { return std::optional(AEdit->Value()); }, AGetter, ASetter);
 }
 
 void TOptionFrame::Bind(TSignSpinFloatEdit* AEdit, TGetter<double> AGetter, TSetter<double> ASetter)
 {
-    FShows.push_back([AEdit, AGetter] { AEdit->SetValue(AGetter()); });
-    connect(AEdit, &TSignSpinFloatEdit::Changed, this, [this, AEdit, AGetter, ASetter] {
-        const double Value = AEdit->Value();
-        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
-    });
+    BindEdit<double>(
+        AEdit, &TSignSpinFloatEdit::Changed, [AEdit](double AValue) { AEdit->SetValue(AValue); },
+        [AEdit] { return std::optional(AEdit->Value()); }, AGetter, ASetter);
 }
 
 void TOptionFrame::Bind(TSignColorComboBox* AList, TGetter<TColor> AGetter, TSetter<TColor> ASetter)
 {
-    FShows.push_back([AList, AGetter] { AList->SetSelectedColor(AGetter()); });
-    connect(AList, &TSignColorComboBox::Changed, this, [this, AList, AGetter, ASetter] {
-        const TColor Value = AList->SelectedColor();
+    BindEdit<TColor>(
+        AList, &TSignColorComboBox::Changed, [AList](TColor AColor) { AList->SetSelectedColor(AColor); },
+        [AList] { return std::optional(AList->SelectedColor()); }, AGetter, ASetter);
+}
+
+void TOptionFrame::Bind(QLineEdit* AEdit, TGetter<QString> AGetter, TSetter<const QString&> ASetter)
+{
+    BindEdit<QString>(
+        AEdit, &QLineEdit::textChanged, [AEdit](const QString& AText) { OptionWidgets::SetEditText(AEdit, AText); },
+        [AEdit] { return std::optional(AEdit->text()); }, AGetter, ASetter);
+}
+
+void TOptionFrame::Bind(QDateEdit* ADate, QTimeEdit* ATime, TGetter<QDateTime> AGetter,
+                        TSetter<const QDateTime&> ASetter)
+{
+    const auto Show = [ADate, ATime](const QDateTime& AValue) {
+        ADate->setDate(AValue.date());
+        ATime->setTime(AValue.time());
+    };
+    const auto Read = [ADate, ATime] { return std::optional(QDateTime(ADate->date(), ATime->time())); };
+    BindEdit<QDateTime>(ADate, &QDateEdit::dateChanged, Show, Read, AGetter, ASetter);
+    // The time box writes the same value; its refresh is the date box's.
+    connect(ATime, &QTimeEdit::timeChanged, this, [this, Read, AGetter, ASetter] {
+        const QDateTime Value = *Read();
         WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
     });
 }
@@ -192,33 +216,10 @@ void TOptionFrame::Bind(TLedColorPickerButton* APicker, TGetter<TSignLedColor> A
     FShows.push_back([APicker, AGetter] { APicker->SetColor(AGetter()); });
     connect(APicker, &TLedColorPickerButton::Changed, this, [this, APicker, AGetter, ASetter] {
         const TSignLedColor Value = APicker->Color();
+        // A random colour is drawn anew on every pick: picking it again is a change.
         WriteBack([&] { return Value.IsRandom || !TSignLedColor::Equals(Value, AGetter()); },
                   [&] { ASetter(Value); });
     });
-}
-
-void TOptionFrame::Bind(QLineEdit* AEdit, TGetter<QString> AGetter, TSetter<const QString&> ASetter)
-{
-    FShows.push_back([AEdit, AGetter] { OptionWidgets::SetEditText(AEdit, AGetter()); });
-    connect(AEdit, &QLineEdit::textChanged, this, [this, AGetter, ASetter](const QString& AText) {
-        WriteBack([&] { return AGetter() != AText; }, [&] { ASetter(AText); });
-    });
-}
-
-void TOptionFrame::Bind(QDateEdit* ADate, QTimeEdit* ATime, TGetter<QDateTime> AGetter,
-                        TSetter<const QDateTime&> ASetter)
-{
-    FShows.push_back([ADate, ATime, AGetter] {
-        const QDateTime Value = AGetter();
-        ADate->setDate(Value.date());
-        ATime->setTime(Value.time());
-    });
-    const auto Edited = [this, ADate, ATime, AGetter, ASetter] {
-        const QDateTime Value(ADate->date(), ATime->time());
-        WriteBack([&] { return AGetter() != Value; }, [&] { ASetter(Value); });
-    };
-    connect(ADate, &QDateEdit::dateChanged, this, Edited);
-    connect(ATime, &QTimeEdit::timeChanged, this, Edited);
 }
 
 void TOptionFrame::Bind(TFontControls* AFont, TSignColorComboBox* AColor, TGetter<TFont> AGetter,
@@ -229,6 +230,7 @@ void TOptionFrame::Bind(TFontControls* AFont, TSignColorComboBox* AColor, TGette
         AColor->SetSelectedColor(Font.Color);
         AFont->ShowFont(Font);
     });
+    // Each edit changes its part of the font the object holds.
     const auto Edited = [this, AGetter, ASetter](const auto& AEdit) {
         if (!CanWriteBack())
             return;

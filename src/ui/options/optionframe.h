@@ -19,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -160,6 +161,13 @@ private:
     // Runs AWrite when the edit may be written back and AChanged() says the
     // model holds another value; then announces the edit.
     void WriteBack(const std::function<bool()>& AChanged, const std::function<void()>& AWrite);
+    // What most bindings share: a refresh shows AGetter() through AShow;
+    // ASignal of AControl writes back what ARead() gives (nothing for no
+    // value).
+    template <typename TValue, typename TControl, typename TSignal>
+    void BindEdit(TControl* AControl, TSignal ASignal, std::function<void(const TValue&)> AShow,
+                  std::function<std::optional<TValue>()> ARead, TGetter<TValue> AGetter,
+                  std::function<void(const TValue&)> ASetter);
 
     TProjectNotifier* FNotifier = nullptr;
     TProjectNotifier::TSubscription FSubscription = 0;

@@ -802,13 +802,17 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
         const TQuiet Quiet(*this);
         AEdit->SetValue(AValue);
     };
-    // A list item written when it differs from the model's.
-    const auto WriteItem = [this](QComboBox* AList, int AOffset, int AModel, const auto& ASet) {
-        const int Item = AList->currentIndex();
-        if (Item >= 0 && Item + AOffset != AModel) {
-            ASet(Item + AOffset);
+    // Writes and announces an edit that differs from the model.
+    const auto Write = [this](bool ADiffers, const auto& AWrite) {
+        if (ADiffers) {
+            AWrite();
             Modified();
         }
+    };
+    // A list's item (plus AOffset) when one is selected.
+    const auto WriteItem = [Write](QComboBox* AList, int AOffset, int AModel, const auto& ASet) {
+        const int Item = AList->currentIndex() + AOffset;
+        Write(AList->currentIndex() >= 0 && Item != AModel, [&] { ASet(Item); });
     };
     switch (Tag) {
     case TTag::Name: {
@@ -816,9 +820,8 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
         if (Name.isEmpty()) {
             const TQuiet Quiet(*this);
             FName->setText(Base->Name());
-        } else if (Name != Base->Name()) {
-            FRegion->SetName(Name);
-            Modified();
+        } else {
+            Write(Name != Base->Name(), [&] { FRegion->SetName(Name); });
         }
         break;
     }
@@ -838,10 +841,7 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
                                             {&TRegionBaseInfo::Height, &TRegionBaseInfo::SetHeight}};
         const auto [Get, Set] = Bounds[int(Tag) - int(TTag::X)];
         auto* Edit = static_cast<TSignSpinEdit*>(ASender);
-        if (Edit->Value() != (Base->*Get)()) {
-            (Base->*Set)(Edit->Value());
-            Modified();
-        }
+        Write(Edit->Value() != (Base->*Get)(), [&] { (Base->*Set)(Edit->Value()); });
         ShowBack(Edit, (Base->*Get)());
         break;
     }
@@ -861,10 +861,7 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
     }
     case TTag::DisplayStyle:
         WriteItem(FStyle, 0, Display->Style(), [Display](int A) { Display->SetStyle(A); });
-        if (FDelay->Value() != Display->GetDelay()) {
-            Display->SetDelay(FDelay->Value());
-            Modified();
-        }
+        Write(FDelay->Value() != Display->GetDelay(), [&] { Display->SetDelay(FDelay->Value()); });
         break;
     case TTag::ClearMode:
         WriteItem(FClearMode, 0, Display->ClearMode(), [Display](int A) { Display->SetClearMode(A); });
@@ -878,19 +875,13 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
             Delay = MaxFlashTextDelay;
             ShowBack(FDelay, Delay);
         }
-        if (Delay != Display->GetDelay()) {
-            Display->SetDelay(Delay);
-            Modified();
-        }
+        Write(Delay != Display->GetDelay(), [&] { Display->SetDelay(Delay); });
         break;
     }
     case TTag::ContinuousLeft:
     case TTag::ContinuousRight: {
         const bool Checked = static_cast<QCheckBox*>(ASender)->isChecked();
-        if (Checked != Display->GetContinuousLeft()) {
-            Display->SetContinuousLeft(Checked);
-            Modified();
-        }
+        Write(Checked != Display->GetContinuousLeft(), [&] { Display->SetContinuousLeft(Checked); });
         {
             const TQuiet Quiet(*this);
             FContinuousLeft->setChecked(Checked);
@@ -904,17 +895,14 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
         break;
     }
     case TTag::ContinuousTop:
-        if (FContinuousTop->isChecked() != Display->GetContinuousTop()) {
-            Display->SetContinuousTop(FContinuousTop->isChecked());
-            Modified();
-        }
+        Write(FContinuousTop->isChecked() != Display->GetContinuousTop(),
+              [&] { Display->SetContinuousTop(FContinuousTop->isChecked()); });
         break;
     case TTag::Background: {
         const TSignLedColor& Color = FBkColor->Color();
-        if (Color.IsRandom || !TSignLedColor::Equals(Color, Base->Background()->GetLedColor())) {
-            TOptionFrame::WriteBackgroundColor(Base, Color);
-            Modified();
-        }
+        // A random colour is drawn anew on every pick: picking it again is a change.
+        Write(Color.IsRandom || !TSignLedColor::Equals(Color, Base->Background()->GetLedColor()),
+              [&] { TOptionFrame::WriteBackgroundColor(Base, Color); });
         break;
     }
     case TTag::TiaoDian:
