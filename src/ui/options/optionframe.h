@@ -108,10 +108,6 @@ protected:
     // The font lists and style buttons with the font colour box AColor.
     void Bind(TFontControls* AFont, TSignColorComboBox* AColor, TGetter<TFont> AGetter, TSetter<const TFont&> ASetter);
 
-    // A picker of the LED colour of the background of the region whose base
-    // ABase() gives.
-    void BindBackground(TLedColorPickerButton* APicker, const std::function<TRegionBaseInfo*()>& ABase);
-
     // The same with a getter and a setter of the object AObject points to
     // (the frame's own slot for its bound object, read at every call).
     template <typename TControl, typename TObject, typename TOwner, typename TGet, typename TSet>
@@ -121,6 +117,10 @@ protected:
         Bind(AControl, TGetter<TValue>([&AObject, AGetter] { return TValue((AObject->*AGetter)()); }),
              [&AObject, ASetter](const auto& AValue) { (AObject->*ASetter)(AValue); });
     }
+
+    // A picker of the LED colour of the background of the region whose base
+    // ABase() gives.
+    void BindBackground(TLedColorPickerButton* APicker, const std::function<TRegionBaseInfo*()>& ABase);
 
     // Shows every binding's value (with Active off); nothing when no object
     // is bound.

@@ -117,8 +117,9 @@ TRegionOptionPanel::TRegionOptionPanel(QWidget* AParent)
     FRegionInfoLayout = new QHBoxLayout(FPanelRegionInfo);
     FRegionInfoLayout->setContentsMargins(0, 0, 0, 0);
     CreateDisplayGroup();
-    FGroupBorder = new TFlashBorderGroup([this] { return SelectedBorder(); }, Groups);
-    connect(FGroupBorder, &TFlashBorderGroup::Changed, this, &TRegionOptionPanel::Modified);
+    FBorder = new TFlashBorderGroup([this] { return SelectedBorder(); }, Groups, this);
+    FGroupBorder = FBorder->Box();
+    connect(FBorder, &TFlashBorderGroup::Changed, this, &TRegionOptionPanel::Modified);
     FPanelDynamicBackground = Named(new QWidget(Groups), "PanelDynamicBackground");
     FPanelDynamicBackground->hide();
     FillSpeedLists();
@@ -358,7 +359,7 @@ void TRegionOptionPanel::FillSpeedLists()
                                            QStringLiteral("(最快)"));
     const QString Slowest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
                                            QStringLiteral("(最慢)"));
-    for (QComboBox* List : {FSpeed, FGroupBorder->SpeedList(), FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
+    for (QComboBox* List : {FSpeed, FBorder->SpeedList(), FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
         if (!List)
             continue;
         // Refilled quietly: the dynamic-background frame writes every
@@ -669,37 +670,32 @@ void TRegionOptionPanel::ShowPictureContinuousTop(int AModeItem)
 
 void TRegionOptionPanel::ShowFlashBorder(TRegionFlashBorder* ABorder, quint8 AColorMode, quint8 AColorGrayed)
 {
-    FGroupBorder->ShowBorder(ABorder, AColorMode, AColorGrayed);
-}
-
-QGroupBox* TRegionOptionPanel::GroupBoxFlashBorder() const
-{
-    return FGroupBorder;
+    FBorder->ShowBorder(ABorder, AColorMode, AColorGrayed);
 }
 
 QCheckBox* TRegionOptionPanel::FlashBorderEnabledBox() const
 {
-    return FGroupBorder->EnabledBox();
+    return FBorder->EnabledBox();
 }
 
 QRadioButton* TRegionOptionPanel::FamilyButton(int AFamily) const
 {
-    return FGroupBorder->FamilyButton(AFamily);
+    return FBorder->FamilyButton(AFamily);
 }
 
 TFlashBorderComboBox* TRegionOptionPanel::FamilyList(int AFamily) const
 {
-    return FGroupBorder->FamilyList(AFamily);
+    return FBorder->FamilyList(AFamily);
 }
 
 QComboBox* TRegionOptionPanel::FlashBorderSpeedList() const
 {
-    return FGroupBorder->SpeedList();
+    return FBorder->SpeedList();
 }
 
 QComboBox* TRegionOptionPanel::FlashBorderDirectionList() const
 {
-    return FGroupBorder->DirectionList();
+    return FBorder->DirectionList();
 }
 
 void TRegionOptionPanel::SelectDisplayModeList(const QString& ACardModel)

@@ -158,7 +158,7 @@ public:
     // Controls, for the owner's wiring and tests.
     QGroupBox* GroupBoxBaseInfo() const { return FGroupBase; }
     QGroupBox* GroupBoxDisplayInfo() const { return FGroupDisplay; }
-    QGroupBox* GroupBoxFlashBorder() const;
+    QGroupBox* GroupBoxFlashBorder() const { return FGroupBorder; }
     QWidget* PanelRegionInfo() const { return FPanelRegionInfo; }
     QLineEdit* RegionNameEdit() const { return FName; }
     TSignSpinEdit* RegionXEdit() const { return FX; }
@@ -265,7 +265,8 @@ private:
     QCheckBox* FContinuousLeft = nullptr;
     QCheckBox* FContinuousRight = nullptr;
     QCheckBox* FContinuousTop = nullptr;
-    TFlashBorderGroup* FGroupBorder = nullptr;
+    TFlashBorderGroup* FBorder = nullptr;
+    QGroupBox* FGroupBorder = nullptr;
     QWidget* FPanelDynamicBackground = nullptr;
     std::vector<TOptionFrame*> FFrames;
     TFrameOptionText* FTextFrame = nullptr;

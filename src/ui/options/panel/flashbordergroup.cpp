@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -26,12 +27,13 @@ T* Named(T* AWidget, const char* AName)
 
 } // namespace
 
-TFlashBorderGroup::TFlashBorderGroup(std::function<TRegionFlashBorder*()> ASelected, QWidget* AParent)
-    : QGroupBox(QStringLiteral("动感边框"), AParent), FSelected(std::move(ASelected))
+TFlashBorderGroup::TFlashBorderGroup(std::function<TRegionFlashBorder*()> ASelected, QWidget* ABoxParent,
+                                     QObject* AOwner)
+    : QObject(AOwner), FSelected(std::move(ASelected))
 {
-    setObjectName(QStringLiteral("GroupBoxFlashBorder"));
-    auto* Grid = new QGridLayout(this);
-    FEnabled = Named(new QCheckBox(QStringLiteral("显示动感边框"), this), "chkFlashBorderEnabled");
+    FBox = Named(new QGroupBox(QStringLiteral("动感边框"), ABoxParent), "GroupBoxFlashBorder");
+    auto* Grid = new QGridLayout(FBox);
+    FEnabled = Named(new QCheckBox(QStringLiteral("显示动感边框"), FBox), "chkFlashBorderEnabled");
     Grid->addWidget(FEnabled, 0, 0, 1, 2);
     const char* const ButtonNames[4] = {"rbFlashBorderOneColor", "rbFlashBorderFlashColor", "rbFlashBorderSeven",
                                         "rbFlashBorderAll"};
@@ -39,23 +41,23 @@ TFlashBorderGroup::TFlashBorderGroup(std::function<TRegionFlashBorder*()> ASelec
                                       "cmbFlashBorderAll"};
     const char* const Captions[4] = {"单色", "炫色", "七彩", "全彩"};
     for (int I = 0; I < 4; ++I) {
-        FFamilyButtons[I] = Named(new QRadioButton(QString::fromUtf8(Captions[I]), this), ButtonNames[I]);
-        FFamilyLists[I] = Named(new TFlashBorderComboBox(this), ListNames[I]);
+        FFamilyButtons[I] = Named(new QRadioButton(QString::fromUtf8(Captions[I]), FBox), ButtonNames[I]);
+        FFamilyLists[I] = Named(new TFlashBorderComboBox(FBox), ListNames[I]);
         FFamilyLists[I]->SetFamily(quint8(I + 1));
         FFamilyLists[I]->setMinimumWidth(140);
         Grid->addWidget(FFamilyButtons[I], I + 1, 0);
         Grid->addWidget(FFamilyLists[I], I + 1, 1);
     }
     FFamilyButtons[0]->setChecked(true);
-    FSpeed = Named(new QComboBox(this), "cmbFlashBorderSpeed");
-    FDirection = Named(new QComboBox(this), "cmbFlashBorderDirection");
+    FSpeed = Named(new QComboBox(FBox), "cmbFlashBorderSpeed");
+    FDirection = Named(new QComboBox(FBox), "cmbFlashBorderDirection");
     for (QComboBox* List : {FSpeed, FDirection})
         List->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const char* Direction : Directions)
         FDirection->addItem(QString::fromUtf8(Direction));
-    Grid->addWidget(Named(new QLabel(QStringLiteral("速度："), this), "LabelFlashBorderSpeed"), 5, 0);
+    Grid->addWidget(Named(new QLabel(QStringLiteral("速度："), FBox), "LabelFlashBorderSpeed"), 5, 0);
     Grid->addWidget(FSpeed, 5, 1);
-    Grid->addWidget(Named(new QLabel(QStringLiteral("方式："), this), "LabelFlashBorderDirection"), 6, 0);
+    Grid->addWidget(Named(new QLabel(QStringLiteral("方式："), FBox), "LabelFlashBorderDirection"), 6, 0);
     Grid->addWidget(FDirection, 6, 1);
     Grid->setRowStretch(7, 1);
 

@@ -4,25 +4,31 @@
 // and its direction. The families offered follow the screen's colour mode
 // and grey level. An edit goes into the border the panel selects, only while
 // the group is not showing a border itself, and announces Changed when it
-// changed the border.
+// changed the border. The group box itself is a plain QGroupBox in the
+// panel's widgets (the window's translation finds it there).
 #pragma once
 
-#include <QGroupBox>
+#include <QObject>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QRadioButton;
+class QWidget;
 class TFlashBorderComboBox;
 class TRegionFlashBorder;
 
-class TFlashBorderGroup : public QGroupBox
+class TFlashBorderGroup : public QObject
 {
     Q_OBJECT
 
 public:
-    // ASelected gives the border edits go into (null: none).
-    TFlashBorderGroup(std::function<TRegionFlashBorder*()> ASelected, QWidget* AParent);
+    // ASelected gives the border edits go into (null: none). The group box
+    // is made in ABoxParent; AOwner owns this object.
+    TFlashBorderGroup(std::function<TRegionFlashBorder*()> ASelected, QWidget* ABoxParent, QObject* AOwner);
+
+    QGroupBox* Box() const { return FBox; }
 
     // Offers the families of the colour mode and grey level and shows
     // ABorder's values (null: only the offer), writing nothing back.
@@ -51,6 +57,7 @@ private:
 
     std::function<TRegionFlashBorder*()> FSelected;
     bool FShowing = false;
+    QGroupBox* FBox = nullptr;
     QCheckBox* FEnabled = nullptr;
     QRadioButton* FFamilyButtons[4] = {};
     TFlashBorderComboBox* FFamilyLists[4] = {};
