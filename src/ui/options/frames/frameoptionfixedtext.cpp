@@ -51,6 +51,6 @@ void TFrameOptionFixedText::EnabledTextToggled(bool AOn)
     EnableTextControls(AOn);
     // The user's switching off also ends the text's own line (its binding
     // writes that); a region shown keeps what it holds.
-    if (!AOn && chkTwoLine && Active())
+    if (!AOn && chkTwoLine && Active() && BoundObject())
         chkTwoLine->setChecked(false);
 }
