@@ -15,7 +15,7 @@
 
 using namespace OptionWidgets;
 
-TFrameOptionTemperature::TFrameOptionTemperature(QWidget* AParent) : TFrameOptionFixedText(AParent, true)
+TFrameOptionTemperature::TFrameOptionTemperature(QWidget* AParent) : TFrameOptionFixedText(AParent)
 {
     setObjectName(QStringLiteral("frmOptionTemperature"));
     QGroupBox* Box = Group(this, QStringLiteral("GroupBoxTemperature"), QStringLiteral("温湿度属性"));
@@ -42,6 +42,8 @@ TFrameOptionTemperature::TFrameOptionTemperature(QWidget* AParent) : TFrameOptio
     Grid->addWidget(Label(Box, QStringLiteral("LabelDelt"), QStringLiteral("校正")), 2, 0);
     Grid->addWidget(edtDelt, 2, 1);
     Grid->addWidget(chkUseRH, 2, 2, 1, 2);
+
+    CreateFixedTextGroups(true);
 
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);

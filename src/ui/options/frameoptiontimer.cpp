@@ -10,7 +10,7 @@
 
 using namespace OptionWidgets;
 
-TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TFrameOptionFixedText(AParent, false)
+TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TFrameOptionFixedText(AParent)
 {
     GroupBoxDelt = Group(this, QStringLiteral("GroupBoxDelt"), QStringLiteral("时差"));
     auto* DeltLayout = new QGridLayout(GroupBoxDelt);
@@ -22,6 +22,8 @@ TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TFrameOptionFixedText(A
     DeltLayout->addWidget(Label(GroupBoxDelt, QStringLiteral("LabelDeltHour"), QStringLiteral("时")), 0, 2);
     DeltLayout->addWidget(cmbDeltMinute, 0, 3);
     DeltLayout->addWidget(Label(GroupBoxDelt, QStringLiteral("LabelDeltMinute"), QStringLiteral("分")), 0, 4);
+
+    CreateFixedTextGroups(false);
 
     Bind(cmbDeltType, [this] { return TimerRegion()->TimeDeltSign() ? 1 : 0; },
          [this](int AItem) { TimerRegion()->SetTimeDeltSign(AItem == 1); });

@@ -16,7 +16,7 @@
 
 using namespace OptionWidgets;
 
-TFrameOptionTiming::TFrameOptionTiming(QWidget* AParent) : TFrameOptionFixedText(AParent, true)
+TFrameOptionTiming::TFrameOptionTiming(QWidget* AParent) : TFrameOptionFixedText(AParent)
 {
     setObjectName(QStringLiteral("frmOptionTiming"));
     QGroupBox* Box = Group(this, QStringLiteral("GroupBoxTiming"), QStringLiteral("时钟属性"));
@@ -52,6 +52,8 @@ TFrameOptionTiming::TFrameOptionTiming(QWidget* AParent) : TFrameOptionFixedText
     Grid->addWidget(cmbNumberColor, 4, 1, 1, 2);
     Grid->addWidget(Label(Box, QStringLiteral("LabelUnitColor"), QStringLiteral("单位颜色")), 4, 3);
     Grid->addWidget(cmbUnitColor, 4, 4);
+
+    CreateFixedTextGroups(true);
 
     auto* Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);

@@ -143,7 +143,7 @@ TTimerRegionInfo* TFrameOptionWatch::TimerRegion() const
 
 void TFrameOptionWatch::EnableTextControls(bool AOn)
 {
-    TFrameOptionTimer::EnableTextControls(AOn);
+    TFrameOptionFixedText::EnableTextControls(AOn);
     for (QPushButton* Move : {btnTextLeft, btnTextUp, btnTextRight, btnTextDown, btnTextCenter})
         if (Move)
             Move->setEnabled(AOn);

@@ -11,7 +11,7 @@
 
 using namespace OptionWidgets;
 
-TFrameOptionFixedText::TFrameOptionFixedText(QWidget* AParent, bool ATwoLine) : TOptionFrame(AParent)
+void TFrameOptionFixedText::CreateFixedTextGroups(bool ATwoLine)
 {
     GroupBoxText = Group(this, QStringLiteral("GroupBoxText"), QStringLiteral("固定文本"));
     auto* TextLayout = new QGridLayout(GroupBoxText);

@@ -28,8 +28,11 @@ public:
     TFontControls* FontControls = nullptr;
 
 protected:
-    // ATwoLine: with the two-line box.
-    TFrameOptionFixedText(QWidget* AParent, bool ATwoLine);
+    explicit TFrameOptionFixedText(QWidget* AParent) : TOptionFrame(AParent) {}
+
+    // Makes the fixed-text and font groups (ATwoLine: with the two-line box),
+    // after the kind's controls that come before them.
+    void CreateFixedTextGroups(bool ATwoLine);
 
     QGroupBox* GroupBoxText = nullptr;
     QGroupBox* GroupBoxFont = nullptr;
