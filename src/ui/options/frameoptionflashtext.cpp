@@ -116,8 +116,10 @@ TFrameOptionFlashText::TFrameOptionFlashText(QWidget* AParent)
         Info.Size = ASize.toInt();
         FRegion->SetFontInfo(Info);
     });
-    Bind(FFontColor, [this] { return FRegion->FontInfo().Color; },
-         [this](const TSignLedColor& AColor) { FRegion->SetTextColor(AColor, true); });
+    // A random colour is drawn anew on every pick: picking it again is a change.
+    Bind(
+        FFontColor, [this] { return FRegion->FontInfo().Color; },
+        [this](const TSignLedColor& AColor) { FRegion->SetTextColor(AColor, true); }, true);
     Bind(FText, [this] { return FRegion->Text(); }, [this](const QString& AText) { FRegion->SetText(AText); });
 }
 

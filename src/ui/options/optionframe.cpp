@@ -211,13 +211,12 @@ void TOptionFrame::Bind(QDateEdit* ADate, QTimeEdit* ATime, TGetter<QDateTime> A
 }
 
 void TOptionFrame::Bind(TLedColorPickerButton* APicker, TGetter<TSignLedColor> AGetter,
-                        TSetter<const TSignLedColor&> ASetter)
+                        TSetter<const TSignLedColor&> ASetter, bool ARandomIsNew)
 {
     FShows.push_back([APicker, AGetter] { APicker->SetColor(AGetter()); });
-    connect(APicker, &TLedColorPickerButton::Changed, this, [this, APicker, AGetter, ASetter] {
+    connect(APicker, &TLedColorPickerButton::Changed, this, [this, APicker, AGetter, ASetter, ARandomIsNew] {
         const TSignLedColor Value = APicker->Color();
-        // A random colour is drawn anew on every pick: picking it again is a change.
-        WriteBack([&] { return Value.IsRandom || !TSignLedColor::Equals(Value, AGetter()); },
+        WriteBack([&] { return (ARandomIsNew && Value.IsRandom) || !TSignLedColor::Equals(Value, AGetter()); },
                   [&] { ASetter(Value); });
     });
 }
@@ -251,7 +250,7 @@ void TOptionFrame::Bind(TFontControls* AFont, TSignColorComboBox* AColor, TGette
 void TOptionFrame::BindBackground(TLedColorPickerButton* APicker, const std::function<TRegionBaseInfo*()>& ABase)
 {
     Bind(APicker, [ABase] { return ABase()->Background()->GetLedColor(); },
-         [ABase](const TSignLedColor& AColor) { WriteBackgroundColor(ABase(), AColor); });
+         [ABase](const TSignLedColor& AColor) { WriteBackgroundColor(ABase(), AColor); }, false);
 }
 
 void TOptionFrame::WriteBackgroundColor(TRegionBaseInfo* ABase, const TSignLedColor& AColor)

@@ -98,8 +98,10 @@ protected:
     void Bind(TSignSpinEdit* AEdit, TGetter<int> AGetter, TSetter<int> ASetter);
     void Bind(TSignSpinFloatEdit* AEdit, TGetter<double> AGetter, TSetter<double> ASetter);
     void Bind(TSignColorComboBox* AList, TGetter<TColor> AGetter, TSetter<TColor> ASetter);
-    // A random colour picked counts as a change every time: it is drawn anew.
-    void Bind(TLedColorPickerButton* APicker, TGetter<TSignLedColor> AGetter, TSetter<const TSignLedColor&> ASetter);
+    // ARandomIsNew: a random colour picked counts as a change every time
+    // (it is drawn anew).
+    void Bind(TLedColorPickerButton* APicker, TGetter<TSignLedColor> AGetter, TSetter<const TSignLedColor&> ASetter,
+              bool ARandomIsNew);
     // Every change of the text; a refresh leaves an equal text (and the
     // caret) alone.
     void Bind(QLineEdit* AEdit, TGetter<QString> AGetter, TSetter<const QString&> ASetter);
@@ -119,7 +121,7 @@ protected:
     }
 
     // A picker of the LED colour of the background of the region whose base
-    // ABase() gives.
+    // ABase() gives; picking the colour it holds (random too) is no change.
     void BindBackground(TLedColorPickerButton* APicker, const std::function<TRegionBaseInfo*()>& ABase);
 
     // Shows every binding's value (with Active off); nothing when no object
