@@ -23,7 +23,8 @@ TEST(FileDialogFilter, LanguageFiltersBecomeQtFilters)
         {"", ""},
     };
     for (const TCase& Case : Cases)
-        EXPECT_EQ(FileDialogFilter::FromLanguageFilter(QString::fromUtf8(Case.Filter)), QString::fromUtf8(Case.Expected))
+        EXPECT_EQ(FileDialogFilter::FromLanguageFilter(QString::fromUtf8(Case.Filter)),
+                  QString::fromUtf8(Case.Expected))
             << Case.Filter;
 }
 

@@ -421,7 +421,8 @@ void TTableEditorDialog::LoadFilesClicked()
     const QString Filter = FileDialogFilter::FromLanguageFilter(
         GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterExcel"),
                                        QStringLiteral("Excel文档(*.xls;*.xlsx)|*.xls;*.xlsx|WPS表格|*.et")) +
-        QLatin1Char('|') + Text(QStringLiteral("FilterOds"), QStringLiteral("OpenDocument 表格")) + QStringLiteral("|*.ods"));
+        QLatin1Char('|') + Text(QStringLiteral("FilterOds"), QStringLiteral("OpenDocument 表格")) +
+        QStringLiteral("|*.ods"));
     const QString File =
         QFileDialog::getOpenFileName(this, Action(QStringLiteral("actLoadFiles"))->text(), QString(), Filter);
     if (!File.isEmpty())

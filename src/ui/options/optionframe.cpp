@@ -161,7 +161,8 @@ void TOptionFrame::Bind(QComboBox* AList, TGetter<int> AGetter, TSetter<int> ASe
 void TOptionFrame::BindText(QComboBox* AList, TGetter<QString> AGetter, TSetter<const QString&> ASetter)
 {
     BindEdit<QString>(
-        AList, &QComboBox::currentIndexChanged, [AList](const QString& AText) { OptionWidgets::SelectText(AList, AText); },
+        AList, &QComboBox::currentIndexChanged,
+        [AList](const QString& AText) { OptionWidgets::SelectText(AList, AText); },
         [AList] { return AList->currentIndex() >= 0 ? std::optional(AList->currentText()) : std::nullopt; }, AGetter,
         ASetter);
 }

@@ -113,7 +113,8 @@ protected:
     // The same with a getter and a setter of the object AObject points to
     // (the frame's own slot for its bound object, read at every call).
     template <typename TControl, typename TObject, typename TOwner, typename TGet, typename TSet>
-    void Bind(TControl* AControl, TObject* const& AObject, TGet (TOwner::*AGetter)() const, void (TOwner::*ASetter)(TSet))
+    void Bind(TControl* AControl, TObject* const& AObject, TGet (TOwner::*AGetter)() const,
+              void (TOwner::*ASetter)(TSet))
     {
         using TValue = std::decay_t<TGet>;
         Bind(AControl, TGetter<TValue>([&AObject, AGetter] { return TValue((AObject->*AGetter)()); }),

@@ -359,7 +359,8 @@ void TRegionOptionPanel::FillSpeedLists()
                                            QStringLiteral("(最快)"));
     const QString Slowest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
                                            QStringLiteral("(最慢)"));
-    for (QComboBox* List : {FSpeed, FBorder->SpeedList(), FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
+    for (QComboBox* List :
+         {FSpeed, FBorder->SpeedList(), FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
         if (!List)
             continue;
         // Refilled quietly: the dynamic-background frame writes every
@@ -791,7 +792,8 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
     // shown when the box is left, so that the next digit is not typed
     // behind the raised number.
     const bool Bounds = Tag == TTag::X || Tag == TTag::Y || Tag == TTag::Width || Tag == TTag::Height;
-    const QScopedValueRollback<TSignSpinEdit*> Typed(FTypedEdit, Bounds ? static_cast<TSignSpinEdit*>(ASender) : nullptr);
+    const QScopedValueRollback<TSignSpinEdit*> Typed(FTypedEdit,
+                                                     Bounds ? static_cast<TSignSpinEdit*>(ASender) : nullptr);
     const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
         if (AEdit->Value() == AValue || IsBeingTyped(AEdit, AValue))
             return;
@@ -843,8 +845,9 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
     }
     case TTag::DisplayMode:
     case TTag::DisplayModeSmall: {
-        const int Item = static_cast<QComboBox*>(ASender)->currentIndex();
-        WriteItem(static_cast<QComboBox*>(ASender), 0, Display->GetModeIndex(), [Display](int A) { Display->SetModeIndex(A); });
+        auto* List = static_cast<QComboBox*>(ASender);
+        const int Item = List->currentIndex();
+        WriteItem(List, 0, Display->GetModeIndex(), [Display](int A) { Display->SetModeIndex(A); });
         const TQuiet Quiet(*this);
         if (FRegion->Type() == TRegionType::Text) {
             ShowContinuousBoxes(Item);

@@ -55,10 +55,12 @@ void TFrameOptionFixedText::BindFixedText(TAccess ARegion)
 {
     Bind(chkEnabledText, [ARegion] { return ARegion()->EnabledText(); },
          [ARegion](bool AOn) { ARegion()->SetEnabledText(AOn); });
-    Bind(edtText, [ARegion] { return ARegion()->Text(); }, [ARegion](const QString& AText) { ARegion()->SetText(AText); });
+    Bind(edtText, [ARegion] { return ARegion()->Text(); },
+         [ARegion](const QString& AText) { ARegion()->SetText(AText); });
     Bind(FontControls, cmbFontColor, [ARegion] { return ARegion()->Font(); },
          [ARegion](const TFont& AFont) { ARegion()->SetFont(AFont); });
     if constexpr (requires { ARegion()->SetTwoLine(true); }) {
-        Bind(chkTwoLine, [ARegion] { return ARegion()->TwoLine(); }, [ARegion](bool AOn) { ARegion()->SetTwoLine(AOn); });
+        Bind(chkTwoLine, [ARegion] { return ARegion()->TwoLine(); },
+             [ARegion](bool AOn) { ARegion()->SetTwoLine(AOn); });
     }
 }
