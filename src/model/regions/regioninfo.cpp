@@ -1,5 +1,6 @@
 #include "model/regions/regioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/core/classregistry.h"
 #include "common/colour/colorfilter.h"
@@ -917,17 +918,27 @@ void TRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 
 // Persistence ----------------------------------------------------------------------
 
+const TTableRows<TRegionInfo>& TRegionInfo::ParamsRows()
+{
+    using R = TTableRows<TRegionInfo>;
+    using T = TRegionInfo;
+    static const R Map(
+        QStringLiteral("RegionParams"),
+        {R::Given(QStringLiteral("ID")), R::Written(QStringLiteral("Type"), &T::Type),
+         R::Given(QStringLiteral("RegionParamId")), R::Written(QStringLiteral("RectLeft"), &T::FRectLeft),
+         R::Written(QStringLiteral("RectTop"), &T::FRectTop), R::Written(QStringLiteral("RectRight"), &T::FRectRight),
+         R::Written(QStringLiteral("RectBottom"), &T::FRectBottom), R::Given(QStringLiteral("BaseInfoId")),
+         R::Given(QStringLiteral("DisplayInfoId")), R::Given(QStringLiteral("FlashBorderId")),
+         R::Written(QStringLiteral("RegionIndex"), &T::FRegionIndex)});
+    return Map;
+}
+
 void TRegionInfo::SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARegionParamId) const
 {
     const int BaseInfoId = ADb.GetNextId(QStringLiteral("RegionBaseInfo"));
     const int DisplayInfoId = ADb.GetNextId(QStringLiteral("RegionDisplayInfo"));
     const int FlashBorderId = ADb.GetNextId(QStringLiteral("FlashBorderInfo"));
-    ADb.Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId"
-                                ",RectLeft,RectTop,RectRight,RectBottom"
-                                ",BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
-                                " values(?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, int(Type()), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
-                  DisplayInfoId, FlashBorderId, FRegionIndex});
+    ParamsRows().Insert(ADb, *this, {AId, ARegionParamId, BaseInfoId, DisplayInfoId, FlashBorderId});
     FBaseInfo.SaveToDatabase(ADb, BaseInfoId);
     FDisplayInfo.SaveToDatabase(ADb, DisplayInfoId);
     FFlashBorder.SaveToDatabase(ADb, FlashBorderId);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/core/clampednarrow.h"
+#include "common/text/ledfontinfo.h"
 #include "model/storage/columnvalues.h"
 #include "model/storage/projectdatabase.h"
 
@@ -101,6 +102,16 @@ public:
     }
 
     const std::vector<TColumn>& Columns() const { return FColumns; }
+
+    // AParts one after the other (the row's ID, a base class's columns, the
+    // class's own).
+    static std::vector<TColumn> Concat(std::initializer_list<std::vector<TColumn>> AParts)
+    {
+        std::vector<TColumn> Result;
+        for (const std::vector<TColumn>& Part : AParts)
+            Result.insert(Result.end(), Part.begin(), Part.end());
+        return Result;
+    }
 
     const QString& InsertSql() const { return FInsertSql; }
 
@@ -326,3 +337,18 @@ inline auto TextOrKept()
 }
 
 } // namespace ColumnRead
+
+// The six font columns of a row (FontName, FontSize, FontColor, FontBold,
+// FontItalic, FontUnderline) written from AFont, a callable (object) ->
+// TLedFontInfo. Each kind reads them with fallbacks of its own, next to its map.
+template <class T, class TGet>
+std::vector<typename TTableRows<T>::TColumn> LedFontColumns(TGet AFont)
+{
+    using R = TTableRows<T>;
+    return {R::Written(QStringLiteral("FontName"), [AFont](const T& AObject) { return AFont(AObject).Name; }),
+            R::Written(QStringLiteral("FontSize"), [AFont](const T& AObject) { return AFont(AObject).Size; }),
+            R::Written(QStringLiteral("FontColor"), [AFont](const T& AObject) { return AFont(AObject).Color.Color; }),
+            R::Written(QStringLiteral("FontBold"), [AFont](const T& AObject) { return AFont(AObject).Bold; }),
+            R::Written(QStringLiteral("FontItalic"), [AFont](const T& AObject) { return AFont(AObject).Italic; }),
+            R::Written(QStringLiteral("FontUnderline"), [AFont](const T& AObject) { return AFont(AObject).Underline; })};
+}
