@@ -22,8 +22,7 @@ struct TItem
         static const R Map(QStringLiteral("Items"),
                            {R::Given(QStringLiteral("ID")),
                             R::Field(QStringLiteral("Count"), &TItem::Count, ColumnRead::IntInRange(0, 100, 7)),
-                            R::Field(QStringLiteral("Name"), &TItem::Name),
-                            R::Fixed(QStringLiteral("Unused"), 0),
+                            R::Field(QStringLiteral("Name"), &TItem::Name), R::Fixed(QStringLiteral("Unused"), 0),
                             R::Field(QStringLiteral("Flag"), &TItem::Flag, ColumnRead::FlagOrKept()),
                             R::Field(QStringLiteral("Color"), &TItem::Color, ColumnRead::ColorOrKept()),
                             R::Given(QStringLiteral("Parent")),
@@ -53,13 +52,14 @@ protected:
 
     TTempAppFolder FFolder;
     TSqlConnection FConnection;
-    TProjectDatabase FDb{FConnection};
+    TProjectDatabase FDb {FConnection};
 };
 
 TEST_F(TableRows, WritesEveryListedColumnWithTheGivenValuesInTheirPlaces)
 {
-    EXPECT_EQ(TItem::Rows().InsertSql(),
-              QStringLiteral("insert into Items (ID,Count,Name,Unused,Flag,Color,Parent,Kind) values(?,?,?,?,?,?,?,?)"));
+    EXPECT_EQ(
+        TItem::Rows().InsertSql(),
+        QStringLiteral("insert into Items (ID,Count,Name,Unused,Flag,Color,Parent,Kind) values(?,?,?,?,?,?,?,?)"));
     TItem Item;
     Item.Name = QStringLiteral("Sign");
     Item.Count = 42;

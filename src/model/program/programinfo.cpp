@@ -516,11 +516,13 @@ const TTableRows<TProgramInfo>& TProgramInfo::ParamsRows()
          R::Column(
              QStringLiteral("DynamicBackgroundStyle"),
              [](const T& AProgram) {
-                 return qint64(AProgram.FDynamicBackgroundStyle) + qint64(StyleModeFactor) * AProgram.FDynamicBackgroundMode;
+                 return qint64(AProgram.FDynamicBackgroundStyle) +
+                        qint64(StyleModeFactor) * AProgram.FDynamicBackgroundMode;
              },
              [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
-                 const quint32 StyleAndMode = ColumnUInt32Or(
-                     AQuery, AName, AProgram.FDynamicBackgroundStyle + StyleModeFactor * AProgram.FDynamicBackgroundMode);
+                 const quint32 StyleAndMode = ColumnUInt32Or(AQuery, AName,
+                                                             AProgram.FDynamicBackgroundStyle +
+                                                                 StyleModeFactor * AProgram.FDynamicBackgroundMode);
                  AProgram.FDynamicBackgroundStyle = StyleAndMode & 0xFF;
                  AProgram.FDynamicBackgroundMode = quint8(StyleAndMode / StyleModeFactor);
              }),
@@ -528,23 +530,26 @@ const TTableRows<TProgramInfo>& TProgramInfo::ParamsRows()
          // The program's own picture background is always written empty.
          R::Fixed(QStringLiteral("BackgroundMode"), 0), R::Fixed(QStringLiteral("BackgroundImageFileName"), QString()),
          R::Fixed(QStringLiteral("BackgroundImageStyle"), 0), R::Fixed(QStringLiteral("BackgroundColor"), 0),
-         R::Column(QStringLiteral("DynamicBackgroundElements"),
-                   [](const T& AProgram) { return JoinElements(AProgram.FDynamicBackgroundElements); },
-                   [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
-                       AProgram.FDynamicBackgroundElements = SplitElements(ColumnTextOr(AQuery, AName, QString()));
-                   }),
+         R::Column(
+             QStringLiteral("DynamicBackgroundElements"),
+             [](const T& AProgram) { return JoinElements(AProgram.FDynamicBackgroundElements); },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 AProgram.FDynamicBackgroundElements = SplitElements(ColumnTextOr(AQuery, AName, QString()));
+             }),
          R::Field(QStringLiteral("DynamicBackgroundAction"), &T::FDynamicBackgroundAction, ColumnRead::IntOr(0)),
-         R::Column(QStringLiteral("DynamicBackgroundElementColorRandom"),
-                   [](const T& AProgram) { return AProgram.FDynamicBackgroundElementColor.IsRandom != 0; },
-                   [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
-                       AProgram.FDynamicBackgroundElementColor.IsRandom = ColumnInt64Or(AQuery, AName, 0) > 0 ? 1 : 0;
-                   }),
-         R::Column(QStringLiteral("DynamicBackgroundElementColorColor"),
-                   [](const T& AProgram) { return AProgram.FDynamicBackgroundElementColor.Color; },
-                   [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
-                       TColor& Color = AProgram.FDynamicBackgroundElementColor.Color;
-                       Color = ColumnColorOr(AQuery, AName, Color);
-                   }),
+         R::Column(
+             QStringLiteral("DynamicBackgroundElementColorRandom"),
+             [](const T& AProgram) { return AProgram.FDynamicBackgroundElementColor.IsRandom != 0; },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 AProgram.FDynamicBackgroundElementColor.IsRandom = ColumnInt64Or(AQuery, AName, 0) > 0 ? 1 : 0;
+             }),
+         R::Column(
+             QStringLiteral("DynamicBackgroundElementColorColor"),
+             [](const T& AProgram) { return AProgram.FDynamicBackgroundElementColor.Color; },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 TColor& Color = AProgram.FDynamicBackgroundElementColor.Color;
+                 Color = ColumnColorOr(AQuery, AName, Color);
+             }),
          // No fill bitmap leaves the column NULL; one that is no picture is
          // not used.
          R::Column(
@@ -564,7 +569,8 @@ const TTableRows<TProgramInfo>& TProgramInfo::ParamsRows()
                      Color.Bitmap = Image;
                  else
                      TLogHandler::Log(
-                         QStringLiteral("Program %1: the element colour bitmap is no picture; none is used").arg(AProgram.FID));
+                         QStringLiteral("Program %1: the element colour bitmap is no picture; none is used")
+                             .arg(AProgram.FID));
              }),
          R::Field(QStringLiteral("UseDate"), &T::FUseDate, ColumnRead::FlagOrKept())});
     return Map;

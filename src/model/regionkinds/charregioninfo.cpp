@@ -117,8 +117,10 @@ const TTableRows<TCharRegionInfo>& TCharRegionInfo::Rows()
     static const R Map(
         QStringLiteral("CharRegionParams"),
         {R::Given(QStringLiteral("ID")),
-         R::Setter(QStringLiteral("CharStartX"), &T::CharStartX, &T::SetCharStartX, ColumnRead::IntInRangeKept(-Offset, Offset)),
-         R::Setter(QStringLiteral("CharStartY"), &T::CharStartY, &T::SetCharStartY, ColumnRead::IntInRangeKept(-Offset, Offset)),
+         R::Setter(QStringLiteral("CharStartX"), &T::CharStartX, &T::SetCharStartX,
+                   ColumnRead::IntInRangeKept(-Offset, Offset)),
+         R::Setter(QStringLiteral("CharStartY"), &T::CharStartY, &T::SetCharStartY,
+                   ColumnRead::IntInRangeKept(-Offset, Offset)),
          R::Setter(QStringLiteral("TextColor"), &T::TextColor, &T::SetTextColor, ColumnRead::ColorOrKept()),
          R::Setter(QStringLiteral("BackColor"), &T::BackColor, &T::SetBackColor, ColumnRead::ColorOrKept())});
     return Map;

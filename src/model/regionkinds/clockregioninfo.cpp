@@ -460,30 +460,32 @@ const TTableRows<TClockRegionInfo>& TClockRegionInfo::Rows()
             ARegion.StoreFormat(AQuery.Text(AName), AFormats(), ARegion.*AEntry, AOwnText);
         };
     };
-    static const R Map(QStringLiteral("ClockRegionParams"),
-                       R::Concat({{R::Given(QStringLiteral("ID"))},
-                                  R::Inherited(TimerRows()),
-                                  {R::Field(QStringLiteral("MultiLine"), &T::FMultiLine, ColumnRead::IntFlagOr(true)),
-         R::Field(QStringLiteral("FieldSpace"), &T::FFieldSpace,
-                  ColumnRead::IntInRange(-ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0)),
-         R::Field(QStringLiteral("DateWeekExchange"), &T::FDateWeekExchange, ColumnRead::IntFlagOr(false)),
-         R::Field(QStringLiteral("ShowDate"), &T::FShowDate, ColumnRead::IntFlagOr(true)),
-         R::Column(QStringLiteral("DateFormat"), &T::DateFormat,
-                   Format(&T::FDateFormatEntry, &TOwnFormats::Date, &T::DateFormats), true),
-         R::Field(QStringLiteral("DateFormatIndex"), &T::FDateFormatIndex, ColumnRead::NarrowIntOr<qint16>(0)),
-         R::Field(QStringLiteral("DateColor"), &T::FDateColor, ColumnRead::ColorOr(DefaultLineColor)),
-         R::Field(QStringLiteral("ShowWeek"), &T::FShowWeek, ColumnRead::IntFlagOr(true)),
-         R::Field(QStringLiteral("WeekFormat"), &T::FWeekFormat,
-                  [](const TSqlStatement& AQuery, const QString& AName, quint8) {
-                      const int WeekFormat = ColumnIntOr(AQuery, AName, 0);
-                      return quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
-                  }),
-         R::Field(QStringLiteral("WeekColor"), &T::FWeekColor, ColumnRead::ColorOr(DefaultLineColor)),
-         R::Field(QStringLiteral("ShowTime"), &T::FShowTime, ColumnRead::IntFlagOr(true)),
-         R::Column(QStringLiteral("TimeFormat"), &T::TimeFormat,
-                   Format(&T::FTimeFormatEntry, &TOwnFormats::Time, &T::TimeFormats), true),
-         R::Field(QStringLiteral("TimeFormatIndex"), &T::FTimeFormatIndex, ColumnRead::NarrowIntOr<qint16>(0)),
-         R::Field(QStringLiteral("TimeColor"), &T::FTimeColor, ColumnRead::ColorOr(DefaultLineColor))}}));
+    static const R Map(
+        QStringLiteral("ClockRegionParams"),
+        R::Concat(
+            {{R::Given(QStringLiteral("ID"))},
+             R::Inherited(TimerRows()),
+             {R::Field(QStringLiteral("MultiLine"), &T::FMultiLine, ColumnRead::IntFlagOr(true)),
+              R::Field(QStringLiteral("FieldSpace"), &T::FFieldSpace,
+                       ColumnRead::IntInRange(-ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0)),
+              R::Field(QStringLiteral("DateWeekExchange"), &T::FDateWeekExchange, ColumnRead::IntFlagOr(false)),
+              R::Field(QStringLiteral("ShowDate"), &T::FShowDate, ColumnRead::IntFlagOr(true)),
+              R::Column(QStringLiteral("DateFormat"), &T::DateFormat,
+                        Format(&T::FDateFormatEntry, &TOwnFormats::Date, &T::DateFormats), true),
+              R::Field(QStringLiteral("DateFormatIndex"), &T::FDateFormatIndex, ColumnRead::NarrowIntOr<qint16>(0)),
+              R::Field(QStringLiteral("DateColor"), &T::FDateColor, ColumnRead::ColorOr(DefaultLineColor)),
+              R::Field(QStringLiteral("ShowWeek"), &T::FShowWeek, ColumnRead::IntFlagOr(true)),
+              R::Field(QStringLiteral("WeekFormat"), &T::FWeekFormat,
+                       [](const TSqlStatement& AQuery, const QString& AName, quint8) {
+                           const int WeekFormat = ColumnIntOr(AQuery, AName, 0);
+                           return quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
+                       }),
+              R::Field(QStringLiteral("WeekColor"), &T::FWeekColor, ColumnRead::ColorOr(DefaultLineColor)),
+              R::Field(QStringLiteral("ShowTime"), &T::FShowTime, ColumnRead::IntFlagOr(true)),
+              R::Column(QStringLiteral("TimeFormat"), &T::TimeFormat,
+                        Format(&T::FTimeFormatEntry, &TOwnFormats::Time, &T::TimeFormats), true),
+              R::Field(QStringLiteral("TimeFormatIndex"), &T::FTimeFormatIndex, ColumnRead::NarrowIntOr<qint16>(0)),
+              R::Field(QStringLiteral("TimeColor"), &T::FTimeColor, ColumnRead::ColorOr(DefaultLineColor))}}));
     return Map;
 }
 

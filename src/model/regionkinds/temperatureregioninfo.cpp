@@ -240,31 +240,31 @@ const TTableRows<TTemperatureRegionInfo>& TTemperatureRegionInfo::Rows()
     using T = TTemperatureRegionInfo;
     static const R Map(
         QStringLiteral("TemperatureRegionParams"),
-        R::Concat(
-            {{R::Given(QStringLiteral("ID"))},
-             // The font; LoadFromDatabase reads it.
-             LedFontColumns<T>([](const T& ARegion) { return TLedFontInfo::Create(ARegion.FFont); }),
-             {R::Column(
-                  QStringLiteral("Text"), [](const T& ARegion) { return ARegion.FText.Get(); },
-                  [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
-                      if (!AQuery.IsNull(AName))
-                          ARegion.FText.Set(AQuery.Text(AName));
-                  },
-                  true),
-              R::Field(QStringLiteral("EnabledText"), &T::FEnabledText, ColumnRead::FlagOrKept()),
-              R::Field(QStringLiteral("Mode"), &T::FMode,
-                       [](const TSqlStatement& AQuery, const QString& AName, quint8 ACurrent) {
-                           return quint8(ColumnInt64Or(AQuery, AName, ACurrent) & 0xFF);
-                       }),
-              R::Column(QStringLiteral("Delt"), [](const T& ARegion) { return StoredDelt(ARegion.FDelt); },
+        R::Concat({{R::Given(QStringLiteral("ID"))},
+                   // The font; LoadFromDatabase reads it.
+                   LedFontColumns<T>([](const T& ARegion) { return TLedFontInfo::Create(ARegion.FFont); }),
+                   {R::Column(
+                        QStringLiteral("Text"), [](const T& ARegion) { return ARegion.FText.Get(); },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            if (!AQuery.IsNull(AName))
+                                ARegion.FText.Set(AQuery.Text(AName));
+                        },
+                        true),
+                    R::Field(QStringLiteral("EnabledText"), &T::FEnabledText, ColumnRead::FlagOrKept()),
+                    R::Field(QStringLiteral("Mode"), &T::FMode,
+                             [](const TSqlStatement& AQuery, const QString& AName, quint8 ACurrent) {
+                                 return quint8(ColumnInt64Or(AQuery, AName, ACurrent) & 0xFF);
+                             }),
+                    R::Column(
+                        QStringLiteral("Delt"), [](const T& ARegion) { return StoredDelt(ARegion.FDelt); },
                         [](T& ARegion, const TSqlStatement& AQuery, const QString&) {
                             ARegion.FDelt = ColumnDeltOr(AQuery, ARegion.FDelt);
                         }),
-              R::Field(QStringLiteral("NumberColor"), &T::FNumberColor, ColumnRead::ColorOrKept()),
-              R::Field(QStringLiteral("UnitColor"), &T::FUnitColor, ColumnRead::ColorOrKept()),
-              R::Field(QStringLiteral("TwoLine"), &T::FTwoLine, ColumnRead::FlagOrKept()),
-              // Older files lack the column until the upgrade adds it.
-              R::Field(QStringLiteral("IsUseRH"), &T::FIsUseRH, ColumnRead::FlagOrKept())}}));
+                    R::Field(QStringLiteral("NumberColor"), &T::FNumberColor, ColumnRead::ColorOrKept()),
+                    R::Field(QStringLiteral("UnitColor"), &T::FUnitColor, ColumnRead::ColorOrKept()),
+                    R::Field(QStringLiteral("TwoLine"), &T::FTwoLine, ColumnRead::FlagOrKept()),
+                    // Older files lack the column until the upgrade adds it.
+                    R::Field(QStringLiteral("IsUseRH"), &T::FIsUseRH, ColumnRead::FlagOrKept())}}));
     return Map;
 }
 

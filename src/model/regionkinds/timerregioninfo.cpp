@@ -282,30 +282,31 @@ const TTableRows<TTimerRegionInfo>& TTimerRegionInfo::TimerRows()
     using T = TTimerRegionInfo;
     static const R Map(
         QString(),
-        R::Concat(
-            {// The font as its card record holds it; LoadTimerParams reads it.
-             LedFontColumns<T>([](const T& ARegion) { return TLedFontInfo::Create(ARegion.FFont); }),
-             {R::Column(
-             QStringLiteral("Text"), [](const T& ARegion) { return ARegion.FText.Get(); },
-             [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) { ARegion.FText.Set(AQuery.Text(AName)); },
-             true),
-         R::Field(QStringLiteral("EnabledText"), &T::FEnabledText, ColumnRead::IntFlagOr(false)),
-         R::Field(QStringLiteral("TextLeft"), &T::FTextLeft, ColumnRead::NarrowIntOr<qint16>(0)),
-         R::Field(QStringLiteral("TextTop"), &T::FTextTop, ColumnRead::NarrowIntOr<qint16>(0)),
-         R::Field(QStringLiteral("TextRight"), &T::FTextRight, ColumnRead::NarrowIntOr<qint16>(0)),
-         R::Field(QStringLiteral("TextBottom"), &T::FTextBottom, ColumnRead::NarrowIntOr<qint16>(0)),
-         // Seconds, negative when behind; one beyond 32 bits is no offset.
-         R::Column(QStringLiteral("TimeDelt"), &T::TimeDelt,
-                   [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
-                       qint64 Delt = ColumnInt64Or(AQuery, AName, 0);
-                       if (std::llabs(Delt) > LargestTimeDelt)
-                           Delt = 0;
-                       ARegion.FTimeDeltSign = Delt >= 0;
-                       const qint32 Size = qint32(std::llabs(Delt));
-                       ARegion.FTimeDeltHours = Size / SecondsPerHour;
-                       ARegion.FTimeDeltMinutes = qint16((Size % SecondsPerHour) / SecondsPerMinute);
-                       ARegion.FTimeDeltSeconds = quint8(Size % SecondsPerMinute);
-                   })}}));
+        R::Concat({// The font as its card record holds it; LoadTimerParams reads it.
+                   LedFontColumns<T>([](const T& ARegion) { return TLedFontInfo::Create(ARegion.FFont); }),
+                   {R::Column(
+                        QStringLiteral("Text"), [](const T& ARegion) { return ARegion.FText.Get(); },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            ARegion.FText.Set(AQuery.Text(AName));
+                        },
+                        true),
+                    R::Field(QStringLiteral("EnabledText"), &T::FEnabledText, ColumnRead::IntFlagOr(false)),
+                    R::Field(QStringLiteral("TextLeft"), &T::FTextLeft, ColumnRead::NarrowIntOr<qint16>(0)),
+                    R::Field(QStringLiteral("TextTop"), &T::FTextTop, ColumnRead::NarrowIntOr<qint16>(0)),
+                    R::Field(QStringLiteral("TextRight"), &T::FTextRight, ColumnRead::NarrowIntOr<qint16>(0)),
+                    R::Field(QStringLiteral("TextBottom"), &T::FTextBottom, ColumnRead::NarrowIntOr<qint16>(0)),
+                    // Seconds, negative when behind; one beyond 32 bits is no offset.
+                    R::Column(QStringLiteral("TimeDelt"), &T::TimeDelt,
+                              [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                                  qint64 Delt = ColumnInt64Or(AQuery, AName, 0);
+                                  if (std::llabs(Delt) > LargestTimeDelt)
+                                      Delt = 0;
+                                  ARegion.FTimeDeltSign = Delt >= 0;
+                                  const qint32 Size = qint32(std::llabs(Delt));
+                                  ARegion.FTimeDeltHours = Size / SecondsPerHour;
+                                  ARegion.FTimeDeltMinutes = qint16((Size % SecondsPerHour) / SecondsPerMinute);
+                                  ARegion.FTimeDeltSeconds = quint8(Size % SecondsPerMinute);
+                              })}}));
     return Map;
 }
 

@@ -348,13 +348,14 @@ const TTableRows<TTimingRegionInfo>& TTimingRegionInfo::Rows()
                              [](const TSqlStatement& AQuery, const QString& AName, quint8) {
                                  return quint8(ColumnIntOr(AQuery, AName, 0) == 1 ? 1 : 0);
                              }),
-                    R::Column(QStringLiteral("DestDateTime"), &T::FDestDateTime,
-                              [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
-                                  const QDateTime Dest = AQuery.DateTime(AName);
-                                  if (Dest.isValid())
-                                      ARegion.FDestDateTime = WholeSeconds(Dest);
-                              },
-                              true),
+                    R::Column(
+                        QStringLiteral("DestDateTime"), &T::FDestDateTime,
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            const QDateTime Dest = AQuery.DateTime(AName);
+                            if (Dest.isValid())
+                                ARegion.FDestDateTime = WholeSeconds(Dest);
+                        },
+                        true),
                     R::Field(QStringLiteral("ShowDay"), &T::FShowDay, ColumnRead::IntFlagOr(true)),
                     R::Field(QStringLiteral("ShowHour"), &T::FShowHour, ColumnRead::IntFlagOr(true)),
                     R::Field(QStringLiteral("ShowMinute"), &T::FShowMinute, ColumnRead::IntFlagOr(true)),

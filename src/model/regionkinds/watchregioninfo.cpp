@@ -209,54 +209,54 @@ const TTableRows<TWatchRegionInfo>& TWatchRegionInfo::Rows()
     using T = TWatchRegionInfo;
     // A line's width or colour; each keeps its value when unreadable. A
     // width of 0 is kept as stored: it hides the hand, as the editor offers.
-    const auto Width = [](const QString& AName, TWatchLineStyle T::*ALine) {
+    const auto Line = [](const QString& AName, TWatchLineStyle T::*ALine, auto TWatchLineStyle::*APart, auto ARead) {
         return R::Column(
-            AName, [ALine](const T& ARegion) { return (ARegion.*ALine).Width; },
-            [ALine](T& ARegion, const TSqlStatement& AQuery, const QString& AColumn) {
-                (ARegion.*ALine).Width = ColumnIntOr(AQuery, AColumn, (ARegion.*ALine).Width);
+            AName, [ALine, APart](const T& ARegion) { return ARegion.*ALine.*APart; },
+            [ALine, APart, ARead](T& ARegion, const TSqlStatement& AQuery, const QString& AColumn) {
+                ARegion.*ALine.*APart = ARead(AQuery, AColumn, ARegion.*ALine.*APart);
             });
     };
-    const auto Color = [](const QString& AName, TWatchLineStyle T::*ALine) {
-        return R::Column(
-            AName, [ALine](const T& ARegion) { return (ARegion.*ALine).Color; },
-            [ALine](T& ARegion, const TSqlStatement& AQuery, const QString& AColumn) {
-                (ARegion.*ALine).Color = ColumnColorOr(AQuery, AColumn, (ARegion.*ALine).Color);
-            });
+    const auto Width = [&Line](const QString& AName, TWatchLineStyle T::*ALine) {
+        return Line(AName, ALine, &TWatchLineStyle::Width, ColumnRead::IntOrKept());
+    };
+    const auto Color = [&Line](const QString& AName, TWatchLineStyle T::*ALine) {
+        return Line(AName, ALine, &TWatchLineStyle::Color, ColumnRead::ColorOrKept());
     };
     static const R Map(
         WatchTable(),
-        R::Concat(
-            {{R::Given(QStringLiteral("ID"))},
-             R::Inherited(TimerRows()),
-             {R::Field(QStringLiteral("Style"), &T::FStyle, ColumnRead::IntOrKept()),
-              Width(QStringLiteral("DrawHourTickWidth"), &T::FHourTick),
-              Color(QStringLiteral("DrawHourTickColor"), &T::FHourTick),
-              Width(QStringLiteral("Draw369TickWidth"), &T::FTick369),
-              Color(QStringLiteral("Draw369TickColor"), &T::FTick369),
-              Width(QStringLiteral("DrawMinuteTickWidth"), &T::FMinuteTick),
-              Color(QStringLiteral("DrawMinuteTickColor"), &T::FMinuteTick),
-              Width(QStringLiteral("DrawHourHandWidth"), &T::FHourHand),
-              Color(QStringLiteral("DrawHourHandColor"), &T::FHourHand),
-              Width(QStringLiteral("DrawMinuteHandWidth"), &T::FMinuteHand),
-              Color(QStringLiteral("DrawMinuteHandColor"), &T::FMinuteHand),
-              Width(QStringLiteral("DrawSecondHandWidth"), &T::FSecondHand),
-              Color(QStringLiteral("DrawSecondHandColor"), &T::FSecondHand),
-              R::Field(QStringLiteral("IsShowDigital"), &T::FIsShowDigital, ColumnRead::IntOrKept()),
-              R::Field(QStringLiteral("InnerDigitalStyle"), &T::FInnerDigitalStyle, ColumnRead::IntOrKept()),
-              // An empty name or a size beyond the limits keeps the font's own.
-              R::Column(QStringLiteral("DigitalFontName"), [](const T& ARegion) { return ARegion.FDigitalFont.Name; },
+        R::Concat({{R::Given(QStringLiteral("ID"))},
+                   R::Inherited(TimerRows()),
+                   {R::Field(QStringLiteral("Style"), &T::FStyle, ColumnRead::IntOrKept()),
+                    Width(QStringLiteral("DrawHourTickWidth"), &T::FHourTick),
+                    Color(QStringLiteral("DrawHourTickColor"), &T::FHourTick),
+                    Width(QStringLiteral("Draw369TickWidth"), &T::FTick369),
+                    Color(QStringLiteral("Draw369TickColor"), &T::FTick369),
+                    Width(QStringLiteral("DrawMinuteTickWidth"), &T::FMinuteTick),
+                    Color(QStringLiteral("DrawMinuteTickColor"), &T::FMinuteTick),
+                    Width(QStringLiteral("DrawHourHandWidth"), &T::FHourHand),
+                    Color(QStringLiteral("DrawHourHandColor"), &T::FHourHand),
+                    Width(QStringLiteral("DrawMinuteHandWidth"), &T::FMinuteHand),
+                    Color(QStringLiteral("DrawMinuteHandColor"), &T::FMinuteHand),
+                    Width(QStringLiteral("DrawSecondHandWidth"), &T::FSecondHand),
+                    Color(QStringLiteral("DrawSecondHandColor"), &T::FSecondHand),
+                    R::Field(QStringLiteral("IsShowDigital"), &T::FIsShowDigital, ColumnRead::IntOrKept()),
+                    R::Field(QStringLiteral("InnerDigitalStyle"), &T::FInnerDigitalStyle, ColumnRead::IntOrKept()),
+                    // An empty name or a size beyond the limits keeps the font's own.
+                    R::Column(
+                        QStringLiteral("DigitalFontName"), [](const T& ARegion) { return ARegion.FDigitalFont.Name; },
                         [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
                             const QString Name = AQuery.HasColumn(AName) ? AQuery.Text(AName) : QString();
                             if (!Name.isEmpty())
                                 ARegion.FDigitalFont.Name = Name;
                         }),
-              R::Column(QStringLiteral("DigitalFontSize"), [](const T& ARegion) { return ARegion.FDigitalFont.Size; },
+                    R::Column(
+                        QStringLiteral("DigitalFontSize"), [](const T& ARegion) { return ARegion.FDigitalFont.Size; },
                         [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
                             const int Size = ColumnIntOr(AQuery, AName, ARegion.FDigitalFont.Size);
                             if (Size > 0 && Size <= ProjectLimits::MaxFontSize)
                                 ARegion.FDigitalFont.Size = Size;
                         }),
-              R::Field(QStringLiteral("HandStyle"), &T::FHandStyle, ColumnRead::IntOrKept())}}));
+                    R::Field(QStringLiteral("HandStyle"), &T::FHandStyle, ColumnRead::IntOrKept())}}));
     return Map;
 }
 

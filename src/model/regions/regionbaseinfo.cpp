@@ -198,7 +198,8 @@ const TTableRows<TRegionBaseInfo>& TRegionBaseInfo::Rows()
          R::Written(QStringLiteral("Width"), &T::FWidth), R::Written(QStringLiteral("Height"), &T::FHeight),
          R::Fixed(QStringLiteral("BorderStyle"), 0), R::Fixed(QStringLiteral("BorderColor"), 0),
          R::Fixed(QStringLiteral("RotateMode"), 0),
-         R::Written(QStringLiteral("BackgroundMode"), [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundMode(); }),
+         R::Written(QStringLiteral("BackgroundMode"),
+                    [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundMode(); }),
          // An empty pattern leaves the column NULL.
          R::Written(QStringLiteral("BackgroundImage"),
                     [](const T& AInfo) {

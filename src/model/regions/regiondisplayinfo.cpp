@@ -177,14 +177,16 @@ const TTableRows<TRegionDisplayInfo>& TRegionDisplayInfo::Rows()
     // The fallbacks are the values of a new object.
     static const R Map = [] {
         const T Defaults;
-        return R(QStringLiteral("RegionDisplayInfo"),
-        {R::Given(QStringLiteral("ID")),
-         R::Field(QStringLiteral("ModeIndex"), &T::FModeIndex, ColumnRead::IntOr(Defaults.FModeIndex)),
-         R::Field(QStringLiteral("Style"), &T::FStyle, ColumnRead::NarrowIntOr<qint16>(Defaults.FStyle)),
-         R::Field(QStringLiteral("ClearMode"), &T::FClearMode, ColumnRead::NarrowIntOr<qint16>(Defaults.FClearMode)),
-         R::Field(QStringLiteral("Speed"), &T::FSpeed, ColumnRead::NarrowIntOr<qint16>(Defaults.FSpeed)),
-         R::Field(QStringLiteral("Delay"), &T::FDelay, ColumnRead::IntOr(Defaults.FDelay)),
-         R::Field(QStringLiteral("TiaoDian"), &T::FTiaoDian, ColumnRead::NarrowIntOr<qint16>(Defaults.FTiaoDian))});
+        return R(
+            QStringLiteral("RegionDisplayInfo"),
+            {R::Given(QStringLiteral("ID")),
+             R::Field(QStringLiteral("ModeIndex"), &T::FModeIndex, ColumnRead::IntOr(Defaults.FModeIndex)),
+             R::Field(QStringLiteral("Style"), &T::FStyle, ColumnRead::NarrowIntOr<qint16>(Defaults.FStyle)),
+             R::Field(QStringLiteral("ClearMode"), &T::FClearMode,
+                      ColumnRead::NarrowIntOr<qint16>(Defaults.FClearMode)),
+             R::Field(QStringLiteral("Speed"), &T::FSpeed, ColumnRead::NarrowIntOr<qint16>(Defaults.FSpeed)),
+             R::Field(QStringLiteral("Delay"), &T::FDelay, ColumnRead::IntOr(Defaults.FDelay)),
+             R::Field(QStringLiteral("TiaoDian"), &T::FTiaoDian, ColumnRead::NarrowIntOr<qint16>(Defaults.FTiaoDian))});
     }();
     return Map;
 }

@@ -98,7 +98,8 @@ const TTableRows<TCommunicationParameter>& TCommunicationParameter::Rows()
         {R::Given(QStringLiteral("ID")), R::Field(QStringLiteral("Delay"), &TCommunicationParameter::FDelay),
          R::Field(QStringLiteral("FrameLength"), &TCommunicationParameter::FFrameLength),
          R::Column(
-             QStringLiteral("ProtocolType"), [](const TCommunicationParameter& AParams) { return int(AParams.FProtocolType); },
+             QStringLiteral("ProtocolType"),
+             [](const TCommunicationParameter& AParams) { return int(AParams.FProtocolType); },
              [](TCommunicationParameter& AParams, const TSqlStatement& AQuery, const QString& AName) {
                  // A value that does not fit the byte is no link at all, rather
                  // than whatever its low byte happens to name.

@@ -368,7 +368,8 @@ const TTableRows<TDisplayInfo>& TDisplayInfo::Rows()
          R::Field(QStringLiteral("AutoCloseScreenBitControl"), &TDisplayInfo::FAutoCloseScreenBitControl),
          // Read as text; LoadFromDatabase turns it into the table.
          R::Column(
-             QStringLiteral("TimeBright"), [](const TDisplayInfo& AInfo) { return TimeBrightToText(AInfo.FTimeBright); },
+             QStringLiteral("TimeBright"),
+             [](const TDisplayInfo& AInfo) { return TimeBrightToText(AInfo.FTimeBright); },
              [](TDisplayInfo& AInfo, const TSqlStatement& AQuery, const QString& AName) {
                  AInfo.FTimeBrightText = AQuery.Text(AName);
              },

@@ -4,8 +4,8 @@
 // and the load all come from that list, so no writer counts its "?".
 //
 // A map is built once (a function-local static of the class it maps) and
-// shared: its insert text is made once, so the connection finds its
-// prepared statement by the same text every time.
+// shared: its insert text is made once, and the connection finds its
+// prepared statement by that text's address every time.
 //
 // Columns the object cannot give (the row's ID, a parent's ID, the IDs of
 // child rows) are given by the caller on insert, in the order they stand
@@ -82,7 +82,12 @@ public:
             if (!Column.Get)
                 ++FGivenCount;
         }
-        FInsertSql = QStringLiteral("insert into %1 (%2) values(%3)").arg(ATable, Names, Marks);
+        FSqlText = QStringLiteral("insert into %1 (%2) values(%3)").arg(ATable, Names, Marks);
+        // Handed out as text without an owner over FSqlText, which lives as
+        // long as the map (and its copies): the connection then finds its
+        // prepared statement by the text's address, as for a string literal,
+        // rather than by hashing a few hundred characters for every row.
+        FInsertSql = QString::fromRawData(FSqlText.constData(), FSqlText.size());
     }
 
     // The columns of a base class's map, written by the map of a class
@@ -238,6 +243,7 @@ private:
     }
 
     std::vector<TColumn> FColumns;
+    QString FSqlText;
     QString FInsertSql;
     qsizetype FGivenCount = 0;
 };
