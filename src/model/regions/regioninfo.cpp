@@ -918,21 +918,6 @@ void TRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)
 
 // Persistence ----------------------------------------------------------------------
 
-const TTableRows<TRegionInfo>& TRegionInfo::ParamsRows()
-{
-    using R = TTableRows<TRegionInfo>;
-    using T = TRegionInfo;
-    static const R Map(
-        QStringLiteral("RegionParams"),
-        {R::Given(QStringLiteral("ID")), R::Written(QStringLiteral("Type"), &T::Type),
-         R::Given(QStringLiteral("RegionParamId")), R::Written(QStringLiteral("RectLeft"), &T::FRectLeft),
-         R::Written(QStringLiteral("RectTop"), &T::FRectTop), R::Written(QStringLiteral("RectRight"), &T::FRectRight),
-         R::Written(QStringLiteral("RectBottom"), &T::FRectBottom), R::Given(QStringLiteral("BaseInfoId")),
-         R::Given(QStringLiteral("DisplayInfoId")), R::Given(QStringLiteral("FlashBorderId")),
-         R::Written(QStringLiteral("RegionIndex"), &T::FRegionIndex)});
-    return Map;
-}
-
 void TRegionInfo::SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARegionParamId) const
 {
     const int BaseInfoId = ADb.GetNextId(QStringLiteral("RegionBaseInfo"));
