@@ -2,6 +2,7 @@
 
 #include "model/program/dynamicbackgroundpreview.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/core/common.h"
 #include "common/log/loghandler.h"
@@ -299,55 +300,140 @@ QList<qint32> TProgramInfo::SplitElements(const QString& AText)
     return Elements;
 }
 
+const TTableRows<TProgramInfo>& TProgramInfo::InfoRows()
+{
+    using R = TTableRows<TProgramInfo>;
+    static const R Map(QStringLiteral("ProgramInfo"),
+                       {R::Given(QStringLiteral("ID")), R::Given(QStringLiteral("ScreenId")),
+                        R::Field(QStringLiteral("Name"), &TProgramInfo::FName, ColumnRead::TextOrKept()),
+                        R::Fixed(QStringLiteral("Mode"), 0), R::Given(QStringLiteral("FlashBorderId")),
+                        R::Given(QStringLiteral("ProgramParamId"))});
+    return Map;
+}
+
+const TTableRows<TProgramInfo>& TProgramInfo::ParamsRows()
+{
+    using R = TTableRows<TProgramInfo>;
+    using T = TProgramInfo;
+    // A column that is missing or unreadable keeps the current value.
+    static const R Map(
+        QStringLiteral("ProgramParams"),
+        {R::Given(QStringLiteral("ID")),
+         R::Field(QStringLiteral("PlayMode"), &T::FPlayMode,
+                  [](const TSqlStatement& AQuery, const QString& AName, quint8 ACurrent) {
+                      return ColumnByteOr(AQuery, AName, ACurrent);
+                  }),
+         R::Field(QStringLiteral("HeartInterval"), &T::FHeartInterval,
+                  [](const TSqlStatement& AQuery, const QString& AName, quint32 ACurrent) {
+                      return ColumnUInt32Or(AQuery, AName, ACurrent);
+                  }),
+         R::Field(QStringLiteral("StartDateTime"), &T::FStartDateTime, ColumnDateTimeOr),
+         R::Field(QStringLiteral("EndDateTime"), &T::FEndDateTime, ColumnDateTimeOr),
+         R::Column(QStringLiteral("PlayWeekDays"), &T::GetPlayWeekDaysMask,
+                   [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                       AProgram.SetPlayWeekDaysMask(int(ColumnInt64Or(AQuery, AName, AProgram.FPlayWeekDays)));
+                   }),
+         R::Field(QStringLiteral("EnabledDynamicBackground"), &T::FEnabledDynamicBackground, ColumnRead::FlagOrKept()),
+         // Style and mode in one number.
+         R::Column(
+             QStringLiteral("DynamicBackgroundStyle"),
+             [](const T& AProgram) {
+                 return qint64(AProgram.FDynamicBackgroundStyle) +
+                        qint64(StyleModeFactor) * AProgram.FDynamicBackgroundMode;
+             },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 const quint32 StyleAndMode = ColumnUInt32Or(AQuery, AName,
+                                                             AProgram.FDynamicBackgroundStyle +
+                                                                 StyleModeFactor * AProgram.FDynamicBackgroundMode);
+                 AProgram.FDynamicBackgroundStyle = StyleAndMode & 0xFF;
+                 AProgram.FDynamicBackgroundMode = quint8(StyleAndMode / StyleModeFactor);
+             }),
+         R::Field(QStringLiteral("DynamicBackgroundSpeed"), &T::FDynamicBackgroundSpeed, ColumnRead::IntOrKept()),
+         // The program's own picture background is always written empty.
+         R::Fixed(QStringLiteral("BackgroundMode"), 0), R::Fixed(QStringLiteral("BackgroundImageFileName"), QString()),
+         R::Fixed(QStringLiteral("BackgroundImageStyle"), 0), R::Fixed(QStringLiteral("BackgroundColor"), 0),
+         R::Column(
+             QStringLiteral("DynamicBackgroundElements"),
+             [](const T& AProgram) { return JoinElements(AProgram.FDynamicBackgroundElements); },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 AProgram.FDynamicBackgroundElements = SplitElements(ColumnTextOr(AQuery, AName, QString()));
+             }),
+         R::Field(QStringLiteral("DynamicBackgroundAction"), &T::FDynamicBackgroundAction, ColumnRead::IntOr(0)),
+         R::Column(
+             QStringLiteral("DynamicBackgroundElementColorRandom"),
+             [](const T& AProgram) { return AProgram.FDynamicBackgroundElementColor.IsRandom != 0; },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 AProgram.FDynamicBackgroundElementColor.IsRandom = ColumnInt64Or(AQuery, AName, 0) > 0 ? 1 : 0;
+             }),
+         R::Column(
+             QStringLiteral("DynamicBackgroundElementColorColor"),
+             [](const T& AProgram) { return AProgram.FDynamicBackgroundElementColor.Color; },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 TColor& Color = AProgram.FDynamicBackgroundElementColor.Color;
+                 Color = ColumnColorOr(AQuery, AName, Color);
+             }),
+         // No fill bitmap leaves the column NULL; one that is no picture is
+         // not used.
+         R::Column(
+             QStringLiteral("DynamicBackgroundElementColorBitmap"),
+             [](const T& AProgram) {
+                 const QByteArray Bitmap = BitmapToBmp(AProgram.FDynamicBackgroundElementColor.Bitmap);
+                 return Bitmap.isEmpty() ? QVariant() : QVariant(Bitmap);
+             },
+             [](T& AProgram, const TSqlStatement& AQuery, const QString& AName) {
+                 TSignLedColor& Color = AProgram.FDynamicBackgroundElementColor;
+                 Color.FreeBitmap();
+                 const QByteArray Bitmap = AQuery.HasColumn(AName) ? AQuery.Blob(AName) : QByteArray();
+                 if (Bitmap.isEmpty())
+                     return;
+                 const QImage Image = TImageSizeLimit::FromData(Bitmap, "BMP");
+                 if (!Image.isNull())
+                     Color.Bitmap = Image;
+                 else
+                     TLogHandler::Log(
+                         QStringLiteral("Program %1: the element colour bitmap is no picture; none is used")
+                             .arg(AProgram.FID));
+             }),
+         R::Field(QStringLiteral("UseDate"), &T::FUseDate, ColumnRead::FlagOrKept())});
+    return Map;
+}
+
+const TTableRows<TProgramInfo>& TProgramInfo::ImageRows()
+{
+    using R = TTableRows<TProgramInfo>;
+    static const R Map(QStringLiteral("DynamicBackgroundImages"),
+                       {R::Given(QStringLiteral("ProgramParamsId")), R::Given(QStringLiteral("ImageFileName"))});
+    return Map;
+}
+
+const TTableRows<TRegionInfo>& TProgramInfo::RegionRows()
+{
+    using R = TTableRows<TRegionInfo>;
+    static const R Map(QStringLiteral("RegionInfo"),
+                       {R::Given(QStringLiteral("ID")), R::Given(QStringLiteral("ProgramId")),
+                        R::Written(QStringLiteral("Type"), &TRegionInfo::Type),
+                        R::Given(QStringLiteral("RegionParamId"))});
+    return Map;
+}
+
 void TProgramInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint32 AId) const
 {
     const int FlashBorderId = ADb.GetNextId(QStringLiteral("FlashBorderInfo"));
     const int ProgramParamId = ADb.GetNextId(QStringLiteral("ProgramParams"));
-    const QString Elements = JoinElements(FDynamicBackgroundElements);
-
-    ADb.Execute(QStringLiteral("insert into ProgramInfo (ID,ScreenId,Name,Mode,FlashBorderId,ProgramParamId)"
-                                " values(?,?,?,?,?,?)"),
-                 {AId, AScreenId, FName, 0, FlashBorderId, ProgramParamId});
-
+    InfoRows().Insert(ADb, *this, {AId, AScreenId, FlashBorderId, ProgramParamId});
     FFlashBorder->SaveToDatabase(ADb, FlashBorderId);
-
-    const TSignLedColor& Color = FDynamicBackgroundElementColor;
-    const QByteArray Bitmap = BitmapToBmp(Color.Bitmap);
-    ADb.Execute(QStringLiteral("insert into ProgramParams (ID,PlayMode,HeartInterval,StartDateTime,EndDateTime"
-                                ",PlayWeekDays,EnabledDynamicBackground,DynamicBackgroundStyle,DynamicBackgroundSpeed"
-                                ",BackgroundMode,BackgroundImageFileName,BackgroundImageStyle,BackgroundColor"
-                                ",DynamicBackgroundElements,DynamicBackgroundAction"
-                                ",DynamicBackgroundElementColorRandom,DynamicBackgroundElementColorColor"
-                                ",DynamicBackgroundElementColorBitmap"
-                                ",UseDate"
-                                ")"
-                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?"
-                                ",?,?"
-                                ",?,?,?"
-                                ",?"
-                                ")"),
-                 {ProgramParamId, int(FPlayMode), qint64(FHeartInterval), FStartDateTime, FEndDateTime,
-                  GetPlayWeekDaysMask(), FEnabledDynamicBackground ? 1 : 0,
-                  qint64(FDynamicBackgroundStyle) + qint64(StyleModeFactor) * FDynamicBackgroundMode,
-                  FDynamicBackgroundSpeed,
-                  // The program's own picture background is always written empty.
-                  0, QString(), 0, 0, Elements, FDynamicBackgroundAction, Color.IsRandom ? 1 : 0,
-                  qint64(Color.Color),
-                  // No fill bitmap leaves the column NULL.
-                  Bitmap.isEmpty() ? QVariant() : QVariant(Bitmap), FUseDate ? 1 : 0});
+    ParamsRows().Insert(ADb, *this, {ProgramParamId});
 
     // The slideshow pictures, whatever the mode.
     ADb.Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
     for (const QString& FileName : FDynamicBackgroundImages)
-        ADb.Execute(QStringLiteral("insert into DynamicBackgroundImages (ProgramParamsId,ImageFileName) values(?,?)"),
-                     {AId, FileName});
+        ImageRows().Insert(ADb, *this, {AId, FileName});
 
     for (const TRegionInfo* Region : *FRegions) {
         ADb.Progress().Step();
         const int RegionInfoId = ADb.GetNextId(QStringLiteral("RegionInfo"));
         const int RegionParamsId = ADb.GetNextId(QStringLiteral("RegionParams"));
-        ADb.Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
-                     {RegionInfoId, AId, int(Region->Type()), RegionParamsId});
+        RegionRows().Insert(ADb, *Region, {RegionInfoId, AId, RegionParamsId});
         Region->SaveToDatabase(ADb, RegionParamsId);
     }
 }
@@ -365,7 +451,7 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from ProgramInfo where ID=?"), {AId});
         if (!Query.Step())
             return false;
-        FName = ColumnTextOr(Query, QStringLiteral("Name"), FName);
+        InfoRows().Load(Query, *this);
         FlashBorderId = ColumnIntOr(Query, QStringLiteral("FlashBorderId"), 0);
         ProgramParamId = ColumnIntOr(Query, QStringLiteral("ProgramParamId"), 0);
     }
@@ -373,43 +459,8 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
 
     {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from ProgramParams where ID=?"), {ProgramParamId});
-        if (Query.Step()) {
-            // A column that is missing or unreadable keeps the current value.
-            FPlayMode = ColumnByteOr(Query, QStringLiteral("PlayMode"), FPlayMode);
-            FHeartInterval = ColumnUInt32Or(Query, QStringLiteral("HeartInterval"), FHeartInterval);
-            FStartDateTime = ColumnDateTimeOr(Query, QStringLiteral("StartDateTime"), FStartDateTime);
-            FEndDateTime = ColumnDateTimeOr(Query, QStringLiteral("EndDateTime"), FEndDateTime);
-            FUseDate = ColumnInt64Or(Query, QStringLiteral("UseDate"), FUseDate ? 1 : 0) > 0;
-            SetPlayWeekDaysMask(int(ColumnInt64Or(Query, QStringLiteral("PlayWeekDays"), FPlayWeekDays)));
-            FEnabledDynamicBackground =
-                ColumnInt64Or(Query, QStringLiteral("EnabledDynamicBackground"), FEnabledDynamicBackground ? 1 : 0) > 0;
-            const quint32 StyleAndMode = ColumnUInt32Or(
-                Query, QStringLiteral("DynamicBackgroundStyle"),
-                FDynamicBackgroundStyle + StyleModeFactor * FDynamicBackgroundMode);
-            FDynamicBackgroundStyle = StyleAndMode & 0xFF;
-            FDynamicBackgroundMode = quint8(StyleAndMode / StyleModeFactor);
-            FDynamicBackgroundSpeed = ColumnIntOr(Query, QStringLiteral("DynamicBackgroundSpeed"),
-                                                  FDynamicBackgroundSpeed);
-            FDynamicBackgroundElements =
-                SplitElements(ColumnTextOr(Query, QStringLiteral("DynamicBackgroundElements"), QString()));
-            FDynamicBackgroundAction = ColumnIntOr(Query, QStringLiteral("DynamicBackgroundAction"), 0);
-
-            TSignLedColor& Color = FDynamicBackgroundElementColor;
-            Color.IsRandom = ColumnInt64Or(Query, QStringLiteral("DynamicBackgroundElementColorRandom"), 0) > 0 ? 1 : 0;
-            Color.Color = ColumnColorOr(Query, QStringLiteral("DynamicBackgroundElementColorColor"), Color.Color);
-            Color.FreeBitmap();
-            const QByteArray Bitmap = Query.HasColumn(QStringLiteral("DynamicBackgroundElementColorBitmap"))
-                                          ? Query.Blob(QStringLiteral("DynamicBackgroundElementColorBitmap"))
-                                          : QByteArray();
-            if (!Bitmap.isEmpty()) {
-                const QImage Image = TImageSizeLimit::FromData(Bitmap, "BMP");
-                if (!Image.isNull())
-                    Color.Bitmap = Image;
-                else
-                    TLogHandler::Log(QStringLiteral("Program %1: the element colour bitmap is no picture; none is used")
-                                         .arg(AId));
-            }
-        }
+        if (Query.Step())
+            ParamsRows().Load(Query, *this);
     }
 
     if (FDynamicBackgroundMode == DynamicBackgroundModeSlideshow) {

@@ -33,6 +33,8 @@
 
 class TDynamicBackgroundPreview;
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class IRegionView;
 class TDeferredRegionView;
@@ -340,4 +342,17 @@ private:
     bool FPreview = false;
     int FSkippedRegionRows = 0;
     TChangeTarget FChangeTarget;
+
+    // The columns of a ProgramInfo row; the screen's, the border's and the parameters' IDs are given.
+    static const TTableRows<TProgramInfo>& InfoRows();
+
+    // The columns of a ProgramParams row.
+    static const TTableRows<TProgramInfo>& ParamsRows();
+
+    // The columns of a DynamicBackgroundImages row (both given).
+    static const TTableRows<TProgramInfo>& ImageRows();
+
+    // The columns of a region's RegionInfo row; its ID, the program's and the
+    // RegionParams row's are given.
+    static const TTableRows<TRegionInfo>& RegionRows();
 };

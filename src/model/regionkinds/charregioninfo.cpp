@@ -1,5 +1,6 @@
 #include "model/regionkinds/charregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/colour/colorfilter.h"
 #include "model/storage/columnvalues.h"
@@ -108,17 +109,28 @@ void TCharRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId
 
 // Rows ---------------------------------------------------------------------------
 
+const TTableRows<TCharRegionInfo>& TCharRegionInfo::Rows()
+{
+    using R = TTableRows<TCharRegionInfo>;
+    using T = TCharRegionInfo;
+    constexpr int Offset = ProjectLimits::MaxOffset;
+    static const R Map(
+        QStringLiteral("CharRegionParams"),
+        {R::Given(QStringLiteral("ID")),
+         R::Setter(QStringLiteral("CharStartX"), &T::CharStartX, &T::SetCharStartX,
+                   ColumnRead::IntInRangeKept(-Offset, Offset)),
+         R::Setter(QStringLiteral("CharStartY"), &T::CharStartY, &T::SetCharStartY,
+                   ColumnRead::IntInRangeKept(-Offset, Offset)),
+         R::Setter(QStringLiteral("TextColor"), &T::TextColor, &T::SetTextColor, ColumnRead::ColorOrKept()),
+         R::Setter(QStringLiteral("BackColor"), &T::BackColor, &T::SetBackColor, ColumnRead::ColorOrKept())});
+    return Map;
+}
+
 void TCharRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const int KindId = ADb.GetNextId(QStringLiteral("CharRegionParams"));
     SaveRegionParams(ADb, ARegionParamsId, KindId);
-    ADb.Execute(QStringLiteral("insert into CharRegionParams (ID"
-                                ",CharStartX"
-                                ",CharStartY"
-                                ",TextColor"
-                                ",BackColor)"
-                                " values(?,?,?,?,?)"),
-                 {KindId, CharStartX(), CharStartY(), qint64(TextColor()), qint64(BackColor())});
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TCharRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
@@ -126,18 +138,8 @@ void TCharRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPara
     const qint32 KindId = LoadRegionParams(ADb, ARegionParamsId);
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from CharRegionParams where ID=?"), {KindId});
-        if (!Query.Step())
-            return;
-        const qint32 StartX = ColumnIntInRange(Query, QStringLiteral("CharStartX"), -ProjectLimits::MaxOffset,
-                                               ProjectLimits::MaxOffset, CharStartX());
-        const qint32 StartY = ColumnIntInRange(Query, QStringLiteral("CharStartY"), -ProjectLimits::MaxOffset,
-                                               ProjectLimits::MaxOffset, CharStartY());
-        const TColor Text = ColumnColorOr(Query, QStringLiteral("TextColor"), TextColor());
-        const TColor Back = ColumnColorOr(Query, QStringLiteral("BackColor"), BackColor());
-        SetCharStartX(StartX);
-        SetCharStartY(StartY);
-        SetTextColor(Text);
-        SetBackColor(Back);
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // An unreadable row keeps the values the region had.
     }

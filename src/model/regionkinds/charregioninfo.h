@@ -17,6 +17,8 @@
 #include <atomic>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TCharRegionInfo : public TRegionInfo
 {
@@ -92,4 +94,7 @@ private:
     std::atomic<qint32> FCharStartY{0};
     std::atomic<TColor> FTextColor{DefaultTextColor};
     std::atomic<TColor> FBackColor{DefaultBackColor};
+
+    // The columns of a CharRegionParams row.
+    static const TTableRows<TCharRegionInfo>& Rows();
 };

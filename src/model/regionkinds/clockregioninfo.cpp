@@ -1,5 +1,6 @@
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
@@ -448,21 +449,51 @@ std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone() const
     return CloneAs<TClockRegionInfo>();
 }
 
+const TTableRows<TClockRegionInfo>& TClockRegionInfo::Rows()
+{
+    using R = TTableRows<TClockRegionInfo>;
+    using T = TClockRegionInfo;
+    // A format is read through StoreFormat, which keeps a text the lists
+    // do not hold as the region's own.
+    const auto Format = [](qint8 T::*AEntry, QString TOwnFormats::*AOwnText, const QStringList& (*AFormats)()) {
+        return [AEntry, AOwnText, AFormats](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+            ARegion.StoreFormat(AQuery.Text(AName), AFormats(), ARegion.*AEntry, AOwnText);
+        };
+    };
+    static const R Map(
+        QStringLiteral("ClockRegionParams"),
+        R::Concat(
+            {{R::Given(QStringLiteral("ID"))},
+             R::Inherited(TimerRows()),
+             {R::Field(QStringLiteral("MultiLine"), &T::FMultiLine, ColumnRead::IntFlagOr(true)),
+              R::Field(QStringLiteral("FieldSpace"), &T::FFieldSpace,
+                       ColumnRead::IntInRange(-ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0)),
+              R::Field(QStringLiteral("DateWeekExchange"), &T::FDateWeekExchange, ColumnRead::IntFlagOr(false)),
+              R::Field(QStringLiteral("ShowDate"), &T::FShowDate, ColumnRead::IntFlagOr(true)),
+              R::Column(QStringLiteral("DateFormat"), &T::DateFormat,
+                        Format(&T::FDateFormatEntry, &TOwnFormats::Date, &T::DateFormats), true),
+              R::Field(QStringLiteral("DateFormatIndex"), &T::FDateFormatIndex, ColumnRead::NarrowIntOr<qint16>(0)),
+              R::Field(QStringLiteral("DateColor"), &T::FDateColor, ColumnRead::ColorOr(DefaultLineColor)),
+              R::Field(QStringLiteral("ShowWeek"), &T::FShowWeek, ColumnRead::IntFlagOr(true)),
+              R::Field(QStringLiteral("WeekFormat"), &T::FWeekFormat,
+                       [](const TSqlStatement& AQuery, const QString& AName, quint8) {
+                           const int WeekFormat = ColumnIntOr(AQuery, AName, 0);
+                           return quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
+                       }),
+              R::Field(QStringLiteral("WeekColor"), &T::FWeekColor, ColumnRead::ColorOr(DefaultLineColor)),
+              R::Field(QStringLiteral("ShowTime"), &T::FShowTime, ColumnRead::IntFlagOr(true)),
+              R::Column(QStringLiteral("TimeFormat"), &T::TimeFormat,
+                        Format(&T::FTimeFormatEntry, &TOwnFormats::Time, &T::TimeFormats), true),
+              R::Field(QStringLiteral("TimeFormatIndex"), &T::FTimeFormatIndex, ColumnRead::NarrowIntOr<qint16>(0)),
+              R::Field(QStringLiteral("TimeColor"), &T::FTimeColor, ColumnRead::ColorOr(DefaultLineColor))}}));
+    return Map;
+}
+
 void TClockRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const qint32 KindId = ADb.GetNextId(KindTableName());
-    QVariantList Values{KindId};
-    Values += SaveTimerParams(ADb, ARegionParamsId, KindId);
-    Values += QVariantList{int(FMultiLine),  FFieldSpace,       int(FDateWeekExchange), int(FShowDate),
-                           DateFormat(),     int(FDateFormatIndex), qint64(FDateColor), int(FShowWeek),
-                           int(FWeekFormat), qint64(FWeekColor), int(FShowTime),        TimeFormat(),
-                           int(FTimeFormatIndex), qint64(FTimeColor)};
-    ADb.Execute(QStringLiteral("insert into ClockRegionParams (ID,") + TimerColumns()
-                     + QStringLiteral(",MultiLine,FieldSpace,DateWeekExchange,ShowDate,DateFormat,DateFormatIndex,"
-                                      "DateColor,ShowWeek,WeekFormat,WeekColor,ShowTime,TimeFormat,TimeFormatIndex,"
-                                      "TimeColor)"
-                                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 Values);
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TClockRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
@@ -471,22 +502,7 @@ void TClockRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPar
     if (!Query)
         return;
     try {
-        const TSqlStatement& Q = *Query;
-        FMultiLine = ColumnIntOr(Q, QStringLiteral("MultiLine"), 1) > 0;
-        FFieldSpace = ColumnIntInRange(Q, QStringLiteral("FieldSpace"), -ProjectLimits::MaxOffset, ProjectLimits::MaxOffset, 0);
-        FDateWeekExchange = ColumnIntOr(Q, QStringLiteral("DateWeekExchange"), 0) > 0;
-        FShowDate = ColumnIntOr(Q, QStringLiteral("ShowDate"), 1) > 0;
-        StoreFormat(Q.Text(QStringLiteral("DateFormat")), DateFormats(), FDateFormatEntry, &TOwnFormats::Date);
-        FDateFormatIndex = ClampedNarrow<qint16>(ColumnIntOr(Q, QStringLiteral("DateFormatIndex"), 0));
-        FDateColor = ColumnColorOr(Q, QStringLiteral("DateColor"), DefaultLineColor);
-        FShowWeek = ColumnIntOr(Q, QStringLiteral("ShowWeek"), 1) > 0;
-        const int WeekFormat = ColumnIntOr(Q, QStringLiteral("WeekFormat"), 0);
-        FWeekFormat = quint8(WeekFormat >= 0 && WeekFormat <= 3 ? WeekFormat : 0);
-        FWeekColor = ColumnColorOr(Q, QStringLiteral("WeekColor"), DefaultLineColor);
-        FShowTime = ColumnIntOr(Q, QStringLiteral("ShowTime"), 1) > 0;
-        StoreFormat(Q.Text(QStringLiteral("TimeFormat")), TimeFormats(), FTimeFormatEntry, &TOwnFormats::Time);
-        FTimeFormatIndex = ClampedNarrow<qint16>(ColumnIntOr(Q, QStringLiteral("TimeFormatIndex"), 0));
-        FTimeColor = ColumnColorOr(Q, QStringLiteral("TimeColor"), DefaultLineColor);
+        Rows().LoadInOrder(*Query, *this);
     } catch (const ESqlError&) {
         // What was read stays; the rest keeps its values.
     }

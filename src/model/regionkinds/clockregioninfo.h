@@ -15,6 +15,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TClockRegionInfo : public TTimerRegionInfo
 {
@@ -175,4 +177,7 @@ private:
     mutable std::unique_ptr<TColorLists> FColorLists;
     // Null while both formats are listed ones.
     std::unique_ptr<TOwnFormats> FOwnFormats;
+
+    // The columns of a ClockRegionParams row.
+    static const TTableRows<TClockRegionInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/core/classregistry.h"
 #include "common/graphics/imagesizelimit.h"
@@ -265,21 +266,38 @@ void TFlashTextRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 APar
 
 // Rows ------------------------------------------------------------------------------------
 
+const TTableRows<TFlashTextRegionInfo>& TFlashTextRegionInfo::Rows()
+{
+    using R = TTableRows<TFlashTextRegionInfo>;
+    using T = TFlashTextRegionInfo;
+    static const R Map(
+        QStringLiteral("FlashTextRegionParams"),
+        R::Concat({{R::Given(QStringLiteral("ID"))},
+                   LedFontColumns<T>([](const T& ARegion) -> const TLedFontInfo& { return ARegion.FFontInfo; }),
+                   {R::Written(QStringLiteral("Text"), &T::FText),
+                    R::Written(QStringLiteral("FontColorRandom"),
+                               [](const T& ARegion) { return ARegion.FFontInfo.Color.IsRandom != 0; }),
+                    // No fill pattern leaves the column NULL.
+                    R::Written(QStringLiteral("FontColorBitmap"),
+                               [](const T& ARegion) {
+                                   const QByteArray Pattern = BitmapBytes(ARegion.FFontInfo.Color.Bitmap);
+                                   return Pattern.isEmpty() ? QVariant() : QVariant(Pattern);
+                               }),
+                    // The colours as decimal numbers, separated by commas.
+                    R::Written(QStringLiteral("RandomColors"), [](const T& ARegion) {
+                        QStringList Colors;
+                        for (const TLedColor& Color : ARegion.FCharColors)
+                            Colors.append(QString::number(Color.Color));
+                        return Colors.join(QLatin1Char(','));
+                    })}}));
+    return Map;
+}
+
 void TFlashTextRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const int KindId = ADb.GetNextId(QStringLiteral("FlashTextRegionParams"));
     SaveRegionParams(ADb, ARegionParamsId, KindId);
-    QStringList Colors;
-    for (const TLedColor& Color : FCharColors)
-        Colors.append(QString::number(Color.Color));
-    const QByteArray Pattern = BitmapBytes(FFontInfo.Color.Bitmap);
-    ADb.Execute(QStringLiteral("insert into FlashTextRegionParams (ID,FontName,FontSize,FontColor"
-                                ",FontBold,FontItalic,FontUnderline,Text"
-                                ",FontColorRandom,FontColorBitmap,RandomColors)"
-                                " values(?,?,?,?,?,?,?,?,?,?,?)"),
-                 {KindId, FFontInfo.Name, FFontInfo.Size, qint64(FFontInfo.Color.Color), int(FFontInfo.Bold),
-                  int(FFontInfo.Italic), int(FFontInfo.Underline), FText, int(FFontInfo.Color.IsRandom != 0 ? 1 : 0),
-                  Pattern.isEmpty() ? QVariant() : QVariant(Pattern), Colors.join(QLatin1Char(','))});
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TFlashTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)

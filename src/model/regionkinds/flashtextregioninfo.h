@@ -20,6 +20,9 @@
 #include <QList>
 #include <QString>
 
+template <class T>
+class TTableRows;
+
 class TFlashTextRegionInfo : public TRegionInfo
 {
 public:
@@ -108,4 +111,7 @@ private:
     QString FText;
     QString FSavedText;
     QList<TLedColor> FCharColors;
+
+    // The columns of a FlashTextRegionParams row (written here; LoadFromDatabase reads them).
+    static const TTableRows<TFlashTextRegionInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
@@ -266,22 +267,11 @@ void TPictureRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionPar
 {
     const int ListId = ADb.GetNextId(QStringLiteral("PictureRegionList"));
     SaveRegionParams(ADb, ARegionParamsId, ListId);
-    ADb.Execute(QStringLiteral("insert into PictureRegionList (ID) values(?)"), {ListId});
-    TSystemConfigHandler& Config = *GSystemConfigHandler();
+    ListRows().Insert(ADb, *this, {ListId});
     for (const TRtfRegion* Item : FItems) {
         const int ItemId = ADb.GetNextId(QStringLiteral("PictureRegionParams"));
-        const QString FileName = Config.MakeRelativePath(Item->GetFullFileName());
         Item->SaveColorFile();
-        const int VertAlignment =
-            Item->RtfType() == TRtfRegion::TypeRtf && Item->RtfInfo() ? Item->RtfInfo()->VertAlignment() : 0;
-        ADb.Execute(QStringLiteral("insert into PictureRegionParams (ID,PictureRegionListId"
-                                    ",RtfType,DisplayModeIndex,DisplayDelay,DisplaySpeed,FileName,ContinuousTop,"
-                                    "RtfVertAlignment,ColorFile,TiaoDian,HorizontalDraw,VerticalDraw)"
-                                    " values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {ItemId, ListId, int(Item->RtfType()), Item->DisplayModeIndex(), Item->GetDisplayDelay(),
-                      Item->DisplaySpeed(), FileName, int(Item->ContinuousTop()), VertAlignment,
-                      Config.MakeRelativePath(Item->ColorFile()), Item->TiaoDian(), Item->HorizontalDraw(),
-                      Item->VerticalDraw()});
+        ItemRows().Insert(ADb, *Item, {ItemId, ListId});
     }
 }
 

@@ -40,6 +40,8 @@
 #include <mutex>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class RtfMaker;
 class TSignOleRichEdit;
@@ -242,4 +244,11 @@ private:
     const TRtfRegion* FLoadedItem = nullptr;
     // Guards the membership of FItems against the frame thread.
     mutable std::mutex FItemsLock;
+
+    // The columns of a PictureRegionList row.
+    static const TTableRows<TPictureRegionInfo>& ListRows();
+
+    // The columns of an item's PictureRegionParams row (written here;
+    // LoadFromDatabase reads them).
+    static const TTableRows<TRtfRegion>& ItemRows();
 };

@@ -1,5 +1,6 @@
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/text/languagehandler.h"
 #include "common/text/ledfontinfo.h"
@@ -233,19 +234,45 @@ void TTemperatureRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AP
 
 // Rows ---------------------------------------------------------------------------------
 
+const TTableRows<TTemperatureRegionInfo>& TTemperatureRegionInfo::Rows()
+{
+    using R = TTableRows<TTemperatureRegionInfo>;
+    using T = TTemperatureRegionInfo;
+    static const R Map(
+        QStringLiteral("TemperatureRegionParams"),
+        R::Concat({{R::Given(QStringLiteral("ID"))},
+                   // The font; LoadFromDatabase reads it.
+                   LedFontColumns<T>([](const T& ARegion) { return TLedFontInfo::Create(ARegion.FFont); }),
+                   {R::Column(
+                        QStringLiteral("Text"), [](const T& ARegion) { return ARegion.FText.Get(); },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            if (!AQuery.IsNull(AName))
+                                ARegion.FText.Set(AQuery.Text(AName));
+                        },
+                        true),
+                    R::Field(QStringLiteral("EnabledText"), &T::FEnabledText, ColumnRead::FlagOrKept()),
+                    R::Field(QStringLiteral("Mode"), &T::FMode,
+                             [](const TSqlStatement& AQuery, const QString& AName, quint8 ACurrent) {
+                                 return quint8(ColumnInt64Or(AQuery, AName, ACurrent) & 0xFF);
+                             }),
+                    R::Column(
+                        QStringLiteral("Delt"), [](const T& ARegion) { return StoredDelt(ARegion.FDelt); },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString&) {
+                            ARegion.FDelt = ColumnDeltOr(AQuery, ARegion.FDelt);
+                        }),
+                    R::Field(QStringLiteral("NumberColor"), &T::FNumberColor, ColumnRead::ColorOrKept()),
+                    R::Field(QStringLiteral("UnitColor"), &T::FUnitColor, ColumnRead::ColorOrKept()),
+                    R::Field(QStringLiteral("TwoLine"), &T::FTwoLine, ColumnRead::FlagOrKept()),
+                    // Older files lack the column until the upgrade adds it.
+                    R::Field(QStringLiteral("IsUseRH"), &T::FIsUseRH, ColumnRead::FlagOrKept())}}));
+    return Map;
+}
+
 void TTemperatureRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const int KindId = ADb.GetNextId(QStringLiteral("TemperatureRegionParams"));
     SaveRegionParams(ADb, ARegionParamsId, KindId);
-    const TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
-    ADb.Execute(QStringLiteral("insert into TemperatureRegionParams (ID,FontName,FontSize,FontColor"
-                                ",FontBold,FontItalic,FontUnderline"
-                                ",Text,EnabledText,Mode,Delt"
-                                ",NumberColor,UnitColor,TwoLine,IsUseRH)"
-                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {KindId, FontInfo.Name, FontInfo.Size, qint64(FontInfo.Color.Color), int(FontInfo.Bold),
-                  int(FontInfo.Italic), int(FontInfo.Underline), FText.Get(), int(FEnabledText), int(FMode),
-                  StoredDelt(FDelt), qint64(FNumberColor), qint64(FUnitColor), int(FTwoLine), int(FIsUseRH)});
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
@@ -256,7 +283,8 @@ void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AReg
             ADb.Query(QStringLiteral("select * from TemperatureRegionParams where ID=?"), {KindId});
         if (!Query.Step())
             return;
-        // The whole row is read and checked before anything changes.
+        // The whole row is read and checked before anything changes: the
+        // font first, then the columns of the map.
         TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
         const QString FontName = Query.Text(QStringLiteral("FontName"));
         if (!FontName.isEmpty())
@@ -266,25 +294,8 @@ void TTemperatureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AReg
         FontInfo.Bold = ColumnInt64Or(Query, QStringLiteral("FontBold"), FontInfo.Bold) > 0 ? 1 : 0;
         FontInfo.Italic = ColumnInt64Or(Query, QStringLiteral("FontItalic"), FontInfo.Italic) > 0 ? 1 : 0;
         FontInfo.Underline = ColumnInt64Or(Query, QStringLiteral("FontUnderline"), FontInfo.Underline) > 0 ? 1 : 0;
-        const QString Text = Query.IsNull(QStringLiteral("Text")) ? FText.Get() : Query.Text(QStringLiteral("Text"));
-        const bool EnabledText = ColumnInt64Or(Query, QStringLiteral("EnabledText"), FEnabledText) > 0;
-        const quint8 Mode = quint8(ColumnInt64Or(Query, QStringLiteral("Mode"), FMode) & 0xFF);
-        const double Delt = ColumnDeltOr(Query, FDelt);
-        const TColor NumberColor = ColumnColorOr(Query, QStringLiteral("NumberColor"), FNumberColor);
-        const TColor UnitColor = ColumnColorOr(Query, QStringLiteral("UnitColor"), FUnitColor);
-        const bool TwoLine = ColumnInt64Or(Query, QStringLiteral("TwoLine"), FTwoLine) > 0;
-        // Older files lack the column until the upgrade adds it.
-        const bool IsUseRH = ColumnInt64Or(Query, QStringLiteral("IsUseRH"), FIsUseRH) > 0;
-
-        FontInfo.AssignTo(FFont);
-        FText.Set(Text);
-        FEnabledText = EnabledText;
-        FMode = Mode;
-        FDelt = Delt;
-        FNumberColor = NumberColor;
-        FUnitColor = UnitColor;
-        FTwoLine = TwoLine;
-        FIsUseRH = IsUseRH;
+        if (Rows().Load(Query, *this))
+            FontInfo.AssignTo(FFont);
     } catch (const ESqlError&) {
         // An unreadable row keeps the values the region had.
     }

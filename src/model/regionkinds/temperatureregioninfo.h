@@ -24,6 +24,8 @@
 #include <QStringList>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TTemperatureRegionInfo : public TRegionInfo
 {
@@ -152,4 +154,7 @@ private:
     quint8 FMode = ModeCelsius;
     bool FTwoLine = false;
     bool FIsUseRH = false;
+
+    // The columns of a TemperatureRegionParams row.
+    static const TTableRows<TTemperatureRegionInfo>& Rows();
 };

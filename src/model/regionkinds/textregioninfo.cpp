@@ -1,5 +1,6 @@
 #include "model/regionkinds/textregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/colour/colorfilter.h"
 #include "common/colour/ledcolorpicker.h"
@@ -380,17 +381,55 @@ void TTextRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId
 
 // Rows -----------------------------------------------------------------------------
 
+const TTableRows<TTextRegionInfo>& TTextRegionInfo::Rows()
+{
+    using R = TTableRows<TTextRegionInfo>;
+    using T = TTextRegionInfo;
+    // An alignment beyond 0..2 or a drawing number beyond the limits keeps
+    // the current value, as a missing or unreadable one does.
+    using TAlign = quint8 (TRtfInfo::*)() const;
+    using TSetAlign = void (TRtfInfo::*)(quint8);
+    const auto Alignment = [](const QString& AName, TAlign AGet, TSetAlign ASet) {
+        return R::Column(
+            AName, [AGet](const T& ARegion) { return ((*ARegion.FRtfInfo).*AGet)(); },
+            [AGet, ASet](T& ARegion, const TSqlStatement& AQuery, const QString& AColumn) {
+                const quint8 Current = ((*ARegion.FRtfInfo).*AGet)();
+                const int Value = ColumnIntOr(AQuery, AColumn, Current);
+                ((*ARegion.FRtfInfo).*ASet)(Value >= 0 && Value <= 2 ? quint8(Value) : Current);
+            });
+    };
+    const auto DrawValue = [](const TSqlStatement& AQuery, const QString& AName, qint32 ACurrent) {
+        const qint64 Value = ColumnInt64Or(AQuery, AName, ACurrent);
+        return IsDrawValue(Value) ? qint32(Value) : ACurrent;
+    };
+    static const R Map(
+        QStringLiteral("TextRegionParams"),
+        {R::Given(QStringLiteral("ID")),
+         Alignment(QStringLiteral("HorzAlignment"), &TRtfInfo::HorzAlignment, &TRtfInfo::SetHorzAlignment),
+         Alignment(QStringLiteral("VertAlignment"), &TRtfInfo::VertAlignment, &TRtfInfo::SetVertAlignment),
+         R::Written(QStringLiteral("RtfLength"), [](const T& ARegion) { return AnsiByteLength(ARegion.FRtf); }),
+         R::Field(QStringLiteral("Rtf"), &T::FRtf, ColumnRead::TextOrKept()),
+         R::Field(QStringLiteral("ContinuousLeft"), &T::FContinuousLeft, ColumnRead::FlagOrKept()),
+         // Relative to the program folder in the row, absolute in the region.
+         R::Column(
+             QStringLiteral("ColorFile"),
+             [](const T& ARegion) { return GSystemConfigHandler()->MakeRelativePath(ARegion.FColorFile); },
+             [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                 ARegion.FColorFile = GSystemConfigHandler()->MakeAbsolutePath(
+                     ColumnRead::TextOrKept()(AQuery, AName, ARegion.FColorFile));
+             }),
+         R::Field(QStringLiteral("RtfLinespacing"), &T::FRtfLinespacing, DrawValue),
+         R::Field(QStringLiteral("VerticalDraw"), &T::FVerticalDraw, DrawValue),
+         R::Field(QStringLiteral("HorizontalDraw"), &T::FHorizontalDraw, DrawValue)});
+    return Map;
+}
+
 void TTextRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const int KindId = ADb.GetNextId(QStringLiteral("TextRegionParams"));
     SaveRegionParams(ADb, ARegionParamsId, KindId);
     SaveColorFile();
-    ADb.Execute(QStringLiteral("insert into TextRegionParams (ID,HorzAlignment,VertAlignment,RtfLength,Rtf"
-                                ",ContinuousLeft,ColorFile,RtfLinespacing,VerticalDraw,HorizontalDraw)"
-                                " values(?,?,?,?,?,?,?,?,?,?)"),
-                 {KindId, int(FRtfInfo->HorzAlignment()), int(FRtfInfo->VertAlignment()), AnsiByteLength(FRtf), FRtf,
-                  int(FContinuousLeft), GSystemConfigHandler()->MakeRelativePath(FColorFile), FRtfLinespacing,
-                  FVerticalDraw, FHorizontalDraw});
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
@@ -398,36 +437,8 @@ void TTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPara
     const qint32 KindId = LoadRegionParams(ADb, ARegionParamsId);
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from TextRegionParams where ID=?"), {KindId});
-        if (Query.Step()) {
-            const auto Alignment = [&](const QString& AColumn, quint8 ACurrent) {
-                const int Value = ColumnIntOr(Query, AColumn, ACurrent);
-                return Value >= 0 && Value <= 2 ? quint8(Value) : ACurrent;
-            };
-            const auto Text = [&](const QString& AColumn, const QString& ACurrent) {
-                return Query.HasColumn(AColumn) && !Query.IsNull(AColumn) ? Query.Text(AColumn) : ACurrent;
-            };
-            const auto DrawValue = [&](const QString& AColumn, qint32 ACurrent) {
-                const qint64 Value = ColumnInt64Or(Query, AColumn, ACurrent);
-                return IsDrawValue(Value) ? qint32(Value) : ACurrent;
-            };
-            const quint8 Horz = Alignment(QStringLiteral("HorzAlignment"), FRtfInfo->HorzAlignment());
-            const quint8 Vert = Alignment(QStringLiteral("VertAlignment"), FRtfInfo->VertAlignment());
-            const QString Rtf = Text(QStringLiteral("Rtf"), FRtf);
-            const bool Continuous = ColumnInt64Or(Query, QStringLiteral("ContinuousLeft"), FContinuousLeft) > 0;
-            const QString ColorFile = Text(QStringLiteral("ColorFile"), FColorFile);
-            const qint32 Linespacing = DrawValue(QStringLiteral("RtfLinespacing"), FRtfLinespacing);
-            const qint32 Vertical = DrawValue(QStringLiteral("VerticalDraw"), FVerticalDraw);
-            const qint32 Horizontal = DrawValue(QStringLiteral("HorizontalDraw"), FHorizontalDraw);
-
-            FRtfInfo->SetHorzAlignment(Horz);
-            FRtfInfo->SetVertAlignment(Vert);
-            FRtf = Rtf;
-            FContinuousLeft = Continuous;
-            FColorFile = GSystemConfigHandler()->MakeAbsolutePath(ColorFile);
-            FRtfLinespacing = Linespacing;
-            FVerticalDraw = Vertical;
-            FHorizontalDraw = Horizontal;
-        }
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // An unreadable row keeps the values the region had.
     }

@@ -25,6 +25,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class RtfMaker;
 class TSignOleRichEdit;
@@ -209,4 +211,7 @@ private:
     QString FPlainText;
     std::unique_ptr<TRtfInfo> FRtfInfo;
     bool FContinuousLeft = false;
+
+    // The columns of a TextRegionParams row.
+    static const TTableRows<TTextRegionInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/regionkinds/timerregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/colour/colorfilter.h"
 #include "common/text/languagehandler.h"
@@ -275,30 +276,38 @@ void TTimerRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsI
 
 // Persistence ------------------------------------------------------------------------
 
-const QString& TTimerRegionInfo::TimerColumns()
+const TTableRows<TTimerRegionInfo>& TTimerRegionInfo::TimerRows()
 {
-    static const QString Columns = QStringLiteral("FontName,FontSize,FontColor,FontBold,FontItalic,FontUnderline,"
-                                                  "Text,EnabledText,TextLeft,TextTop,TextRight,TextBottom,TimeDelt");
-    return Columns;
-}
-
-QVariantList TTimerRegionInfo::SaveTimerParams(TProjectDatabase& ADb, qint32 AId, qint32 AKindId) const
-{
-    SaveRegionParams(ADb, AId, AKindId);
-    const TLedFontInfo FontInfo = TLedFontInfo::Create(FFont);
-    return {FontInfo.Name,
-            FontInfo.Size,
-            qint64(FontInfo.Color.Color),
-            int(FontInfo.Bold != 0),
-            int(FontInfo.Italic != 0),
-            int(FontInfo.Underline != 0),
-            FText.Get(),
-            int(FEnabledText),
-            int(FTextLeft),
-            int(FTextTop),
-            int(FTextRight),
-            int(FTextBottom),
-            TimeDelt()};
+    using R = TTableRows<TTimerRegionInfo>;
+    using T = TTimerRegionInfo;
+    static const R Map(
+        QString(),
+        R::Concat({// The font as its card record holds it; LoadTimerParams reads it.
+                   LedFontColumns<T>([](const T& ARegion) { return TLedFontInfo::Create(ARegion.FFont); }),
+                   {R::Column(
+                        QStringLiteral("Text"), [](const T& ARegion) { return ARegion.FText.Get(); },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            ARegion.FText.Set(AQuery.Text(AName));
+                        },
+                        true),
+                    R::Field(QStringLiteral("EnabledText"), &T::FEnabledText, ColumnRead::IntFlagOr(false)),
+                    R::Field(QStringLiteral("TextLeft"), &T::FTextLeft, ColumnRead::NarrowIntOr<qint16>(0)),
+                    R::Field(QStringLiteral("TextTop"), &T::FTextTop, ColumnRead::NarrowIntOr<qint16>(0)),
+                    R::Field(QStringLiteral("TextRight"), &T::FTextRight, ColumnRead::NarrowIntOr<qint16>(0)),
+                    R::Field(QStringLiteral("TextBottom"), &T::FTextBottom, ColumnRead::NarrowIntOr<qint16>(0)),
+                    // Seconds, negative when behind; one beyond 32 bits is no offset.
+                    R::Column(QStringLiteral("TimeDelt"), &T::TimeDelt,
+                              [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                                  qint64 Delt = ColumnInt64Or(AQuery, AName, 0);
+                                  if (std::llabs(Delt) > LargestTimeDelt)
+                                      Delt = 0;
+                                  ARegion.FTimeDeltSign = Delt >= 0;
+                                  const qint32 Size = qint32(std::llabs(Delt));
+                                  ARegion.FTimeDeltHours = Size / SecondsPerHour;
+                                  ARegion.FTimeDeltMinutes = qint16((Size % SecondsPerHour) / SecondsPerMinute);
+                                  ARegion.FTimeDeltSeconds = quint8(Size % SecondsPerMinute);
+                              })}}));
+    return Map;
 }
 
 std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(TProjectDatabase& ADb, qint32 AId, const QString& ATableName)
@@ -325,21 +334,7 @@ std::optional<TSqlStatement> TTimerRegionInfo::LoadTimerParams(TProjectDatabase&
             FontInfo.Name = FFont.Name;
 
         FontInfo.AssignTo(FFont);
-        FText.Set(Query.Text(QStringLiteral("Text")));
-        FEnabledText = ColumnIntOr(Query, QStringLiteral("EnabledText"), 0) > 0;
-        FTextLeft = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextLeft"), 0));
-        FTextTop = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextTop"), 0));
-        FTextRight = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextRight"), 0));
-        FTextBottom = ClampedNarrow<qint16>(ColumnIntOr(Query, QStringLiteral("TextBottom"), 0));
-
-        qint64 Delt = ColumnInt64Or(Query, QStringLiteral("TimeDelt"), 0);
-        if (std::llabs(Delt) > LargestTimeDelt)
-            Delt = 0;
-        FTimeDeltSign = Delt >= 0;
-        const qint32 Size = qint32(std::llabs(Delt));
-        FTimeDeltHours = Size / SecondsPerHour;
-        FTimeDeltMinutes = qint16((Size % SecondsPerHour) / SecondsPerMinute);
-        FTimeDeltSeconds = quint8(Size % SecondsPerMinute);
+        TimerRows().LoadInOrder(Query, *this);
         return Query;
     } catch (const ESqlError&) {
         // A failed load leaves the fields as they were.

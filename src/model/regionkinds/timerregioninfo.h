@@ -34,6 +34,8 @@
 #include <optional>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TTimerRegionInfo : public TRegionInfo
 {
@@ -117,14 +119,9 @@ public:
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Persistence of the common part ----------------------------------------------------
-    // The common columns of the three kinds' tables after ID, in order.
-    static const QString& TimerColumns();
-    // Writes RegionParams row AId (with RegionParamId = AKindId) and the
-    // settings rows, and returns the values of TimerColumns() in order: font
-    // name, size, colour, bold, italic, underline (0/1), Text, EnabledText
-    // (0/1), TextLeft, TextTop, TextRight, TextBottom, TimeDelt. Throws
-    // ESqlError when a row cannot be written.
-    QVariantList SaveTimerParams(TProjectDatabase& ADb, qint32 AId, qint32 AKindId) const;
+    // The common columns of the three kinds' tables after ID, in order (a
+    // list each kind's map takes in; never inserted alone).
+    static const TTableRows<TTimerRegionInfo>& TimerRows();
     // Reads RegionParams row AId (LoadRegionParams) and then the row of
     // ATableName (one of the three kinds' tables) with the ID found there:
     // font, Text, EnabledText, the four shifts and the offset (a negative

@@ -1,5 +1,6 @@
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/text/languagehandler.h"
 #include "common/colour/signcolorconstants.h"
@@ -335,19 +336,42 @@ std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone() const
     return CloneAs<TTimingRegionInfo>();
 }
 
+const TTableRows<TTimingRegionInfo>& TTimingRegionInfo::Rows()
+{
+    using R = TTableRows<TTimingRegionInfo>;
+    using T = TTimingRegionInfo;
+    static const R Map(
+        QStringLiteral("TimingRegionParams"),
+        R::Concat({{R::Given(QStringLiteral("ID"))},
+                   R::Inherited(TimerRows()),
+                   {R::Field(QStringLiteral("Mode"), &T::FMode,
+                             [](const TSqlStatement& AQuery, const QString& AName, quint8) {
+                                 return quint8(ColumnIntOr(AQuery, AName, 0) == 1 ? 1 : 0);
+                             }),
+                    R::Column(
+                        QStringLiteral("DestDateTime"), &T::FDestDateTime,
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            const QDateTime Dest = AQuery.DateTime(AName);
+                            if (Dest.isValid())
+                                ARegion.FDestDateTime = WholeSeconds(Dest);
+                        },
+                        true),
+                    R::Field(QStringLiteral("ShowDay"), &T::FShowDay, ColumnRead::IntFlagOr(true)),
+                    R::Field(QStringLiteral("ShowHour"), &T::FShowHour, ColumnRead::IntFlagOr(true)),
+                    R::Field(QStringLiteral("ShowMinute"), &T::FShowMinute, ColumnRead::IntFlagOr(true)),
+                    R::Field(QStringLiteral("ShowSecond"), &T::FShowSecond, ColumnRead::IntFlagOr(true)),
+                    R::Field(QStringLiteral("NumberColor"), &T::FNumberColor, ColumnRead::ColorOr(DefaultPieceColor)),
+                    R::Field(QStringLiteral("UnitColor"), &T::FUnitColor, ColumnRead::ColorOr(DefaultPieceColor)),
+                    R::Field(QStringLiteral("TwoLine"), &T::FTwoLine, ColumnRead::IntFlagOr(false)),
+                    R::Field(QStringLiteral("ShowUnit"), &T::FShowUnit, ColumnRead::IntFlagOr(true))}}));
+    return Map;
+}
+
 void TTimingRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const qint32 KindId = ADb.GetNextId(KindTableName());
-    QVariantList Values{KindId};
-    Values += SaveTimerParams(ADb, ARegionParamsId, KindId);
-    Values += QVariantList{int(FMode),        FDestDateTime,       int(FShowDay),  int(FShowHour),
-                           int(FShowMinute),  int(FShowSecond),    qint64(FNumberColor), qint64(FUnitColor),
-                           int(FTwoLine),     int(FShowUnit)};
-    ADb.Execute(QStringLiteral("insert into TimingRegionParams (ID,") + TimerColumns()
-                     + QStringLiteral(",Mode,DestDateTime,ShowDay,ShowHour,ShowMinute,ShowSecond,NumberColor,"
-                                      "UnitColor,TwoLine,ShowUnit)"
-                                      " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 Values);
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TTimingRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
@@ -356,20 +380,7 @@ void TTimingRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPa
     if (!Query)
         return;
     try {
-        const TSqlStatement& Q = *Query;
-        const int Mode = ColumnIntOr(Q, QStringLiteral("Mode"), 0);
-        FMode = quint8(Mode == 1 ? 1 : 0);
-        const QDateTime Dest = Q.DateTime(QStringLiteral("DestDateTime"));
-        if (Dest.isValid())
-            FDestDateTime = WholeSeconds(Dest);
-        FShowDay = ColumnIntOr(Q, QStringLiteral("ShowDay"), 1) > 0;
-        FShowHour = ColumnIntOr(Q, QStringLiteral("ShowHour"), 1) > 0;
-        FShowMinute = ColumnIntOr(Q, QStringLiteral("ShowMinute"), 1) > 0;
-        FShowSecond = ColumnIntOr(Q, QStringLiteral("ShowSecond"), 1) > 0;
-        FNumberColor = ColumnColorOr(Q, QStringLiteral("NumberColor"), DefaultPieceColor);
-        FUnitColor = ColumnColorOr(Q, QStringLiteral("UnitColor"), DefaultPieceColor);
-        FTwoLine = ColumnIntOr(Q, QStringLiteral("TwoLine"), 0) > 0;
-        FShowUnit = ColumnIntOr(Q, QStringLiteral("ShowUnit"), 1) > 0;
+        Rows().LoadInOrder(*Query, *this);
     } catch (const ESqlError&) {
         // What was read stays; the rest keeps its values.
     }

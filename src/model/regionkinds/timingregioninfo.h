@@ -13,6 +13,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TTimingRegionInfo : public TTimerRegionInfo
 {
@@ -150,4 +152,7 @@ private:
     TColor FUnitColor = 255;
     mutable std::unique_ptr<TColorLists> FColorLists;
     QDateTime FDestDateTime;
+
+    // The columns of a TimingRegionParams row.
+    static const TTableRows<TTimingRegionInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/text/languagehandler.h"
 #include "model/storage/columnvalues.h"
@@ -17,40 +18,6 @@ const QString& WatchTable()
 {
     static const QString Table = QStringLiteral("WatchRegionParams");
     return Table;
-}
-
-// The dial's own columns after the common ones, in the order of the values.
-const QStringList& WatchColumns()
-{
-    static const QStringList Columns = {
-        QStringLiteral("Style"),
-        QStringLiteral("DrawHourTickWidth"),
-        QStringLiteral("DrawHourTickColor"),
-        QStringLiteral("Draw369TickWidth"),
-        QStringLiteral("Draw369TickColor"),
-        QStringLiteral("DrawMinuteTickWidth"),
-        QStringLiteral("DrawMinuteTickColor"),
-        QStringLiteral("DrawHourHandWidth"),
-        QStringLiteral("DrawHourHandColor"),
-        QStringLiteral("DrawMinuteHandWidth"),
-        QStringLiteral("DrawMinuteHandColor"),
-        QStringLiteral("DrawSecondHandWidth"),
-        QStringLiteral("DrawSecondHandColor"),
-        QStringLiteral("IsShowDigital"),
-        QStringLiteral("InnerDigitalStyle"),
-        QStringLiteral("DigitalFontName"),
-        QStringLiteral("DigitalFontSize"),
-        QStringLiteral("HandStyle"),
-    };
-    return Columns;
-}
-
-// A width and a colour read from their two columns; each keeps its value
-// when unreadable.
-void LoadLineStyle(const TSqlStatement& AQuery, const QString& AName, TWatchLineStyle& AStyle)
-{
-    AStyle.Width = ColumnIntOr(AQuery, QStringLiteral("Draw%1Width").arg(AName), AStyle.Width);
-    AStyle.Color = ColumnColorOr(AQuery, QStringLiteral("Draw%1Color").arg(AName), AStyle.Color);
 }
 
 } // namespace
@@ -236,25 +203,68 @@ std::unique_ptr<TRegionInfo> TWatchRegionInfo::Clone() const
 
 // Persistence ----------------------------------------------------------------------
 
+const TTableRows<TWatchRegionInfo>& TWatchRegionInfo::Rows()
+{
+    using R = TTableRows<TWatchRegionInfo>;
+    using T = TWatchRegionInfo;
+    // A line's width or colour; each keeps its value when unreadable. A
+    // width of 0 is kept as stored: it hides the hand, as the editor offers.
+    const auto Line = [](const QString& AName, TWatchLineStyle T::*ALine, auto TWatchLineStyle::*APart, auto ARead) {
+        return R::Column(
+            AName, [ALine, APart](const T& ARegion) { return ARegion.*ALine.*APart; },
+            [ALine, APart, ARead](T& ARegion, const TSqlStatement& AQuery, const QString& AColumn) {
+                ARegion.*ALine.*APart = ARead(AQuery, AColumn, ARegion.*ALine.*APart);
+            });
+    };
+    const auto Width = [&Line](const QString& AName, TWatchLineStyle T::*ALine) {
+        return Line(AName, ALine, &TWatchLineStyle::Width, ColumnRead::IntOrKept());
+    };
+    const auto Color = [&Line](const QString& AName, TWatchLineStyle T::*ALine) {
+        return Line(AName, ALine, &TWatchLineStyle::Color, ColumnRead::ColorOrKept());
+    };
+    static const R Map(
+        WatchTable(),
+        R::Concat({{R::Given(QStringLiteral("ID"))},
+                   R::Inherited(TimerRows()),
+                   {R::Field(QStringLiteral("Style"), &T::FStyle, ColumnRead::IntOrKept()),
+                    Width(QStringLiteral("DrawHourTickWidth"), &T::FHourTick),
+                    Color(QStringLiteral("DrawHourTickColor"), &T::FHourTick),
+                    Width(QStringLiteral("Draw369TickWidth"), &T::FTick369),
+                    Color(QStringLiteral("Draw369TickColor"), &T::FTick369),
+                    Width(QStringLiteral("DrawMinuteTickWidth"), &T::FMinuteTick),
+                    Color(QStringLiteral("DrawMinuteTickColor"), &T::FMinuteTick),
+                    Width(QStringLiteral("DrawHourHandWidth"), &T::FHourHand),
+                    Color(QStringLiteral("DrawHourHandColor"), &T::FHourHand),
+                    Width(QStringLiteral("DrawMinuteHandWidth"), &T::FMinuteHand),
+                    Color(QStringLiteral("DrawMinuteHandColor"), &T::FMinuteHand),
+                    Width(QStringLiteral("DrawSecondHandWidth"), &T::FSecondHand),
+                    Color(QStringLiteral("DrawSecondHandColor"), &T::FSecondHand),
+                    R::Field(QStringLiteral("IsShowDigital"), &T::FIsShowDigital, ColumnRead::IntOrKept()),
+                    R::Field(QStringLiteral("InnerDigitalStyle"), &T::FInnerDigitalStyle, ColumnRead::IntOrKept()),
+                    // An empty name or a size beyond the limits keeps the font's own.
+                    R::Column(
+                        QStringLiteral("DigitalFontName"), [](const T& ARegion) { return ARegion.FDigitalFont.Name; },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            const QString Name = AQuery.HasColumn(AName) ? AQuery.Text(AName) : QString();
+                            if (!Name.isEmpty())
+                                ARegion.FDigitalFont.Name = Name;
+                        }),
+                    R::Column(
+                        QStringLiteral("DigitalFontSize"), [](const T& ARegion) { return ARegion.FDigitalFont.Size; },
+                        [](T& ARegion, const TSqlStatement& AQuery, const QString& AName) {
+                            const int Size = ColumnIntOr(AQuery, AName, ARegion.FDigitalFont.Size);
+                            if (Size > 0 && Size <= ProjectLimits::MaxFontSize)
+                                ARegion.FDigitalFont.Size = Size;
+                        }),
+                    R::Field(QStringLiteral("HandStyle"), &T::FHandStyle, ColumnRead::IntOrKept())}}));
+    return Map;
+}
+
 void TWatchRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const
 {
     const qint32 KindId = ADb.GetNextId(WatchTable());
-    QVariantList Values;
-    Values << KindId;
-    Values << SaveTimerParams(ADb, ARegionParamsId, KindId);
-    Values << int(FStyle);
-    for (const TWatchLineStyle* Line : {&FHourTick, &FTick369, &FMinuteTick, &FHourHand, &FMinuteHand, &FSecondHand})
-        Values << Line->Width << qint64(Line->Color);
-    Values << int(FIsShowDigital) << int(FInnerDigitalStyle) << FDigitalFont.Name << FDigitalFont.Size
-           << int(FHandStyle);
-
-    QStringList Marks;
-    for (qsizetype I = 0; I < Values.size(); ++I)
-        Marks << QStringLiteral("?");
-    ADb.Execute(QStringLiteral("insert into %1 (ID,%2,%3) values(%4)")
-                     .arg(WatchTable(), TimerColumns(), WatchColumns().join(QLatin1Char(',')),
-                          Marks.join(QLatin1Char(','))),
-                 Values);
+    SaveRegionParams(ADb, ARegionParamsId, KindId);
+    Rows().Insert(ADb, *this, {KindId});
 }
 
 void TWatchRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId)
@@ -263,25 +273,7 @@ void TWatchRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPar
     if (!Query)
         return;
     try {
-        const TSqlStatement& Row = *Query;
-        FStyle = quint8(ColumnIntOr(Row, QStringLiteral("Style"), FStyle));
-        LoadLineStyle(Row, QStringLiteral("HourTick"), FHourTick);
-        LoadLineStyle(Row, QStringLiteral("369Tick"), FTick369);
-        LoadLineStyle(Row, QStringLiteral("MinuteTick"), FMinuteTick);
-        LoadLineStyle(Row, QStringLiteral("HourHand"), FHourHand);
-        LoadLineStyle(Row, QStringLiteral("MinuteHand"), FMinuteHand);
-        // Kept as stored: a width of 0 hides the hand, as the editor offers.
-        LoadLineStyle(Row, QStringLiteral("SecondHand"), FSecondHand);
-        FIsShowDigital = ColumnIntOr(Row, QStringLiteral("IsShowDigital"), FIsShowDigital) != 0;
-        FInnerDigitalStyle = quint8(ColumnIntOr(Row, QStringLiteral("InnerDigitalStyle"), FInnerDigitalStyle));
-        const QString FontName =
-            Row.HasColumn(QStringLiteral("DigitalFontName")) ? Row.Text(QStringLiteral("DigitalFontName")) : QString();
-        if (!FontName.isEmpty())
-            FDigitalFont.Name = FontName;
-        const int FontSize = ColumnIntOr(Row, QStringLiteral("DigitalFontSize"), FDigitalFont.Size);
-        if (FontSize > 0 && FontSize <= ProjectLimits::MaxFontSize)
-            FDigitalFont.Size = FontSize;
-        FHandStyle = quint8(ColumnIntOr(Row, QStringLiteral("HandStyle"), FHandStyle));
+        Rows().LoadInOrder(*Query, *this);
     } catch (const ESqlError&) {
         // An unreadable value leaves the rest as it was.
     }

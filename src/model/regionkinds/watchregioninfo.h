@@ -14,6 +14,8 @@
 #include "render/clocks/watchmaker.h"
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TWatchRegionInfo : public TTimerRegionInfo
 {
@@ -113,4 +115,7 @@ private:
     TWatchLineStyle FHourHand;
     TWatchLineStyle FMinuteHand;
     TWatchLineStyle FSecondHand;
+
+    // The columns of a WatchRegionParams row.
+    static const TTableRows<TWatchRegionInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
@@ -186,19 +187,38 @@ void TRegionBaseInfo::DrawBackground(QImage& ABitmap) const
     BackgroundOrDefault().Draw(Painter, ABitmap.rect(), ColorMode, ColorGrayed);
 }
 
+const TTableRows<TRegionBaseInfo>& TRegionBaseInfo::Rows()
+{
+    using R = TTableRows<TRegionBaseInfo>;
+    using T = TRegionBaseInfo;
+    static const R Map(
+        QStringLiteral("RegionBaseInfo"),
+        {R::Given(QStringLiteral("ID")), R::Written(QStringLiteral("Name"), &T::FName),
+         R::Written(QStringLiteral("X"), &T::FX), R::Written(QStringLiteral("Y"), &T::FY),
+         R::Written(QStringLiteral("Width"), &T::FWidth), R::Written(QStringLiteral("Height"), &T::FHeight),
+         R::Fixed(QStringLiteral("BorderStyle"), 0), R::Fixed(QStringLiteral("BorderColor"), 0),
+         R::Fixed(QStringLiteral("RotateMode"), 0),
+         R::Written(QStringLiteral("BackgroundMode"),
+                    [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundMode(); }),
+         // An empty pattern leaves the column NULL.
+         R::Written(QStringLiteral("BackgroundImage"),
+                    [](const T& AInfo) {
+                        const QByteArray Image = AInfo.BackgroundOrDefault().BackgroundImage();
+                        return Image.isEmpty() ? QVariant() : QVariant(Image);
+                    }),
+         R::Written(QStringLiteral("BackgroundImageFileName"),
+                    [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundImageFileName(); }),
+         R::Written(QStringLiteral("BackgroundImageStyle"),
+                    [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundImageStyle(); }),
+         R::Written(QStringLiteral("BackgroundColor"),
+                    [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundColor(); }),
+         R::Fixed(QStringLiteral("LockMove"), 0)});
+    return Map;
+}
+
 void TRegionBaseInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    const TBackgroundData& Background = BackgroundOrDefault();
-    const QByteArray Image = Background.BackgroundImage();
-    ADb.Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height"
-                                ",BorderStyle,BorderColor,RotateMode,BackgroundMode,BackgroundImage"
-                                ",BackgroundImageFileName,BackgroundImageStyle,BackgroundColor,LockMove)"
-                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, FName, int(FX), int(FY), int(FWidth), int(FHeight), 0, 0, 0, int(Background.BackgroundMode()),
-                  // An empty pattern leaves the column NULL.
-                  Image.isEmpty() ? QVariant() : QVariant(Image),
-                  Background.BackgroundImageFileName(), int(Background.BackgroundImageStyle()),
-                  qint64(Background.BackgroundColor()), 0});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)

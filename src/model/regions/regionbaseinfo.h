@@ -15,6 +15,8 @@
 #include <atomic>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class IRegionSettingsOwner;
 
@@ -110,4 +112,7 @@ private:
     // the user-interface thread makes it.
     mutable std::atomic<TBackgroundData*> FBackground{nullptr};
     TChangeTargetLink FChangeTarget;
+
+    // The columns of a RegionBaseInfo row (written here; LoadFromDatabase reads them).
+    static const TTableRows<TRegionBaseInfo>& Rows();
 };

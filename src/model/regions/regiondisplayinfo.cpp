@@ -1,5 +1,6 @@
 #include "model/regions/regiondisplayinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "model/storage/columnvalues.h"
 #include "model/regions/displaymodes.h"
@@ -169,33 +170,38 @@ void TRegionDisplayInfo::SetClearMode(qint32 AValue)
     FireChange();
 }
 
+const TTableRows<TRegionDisplayInfo>& TRegionDisplayInfo::Rows()
+{
+    using R = TTableRows<TRegionDisplayInfo>;
+    using T = TRegionDisplayInfo;
+    // The fallbacks are the values of a new object.
+    static const R Map = [] {
+        const T Defaults;
+        return R(
+            QStringLiteral("RegionDisplayInfo"),
+            {R::Given(QStringLiteral("ID")),
+             R::Field(QStringLiteral("ModeIndex"), &T::FModeIndex, ColumnRead::IntOr(Defaults.FModeIndex)),
+             R::Field(QStringLiteral("Style"), &T::FStyle, ColumnRead::NarrowIntOr<qint16>(Defaults.FStyle)),
+             R::Field(QStringLiteral("ClearMode"), &T::FClearMode,
+                      ColumnRead::NarrowIntOr<qint16>(Defaults.FClearMode)),
+             R::Field(QStringLiteral("Speed"), &T::FSpeed, ColumnRead::NarrowIntOr<qint16>(Defaults.FSpeed)),
+             R::Field(QStringLiteral("Delay"), &T::FDelay, ColumnRead::IntOr(Defaults.FDelay)),
+             R::Field(QStringLiteral("TiaoDian"), &T::FTiaoDian, ColumnRead::NarrowIntOr<qint16>(Defaults.FTiaoDian))});
+    }();
+    return Map;
+}
+
 void TRegionDisplayInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    ADb.Execute(QStringLiteral("insert into RegionDisplayInfo (ID,ModeIndex,Style,ClearMode,Speed,Delay,TiaoDian)"
-                                " values(?,?,?,?,?,?,?)"),
-                 {AId, FModeIndex, int(FStyle), int(FClearMode), int(FSpeed), FDelay, int(FTiaoDian)});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TRegionDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from RegionDisplayInfo where ID=?"), {AId});
-        if (!Query.Step())
-            return;
-        // The whole row is read before anything is stored.
-        const TRegionDisplayInfo Defaults;
-        const int ModeIndex = ColumnIntOr(Query, QStringLiteral("ModeIndex"), Defaults.FModeIndex);
-        const int Style = ColumnIntOr(Query, QStringLiteral("Style"), Defaults.FStyle);
-        const int ClearMode = ColumnIntOr(Query, QStringLiteral("ClearMode"), Defaults.FClearMode);
-        const int Speed = ColumnIntOr(Query, QStringLiteral("Speed"), Defaults.FSpeed);
-        const int Delay = ColumnIntOr(Query, QStringLiteral("Delay"), Defaults.FDelay);
-        const int TiaoDian = ColumnIntOr(Query, QStringLiteral("TiaoDian"), Defaults.FTiaoDian);
-        FModeIndex = ModeIndex;
-        FStyle = ClampedNarrow<qint16>(Style);
-        FClearMode = ClampedNarrow<qint16>(ClearMode);
-        FSpeed = ClampedNarrow<qint16>(Speed);
-        FDelay = Delay;
-        FTiaoDian = ClampedNarrow<qint16>(TiaoDian);
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // A failed load keeps every value.
     }

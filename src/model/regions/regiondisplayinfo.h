@@ -11,6 +11,8 @@
 #include "model/project/changetargetlink.h"
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class IRegionSettingsOwner;
 class IRegionDisplayItem;
@@ -114,4 +116,7 @@ private:
     qint16 FClearMode = 0;
     qint16 FSpeed = 1;
     qint16 FTiaoDian = 0;
+
+    // The columns of a RegionDisplayInfo row.
+    static const TTableRows<TRegionDisplayInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/regions/regionflashborder.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "model/storage/columnvalues.h"
 #include "model/storage/dm.h"
@@ -108,41 +109,43 @@ void TRegionFlashBorder::SetDirection(qint32 AValue)
         FRegionImage->SetBorderMode(Value);
 }
 
+const TTableRows<TRegionFlashBorder>& TRegionFlashBorder::Rows()
+{
+    using R = TTableRows<TRegionFlashBorder>;
+    using T = TRegionFlashBorder;
+    // Read through the setters, which keep the border on the canvas in step.
+    static const R Map(
+        QStringLiteral("FlashBorderInfo"),
+        {R::Given(QStringLiteral("ID")),
+         R::Setter(QStringLiteral("Enabled"), &T::FEnabled, &T::SetEnabled, ColumnRead::IntFlagOr(false)),
+         // A family outside 1..4 has no patterns; keep the byte the column
+         // would give rather than wrapping an arbitrary number into one.
+         R::Setter(QStringLiteral("Style"), &T::FStyle, &T::SetStyle,
+                   [](const TSqlStatement& AQuery, const QString& AName, quint8) {
+                       const int Style = ColumnIntOr(AQuery, AName, FamilySingleColor);
+                       return Style < 0 || Style > 255 ? FamilySingleColor : quint8(Style);
+                   }),
+         R::Setter(QStringLiteral("StyleIndex"), &T::FStyleIndex, &T::SetStyleIndex, ColumnRead::IntOr(0)),
+         R::Setter(QStringLiteral("Speed"), &T::FSpeed, &T::SetSpeed, ColumnRead::IntOr(5)),
+         R::Setter(QStringLiteral("Direction"), &T::FDirection, &T::SetDirection,
+                   ColumnRead::IntOr(DirectionClockwise))});
+    return Map;
+}
+
 void TRegionFlashBorder::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    ADb.Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
-                                " values(?,?,?,?,?,?)"),
-                 {AId, FEnabled ? 1 : 0, int(FStyle), int(FStyleIndex), int(FSpeed), int(FDirection)});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TRegionFlashBorder::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
-    bool Enabled = false;
-    int Style = 0;
-    int StyleIndex = 0;
-    int Speed = 0;
-    int Direction = 0;
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from FlashBorderInfo where ID=?"), {AId});
-        if (!Query.Step())
-            return;
-        Enabled = ColumnIntOr(Query, QStringLiteral("Enabled"), 0) > 0;
-        Style = ColumnIntOr(Query, QStringLiteral("Style"), FamilySingleColor);
-        StyleIndex = ColumnIntOr(Query, QStringLiteral("StyleIndex"), 0);
-        Speed = ColumnIntOr(Query, QStringLiteral("Speed"), 5);
-        Direction = ColumnIntOr(Query, QStringLiteral("Direction"), DirectionClockwise);
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
-        return;
+        // A failing read keeps the border as it was.
     }
-    // A family outside 1..4 has no patterns; keep the byte the column would
-    // give rather than wrapping an arbitrary number into one.
-    if (Style < 0 || Style > 255)
-        Style = FamilySingleColor;
-    SetEnabled(Enabled);
-    SetStyle(quint8(Style));
-    SetStyleIndex(StyleIndex);
-    SetSpeed(Speed);
-    SetDirection(Direction);
 }
 
 // On the open project ------------------------------------------------------------

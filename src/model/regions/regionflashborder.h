@@ -12,6 +12,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class IRegionBorderView;
 
@@ -123,4 +125,7 @@ private:
     qint16 FDirection = DirectionClockwise;
     quint8 FStyle = FamilySingleColor;
     bool FEnabled = false;
+
+    // The columns of a FlashBorderInfo row.
+    static const TTableRows<TRegionFlashBorder>& Rows();
 };

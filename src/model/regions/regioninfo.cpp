@@ -1,5 +1,6 @@
 #include "model/regions/regioninfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
@@ -261,12 +262,7 @@ void TRegionInfo::SaveRegionParams(TProjectDatabase& ADb, qint32 AId, qint32 ARe
     const int BaseInfoId = ADb.GetNextId(QStringLiteral("RegionBaseInfo"));
     const int DisplayInfoId = ADb.GetNextId(QStringLiteral("RegionDisplayInfo"));
     const int FlashBorderId = ADb.GetNextId(QStringLiteral("FlashBorderInfo"));
-    ADb.Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId"
-                                ",RectLeft,RectTop,RectRight,RectBottom"
-                                ",BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
-                                " values(?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, int(Type()), ARegionParamId, FRectLeft, FRectTop, FRectRight, FRectBottom, BaseInfoId,
-                  DisplayInfoId, FlashBorderId, FRegionIndex});
+    ParamsRows().Insert(ADb, *this, {AId, ARegionParamId, BaseInfoId, DisplayInfoId, FlashBorderId});
     FBaseInfo.SaveToDatabase(ADb, BaseInfoId);
     FDisplayInfo.SaveToDatabase(ADb, DisplayInfoId);
     FFlashBorder.SaveToDatabase(ADb, FlashBorderId);

@@ -45,6 +45,8 @@
 #include <vector>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class AnimatorImage;
 class IRegionView;
@@ -483,4 +485,7 @@ private:
     // The handlers, with the runtime block made.
     TEventHandlers& EventHandlers();
     TChangeTarget FChangeTarget;
+
+    // The columns of a RegionParams row (written here; LoadRegionParams reads them); the kind's row ID and the settings rows' IDs are given.
+    static const TTableRows<TRegionInfo>& ParamsRows();
 };

@@ -1,5 +1,6 @@
 #include "model/screen/communicationparameter.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "model/storage/dm.h"
 
@@ -89,6 +90,28 @@ void TCommunicationParameter::Assign(const TCommunicationParameter& ASource)
     FGprsParameterInfo->Assign(*ASource.FGprsParameterInfo);
 }
 
+const TTableRows<TCommunicationParameter>& TCommunicationParameter::Rows()
+{
+    using R = TTableRows<TCommunicationParameter>;
+    static const R Map(
+        QStringLiteral("CommunicationParams"),
+        {R::Given(QStringLiteral("ID")), R::Field(QStringLiteral("Delay"), &TCommunicationParameter::FDelay),
+         R::Field(QStringLiteral("FrameLength"), &TCommunicationParameter::FFrameLength),
+         R::Column(
+             QStringLiteral("ProtocolType"),
+             [](const TCommunicationParameter& AParams) { return int(AParams.FProtocolType); },
+             [](TCommunicationParameter& AParams, const TSqlStatement& AQuery, const QString& AName) {
+                 // A value that does not fit the byte is no link at all, rather
+                 // than whatever its low byte happens to name.
+                 const int Type = AQuery.Int(AName);
+                 AParams.FProtocolType = Type >= 0 && Type <= 0xFF ? TProtocolType(Type) : TProtocolType(0xFF);
+             },
+             true),
+         R::Given(QStringLiteral("SerialPortParamId")), R::Given(QStringLiteral("NetWorkParamId")),
+         R::Given(QStringLiteral("DirectUdpParamId")), R::Given(QStringLiteral("GprsParamId"))});
+    return Map;
+}
+
 void TCommunicationParameter::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     TProjectDatabase& Db = ADb;
@@ -103,11 +126,7 @@ void TCommunicationParameter::SaveToDatabase(TProjectDatabase& ADb, int AId) con
     FGprsParameterInfo->SaveToDatabase(ADb, GprsId);
     // A failing insert (here or in a parameter row) reaches the caller, whose
     // project save is undone whole.
-    Db.Execute(QStringLiteral("insert into CommunicationParams"
-                              " (ID,Delay,FrameLength,ProtocolType"
-                              ",SerialPortParamId,NetWorkParamId,DirectUdpParamId,GprsParamId)"
-                              " values(?,?,?,?,?,?,?,?)"),
-               {AId, FDelay, FFrameLength, int(FProtocolType), SerialId, NetWorkId, DirectUdpId, GprsId});
+    Rows().Insert(ADb, *this, {AId, SerialId, NetWorkId, DirectUdpId, GprsId});
 }
 
 void TCommunicationParameter::LoadFromDatabase(TProjectDatabase& ADb, int AId)
@@ -117,18 +136,13 @@ void TCommunicationParameter::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from CommunicationParams where ID=?"), {AId});
         if (!Query.Step())
             return;
-        const int Delay = Query.Int(QStringLiteral("Delay"));
-        const int FrameLength = Query.Int(QStringLiteral("FrameLength"));
-        const int ProtocolType = Query.Int(QStringLiteral("ProtocolType"));
+        // The IDs first: a row without them changes nothing.
         SerialId = Query.Int(QStringLiteral("SerialPortParamId"));
         NetWorkId = Query.Int(QStringLiteral("NetWorkParamId"));
         DirectUdpId = Query.Int(QStringLiteral("DirectUdpParamId"));
         GprsId = Query.Int(QStringLiteral("GprsParamId"));
-        FDelay = Delay;
-        FFrameLength = FrameLength;
-        // A value that does not fit the byte is no link at all, rather than
-        // whatever its low byte happens to name.
-        FProtocolType = ProtocolType >= 0 && ProtocolType <= 0xFF ? TProtocolType(ProtocolType) : TProtocolType(0xFF);
+        if (!Rows().Load(Query, *this))
+            return;
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
         return;

@@ -14,6 +14,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 // The link of a screen, stored as a byte. A byte outside the four values
 // stands for no link (GetPortText gives an empty text).
@@ -95,4 +97,7 @@ private:
     std::unique_ptr<TNetWorkParameterInfo> FDirectUdpParameterInfo;
     std::unique_ptr<TGprsParameterInfo> FGprsParameterInfo;
     TChangeTarget FChangeTarget;
+
+    // The columns of a CommunicationParams row; the parameter rows' IDs are given.
+    static const TTableRows<TCommunicationParameter>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/screen/controlcardinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/core/commonhelper.h"
 #include "common/config/systemconfighandler.h"
@@ -136,25 +137,34 @@ void TControlCardInfo::Assign(const TControlCardInfo& ASource)
     FGreyScale = ASource.FGreyScale;
 }
 
+const TTableRows<TControlCardInfo>& TControlCardInfo::Rows()
+{
+    using R = TTableRows<TControlCardInfo>;
+    static const R Map(
+        QStringLiteral("ControlCardInfo"),
+        {R::Given(QStringLiteral("ID")), R::Field(QStringLiteral("Model"), &TControlCardInfo::FModel),
+         R::Column(
+             QStringLiteral("ColorCount"), [](const TControlCardInfo& AInfo) { return AInfo.FColorCount; },
+             [](TControlCardInfo& AInfo, const TSqlStatement& AQuery, const QString& AName) {
+                 AInfo.FColorCount = NormalizeColorCount(AQuery.Int(AName));
+             },
+             true),
+         R::Field(QStringLiteral("GreyScale"), &TControlCardInfo::FGreyScale)});
+    return Map;
+}
+
 void TControlCardInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    ADb.Execute(QStringLiteral("insert into ControlCardInfo (ID,Model,ColorCount,GreyScale) values(?,?,?,?)"),
-                 {AId, FModel, FColorCount, FGreyScale});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TControlCardInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from ControlCardInfo where ID=?"), {AId});
-        if (!Query.Step())
-            return;
-        const QString Model = Query.Text(QStringLiteral("Model"));
-        const int ColorCount = Query.Int(QStringLiteral("ColorCount"));
-        const int GreyScale = Query.Int(QStringLiteral("GreyScale"));
-        FModel = Model;
-        FColorCount = NormalizeColorCount(ColorCount);
-        FGreyScale = GreyScale;
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }

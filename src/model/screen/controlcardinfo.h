@@ -16,6 +16,8 @@
 #include <QString>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TControlCardInfo
 {
@@ -116,4 +118,7 @@ private:
     qint32 FColorCount = 0;
     qint32 FGreyScale = 0;
     TChangeTarget FChangeTarget;
+
+    // The columns of a ControlCardInfo row.
+    static const TTableRows<TControlCardInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/screen/displayinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "common/core/common.h"
 #include "common/core/commonhelper.h"
@@ -349,55 +350,46 @@ void TDisplayInfo::Assign(const TDisplayInfo& ASource)
     FTimeBright = ASource.FTimeBright;
 }
 
+const TTableRows<TDisplayInfo>& TDisplayInfo::Rows()
+{
+    using R = TTableRows<TDisplayInfo>;
+    static const R Map(
+        QStringLiteral("DisplayInfo"),
+        {R::Given(QStringLiteral("ID")), R::Field(QStringLiteral("OpenScreen"), &TDisplayInfo::FOpenScreen),
+         R::Field(QStringLiteral("Timing"), &TDisplayInfo::FTiming),
+         R::Field(QStringLiteral("AutoBright"), &TDisplayInfo::FAutoBright),
+         R::Field(QStringLiteral("BrightValue"), &TDisplayInfo::FBrightValue),
+         R::Field(QStringLiteral("EnableAutoOpenScreen"), &TDisplayInfo::FEnableAutoOpenScreen),
+         R::Field(QStringLiteral("EnableAutoCloseScreen"), &TDisplayInfo::FEnableAutoCloseScreen),
+         R::Field(QStringLiteral("AutoOpenScreenTime"), &TDisplayInfo::FAutoOpenScreenTime),
+         R::Field(QStringLiteral("AutoCloseScreenTime"), &TDisplayInfo::FAutoCloseScreenTime),
+         // Only the 13 flag bits have a meaning; the masks are 16 bits wide.
+         R::Field(QStringLiteral("AutoOpenScreenBitControl"), &TDisplayInfo::FAutoOpenScreenBitControl),
+         R::Field(QStringLiteral("AutoCloseScreenBitControl"), &TDisplayInfo::FAutoCloseScreenBitControl),
+         // Read as text; LoadFromDatabase turns it into the table.
+         R::Column(
+             QStringLiteral("TimeBright"),
+             [](const TDisplayInfo& AInfo) { return TimeBrightToText(AInfo.FTimeBright); },
+             [](TDisplayInfo& AInfo, const TSqlStatement& AQuery, const QString& AName) {
+                 AInfo.FTimeBrightText = AQuery.Text(AName);
+             },
+             true),
+         R::Field(QStringLiteral("TimeBrightEnable"), &TDisplayInfo::FTimeBrightEnable)});
+    return Map;
+}
+
 void TDisplayInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    ADb.Execute(QStringLiteral("insert into DisplayInfo (ID,OpenScreen,Timing,AutoBright"
-                                ",BrightValue,EnableAutoOpenScreen,EnableAutoCloseScreen"
-                                ",AutoOpenScreenTime,AutoCloseScreenTime"
-                                ",AutoOpenScreenBitControl,AutoCloseScreenBitControl,TimeBright,TimeBrightEnable)"
-                                " values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {AId, FOpenScreen ? 1 : 0, FTiming, FAutoBright ? 1 : 0, FBrightValue,
-                  FEnableAutoOpenScreen ? 1 : 0, FEnableAutoCloseScreen ? 1 : 0,
-                  FAutoOpenScreenTime, FAutoCloseScreenTime,
-                  int(FAutoOpenScreenBitControl), int(FAutoCloseScreenBitControl),
-                  TimeBrightToText(FTimeBright), int(FTimeBrightEnable)});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from DisplayInfo where ID=?"), {AId});
-        if (Query.Step()) {
-            // The whole row is read before anything is stored, so a failing
-            // read keeps every value.
-            const bool OpenScreen = Query.Bool(QStringLiteral("OpenScreen"));
-            const QDateTime Timing = Query.DateTime(QStringLiteral("Timing"));
-            const bool AutoBright = Query.Bool(QStringLiteral("AutoBright"));
-            const int BrightValue = Query.Int(QStringLiteral("BrightValue"));
-            const bool EnableOpen = Query.Bool(QStringLiteral("EnableAutoOpenScreen"));
-            const bool EnableClose = Query.Bool(QStringLiteral("EnableAutoCloseScreen"));
-            const QDateTime OpenTime = Query.DateTime(QStringLiteral("AutoOpenScreenTime"));
-            const QDateTime CloseTime = Query.DateTime(QStringLiteral("AutoCloseScreenTime"));
-            const int OpenMask = Query.Int(QStringLiteral("AutoOpenScreenBitControl"));
-            const int CloseMask = Query.Int(QStringLiteral("AutoCloseScreenBitControl"));
-            const QString TimeBrightText = Query.Text(QStringLiteral("TimeBright"));
-            const int TimeBrightEnable = Query.Int(QStringLiteral("TimeBrightEnable"));
-
-            FOpenScreen = OpenScreen;
-            FTiming = Timing;
-            FAutoBright = AutoBright;
-            FBrightValue = BrightValue;
-            FEnableAutoOpenScreen = EnableOpen;
-            FEnableAutoCloseScreen = EnableClose;
-            FAutoOpenScreenTime = OpenTime;
-            FAutoCloseScreenTime = CloseTime;
-            // Only the 13 flag bits have a meaning; the masks are 16 bits wide.
-            FAutoOpenScreenBitControl = quint16(OpenMask);
-            FAutoCloseScreenBitControl = quint16(CloseMask);
-            FTimeBrightText = TimeBrightText;
-            FTimeBrightEnable = quint8(TimeBrightEnable);
-        }
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }

@@ -13,6 +13,8 @@
 #include <type_traits>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 // One brightness period of TTimeBrightInfo: its level and its start and end
 // times of day.
@@ -164,4 +166,7 @@ private:
     quint16 FAutoOpenScreenBitControl = DefaultBitControl;
     quint16 FAutoCloseScreenBitControl = DefaultBitControl;
     TChangeTarget FChangeTarget;
+
+    // The columns of a DisplayInfo row.
+    static const TTableRows<TDisplayInfo>& Rows();
 };

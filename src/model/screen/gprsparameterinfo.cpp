@@ -4,6 +4,7 @@
 #include "common/config/secretstore.h"
 #include "model/storage/dm.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include <QDir>
 
@@ -71,6 +72,29 @@ QString TGprsParameterInfo::PasswordKey() const
     return QStringLiteral("gprs/%1:%2/%3/%4").arg(FIp, QString::number(FPort), FAccount, FModemId);
 }
 
+const TTableRows<TGprsParameterInfo>& TGprsParameterInfo::Rows()
+{
+    using R = TTableRows<TGprsParameterInfo>;
+    static const R Map(
+        QStringLiteral("GprsParams"),
+        {R::Given(QStringLiteral("ID")), R::Field(QStringLiteral("ModemId"), &TGprsParameterInfo::FModemId),
+         R::Field(QStringLiteral("Ip"), &TGprsParameterInfo::FIp),
+         R::Field(QStringLiteral("Port"), &TGprsParameterInfo::FPort),
+         R::Field(QStringLiteral("Account"), &TGprsParameterInfo::FAccount),
+         // The password is kept in the secret store, never in the file; an
+         // older file's stored password is still read. The key names the
+         // module by the columns read before this one.
+         R::Column(
+             QStringLiteral("Password"), [](const TGprsParameterInfo&) { return QString(); },
+             [](TGprsParameterInfo& AInfo, const TSqlStatement& AQuery, const QString& AName) {
+                 const QString Password = AQuery.Text(AName);
+                 AInfo.FPassword = Password.isEmpty() ? GSecretStore()->Read(AInfo.PasswordKey()) : Password;
+             },
+             true),
+         R::Field(QStringLiteral("EnableAuth"), &TGprsParameterInfo::FEnableAuth)});
+    return Map;
+}
+
 void TGprsParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failure here or of the insert reaches the caller, whose project save
@@ -81,29 +105,15 @@ void TGprsParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
                                            "nor in \"%2\"")
                                 .arg(FModemId, QDir::toNativeSeparators(Secrets->FileName())));
     }
-    ADb.Execute(QStringLiteral("insert into GprsParams (ID,ModemId,Ip,Port,Account,Password,EnableAuth)"
-                                " values(?,?,?,?,?,?,?)"),
-                 {AId, FModemId, FIp, FPort, FAccount, QString(), FEnableAuth ? 1 : 0});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TGprsParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from GprsParams where ID=?"), {AId});
-        if (!Query.Step())
-            return;
-        const QString ModemId = Query.Text(QStringLiteral("ModemId"));
-        const QString Ip = Query.Text(QStringLiteral("Ip"));
-        const int Port = Query.Int(QStringLiteral("Port"));
-        const QString Account = Query.Text(QStringLiteral("Account"));
-        const QString Password = Query.Text(QStringLiteral("Password"));
-        const bool EnableAuth = Query.Bool(QStringLiteral("EnableAuth"));
-        FModemId = ModemId;
-        FIp = Ip;
-        FPort = Port;
-        FAccount = Account;
-        FPassword = Password.isEmpty() ? GSecretStore()->Read(PasswordKey()) : Password;
-        FEnableAuth = EnableAuth;
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }

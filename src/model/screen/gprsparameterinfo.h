@@ -14,6 +14,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TGprsParameterInfo : public ProtocolParameterInfo
 {
@@ -77,4 +79,7 @@ private:
     QString FPassword;
     bool FEnableAuth = false;
     TChangeTarget FChangeTarget;
+
+    // The columns of a GprsParams row.
+    static const TTableRows<TGprsParameterInfo>& Rows();
 };

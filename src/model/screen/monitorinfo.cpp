@@ -1,5 +1,6 @@
 #include "model/screen/monitorinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 #include "common/log/loghandler.h"
 #include "model/storage/columnvalues.h"
 
@@ -404,10 +405,53 @@ QString TMonitorInfo::StoredName() const
     return FNameSuffix.isEmpty() ? FName : FName + NameSuffixSeparator + FNameSuffix;
 }
 
+const TTableRows<TMonitorInfo>& TMonitorInfo::InfoRows()
+{
+    using R = TTableRows<TMonitorInfo>;
+    static const R Map(QStringLiteral("ScreenInfo"),
+                       {R::Given(QStringLiteral("ID")), R::Written(QStringLiteral("Name"), &TMonitorInfo::StoredName),
+                        R::Written(QStringLiteral("IsClone"), &TMonitorInfo::FIsClone)});
+    return Map;
+}
+
+const TTableRows<TMonitorInfo>& TMonitorInfo::ParamsRows()
+{
+    using R = TTableRows<TMonitorInfo>;
+    using T = TMonitorInfo;
+    static const R Map(
+        QStringLiteral("ScreenParams"),
+        {R::Given(QStringLiteral("ID")), R::Given(QStringLiteral("ScreenId")),
+         R::Written(QStringLiteral("Width"), &T::FWidth), R::Written(QStringLiteral("Height"), &T::FHeight),
+         R::Written(QStringLiteral("ColorMode"), &T::FColorMode),
+         R::Written(QStringLiteral("ColorGrayed"), &T::FColorGrayed),
+         R::Written(QStringLiteral("Threshold"), &T::FThreshold),
+         R::Written(QStringLiteral("DotFrequency"), &T::FDotFrequency),
+         R::Written(QStringLiteral("LineBlanking"), &T::FLineBlanking),
+         R::Written(QStringLiteral("InterlaceControl"), &T::FInterlaceControl),
+         // The gamma value goes in as decimal text with "." whatever the
+         // locale (15 significant digits, so 3.0 is "3"); the REAL column
+         // takes it as a number that reads back as the same single-precision
+         // value.
+         R::Written(QStringLiteral("GammaReviseValue"),
+                    [](const T& AScreen) { return QString::number(double(AScreen.FGammaReviseValue), 'g', 15); }),
+         R::Written(QStringLiteral("UseAdvancedConfig"), &T::FUseAdvancedConfig),
+         R::Written(QStringLiteral("TimingStatus"), &T::FTimingStatus),
+         R::Written(QStringLiteral("BrightnessStatus"), &T::FBrightnessStatus),
+         R::Written(QStringLiteral("OcStatus"), &T::FOcStatus), R::Given(QStringLiteral("DisplayId")),
+         R::Written(QStringLiteral("ScanSetIndex"), &T::FScanSetIndex),
+         R::Given(QStringLiteral("CommunicationParamId")), R::Given(QStringLiteral("ControlCardId")),
+         // Columns the screen does not use: written with fixed values.
+         R::Fixed(QStringLiteral("BackgroundMode"), 0), R::Fixed(QStringLiteral("BackgroundImageFileName"), QString()),
+         R::Fixed(QStringLiteral("BackgroundImageStyle"), 0), R::Fixed(QStringLiteral("BackgroundColor"), 0),
+         R::Fixed(QStringLiteral("EnableMove"), 1),
+         R::Written(QStringLiteral("DotFrequencyAuto"), &T::FDotFrequencyAuto),
+         R::Written(QStringLiteral("LineBlankingAuto"), &T::FLineBlankingAuto)});
+    return Map;
+}
+
 void TMonitorInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    ADb.Execute(QStringLiteral("insert into ScreenInfo (ID,Name,IsClone) values(?,?,?)"),
-                 {AId, StoredName(), int(FIsClone)});
+    InfoRows().Insert(ADb, *this, {AId});
 
     const int ParamsId = ADb.GetNextId(QStringLiteral("ScreenParams"));
     // The owned rows first, each under an ID taken right before its insert.
@@ -417,28 +461,7 @@ void TMonitorInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
     FCommunicationParameter->SaveToDatabase(ADb, CommunicationParamId);
     const int ControlCardId = ADb.GetNextId(QStringLiteral("ControlCardInfo"));
     FControlCardInfo->SaveToDatabase(ADb, ControlCardId);
-
-    // The gamma value goes in as decimal text with "." whatever the locale
-    // (15 significant digits, so 3.0 is "3"); the REAL column takes it as a
-    // number that reads back as the same single-precision value.
-    const QString Gamma = QString::number(double(FGammaReviseValue), 'g', 15);
-    ADb.Execute(QStringLiteral("insert into ScreenParams (ID,ScreenId,Width,Height,ColorMode,ColorGrayed"
-                                ",Threshold,DotFrequency,LineBlanking,InterlaceControl,GammaReviseValue"
-                                ",UseAdvancedConfig,TimingStatus,BrightnessStatus"
-                                ",OcStatus,DisplayId,ScanSetIndex,CommunicationParamId"
-                                ",ControlCardId,BackgroundMode"
-                                ",BackgroundImageFileName,BackgroundImageStyle"
-                                ",BackgroundColor,EnableMove"
-                                ",DotFrequencyAuto,LineBlankingAuto"
-                                ") values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {ParamsId, AId, FWidth, FHeight, int(FColorMode), int(FColorGrayed),
-                  FThreshold, FDotFrequency, FLineBlanking, FInterlaceControl, Gamma,
-                  int(FUseAdvancedConfig), int(FTimingStatus), int(FBrightnessStatus),
-                  int(FOcStatus), DisplayId, FScanSetIndex, CommunicationParamId,
-                  ControlCardId, 0,
-                  QStringLiteral(""), 0,
-                  0, 1,
-                  int(FDotFrequencyAuto), int(FLineBlankingAuto)});
+    ParamsRows().Insert(ADb, *this, {ParamsId, AId, DisplayId, CommunicationParamId, ControlCardId});
 }
 
 void TMonitorInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)

@@ -29,6 +29,8 @@
 #include <memory>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 // Called with the screen's new colour mode (0, 1 or 2) after it changed.
 using TColorModeChangeEvent = std::function<void(quint8 AColorMode)>;
@@ -263,4 +265,10 @@ private:
     bool FUseDefaultParams = false;
     TChangeTarget FChangeTarget;
     TColorModeChangeEvent FOnColorModeChange;
+
+    // The columns of a ScreenInfo row.
+    static const TTableRows<TMonitorInfo>& InfoRows();
+
+    // The columns of a ScreenParams row (written here; read by ReadScreenRows).
+    static const TTableRows<TMonitorInfo>& ParamsRows();
 };

@@ -1,5 +1,6 @@
 #include "model/screen/networkparameterinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "model/storage/dm.h"
 
@@ -46,27 +47,29 @@ void TNetWorkParameterInfo::Assign(const TNetWorkParameterInfo& ASource)
     SetSubnetMask(ASource.FSubnetMask);
 }
 
+const TTableRows<TNetWorkParameterInfo>& TNetWorkParameterInfo::Rows()
+{
+    using R = TTableRows<TNetWorkParameterInfo>;
+    static const R Map(QStringLiteral("NetWorkParams"),
+                       {R::Given(QStringLiteral("ID")), R::Field(QStringLiteral("Ip"), &TNetWorkParameterInfo::FIp),
+                        R::Field(QStringLiteral("Port"), &TNetWorkParameterInfo::FPort),
+                        R::Field(QStringLiteral("Gateway"), &TNetWorkParameterInfo::FGateway),
+                        R::Field(QStringLiteral("SubnetMask"), &TNetWorkParameterInfo::FSubnetMask)});
+    return Map;
+}
+
 void TNetWorkParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    ADb.Execute(QStringLiteral("insert into NetWorkParams (ID,Ip,Port,Gateway,SubnetMask) values(?,?,?,?,?)"),
-                 {AId, FIp, FPort, FGateway, FSubnetMask});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TNetWorkParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from NetWorkParams where ID=?"), {AId});
-        if (!Query.Step())
-            return;
-        const QString Ip = Query.Text(QStringLiteral("Ip"));
-        const int Port = Query.Int(QStringLiteral("Port"));
-        const QString Gateway = Query.Text(QStringLiteral("Gateway"));
-        const QString SubnetMask = Query.Text(QStringLiteral("SubnetMask"));
-        FIp = Ip;
-        FPort = Port;
-        FGateway = Gateway;
-        FSubnetMask = SubnetMask;
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }

@@ -10,6 +10,8 @@
 #include <QString>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TNetWorkParameterInfo : public ProtocolParameterInfo
 {
@@ -57,4 +59,7 @@ private:
     QString FGateway = QStringLiteral("192.168.1.1");
     QString FSubnetMask = QStringLiteral("255.255.255.0");
     TChangeTarget FChangeTarget;
+
+    // The columns of a NetWorkParams row.
+    static const TTableRows<TNetWorkParameterInfo>& Rows();
 };

@@ -1,5 +1,6 @@
 #include "model/screen/serialportparameterinfo.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/tablerows.h"
 
 #include "model/storage/dm.h"
 
@@ -21,23 +22,28 @@ void TSerialPortParameterInfo::Assign(const TSerialPortParameterInfo& ASource)
     SetBaudRate(ASource.FBaudRate);
 }
 
+const TTableRows<TSerialPortParameterInfo>& TSerialPortParameterInfo::Rows()
+{
+    using R = TTableRows<TSerialPortParameterInfo>;
+    static const R Map(QStringLiteral("SerialPortParams"),
+                       {R::Given(QStringLiteral("ID")),
+                        R::Field(QStringLiteral("PortName"), &TSerialPortParameterInfo::FPortName),
+                        R::Field(QStringLiteral("BaudRate"), &TSerialPortParameterInfo::FBaudRate)});
+    return Map;
+}
+
 void TSerialPortParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // A failing insert reaches the caller, whose project save is undone whole.
-    ADb.Execute(QStringLiteral("insert into SerialPortParams (ID,PortName,BaudRate) values(?,?,?)"),
-                 {AId, FPortName, FBaudRate});
+    Rows().Insert(ADb, *this, {AId});
 }
 
 void TSerialPortParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
 {
     try {
         TSqlStatement Query = ADb.Query(QStringLiteral("select * from SerialPortParams where ID=?"), {AId});
-        if (!Query.Step())
-            return;
-        const QString PortName = Query.Text(QStringLiteral("PortName"));
-        const int BaudRate = Query.Int(QStringLiteral("BaudRate"));
-        FPortName = PortName;
-        FBaudRate = BaudRate;
+        if (Query.Step())
+            Rows().Load(Query, *this);
     } catch (const ESqlError&) {
         // A failing read keeps the values the object had.
     }

@@ -8,6 +8,8 @@
 #include <QString>
 
 class TProjectDatabase;
+template <class T>
+class TTableRows;
 
 class TSerialPortParameterInfo : public ProtocolParameterInfo
 {
@@ -44,4 +46,7 @@ private:
     QString FPortName = QStringLiteral("COM1");
     qint32 FBaudRate = 57600;
     TChangeTarget FChangeTarget;
+
+    // The columns of a SerialPortParams row.
+    static const TTableRows<TSerialPortParameterInfo>& Rows();
 };
