@@ -61,6 +61,9 @@ public:
         AddRegions(AddProgram(First, "节目2"), {{TRegionType::Text, "字幕1"}});
         TLedFactory* Second = AddScreen("屏幕2", 128, 32, "TIGHT");
         AddRegions(AddProgram(Second, "节目1"), {{TRegionType::Text, "字幕1"}});
+        // The tree follows the model's announcements of its edits.
+        FScreens.SetNotifier(&FNotifier);
+        FTree->SetNotifier(&FNotifier);
         FTree->SetScreens(&FScreens);
     }
 
@@ -187,6 +190,7 @@ public:
 
     TTempAppFolder FFolder{true};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    TProjectNotifier FNotifier;
     TLedFactoryList FScreens;
     std::unique_ptr<TProjectTree> FTree = std::make_unique<TProjectTree>();
 };
@@ -398,18 +402,19 @@ TEST_F(ProjectTreeTest, DragsAreAcceptedOverTheirOwnAndTheParentLevel)
 
 TEST_F(ProjectTreeTest, UniqueNamesAlwaysEnd)
 {
-    const QTreeWidgetItem* Screen1 = Node(QStringLiteral("屏幕1"));
-    const QTreeWidgetItem* Program1 = Node(QStringLiteral("屏幕1/节目1"));
+    // The names are the model's, made among the members of one list.
+    const TProgramList* Screen1 = FScreens.GetItem(0)->Programs();
+    const TRegionList* Program1 = Screen1->GetItem(0)->Regions();
     // The first number, then 1, 2, 3 ... until a name is free.
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目%d"), 3, Screen1), QStringLiteral("节目3"));
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目%d"), 2, Screen1), QStringLiteral("节目3"));
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("屏幕%d"), 1, nullptr), QStringLiteral("屏幕3"));
+    EXPECT_EQ(Screen1->UniqueName(QStringLiteral("节目%d"), 3), QStringLiteral("节目3"));
+    EXPECT_EQ(Screen1->UniqueName(QStringLiteral("节目%d"), 2), QStringLiteral("节目3"));
+    EXPECT_EQ(FScreens.UniqueName(QStringLiteral("屏幕%d"), 1), QStringLiteral("屏幕3"));
     // A format without a number gets one appended.
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目"), 1, Screen1), QStringLiteral("节目3"));
+    EXPECT_EQ(Screen1->UniqueName(QStringLiteral("节目"), 1), QStringLiteral("节目3"));
     // Region names count the siblings of the same kind.
-    EXPECT_EQ(FTree->MakeRegionName(0, Program1), QStringLiteral("字幕2"));
-    EXPECT_EQ(FTree->MakeRegionName(6, Program1), QStringLiteral("温度1"));
-    EXPECT_EQ(FTree->MakeCopyName(QStringLiteral("节目1"), Screen1), QStringLiteral("复件 节目1"));
+    EXPECT_EQ(Program1->NewRegionName(0), QStringLiteral("字幕2"));
+    EXPECT_EQ(Program1->NewRegionName(6), QStringLiteral("温度1"));
+    EXPECT_EQ(Screen1->CopyName(QStringLiteral("节目1")), QStringLiteral("复件 节目1"));
 }
 
 } // namespace

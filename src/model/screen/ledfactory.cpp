@@ -2,6 +2,7 @@
 #include "model/storage/projectdatabase.h"
 
 #include "common/core/serveevents.h"
+#include "common/core/ledexception.h"
 #include "common/text/languagehandler.h"
 #include "common/graphics/ledrect.h"
 #include "common/log/loghandler.h"
@@ -15,6 +16,7 @@
 #include "model/program/programlist.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
+#include "model/regions/regionlist.h"
 #include "model/regions/regiontype.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/textregioninfo.h"
@@ -268,6 +270,37 @@ bool TLedFactory::ValidateRegions(QString& AMessage) const
 }
 
 // Limits ------------------------------------------------------------------------------------
+
+TProgramInfo* TLedFactory::PasteProgram(const TProgramInfo& ASource)
+{
+    std::unique_ptr<TProgramInfo> Copy = ASource.Clone(FID);
+    if (!Copy || Copy->ID() == 0)
+        throw ELedException(
+            GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")));
+    Copy->SetScreen(FMonitorInfo.get());
+    for (TRegionInfo* Region : *Copy->Regions())
+        Region->SetScreen(FMonitorInfo.get());
+    Copy->SetSize(FMonitorInfo->Width(), FMonitorInfo->Height());
+    for (TRegionInfo* Region : *Copy->Regions())
+        Region->UpdateImageBounds();
+    Copy->SetVisible(false);
+    Copy->SetName(FPrograms->CopyName(ASource.Name()));
+    TProgramInfo* Program = Copy.release();
+    FPrograms->Add(Program);
+    return Program;
+}
+
+TRegionInfo* TLedFactory::PasteRegion(TProgramInfo& ATarget, const TRegionInfo& ASource)
+{
+    std::unique_ptr<TRegionInfo> Copy = ASource.Clone();
+    if (!Copy)
+        return nullptr;
+    Copy->SetName(ATarget.Regions()->CopyName(ASource.BaseInfo()->Name()));
+    Copy->SetScreen(FMonitorInfo.get());
+    TRegionInfo* Region = Copy.release();
+    ATarget.Regions()->Add(Region);
+    return Region;
+}
 
 bool TLedFactory::IsProgramLimitExceeded(qint32 AAdd) const
 {

@@ -26,6 +26,7 @@ class QObject;
 class TMonitorInfo;
 class TProgramInfo;
 class TProgramList;
+class TRegionInfo;
 
 class TLedFactory : public DataBase
 {
@@ -130,6 +131,20 @@ public:
     // when the save fails; the transaction is then rolled back and nothing
     // is returned.
     std::unique_ptr<TLedFactory> Clone(bool AIsClone);
+
+    // Pasting -------------------------------------------------------------------------
+    // Appends to the programs a copy of ASource (TProgramInfo::Clone under
+    // this screen's ID, through the open project database) fitted to this
+    // screen: its parameters, its size, hidden, named as a copy of the
+    // source ("复件 ..."). The addition is announced once. Returns the copy;
+    // throws ELedException ("Comm.SaveProjectFail") when the copy could not
+    // be saved, and what Clone throws, with the programs unchanged.
+    TProgramInfo* PasteProgram(const TProgramInfo& ASource);
+    // Appends to ATarget (one of this screen's programs) a copy of ASource
+    // (TRegionInfo::Clone) on this screen's parameters, named as a copy of
+    // the source among ATarget's regions. The addition is announced once.
+    // Returns the copy; null when Clone gives none. Throws what Clone throws.
+    TRegionInfo* PasteRegion(TProgramInfo& ATarget, const TRegionInfo& ASource);
 
     // Checks before a send -------------------------------------------------------------
     // True when the card model allows overlapping regions or no program has

@@ -6,6 +6,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectnames.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
@@ -151,11 +152,11 @@ void TInsertController::ActionAddRegionExecute(int AType)
 TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool AHidden, const std::function<void()>& AReplaceProject)
 {
     FForm.btnProgramListClick();
-    TProjectTree* Tree = FForm.ProjectTree();
     // The first free name after the screen count; the first name of all in
     // a new project.
     const QString Format = FForm.WindowText(QStringLiteral("Messages.MonitorName"), QStringLiteral("显示屏%d"));
-    const QString Name = AReplaceProject ? TProjectTree::NumberedName(Format, 1) : Tree->MakeUniqueName(Format, Tree->GetScreenCount() + 1, nullptr);
+    const QString Name = AReplaceProject ? TProjectNames::NumberedName(Format, 1)
+                                         : FForm.Screens().UniqueName(Format, FForm.Screens().Count() + 1);
 
     TMonitorSettingValues Values;
     if (!AUseDefaults) {
@@ -186,10 +187,8 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
         Values.ApplyTo(*Info);
     TLedFactory* Added = Screen.get();
     FForm.Screens().Add(Screen.release());
-    int Counter = FForm.Screens().Count() - 1;
-    QTreeWidgetItem* Node = FForm.ProjectTree()->AddScreenNodes(Added, Counter);
     if (ASelect)
-        FForm.ProjectTree()->SelectNode(Node);
+        FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfScreen(Added));
     if (!FForm.CurrentScreen())
         FForm.SetCurrentScreen(Added);
     return Added;
@@ -261,8 +260,8 @@ TProgramInfo* TInsertController::AddProgram(bool ASelect)
     FForm.SetCurrentScreen(Screen);
     if (!CanAddPrograms(1))
         return nullptr;
-    const QString Name = FForm.ProjectTree()->MakeUniqueName(FForm.WindowText(QStringLiteral("Messages.ProgramName"), QStringLiteral("节目")),
-                                               ScreenNode->childCount() + 1, ScreenNode);
+    const QString Name = Screen->Programs()->UniqueName(
+        FForm.WindowText(QStringLiteral("Messages.ProgramName"), QStringLiteral("节目")), Screen->Programs()->Count() + 1);
     const TMonitorInfo* Info = Screen->MonitorInfo();
     auto Program = std::make_unique<TProgramInfo>(FForm.FrameMonitor()->PanelProgramMonitor(), Info->Width(), Info->Height());
     Program->SetScreen(Screen->MonitorInfo());
@@ -270,10 +269,8 @@ TProgramInfo* TInsertController::AddProgram(bool ASelect)
     Program->SetZoom(FForm.FrameMonitor()->Zoom());
     TProgramInfo* Added = Program.get();
     Screen->Programs()->Add(Program.release());
-    int Counter = Screen->Programs()->Count() - 1;
-    QTreeWidgetItem* Node = FForm.ProjectTree()->AddProgramNode(ScreenNode, Added, Counter);
     if (ASelect)
-        FForm.ProjectTree()->SelectNode(Node);
+        FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfProgram(Added));
     else if (FForm.FrameMonitor()->LedFactory() == Screen && FForm.FrameMonitor()->ShownProgram() != Screen->Programs()->IndexOf(Added))
         Added->SetVisible(false);
     return Added;
@@ -323,7 +320,7 @@ TRegionInfo* TInsertController::AddRegion(int AType, bool ASelect)
         return nullptr;
 
     TRegionBaseInfo Template;
-    Template.SetName(FForm.ProjectTree()->MakeRegionName(AType, ProgramNode));
+    Template.SetName(Program->Regions()->NewRegionName(AType));
     // A square at the top left of the area inside the program's flash
     // border, as large as that area's shorter side.
     const TMonitorInfo* Info = Screen->MonitorInfo();
@@ -350,10 +347,8 @@ TRegionInfo* TInsertController::AddRegion(int AType, bool ASelect)
     Region->UpdateFromEditor(nullptr);
     TRegionInfo* Added = Region.get();
     Program->Regions()->Add(Region.release());
-    int Counter = Program->Regions()->Count() - 1;
-    QTreeWidgetItem* Node = FForm.ProjectTree()->AddRegionNode(ProgramNode, Added, Counter);
     if (ASelect)
-        FForm.ProjectTree()->SelectNode(Node);
+        FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfRegion(Added));
     return Added;
 }
 

@@ -4,7 +4,6 @@
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
 #include "common/core/messageboxes.h"
-#include "common/text/textformat.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
@@ -12,6 +11,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectlist.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
@@ -25,7 +25,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QSet>
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -37,38 +37,22 @@ constexpr int KDataRole = Qt::UserRole;
 // Image index per region type code 0..7.
 constexpr int KRegionImages[RegionTypeCount] = {4, 3, 6, 7, 5, 8, 9, 10};
 
-struct TRegionNameText
-{
-    const char* Key;
-    const char* Default;
-};
+// The member a node was made for, kept to match nodes and members when a
+// list changes; only compared, never followed.
+constexpr int KObjectRole = Qt::UserRole + 1;
 
-const TRegionNameText KRegionNames[RegionTypeCount] = {
-    {"Messages.RegionNameText", "字幕%d"},       {"Messages.RegionNamePicture", "图文%d"},
-    {"Messages.RegionNameClock", "时钟%d"},      {"Messages.RegionNameWatch", "表盘%d"},
-    {"Messages.RegionNameFlashText", "炫动字%d"}, {"Messages.RegionNameTiming", "计时%d"},
-    {"Messages.RegionNameTemperature", "温度%d"}, {"Messages.RegionNameVariant", "变量区域%d"},
-};
-
-// The texts of the children of AParent (the top-level nodes of ATree when null).
-QSet<QString> SiblingTexts(const QTreeWidget* ATree, const QTreeWidgetItem* AParent)
+quintptr ObjectOfNode(const QTreeWidgetItem* ANode)
 {
-    QSet<QString> Result;
-    const int Count = AParent ? AParent->childCount() : ATree->topLevelItemCount();
-    for (int I = 0; I < Count; ++I)
-        Result.insert((AParent ? AParent->child(I) : ATree->topLevelItem(I))->text(0));
-    return Result;
+    return ANode->data(0, KObjectRole).value<quintptr>();
 }
 
-// AFormat with ANumber; a format that takes no number (or does not format)
-// gets the number appended.
-QString FormatNumbered(const QString& AFormat, int ANumber)
+// True when ANode is AAncestor or lies below it.
+bool IsWithin(const QTreeWidgetItem* ANode, const QTreeWidgetItem* AAncestor)
 {
-    QString First;
-    QString Second;
-    if (TryFormatText(AFormat, {ANumber}, First) && TryFormatText(AFormat, {ANumber + 1}, Second) && First != Second)
-        return First;
-    return AFormat + QString::number(ANumber);
+    for (; ANode; ANode = ANode->parent())
+        if (ANode == AAncestor)
+            return true;
+    return false;
 }
 
 QString ErrorText(const std::exception& AError)
@@ -88,7 +72,7 @@ TProjectTree::TProjectTree(QWidget* AParent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     // Programs and regions are dragged within their level; the drop itself
-    // is ours (DropNode), so the model's order follows the tree.
+    // is ours (DropNode): the model's list moves the member, the nodes follow.
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -165,6 +149,19 @@ void TProjectTree::SetNotifier(TProjectNotifier* ANotifier)
 
 void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
 {
+    if (AEvent.Has(TChangedProperty::Children) && FScreens) {
+        if (AEvent.As<TLedFactoryList>() == FScreens) {
+            FollowMembers(nullptr, *FScreens);
+            if (FCurrentScreen && !FScreens->Contains(FCurrentScreen))
+                FCurrentScreen = nullptr;
+        } else if (const TLedFactory* Screen = AEvent.As<TLedFactory>()) {
+            if (QTreeWidgetItem* Node = NodeOfScreen(Screen))
+                FollowMembers(Node, *Screen->Programs());
+        } else if (const TProgramInfo* Program = AEvent.As<TProgramInfo>()) {
+            if (QTreeWidgetItem* Node = NodeOfProgram(Program))
+                FollowMembers(Node, *Program->Regions());
+        }
+    }
     if (!AEvent.Has(TChangedProperty::Name))
         return;
     if (const TLedFactory* Screen = AEvent.As<TLedFactory>()) {
@@ -193,59 +190,107 @@ void TProjectTree::Rebuild()
     clear();
     FCopySource = nullptr;
     FCurrentScreen = nullptr;
-    if (FScreens) {
-        int Counter = 0;
-        for (TLedFactory* Screen : *FScreens)
-            AddScreenNodes(Screen, Counter);
-    }
+    if (FScreens)
+        FollowMembers(nullptr, *FScreens);
     FUpdating = false;
 }
 
-QTreeWidgetItem* TProjectTree::AddScreenNodes(TLedFactory* AScreen, int& ACounter)
+template <typename T>
+void TProjectTree::FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>& AMembers)
 {
     const bool WasUpdating = FUpdating;
     FUpdating = true;
-    auto* Node = new QTreeWidgetItem(this);
-    Node->setText(0, AScreen->MonitorInfo()->Name());
-    Node->setIcon(0, NodeIcon(ImageScreen));
-    // Screens are not dragged; nothing is dropped into a node.
-    Node->setFlags((Node->flags() | Qt::ItemIsEditable) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
-    Node->setData(0, KDataRole, ++ACounter);
-    int ProgramCounter = 0;
-    for (TProgramInfo* Program : *AScreen->Programs())
-        AddProgramNode(Node, Program, ProgramCounter);
+    QTreeWidgetItem* Current = currentItem();
+    const auto Count = [&] { return AParent ? AParent->childCount() : topLevelItemCount(); };
+    const auto ChildAt = [&](int AIndex) { return AParent ? AParent->child(AIndex) : topLevelItem(AIndex); };
+    // The nodes of members that left the list go, and the copy source with them.
+    for (int Index = Count() - 1; Index >= 0; --Index) {
+        QTreeWidgetItem* Node = ChildAt(Index);
+        const quintptr Object = ObjectOfNode(Node);
+        if (std::any_of(AMembers.begin(), AMembers.end(), [Object](const T* AMember) { return quintptr(AMember) == Object; }))
+            continue;
+        if (IsWithin(FCopySource, Node))
+            FCopySource = nullptr;
+        if (IsWithin(Current, Node))
+            Current = nullptr;
+        delete Node;
+    }
+    // Then node by node in the members' order: a node found further down
+    // moves up into place (keeping its expansion), a new member gets one.
+    for (int Index = 0; Index < AMembers.Count(); ++Index) {
+        T* Member = AMembers.Items(Index);
+        int Found = Index;
+        while (Found < Count() && ObjectOfNode(ChildAt(Found)) != quintptr(Member))
+            ++Found;
+        QTreeWidgetItem* Node = nullptr;
+        if (Found == Count()) {
+            Node = MakeNode(Member);
+            InsertChild(AParent, Index, Node);
+        } else if (Found != Index) {
+            Node = ChildAt(Found);
+            const bool Expanded = Node->isExpanded();
+            TakeChild(AParent, Found);
+            InsertChild(AParent, Index, Node);
+            Node->setExpanded(Expanded);
+        } else {
+            Node = ChildAt(Index);
+        }
+        Node->setData(0, KDataRole, Index + 1);
+    }
+    // Taking a node out lets the view make another one current.
+    if (Current && currentItem() != Current)
+        setCurrentItem(Current);
     FUpdating = WasUpdating;
+}
+
+void TProjectTree::TakeChild(QTreeWidgetItem* AParent, int AIndex)
+{
+    if (AParent)
+        AParent->takeChild(AIndex);
+    else
+        takeTopLevelItem(AIndex);
+}
+
+void TProjectTree::InsertChild(QTreeWidgetItem* AParent, int AIndex, QTreeWidgetItem* ANode)
+{
+    if (AParent)
+        AParent->insertChild(AIndex, ANode);
+    else
+        insertTopLevelItem(AIndex, ANode);
+}
+
+QTreeWidgetItem* TProjectTree::NewNode(const void* AObject, const QString& AText, int AImageIndex, bool ADraggable)
+{
+    auto* Node = new QTreeWidgetItem;
+    Node->setText(0, AText);
+    Node->setIcon(0, NodeIcon(AImageIndex));
+    // Nothing is dropped into a node; screens are not dragged.
+    Qt::ItemFlags Flags = Node->flags() | Qt::ItemIsEditable;
+    Flags.setFlag(Qt::ItemIsDragEnabled, ADraggable);
+    Flags.setFlag(Qt::ItemIsDropEnabled, false);
+    Node->setFlags(Flags);
+    Node->setData(0, KObjectRole, QVariant::fromValue(quintptr(AObject)));
     return Node;
 }
 
-QTreeWidgetItem* TProjectTree::AddProgramNode(QTreeWidgetItem* AScreenNode, TProgramInfo* AProgram, int& ACounter)
+QTreeWidgetItem* TProjectTree::MakeNode(TLedFactory* AScreen)
 {
-    const bool WasUpdating = FUpdating;
-    FUpdating = true;
-    auto* Node = new QTreeWidgetItem(AScreenNode);
-    Node->setText(0, AProgram->Name());
-    Node->setIcon(0, NodeIcon(ImageProgram));
-    Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
-    Node->setData(0, KDataRole, ++ACounter);
-    int RegionCounter = 0;
-    for (TRegionInfo* Region : *AProgram->Regions())
-        AddRegionNode(Node, Region, RegionCounter);
-    FUpdating = WasUpdating;
+    QTreeWidgetItem* Node = NewNode(AScreen, AScreen->MonitorInfo()->Name(), ImageScreen, false);
+    FollowMembers(Node, *AScreen->Programs());
     return Node;
 }
 
-QTreeWidgetItem* TProjectTree::AddRegionNode(QTreeWidgetItem* AProgramNode, TRegionInfo* ARegion, int& ACounter)
+QTreeWidgetItem* TProjectTree::MakeNode(TProgramInfo* AProgram)
 {
-    const bool WasUpdating = FUpdating;
-    FUpdating = true;
-    auto* Node = new QTreeWidgetItem(AProgramNode);
-    Node->setText(0, ARegion->BaseInfo()->Name());
-    Node->setIcon(0, NodeIcon(GetRegionImageIndex(int(ARegion->Type()))));
-    Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
-    Node->setData(0, KDataRole, ++ACounter);
+    QTreeWidgetItem* Node = NewNode(AProgram, AProgram->Name(), ImageProgram, true);
+    FollowMembers(Node, *AProgram->Regions());
+    return Node;
+}
+
+QTreeWidgetItem* TProjectTree::MakeNode(TRegionInfo* ARegion)
+{
     HookRegion(ARegion);
-    FUpdating = WasUpdating;
-    return Node;
+    return NewNode(ARegion, ARegion->BaseInfo()->Name(), GetRegionImageIndex(int(ARegion->Type())), true);
 }
 
 void TProjectTree::HookRegion(TRegionInfo* ARegion)
@@ -319,6 +364,8 @@ TRegionInfo* TProjectTree::RegionOfNode(const QTreeWidgetItem* ANode) const
 
 QTreeWidgetItem* TProjectTree::NodeOfScreen(const TLedFactory* AScreen) const
 {
+    if (!AScreen)
+        return nullptr;
     for (int I = 0; I < topLevelItemCount(); ++I)
         if (ScreenOfNode(topLevelItem(I)) == AScreen)
             return topLevelItem(I);
@@ -327,6 +374,8 @@ QTreeWidgetItem* TProjectTree::NodeOfScreen(const TLedFactory* AScreen) const
 
 QTreeWidgetItem* TProjectTree::NodeOfProgram(const TProgramInfo* AProgram) const
 {
+    if (!AProgram)
+        return nullptr;
     for (int I = 0; I < topLevelItemCount(); ++I) {
         QTreeWidgetItem* ScreenNode = topLevelItem(I);
         for (int J = 0; J < ScreenNode->childCount(); ++J)
@@ -338,6 +387,8 @@ QTreeWidgetItem* TProjectTree::NodeOfProgram(const TProgramInfo* AProgram) const
 
 QTreeWidgetItem* TProjectTree::NodeOfRegion(const TRegionInfo* ARegion) const
 {
+    if (!ARegion)
+        return nullptr;
     for (int I = 0; I < topLevelItemCount(); ++I) {
         QTreeWidgetItem* ScreenNode = topLevelItem(I);
         for (int J = 0; J < ScreenNode->childCount(); ++J) {
@@ -419,52 +470,6 @@ void TProjectTree::CurrentNodeChanged(QTreeWidgetItem* ACurrent)
     }
 }
 
-// Names ------------------------------------------------------------------------------
-
-QString TProjectTree::MakeUniqueName(const QString& AFormat, int AFirstNumber, const QTreeWidgetItem* AParent) const
-{
-    const QSet<QString> Taken = SiblingTexts(this, AParent);
-    QString Name = FormatNumbered(AFormat, AFirstNumber);
-    // Distinct numbers give distinct names, so one of the first Count + 1
-    // numbers is free.
-    for (int Number = 1; Taken.contains(Name) && Number <= Taken.size() + 1; ++Number)
-        Name = FormatNumbered(AFormat, Number);
-    return Name;
-}
-
-QString TProjectTree::NumberedName(const QString& AFormat, int ANumber)
-{
-    return FormatNumbered(AFormat, ANumber);
-}
-
-QString TProjectTree::MakeCopyName(const QString& AName, const QTreeWidgetItem* AParent) const
-{
-    const QSet<QString> Taken = SiblingTexts(this, AParent);
-    const QString Prefix = Text(QStringLiteral("Messages.CloneAddText"), QStringLiteral("复件"));
-    QString Name = Prefix + QLatin1Char(' ') + AName;
-    for (int Number = 2; Taken.contains(Name); ++Number)
-        Name = Prefix + QStringLiteral(" (") + QString::number(Number) + QStringLiteral(") ") + AName;
-    return Name;
-}
-
-QString TProjectTree::MakeRegionName(int ARegionType, const QTreeWidgetItem* AProgramNode) const
-{
-    const QString Format =
-        IsKnownRegionType(ARegionType)
-            ? Text(QString::fromLatin1(KRegionNames[ARegionType].Key), QString::fromUtf8(KRegionNames[ARegionType].Default))
-            : Text(QStringLiteral("Messages.RegionNameDefault"), QStringLiteral("区域%d"));
-    int SameType = 0;
-    if (AProgramNode) {
-        const int Image = GetRegionImageIndex(ARegionType);
-        for (int I = 0; I < AProgramNode->childCount(); ++I) {
-            const TRegionInfo* Region = RegionOfNode(AProgramNode->child(I));
-            if (Region && GetRegionImageIndex(int(Region->Type())) == Image)
-                ++SameType;
-        }
-    }
-    return MakeUniqueName(Format, SameType + 1, AProgramNode);
-}
-
 // Renaming ----------------------------------------------------------------------------
 
 QString TProjectTree::ModelName(const QTreeWidgetItem* ANode) const
@@ -514,18 +519,14 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
     if (!ANewText.isEmpty() && ANewText != OldName) {
         switch (GetNodeLevel(ANode)) {
         case LevelScreen: {
-            bool Repeated = false;
-            for (int I = 0; I < topLevelItemCount(); ++I)
-                if (topLevelItem(I) != ANode && topLevelItem(I)->text(0) == ANewText)
-                    Repeated = true;
-            if (Repeated) {
+            TLedFactory* Screen = ScreenOfNode(ANode);
+            if (!Screen)
+                break;
+            if (FScreens->IsNameTaken(ANewText, Screen)) {
                 SetNodeText(ANode, OldName);
                 Warn(QStringLiteral("ScreenNameRepeat"), QStringLiteral("屏幕名称不允许重复!"));
                 return false;
             }
-            TLedFactory* Screen = ScreenOfNode(ANode);
-            if (!Screen)
-                break;
             // A screen that is a card of the GPRS group file is renamed there
             // first; the project is then saved, so that both keep one name.
             // When the group file cannot take the new name, neither does the
@@ -538,8 +539,7 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
                      QStringLiteral("无法在GPRS集群文件中重命名该屏幕，屏幕名称未更改。"));
                 return false;
             }
-            Screen->MonitorInfo()->SetName(ANewText);
-            Stored = true;
+            Stored = FScreens->RenameScreen(Screen, ANewText);
             if (ColonyCard && FOnColonyCardRenamed)
                 FOnColonyCardRenamed();
             break;
@@ -596,46 +596,24 @@ bool TProjectTree::DeleteNode(QTreeWidgetItem* ANode, bool AAsk)
     TLedFactory* Screen = ScreenOfNode(Node);
     TProgramInfo* Program = ProgramOfNode(Node);
     TRegionInfo* Region = RegionOfNode(Node);
-    const int Data = NodeData(Node);
     Q_EMIT NodeDeleting(Level, Screen, Program, Region);
 
-    FUpdating = true;
+    QTreeWidgetItem* Parent = Node->parent();
+    const int Position = Parent ? Parent->indexOfChild(Node) : indexOfTopLevelItem(Node);
+    // The list announces the removal; the node goes then (ProjectChanged).
     switch (Level) {
     case LevelScreen:
-        if (Screen) {
-            if (FCurrentScreen == Screen)
-                FCurrentScreen = nullptr;
-            FScreens->Delete(Data - 1);
-        }
+        FScreens->DeleteMember(Screen);
         break;
     case LevelProgram:
-        if (Screen && Program)
-            Screen->Programs()->Delete(Data - 1);
+        if (Screen)
+            Screen->Programs()->DeleteMember(Program);
         break;
     case LevelRegion:
-        if (Program && Region)
-            Program->Regions()->Delete(Data - 1);
+        if (Program)
+            Program->Regions()->DeleteMember(Region);
         break;
     }
-
-    // The later siblings move up one place in the model's list.
-    QTreeWidgetItem* Parent = Node->parent();
-    const int Count = Parent ? Parent->childCount() : topLevelItemCount();
-    for (int I = 0; I < Count; ++I) {
-        QTreeWidgetItem* Sibling = Parent ? Parent->child(I) : topLevelItem(I);
-        if (NodeData(Sibling) > Data)
-            Sibling->setData(0, KDataRole, NodeData(Sibling) - 1);
-    }
-    Node->setData(0, KDataRole, 0);
-    // The copy source goes with the node, also when it lies below it.
-    for (QTreeWidgetItem* Item = FCopySource; Item; Item = Item->parent())
-        if (Item == Node) {
-            FCopySource = nullptr;
-            break;
-        }
-    const int Position = Parent ? Parent->indexOfChild(Node) : indexOfTopLevelItem(Node);
-    delete Node;
-    FUpdating = false;
 
     if (Parent && Parent->childCount() > 0)
         setCurrentItem(Parent->child(qMin(Position, Parent->childCount() - 1)));
@@ -668,58 +646,34 @@ bool TProjectTree::MoveNode(QTreeWidgetItem* ANode, int ADelta)
         return false;
     }
     QTreeWidgetItem* Parent = Node->parent();
-    const int Count = Parent ? Parent->childCount() : topLevelItemCount();
     const int From = Parent ? Parent->indexOfChild(Node) : indexOfTopLevelItem(Node);
-    const int To = From + ADelta;
-    if (To < 0 || To >= Count)
-        return false;
-    QTreeWidgetItem* Other = Parent ? Parent->child(To) : topLevelItem(To);
-    const int DataA = NodeData(Node);
-    const int DataB = NodeData(Other);
+    return MoveNodeTo(Node, From + ADelta);
+}
 
-    // The model's list changes with the tree, so the tree always shows the
-    // order the card plays and the project stores.
-    if (DataA > 0 && DataB > 0) {
-        switch (GetNodeLevel(Node)) {
-        case LevelScreen:
-            FScreens->Exchange(DataA - 1, DataB - 1);
-            FScreens->ChangeTarget().Announce(TChangedProperty::Children);
-            break;
-        case LevelProgram:
-            if (TLedFactory* Screen = ScreenOfNode(Node)) {
-                Screen->Programs()->Exchange(DataA - 1, DataB - 1);
-                Screen->Programs()->ChangeTarget().Announce(TChangedProperty::Children);
-            }
-            break;
-        case LevelRegion:
-            if (TProgramInfo* Program = ProgramOfNode(Node)) {
-                Program->Regions()->Exchange(DataA - 1, DataB - 1);
-                Program->Regions()->ChangeTarget().Announce(TChangedProperty::Children);
-            }
-            break;
-        }
-        Node->setData(0, KDataRole, DataB);
-        Other->setData(0, KDataRole, DataA);
+bool TProjectTree::MoveNodeTo(QTreeWidgetItem* ANode, int ATo)
+{
+    // The model's list moves the member and announces it; the nodes follow
+    // (ProjectChanged), so the tree always shows the order the card plays
+    // and the project stores.
+    const int From = NodeData(ANode) - 1;
+    bool Moved = false;
+    switch (GetNodeLevel(ANode)) {
+    case LevelScreen:
+        Moved = FScreens && FScreens->MoveMember(From, ATo);
+        break;
+    case LevelProgram:
+        if (TLedFactory* Screen = ScreenOfNode(ANode))
+            Moved = Screen->Programs()->MoveMember(From, ATo);
+        break;
+    case LevelRegion:
+        if (TProgramInfo* Program = ProgramOfNode(ANode))
+            Moved = Program->Regions()->MoveMember(From, ATo);
+        break;
     }
-
-    const bool WasCurrent = currentItem() == Node;
-    const bool Expanded = Node->isExpanded();
-    FUpdating = true;
-    if (Parent) {
-        Parent->takeChild(From);
-        Parent->insertChild(To, Node);
-    } else {
-        takeTopLevelItem(From);
-        insertTopLevelItem(To, Node);
-    }
-    Node->setExpanded(Expanded);
-    FUpdating = false;
-    if (WasCurrent) {
-        setCurrentItem(Node);
-        // The model's current program follows the node's new index.
-        CurrentNodeChanged(Node);
-    }
-    return true;
+    // The model's current program follows the current node's new index.
+    if (Moved && currentItem() == ANode)
+        CurrentNodeChanged(ANode);
+    return Moved;
 }
 
 // Dragging ------------------------------------------------------------------------------------
@@ -735,21 +689,14 @@ bool TProjectTree::CanDragOver(const QTreeWidgetItem* ADragged, const QTreeWidge
 
 bool TProjectTree::DropNode(QTreeWidgetItem* ADragged, QTreeWidgetItem* ATarget)
 {
-    if (!ADragged || !ATarget || ADragged == ATarget || !ADragged->parent() ||
+    if (!CanEdit() || !ADragged || !ATarget || ADragged == ATarget || !ADragged->parent() ||
         GetNodeLevel(ADragged) != GetNodeLevel(ATarget) || ADragged->parent() != ATarget->parent())
         return false;
     QTreeWidgetItem* Parent = ADragged->parent();
     const int From = Parent->indexOfChild(ADragged);
     const int Before = Parent->indexOfChild(ATarget);
-    // Step by step through the neighbours, so the model's list and the node
-    // data change exactly as with the move commands.
-    const int To = From < Before ? Before - 1 : Before;
-    bool Moved = false;
-    for (int Index = From; Index < To; ++Index)
-        Moved = MoveNode(ADragged, 1) || Moved;
-    for (int Index = From; Index > To; --Index)
-        Moved = MoveNode(ADragged, -1) || Moved;
-    return Moved;
+    // Just before the target, counted without the dragged node.
+    return MoveNodeTo(ADragged, From < Before ? Before - 1 : Before);
 }
 
 void TProjectTree::dragEnterEvent(QDragEnterEvent* AEvent)
@@ -819,16 +766,10 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
     if (!Source || !Screen || !Program || !CanAddRegions(Screen, Program, 1) ||
         !CanAddRegionsOfType(Screen, Program, int(Source->Type()), 1))
         return nullptr;
-
-    std::unique_ptr<TRegionInfo> Copy = Source->Clone();
-    if (!Copy)
+    TRegionInfo* Region = Screen->PasteRegion(*Program, *Source);
+    if (!Region)
         return nullptr;
-    Copy->SetName(MakeCopyName(Source->BaseInfo()->Name(), ProgramNode));
-    Copy->SetScreen(Screen->MonitorInfo());
-    TRegionInfo* Region = Copy.release();
-    Program->Regions()->Add(Region);
-    int Counter = Program->Regions()->Count() - 1;
-    QTreeWidgetItem* Node = AddRegionNode(ProgramNode, Region, Counter);
+    QTreeWidgetItem* Node = NodeOfRegion(Region);
     SelectNode(Node);
     Region->UpdateFromEditor(nullptr);
     return Node;
@@ -837,10 +778,7 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
 QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
 {
     const TProgramInfo* Source = ProgramOfNode(FCopySource);
-    QTreeWidgetItem* ScreenNode = ATarget;
-    while (ScreenNode->parent())
-        ScreenNode = ScreenNode->parent();
-    TLedFactory* Screen = ScreenOfNode(ScreenNode);
+    TLedFactory* Screen = ScreenOfNode(ATarget);
     if (!Source || !Screen || !CanAddPrograms(Screen, 1)) {
         FCopySource = nullptr;
         return nullptr;
@@ -854,24 +792,8 @@ QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
     for (const TRegionInfo* Region : *Source->Regions())
         if (!CanAddRegionsOfType(Screen, Source, int(Region->Type()), 0))
             return nullptr; // the copy source stays
-
-    std::unique_ptr<TProgramInfo> Copy = Source->Clone(Screen->ID());
     FCopySource = nullptr;
-    if (!Copy || Copy->ID() == 0)
-        throw ELedException(GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")));
-    TMonitorInfo* Parameters = Screen->MonitorInfo();
-    Copy->SetScreen(Parameters);
-    for (TRegionInfo* Region : *Copy->Regions())
-        Region->SetScreen(Parameters);
-    Copy->SetSize(Parameters->Width(), Parameters->Height());
-    for (TRegionInfo* Region : *Copy->Regions())
-        Region->UpdateImageBounds();
-    Copy->SetVisible(false);
-    Copy->SetName(MakeCopyName(Source->Name(), ScreenNode));
-    TProgramInfo* Program = Copy.release();
-    Screen->Programs()->Add(Program);
-    int Counter = Screen->Programs()->Count() - 1;
-    QTreeWidgetItem* Node = AddProgramNode(ScreenNode, Program, Counter);
+    QTreeWidgetItem* Node = NodeOfProgram(Screen->PasteProgram(*Source));
     SelectNode(Node);
     return Node;
 }
@@ -880,21 +802,17 @@ QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
 {
     if (!FCurrentScreen || !FScreens || !CanEdit())
         return nullptr;
-    std::unique_ptr<TLedFactory> Copy;
+    TLedFactory* Screen = nullptr;
     try {
-        Copy = FCurrentScreen->Clone(true);
+        Screen = FScreens->CloneScreen(*FCurrentScreen);
     } catch (const std::exception& Error) {
         ShowErrorBox(this, ErrorText(Error), Caption());
         return nullptr;
     }
-    if (!Copy)
+    QTreeWidgetItem* Node = NodeOfScreen(Screen);
+    if (!Node)
         return nullptr;
-    const QString Name = MakeCopyName(FCurrentScreen->MonitorInfo()->Name(), nullptr);
-    TLedFactory* Screen = Copy.release();
-    FScreens->Add(Screen);
-    Screen->MonitorInfo()->SetName(Name);
-    int Counter = FScreens->Count() - 1;
-    QTreeWidgetItem* Node = AddScreenNodes(Screen, Counter);
+    // Its first program's first region, else that program, else the screen.
     QTreeWidgetItem* Selected = Node;
     if (Node->childCount() > 0) {
         Selected = Node->child(0);
