@@ -269,7 +269,7 @@ bool TLedFactory::ValidateRegions(QString& AMessage) const
     return true;
 }
 
-// Limits ------------------------------------------------------------------------------------
+// Pasting -----------------------------------------------------------------------------------
 
 TProgramInfo* TLedFactory::PasteProgram(const TProgramInfo& ASource)
 {
@@ -301,6 +301,8 @@ TRegionInfo* TLedFactory::PasteRegion(TProgramInfo& ATarget, const TRegionInfo& 
     ATarget.Regions()->Add(Region);
     return Region;
 }
+
+// Limits ------------------------------------------------------------------------------------
 
 bool TLedFactory::IsProgramLimitExceeded(qint32 AAdd) const
 {
@@ -348,6 +350,35 @@ bool TLedFactory::IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8
     AMaxCount = MaxCount;
     const qint64 Count = AProgram ? CountRegionsOfType(*AProgram, ARegionType) : 0;
     return qint64(MaxCount) < Count + AAdd;
+}
+
+// The main window's text AKey (default ADefault) with the maximum AMax.
+static QString LimitText(const char* AKey, const char* ADefault, qint32 AMax)
+{
+    return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QString::fromLatin1(AKey),
+                                          QString::fromUtf8(ADefault), {AMax});
+}
+
+QString TLedFactory::ProgramLimitText(qint32 AAdd) const
+{
+    if (!IsProgramLimitExceeded(AAdd))
+        return {};
+    return LimitText("Messages.MaxProgramCountInfo", "最大支持%d个节目！", FMonitorInfo->GetCardModelInfo().MaxProgramCount);
+}
+
+QString TLedFactory::RegionLimitText(const TProgramInfo* AProgram, qint32 AAdd) const
+{
+    if (!IsRegionLimitExceeded(AProgram, AAdd))
+        return {};
+    return LimitText("Messages.MaxRegionCountInfo", "最大支持%d个区域！", FMonitorInfo->GetCardModelInfo().MaxRegionCount);
+}
+
+QString TLedFactory::RegionTypeLimitText(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd) const
+{
+    qint32 MaxCount = 0;
+    if (!IsRegionTypeLimitExceeded(AProgram, ARegionType, AAdd, MaxCount))
+        return {};
+    return LimitText("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", MaxCount);
 }
 
 // On the open project ------------------------------------------------------------

@@ -163,6 +163,13 @@ public:
     // type) + AAdd. Any other type has no limit: false, AMaxCount untouched.
     bool IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd,
                                    qint32& AMaxCount) const;
+    // The warning of the limit above that is exceeded, in the main window's
+    // texts ("Messages.MaxProgramCountInfo", "Messages.MaxRegionCountInfo",
+    // "Messages.MaxRegionDetailCountInfo", with the model's maximum); empty
+    // while the limit holds.
+    QString ProgramLimitText(qint32 AAdd) const;
+    QString RegionLimitText(const TProgramInfo* AProgram, qint32 AAdd) const;
+    QString RegionTypeLimitText(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd) const;
 
 private:
     // Step 2 of Clone: gives ACopy files of its own (see Clone).

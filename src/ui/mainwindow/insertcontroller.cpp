@@ -27,6 +27,7 @@
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/options/regionoptionpanel.h"
+#include "ui/mainwindow/projecticons.h"
 #include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
@@ -82,16 +83,16 @@ void TInsertController::CreateActions()
         QAction* Action = FForm.AddAction(QString::fromLatin1(Entry.Name), QString::fromUtf8(Entry.Caption), QString::fromLatin1(Entry.Shortcut));
         const int Type = Entry.Type;
         if (Type == -2) {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageScreen));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::ImageScreen));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddMonitorExecute);
         } else if (Type == -3) {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageDynamicBackground));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::ImageDynamicBackground));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddAnimateBackgroundExecute);
         } else if (Type == -1) {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageProgram));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::ImageProgram));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddProgramExecute);
         } else {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::GetRegionImageIndex(Type)));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::RegionImageIndex(Type)));
             connect(Action, &QAction::triggered, this, [this, Type] { ActionAddRegionExecute(Type); });
         }
         FMenuActions.append(Action);
@@ -367,45 +368,26 @@ int TInsertController::NextFreeRegionIndex(const TProgramInfo* AProgram, int ATy
 bool TInsertController::CanAddPrograms(int ACount)
 {
     TLedFactory* Current = FForm.CurrentScreen();
-    if (!Current)
-        return false;
-    if (!Current->IsProgramLimitExceeded(ACount))
-        return true;
-    const TCardModelInfo Record = Current->MonitorInfo()->GetCardModelInfo();
-    ShowWarningBox(&FForm,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxProgramCountInfo"), QStringLiteral("最大支持%d个节目！"),
-                                                  {Record.MaxProgramCount}),
-                   FForm.Title());
-    return false;
+    return Current && WithinLimit(Current->ProgramLimitText(ACount));
 }
 
 bool TInsertController::CanAddRegions(const TProgramInfo* AProgram, int ACount)
 {
     TLedFactory* Current = FForm.CurrentScreen();
-    if (!Current)
-        return false;
-    if (!Current->IsRegionLimitExceeded(AProgram, ACount))
-        return true;
-    const TCardModelInfo Record = Current->MonitorInfo()->GetCardModelInfo();
-    ShowWarningBox(&FForm,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionCountInfo"), QStringLiteral("最大支持%d个区域！"),
-                                                  {Record.MaxRegionCount}),
-                   FForm.Title());
-    return false;
+    return Current && WithinLimit(Current->RegionLimitText(AProgram, ACount));
 }
 
 bool TInsertController::CanAddRegionsOfType(const TProgramInfo* AProgram, int AType, int ACount)
 {
     TLedFactory* Current = FForm.CurrentScreen();
-    if (!Current)
-        return false;
-    qint32 Maximum = 0;
-    if (!Current->IsRegionTypeLimitExceeded(AProgram, quint8(AType), ACount, Maximum))
+    return Current && WithinLimit(Current->RegionTypeLimitText(AProgram, quint8(AType), ACount));
+}
+
+bool TInsertController::WithinLimit(const QString& AWarning)
+{
+    if (AWarning.isEmpty())
         return true;
-    ShowWarningBox(&FForm,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionDetailCountInfo"),
-                                                  QStringLiteral("该区域最大支持%d个！"), {Maximum}),
-                   FForm.Title());
+    ShowWarningBox(&FForm, AWarning, FForm.Title());
     return false;
 }
 

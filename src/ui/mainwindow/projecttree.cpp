@@ -1,11 +1,11 @@
 #include "ui/mainwindow/projecttree.h"
+#include "ui/mainwindow/projecticons.h"
 
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
 #include "common/core/messageboxes.h"
 #include "model/colony/colonyconfigfiles.h"
-#include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -22,8 +22,6 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
 #include <algorithm>
 #include <exception>
@@ -34,16 +32,24 @@ namespace
 const QString KFormClass = QStringLiteral("TMainForm");
 constexpr int KDataRole = Qt::UserRole;
 
-// Image index per region type code 0..7.
-constexpr int KRegionImages[RegionTypeCount] = {4, 3, 6, 7, 5, 8, 9, 10};
-
-// The member a node was made for, kept to match nodes and members when a
-// list changes; only compared, never followed.
+// The member a node was made for, kept to find the node of a member and to
+// match nodes and members when a list changes; only compared, never followed.
 constexpr int KObjectRole = Qt::UserRole + 1;
 
 quintptr ObjectOfNode(const QTreeWidgetItem* ANode)
 {
     return ANode->data(0, KObjectRole).value<quintptr>();
+}
+
+// The node made for AObject among ANode and the nodes below it; null when none.
+QTreeWidgetItem* FindNode(QTreeWidgetItem* ANode, quintptr AObject)
+{
+    if (ObjectOfNode(ANode) == AObject)
+        return ANode;
+    for (int I = 0; I < ANode->childCount(); ++I)
+        if (QTreeWidgetItem* Found = FindNode(ANode->child(I), AObject))
+            return Found;
+    return nullptr;
 }
 
 // True when ANode is AAncestor or lies below it.
@@ -82,41 +88,27 @@ TProjectTree::TProjectTree(QWidget* AParent)
     // translation gives them their texts.
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("PopupMenuProgramList"));
-    FActMoveUp = FMenu->addAction(QStringLiteral("上移"));
-    FActMoveUp->setObjectName(QStringLiteral("mnuTreeProgramListMoveUp"));
-    connect(FActMoveUp, &QAction::triggered, this, [this] { MoveNodeUp(); });
-    FActMoveDown = FMenu->addAction(QStringLiteral("下移"));
-    FActMoveDown->setObjectName(QStringLiteral("mnuTreeProgramListMoveDown"));
-    connect(FActMoveDown, &QAction::triggered, this, [this] { MoveNodeDown(); });
-    FActDelete = FMenu->addAction(QStringLiteral("删除"));
-    FActDelete->setObjectName(QStringLiteral("mnuTreeProgramListDelete"));
-    connect(FActDelete, &QAction::triggered, this, [this] { DeleteNode(); });
-    FMenu->addSeparator();
-    FActCopy = FMenu->addAction(QStringLiteral("复制"));
-    FActCopy->setObjectName(QStringLiteral("mnuTreeProgramListCopy"));
-    connect(FActCopy, &QAction::triggered, this, [this] { CopyNode(); });
-    FActPaste = FMenu->addAction(QStringLiteral("粘贴"));
-    FActPaste->setObjectName(QStringLiteral("mnuTreeProgramListPaste"));
-    connect(FActPaste, &QAction::triggered, this, [this] { PasteNode(); });
-    FMenu->addSeparator();
-    FActExpand = FMenu->addAction(QStringLiteral("展开"));
-    FActExpand->setObjectName(QStringLiteral("mnuTreeProgramListExpand"));
-    connect(FActExpand, &QAction::triggered, this, [this] {
+    const auto AddItem = [this](const char* AName, const QString& AText, auto AHandler) {
+        QAction* Item = FMenu->addAction(AText);
+        Item->setObjectName(QString::fromLatin1(AName));
+        connect(Item, &QAction::triggered, this, AHandler);
+        return Item;
+    };
+    const auto Expand = [this](bool AValue) {
         if (QTreeWidgetItem* Node = currentItem())
-            Node->setExpanded(true);
-    });
-    FActCollapse = FMenu->addAction(QStringLiteral("收起"));
-    FActCollapse->setObjectName(QStringLiteral("mnuTreeProgramListCollapse"));
-    connect(FActCollapse, &QAction::triggered, this, [this] {
-        if (QTreeWidgetItem* Node = currentItem())
-            Node->setExpanded(false);
-    });
-    FActRename = FMenu->addAction(QStringLiteral("重命名"));
-    FActRename->setObjectName(QStringLiteral("mnuTreeProgramListRename"));
-    connect(FActRename, &QAction::triggered, this, [this] { StartRename(); });
-    FActCloneScreen = FMenu->addAction(QStringLiteral("克隆屏幕"));
-    FActCloneScreen->setObjectName(QStringLiteral("mnuCopyLedFactory"));
-    connect(FActCloneScreen, &QAction::triggered, this, [this] { CloneCurrentScreen(); });
+            Node->setExpanded(AValue);
+    };
+    FActMoveUp = AddItem("mnuTreeProgramListMoveUp", QStringLiteral("上移"), [this] { MoveNodeUp(); });
+    FActMoveDown = AddItem("mnuTreeProgramListMoveDown", QStringLiteral("下移"), [this] { MoveNodeDown(); });
+    FActDelete = AddItem("mnuTreeProgramListDelete", QStringLiteral("删除"), [this] { DeleteNode(); });
+    FMenu->addSeparator();
+    FActCopy = AddItem("mnuTreeProgramListCopy", QStringLiteral("复制"), [this] { CopyNode(); });
+    FActPaste = AddItem("mnuTreeProgramListPaste", QStringLiteral("粘贴"), [this] { PasteNode(); });
+    FMenu->addSeparator();
+    FActExpand = AddItem("mnuTreeProgramListExpand", QStringLiteral("展开"), [Expand] { Expand(true); });
+    FActCollapse = AddItem("mnuTreeProgramListCollapse", QStringLiteral("收起"), [Expand] { Expand(false); });
+    FActRename = AddItem("mnuTreeProgramListRename", QStringLiteral("重命名"), [this] { StartRename(); });
+    FActCloneScreen = AddItem("mnuCopyLedFactory", QStringLiteral("克隆屏幕"), [this] { CloneCurrentScreen(); });
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* ACurrent, QTreeWidgetItem*) { CurrentNodeChanged(ACurrent); });
@@ -203,6 +195,10 @@ void TProjectTree::FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>
     QTreeWidgetItem* Current = currentItem();
     const auto Count = [&] { return AParent ? AParent->childCount() : topLevelItemCount(); };
     const auto ChildAt = [&](int AIndex) { return AParent ? AParent->child(AIndex) : topLevelItem(AIndex); };
+    const auto Take = [&](int AIndex) { return AParent ? AParent->takeChild(AIndex) : takeTopLevelItem(AIndex); };
+    const auto Insert = [&](int AIndex, QTreeWidgetItem* ANode) {
+        AParent ? AParent->insertChild(AIndex, ANode) : insertTopLevelItem(AIndex, ANode);
+    };
     // The nodes of members that left the list go, and the copy source with them.
     for (int Index = Count() - 1; Index >= 0; --Index) {
         QTreeWidgetItem* Node = ChildAt(Index);
@@ -222,18 +218,14 @@ void TProjectTree::FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>
         int Found = Index;
         while (Found < Count() && ObjectOfNode(ChildAt(Found)) != quintptr(Member))
             ++Found;
-        QTreeWidgetItem* Node = nullptr;
-        if (Found == Count()) {
+        QTreeWidgetItem* Node = Found < Count() ? ChildAt(Found) : nullptr;
+        if (!Node) {
             Node = MakeNode(Member);
-            InsertChild(AParent, Index, Node);
+            Insert(Index, Node);
         } else if (Found != Index) {
-            Node = ChildAt(Found);
             const bool Expanded = Node->isExpanded();
-            TakeChild(AParent, Found);
-            InsertChild(AParent, Index, Node);
+            Insert(Index, Take(Found));
             Node->setExpanded(Expanded);
-        } else {
-            Node = ChildAt(Index);
         }
         Node->setData(0, KDataRole, Index + 1);
     }
@@ -243,27 +235,11 @@ void TProjectTree::FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>
     FUpdating = WasUpdating;
 }
 
-void TProjectTree::TakeChild(QTreeWidgetItem* AParent, int AIndex)
-{
-    if (AParent)
-        AParent->takeChild(AIndex);
-    else
-        takeTopLevelItem(AIndex);
-}
-
-void TProjectTree::InsertChild(QTreeWidgetItem* AParent, int AIndex, QTreeWidgetItem* ANode)
-{
-    if (AParent)
-        AParent->insertChild(AIndex, ANode);
-    else
-        insertTopLevelItem(AIndex, ANode);
-}
-
 QTreeWidgetItem* TProjectTree::NewNode(const void* AObject, const QString& AText, int AImageIndex, bool ADraggable)
 {
     auto* Node = new QTreeWidgetItem;
     Node->setText(0, AText);
-    Node->setIcon(0, NodeIcon(AImageIndex));
+    Node->setIcon(0, TProjectIcons::Icon(AImageIndex));
     // Nothing is dropped into a node; screens are not dragged.
     Qt::ItemFlags Flags = Node->flags() | Qt::ItemIsEditable;
     Flags.setFlag(Qt::ItemIsDragEnabled, ADraggable);
@@ -275,14 +251,14 @@ QTreeWidgetItem* TProjectTree::NewNode(const void* AObject, const QString& AText
 
 QTreeWidgetItem* TProjectTree::MakeNode(TLedFactory* AScreen)
 {
-    QTreeWidgetItem* Node = NewNode(AScreen, AScreen->MonitorInfo()->Name(), ImageScreen, false);
+    QTreeWidgetItem* Node = NewNode(AScreen, AScreen->MonitorInfo()->Name(), TProjectIcons::ImageScreen, false);
     FollowMembers(Node, *AScreen->Programs());
     return Node;
 }
 
 QTreeWidgetItem* TProjectTree::MakeNode(TProgramInfo* AProgram)
 {
-    QTreeWidgetItem* Node = NewNode(AProgram, AProgram->Name(), ImageProgram, true);
+    QTreeWidgetItem* Node = NewNode(AProgram, AProgram->Name(), TProjectIcons::ImageProgram, true);
     FollowMembers(Node, *AProgram->Regions());
     return Node;
 }
@@ -290,7 +266,8 @@ QTreeWidgetItem* TProjectTree::MakeNode(TProgramInfo* AProgram)
 QTreeWidgetItem* TProjectTree::MakeNode(TRegionInfo* ARegion)
 {
     HookRegion(ARegion);
-    return NewNode(ARegion, ARegion->BaseInfo()->Name(), GetRegionImageIndex(int(ARegion->Type())), true);
+    return NewNode(ARegion, ARegion->BaseInfo()->Name(), TProjectIcons::RegionImageIndex(int(ARegion->Type())),
+                   true);
 }
 
 void TProjectTree::HookRegion(TRegionInfo* ARegion)
@@ -321,11 +298,6 @@ int TProjectTree::GetNodeLevel(const QTreeWidgetItem* ANode)
 int TProjectTree::NodeData(const QTreeWidgetItem* ANode)
 {
     return ANode ? ANode->data(0, KDataRole).toInt() : 0;
-}
-
-int TProjectTree::GetRegionImageIndex(int ARegionType)
-{
-    return IsKnownRegionType(ARegionType) ? KRegionImages[ARegionType] : KRegionImages[0];
 }
 
 TLedFactory* TProjectTree::ScreenOfNode(const QTreeWidgetItem* ANode) const
@@ -364,41 +336,17 @@ TRegionInfo* TProjectTree::RegionOfNode(const QTreeWidgetItem* ANode) const
 
 QTreeWidgetItem* TProjectTree::NodeOfScreen(const TLedFactory* AScreen) const
 {
-    if (!AScreen)
-        return nullptr;
-    for (int I = 0; I < topLevelItemCount(); ++I)
-        if (ScreenOfNode(topLevelItem(I)) == AScreen)
-            return topLevelItem(I);
-    return nullptr;
+    return AScreen ? FindNode(invisibleRootItem(), quintptr(AScreen)) : nullptr;
 }
 
 QTreeWidgetItem* TProjectTree::NodeOfProgram(const TProgramInfo* AProgram) const
 {
-    if (!AProgram)
-        return nullptr;
-    for (int I = 0; I < topLevelItemCount(); ++I) {
-        QTreeWidgetItem* ScreenNode = topLevelItem(I);
-        for (int J = 0; J < ScreenNode->childCount(); ++J)
-            if (ProgramOfNode(ScreenNode->child(J)) == AProgram)
-                return ScreenNode->child(J);
-    }
-    return nullptr;
+    return AProgram ? FindNode(invisibleRootItem(), quintptr(AProgram)) : nullptr;
 }
 
 QTreeWidgetItem* TProjectTree::NodeOfRegion(const TRegionInfo* ARegion) const
 {
-    if (!ARegion)
-        return nullptr;
-    for (int I = 0; I < topLevelItemCount(); ++I) {
-        QTreeWidgetItem* ScreenNode = topLevelItem(I);
-        for (int J = 0; J < ScreenNode->childCount(); ++J) {
-            QTreeWidgetItem* ProgramNode = ScreenNode->child(J);
-            for (int K = 0; K < ProgramNode->childCount(); ++K)
-                if (RegionOfNode(ProgramNode->child(K)) == ARegion)
-                    return ProgramNode->child(K);
-        }
-    }
-    return nullptr;
+    return ARegion ? FindNode(invisibleRootItem(), quintptr(ARegion)) : nullptr;
 }
 
 void TProjectTree::SelectNode(QTreeWidgetItem* ANode)
@@ -763,8 +711,8 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
     TProgramInfo* Program = ProgramOfNode(ProgramNode);
     FCopySource = nullptr;
     // The limits are those of the program that receives the copy.
-    if (!Source || !Screen || !Program || !CanAddRegions(Screen, Program, 1) ||
-        !CanAddRegionsOfType(Screen, Program, int(Source->Type()), 1))
+    if (!Source || !Screen || !Program || !WithinLimit(Screen->RegionLimitText(Program, 1)) ||
+        !WithinLimit(Screen->RegionTypeLimitText(Program, quint8(Source->Type()), 1)))
         return nullptr;
     TRegionInfo* Region = Screen->PasteRegion(*Program, *Source);
     if (!Region)
@@ -779,18 +727,18 @@ QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
 {
     const TProgramInfo* Source = ProgramOfNode(FCopySource);
     TLedFactory* Screen = ScreenOfNode(ATarget);
-    if (!Source || !Screen || !CanAddPrograms(Screen, 1)) {
+    if (!Source || !Screen || !WithinLimit(Screen->ProgramLimitText(1))) {
         FCopySource = nullptr;
         return nullptr;
     }
     // The copy brings its regions along: the program as it stands must fit
     // the target screen's card model, each region counted once.
-    if (!CanAddRegions(Screen, Source, 0)) {
+    if (!WithinLimit(Screen->RegionLimitText(Source, 0))) {
         FCopySource = nullptr;
         return nullptr;
     }
     for (const TRegionInfo* Region : *Source->Regions())
-        if (!CanAddRegionsOfType(Screen, Source, int(Region->Type()), 0))
+        if (!WithinLimit(Screen->RegionTypeLimitText(Source, quint8(Region->Type()), 0)))
             return nullptr; // the copy source stays
     FCopySource = nullptr;
     QTreeWidgetItem* Node = NodeOfProgram(Screen->PasteProgram(*Source));
@@ -825,39 +773,11 @@ QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
 
 // Limits -----------------------------------------------------------------------------------
 
-bool TProjectTree::CanAddPrograms(TLedFactory* AScreen, int ACount)
+bool TProjectTree::WithinLimit(const QString& AWarning)
 {
-    if (!AScreen->IsProgramLimitExceeded(ACount))
+    if (AWarning.isEmpty())
         return true;
-    ShowWarningBox(this,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxProgramCountInfo"),
-                                                  QStringLiteral("最大支持%d个节目！"),
-                                                  {AScreen->MonitorInfo()->GetCardModelInfo().MaxProgramCount}),
-                   Caption());
-    return false;
-}
-
-bool TProjectTree::CanAddRegions(TLedFactory* AScreen, const TProgramInfo* AProgram, int ACount)
-{
-    if (!AScreen->IsRegionLimitExceeded(AProgram, ACount))
-        return true;
-    ShowWarningBox(this,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionCountInfo"),
-                                                  QStringLiteral("最大支持%d个区域！"),
-                                                  {AScreen->MonitorInfo()->GetCardModelInfo().MaxRegionCount}),
-                   Caption());
-    return false;
-}
-
-bool TProjectTree::CanAddRegionsOfType(TLedFactory* AScreen, const TProgramInfo* AProgram, int AType, int ACount)
-{
-    qint32 MaxCount = 0;
-    if (!AScreen->IsRegionTypeLimitExceeded(AProgram, quint8(AType), ACount, MaxCount))
-        return true;
-    ShowWarningBox(this,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionDetailCountInfo"),
-                                                  QStringLiteral("该区域最大支持%d个！"), {MaxCount}),
-                   Caption());
+    ShowWarningBox(this, AWarning, Caption());
     return false;
 }
 
@@ -913,69 +833,10 @@ void TProjectTree::UpdateMenu()
     FActCloneScreen->setEnabled(Has && !HasParent);
 }
 
-// Images ---------------------------------------------------------------------------------------
+// Size -----------------------------------------------------------------------------------------
 
 int TProjectTree::WidthNeeded() const
 {
     const int ScrollBar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
     return sizeHintForColumn(0) + 2 * frameWidth() + ScrollBar;
-}
-
-QIcon TProjectTree::NodeIcon(int AImageIndex)
-{
-    // Drawn once: a screen (dark frame with lit dots), a program (a page) and
-    // one coloured badge per region kind.
-    static const QList<QIcon> Icons = [] {
-        QList<QIcon> Result;
-        const QColor RegionColors[] = {QColor(200, 60, 60),  QColor(60, 140, 60), QColor(60, 90, 200),
-                                       QColor(200, 130, 30), QColor(160, 60, 180), QColor(30, 150, 160),
-                                       QColor(220, 90, 20),  QColor(110, 110, 110)};
-        for (int Index = 0; Index < ImageCount; ++Index) {
-            QPixmap Pixmap(16, 16);
-            Pixmap.fill(Qt::transparent);
-            QPainter Painter(&Pixmap);
-            Painter.setRenderHint(QPainter::Antialiasing);
-            if (Index == ImageScreen) {
-                Painter.setBrush(QColor(40, 40, 40));
-                Painter.setPen(QColor(20, 20, 20));
-                Painter.drawRect(1, 3, 13, 9);
-                Painter.setPen(Qt::NoPen);
-                Painter.setBrush(QColor(255, 60, 60));
-                for (int X = 3; X < 14; X += 3)
-                    for (int Y = 5; Y < 12; Y += 3)
-                        Painter.drawEllipse(QPointF(X + 0.5, Y + 0.5), 1, 1);
-            } else if (Index == ImageProgram) {
-                Painter.setBrush(Qt::white);
-                Painter.setPen(QColor(40, 80, 160));
-                Painter.drawRect(3, 1, 10, 13);
-                Painter.drawLine(5, 5, 11, 5);
-                Painter.drawLine(5, 8, 11, 8);
-                Painter.drawLine(5, 11, 9, 11);
-            } else if (Index == ImageDynamicBackground) {
-                // A dark panel with a few lit elements on it.
-                Painter.setBrush(QColor(30, 30, 60));
-                Painter.setPen(QColor(20, 20, 40));
-                Painter.drawRect(1, 2, 13, 11);
-                Painter.setPen(Qt::NoPen);
-                const QColor Lights[] = {QColor(255, 80, 80), QColor(255, 220, 60), QColor(80, 200, 255)};
-                const QPointF Places[] = {QPointF(4.5, 5.5), QPointF(10.5, 4.5), QPointF(7.5, 10.5)};
-                for (int Light = 0; Light < 3; ++Light) {
-                    Painter.setBrush(Lights[Light]);
-                    Painter.drawEllipse(Places[Light], 1.6, 1.6);
-                }
-            } else if (Index >= 3) {
-                const QColor Color = RegionColors[Index - 3];
-                Painter.setBrush(Color);
-                Painter.setPen(Color.darker(150));
-                Painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
-                Painter.setPen(QPen(Qt::white, 1.5));
-                Painter.drawLine(QPointF(4, 6), QPointF(12, 6));
-                Painter.drawLine(QPointF(4, 10), QPointF(4 + (Index - 2), 10));
-            }
-            Painter.end();
-            Result.append(QIcon(Pixmap));
-        }
-        return Result;
-    }();
-    return AImageIndex >= 0 && AImageIndex < Icons.size() ? Icons[AImageIndex] : QIcon();
 }

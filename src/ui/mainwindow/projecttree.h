@@ -11,7 +11,8 @@
 // Node data: the 1-based index of the node's object in its parent's list
 // (screens, programs of the screen, regions of the program); 0 marks a node
 // without an object. Every look-up from a node into the model goes through
-// these indexes.
+// these indexes. Each node also keeps the address of the object it was made
+// for, to find the node of an object.
 //
 // Ownership: the tree never owns the screen list (SetScreens) nor any model
 // object. Runs on the user-interface thread.
@@ -19,7 +20,6 @@
 
 #include "model/project/projectnotifier.h"
 
-#include <QIcon>
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
@@ -43,11 +43,6 @@ public:
     static constexpr int LevelScreen = 1;
     static constexpr int LevelProgram = 2;
     static constexpr int LevelRegion = 3;
-    // Indexes of the node images.
-    static constexpr int ImageScreen = 0;
-    static constexpr int ImageProgram = 1;
-    static constexpr int ImageDynamicBackground = 2;
-    static constexpr int ImageCount = 11;
 
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
@@ -69,16 +64,13 @@ public:
     static int GetNodeLevel(const QTreeWidgetItem* ANode);
     // The node's 1-based index in its parent's list; 0 for null.
     static int NodeData(const QTreeWidgetItem* ANode);
-    // The image index of a region type code (text 4, picture 3, ...); 4 for
-    // an unknown code.
-    static int GetRegionImageIndex(int ARegionType);
     // The screen / program / region the node (or its ancestor) stands for;
     // null when the node's data does not index an object.
     TLedFactory* ScreenOfNode(const QTreeWidgetItem* ANode) const;
     TProgramInfo* ProgramOfNode(const QTreeWidgetItem* ANode) const;
     TRegionInfo* RegionOfNode(const QTreeWidgetItem* ANode) const;
-    // The node of a model object, found through the nodes' data; null when
-    // the object is not in the tree.
+    // The node made for a model object; null when the object is not in the
+    // tree.
     QTreeWidgetItem* NodeOfScreen(const TLedFactory* AScreen) const;
     QTreeWidgetItem* NodeOfProgram(const TProgramInfo* AProgram) const;
     QTreeWidgetItem* NodeOfRegion(const TRegionInfo* ARegion) const;
@@ -139,8 +131,6 @@ public:
     // the two keep the same name); may be empty.
     void SetOnColonyCardRenamed(const std::function<void()>& AHandler) { FOnColonyCardRenamed = AHandler; }
 
-    // The image list: screen 0, program 1, regions 3..10.
-    static QIcon NodeIcon(int AImageIndex);
     // The width the tree needs to show its widest node whole (indentation,
     // icon and text, with its frame and a vertical scroll bar when shown).
     int WidthNeeded() const;
@@ -179,8 +169,6 @@ private:
     // The current node stays current when it stays.
     template <typename T>
     void FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>& AMembers);
-    void TakeChild(QTreeWidgetItem* AParent, int AIndex);
-    void InsertChild(QTreeWidgetItem* AParent, int AIndex, QTreeWidgetItem* ANode);
     // A node, not yet in the tree, for AObject with its members' nodes.
     QTreeWidgetItem* MakeNode(TLedFactory* AScreen);
     QTreeWidgetItem* MakeNode(TProgramInfo* AProgram);
@@ -196,9 +184,8 @@ private:
     // Sets the node text without running the rename handler.
     void SetNodeText(QTreeWidgetItem* ANode, const QString& AText);
     void HookRegion(TRegionInfo* ARegion);
-    bool CanAddPrograms(TLedFactory* AScreen, int ACount);
-    bool CanAddRegions(TLedFactory* AScreen, const TProgramInfo* AProgram, int ACount);
-    bool CanAddRegionsOfType(TLedFactory* AScreen, const TProgramInfo* AProgram, int AType, int ACount);
+    // True when AWarning (a limit of the card model) is empty; else shows it.
+    bool WithinLimit(const QString& AWarning);
     QTreeWidgetItem* PasteRegion(QTreeWidgetItem* ATarget);
     QTreeWidgetItem* PasteProgram(QTreeWidgetItem* ATarget);
     void Warn(const QString& AKey, const QString& ADefault);
