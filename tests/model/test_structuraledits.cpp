@@ -128,6 +128,12 @@ TEST_F(StructuralEdits, EachEditChangesItsListAndIsAnnouncedOnce)
          true, QStringLiteral("A[P2[]],B[P1[r1]]"), ScreenA},
         {"a screen is deleted", [](StructuralEdits& T) { return T.FScreens.DeleteMember(T.Screen(0)); }, true,
          QStringLiteral("B[P1[r1]]"), TheList},
+        {"all screens are deleted at once",
+         [](StructuralEdits& T) {
+             T.FScreens.DeleteAll();
+             return T.FScreens.IsEmpty();
+         },
+         true, QString(), TheList},
         {"a member of another list is not deleted",
          [](StructuralEdits& T) {
              return T.Screen(0)->Programs()->DeleteMember(T.Program(1, 0)) ||

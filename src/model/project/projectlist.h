@@ -1,6 +1,6 @@
 // The owning list of one level of the project (the screens, a screen's
 // programs, a program's regions) with the structural edits that announce
-// themselves: moving or deleting a member is announced once as Children of
+// themselves: moving or deleting members is announced once as Children of
 // the list's owner, so that views follow without being told. New and copied
 // members get names no other member of the list has.
 //
@@ -36,6 +36,19 @@ public:
     // Children once, while the member still exists but is out of the list.
     // False when AMember is not in the list.
     bool DeleteMember(T* AMember) { return AMember && this->Remove(AMember) >= 0; }
+    // Removes and frees every member, first to last, and then announces
+    // Children once; nothing when the list is empty.
+    void DeleteAll()
+    {
+        if (this->IsEmpty())
+            return;
+        // The before-free hooks announce through the target: not per member.
+        const TChangeTarget Target = FChangeTarget;
+        FChangeTarget = TChangeTarget();
+        this->Clear();
+        FChangeTarget = Target;
+        FChangeTarget.Announce(TChangedProperty::Children);
+    }
 
     // The members' names in list order.
     QStringList Names() const
