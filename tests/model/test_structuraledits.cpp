@@ -50,8 +50,8 @@ public:
         for (const TLedFactory* Screen : FScreens) {
             QStringList Programs;
             for (const TProgramInfo* Program : *Screen->Programs())
-                Programs.append(Program->Name() + QLatin1Char('[') + Program->Regions()->Names().join(QLatin1Char(',')) +
-                                QLatin1Char(']'));
+                Programs.append(Program->Name() + QLatin1Char('[') +
+                                Program->Regions()->Names().join(QLatin1Char(',')) + QLatin1Char(']'));
             Screens.append(Screen->MonitorInfo()->Name() + QLatin1Char('[') + Programs.join(QLatin1Char(',')) +
                            QLatin1Char(']'));
         }
@@ -89,7 +89,8 @@ private:
             Base.SetName(Name);
             Base.SetWidth(8);
             Base.SetHeight(8);
-            auto* Region = new TCharRegionInfo(nullptr, &Base, AProgram->Screen()->Width(), AProgram->Screen()->Height());
+            const TMonitorInfo* Info = AProgram->Screen();
+            auto* Region = new TCharRegionInfo(nullptr, &Base, Info->Width(), Info->Height());
             Region->SetScreen(AProgram->Screen());
             AProgram->Regions()->Add(Region);
         }
@@ -122,10 +123,10 @@ TEST_F(StructuralEdits, EachEditChangesItsListAndIsAnnouncedOnce)
              return Regions->MoveMember(1, 1) || Regions->MoveMember(0, 3) || Regions->MoveMember(-1, 0);
          },
          false, KStart, Nothing},
-        {"a region is deleted", [](StructuralEdits& T) { return T.Program(0, 0)->Regions()->DeleteMember(T.Region(1)); },
-         true, QStringLiteral("A[P1[r1,r3],P2[]],B[P1[r1]]"), ProgramA1},
-        {"a program is deleted", [](StructuralEdits& T) { return T.Screen(0)->Programs()->DeleteMember(T.Program(0, 0)); },
-         true, QStringLiteral("A[P2[]],B[P1[r1]]"), ScreenA},
+        {"a region is deleted",
+         [](StructuralEdits& T) { return T.Program(0, 0)->Regions()->DeleteMember(T.Region(1)); }, true, QStringLiteral("A[P1[r1,r3],P2[]],B[P1[r1]]"), ProgramA1},
+        {"a program is deleted",
+         [](StructuralEdits& T) { return T.Screen(0)->Programs()->DeleteMember(T.Program(0, 0)); }, true, QStringLiteral("A[P2[]],B[P1[r1]]"), ScreenA},
         {"a screen is deleted", [](StructuralEdits& T) { return T.FScreens.DeleteMember(T.Screen(0)); }, true,
          QStringLiteral("B[P1[r1]]"), TheList},
         {"all screens are deleted at once",
@@ -140,11 +141,12 @@ TEST_F(StructuralEdits, EachEditChangesItsListAndIsAnnouncedOnce)
                     T.Screen(0)->Programs()->DeleteMember(nullptr);
          },
          false, KStart, Nothing},
-        {"a screen takes a free name", [](StructuralEdits& T) { return T.FScreens.RenameScreen(T.Screen(0), QStringLiteral("C")); },
-         true, QStringLiteral("C[P1[r1,r2,r3],P2[]],B[P1[r1]]"), ScreenA, TChangedProperty::Name},
+        {"a screen takes a free name",
+         [](StructuralEdits& T) { return T.FScreens.RenameScreen(T.Screen(0), QStringLiteral("C")); }, true, QStringLiteral("C[P1[r1,r2,r3],P2[]],B[P1[r1]]"), ScreenA, TChangedProperty::Name},
         {"another screen's name and the empty name are refused",
          [](StructuralEdits& T) {
-             return T.FScreens.RenameScreen(T.Screen(0), QStringLiteral("B")) || T.FScreens.RenameScreen(T.Screen(0), QString());
+             return T.FScreens.RenameScreen(T.Screen(0), QStringLiteral("B")) ||
+                    T.FScreens.RenameScreen(T.Screen(0), QString());
          },
          false, KStart, Nothing},
         {"a cloned screen is appended under a copy name",

@@ -50,7 +50,8 @@ QString TProjectNames::UniqueName(const QString& AFormat, int AFirstNumber, cons
 QString TProjectNames::CopyName(const QString& AName, const QStringList& ATaken)
 {
     const QSet<QString> Taken(ATaken.begin(), ATaken.end());
-    const QString Prefix = GLanguageHandler()->GetText(KFormClass, QStringLiteral("Messages.CloneAddText"), QStringLiteral("复件"));
+    const QString Prefix =
+        GLanguageHandler()->GetText(KFormClass, QStringLiteral("Messages.CloneAddText"), QStringLiteral("复件"));
     QString Name = Prefix + QLatin1Char(' ') + AName;
     for (int Number = 2; Taken.contains(Name); ++Number)
         Name = Prefix + QStringLiteral(" (") + QString::number(Number) + QStringLiteral(") ") + AName;
@@ -60,7 +61,8 @@ QString TProjectNames::CopyName(const QString& AName, const QStringList& ATaken)
 QString TProjectNames::RegionNameFormat(int ARegionType)
 {
     if (!IsKnownRegionType(ARegionType))
-        return GLanguageHandler()->GetText(KFormClass, QStringLiteral("Messages.RegionNameDefault"), QStringLiteral("区域%d"));
+        return GLanguageHandler()->GetText(KFormClass, QStringLiteral("Messages.RegionNameDefault"),
+                                           QStringLiteral("区域%d"));
     return GLanguageHandler()->GetText(KFormClass, QString::fromLatin1(KRegionNames[ARegionType].Key),
                                        QString::fromUtf8(KRegionNames[ARegionType].Default));
 }

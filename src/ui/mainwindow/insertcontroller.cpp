@@ -261,8 +261,8 @@ TProgramInfo* TInsertController::AddProgram(bool ASelect)
     FForm.SetCurrentScreen(Screen);
     if (!CanAddPrograms(1))
         return nullptr;
-    const QString Name = Screen->Programs()->UniqueName(
-        FForm.WindowText(QStringLiteral("Messages.ProgramName"), QStringLiteral("节目")), Screen->Programs()->Count() + 1);
+    const QString Format = FForm.WindowText(QStringLiteral("Messages.ProgramName"), QStringLiteral("节目"));
+    const QString Name = Screen->Programs()->UniqueName(Format, Screen->Programs()->Count() + 1);
     const TMonitorInfo* Info = Screen->MonitorInfo();
     auto Program = std::make_unique<TProgramInfo>(FForm.FrameMonitor()->PanelProgramMonitor(), Info->Width(), Info->Height());
     Program->SetScreen(Screen->MonitorInfo());

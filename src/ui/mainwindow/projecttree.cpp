@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <algorithm>
 #include <exception>
 
 namespace
@@ -202,8 +201,7 @@ void TProjectTree::FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>
     // The nodes of members that left the list go, and the copy source with them.
     for (int Index = Count() - 1; Index >= 0; --Index) {
         QTreeWidgetItem* Node = ChildAt(Index);
-        const quintptr Object = ObjectOfNode(Node);
-        if (std::any_of(AMembers.begin(), AMembers.end(), [Object](const T* AMember) { return quintptr(AMember) == Object; }))
+        if (AMembers.Contains(reinterpret_cast<const T*>(ObjectOfNode(Node))))
             continue;
         if (IsWithin(FCopySource, Node))
             FCopySource = nullptr;

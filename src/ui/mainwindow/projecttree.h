@@ -169,7 +169,7 @@ private:
     // The current node stays current when it stays.
     template <typename T>
     void FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>& AMembers);
-    // A node, not yet in the tree, for AObject with its members' nodes.
+    // A new node (not yet in the tree) for the object, with its members' nodes.
     QTreeWidgetItem* MakeNode(TLedFactory* AScreen);
     QTreeWidgetItem* MakeNode(TProgramInfo* AProgram);
     // Also hooks the region's select callbacks to select its node.
