@@ -668,7 +668,7 @@ void TProjectTree::dropEvent(QDropEvent* AEvent)
     QTreeWidgetItem* Target = itemAt(AEvent->position().toPoint());
     if (AEvent->source() == this)
         DropNode(Dragged, Target);
-    // The tree's own move never runs: the nodes were moved above.
+    // The tree's own move never runs: the nodes followed the model's move.
     AEvent->setDropAction(Qt::IgnoreAction);
     AEvent->accept();
 }
