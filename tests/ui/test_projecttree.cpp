@@ -373,6 +373,29 @@ TEST_F(ProjectTreeTest, SelectingANodeSelectsItInTheModel)
     EXPECT_EQ(FTree->CurrentScreen(), FScreens.GetItem(1));
 }
 
+// The nodes follow the model's own edits: moved nodes keep their expansion,
+// the current node stays current, nodes of removed members go.
+TEST_F(ProjectTreeTest, EditsMadeInTheModelShowInTheTree)
+{
+    TLedFactory* First = FScreens.GetItem(0);
+    TProgramInfo* Program = First->Programs()->GetItem(0);
+    TRegionInfo* Clock = Program->Regions()->GetItem(2);
+    Node(QStringLiteral("屏幕2"))->setExpanded(true);
+    FTree->setCurrentItem(Node(QStringLiteral("屏幕1/节目1/时钟1")));
+
+    EXPECT_TRUE(FScreens.MoveMember(0, 1));
+    EXPECT_TRUE(Program->Regions()->MoveMember(2, 0));
+    EXPECT_TRUE(First->Programs()->DeleteMember(First->Programs()->GetItem(1)));
+    AddRegions(Program, {{TRegionType::Clock, "时钟2"}});
+    EXPECT_EQ(ModelText(), QStringLiteral("屏幕2[节目1[字幕1]],屏幕1[节目1[时钟1,字幕1,图文1,时钟2]]"));
+    ExpectTreeMirrorsModel();
+    EXPECT_TRUE(Node(QStringLiteral("屏幕2"))->isExpanded());
+    EXPECT_EQ(FTree->currentItem(), FTree->NodeOfRegion(Clock));
+
+    FScreens.DeleteAll();
+    EXPECT_EQ(FTree->topLevelItemCount(), 0);
+}
+
 TEST_F(ProjectTreeTest, DragsAreAcceptedOverTheirOwnAndTheParentLevel)
 {
     const struct
