@@ -11,6 +11,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/storage/dm.h"
+#include "ui/app/serveevents.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -146,7 +147,7 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
     Loaded.SetViewOwner(FForm.FrameMonitor()->PanelProgramMonitor());
     try {
         TWorkingScope Working(FWorking);
-        GetProjectHandler()->OpenProject(Loaded, FileName);
+        GetProjectHandler()->OpenProject(Loaded, FileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowWarningBox(&FForm, E.Message() + QStringLiteral("\r\n>>") + FileName, FForm.Title());
@@ -218,7 +219,7 @@ bool TProjectController::WriteProject(const QString& AFileName)
 {
     try {
         TWorkingScope Working(FWorking);
-        GetProjectHandler()->SaveProject(FForm.Screens(), AFileName);
+        GetProjectHandler()->SaveProject(FForm.Screens(), AFileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
