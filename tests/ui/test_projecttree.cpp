@@ -61,6 +61,9 @@ public:
         AddRegions(AddProgram(First, "节目2"), {{TRegionType::Text, "字幕1"}});
         TLedFactory* Second = AddScreen("屏幕2", 128, 32, "TIGHT");
         AddRegions(AddProgram(Second, "节目1"), {{TRegionType::Text, "字幕1"}});
+        // The tree follows the model's announcements of its edits.
+        FScreens.SetNotifier(&FNotifier);
+        FTree->SetNotifier(&FNotifier);
         FTree->SetScreens(&FScreens);
     }
 
@@ -187,6 +190,7 @@ public:
 
     TTempAppFolder FFolder{true};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
+    TProjectNotifier FNotifier;
     TLedFactoryList FScreens;
     std::unique_ptr<TProjectTree> FTree = std::make_unique<TProjectTree>();
 };
@@ -369,6 +373,29 @@ TEST_F(ProjectTreeTest, SelectingANodeSelectsItInTheModel)
     EXPECT_EQ(FTree->CurrentScreen(), FScreens.GetItem(1));
 }
 
+// The nodes follow the model's own edits: moved nodes keep their expansion,
+// the current node stays current, nodes of removed members go.
+TEST_F(ProjectTreeTest, EditsMadeInTheModelShowInTheTree)
+{
+    TLedFactory* First = FScreens.GetItem(0);
+    TProgramInfo* Program = First->Programs()->GetItem(0);
+    TRegionInfo* Clock = Program->Regions()->GetItem(2);
+    Node(QStringLiteral("屏幕2"))->setExpanded(true);
+    FTree->setCurrentItem(Node(QStringLiteral("屏幕1/节目1/时钟1")));
+
+    EXPECT_TRUE(FScreens.MoveMember(0, 1));
+    EXPECT_TRUE(Program->Regions()->MoveMember(2, 0));
+    EXPECT_TRUE(First->Programs()->DeleteMember(First->Programs()->GetItem(1)));
+    AddRegions(Program, {{TRegionType::Clock, "时钟2"}});
+    EXPECT_EQ(ModelText(), QStringLiteral("屏幕2[节目1[字幕1]],屏幕1[节目1[时钟1,字幕1,图文1,时钟2]]"));
+    ExpectTreeMirrorsModel();
+    EXPECT_TRUE(Node(QStringLiteral("屏幕2"))->isExpanded());
+    EXPECT_EQ(FTree->currentItem(), FTree->NodeOfRegion(Clock));
+
+    FScreens.DeleteAll();
+    EXPECT_EQ(FTree->topLevelItemCount(), 0);
+}
+
 TEST_F(ProjectTreeTest, DragsAreAcceptedOverTheirOwnAndTheParentLevel)
 {
     const struct
@@ -398,18 +425,19 @@ TEST_F(ProjectTreeTest, DragsAreAcceptedOverTheirOwnAndTheParentLevel)
 
 TEST_F(ProjectTreeTest, UniqueNamesAlwaysEnd)
 {
-    const QTreeWidgetItem* Screen1 = Node(QStringLiteral("屏幕1"));
-    const QTreeWidgetItem* Program1 = Node(QStringLiteral("屏幕1/节目1"));
+    // The names are the model's, made among the members of one list.
+    const TProgramList* Screen1 = FScreens.GetItem(0)->Programs();
+    const TRegionList* Program1 = Screen1->GetItem(0)->Regions();
     // The first number, then 1, 2, 3 ... until a name is free.
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目%d"), 3, Screen1), QStringLiteral("节目3"));
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目%d"), 2, Screen1), QStringLiteral("节目3"));
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("屏幕%d"), 1, nullptr), QStringLiteral("屏幕3"));
+    EXPECT_EQ(Screen1->UniqueName(QStringLiteral("节目%d"), 3), QStringLiteral("节目3"));
+    EXPECT_EQ(Screen1->UniqueName(QStringLiteral("节目%d"), 2), QStringLiteral("节目3"));
+    EXPECT_EQ(FScreens.UniqueName(QStringLiteral("屏幕%d"), 1), QStringLiteral("屏幕3"));
     // A format without a number gets one appended.
-    EXPECT_EQ(FTree->MakeUniqueName(QStringLiteral("节目"), 1, Screen1), QStringLiteral("节目3"));
+    EXPECT_EQ(Screen1->UniqueName(QStringLiteral("节目"), 1), QStringLiteral("节目3"));
     // Region names count the siblings of the same kind.
-    EXPECT_EQ(FTree->MakeRegionName(0, Program1), QStringLiteral("字幕2"));
-    EXPECT_EQ(FTree->MakeRegionName(6, Program1), QStringLiteral("温度1"));
-    EXPECT_EQ(FTree->MakeCopyName(QStringLiteral("节目1"), Screen1), QStringLiteral("复件 节目1"));
+    EXPECT_EQ(Program1->NewRegionName(0), QStringLiteral("字幕2"));
+    EXPECT_EQ(Program1->NewRegionName(6), QStringLiteral("温度1"));
+    EXPECT_EQ(Screen1->CopyName(QStringLiteral("节目1")), QStringLiteral("复件 节目1"));
 }
 
 } // namespace

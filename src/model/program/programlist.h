@@ -1,16 +1,15 @@
-// A screen's programs: an owning list (TAutoFreeList) that frees a program
+// A screen's programs: an owning list (TProjectList) that frees a program
 // when it leaves the list or with the list, hands the project's notifier
-// to every program and announces additions and removals as Children of
-// its screen.
+// to every program and announces additions, removals and moves as Children
+// of its screen.
 //
 // Runs on the user-interface thread.
 #pragma once
 
-#include "common/buffers/autofreelist.h"
-#include "model/project/projectnotifier.h"
+#include "model/project/projectlist.h"
 #include "model/program/programinfo.h"
 
-class TProgramList : public TAutoFreeList<TProgramInfo>
+class TProgramList : public TProjectList<TProgramInfo>
 {
 public:
     // An empty list. Its added hook announces Children and hands the
@@ -26,11 +25,9 @@ public:
     // TProgramInfo::SetVisible(AValue) on every program.
     void SetVisible(bool AValue);
 
-    // Where the list announces (its screen's target).
-    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
     // Stores ATarget and gives its notifier to every program.
     void SetChangeTarget(const TChangeTarget& ATarget);
 
-private:
-    TChangeTarget FChangeTarget;
+protected:
+    QString MemberName(const TProgramInfo& AProgram) const override { return AProgram.Name(); }
 };

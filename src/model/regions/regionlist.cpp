@@ -1,5 +1,8 @@
 #include "model/regions/regionlist.h"
 
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regiontype.h"
+
 TRegionList::TRegionList()
 {
     SetOnItemAdded([this](TRegionInfo* ARegion) { ItemAdded(ARegion); });
@@ -25,6 +28,17 @@ void TRegionList::SelectRegion(int AIndex)
     Selected->SetSelected(true);
 }
 
+QString TRegionList::NewRegionName(int ARegionType) const
+{
+    // Unknown types are named and counted as text.
+    const auto Kind = [](int AType) { return IsKnownRegionType(AType) ? AType : int(TRegionType::Text); };
+    int SameType = 0;
+    for (const TRegionInfo* Region : *this)
+        if (Kind(int(Region->Type())) == Kind(ARegionType))
+            ++SameType;
+    return UniqueName(TProjectNames::RegionNameFormat(ARegionType), SameType + 1);
+}
+
 void TRegionList::SetChangeTarget(const TChangeTarget& ATarget)
 {
     FChangeTarget = ATarget;
@@ -43,4 +57,9 @@ void TRegionList::ItemRemoving(TRegionInfo* ARegion)
 {
     Q_UNUSED(ARegion);
     FChangeTarget.Announce(TChangedProperty::Children);
+}
+
+QString TRegionList::MemberName(const TRegionInfo& ARegion) const
+{
+    return ARegion.BaseInfo()->Name();
 }

@@ -1,16 +1,15 @@
-// A program's regions: an owning list (TAutoFreeList) that frees a region when
+// A program's regions: an owning list (TProjectList) that frees a region when
 // it leaves the list or with the list, hands the project's notifier
-// to every region and announces additions and removals as Children of
-// its program.
+// to every region and announces additions, removals and moves as Children
+// of its program.
 //
 // Runs on the user-interface thread.
 #pragma once
 
-#include "common/buffers/autofreelist.h"
-#include "model/project/projectnotifier.h"
+#include "model/project/projectlist.h"
 #include "model/regions/regioninfo.h"
 
-class TRegionList : public TAutoFreeList<TRegionInfo>
+class TRegionList : public TProjectList<TRegionInfo>
 {
 public:
     // An empty list; its "added" hook is ItemAdded, its "before free" hook
@@ -27,8 +26,10 @@ public:
     // deselected, then the region at AIndex selected.
     void SelectRegion(int AIndex);
 
-    // Where the list announces (its program's target).
-    const TChangeTarget& ChangeTarget() const { return FChangeTarget; }
+    // The default name of a new region of ARegionType: the type's name
+    // format with 1 + the number of regions of that type here (an unknown
+    // type counts as text), the first such name no region has.
+    QString NewRegionName(int ARegionType) const;
     // Stores ATarget and gives its notifier to every region.
     void SetChangeTarget(const TChangeTarget& ATarget);
 
@@ -37,6 +38,6 @@ public:
     // Announces Children; the region is freed afterwards.
     void ItemRemoving(TRegionInfo* ARegion);
 
-private:
-    TChangeTarget FChangeTarget;
+protected:
+    QString MemberName(const TRegionInfo& ARegion) const override;
 };

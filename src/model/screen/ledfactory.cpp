@@ -1,6 +1,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/storage/projectdatabase.h"
 
+#include "common/core/ledexception.h"
 #include "common/text/languagehandler.h"
 #include "common/graphics/ledrect.h"
 #include "common/log/loghandler.h"
@@ -14,6 +15,7 @@
 #include "model/program/programlist.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
+#include "model/regions/regionlist.h"
 #include "model/regions/regiontype.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/textregioninfo.h"
@@ -266,6 +268,39 @@ bool TLedFactory::ValidateRegions(QString& AMessage) const
     return true;
 }
 
+// Pasting -----------------------------------------------------------------------------------
+
+TProgramInfo* TLedFactory::PasteProgram(const TProgramInfo& ASource)
+{
+    std::unique_ptr<TProgramInfo> Copy = ASource.Clone(FID);
+    if (!Copy || Copy->ID() == 0)
+        throw ELedException(
+            GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")));
+    Copy->SetScreen(FMonitorInfo.get());
+    for (TRegionInfo* Region : *Copy->Regions())
+        Region->SetScreen(FMonitorInfo.get());
+    Copy->SetSize(FMonitorInfo->Width(), FMonitorInfo->Height());
+    for (TRegionInfo* Region : *Copy->Regions())
+        Region->UpdateImageBounds();
+    Copy->SetVisible(false);
+    Copy->SetName(FPrograms->CopyName(ASource.Name()));
+    TProgramInfo* Program = Copy.release();
+    FPrograms->Add(Program);
+    return Program;
+}
+
+TRegionInfo* TLedFactory::PasteRegion(TProgramInfo& ATarget, const TRegionInfo& ASource)
+{
+    std::unique_ptr<TRegionInfo> Copy = ASource.Clone();
+    if (!Copy)
+        return nullptr;
+    Copy->SetName(ATarget.Regions()->CopyName(ASource.BaseInfo()->Name()));
+    Copy->SetScreen(FMonitorInfo.get());
+    TRegionInfo* Region = Copy.release();
+    ATarget.Regions()->Add(Region);
+    return Region;
+}
+
 // Limits ------------------------------------------------------------------------------------
 
 bool TLedFactory::IsProgramLimitExceeded(qint32 AAdd) const
@@ -314,6 +349,35 @@ bool TLedFactory::IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8
     AMaxCount = MaxCount;
     const qint64 Count = AProgram ? CountRegionsOfType(*AProgram, ARegionType) : 0;
     return qint64(MaxCount) < Count + AAdd;
+}
+
+// The main window's text AKey (default ADefault) with the maximum AMax.
+static QString LimitText(const char* AKey, const char* ADefault, qint32 AMax)
+{
+    return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QString::fromLatin1(AKey),
+                                          QString::fromUtf8(ADefault), {AMax});
+}
+
+QString TLedFactory::ProgramLimitText(qint32 AAdd) const
+{
+    if (!IsProgramLimitExceeded(AAdd))
+        return {};
+    return LimitText("Messages.MaxProgramCountInfo", "最大支持%d个节目！", FMonitorInfo->GetCardModelInfo().MaxProgramCount);
+}
+
+QString TLedFactory::RegionLimitText(const TProgramInfo* AProgram, qint32 AAdd) const
+{
+    if (!IsRegionLimitExceeded(AProgram, AAdd))
+        return {};
+    return LimitText("Messages.MaxRegionCountInfo", "最大支持%d个区域！", FMonitorInfo->GetCardModelInfo().MaxRegionCount);
+}
+
+QString TLedFactory::RegionTypeLimitText(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd) const
+{
+    qint32 MaxCount = 0;
+    if (!IsRegionTypeLimitExceeded(AProgram, ARegionType, AAdd, MaxCount))
+        return {};
+    return LimitText("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", MaxCount);
 }
 
 // On the open project ------------------------------------------------------------

@@ -26,6 +26,7 @@ class QObject;
 class TMonitorInfo;
 class TProgramInfo;
 class TProgramList;
+class TRegionInfo;
 
 class TLedFactory : public DataBase
 {
@@ -131,6 +132,20 @@ public:
     // is returned.
     std::unique_ptr<TLedFactory> Clone(bool AIsClone);
 
+    // Pasting -------------------------------------------------------------------------
+    // Appends to the programs a copy of ASource (TProgramInfo::Clone under
+    // this screen's ID, through the open project database) fitted to this
+    // screen: its parameters, its size, hidden, named as a copy of the
+    // source ("复件 ..."). The addition is announced once. Returns the copy;
+    // throws ELedException ("Comm.SaveProjectFail") when the copy could not
+    // be saved, and what Clone throws, with the programs unchanged.
+    TProgramInfo* PasteProgram(const TProgramInfo& ASource);
+    // Appends to ATarget (one of this screen's programs) a copy of ASource
+    // (TRegionInfo::Clone) on this screen's parameters, named as a copy of
+    // the source among ATarget's regions. The addition is announced once.
+    // Returns the copy; null when Clone gives none. Throws what Clone throws.
+    TRegionInfo* PasteRegion(TProgramInfo& ATarget, const TRegionInfo& ASource);
+
     // Checks before a send -------------------------------------------------------------
     // True when the card model allows overlapping regions or no program has
     // two regions that share a dot. Else false with AMessage := the text
@@ -148,6 +163,13 @@ public:
     // type) + AAdd. Any other type has no limit: false, AMaxCount untouched.
     bool IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd,
                                    qint32& AMaxCount) const;
+    // The warning of the limit above that is exceeded, in the main window's
+    // texts ("Messages.MaxProgramCountInfo", "Messages.MaxRegionCountInfo",
+    // "Messages.MaxRegionDetailCountInfo", with the model's maximum); empty
+    // while the limit holds.
+    QString ProgramLimitText(qint32 AAdd) const;
+    QString RegionLimitText(const TProgramInfo* AProgram, qint32 AAdd) const;
+    QString RegionTypeLimitText(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd) const;
 
 private:
     // Step 2 of Clone: gives ACopy files of its own (see Clone).

@@ -1,5 +1,7 @@
 #include "model/screen/ledfactorylist.h"
 
+#include "model/screen/monitorinfo.h"
+
 TLedFactoryList::TLedFactoryList()
 {
     SetOnItemAdded([this](TLedFactory* AScreen) {
@@ -24,4 +26,37 @@ void TLedFactoryList::SetNotifier(TProjectNotifier* ANotifier)
     FChangeTarget = TChangeTarget(ANotifier, static_cast<const TLedFactoryList*>(this));
     for (TLedFactory* Screen : *this)
         Screen->SetNotifier(ANotifier);
+}
+
+bool TLedFactoryList::IsNameTaken(const QString& AName, const TLedFactory* AExcept) const
+{
+    for (const TLedFactory* Screen : *this)
+        if (Screen != AExcept && Screen->MonitorInfo()->Name() == AName)
+            return true;
+    return false;
+}
+
+bool TLedFactoryList::RenameScreen(TLedFactory* AScreen, const QString& AName)
+{
+    if (!AScreen || AName.isEmpty() || IsNameTaken(AName, AScreen))
+        return false;
+    AScreen->MonitorInfo()->SetName(AName);
+    return true;
+}
+
+TLedFactory* TLedFactoryList::CloneScreen(TLedFactory& ASource)
+{
+    std::unique_ptr<TLedFactory> Copy = ASource.Clone(true);
+    if (!Copy)
+        return nullptr;
+    // Named before it joins the list: the addition is the one announcement.
+    Copy->MonitorInfo()->SetName(CopyName(ASource.MonitorInfo()->Name()));
+    TLedFactory* Screen = Copy.release();
+    Add(Screen);
+    return Screen;
+}
+
+QString TLedFactoryList::MemberName(const TLedFactory& AScreen) const
+{
+    return AScreen.MonitorInfo()->Name();
 }

@@ -6,6 +6,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectnames.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
@@ -26,6 +27,7 @@
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/options/regionoptionpanel.h"
+#include "ui/mainwindow/projecticons.h"
 #include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
@@ -81,16 +83,16 @@ void TInsertController::CreateActions()
         QAction* Action = FForm.AddAction(QString::fromLatin1(Entry.Name), QString::fromUtf8(Entry.Caption), QString::fromLatin1(Entry.Shortcut));
         const int Type = Entry.Type;
         if (Type == -2) {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageScreen));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::ImageScreen));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddMonitorExecute);
         } else if (Type == -3) {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageDynamicBackground));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::ImageDynamicBackground));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddAnimateBackgroundExecute);
         } else if (Type == -1) {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::ImageProgram));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::ImageProgram));
             connect(Action, &QAction::triggered, this, &TInsertController::ActionAddProgramExecute);
         } else {
-            Action->setIcon(TProjectTree::NodeIcon(TProjectTree::GetRegionImageIndex(Type)));
+            Action->setIcon(TProjectIcons::Icon(TProjectIcons::RegionImageIndex(Type)));
             connect(Action, &QAction::triggered, this, [this, Type] { ActionAddRegionExecute(Type); });
         }
         FMenuActions.append(Action);
@@ -151,11 +153,11 @@ void TInsertController::ActionAddRegionExecute(int AType)
 TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool AHidden, const std::function<void()>& AReplaceProject)
 {
     FForm.btnProgramListClick();
-    TProjectTree* Tree = FForm.ProjectTree();
     // The first free name after the screen count; the first name of all in
     // a new project.
     const QString Format = FForm.WindowText(QStringLiteral("Messages.MonitorName"), QStringLiteral("显示屏%d"));
-    const QString Name = AReplaceProject ? TProjectTree::NumberedName(Format, 1) : Tree->MakeUniqueName(Format, Tree->GetScreenCount() + 1, nullptr);
+    const QString Name = AReplaceProject ? TProjectNames::NumberedName(Format, 1)
+                                         : FForm.Screens().UniqueName(Format, FForm.Screens().Count() + 1);
 
     TMonitorSettingValues Values;
     if (!AUseDefaults) {
@@ -186,10 +188,8 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
         Values.ApplyTo(*Info);
     TLedFactory* Added = Screen.get();
     FForm.Screens().Add(Screen.release());
-    int Counter = FForm.Screens().Count() - 1;
-    QTreeWidgetItem* Node = FForm.ProjectTree()->AddScreenNodes(Added, Counter);
     if (ASelect)
-        FForm.ProjectTree()->SelectNode(Node);
+        FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfScreen(Added));
     if (!FForm.CurrentScreen())
         FForm.SetCurrentScreen(Added);
     return Added;
@@ -261,8 +261,8 @@ TProgramInfo* TInsertController::AddProgram(bool ASelect)
     FForm.SetCurrentScreen(Screen);
     if (!CanAddPrograms(1))
         return nullptr;
-    const QString Name = FForm.ProjectTree()->MakeUniqueName(FForm.WindowText(QStringLiteral("Messages.ProgramName"), QStringLiteral("节目")),
-                                               ScreenNode->childCount() + 1, ScreenNode);
+    const QString Format = FForm.WindowText(QStringLiteral("Messages.ProgramName"), QStringLiteral("节目"));
+    const QString Name = Screen->Programs()->UniqueName(Format, Screen->Programs()->Count() + 1);
     const TMonitorInfo* Info = Screen->MonitorInfo();
     auto Program = std::make_unique<TProgramInfo>(FForm.FrameMonitor()->PanelProgramMonitor(), Info->Width(), Info->Height());
     Program->SetScreen(Screen->MonitorInfo());
@@ -270,10 +270,8 @@ TProgramInfo* TInsertController::AddProgram(bool ASelect)
     Program->SetZoom(FForm.FrameMonitor()->Zoom());
     TProgramInfo* Added = Program.get();
     Screen->Programs()->Add(Program.release());
-    int Counter = Screen->Programs()->Count() - 1;
-    QTreeWidgetItem* Node = FForm.ProjectTree()->AddProgramNode(ScreenNode, Added, Counter);
     if (ASelect)
-        FForm.ProjectTree()->SelectNode(Node);
+        FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfProgram(Added));
     else if (FForm.FrameMonitor()->LedFactory() == Screen && FForm.FrameMonitor()->ShownProgram() != Screen->Programs()->IndexOf(Added))
         Added->SetVisible(false);
     return Added;
@@ -323,7 +321,7 @@ TRegionInfo* TInsertController::AddRegion(int AType, bool ASelect)
         return nullptr;
 
     TRegionBaseInfo Template;
-    Template.SetName(FForm.ProjectTree()->MakeRegionName(AType, ProgramNode));
+    Template.SetName(Program->Regions()->NewRegionName(AType));
     // A square at the top left of the area inside the program's flash
     // border, as large as that area's shorter side.
     const TMonitorInfo* Info = Screen->MonitorInfo();
@@ -350,10 +348,8 @@ TRegionInfo* TInsertController::AddRegion(int AType, bool ASelect)
     Region->UpdateFromEditor(nullptr);
     TRegionInfo* Added = Region.get();
     Program->Regions()->Add(Region.release());
-    int Counter = Program->Regions()->Count() - 1;
-    QTreeWidgetItem* Node = FForm.ProjectTree()->AddRegionNode(ProgramNode, Added, Counter);
     if (ASelect)
-        FForm.ProjectTree()->SelectNode(Node);
+        FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfRegion(Added));
     return Added;
 }
 
@@ -372,45 +368,26 @@ int TInsertController::NextFreeRegionIndex(const TProgramInfo* AProgram, int ATy
 bool TInsertController::CanAddPrograms(int ACount)
 {
     TLedFactory* Current = FForm.CurrentScreen();
-    if (!Current)
-        return false;
-    if (!Current->IsProgramLimitExceeded(ACount))
-        return true;
-    const TCardModelInfo Record = Current->MonitorInfo()->GetCardModelInfo();
-    ShowWarningBox(&FForm,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxProgramCountInfo"), QStringLiteral("最大支持%d个节目！"),
-                                                  {Record.MaxProgramCount}),
-                   FForm.Title());
-    return false;
+    return Current && WithinLimit(Current->ProgramLimitText(ACount));
 }
 
 bool TInsertController::CanAddRegions(const TProgramInfo* AProgram, int ACount)
 {
     TLedFactory* Current = FForm.CurrentScreen();
-    if (!Current)
-        return false;
-    if (!Current->IsRegionLimitExceeded(AProgram, ACount))
-        return true;
-    const TCardModelInfo Record = Current->MonitorInfo()->GetCardModelInfo();
-    ShowWarningBox(&FForm,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionCountInfo"), QStringLiteral("最大支持%d个区域！"),
-                                                  {Record.MaxRegionCount}),
-                   FForm.Title());
-    return false;
+    return Current && WithinLimit(Current->RegionLimitText(AProgram, ACount));
 }
 
 bool TInsertController::CanAddRegionsOfType(const TProgramInfo* AProgram, int AType, int ACount)
 {
     TLedFactory* Current = FForm.CurrentScreen();
-    if (!Current)
-        return false;
-    qint32 Maximum = 0;
-    if (!Current->IsRegionTypeLimitExceeded(AProgram, quint8(AType), ACount, Maximum))
+    return Current && WithinLimit(Current->RegionTypeLimitText(AProgram, quint8(AType), ACount));
+}
+
+bool TInsertController::WithinLimit(const QString& AWarning)
+{
+    if (AWarning.isEmpty())
         return true;
-    ShowWarningBox(&FForm,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionDetailCountInfo"),
-                                                  QStringLiteral("该区域最大支持%d个！"), {Maximum}),
-                   FForm.Title());
+    ShowWarningBox(&FForm, AWarning, FForm.Title());
     return false;
 }
 

@@ -88,6 +88,8 @@ Q_SIGNALS:
     void DynamicBackgroundRequested(TProgramInfo* AProgram);
 
 private:
+    // True when AWarning (a limit of the card model) is empty; else shows it.
+    bool WithinLimit(const QString& AWarning);
     // The node the insert commands work under (see AddProgram / AddRegion).
     QTreeWidgetItem* TargetScreenNode();
     QTreeWidgetItem* TargetProgramNode();

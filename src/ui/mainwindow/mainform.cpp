@@ -499,7 +499,7 @@ void TMainForm::FreeScreens()
     FCurrentScreen = nullptr;
     FTree->SetScreens(nullptr);
     if (FScreens)
-        FScreens->Clear();
+        FScreens->DeleteAll();
     FTree->SetScreens(FScreens.get());
 }
 

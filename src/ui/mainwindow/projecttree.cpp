@@ -1,17 +1,17 @@
 #include "ui/mainwindow/projecttree.h"
+#include "ui/mainwindow/projecticons.h"
 
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
 #include "common/core/messageboxes.h"
-#include "common/text/textformat.h"
 #include "model/colony/colonyconfigfiles.h"
-#include "model/screen/cardmodelinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectlist.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
@@ -22,10 +22,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QScrollBar>
-#include <QSet>
 #include <exception>
 
 namespace
@@ -34,41 +31,33 @@ namespace
 const QString KFormClass = QStringLiteral("TMainForm");
 constexpr int KDataRole = Qt::UserRole;
 
-// Image index per region type code 0..7.
-constexpr int KRegionImages[RegionTypeCount] = {4, 3, 6, 7, 5, 8, 9, 10};
+// The member a node was made for, kept to find the node of a member and to
+// match nodes and members when a list changes; only compared, never followed.
+constexpr int KObjectRole = Qt::UserRole + 1;
 
-struct TRegionNameText
+quintptr ObjectOfNode(const QTreeWidgetItem* ANode)
 {
-    const char* Key;
-    const char* Default;
-};
-
-const TRegionNameText KRegionNames[RegionTypeCount] = {
-    {"Messages.RegionNameText", "字幕%d"},       {"Messages.RegionNamePicture", "图文%d"},
-    {"Messages.RegionNameClock", "时钟%d"},      {"Messages.RegionNameWatch", "表盘%d"},
-    {"Messages.RegionNameFlashText", "炫动字%d"}, {"Messages.RegionNameTiming", "计时%d"},
-    {"Messages.RegionNameTemperature", "温度%d"}, {"Messages.RegionNameVariant", "变量区域%d"},
-};
-
-// The texts of the children of AParent (the top-level nodes of ATree when null).
-QSet<QString> SiblingTexts(const QTreeWidget* ATree, const QTreeWidgetItem* AParent)
-{
-    QSet<QString> Result;
-    const int Count = AParent ? AParent->childCount() : ATree->topLevelItemCount();
-    for (int I = 0; I < Count; ++I)
-        Result.insert((AParent ? AParent->child(I) : ATree->topLevelItem(I))->text(0));
-    return Result;
+    return ANode->data(0, KObjectRole).value<quintptr>();
 }
 
-// AFormat with ANumber; a format that takes no number (or does not format)
-// gets the number appended.
-QString FormatNumbered(const QString& AFormat, int ANumber)
+// The node made for AObject among ANode and the nodes below it; null when none.
+QTreeWidgetItem* FindNode(QTreeWidgetItem* ANode, quintptr AObject)
 {
-    QString First;
-    QString Second;
-    if (TryFormatText(AFormat, {ANumber}, First) && TryFormatText(AFormat, {ANumber + 1}, Second) && First != Second)
-        return First;
-    return AFormat + QString::number(ANumber);
+    if (ObjectOfNode(ANode) == AObject)
+        return ANode;
+    for (int I = 0; I < ANode->childCount(); ++I)
+        if (QTreeWidgetItem* Found = FindNode(ANode->child(I), AObject))
+            return Found;
+    return nullptr;
+}
+
+// True when ANode is AAncestor or lies below it.
+bool IsWithin(const QTreeWidgetItem* ANode, const QTreeWidgetItem* AAncestor)
+{
+    for (; ANode; ANode = ANode->parent())
+        if (ANode == AAncestor)
+            return true;
+    return false;
 }
 
 QString ErrorText(const std::exception& AError)
@@ -88,7 +77,7 @@ TProjectTree::TProjectTree(QWidget* AParent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     // Programs and regions are dragged within their level; the drop itself
-    // is ours (DropNode), so the model's order follows the tree.
+    // is ours (DropNode): the model's list moves the member, the nodes follow.
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -98,41 +87,27 @@ TProjectTree::TProjectTree(QWidget* AParent)
     // translation gives them their texts.
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("PopupMenuProgramList"));
-    FActMoveUp = FMenu->addAction(QStringLiteral("上移"));
-    FActMoveUp->setObjectName(QStringLiteral("mnuTreeProgramListMoveUp"));
-    connect(FActMoveUp, &QAction::triggered, this, [this] { MoveNodeUp(); });
-    FActMoveDown = FMenu->addAction(QStringLiteral("下移"));
-    FActMoveDown->setObjectName(QStringLiteral("mnuTreeProgramListMoveDown"));
-    connect(FActMoveDown, &QAction::triggered, this, [this] { MoveNodeDown(); });
-    FActDelete = FMenu->addAction(QStringLiteral("删除"));
-    FActDelete->setObjectName(QStringLiteral("mnuTreeProgramListDelete"));
-    connect(FActDelete, &QAction::triggered, this, [this] { DeleteNode(); });
-    FMenu->addSeparator();
-    FActCopy = FMenu->addAction(QStringLiteral("复制"));
-    FActCopy->setObjectName(QStringLiteral("mnuTreeProgramListCopy"));
-    connect(FActCopy, &QAction::triggered, this, [this] { CopyNode(); });
-    FActPaste = FMenu->addAction(QStringLiteral("粘贴"));
-    FActPaste->setObjectName(QStringLiteral("mnuTreeProgramListPaste"));
-    connect(FActPaste, &QAction::triggered, this, [this] { PasteNode(); });
-    FMenu->addSeparator();
-    FActExpand = FMenu->addAction(QStringLiteral("展开"));
-    FActExpand->setObjectName(QStringLiteral("mnuTreeProgramListExpand"));
-    connect(FActExpand, &QAction::triggered, this, [this] {
+    const auto AddItem = [this](const char* AName, const QString& AText, auto AHandler) {
+        QAction* Item = FMenu->addAction(AText);
+        Item->setObjectName(QString::fromLatin1(AName));
+        connect(Item, &QAction::triggered, this, AHandler);
+        return Item;
+    };
+    const auto Expand = [this](bool AValue) {
         if (QTreeWidgetItem* Node = currentItem())
-            Node->setExpanded(true);
-    });
-    FActCollapse = FMenu->addAction(QStringLiteral("收起"));
-    FActCollapse->setObjectName(QStringLiteral("mnuTreeProgramListCollapse"));
-    connect(FActCollapse, &QAction::triggered, this, [this] {
-        if (QTreeWidgetItem* Node = currentItem())
-            Node->setExpanded(false);
-    });
-    FActRename = FMenu->addAction(QStringLiteral("重命名"));
-    FActRename->setObjectName(QStringLiteral("mnuTreeProgramListRename"));
-    connect(FActRename, &QAction::triggered, this, [this] { StartRename(); });
-    FActCloneScreen = FMenu->addAction(QStringLiteral("克隆屏幕"));
-    FActCloneScreen->setObjectName(QStringLiteral("mnuCopyLedFactory"));
-    connect(FActCloneScreen, &QAction::triggered, this, [this] { CloneCurrentScreen(); });
+            Node->setExpanded(AValue);
+    };
+    FActMoveUp = AddItem("mnuTreeProgramListMoveUp", QStringLiteral("上移"), [this] { MoveNodeUp(); });
+    FActMoveDown = AddItem("mnuTreeProgramListMoveDown", QStringLiteral("下移"), [this] { MoveNodeDown(); });
+    FActDelete = AddItem("mnuTreeProgramListDelete", QStringLiteral("删除"), [this] { DeleteNode(); });
+    FMenu->addSeparator();
+    FActCopy = AddItem("mnuTreeProgramListCopy", QStringLiteral("复制"), [this] { CopyNode(); });
+    FActPaste = AddItem("mnuTreeProgramListPaste", QStringLiteral("粘贴"), [this] { PasteNode(); });
+    FMenu->addSeparator();
+    FActExpand = AddItem("mnuTreeProgramListExpand", QStringLiteral("展开"), [Expand] { Expand(true); });
+    FActCollapse = AddItem("mnuTreeProgramListCollapse", QStringLiteral("收起"), [Expand] { Expand(false); });
+    FActRename = AddItem("mnuTreeProgramListRename", QStringLiteral("重命名"), [this] { StartRename(); });
+    FActCloneScreen = AddItem("mnuCopyLedFactory", QStringLiteral("克隆屏幕"), [this] { CloneCurrentScreen(); });
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* ACurrent, QTreeWidgetItem*) { CurrentNodeChanged(ACurrent); });
@@ -165,6 +140,19 @@ void TProjectTree::SetNotifier(TProjectNotifier* ANotifier)
 
 void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
 {
+    if (AEvent.Has(TChangedProperty::Children) && FScreens) {
+        if (AEvent.As<TLedFactoryList>() == FScreens) {
+            FollowMembers(nullptr, *FScreens);
+            if (FCurrentScreen && !FScreens->Contains(FCurrentScreen))
+                FCurrentScreen = nullptr;
+        } else if (const TLedFactory* Screen = AEvent.As<TLedFactory>()) {
+            if (QTreeWidgetItem* Node = NodeOfScreen(Screen))
+                FollowMembers(Node, *Screen->Programs());
+        } else if (const TProgramInfo* Program = AEvent.As<TProgramInfo>()) {
+            if (QTreeWidgetItem* Node = NodeOfProgram(Program))
+                FollowMembers(Node, *Program->Regions());
+        }
+    }
     if (!AEvent.Has(TChangedProperty::Name))
         return;
     if (const TLedFactory* Screen = AEvent.As<TLedFactory>()) {
@@ -193,59 +181,91 @@ void TProjectTree::Rebuild()
     clear();
     FCopySource = nullptr;
     FCurrentScreen = nullptr;
-    if (FScreens) {
-        int Counter = 0;
-        for (TLedFactory* Screen : *FScreens)
-            AddScreenNodes(Screen, Counter);
-    }
+    if (FScreens)
+        FollowMembers(nullptr, *FScreens);
     FUpdating = false;
 }
 
-QTreeWidgetItem* TProjectTree::AddScreenNodes(TLedFactory* AScreen, int& ACounter)
+template <typename T>
+void TProjectTree::FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>& AMembers)
 {
     const bool WasUpdating = FUpdating;
     FUpdating = true;
-    auto* Node = new QTreeWidgetItem(this);
-    Node->setText(0, AScreen->MonitorInfo()->Name());
-    Node->setIcon(0, NodeIcon(ImageScreen));
-    // Screens are not dragged; nothing is dropped into a node.
-    Node->setFlags((Node->flags() | Qt::ItemIsEditable) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled));
-    Node->setData(0, KDataRole, ++ACounter);
-    int ProgramCounter = 0;
-    for (TProgramInfo* Program : *AScreen->Programs())
-        AddProgramNode(Node, Program, ProgramCounter);
+    QTreeWidgetItem* Current = currentItem();
+    const auto Count = [&] { return AParent ? AParent->childCount() : topLevelItemCount(); };
+    const auto ChildAt = [&](int AIndex) { return AParent ? AParent->child(AIndex) : topLevelItem(AIndex); };
+    const auto Take = [&](int AIndex) { return AParent ? AParent->takeChild(AIndex) : takeTopLevelItem(AIndex); };
+    const auto Insert = [&](int AIndex, QTreeWidgetItem* ANode) {
+        AParent ? AParent->insertChild(AIndex, ANode) : insertTopLevelItem(AIndex, ANode);
+    };
+    // The nodes of members that left the list go, and the copy source with them.
+    for (int Index = Count() - 1; Index >= 0; --Index) {
+        QTreeWidgetItem* Node = ChildAt(Index);
+        if (AMembers.Contains(reinterpret_cast<const T*>(ObjectOfNode(Node))))
+            continue;
+        if (IsWithin(FCopySource, Node))
+            FCopySource = nullptr;
+        if (IsWithin(Current, Node))
+            Current = nullptr;
+        delete Node;
+    }
+    // Then node by node in the members' order: a node found further down
+    // moves up into place (keeping its expansion), a new member gets one.
+    for (int Index = 0; Index < AMembers.Count(); ++Index) {
+        T* Member = AMembers.Items(Index);
+        int Found = Index;
+        while (Found < Count() && ObjectOfNode(ChildAt(Found)) != quintptr(Member))
+            ++Found;
+        QTreeWidgetItem* Node = Found < Count() ? ChildAt(Found) : nullptr;
+        if (!Node) {
+            Node = MakeNode(Member);
+            Insert(Index, Node);
+        } else if (Found != Index) {
+            const bool Expanded = Node->isExpanded();
+            Insert(Index, Take(Found));
+            Node->setExpanded(Expanded);
+        }
+        Node->setData(0, KDataRole, Index + 1);
+    }
+    // Taking a node out lets the view make another one current.
+    if (Current && currentItem() != Current)
+        setCurrentItem(Current);
     FUpdating = WasUpdating;
+}
+
+QTreeWidgetItem* TProjectTree::NewNode(const void* AObject, const QString& AText, int AImageIndex, bool ADraggable)
+{
+    auto* Node = new QTreeWidgetItem;
+    Node->setText(0, AText);
+    Node->setIcon(0, TProjectIcons::Icon(AImageIndex));
+    // Nothing is dropped into a node; screens are not dragged.
+    Qt::ItemFlags Flags = Node->flags() | Qt::ItemIsEditable;
+    Flags.setFlag(Qt::ItemIsDragEnabled, ADraggable);
+    Flags.setFlag(Qt::ItemIsDropEnabled, false);
+    Node->setFlags(Flags);
+    Node->setData(0, KObjectRole, QVariant::fromValue(quintptr(AObject)));
     return Node;
 }
 
-QTreeWidgetItem* TProjectTree::AddProgramNode(QTreeWidgetItem* AScreenNode, TProgramInfo* AProgram, int& ACounter)
+QTreeWidgetItem* TProjectTree::MakeNode(TLedFactory* AScreen)
 {
-    const bool WasUpdating = FUpdating;
-    FUpdating = true;
-    auto* Node = new QTreeWidgetItem(AScreenNode);
-    Node->setText(0, AProgram->Name());
-    Node->setIcon(0, NodeIcon(ImageProgram));
-    Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
-    Node->setData(0, KDataRole, ++ACounter);
-    int RegionCounter = 0;
-    for (TRegionInfo* Region : *AProgram->Regions())
-        AddRegionNode(Node, Region, RegionCounter);
-    FUpdating = WasUpdating;
+    QTreeWidgetItem* Node = NewNode(AScreen, AScreen->MonitorInfo()->Name(), TProjectIcons::ImageScreen, false);
+    FollowMembers(Node, *AScreen->Programs());
     return Node;
 }
 
-QTreeWidgetItem* TProjectTree::AddRegionNode(QTreeWidgetItem* AProgramNode, TRegionInfo* ARegion, int& ACounter)
+QTreeWidgetItem* TProjectTree::MakeNode(TProgramInfo* AProgram)
 {
-    const bool WasUpdating = FUpdating;
-    FUpdating = true;
-    auto* Node = new QTreeWidgetItem(AProgramNode);
-    Node->setText(0, ARegion->BaseInfo()->Name());
-    Node->setIcon(0, NodeIcon(GetRegionImageIndex(int(ARegion->Type()))));
-    Node->setFlags((Node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
-    Node->setData(0, KDataRole, ++ACounter);
+    QTreeWidgetItem* Node = NewNode(AProgram, AProgram->Name(), TProjectIcons::ImageProgram, true);
+    FollowMembers(Node, *AProgram->Regions());
+    return Node;
+}
+
+QTreeWidgetItem* TProjectTree::MakeNode(TRegionInfo* ARegion)
+{
     HookRegion(ARegion);
-    FUpdating = WasUpdating;
-    return Node;
+    return NewNode(ARegion, ARegion->BaseInfo()->Name(), TProjectIcons::RegionImageIndex(int(ARegion->Type())),
+                   true);
 }
 
 void TProjectTree::HookRegion(TRegionInfo* ARegion)
@@ -276,11 +296,6 @@ int TProjectTree::GetNodeLevel(const QTreeWidgetItem* ANode)
 int TProjectTree::NodeData(const QTreeWidgetItem* ANode)
 {
     return ANode ? ANode->data(0, KDataRole).toInt() : 0;
-}
-
-int TProjectTree::GetRegionImageIndex(int ARegionType)
-{
-    return IsKnownRegionType(ARegionType) ? KRegionImages[ARegionType] : KRegionImages[0];
 }
 
 TLedFactory* TProjectTree::ScreenOfNode(const QTreeWidgetItem* ANode) const
@@ -319,35 +334,17 @@ TRegionInfo* TProjectTree::RegionOfNode(const QTreeWidgetItem* ANode) const
 
 QTreeWidgetItem* TProjectTree::NodeOfScreen(const TLedFactory* AScreen) const
 {
-    for (int I = 0; I < topLevelItemCount(); ++I)
-        if (ScreenOfNode(topLevelItem(I)) == AScreen)
-            return topLevelItem(I);
-    return nullptr;
+    return AScreen ? FindNode(invisibleRootItem(), quintptr(AScreen)) : nullptr;
 }
 
 QTreeWidgetItem* TProjectTree::NodeOfProgram(const TProgramInfo* AProgram) const
 {
-    for (int I = 0; I < topLevelItemCount(); ++I) {
-        QTreeWidgetItem* ScreenNode = topLevelItem(I);
-        for (int J = 0; J < ScreenNode->childCount(); ++J)
-            if (ProgramOfNode(ScreenNode->child(J)) == AProgram)
-                return ScreenNode->child(J);
-    }
-    return nullptr;
+    return AProgram ? FindNode(invisibleRootItem(), quintptr(AProgram)) : nullptr;
 }
 
 QTreeWidgetItem* TProjectTree::NodeOfRegion(const TRegionInfo* ARegion) const
 {
-    for (int I = 0; I < topLevelItemCount(); ++I) {
-        QTreeWidgetItem* ScreenNode = topLevelItem(I);
-        for (int J = 0; J < ScreenNode->childCount(); ++J) {
-            QTreeWidgetItem* ProgramNode = ScreenNode->child(J);
-            for (int K = 0; K < ProgramNode->childCount(); ++K)
-                if (RegionOfNode(ProgramNode->child(K)) == ARegion)
-                    return ProgramNode->child(K);
-        }
-    }
-    return nullptr;
+    return ARegion ? FindNode(invisibleRootItem(), quintptr(ARegion)) : nullptr;
 }
 
 void TProjectTree::SelectNode(QTreeWidgetItem* ANode)
@@ -419,52 +416,6 @@ void TProjectTree::CurrentNodeChanged(QTreeWidgetItem* ACurrent)
     }
 }
 
-// Names ------------------------------------------------------------------------------
-
-QString TProjectTree::MakeUniqueName(const QString& AFormat, int AFirstNumber, const QTreeWidgetItem* AParent) const
-{
-    const QSet<QString> Taken = SiblingTexts(this, AParent);
-    QString Name = FormatNumbered(AFormat, AFirstNumber);
-    // Distinct numbers give distinct names, so one of the first Count + 1
-    // numbers is free.
-    for (int Number = 1; Taken.contains(Name) && Number <= Taken.size() + 1; ++Number)
-        Name = FormatNumbered(AFormat, Number);
-    return Name;
-}
-
-QString TProjectTree::NumberedName(const QString& AFormat, int ANumber)
-{
-    return FormatNumbered(AFormat, ANumber);
-}
-
-QString TProjectTree::MakeCopyName(const QString& AName, const QTreeWidgetItem* AParent) const
-{
-    const QSet<QString> Taken = SiblingTexts(this, AParent);
-    const QString Prefix = Text(QStringLiteral("Messages.CloneAddText"), QStringLiteral("复件"));
-    QString Name = Prefix + QLatin1Char(' ') + AName;
-    for (int Number = 2; Taken.contains(Name); ++Number)
-        Name = Prefix + QStringLiteral(" (") + QString::number(Number) + QStringLiteral(") ") + AName;
-    return Name;
-}
-
-QString TProjectTree::MakeRegionName(int ARegionType, const QTreeWidgetItem* AProgramNode) const
-{
-    const QString Format =
-        IsKnownRegionType(ARegionType)
-            ? Text(QString::fromLatin1(KRegionNames[ARegionType].Key), QString::fromUtf8(KRegionNames[ARegionType].Default))
-            : Text(QStringLiteral("Messages.RegionNameDefault"), QStringLiteral("区域%d"));
-    int SameType = 0;
-    if (AProgramNode) {
-        const int Image = GetRegionImageIndex(ARegionType);
-        for (int I = 0; I < AProgramNode->childCount(); ++I) {
-            const TRegionInfo* Region = RegionOfNode(AProgramNode->child(I));
-            if (Region && GetRegionImageIndex(int(Region->Type())) == Image)
-                ++SameType;
-        }
-    }
-    return MakeUniqueName(Format, SameType + 1, AProgramNode);
-}
-
 // Renaming ----------------------------------------------------------------------------
 
 QString TProjectTree::ModelName(const QTreeWidgetItem* ANode) const
@@ -514,18 +465,14 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
     if (!ANewText.isEmpty() && ANewText != OldName) {
         switch (GetNodeLevel(ANode)) {
         case LevelScreen: {
-            bool Repeated = false;
-            for (int I = 0; I < topLevelItemCount(); ++I)
-                if (topLevelItem(I) != ANode && topLevelItem(I)->text(0) == ANewText)
-                    Repeated = true;
-            if (Repeated) {
+            TLedFactory* Screen = ScreenOfNode(ANode);
+            if (!Screen)
+                break;
+            if (FScreens->IsNameTaken(ANewText, Screen)) {
                 SetNodeText(ANode, OldName);
                 Warn(QStringLiteral("ScreenNameRepeat"), QStringLiteral("屏幕名称不允许重复!"));
                 return false;
             }
-            TLedFactory* Screen = ScreenOfNode(ANode);
-            if (!Screen)
-                break;
             // A screen that is a card of the GPRS group file is renamed there
             // first; the project is then saved, so that both keep one name.
             // When the group file cannot take the new name, neither does the
@@ -538,8 +485,7 @@ bool TProjectTree::RenameNode(QTreeWidgetItem* ANode, const QString& ANewText)
                      QStringLiteral("无法在GPRS集群文件中重命名该屏幕，屏幕名称未更改。"));
                 return false;
             }
-            Screen->MonitorInfo()->SetName(ANewText);
-            Stored = true;
+            Stored = FScreens->RenameScreen(Screen, ANewText);
             if (ColonyCard && FOnColonyCardRenamed)
                 FOnColonyCardRenamed();
             break;
@@ -596,46 +542,24 @@ bool TProjectTree::DeleteNode(QTreeWidgetItem* ANode, bool AAsk)
     TLedFactory* Screen = ScreenOfNode(Node);
     TProgramInfo* Program = ProgramOfNode(Node);
     TRegionInfo* Region = RegionOfNode(Node);
-    const int Data = NodeData(Node);
     Q_EMIT NodeDeleting(Level, Screen, Program, Region);
 
-    FUpdating = true;
+    QTreeWidgetItem* Parent = Node->parent();
+    const int Position = Parent ? Parent->indexOfChild(Node) : indexOfTopLevelItem(Node);
+    // The list announces the removal; the node goes then (ProjectChanged).
     switch (Level) {
     case LevelScreen:
-        if (Screen) {
-            if (FCurrentScreen == Screen)
-                FCurrentScreen = nullptr;
-            FScreens->Delete(Data - 1);
-        }
+        FScreens->DeleteMember(Screen);
         break;
     case LevelProgram:
-        if (Screen && Program)
-            Screen->Programs()->Delete(Data - 1);
+        if (Screen)
+            Screen->Programs()->DeleteMember(Program);
         break;
     case LevelRegion:
-        if (Program && Region)
-            Program->Regions()->Delete(Data - 1);
+        if (Program)
+            Program->Regions()->DeleteMember(Region);
         break;
     }
-
-    // The later siblings move up one place in the model's list.
-    QTreeWidgetItem* Parent = Node->parent();
-    const int Count = Parent ? Parent->childCount() : topLevelItemCount();
-    for (int I = 0; I < Count; ++I) {
-        QTreeWidgetItem* Sibling = Parent ? Parent->child(I) : topLevelItem(I);
-        if (NodeData(Sibling) > Data)
-            Sibling->setData(0, KDataRole, NodeData(Sibling) - 1);
-    }
-    Node->setData(0, KDataRole, 0);
-    // The copy source goes with the node, also when it lies below it.
-    for (QTreeWidgetItem* Item = FCopySource; Item; Item = Item->parent())
-        if (Item == Node) {
-            FCopySource = nullptr;
-            break;
-        }
-    const int Position = Parent ? Parent->indexOfChild(Node) : indexOfTopLevelItem(Node);
-    delete Node;
-    FUpdating = false;
 
     if (Parent && Parent->childCount() > 0)
         setCurrentItem(Parent->child(qMin(Position, Parent->childCount() - 1)));
@@ -668,58 +592,34 @@ bool TProjectTree::MoveNode(QTreeWidgetItem* ANode, int ADelta)
         return false;
     }
     QTreeWidgetItem* Parent = Node->parent();
-    const int Count = Parent ? Parent->childCount() : topLevelItemCount();
     const int From = Parent ? Parent->indexOfChild(Node) : indexOfTopLevelItem(Node);
-    const int To = From + ADelta;
-    if (To < 0 || To >= Count)
-        return false;
-    QTreeWidgetItem* Other = Parent ? Parent->child(To) : topLevelItem(To);
-    const int DataA = NodeData(Node);
-    const int DataB = NodeData(Other);
+    return MoveNodeTo(Node, From + ADelta);
+}
 
-    // The model's list changes with the tree, so the tree always shows the
-    // order the card plays and the project stores.
-    if (DataA > 0 && DataB > 0) {
-        switch (GetNodeLevel(Node)) {
-        case LevelScreen:
-            FScreens->Exchange(DataA - 1, DataB - 1);
-            FScreens->ChangeTarget().Announce(TChangedProperty::Children);
-            break;
-        case LevelProgram:
-            if (TLedFactory* Screen = ScreenOfNode(Node)) {
-                Screen->Programs()->Exchange(DataA - 1, DataB - 1);
-                Screen->Programs()->ChangeTarget().Announce(TChangedProperty::Children);
-            }
-            break;
-        case LevelRegion:
-            if (TProgramInfo* Program = ProgramOfNode(Node)) {
-                Program->Regions()->Exchange(DataA - 1, DataB - 1);
-                Program->Regions()->ChangeTarget().Announce(TChangedProperty::Children);
-            }
-            break;
-        }
-        Node->setData(0, KDataRole, DataB);
-        Other->setData(0, KDataRole, DataA);
+bool TProjectTree::MoveNodeTo(QTreeWidgetItem* ANode, int ATo)
+{
+    // The model's list moves the member and announces it; the nodes follow
+    // (ProjectChanged), so the tree always shows the order the card plays
+    // and the project stores.
+    const int From = NodeData(ANode) - 1;
+    bool Moved = false;
+    switch (GetNodeLevel(ANode)) {
+    case LevelScreen:
+        Moved = FScreens && FScreens->MoveMember(From, ATo);
+        break;
+    case LevelProgram:
+        if (TLedFactory* Screen = ScreenOfNode(ANode))
+            Moved = Screen->Programs()->MoveMember(From, ATo);
+        break;
+    case LevelRegion:
+        if (TProgramInfo* Program = ProgramOfNode(ANode))
+            Moved = Program->Regions()->MoveMember(From, ATo);
+        break;
     }
-
-    const bool WasCurrent = currentItem() == Node;
-    const bool Expanded = Node->isExpanded();
-    FUpdating = true;
-    if (Parent) {
-        Parent->takeChild(From);
-        Parent->insertChild(To, Node);
-    } else {
-        takeTopLevelItem(From);
-        insertTopLevelItem(To, Node);
-    }
-    Node->setExpanded(Expanded);
-    FUpdating = false;
-    if (WasCurrent) {
-        setCurrentItem(Node);
-        // The model's current program follows the node's new index.
-        CurrentNodeChanged(Node);
-    }
-    return true;
+    // The model's current program follows the current node's new index.
+    if (Moved && currentItem() == ANode)
+        CurrentNodeChanged(ANode);
+    return Moved;
 }
 
 // Dragging ------------------------------------------------------------------------------------
@@ -735,21 +635,14 @@ bool TProjectTree::CanDragOver(const QTreeWidgetItem* ADragged, const QTreeWidge
 
 bool TProjectTree::DropNode(QTreeWidgetItem* ADragged, QTreeWidgetItem* ATarget)
 {
-    if (!ADragged || !ATarget || ADragged == ATarget || !ADragged->parent() ||
+    if (!CanEdit() || !ADragged || !ATarget || ADragged == ATarget || !ADragged->parent() ||
         GetNodeLevel(ADragged) != GetNodeLevel(ATarget) || ADragged->parent() != ATarget->parent())
         return false;
     QTreeWidgetItem* Parent = ADragged->parent();
     const int From = Parent->indexOfChild(ADragged);
     const int Before = Parent->indexOfChild(ATarget);
-    // Step by step through the neighbours, so the model's list and the node
-    // data change exactly as with the move commands.
-    const int To = From < Before ? Before - 1 : Before;
-    bool Moved = false;
-    for (int Index = From; Index < To; ++Index)
-        Moved = MoveNode(ADragged, 1) || Moved;
-    for (int Index = From; Index > To; --Index)
-        Moved = MoveNode(ADragged, -1) || Moved;
-    return Moved;
+    // Just before the target, counted without the dragged node.
+    return MoveNodeTo(ADragged, From < Before ? Before - 1 : Before);
 }
 
 void TProjectTree::dragEnterEvent(QDragEnterEvent* AEvent)
@@ -775,7 +668,7 @@ void TProjectTree::dropEvent(QDropEvent* AEvent)
     QTreeWidgetItem* Target = itemAt(AEvent->position().toPoint());
     if (AEvent->source() == this)
         DropNode(Dragged, Target);
-    // The tree's own move never runs: the nodes were moved above.
+    // The tree's own move never runs: the nodes followed the model's move.
     AEvent->setDropAction(Qt::IgnoreAction);
     AEvent->accept();
 }
@@ -816,19 +709,13 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
     TProgramInfo* Program = ProgramOfNode(ProgramNode);
     FCopySource = nullptr;
     // The limits are those of the program that receives the copy.
-    if (!Source || !Screen || !Program || !CanAddRegions(Screen, Program, 1) ||
-        !CanAddRegionsOfType(Screen, Program, int(Source->Type()), 1))
+    if (!Source || !Screen || !Program || !WithinLimit(Screen->RegionLimitText(Program, 1)) ||
+        !WithinLimit(Screen->RegionTypeLimitText(Program, quint8(Source->Type()), 1)))
         return nullptr;
-
-    std::unique_ptr<TRegionInfo> Copy = Source->Clone();
-    if (!Copy)
+    TRegionInfo* Region = Screen->PasteRegion(*Program, *Source);
+    if (!Region)
         return nullptr;
-    Copy->SetName(MakeCopyName(Source->BaseInfo()->Name(), ProgramNode));
-    Copy->SetScreen(Screen->MonitorInfo());
-    TRegionInfo* Region = Copy.release();
-    Program->Regions()->Add(Region);
-    int Counter = Program->Regions()->Count() - 1;
-    QTreeWidgetItem* Node = AddRegionNode(ProgramNode, Region, Counter);
+    QTreeWidgetItem* Node = NodeOfRegion(Region);
     SelectNode(Node);
     Region->UpdateFromEditor(nullptr);
     return Node;
@@ -837,41 +724,22 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
 QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
 {
     const TProgramInfo* Source = ProgramOfNode(FCopySource);
-    QTreeWidgetItem* ScreenNode = ATarget;
-    while (ScreenNode->parent())
-        ScreenNode = ScreenNode->parent();
-    TLedFactory* Screen = ScreenOfNode(ScreenNode);
-    if (!Source || !Screen || !CanAddPrograms(Screen, 1)) {
+    TLedFactory* Screen = ScreenOfNode(ATarget);
+    if (!Source || !Screen || !WithinLimit(Screen->ProgramLimitText(1))) {
         FCopySource = nullptr;
         return nullptr;
     }
     // The copy brings its regions along: the program as it stands must fit
     // the target screen's card model, each region counted once.
-    if (!CanAddRegions(Screen, Source, 0)) {
+    if (!WithinLimit(Screen->RegionLimitText(Source, 0))) {
         FCopySource = nullptr;
         return nullptr;
     }
     for (const TRegionInfo* Region : *Source->Regions())
-        if (!CanAddRegionsOfType(Screen, Source, int(Region->Type()), 0))
+        if (!WithinLimit(Screen->RegionTypeLimitText(Source, quint8(Region->Type()), 0)))
             return nullptr; // the copy source stays
-
-    std::unique_ptr<TProgramInfo> Copy = Source->Clone(Screen->ID());
     FCopySource = nullptr;
-    if (!Copy || Copy->ID() == 0)
-        throw ELedException(GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")));
-    TMonitorInfo* Parameters = Screen->MonitorInfo();
-    Copy->SetScreen(Parameters);
-    for (TRegionInfo* Region : *Copy->Regions())
-        Region->SetScreen(Parameters);
-    Copy->SetSize(Parameters->Width(), Parameters->Height());
-    for (TRegionInfo* Region : *Copy->Regions())
-        Region->UpdateImageBounds();
-    Copy->SetVisible(false);
-    Copy->SetName(MakeCopyName(Source->Name(), ScreenNode));
-    TProgramInfo* Program = Copy.release();
-    Screen->Programs()->Add(Program);
-    int Counter = Screen->Programs()->Count() - 1;
-    QTreeWidgetItem* Node = AddProgramNode(ScreenNode, Program, Counter);
+    QTreeWidgetItem* Node = NodeOfProgram(Screen->PasteProgram(*Source));
     SelectNode(Node);
     return Node;
 }
@@ -880,21 +748,17 @@ QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
 {
     if (!FCurrentScreen || !FScreens || !CanEdit())
         return nullptr;
-    std::unique_ptr<TLedFactory> Copy;
+    TLedFactory* Screen = nullptr;
     try {
-        Copy = FCurrentScreen->Clone(true);
+        Screen = FScreens->CloneScreen(*FCurrentScreen);
     } catch (const std::exception& Error) {
         ShowErrorBox(this, ErrorText(Error), Caption());
         return nullptr;
     }
-    if (!Copy)
+    QTreeWidgetItem* Node = NodeOfScreen(Screen);
+    if (!Node)
         return nullptr;
-    const QString Name = MakeCopyName(FCurrentScreen->MonitorInfo()->Name(), nullptr);
-    TLedFactory* Screen = Copy.release();
-    FScreens->Add(Screen);
-    Screen->MonitorInfo()->SetName(Name);
-    int Counter = FScreens->Count() - 1;
-    QTreeWidgetItem* Node = AddScreenNodes(Screen, Counter);
+    // Its first program's first region, else that program, else the screen.
     QTreeWidgetItem* Selected = Node;
     if (Node->childCount() > 0) {
         Selected = Node->child(0);
@@ -907,39 +771,11 @@ QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
 
 // Limits -----------------------------------------------------------------------------------
 
-bool TProjectTree::CanAddPrograms(TLedFactory* AScreen, int ACount)
+bool TProjectTree::WithinLimit(const QString& AWarning)
 {
-    if (!AScreen->IsProgramLimitExceeded(ACount))
+    if (AWarning.isEmpty())
         return true;
-    ShowWarningBox(this,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxProgramCountInfo"),
-                                                  QStringLiteral("最大支持%d个节目！"),
-                                                  {AScreen->MonitorInfo()->GetCardModelInfo().MaxProgramCount}),
-                   Caption());
-    return false;
-}
-
-bool TProjectTree::CanAddRegions(TLedFactory* AScreen, const TProgramInfo* AProgram, int ACount)
-{
-    if (!AScreen->IsRegionLimitExceeded(AProgram, ACount))
-        return true;
-    ShowWarningBox(this,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionCountInfo"),
-                                                  QStringLiteral("最大支持%d个区域！"),
-                                                  {AScreen->MonitorInfo()->GetCardModelInfo().MaxRegionCount}),
-                   Caption());
-    return false;
-}
-
-bool TProjectTree::CanAddRegionsOfType(TLedFactory* AScreen, const TProgramInfo* AProgram, int AType, int ACount)
-{
-    qint32 MaxCount = 0;
-    if (!AScreen->IsRegionTypeLimitExceeded(AProgram, quint8(AType), ACount, MaxCount))
-        return true;
-    ShowWarningBox(this,
-                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.MaxRegionDetailCountInfo"),
-                                                  QStringLiteral("该区域最大支持%d个！"), {MaxCount}),
-                   Caption());
+    ShowWarningBox(this, AWarning, Caption());
     return false;
 }
 
@@ -995,69 +831,10 @@ void TProjectTree::UpdateMenu()
     FActCloneScreen->setEnabled(Has && !HasParent);
 }
 
-// Images ---------------------------------------------------------------------------------------
+// Size -----------------------------------------------------------------------------------------
 
 int TProjectTree::WidthNeeded() const
 {
     const int ScrollBar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
     return sizeHintForColumn(0) + 2 * frameWidth() + ScrollBar;
-}
-
-QIcon TProjectTree::NodeIcon(int AImageIndex)
-{
-    // Drawn once: a screen (dark frame with lit dots), a program (a page) and
-    // one coloured badge per region kind.
-    static const QList<QIcon> Icons = [] {
-        QList<QIcon> Result;
-        const QColor RegionColors[] = {QColor(200, 60, 60),  QColor(60, 140, 60), QColor(60, 90, 200),
-                                       QColor(200, 130, 30), QColor(160, 60, 180), QColor(30, 150, 160),
-                                       QColor(220, 90, 20),  QColor(110, 110, 110)};
-        for (int Index = 0; Index < ImageCount; ++Index) {
-            QPixmap Pixmap(16, 16);
-            Pixmap.fill(Qt::transparent);
-            QPainter Painter(&Pixmap);
-            Painter.setRenderHint(QPainter::Antialiasing);
-            if (Index == ImageScreen) {
-                Painter.setBrush(QColor(40, 40, 40));
-                Painter.setPen(QColor(20, 20, 20));
-                Painter.drawRect(1, 3, 13, 9);
-                Painter.setPen(Qt::NoPen);
-                Painter.setBrush(QColor(255, 60, 60));
-                for (int X = 3; X < 14; X += 3)
-                    for (int Y = 5; Y < 12; Y += 3)
-                        Painter.drawEllipse(QPointF(X + 0.5, Y + 0.5), 1, 1);
-            } else if (Index == ImageProgram) {
-                Painter.setBrush(Qt::white);
-                Painter.setPen(QColor(40, 80, 160));
-                Painter.drawRect(3, 1, 10, 13);
-                Painter.drawLine(5, 5, 11, 5);
-                Painter.drawLine(5, 8, 11, 8);
-                Painter.drawLine(5, 11, 9, 11);
-            } else if (Index == ImageDynamicBackground) {
-                // A dark panel with a few lit elements on it.
-                Painter.setBrush(QColor(30, 30, 60));
-                Painter.setPen(QColor(20, 20, 40));
-                Painter.drawRect(1, 2, 13, 11);
-                Painter.setPen(Qt::NoPen);
-                const QColor Lights[] = {QColor(255, 80, 80), QColor(255, 220, 60), QColor(80, 200, 255)};
-                const QPointF Places[] = {QPointF(4.5, 5.5), QPointF(10.5, 4.5), QPointF(7.5, 10.5)};
-                for (int Light = 0; Light < 3; ++Light) {
-                    Painter.setBrush(Lights[Light]);
-                    Painter.drawEllipse(Places[Light], 1.6, 1.6);
-                }
-            } else if (Index >= 3) {
-                const QColor Color = RegionColors[Index - 3];
-                Painter.setBrush(Color);
-                Painter.setPen(Color.darker(150));
-                Painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
-                Painter.setPen(QPen(Qt::white, 1.5));
-                Painter.drawLine(QPointF(4, 6), QPointF(12, 6));
-                Painter.drawLine(QPointF(4, 10), QPointF(4 + (Index - 2), 10));
-            }
-            Painter.end();
-            Result.append(QIcon(Pixmap));
-        }
-        return Result;
-    }();
-    return AImageIndex >= 0 && AImageIndex < Icons.size() ? Icons[AImageIndex] : QIcon();
 }

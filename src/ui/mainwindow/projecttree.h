@@ -2,13 +2,17 @@
 // programs and the programs' regions, in the order the card plays them and
 // the project stores them. It is the editor's navigation (selecting a node
 // makes its screen current and selects the program or region in the model)
-// and edits the project's structure: rename, move up and down, delete, copy
-// and paste of programs and regions, cloning a screen.
+// and a view of the project: it follows the project's change events (members
+// added, removed or moved, names changed). Its commands (rename, move up and
+// down, drag, delete, copy and paste, cloning a screen) ask the questions and
+// check the card model's limits, then call the model's operations, which
+// announce the edit; the nodes follow the announcement.
 //
 // Node data: the 1-based index of the node's object in its parent's list
 // (screens, programs of the screen, regions of the program); 0 marks a node
 // without an object. Every look-up from a node into the model goes through
-// these indexes. Each model object remembers its node (the item pointer).
+// these indexes. Each node also keeps the address of the object it was made
+// for, to find the node of an object.
 //
 // Ownership: the tree never owns the screen list (SetScreens) nor any model
 // object. Runs on the user-interface thread.
@@ -16,7 +20,6 @@
 
 #include "model/project/projectnotifier.h"
 
-#include <QIcon>
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
@@ -27,6 +30,8 @@ class TLedFactory;
 class TLedFactoryList;
 class TProgramInfo;
 class TRegionInfo;
+template <typename T>
+class TProjectList;
 
 class TProjectTree : public QTreeWidget
 {
@@ -38,18 +43,14 @@ public:
     static constexpr int LevelScreen = 1;
     static constexpr int LevelProgram = 2;
     static constexpr int LevelRegion = 3;
-    // Indexes of the node images.
-    static constexpr int ImageScreen = 0;
-    static constexpr int ImageProgram = 1;
-    static constexpr int ImageDynamicBackground = 2;
-    static constexpr int ImageCount = 11;
 
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
 
-    // Listens to ANotifier (not owned; null: to none) for names changed
-    // elsewhere, which the nodes then show; the previous one is left. The
-    // notifier must outlive the subscription (the owner sets null first).
+    // Listens to ANotifier (not owned; null: to none): the nodes follow the
+    // members added, removed and moved and the names changed; the previous
+    // one is left. The notifier must outlive the subscription (the owner
+    // sets null first).
     void SetNotifier(TProjectNotifier* ANotifier);
     // The screen list the tree shows (not owned; may be null). Rebuilds.
     void SetScreens(TLedFactoryList* AScreens);
@@ -58,30 +59,18 @@ public:
     // copy source and the current screen are forgotten.
     void Rebuild();
 
-    // Building ---------------------------------------------------------------
-    // A top-level node for AScreen (data := ++ACounter), then its programs.
-    QTreeWidgetItem* AddScreenNodes(TLedFactory* AScreen, int& ACounter);
-    // A child of AScreenNode for AProgram (data := ++ACounter), then its regions.
-    QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* AScreenNode, TProgramInfo* AProgram, int& ACounter);
-    // A child of AProgramNode for ARegion (data := ++ACounter); the region's
-    // select-node and select callbacks select this node.
-    QTreeWidgetItem* AddRegionNode(QTreeWidgetItem* AProgramNode, TRegionInfo* ARegion, int& ACounter);
-
     // Nodes and the model ------------------------------------------------------
     // 0 for null, 1 screen, 2 program, 3 region.
     static int GetNodeLevel(const QTreeWidgetItem* ANode);
     // The node's 1-based index in its parent's list; 0 for null.
     static int NodeData(const QTreeWidgetItem* ANode);
-    // The image index of a region type code (text 4, picture 3, ...); 4 for
-    // an unknown code.
-    static int GetRegionImageIndex(int ARegionType);
     // The screen / program / region the node (or its ancestor) stands for;
     // null when the node's data does not index an object.
     TLedFactory* ScreenOfNode(const QTreeWidgetItem* ANode) const;
     TProgramInfo* ProgramOfNode(const QTreeWidgetItem* ANode) const;
     TRegionInfo* RegionOfNode(const QTreeWidgetItem* ANode) const;
-    // The node of a model object, found through the nodes' data; null when
-    // the object is not in the tree.
+    // The node made for a model object; null when the object is not in the
+    // tree.
     QTreeWidgetItem* NodeOfScreen(const TLedFactory* AScreen) const;
     QTreeWidgetItem* NodeOfProgram(const TProgramInfo* AProgram) const;
     QTreeWidgetItem* NodeOfRegion(const TRegionInfo* ARegion) const;
@@ -95,21 +84,6 @@ public:
     // The first screen whose name is exactly AName; null when none.
     TLedFactory* FindScreenByName(const QString& AName) const;
 
-    // Names -------------------------------------------------------------------
-    // AFormat formatted with the first number; while a child of AParent (the
-    // top-level nodes when null) has exactly that text, the numbers 1, 2, 3
-    // ... are tried in turn. A format without a number placeholder gets the
-    // number appended. The search always ends.
-    QString MakeUniqueName(const QString& AFormat, int AFirstNumber, const QTreeWidgetItem* AParent) const;
-    // AFormat formatted with ANumber (appended when the format takes none).
-    static QString NumberedName(const QString& AFormat, int ANumber);
-    // "复件 " + AName, then "复件 (2) " + AName, "复件 (3) " ... until no
-    // child of AParent (the top-level nodes when null) has that text.
-    QString MakeCopyName(const QString& AName, const QTreeWidgetItem* AParent) const;
-    // The default name of a new region of ARegionType under AProgramNode:
-    // the type's format with 1 + the number of sibling regions of that type.
-    QString MakeRegionName(int ARegionType, const QTreeWidgetItem* AProgramNode) const;
-
     // Editing (the popup menu's actions; ANode null means the current node) --
     // Applies a rename of ANode to ANewText. An empty text keeps the old name;
     // a screen name that another screen has is refused with a warning. The
@@ -120,9 +94,9 @@ public:
     // Deletes the node and its object after the question (AAsk false: at
     // once). The last screen is never deleted (warning). True when deleted.
     bool DeleteNode(QTreeWidgetItem* ANode = nullptr, bool AAsk = true);
-    // Moves the node before its previous sibling / after its next one; the
-    // model's list changes the same way. Warns without a selection; false
-    // when nothing moved.
+    // Moves the node's object before its previous sibling / after its next
+    // one in the model's list. Warns without a selection; false when nothing
+    // moved.
     bool MoveNodeUp(QTreeWidgetItem* ANode = nullptr);
     bool MoveNodeDown(QTreeWidgetItem* ANode = nullptr);
     // Dragging: programs and regions only. A drag over ATarget is accepted
@@ -130,8 +104,8 @@ public:
     // parent, or on ADragged's own level and is not ADragged.
     static bool CanDragOver(const QTreeWidgetItem* ADragged, const QTreeWidgetItem* ATarget);
     // A drop counts only on another node of the same level with the same
-    // parent: ADragged moves just before ATarget, in the model's list too.
-    // True when something moved.
+    // parent: ADragged's object moves just before ATarget's in the model's
+    // list. True when something moved.
     bool DropNode(QTreeWidgetItem* ADragged, QTreeWidgetItem* ATarget);
     // Remembers a program or region node as the copy source.
     void CopyNode(QTreeWidgetItem* ANode = nullptr);
@@ -157,8 +131,6 @@ public:
     // the two keep the same name); may be empty.
     void SetOnColonyCardRenamed(const std::function<void()>& AHandler) { FOnColonyCardRenamed = AHandler; }
 
-    // The image list: screen 0, program 1, regions 3..10.
-    static QIcon NodeIcon(int AImageIndex);
     // The width the tree needs to show its widest node whole (indentation,
     // icon and text, with its frame and a vertical scroll bar when shown).
     int WidthNeeded() const;
@@ -187,17 +159,33 @@ protected:
 private:
     void CurrentNodeChanged(QTreeWidgetItem* ACurrent);
     void NodeTextChanged(QTreeWidgetItem* ANode, int AColumn);
-    // A project change: a new name is shown on its node.
+    // A project change: the nodes follow a list's members, a new name is
+    // shown on its node.
     void ProjectChanged(const TChangeEvent& AEvent);
+    // Makes the children of AParent (the top-level nodes when null) show
+    // AMembers in their order: nodes of members gone are deleted (and the
+    // copy source with them), new members get nodes with their subtrees,
+    // the others move into place; each node's data is then its index + 1.
+    // The current node stays current when it stays.
+    template <typename T>
+    void FollowMembers(QTreeWidgetItem* AParent, const TProjectList<T>& AMembers);
+    // A new node (not yet in the tree) for the object, with its members' nodes.
+    QTreeWidgetItem* MakeNode(TLedFactory* AScreen);
+    QTreeWidgetItem* MakeNode(TProgramInfo* AProgram);
+    // Also hooks the region's select callbacks to select its node.
+    QTreeWidgetItem* MakeNode(TRegionInfo* ARegion);
+    static QTreeWidgetItem* NewNode(const void* AObject, const QString& AText, int AImageIndex, bool ADraggable);
     bool MoveNode(QTreeWidgetItem* ANode, int ADelta);
+    // Asks the model's list to move ANode's object to ATo; the current node's
+    // selection runs again when it moved.
+    bool MoveNodeTo(QTreeWidgetItem* ANode, int ATo);
     // The model name of ANode's object.
     QString ModelName(const QTreeWidgetItem* ANode) const;
     // Sets the node text without running the rename handler.
     void SetNodeText(QTreeWidgetItem* ANode, const QString& AText);
     void HookRegion(TRegionInfo* ARegion);
-    bool CanAddPrograms(TLedFactory* AScreen, int ACount);
-    bool CanAddRegions(TLedFactory* AScreen, const TProgramInfo* AProgram, int ACount);
-    bool CanAddRegionsOfType(TLedFactory* AScreen, const TProgramInfo* AProgram, int AType, int ACount);
+    // True when AWarning (a limit of the card model) is empty; else shows it.
+    bool WithinLimit(const QString& AWarning);
     QTreeWidgetItem* PasteRegion(QTreeWidgetItem* ATarget);
     QTreeWidgetItem* PasteProgram(QTreeWidgetItem* ATarget);
     void Warn(const QString& AKey, const QString& ADefault);
