@@ -443,9 +443,9 @@ TTimerPreviewSnapshot::TDrawContent TClockRegionInfo::MakePreviewDrawer() const
     };
 }
 
-std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TClockRegionInfo>();
+    return CloneAs<TClockRegionInfo>(ADb);
 }
 
 void TClockRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const

@@ -330,9 +330,9 @@ TTimerPreviewSnapshot::TDrawContent TTimingRegionInfo::MakePreviewDrawer() const
     };
 }
 
-std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TTimingRegionInfo>();
+    return CloneAs<TTimingRegionInfo>(ADb);
 }
 
 void TTimingRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const

@@ -144,17 +144,3 @@ void TRegionFlashBorder::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     SetSpeed(Speed);
     SetDirection(Direction);
 }
-
-// On the open project ------------------------------------------------------------
-
-void TRegionFlashBorder::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TRegionFlashBorder::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

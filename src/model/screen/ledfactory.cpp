@@ -220,10 +220,8 @@ void TLedFactory::AfterSave()
         Program->AfterSave();
 }
 
-std::unique_ptr<TLedFactory> TLedFactory::Clone(bool AIsClone)
+std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsClone)
 {
-    // A copy is made through the open project's database.
-    TProjectDatabase& ADb = dm().Database();
     auto Copy = std::make_unique<TLedFactory>(FViewOwner);
     const qint32 NewId = ADb.GetNextId(QStringLiteral("ScreenInfo"));
     {
@@ -315,25 +313,4 @@ bool TLedFactory::IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8
     AMaxCount = MaxCount;
     const qint64 Count = AProgram ? CountRegionsOfType(*AProgram, ARegionType) : 0;
     return qint64(MaxCount) < Count + AAdd;
-}
-
-// On the open project ------------------------------------------------------------
-
-void TLedFactory::SaveToDatabase(qint32 AId, bool AIsClone)
-{
-    SaveToDatabase(dm().Database(), AId, AIsClone);
-}
-
-void TLedFactory::LoadFromDatabase(qint32 AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}
-
-bool TLedFactory::DeleteFromDatabase(qint32 AId)
-{
-    if (!dm().IsConnected())
-        return false;
-    return DeleteFromDatabase(dm().Database(), AId);
 }

@@ -6,6 +6,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
@@ -66,8 +67,8 @@ constexpr TInsertAction KInsertActions[] = {
 
 } // namespace
 
-TInsertController::TInsertController(TMainForm& AForm)
-    : FForm(AForm)
+TInsertController::TInsertController(TMainForm& AForm, TProjectDocument& ADocument)
+    : FForm(AForm), FDocument(ADocument)
     , FSerialPorts(&TDlgNetworkSetting::GetComPorts)
 {
     CreateActions();
@@ -165,9 +166,9 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
             AReplaceProject();
     }
 
-    auto Screen = std::make_unique<TLedFactory>(FForm.Screens().ViewOwner());
+    auto Screen = std::make_unique<TLedFactory>(FDocument.Screens().ViewOwner());
     // A new screen on a GPRS project takes the first GPRS screen's server settings.
-    for (TLedFactory* Other : FForm.Screens()) {
+    for (TLedFactory* Other : FDocument.Screens()) {
         const TCommunicationParameter* Link = Other->MonitorInfo()->CommunicationParameter();
         if (Link->ProtocolType() == TProtocolType::Gprs) {
             Screen->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->Assign(*Link->GprsParameterInfo());
@@ -185,8 +186,8 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
     else
         Values.ApplyTo(*Info);
     TLedFactory* Added = Screen.get();
-    FForm.Screens().Add(Screen.release());
-    int Counter = FForm.Screens().Count() - 1;
+    FDocument.Screens().Add(Screen.release());
+    int Counter = FDocument.Screens().Count() - 1;
     QTreeWidgetItem* Node = FForm.ProjectTree()->AddScreenNodes(Added, Counter);
     if (ASelect)
         FForm.ProjectTree()->SelectNode(Node);

@@ -12,6 +12,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
@@ -141,7 +142,8 @@ TProjectTree::TProjectTree(QWidget* AParent)
 
 TProjectTree::~TProjectTree()
 {
-    SetNotifier(nullptr);
+    if (FNotifier)
+        FNotifier->Unsubscribe(FSubscription);
     // The model may outlive the tree: no callback may reach it afterwards.
     if (FScreens) {
         for (TLedFactory* Screen : *FScreens)
@@ -153,14 +155,17 @@ TProjectTree::~TProjectTree()
     }
 }
 
-void TProjectTree::SetNotifier(TProjectNotifier* ANotifier)
+void TProjectTree::SetDocument(TProjectDocument* ADocument)
 {
     if (FNotifier)
         FNotifier->Unsubscribe(FSubscription);
-    FNotifier = ANotifier;
+    FDocument = ADocument;
+    FNotifier = ADocument ? &ADocument->Notifier() : nullptr;
+    FScreens = ADocument ? &ADocument->Screens() : nullptr;
     FSubscription = 0;
     if (FNotifier)
         FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+    Rebuild();
 }
 
 void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
@@ -180,12 +185,6 @@ void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
 }
 
 // Building ----------------------------------------------------------------------
-
-void TProjectTree::SetScreens(TLedFactoryList* AScreens)
-{
-    FScreens = AScreens;
-    Rebuild();
-}
 
 void TProjectTree::Rebuild()
 {
@@ -820,7 +819,7 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
         !CanAddRegionsOfType(Screen, Program, int(Source->Type()), 1))
         return nullptr;
 
-    std::unique_ptr<TRegionInfo> Copy = Source->Clone();
+    std::unique_ptr<TRegionInfo> Copy = Source->Clone(FDocument->Database());
     if (!Copy)
         return nullptr;
     Copy->SetName(MakeCopyName(Source->BaseInfo()->Name(), ProgramNode));
@@ -855,7 +854,7 @@ QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
         if (!CanAddRegionsOfType(Screen, Source, int(Region->Type()), 0))
             return nullptr; // the copy source stays
 
-    std::unique_ptr<TProgramInfo> Copy = Source->Clone(Screen->ID());
+    std::unique_ptr<TProgramInfo> Copy = Source->Clone(FDocument->Database(), Screen->ID());
     FCopySource = nullptr;
     if (!Copy || Copy->ID() == 0)
         throw ELedException(GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")));
@@ -882,7 +881,7 @@ QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
         return nullptr;
     std::unique_ptr<TLedFactory> Copy;
     try {
-        Copy = FCurrentScreen->Clone(true);
+        Copy = FCurrentScreen->Clone(FDocument->Database(), true);
     } catch (const std::exception& Error) {
         ShowErrorBox(this, ErrorText(Error), Caption());
         return nullptr;

@@ -10,8 +10,8 @@
 // without an object. Every look-up from a node into the model goes through
 // these indexes. Each model object remembers its node (the item pointer).
 //
-// Ownership: the tree never owns the screen list (SetScreens) nor any model
-// object. Runs on the user-interface thread.
+// Ownership: the tree never owns the project document (SetDocument) nor any
+// model object. Runs on the user-interface thread.
 #pragma once
 
 #include "model/project/projectnotifier.h"
@@ -26,6 +26,7 @@ class QMenu;
 class TLedFactory;
 class TLedFactoryList;
 class TProgramInfo;
+class TProjectDocument;
 class TRegionInfo;
 
 class TProjectTree : public QTreeWidget
@@ -47,12 +48,13 @@ public:
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
 
-    // Listens to ANotifier (not owned; null: to none) for names changed
-    // elsewhere, which the nodes then show; the previous one is left. The
-    // notifier must outlive the subscription (the owner sets null first).
-    void SetNotifier(TProjectNotifier* ANotifier);
-    // The screen list the tree shows (not owned; may be null). Rebuilds.
-    void SetScreens(TLedFactoryList* AScreens);
+    // The project the tree shows (not owned; null: none): its screens, and
+    // its notifier, which the tree listens to for names changed elsewhere
+    // (the previous document is left). Copies are made through its
+    // database. Rebuilds. The document must outlive this (the owner sets
+    // null first).
+    void SetDocument(TProjectDocument* ADocument);
+    TProjectDocument* Document() const { return FDocument; }
     TLedFactoryList* Screens() const { return FScreens; }
     // Clears the tree and adds the nodes of every screen in list order; the
     // copy source and the current screen are forgotten.
@@ -205,6 +207,8 @@ private:
     QString Caption() const;
     void UpdateMenu();
 
+    TProjectDocument* FDocument = nullptr;
+    // The document's screens and notifier (null without a document).
     TLedFactoryList* FScreens = nullptr;
     TProjectNotifier* FNotifier = nullptr;
     TProjectNotifier::TSubscription FSubscription = 0;
