@@ -1,11 +1,10 @@
-// The main window: a shell around the open project (TProjectDocument, which
-// it owns and hands to its controllers, the project tree, the canvas and the
-// option panel), the project tree, the canvas and the screen information.
-// It checks at creation that
-// the configuration, the card model table and the content libraries are
-// there, has the project controller open the last project on its first
-// showing, asks to save on closing and shows the status codes posted by the
-// workers in its status bar.
+// The main window: a shell around the open project (a TProjectDocument,
+// which it owns and hands to its controllers, the project tree, the canvas
+// and the option panel), the project tree, the canvas and the screen
+// information. It checks at creation that the configuration, the card model
+// table and the content libraries are there, has the project controller
+// open the last project on its first showing, asks to save on closing and
+// shows the status codes posted by the workers in its status bar.
 //
 // The commands live in controllers by area (TProjectController for the
 // project file, TInsertController for screens, programs and regions,
@@ -63,8 +62,8 @@ public:
 
     // Builds the shared services in their order: the language handler (made
     // the global one), the project's bindings (the tree, the canvas, the
-    // option panel and the title follow the document), the system configuration, the card
-    // model table, then checks the content libraries. A step that fails shows
+    // option panel and the title follow the document), the system
+    // configuration, the card model table, then checks the content libraries. A step that fails shows
     // its box (owned by this window, captioned with Title()) and false is
     // returned: the program must end then.
     bool FormCreate();
