@@ -33,10 +33,10 @@ void ReadEverything(const QByteArray& AXml)
         return;
     Handler.GetParametersModeValue(QStringLiteral("AdvertisementPassword"), QString());
     Handler.GetLastProjectFileName();
-    for (const TScanSetInfo& Info : Handler.GetScanSetList())
+    for (const TScanSetInfo& Info : Handler.ScanSets().GetScanSetList())
         Info.ModuleFlags();
-    for (int Index = 0; Index < Handler.GetScanSetCount(); ++Index)
-        Handler.GetScanSetInfo(Index);
+    for (int Index = 0; Index < Handler.ScanSets().GetScanSetCount(); ++Index)
+        Handler.ScanSets().GetScanSetInfo(Index);
 }
 
 } // namespace

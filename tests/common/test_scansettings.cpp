@@ -268,31 +268,32 @@ protected:
 
     TTempAppFolder Folder {true};
     TSystemConfigHandler Handler;
+    TScanSetCatalogue& ScanSets = Handler.ScanSets();
 };
 
 TEST_F(ScanSettingsTest, FreshInitGivesTheShippedDefaults)
 {
     ASSERT_TRUE(Handler.Init());
-    EXPECT_TRUE(Handler.GetScanFileProblems().isEmpty());
+    EXPECT_TRUE(ScanSets.GetScanFileProblems().isEmpty());
 
     const TScanSetInfo Expected[] = {
         TScanSetInfo::CreateWithValues(QStringLiteral("Single colour P10, 1/4 scan"), 4, 16, 0, 0, 0, 1, true),
         TScanSetInfo::CreateWithValues(QStringLiteral("Dual colour P10, 1/16 scan"), 16, 16, 0, 8, 1, 2, true),
     };
-    const QList<TScanSetInfo> List = Handler.GetScanSetList();
+    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
     ASSERT_EQ(List.size(), 2);
     for (int I = 0; I < 2; ++I)
         EXPECT_EQ(List[I], Expected[I]) << I;
-    EXPECT_EQ(Handler.GetScanFileStart(), 2);
+    EXPECT_EQ(ScanSets.GetScanFileStart(), 2);
 
     // New screens start on the first built-in setting.
     const int ModuleIndex = Handler.GetParametersModeValue(QStringLiteral("ModuleIndex"), QStringLiteral("?")).toInt();
-    EXPECT_EQ(Handler.GetScanSetInfo(ModuleIndex), Expected[0]);
+    EXPECT_EQ(ScanSets.GetScanSetInfo(ModuleIndex), Expected[0]);
 
     // The names follow the language; one the file has no name for shows the first.
     TLanguageHandler::SetGlobal(nullptr); // no language: empty code
-    Handler.ReloadScanSetInfos();
-    EXPECT_EQ(Names(Handler.GetScanSetList()),
+    ScanSets.ReloadScanSetInfos();
+    EXPECT_EQ(Names(ScanSets.GetScanSetList()),
               QStringList({QStringLiteral("单色 P10 1/4 扫描"), QStringLiteral("双色 P10 1/16 扫描")}));
 }
 
@@ -312,11 +313,11 @@ TEST_F(ScanSettingsTest, ListTakesUpBothFoldersBetweenTheSecondAndThirdEntry)
                                     Sef(LanguageFolder(), QStringLiteral("Alpha")), Sef(ScanFolder(), QStringLiteral("Own"))};
 
     ASSERT_TRUE(Handler.Init());
-    const QList<TScanSetInfo> List = Handler.GetScanSetList();
+    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
     EXPECT_EQ(Names(List), QStringList({"First", "Second", "Zeta", "Alpha", "Own", "Third"}));
     EXPECT_EQ(FileIndices(List), QList<int>({-1, -1, 0, 1, 2, -1}));
-    EXPECT_EQ(Handler.GetScanFileStart(), 2);
-    EXPECT_TRUE(Handler.GetScanFileProblems().isEmpty()) << Handler.GetScanFileProblems().join(u'\n').toStdString();
+    EXPECT_EQ(ScanSets.GetScanFileStart(), 2);
+    EXPECT_TRUE(ScanSets.GetScanFileProblems().isEmpty()) << ScanSets.GetScanFileProblems().join(u'\n').toStdString();
 
     const struct
     {
@@ -377,13 +378,13 @@ TEST_F(ScanSettingsTest, ScanFilesNeedTwoConfigurationEntries)
         QFile::remove(ConfigFile());
         if (!Case.Xml.isEmpty())
             WriteConfigs(Case.Xml);
-        Handler.LoadScanSetInfos();
-        EXPECT_EQ(Handler.GetScanSetCount(), Case.Count) << Case.What;
-        EXPECT_EQ(Handler.GetScanFileStart(), -1) << Case.What;
+        ScanSets.LoadScanSetInfos();
+        EXPECT_EQ(ScanSets.GetScanSetCount(), Case.Count) << Case.What;
+        EXPECT_EQ(ScanSets.GetScanFileStart(), -1) << Case.What;
         EXPECT_EQ(Sef(ScanFolder(), QStringLiteral("Own")), SefBefore) << Case.What;
     }
-    EXPECT_THROW(Handler.GetScanSetInfo(1), EArgumentOutOfRange);
-    EXPECT_THROW(Handler.GetScanSetInfo(-1), EArgumentOutOfRange);
+    EXPECT_THROW(ScanSets.GetScanSetInfo(1), EArgumentOutOfRange);
+    EXPECT_THROW(ScanSets.GetScanSetInfo(-1), EArgumentOutOfRange);
 }
 
 TEST_F(ScanSettingsTest, DamagedOrMismatchedPairsAreSkippedAndReported)
@@ -418,7 +419,7 @@ TEST_F(ScanSettingsTest, DamagedOrMismatchedPairsAreSkippedAndReported)
     Taken << QStringLiteral("Mixed");
 
     ASSERT_TRUE(Handler.Init());
-    const QList<TScanSetInfo> List = Handler.GetScanSetList();
+    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
     QStringList Found;
     QList<int> Numbers;
     for (const TScanSetInfo& Info : List) {
@@ -437,7 +438,7 @@ TEST_F(ScanSettingsTest, DamagedOrMismatchedPairsAreSkippedAndReported)
     EXPECT_EQ(WordAt(ReadFile(ScanFolder() + QStringLiteral("Mixed.Scf")), 76),
               WordAt(ReadFile(ScanFolder() + QStringLiteral("Mixed.sef")), 540));
 
-    const QStringList Problems = Handler.GetScanFileProblems();
+    const QStringList Problems = ScanSets.GetScanFileProblems();
     for (const auto& Case : Cases) {
         const QString Name = QString::fromLatin1(Case.Name);
         const QString SefPath = ScanFolder() + Name + QStringLiteral(".SEF");
@@ -466,31 +467,31 @@ TEST_F(ScanSettingsTest, RescanReplacesTheScanFileEntriesInPlace)
     WriteConfigs(KThreeEntries);
     MakePair(ScanFolder(), QStringLiteral("Old"));
     ASSERT_TRUE(Handler.Init());
-    ASSERT_EQ(Names(Handler.GetScanSetList()), QStringList({"First", "Second", "Old", "Third"}));
+    ASSERT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"First", "Second", "Old", "Third"}));
 
     int Requests = 0;
     const QMetaObject::Connection Rescan =
-        QObject::connect(&Handler, &TSystemConfigHandler::ScanFilesChanged, &Handler, [this, &Requests] {
+        QObject::connect(&ScanSets, &TScanSetCatalogue::ScanFilesChanged, &Handler, [this, &Requests] {
                          ++Requests;
-                         Handler.LoadScanFiles();
+                         ScanSets.LoadScanFiles();
                      });
 
     QThread::msleep(30);
     MakePair(LanguageFolder(), QStringLiteral("New"));
-    Handler.RequestScanFileRescan();
+    ScanSets.RequestScanFileRescan();
     EXPECT_EQ(Requests, 1);
-    EXPECT_EQ(Names(Handler.GetScanSetList()), QStringList({"First", "Second", "New", "Old", "Third"}));
-    EXPECT_EQ(FileIndices(Handler.GetScanSetList()), QList<int>({-1, -1, 0, 1, -1}));
+    EXPECT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"First", "Second", "New", "Old", "Third"}));
+    EXPECT_EQ(FileIndices(ScanSets.GetScanSetList()), QList<int>({-1, -1, 0, 1, -1}));
     EXPECT_EQ(WordAt(Sef(ScanFolder(), QStringLiteral("Old")), 540), 1);
 
     // Rescanning again changes nothing; a pair removed by hand goes.
-    Handler.LoadScanFiles();
-    EXPECT_EQ(Names(Handler.GetScanSetList()), QStringList({"First", "Second", "New", "Old", "Third"}));
+    ScanSets.LoadScanFiles();
+    EXPECT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"First", "Second", "New", "Old", "Third"}));
     QFile::remove(LanguageFolder() + QStringLiteral("New.SEF"));
-    Handler.LoadScanFiles();
-    EXPECT_EQ(Names(Handler.GetScanSetList()), QStringList({"First", "Second", "Old", "Third"}));
-    EXPECT_EQ(FileIndices(Handler.GetScanSetList()), QList<int>({-1, -1, 0, -1}));
-    EXPECT_EQ(Handler.GetScanFileStart(), 2);
+    ScanSets.LoadScanFiles();
+    EXPECT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"First", "Second", "Old", "Third"}));
+    EXPECT_EQ(FileIndices(ScanSets.GetScanSetList()), QList<int>({-1, -1, 0, -1}));
+    EXPECT_EQ(ScanSets.GetScanFileStart(), 2);
 
     // The announcement reaches a receiver on another thread through its event loop.
     QObject::disconnect(Rescan);
@@ -499,9 +500,9 @@ TEST_F(ScanSettingsTest, RescanReplacesTheScanFileEntriesInPlace)
     Receiver->moveToThread(&Worker);
     QObject::connect(&Worker, &QThread::finished, Receiver, &QObject::deleteLater);
     std::atomic<int> Received {0};
-    QObject::connect(&Handler, &TSystemConfigHandler::ScanFilesChanged, Receiver, [&Received] { ++Received; });
+    QObject::connect(&ScanSets, &TScanSetCatalogue::ScanFilesChanged, Receiver, [&Received] { ++Received; });
     Worker.start();
-    std::thread Announcer([this] { Handler.RequestScanFileRescan(); });
+    std::thread Announcer([this] { ScanSets.RequestScanFileRescan(); });
     Announcer.join();
     for (int I = 0; I < 200 && Received.load() == 0; ++I)
         QThread::msleep(5);
@@ -515,8 +516,8 @@ TEST_F(ScanSettingsTest, AddingAppendsAnElementAndAnEntry)
     WriteConfigs(KThreeEntries);
     ASSERT_TRUE(Handler.Init());
     const TScanSetInfo Info = TScanSetInfo::CreateWithValues(QStringLiteral("Mine & yours"), 5, 32, 2, 0x800, 3, 7, false);
-    EXPECT_TRUE(Handler.SaveScanSetInfo(Info, 99, TSystemConfigHandler::KScanSetAdd));
-    EXPECT_EQ(Handler.GetScanSetInfo(Handler.GetScanSetCount() - 1), Info);
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Info, 99, TScanSetCatalogue::KScanSetAdd));
+    EXPECT_EQ(ScanSets.GetScanSetInfo(ScanSets.GetScanSetCount() - 1), Info);
 
     QDomDocument Doc;
     ASSERT_TRUE(Doc.setContent(ReadFile(ConfigFile())));
@@ -530,8 +531,8 @@ TEST_F(ScanSettingsTest, AddingAppendsAnElementAndAnEntry)
 
     // A fresh start reads it back in the same place.
     TSystemConfigHandler Second;
-    Second.LoadScanSetInfos();
-    EXPECT_EQ(Second.GetScanSetList(), Handler.GetScanSetList());
+    Second.ScanSets().LoadScanSetInfos();
+    EXPECT_EQ(Second.ScanSets().GetScanSetList(), ScanSets.GetScanSetList());
 }
 
 TEST_F(ScanSettingsTest, ChangingAConfigurationEntrySetsOnlyItsExistingChildren)
@@ -541,11 +542,11 @@ TEST_F(ScanSettingsTest, ChangingAConfigurationEntrySetsOnlyItsExistingChildren)
                          + PlainEntry("Third", 4)));
     ASSERT_TRUE(Handler.Init());
     const int Index = 3;
-    ASSERT_EQ(Handler.GetScanSetInfo(Index).Name, QStringLiteral("Third"));
+    ASSERT_EQ(ScanSets.GetScanSetInfo(Index).Name, QStringLiteral("Third"));
 
     const TScanSetInfo Info = TScanSetInfo::CreateWithValues(QStringLiteral("Renamed"), 6, 24, 1, 8, 1, 2, false);
-    EXPECT_TRUE(Handler.SaveScanSetInfo(Info, Index, TSystemConfigHandler::KScanSetChange));
-    EXPECT_EQ(Handler.GetScanSetInfo(Index), Info);
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Info, Index, TScanSetCatalogue::KScanSetChange));
+    EXPECT_EQ(ScanSets.GetScanSetInfo(Index), Info);
 
     QDomDocument Doc;
     ASSERT_TRUE(Doc.setContent(ReadFile(ConfigFile())));
@@ -568,8 +569,8 @@ TEST_F(ScanSettingsTest, ChangingAConfigurationEntrySetsOnlyItsExistingChildren)
 
     // A built-in entry has no plain name to match: only the list changes.
     const QByteArray Before = ReadFile(ConfigFile());
-    EXPECT_TRUE(Handler.SaveScanSetInfo(Info, 0, TSystemConfigHandler::KScanSetChange));
-    EXPECT_EQ(Handler.GetScanSetInfo(0), Info);
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Info, 0, TScanSetCatalogue::KScanSetChange));
+    EXPECT_EQ(ScanSets.GetScanSetInfo(0), Info);
     EXPECT_EQ(ReadFile(ConfigFile()), Before);
 }
 
@@ -595,20 +596,20 @@ TEST_F(ScanSettingsTest, ChangingAScanFilePatchesItsBytes)
         QByteArray Sef543 = Sef(ScanFolder(), QStringLiteral("Pair"));
         Sef543[543] = char(Case.Marker);
         WriteFile(ScanFolder() + QStringLiteral("Pair.SEF"), Sef543);
-        Handler.LoadScanSetInfos();
-        ASSERT_EQ(Handler.GetScanSetInfo(2).Name, QStringLiteral("Pair"));
+        ScanSets.LoadScanSetInfos();
+        ASSERT_EQ(ScanSets.GetScanSetInfo(2).Name, QStringLiteral("Pair"));
         const QByteArray Config = ReadFile(ConfigFile());
         const QByteArray ScfBefore = Scf(ScanFolder(), QStringLiteral("Pair"));
         const QByteArray SefBefore = Sef(ScanFolder(), QStringLiteral("Pair"));
 
-        TScanSetInfo Info = Handler.GetScanSetInfo(2);
+        TScanSetInfo Info = ScanSets.GetScanSetInfo(2);
         Info.DecodedMode = Case.DecodedMode;
         Info.BitControl = Case.BitControl;
         Info.RowCount = Case.RowCount;
         Info.ScanType = Case.ScanType;
         Info.ColorCount = Case.ColorCount;
-        EXPECT_TRUE(Handler.SaveScanSetInfo(Info, 2, TSystemConfigHandler::KScanSetChange));
-        EXPECT_EQ(Handler.GetScanSetInfo(2), Info);
+        EXPECT_TRUE(ScanSets.SaveScanSetInfo(Info, 2, TScanSetCatalogue::KScanSetChange));
+        EXPECT_EQ(ScanSets.GetScanSetInfo(2), Info);
 
         const QByteArray ScfAfter = Scf(ScanFolder(), QStringLiteral("Pair"));
         const QByteArray SefAfter = Sef(ScanFolder(), QStringLiteral("Pair"));
@@ -642,7 +643,7 @@ TEST_F(ScanSettingsTest, AChangeThatCannotPatchItsPairChangesNothingElse)
     WriteConfigs(KThreeEntries);
     MakePair(ScanFolder(), QStringLiteral("Pair"));
     ASSERT_TRUE(Handler.Init());
-    const QList<TScanSetInfo> ListBefore = Handler.GetScanSetList();
+    const QList<TScanSetInfo> ListBefore = ScanSets.GetScanSetList();
     const QByteArray Config = ReadFile(ConfigFile());
 
     // Cut short after the list was built: both files are checked before either is written.
@@ -652,7 +653,7 @@ TEST_F(ScanSettingsTest, AChangeThatCannotPatchItsPairChangesNothingElse)
     TScanSetInfo Info = ListBefore[2];
     Info.RowCount = 77;
     try {
-        Handler.SaveScanSetInfo(Info, 2, TSystemConfigHandler::KScanSetChange);
+        ScanSets.SaveScanSetInfo(Info, 2, TScanSetCatalogue::KScanSetChange);
         ADD_FAILURE() << "no exception";
     } catch (const ELedException& Error) {
         EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("The scan file is incomplete:")))
@@ -661,7 +662,7 @@ TEST_F(ScanSettingsTest, AChangeThatCannotPatchItsPairChangesNothingElse)
     EXPECT_EQ(Scf(ScanFolder(), QStringLiteral("Pair")), ScfBefore);
     EXPECT_EQ(Sef(ScanFolder(), QStringLiteral("Pair")), ShortSef);
     EXPECT_EQ(ReadFile(ConfigFile()), Config);
-    EXPECT_EQ(Handler.GetScanSetList(), ListBefore);
+    EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore);
 
     // A scan-file entry without a folder or with a path for a name is refused.
     for (const auto& [Folder, Name] : {std::pair{QString(), QStringLiteral("Pair")},
@@ -669,8 +670,8 @@ TEST_F(ScanSettingsTest, AChangeThatCannotPatchItsPairChangesNothingElse)
         TScanSetInfo Bad = Info;
         Bad.Folder = Folder;
         Bad.Name = Name;
-        EXPECT_THROW(Handler.SaveScanSetInfo(Bad, 2, TSystemConfigHandler::KScanSetChange), ELedException);
-        EXPECT_EQ(Handler.GetScanSetList(), ListBefore);
+        EXPECT_THROW(ScanSets.SaveScanSetInfo(Bad, 2, TScanSetCatalogue::KScanSetChange), ELedException);
+        EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore);
     }
 }
 
@@ -680,11 +681,11 @@ TEST_F(ScanSettingsTest, DeletingAnnouncesTheIndexBeforeTheEntryGoes)
                          + PlainEntry("Pair", 3) + PlainEntry("Third", 4)));
     MakePair(ScanFolder(), QStringLiteral("Pair"));
     ASSERT_TRUE(Handler.Init());
-    ASSERT_EQ(Names(Handler.GetScanSetList()), QStringList({"First", "Second", "Pair", "Pair", "Third"}));
+    ASSERT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"First", "Second", "Pair", "Pair", "Third"}));
 
     QList<QPair<int, int>> Announced; // index, list count at that moment
-    QObject::connect(&Handler, &TSystemConfigHandler::ScanSetDeleted, &Handler,
-                     [this, &Announced](int Index) { Announced.append({Index, Handler.GetScanSetCount()}); });
+    QObject::connect(&ScanSets, &TScanSetCatalogue::ScanSetDeleted, &Handler,
+                     [this, &Announced](int Index) { Announced.append({Index, ScanSets.GetScanSetCount()}); });
     const auto ConfigNames = [this] {
         QDomDocument Doc;
         Doc.setContent(ReadFile(ConfigFile()));
@@ -696,21 +697,21 @@ TEST_F(ScanSettingsTest, DeletingAnnouncesTheIndexBeforeTheEntryGoes)
     };
 
     // The scan file: its files go, the configuration entry of the same name stays.
-    EXPECT_TRUE(Handler.SaveScanSetInfo(Handler.GetScanSetInfo(2), 2, TSystemConfigHandler::KScanSetDelete));
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(ScanSets.GetScanSetInfo(2), 2, TScanSetCatalogue::KScanSetDelete));
     EXPECT_FALSE(QFileInfo::exists(ScanFolder() + QStringLiteral("Pair.SEF")));
     EXPECT_FALSE(QFileInfo::exists(ScanFolder() + QStringLiteral("Pair.SCF")));
     EXPECT_EQ(ConfigNames(), QStringList({"甲First", "乙Second", "Pair", "Third"}));
-    EXPECT_EQ(Names(Handler.GetScanSetList()), QStringList({"First", "Second", "Pair", "Third"}));
+    EXPECT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"First", "Second", "Pair", "Third"}));
 
     // A user entry: its element goes.
-    EXPECT_TRUE(Handler.SaveScanSetInfo(Handler.GetScanSetInfo(2), 2, TSystemConfigHandler::KScanSetDelete));
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(ScanSets.GetScanSetInfo(2), 2, TScanSetCatalogue::KScanSetDelete));
     EXPECT_EQ(ConfigNames(), QStringList({"甲First", "乙Second", "Third"}));
 
     // A built-in entry: its element stays, the list entry goes all the same.
-    EXPECT_TRUE(Handler.SaveScanSetInfo(Handler.GetScanSetInfo(0), 0, TSystemConfigHandler::KScanSetDelete));
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(ScanSets.GetScanSetInfo(0), 0, TScanSetCatalogue::KScanSetDelete));
     EXPECT_EQ(ConfigNames(), QStringList({"甲First", "乙Second", "Third"}));
-    EXPECT_EQ(Names(Handler.GetScanSetList()), QStringList({"Second", "Third"}));
-    EXPECT_EQ(Handler.GetScanFileStart(), 1);
+    EXPECT_EQ(Names(ScanSets.GetScanSetList()), QStringList({"Second", "Third"}));
+    EXPECT_EQ(ScanSets.GetScanFileStart(), 1);
 
     EXPECT_EQ(Announced, (QList<QPair<int, int>>({{2, 5}, {2, 4}, {0, 3}})));
 }
@@ -720,10 +721,10 @@ TEST_F(ScanSettingsTest, SavingRefusesBadRequestsWithoutChangingAnything)
     WriteConfigs(KThreeEntries);
     MakePair(ScanFolder(), QStringLiteral("Pair"));
     ASSERT_TRUE(Handler.Init());
-    const QList<TScanSetInfo> ListBefore = Handler.GetScanSetList();
+    const QList<TScanSetInfo> ListBefore = ScanSets.GetScanSetList();
     const QByteArray Config = ReadFile(ConfigFile());
     int Announced = 0;
-    QObject::connect(&Handler, &TSystemConfigHandler::ScanSetDeleted, &Handler, [&Announced] { ++Announced; });
+    QObject::connect(&ScanSets, &TScanSetCatalogue::ScanSetDeleted, &Handler, [&Announced] { ++Announced; });
 
     const TScanSetInfo Info = ListBefore[2];
     const int Count = int(ListBefore.size());
@@ -734,15 +735,15 @@ TEST_F(ScanSettingsTest, SavingRefusesBadRequestsWithoutChangingAnything)
     } OutOfRange[] = {{1, -1}, {1, Count}, {2, -1}, {2, Count}, {2, 1000}};
     for (const auto& Case : OutOfRange) {
         try {
-            Handler.SaveScanSetInfo(Info, Case.Index, Case.Mode);
+            ScanSets.SaveScanSetInfo(Info, Case.Index, Case.Mode);
             ADD_FAILURE() << "no exception for mode " << Case.Mode << " index " << Case.Index;
         } catch (const ELedException& Error) {
             EXPECT_EQ(Error.Message(), QStringLiteral("Argument out of range"));
         }
     }
-    EXPECT_FALSE(Handler.SaveScanSetInfo(Info, 0, 3));
-    EXPECT_FALSE(Handler.SaveScanSetInfo(Info, 0, -1));
-    EXPECT_EQ(Handler.GetScanSetList(), ListBefore);
+    EXPECT_FALSE(ScanSets.SaveScanSetInfo(Info, 0, 3));
+    EXPECT_FALSE(ScanSets.SaveScanSetInfo(Info, 0, -1));
+    EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore);
     EXPECT_EQ(ReadFile(ConfigFile()), Config);
     EXPECT_TRUE(QFileInfo::exists(ScanFolder() + QStringLiteral("Pair.SEF")));
     EXPECT_EQ(Announced, 0);
@@ -751,18 +752,18 @@ TEST_F(ScanSettingsTest, SavingRefusesBadRequestsWithoutChangingAnything)
     const QByteArray NoList = "<ConfigsInfo><ParametersMode/></ConfigsInfo>";
     WriteConfigs(NoList);
     for (int Mode = 0; Mode < 3; ++Mode)
-        EXPECT_FALSE(Handler.SaveScanSetInfo(Info, 2, Mode)) << Mode;
+        EXPECT_FALSE(ScanSets.SaveScanSetInfo(Info, 2, Mode)) << Mode;
     EXPECT_EQ(ReadFile(ConfigFile()), NoList);
     QFile::remove(ConfigFile());
     for (int Mode = 0; Mode < 3; ++Mode)
-        EXPECT_FALSE(Handler.SaveScanSetInfo(Info, 2, Mode)) << Mode;
+        EXPECT_FALSE(ScanSets.SaveScanSetInfo(Info, 2, Mode)) << Mode;
     EXPECT_FALSE(QFileInfo::exists(ConfigFile()));
-    EXPECT_EQ(Handler.GetScanSetList(), ListBefore);
+    EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore);
     EXPECT_EQ(Announced, 0);
 
     // A damaged file is reported, not replaced.
     WriteConfigs("<ConfigsInfo><ScanSetInfos>");
-    EXPECT_THROW(Handler.SaveScanSetInfo(Info, 0, 0), ELedException);
+    EXPECT_THROW(ScanSets.SaveScanSetInfo(Info, 0, 0), ELedException);
     EXPECT_EQ(ReadFile(ConfigFile()), QByteArray("<ConfigsInfo><ScanSetInfos>"));
 }
 
@@ -774,11 +775,11 @@ TEST_F(ScanSettingsTest, AFailedSaveOfTheConfigurationKeepsListAndFiles)
                      .replace("<ParametersMode>", "<ParametersMode><Padding>" + QByteArray(1000, 'x') + "</Padding>"));
     MakePair(ScanFolder(), QStringLiteral("Pair"));
     ASSERT_TRUE(Handler.Init());
-    const QList<TScanSetInfo> ListBefore = Handler.GetScanSetList();
+    const QList<TScanSetInfo> ListBefore = ScanSets.GetScanSetList();
     const QByteArray Config = ReadFile(ConfigFile());
     const QByteArray SefBefore = Sef(ScanFolder(), QStringLiteral("Pair"));
     int Announced = 0;
-    QObject::connect(&Handler, &TSystemConfigHandler::ScanSetDeleted, &Handler, [&Announced] { ++Announced; });
+    QObject::connect(&ScanSets, &TScanSetCatalogue::ScanSetDeleted, &Handler, [&Announced] { ++Announced; });
 
     // The scan fields (up to offset 543) can still be written, "configs.xml" cannot.
     ASSERT_GT(Config.size(), 1000);
@@ -787,13 +788,13 @@ TEST_F(ScanSettingsTest, AFailedSaveOfTheConfigurationKeepsListAndFiles)
         Info.RowCount = 99;
         try {
             TWriteLimit Limit(700);
-            Handler.SaveScanSetInfo(Info, 2, Mode);
+            ScanSets.SaveScanSetInfo(Info, 2, Mode);
             ADD_FAILURE() << "no exception for mode " << Mode;
         } catch (const ELedException& Error) {
             EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("The configuration file cannot be written:")))
                 << Error.Message().toStdString();
         }
-        EXPECT_EQ(Handler.GetScanSetList(), ListBefore) << Mode;
+        EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore) << Mode;
         EXPECT_EQ(ReadFile(ConfigFile()), Config) << Mode;
         // A deletion that could not be saved keeps the pair.
         EXPECT_TRUE(QFileInfo::exists(ScanFolder() + QStringLiteral("Pair.SEF"))) << Mode;
@@ -821,12 +822,12 @@ TEST_F(ScanSettingsTest, DisplayNamesComeFromTheLanguageTexts)
         {"", ""},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(Handler.GetScanSetDisplayName(TScanSetInfo::Create(QString::fromUtf8(Case.Name))),
+        EXPECT_EQ(ScanSets.GetScanSetDisplayName(TScanSetInfo::Create(QString::fromUtf8(Case.Name))),
                   QString::fromUtf8(Case.Display))
             << Case.Name;
 
     QStringList Strings {QStringLiteral("kept")};
-    Handler.GetScanSetDisplayNames(Strings);
+    ScanSets.GetScanSetDisplayNames(Strings);
     EXPECT_EQ(Strings, QStringList({"kept", "First", "Second", "Third"}));
 }
 

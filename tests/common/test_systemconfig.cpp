@@ -2,21 +2,17 @@
 #include "common/text/languagehandler.h"
 #include "common/config/systemconfighandler.h"
 #include "common/config/xmlhandler.h"
+#include "support/englishtexts.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -365,74 +361,17 @@ TEST_F(SystemConfigTest, UniqueProjectFileNames)
     EXPECT_EQ(Handler.GetUniqueProjectFileName(QStringLiteral("/x/")), QString());
 }
 
-TEST_F(SystemConfigTest, PostStatusFromAWorkerArrivesQueuedOnTheMainThread)
+TEST_F(SystemConfigTest, ProjectFileFilter)
 {
-    QObject Receiver;
-    std::vector<int> Codes;
-    std::vector<QThread*> Threads;
-    QObject::connect(&Handler, &TSystemConfigHandler::StatusPosted, &Receiver,
-                     [&](int Code) {
-                         Codes.push_back(Code);
-                         Threads.push_back(QThread::currentThread());
-                     },
-                     Qt::QueuedConnection);
-
-    std::thread Worker([this] {
-        Handler.PostStatus(3);
-        Handler.PostStatus(0);
-    });
-    Worker.join();
-    EXPECT_TRUE(Codes.empty());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Codes, std::vector<int>({3, 0}));
-    for (QThread* Thread : Threads)
-        EXPECT_EQ(Thread, QCoreApplication::instance()->thread());
-}
-
-TEST_F(SystemConfigTest, StatusTexts)
-{
-    struct TCase
-    {
-        int Code;
-        bool IsError;
-        bool Known;
-    };
-    const TCase Cases[] = {{0, false, true},  {1, false, true}, {3, true, true},  {5, true, true},
-                           {18, false, true}, {9, false, false}, {-1, false, false}, {20, false, false}};
-    for (const TCase& Case : Cases) {
-        bool IsError = !Case.IsError;
-        bool Known = !Case.Known;
-        const QString Text = TSystemConfigHandler::GetStatusText(Case.Code, &IsError, &Known);
-        EXPECT_EQ(IsError, Case.IsError) << Case.Code;
-        EXPECT_EQ(Known, Case.Known) << Case.Code;
-        if (Case.Code == 0 || !Case.Known) {
-            EXPECT_TRUE(Text.isEmpty()) << Case.Code;
-        } else {
-            EXPECT_FALSE(Text.isEmpty()) << Case.Code; // the built-in default at least
-        }
-    }
-    EXPECT_EQ(TSystemConfigHandler::GetStatusText(9), QString());
     EXPECT_EQ(Handler.GetProjectFileFilter(), QStringLiteral("LED工程文件(*.ledprj)"));
 }
 
 // The texts come from the selected language file.
-TEST(SystemConfigLanguage, StatusTextsAndFilterFollowTheLanguage)
+TEST(SystemConfigLanguage, FilterFollowsTheLanguage)
 {
-    TTempAppFolder Folder(true);
-    TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
-    struct TRestore
-    {
-        ~TRestore() { TLanguageHandler::SetGlobal(nullptr); }
-    } Restore;
+    const TEnglishTexts English;
     ASSERT_TRUE(GLanguageHandler()->GetCurrentFile().endsWith(QStringLiteral("en.xml")));
 
-    bool IsError = false;
-    EXPECT_EQ(TSystemConfigHandler::GetStatusText(3, &IsError), QStringLiteral("Communication test failed."));
-    EXPECT_TRUE(IsError);
-    EXPECT_EQ(TSystemConfigHandler::GetStatusText(4, &IsError), QStringLiteral("Connected to the controller card."));
-    EXPECT_FALSE(IsError);
-    EXPECT_EQ(TSystemConfigHandler::GetStatusText(0), QString());
-    EXPECT_EQ(TSystemConfigHandler::GetStatusText(9), QString());
     EXPECT_EQ(TSystemConfigHandler().GetProjectFileFilter(), QStringLiteral("LED project file(*.ledprj)"));
 }
 

@@ -76,7 +76,7 @@ protected:
     {
         TProjectDbFixture::TearDown();
         QFile::remove(GSystemConfigHandler()->GetConfigFileName());
-        GSystemConfigHandler()->LoadScanSetInfos();
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
         TCardModelInfoHandler::SetGlobal(nullptr);
     }
 
@@ -87,10 +87,10 @@ protected:
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(File.write(Text), Text.size());
         File.close();
-        GSystemConfigHandler()->LoadScanSetInfos();
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
     }
 
-    static TScanSetInfo Entry(int Index) { return GSystemConfigHandler()->GetScanSetInfo(Index); }
+    static TScanSetInfo Entry(int Index) { return GSystemConfigHandler()->ScanSets().GetScanSetInfo(Index); }
 
     QVariant Column(const QString& Table, const QString& Column, const QString& Where, int Id)
     {
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(MonitorInfoTest, NewScreenTakesItsDefaultsFromTheConfiguration)
 {
-    ASSERT_EQ(GSystemConfigHandler()->GetScanSetCount(), 3);
+    ASSERT_EQ(GSystemConfigHandler()->ScanSets().GetScanSetCount(), 3);
     ASSERT_EQ(Entry(2).ScanType, 3);
 
     TMonitorInfo Screen;

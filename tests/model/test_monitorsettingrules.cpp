@@ -77,7 +77,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(GSystemConfigHandler()->GetConfigFileName());
-        GSystemConfigHandler()->LoadScanSetInfos();
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
         TCardModelInfoHandler::SetGlobal(nullptr);
     }
 
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
         File.write(Configs(CardListDef));
         File.close();
-        GSystemConfigHandler()->LoadScanSetInfos();
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
     }
     static void WriteModels(const TCardModelInfoDynArray& Records)
     {
@@ -470,7 +470,7 @@ TEST_F(MonitorSettingRulesTest, ValuesAreWrittenIntoTheScreen)
     EXPECT_EQ(Screen.ControlCardInfo()->Capacity(), 16384 * 1024);
     EXPECT_EQ(Screen.ControlCardInfo()->CardId(), QStringLiteral("ID7")); // the rest of the card info is kept
     EXPECT_EQ(Screen.ScanSetIndex(), 2);
-    EXPECT_EQ(Screen.ScanSet(), GSystemConfigHandler()->GetScanSetInfo(2));
+    EXPECT_EQ(Screen.ScanSet(), GSystemConfigHandler()->ScanSets().GetScanSetInfo(2));
     EXPECT_EQ(Screen.Threshold(), 50);
     EXPECT_EQ(Screen.DotFrequency(), 4);
     EXPECT_FALSE(Screen.DotFrequencyAuto());

@@ -203,11 +203,12 @@ TEST_F(DeviceActionsTest, ZoomStaysWithinItsBounds)
 
 TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
 {
-    while (GSystemConfigHandler()->GetScanSetCount() < 5)
-        ASSERT_TRUE(GSystemConfigHandler()->SaveScanSetInfo(
-            TScanSetInfo::CreateWithValues(QStringLiteral("Board%1").arg(GSystemConfigHandler()->GetScanSetCount()), 4, 4,
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    while (ScanSets.GetScanSetCount() < 5)
+        ASSERT_TRUE(ScanSets.SaveScanSetInfo(
+            TScanSetInfo::CreateWithValues(QStringLiteral("Board%1").arg(ScanSets.GetScanSetCount()), 4, 4,
                                            8, 0, 0, 1, false),
-            -1, TSystemConfigHandler::KScanSetAdd));
+            -1, TScanSetCatalogue::KScanSetAdd));
     TLedFactoryList& Screens = FForm->Document().Screens();
     while (Screens.Count() < 3)
         Screens.Add(std::make_unique<TLedFactory>().release());

@@ -78,7 +78,7 @@ protected:
                   "<ScanSetInfo><Name><en>F375</en></Name><ColorCount>2</ColorCount></ScanSetInfo>"
                   "<ScanSetInfo><Name>RGB</Name><ColorCount>3</ColorCount></ScanSetInfo>"
                   "</ScanSetInfos></ConfigsInfo>\n");
-        GSystemConfigHandler()->LoadScanSetInfos();
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
         TCardModelSetup::Install({Model("M4S", 1, 2048, 128, 65536), Model("M4S", 2, 2048, 128, 32768),
                                   Model("M8", 1, 4096, 256, 131072), Model("M8", 2, 4096, 256, 65536),
                                   Model("M8", 3, 4096, 256, 43008)});
@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(GSystemConfigHandler()->GetConfigFileName());
-        GSystemConfigHandler()->LoadScanSetInfos();
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
         TCardModelInfoHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
     }
@@ -239,12 +239,12 @@ TEST(DlgMonitorSettingHelp, ShippedHelpTextsRead)
 TEST_F(DlgMonitorSettingTest, ScanSetDialogKeepsAStoredValueOutsideItsLists)
 {
     // Entry 2 ("RGB") with values none of the lists offers.
-    TScanSetInfo Odd = GSystemConfigHandler()->GetScanSetInfo(2);
+    TScanSetInfo Odd = GSystemConfigHandler()->ScanSets().GetScanSetInfo(2);
     Odd.RowCount = 6;
     Odd.ScanType = 7;
     Odd.DecodedMode = 5;
     Odd.BitControl = 0x8000 | 0x20;
-    ASSERT_TRUE(GSystemConfigHandler()->SaveScanSetInfo(Odd, 2, TSystemConfigHandler::KScanSetChange));
+    ASSERT_TRUE(GSystemConfigHandler()->ScanSets().SaveScanSetInfo(Odd, 2, TScanSetCatalogue::KScanSetChange));
 
     TDlgScanSet Dialog(nullptr, 2, {QStringLiteral("Single"), QStringLiteral("Dual"), QStringLiteral("Three")}, 2);
     Dialog.show();
@@ -262,7 +262,7 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogKeepsAStoredValueOutsideItsLists)
 
 TEST_F(DlgMonitorSettingTest, NewScanSetFromTheChosenItems)
 {
-    const int Before = GSystemConfigHandler()->GetScanSetCount();
+    const int Before = GSystemConfigHandler()->ScanSets().GetScanSetCount();
     TDlgScanSet Dialog(nullptr, -1, {QStringLiteral("Single"), QStringLiteral("Dual")}, 1);
     Dialog.SetShowModeChoice(true);
     Dialog.show();
@@ -281,8 +281,8 @@ TEST_F(DlgMonitorSettingTest, NewScanSetFromTheChosenItems)
     Dialog.edtScanSetName()->setText(QStringLiteral("Mine"));
     Dialog.btnOKClick();
     EXPECT_EQ(Dialog.result(), QDialog::Accepted);
-    ASSERT_EQ(GSystemConfigHandler()->GetScanSetCount(), Before + 1);
-    const TScanSetInfo Saved = GSystemConfigHandler()->GetScanSetInfo(Before);
+    ASSERT_EQ(GSystemConfigHandler()->ScanSets().GetScanSetCount(), Before + 1);
+    const TScanSetInfo Saved = GSystemConfigHandler()->ScanSets().GetScanSetInfo(Before);
     EXPECT_EQ(Saved.Name, QStringLiteral("Mine"));
     EXPECT_EQ(Saved.ScanType, 8);
     EXPECT_EQ(Saved.RowCount, 4);
@@ -294,9 +294,9 @@ TEST_F(DlgMonitorSettingTest, NewScanSetFromTheChosenItems)
 TEST_F(DlgMonitorSettingTest, ScanSetDialogShowsABuiltInEntryOnly)
 {
     // Entry 0 ("P10") is a built-in template.
-    TScanSetInfo Builtin = GSystemConfigHandler()->GetScanSetInfo(0);
+    TScanSetInfo Builtin = GSystemConfigHandler()->ScanSets().GetScanSetInfo(0);
     Builtin.DefaultTemplate = true;
-    ASSERT_TRUE(GSystemConfigHandler()->SaveScanSetInfo(Builtin, 0, TSystemConfigHandler::KScanSetChange));
+    ASSERT_TRUE(GSystemConfigHandler()->ScanSets().SaveScanSetInfo(Builtin, 0, TScanSetCatalogue::KScanSetChange));
     const QByteArray Stored = FileBytes(GSystemConfigHandler()->GetConfigFileName());
 
     TDlgScanSet Dialog(nullptr, 0, {QStringLiteral("Single"), QStringLiteral("Dual")}, 0);
@@ -323,7 +323,7 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
 {
     // A scan-file pair whose settings have the winding bits 15, 14, 13 set
     // and STR negative (bit 11).
-    const QString Folder = GSystemConfigHandler()->GetScanSetFolder();
+    const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
     ASSERT_TRUE(QDir().mkpath(Folder));
     QByteArray Scf(96, '\0');
     Scf[30] = 8;  // rows
@@ -333,10 +333,10 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
     Scf[39] = char(0xE8); // bits 15, 14, 13 and 11
     WriteFile(Folder + QStringLiteral("Board.SCF"), Scf);
     WriteFile(Folder + QStringLiteral("Board.SEF"), QByteArray(600, '\x11'));
-    GSystemConfigHandler()->LoadScanFiles();
-    const int Index = GSystemConfigHandler()->GetScanFileStart();
-    ASSERT_GE(Index, 0) << GSystemConfigHandler()->GetScanFileProblems().join(u'\n').toStdString();
-    const TScanSetInfo Before = GSystemConfigHandler()->GetScanSetInfo(Index);
+    GSystemConfigHandler()->ScanSets().LoadScanFiles();
+    const int Index = GSystemConfigHandler()->ScanSets().GetScanFileStart();
+    ASSERT_GE(Index, 0) << GSystemConfigHandler()->ScanSets().GetScanFileProblems().join(u'\n').toStdString();
+    const TScanSetInfo Before = GSystemConfigHandler()->ScanSets().GetScanSetInfo(Index);
     ASSERT_TRUE(Before.IsScanFile());
 
     TDlgScanSet Dialog(nullptr, Index, {QStringLiteral("Single"), QStringLiteral("Dual")}, 0);
@@ -349,7 +349,7 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
     Dialog.btnOKClick();
     EXPECT_EQ(Dialog.result(), QDialog::Accepted);
 
-    const TScanSetInfo Saved = GSystemConfigHandler()->GetScanSetInfo(Index);
+    const TScanSetInfo Saved = GSystemConfigHandler()->ScanSets().GetScanSetInfo(Index);
     EXPECT_EQ(Saved.FileIndex, Before.FileIndex);
     EXPECT_EQ(Saved.Folder, Before.Folder);
     EXPECT_EQ(Saved.RowCount, 8);

@@ -28,6 +28,7 @@
 #include "ui/app/errorlog.h"
 #include "ui/app/formsplash.h"
 #include "ui/app/ledapplication.h"
+#include "ui/app/statusrelay.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/mainwindow/projectcontroller.h"
@@ -283,12 +284,12 @@ TEST_F(MainFormTest, PostedStatusCodesShowInTheStatusBar)
     QColor Colour;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Code);
-        GSystemConfigHandler()->PostStatus(Case.Code);
+        GStatusRelay()->PostStatus(Case.Code);
         // Posted, not shown at once.
         EXPECT_EQ(Form.StatusPanel()->text(), Text);
         QCoreApplication::processEvents();
         bool Known = false;
-        const QString Expected = TSystemConfigHandler::GetStatusText(Case.Code, nullptr, &Known);
+        const QString Expected = TStatusRelay::GetStatusText(Case.Code, nullptr, &Known);
         if (Known) {
             Text = Expected;
             Colour = Case.Colour;

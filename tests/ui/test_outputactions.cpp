@@ -199,7 +199,7 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
 TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
 {
     // The screen uses a scan-file pair, so its extension file goes along.
-    const QString ScanFolder = GSystemConfigHandler()->GetScanSetFolder();
+    const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
     ASSERT_TRUE(QDir().mkpath(ScanFolder));
     QByteArray ScanScf(78, '\0');
     ScanScf[30] = 16; // rows
@@ -212,9 +212,9 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
     };
     Write(ScanFolder + QStringLiteral("Module.SCF"), ScanScf);
     Write(ScanFolder + QStringLiteral("Module.SEF"), QByteArray(600, '\x11'));
-    GSystemConfigHandler()->LoadScanFiles();
-    const int ScanIndex = GSystemConfigHandler()->GetScanFileStart();
-    ASSERT_GE(ScanIndex, 0) << GSystemConfigHandler()->GetScanFileProblems().join(u'\n').toStdString();
+    GSystemConfigHandler()->ScanSets().LoadScanFiles();
+    const int ScanIndex = GSystemConfigHandler()->ScanSets().GetScanFileStart();
+    ASSERT_GE(ScanIndex, 0) << GSystemConfigHandler()->ScanSets().GetScanFileProblems().join(u'\n').toStdString();
     FForm->CurrentScreen()->MonitorInfo()->SetScanSetIndex(ScanIndex);
 
     QTemporaryDir Target;

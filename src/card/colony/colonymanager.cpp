@@ -85,7 +85,7 @@ QString TColonyManager::TimingSwitchText(int IsTimingSwitchScreen)
 QString TColonyManager::ScanSetText(int ScanSetIndex)
 {
     TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (ScanSetIndex < 0 || ScanSetIndex >= Config->GetScanSetCount())
+    if (ScanSetIndex < 0 || ScanSetIndex >= Config->ScanSets().GetScanSetCount())
         return {};
-    return Config->GetScanSetDisplayName(Config->GetScanSetInfo(ScanSetIndex));
+    return Config->ScanSets().GetScanSetDisplayName(Config->ScanSets().GetScanSetInfo(ScanSetIndex));
 }

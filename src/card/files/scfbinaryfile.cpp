@@ -154,8 +154,8 @@ void SCFBinaryFile::ReadBody(IBuffer& ABuffer)
     if (Flags & ScanFileIndexFlag) {
         // A scan file's running number: the scan files stand together in the
         // scan-setting list from its scan-file start.
-        const int Start = GSystemConfigHandler()->GetScanFileStart();
-        Index += Start >= 0 ? Start : GSystemConfigHandler()->GetScanSetCount();
+        const int Start = GSystemConfigHandler()->ScanSets().GetScanFileStart();
+        Index += Start >= 0 ? Start : GSystemConfigHandler()->ScanSets().GetScanSetCount();
     }
     FMonitor->SetScanSetIndex(-1);
     FMonitor->SetScanSetIndex(Index);

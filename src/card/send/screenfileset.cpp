@@ -51,9 +51,9 @@ QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
     if (Index < 0 || !Screen.ScanSet().IsScanFile())
         return {};
     const TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (!Config || Index >= Config->GetScanSetCount())
+    if (!Config || Index >= Config->ScanSets().GetScanSetCount())
         return {};
-    const TScanSetInfo Entry = Config->GetScanSetInfo(Index);
+    const TScanSetInfo Entry = Config->ScanSets().GetScanSetInfo(Index);
     const QString Path = Entry.Folder + Entry.Name + QStringLiteral(".SEF");
     return QFileInfo::exists(Path) ? Path : QString();
 }

@@ -1,12 +1,9 @@
 #include "common/config/systemconfighandler.h"
 
 #include "common/config/apppaths.h"
-#include "common/core/common.h"
 #include "common/text/languagehandler.h"
-#include "common/core/ledexception.h"
 #include "common/log/loghandler.h"
 #include "common/files/safefilewriter.h"
-#include "common/config/scanfilepair.h"
 #include "common/config/xmlhandler.h"
 
 #include <QDir>
@@ -16,14 +13,12 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-#include <algorithm>
-
 namespace {
 
 const QString KConfigFile = QStringLiteral("configs.xml");
 const QString KRootElement = QStringLiteral("ConfigsInfo");
 const QString KParametersMode = QStringLiteral("ParametersMode");
-const QString KScanSetInfos = QStringLiteral("ScanSetInfos");
+const QString KScanSetInfos = TScanSetCatalogue::ListElementName();
 const QString KSystemParams = QStringLiteral("SystemParams");
 const QString KLastProjectFileName = QStringLiteral("LastProjectFileName");
 const QString KProjectKey = QStringLiteral("ProjectKey");
@@ -102,51 +97,6 @@ QDomDocument DefaultConfigs()
     return Doc;
 }
 
-struct TStatusEntry
-{
-    int Code;
-    const char* Section; // nullptr: a message key
-    const char* Key;
-    const char* Default; // UTF-8, shown when no language file has the key
-    bool IsError;
-};
-
-const TStatusEntry KStatusEntries[] = {
-    {1, nullptr, "Comm.ProtocolTestStart", "正在连接控制卡...", false},
-    {2, "TDlgNetworkSetting", "Messages.LabelTestResult.Success.Caption", "通讯测试成功！", false},
-    {3, "TDlgNetworkSetting", "Messages.LabelTestResult.Fail.Caption", "通讯测试失败！", true},
-    {4, nullptr, "Comm.ProtocolSuccess", "已连接到控制卡。", false},
-    {5, nullptr, "Comm.ProtocolFail", "操作失败，请检查串口或网络。", true},
-    {6, nullptr, "Comm.ProtocolOnScreenSuccess", "已开屏。", false},
-    {7, nullptr, "Comm.ProtocolOffScreenSuccess", "已关屏。", false},
-    {8, nullptr, "Comm.ProtocolSetAutoOnOff", "已设置定时开关屏。", false},
-    {16, nullptr, "Comm.ProtocolReadParamsSuccess", "已读回参数。", false},
-    {17, nullptr, "Comm.ConnectColonyServerSuccess", "已连接到集群服务器。", false},
-    {18, nullptr, "Comm.ConnectColonyServerFail", "连接集群服务器失败！", false},
-    {19, nullptr, "Comm.ConnectingColonyServer", "正在连接集群服务器...", false},
-};
-
-const QString KScanSetFolder = QStringLiteral("ScanSets");
-const QString KScanSetName = QStringLiteral("Name");
-
-// The first child of List whose "Name" holds Name as plain text; the
-// entries with names per language never match.
-QDomElement FindScanSetElement(const QDomElement& List, const QString& Name)
-{
-    for (QDomElement Element = List.firstChildElement(); !Element.isNull(); Element = Element.nextSiblingElement()) {
-        QString Text;
-        if (TXmlHandler::FindChildText(Element, KScanSetName, Text) && Text == Name)
-            return Element;
-    }
-    return QDomElement();
-}
-
-QString ConfigFileMessage(const char* Key, const char* Default, const QString& FileName)
-{
-    return GLanguageHandler()->GetMessageFmt(QString::fromLatin1(Key), QString::fromUtf8(Default),
-                                             {QDir::toNativeSeparators(FileName)});
-}
-
 } // namespace
 
 TSystemConfigHandler::TSystemConfigHandler(QObject* Parent)
@@ -173,7 +123,7 @@ bool TSystemConfigHandler::Init()
             TLogHandler::Log(QStringLiteral("The damaged settings file was reset to the defaults and kept as %1").arg(FDamagedConfigCopy));
         }
     }
-    LoadScanSetInfos();
+    FScanSets.LoadScanSetInfos();
     return Ready;
 }
 
@@ -378,35 +328,6 @@ QString TSystemConfigHandler::GetFileVersion()
     return QStringLiteral(LEDSIGN_VERSION);
 }
 
-void TSystemConfigHandler::PostStatus(int Code)
-{
-    Q_EMIT StatusPosted(Code);
-}
-
-QString TSystemConfigHandler::GetStatusText(int Code, bool* IsError, bool* Known)
-{
-    if (IsError)
-        *IsError = false;
-    if (Known)
-        *Known = true;
-    if (Code == 0)
-        return QString();
-    for (const TStatusEntry& Entry : KStatusEntries) {
-        if (Entry.Code != Code)
-            continue;
-        if (IsError)
-            *IsError = Entry.IsError;
-        const QString Key = QString::fromLatin1(Entry.Key);
-        const QString Default = QString::fromUtf8(Entry.Default);
-        if (Entry.Section)
-            return GLanguageHandler()->GetSectionText(QString::fromLatin1(Entry.Section), Key, Default);
-        return GLanguageHandler()->GetMessage(Key, Default);
-    }
-    if (Known)
-        *Known = false;
-    return QString();
-}
-
 QString TSystemConfigHandler::GetProjectFileFilter() const
 {
     const QString Description = GLanguageHandler()->GetSectionText(
@@ -464,260 +385,6 @@ bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const
         return false;
     }
     return true;
-}
-
-void TSystemConfigHandler::LoadScanSetInfos()
-{
-    QList<TScanSetInfo> List;
-    QStringList Problems;
-    int ScanFileStart = -1;
-    QDomDocument Doc;
-    if (LoadConfigs(Doc)) {
-        const QString LanguageCode = GLanguageHandler()->GetLanguageCode();
-        const QDomElement Infos = Doc.documentElement().firstChildElement(KScanSetInfos);
-        int Position = 0;
-        for (QDomElement Element = Infos.firstChildElement(); !Element.isNull();
-             Element = Element.nextSiblingElement(), ++Position) {
-            // The first two entries are the built-in ones, named per language.
-            List.append(TScanSetInfo::FromElement(Element, Position < 2, LanguageCode));
-            // The scan files come between the second and the third entry.
-            if (Position == 1) {
-                ScanFileStart = int(List.size());
-                List.append(ListScanFiles(Problems));
-            }
-        }
-    }
-    StoreScanSetList(List, ScanFileStart, Problems);
-}
-
-void TSystemConfigHandler::ReloadScanSetInfos()
-{
-    LoadScanSetInfos();
-}
-
-void TSystemConfigHandler::LoadScanFiles()
-{
-    QStringList Problems;
-    const QList<TScanSetInfo> Found = ListScanFiles(Problems);
-
-    QList<TScanSetInfo> List;
-    int Start = -1;
-    {
-        QMutexLocker Lock(&FScanSetLock);
-        // The configuration entries stay; the scan files go back where they were.
-        for (int I = 0; I < FScanSetList.size(); ++I) {
-            if (I == FScanFileStart)
-                Start = int(List.size());
-            if (!FScanSetList[I].IsScanFile())
-                List.append(FScanSetList[I]);
-        }
-    }
-    if (Start < 0)
-        Start = int(List.size());
-    for (int I = 0; I < Found.size(); ++I)
-        List.insert(Start + I, Found[I]);
-    StoreScanSetList(List, Start, Problems);
-}
-
-void TSystemConfigHandler::StoreScanSetList(const QList<TScanSetInfo>& List, int ScanFileStart,
-                                            const QStringList& Problems)
-{
-    {
-        QMutexLocker Lock(&FScanSetLock);
-        FScanSetList = List;
-        FScanFileStart = ScanFileStart;
-        FScanFileProblems = Problems;
-    }
-    for (const QString& Problem : Problems)
-        TLogHandler::Log(Problem);
-}
-
-QList<TScanSetInfo> TSystemConfigHandler::ListScanFiles(QStringList& Problems) const
-{
-    QList<TScanSetInfo> Entries;
-    quint16 Counter = 0;
-    ListScanFolder(GetScanSetLanguageFolder(), true, Counter, Entries, Problems);
-    ListScanFolder(GetScanSetFolder(), false, Counter, Entries, Problems);
-    return Entries;
-}
-
-void TSystemConfigHandler::ListScanFolder(const QString& Folder, bool WithDecodedMode, quint16& Counter,
-                                          QList<TScanSetInfo>& Entries, QStringList& Problems) const
-{
-    if (!QFileInfo(Folder).isDir())
-        return;
-    QStringList Files;
-    ListFolderFiles(Folder, QStringLiteral("*.SEF"), Files, false);
-
-    // Oldest first, so that a pair keeps its number while newer ones are
-    // added; equal times by name, so the numbers never depend on the order
-    // in which the folder happens to list its files.
-    struct TFound
-    {
-        QString Name;
-        qint64 Created;
-    };
-    QList<TFound> Found;
-    for (const QString& Path : Files) {
-        const QFileInfo File(Path);
-        QDateTime Created = File.birthTime();
-        if (!Created.isValid())
-            Created = File.metadataChangeTime();
-        Found.append({File.fileName().chopped(4), Created.isValid() ? Created.toMSecsSinceEpoch() : 0});
-    }
-    std::sort(Found.begin(), Found.end(), [](const TFound& A, const TFound& B) {
-        return A.Created != B.Created ? A.Created < B.Created : A.Name < B.Name;
-    });
-
-    for (const TFound& File : Found) {
-        // The numbers are 16 bits wide; a folder with more pairs is not ours.
-        if (Entries.size() > 0xFFFF)
-            return;
-        const QString Scf = TScanFilePair::FindFile(Folder, File.Name + QStringLiteral(".SCF"));
-        if (!QFileInfo(Scf).isFile()) {
-            Problems.append(ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Scf));
-            continue;
-        }
-        try {
-            TScanFilePair Pair(Folder, File.Name);
-            Pair.Open();
-            TScanSetInfo Entry = Pair.TakeUp(Counter, WithDecodedMode);
-            Entry.Name = File.Name;
-            Entry.Folder = Folder;
-            Entry.DefaultTemplate = false;
-            Entry.FileIndex = Counter;
-            Entry.WindingDigit = 0;
-            Entries.append(Entry);
-            ++Counter;
-        } catch (const ELedException& Error) {
-            // A pair that cannot be taken up gets no entry and no number; the others go on.
-            Problems.append(Error.Message());
-        }
-    }
-}
-
-QString TSystemConfigHandler::GetScanSetFolder() const
-{
-    return AppPaths::Folder(KScanSetFolder);
-}
-
-QString TSystemConfigHandler::GetScanSetLanguageFolder() const
-{
-    return GetScanSetFolder() + KScanSetFolder + GLanguageHandler()->GetLanguageCode() + QLatin1Char('/');
-}
-
-bool TSystemConfigHandler::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode)
-{
-    if (Mode < KScanSetAdd || Mode > KScanSetDelete)
-        return false;
-    const QString FileName = GetConfigFileName();
-    if (!QFileInfo::exists(FileName))
-        return false;
-    QDomDocument Doc;
-    if (!LoadConfigs(Doc))
-        throw ELedException(ConfigFileMessage("Comm.ConfigFileReadFail", "无法读取配置文件：%s", FileName));
-    QDomElement List = Doc.documentElement().firstChildElement(KScanSetInfos);
-    if (List.isNull())
-        return false;
-
-    // The index is checked before anything is changed.
-    const TScanSetInfo Old = Mode == KScanSetAdd ? TScanSetInfo() : GetScanSetInfo(Index);
-
-    if (Mode == KScanSetAdd) {
-        Info.AppendTo(List);
-    } else if (Mode == KScanSetChange) {
-        // Only an entry of "configs.xml" has an element there; a scan file
-        // that happens to share a name with one must not change it.
-        if (!Old.IsScanFile()) {
-            QDomElement Element = FindScanSetElement(List, Old.Name);
-            if (!Element.isNull())
-                Info.AssignToElement(Element);
-        }
-        if (Info.IsScanFile()) {
-            if (Info.Folder.isEmpty())
-                throw ELedException(
-                    ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Info.Name + QStringLiteral(".SCF")));
-            TScanFilePair Pair(Info.Folder, Info.Name);
-            Pair.Open();
-            Pair.Patch(Info);
-        }
-    } else if (!Info.DefaultTemplate && !Info.IsScanFile()) {
-        const QDomElement Element = FindScanSetElement(List, Info.Name);
-        if (!Element.isNull())
-            List.removeChild(Element);
-    }
-
-    if (!SaveConfigs(Doc))
-        throw ELedException(ConfigFileMessage("Comm.ConfigFileWriteFail", "无法写入配置文件：%s", FileName));
-
-    if (Mode == KScanSetAdd) {
-        QMutexLocker Lock(&FScanSetLock);
-        FScanSetList.append(Info);
-    } else if (Mode == KScanSetChange) {
-        QMutexLocker Lock(&FScanSetLock);
-        if (Index < FScanSetList.size())
-            FScanSetList[Index] = Info;
-    } else {
-        // The files go only once the configuration is saved, so a failed
-        // save loses nothing.
-        TScanFilePair::Remove(Info.Folder, Info.Name);
-        Q_EMIT ScanSetDeleted(Index);
-        QMutexLocker Lock(&FScanSetLock);
-        if (Index < FScanSetList.size()) {
-            FScanSetList.removeAt(Index);
-            if (Index < FScanFileStart)
-                --FScanFileStart;
-        }
-    }
-    return true;
-}
-
-QString TSystemConfigHandler::GetScanSetDisplayName(const TScanSetInfo& Info) const
-{
-    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.") + Info.Name, Info.Name);
-}
-
-void TSystemConfigHandler::GetScanSetDisplayNames(QStringList& Strings) const
-{
-    for (const TScanSetInfo& Info : GetScanSetList())
-        Strings.append(GetScanSetDisplayName(Info));
-}
-
-QList<TScanSetInfo> TSystemConfigHandler::GetScanSetList() const
-{
-    QMutexLocker Lock(&FScanSetLock);
-    return FScanSetList;
-}
-
-int TSystemConfigHandler::GetScanSetCount() const
-{
-    QMutexLocker Lock(&FScanSetLock);
-    return int(FScanSetList.size());
-}
-
-TScanSetInfo TSystemConfigHandler::GetScanSetInfo(int Index) const
-{
-    QMutexLocker Lock(&FScanSetLock);
-    if (Index < 0 || Index >= FScanSetList.size())
-        throw EArgumentOutOfRange();
-    return FScanSetList[Index];
-}
-
-int TSystemConfigHandler::GetScanFileStart() const
-{
-    QMutexLocker Lock(&FScanSetLock);
-    return FScanFileStart;
-}
-
-QStringList TSystemConfigHandler::GetScanFileProblems() const
-{
-    QMutexLocker Lock(&FScanSetLock);
-    return FScanFileProblems;
-}
-
-void TSystemConfigHandler::RequestScanFileRescan()
-{
-    Q_EMIT ScanFilesChanged();
 }
 
 TSystemConfigHandler* GSystemConfigHandler()

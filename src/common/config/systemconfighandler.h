@@ -1,16 +1,16 @@
 // The program's folders and the system-wide settings kept in
-// "config/configs.xml": the start-up defaults of new screens, the scan
-// settings and the last project file. It also builds new file names in the
-// project folder, knows the program's version and relays short status codes
-// to the main window.
+// "config/configs.xml": the start-up defaults of new screens, the last project
+// file and the key of the project files, with the scan settings in a
+// catalogue of their own (ScanSets). It also builds new file names in the
+// project folder and knows the program's version.
 //
-// Every operation except PostStatus, RequestScanFileRescan and the readers of
-// the scan-setting list runs on the user-interface thread. Each
-// configuration operation loads "configs.xml", works on it and, when it
-// writes, replaces the file as a whole so that a failed write keeps the old one.
+// Every operation except the readers of the scan-setting list runs on the
+// user-interface thread. Each configuration operation loads "configs.xml",
+// works on it and, when it writes, replaces the file as a whole so that a
+// failed write keeps the old one.
 #pragma once
 
-#include "common/config/scansetinfo.h"
+#include "common/config/scansetcatalogue.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -31,7 +31,7 @@ public:
     // folder, and writes "configs.xml" with the default settings when it is
     // missing or unreadable (an unreadable file is kept as "configs.xml.bad").
     // An existing readable file is not touched. Then builds the scan-setting
-    // list (LoadScanSetInfos). False only when "configs.xml" can be neither
+    // list (ScanSets().LoadScanSetInfos). False only when "configs.xml" can be neither
     // read nor created; a folder that cannot be created is not a failure.
     bool Init();
     // After Init: the path of the kept copy ("configs.xml.bad") when Init
@@ -99,94 +99,21 @@ public:
     // The program's version text.
     static QString GetFileVersion();
 
-    // Announces a status code to the main window through StatusPosted and
-    // returns at once. Safe from any thread: receivers on another thread are
-    // reached through a queued connection.
-    void PostStatus(int Code);
-    // The status bar text of Code, in the current language. IsError is set
-    // for the codes shown in red (3 and 5). Code 0 gives an empty text (clear
-    // the panel); a code that is not a status code gives an empty text with
-    // Known false (the panel stays as it is).
-    static QString GetStatusText(int Code, bool* IsError = nullptr, bool* Known = nullptr);
-
     // The filter of the project open and save dialogs, in the form the file
     // dialogs take: the description followed by "(*.ledprj)".
     QString GetProjectFileFilter() const;
     // The largest size the font-size lists offer.
     static constexpr int GetMaxFontSize() { return 500; }
 
-    // Scan settings ---------------------------------------------------------
-    // The list screens refer to by index, in this order: the first two
-    // entries of "ScanSetInfos", the scan-file pairs of the per-language
-    // subfolder, those of the scan-setting folder, then the other entries of
-    // "ScanSetInfos". Loading and saving run on the user-interface thread;
-    // the readers of the list may be called from any thread.
-
-    // Rebuilds the list (Init calls it). A missing or unreadable
-    // "configs.xml" gives an empty list; with fewer than two entries in it
-    // no scan files are taken up. Taking a pair up writes its running number
-    // (FileIndex) into both of its files.
-    void LoadScanSetInfos();
-    // The same; for callers that added an entry to "configs.xml".
-    void ReloadScanSetInfos();
-    // Lists the scan-file pairs again and puts them in place of the list's
-    // scan-file entries (at GetScanFileStart; at the end when the list has no
-    // such place yet), numbered from 0. A .SEF file without its .SCF, or a
-    // pair that cannot be opened for writing or is too short, is left out:
-    // it is named in GetScanFileProblems and the log, and gets no number.
-    void LoadScanFiles();
-    // Program folder + "ScanSets/".
-    QString GetScanSetFolder() const;
-    // Scan-setting folder + "ScanSets" + the current language code + "/".
-    QString GetScanSetLanguageFolder() const;
-
-    static constexpr int KScanSetAdd = 0;
-    static constexpr int KScanSetChange = 1;
-    static constexpr int KScanSetDelete = 2;
-    // Mode KScanSetAdd appends Info to "ScanSetInfos" and to the list (Index
-    // unused). KScanSetChange replaces entry Index by Info: the first element
-    // of "ScanSetInfos" with the old entry's plain name gets Info's values
-    // (for an entry of "configs.xml" only), and for a scan-file entry the
-    // pair Info.Folder + Info.Name is patched. KScanSetDelete removes entry
-    // Index (Info a copy of it): the element of that name unless
-    // Info.DefaultTemplate, the pair's files when Info.Folder is set, then
-    // ScanSetDeleted(Index) is emitted and the entry leaves the list.
-    // Returns true when it changed something; false, with nothing written,
-    // when "configs.xml" or its "ScanSetInfos" is missing, or for another
-    // Mode. Throws ELedException with the text for the user when Index is
-    // outside the list ("Argument out of range"; nothing changed), or when
-    // "configs.xml" cannot be read or written or a scan file cannot be
-    // patched: the list and "configs.xml" then stay as they were (a pair
-    // patched before "configs.xml" failed to save stays patched).
-    bool SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode);
-    // The text of "Comm." + Info.Name in the current language; the name itself when there is none.
-    QString GetScanSetDisplayName(const TScanSetInfo& Info) const;
-    // Appends the display name of every entry, in list order.
-    void GetScanSetDisplayNames(QStringList& Strings) const;
-
-    // A copy of the list.
-    QList<TScanSetInfo> GetScanSetList() const;
-    int GetScanSetCount() const;
-    // Entry Index; throws EArgumentOutOfRange outside the list.
-    TScanSetInfo GetScanSetInfo(int Index) const;
-    // The index of the first scan-file entry; -1 until scan files were listed.
-    int GetScanFileStart() const;
-    // The pairs the last listing left out, one message each.
-    QStringList GetScanFileProblems() const;
-    // Announces that the scan files on disk changed (ScanFilesChanged) and
-    // returns at once. Safe from any thread.
-    void RequestScanFileRescan();
-
-Q_SIGNALS:
-    void StatusPosted(int Code);
-    // Entry Index is being deleted from the scan-setting list. Emitted
-    // before the entry leaves the list, so a receiver on the user-interface
-    // thread (direct connection) renumbers its screens first.
-    void ScanSetDeleted(int Index);
-    // The scan files should be listed again (connect it to LoadScanFiles).
-    void ScanFilesChanged();
+    // The scan settings of "configs.xml" and of the scan-setting folders
+    // (Init loads them). Never null; lives as long as this handler.
+    TScanSetCatalogue& ScanSets() { return FScanSets; }
+    const TScanSetCatalogue& ScanSets() const { return FScanSets; }
 
 private:
+    // The catalogue reads and writes the scan settings in "configs.xml".
+    friend class TScanSetCatalogue;
+
     // Loads "configs.xml" into Doc; false when it is missing or not well-formed XML.
     bool LoadConfigs(QDomDocument& Doc) const;
     // Loads configs.xml, or starts a document with its root element when the
@@ -201,12 +128,6 @@ private:
     // Writes "configs.xml" with the default settings, keeping a damaged file
     // as "configs.xml.bad"; false when it cannot be written.
     bool WriteDefaultConfigs() const;
-    // The scan-file entries of both folders, numbered from 0; the pairs left
-    // out are added to Problems.
-    QList<TScanSetInfo> ListScanFiles(QStringList& Problems) const;
-    void ListScanFolder(const QString& Folder, bool WithDecodedMode, quint16& Counter,
-                        QList<TScanSetInfo>& Entries, QStringList& Problems) const;
-    void StoreScanSetList(const QList<TScanSetInfo>& List, int ScanFileStart, const QStringList& Problems);
 
     QString FProjectFolderOverride;
     QString FDamagedConfigCopy;
@@ -225,11 +146,7 @@ private:
     // Screens' defaults may be made on worker threads too.
     mutable QMutex FParametersModeLock;
 
-    // The scan-setting list; written on the user-interface thread only, read from any.
-    mutable QMutex FScanSetLock;
-    QList<TScanSetInfo> FScanSetList;
-    int FScanFileStart = -1;
-    QStringList FScanFileProblems;
+    TScanSetCatalogue FScanSets{*this};
 };
 
 // The one instance, created on first use; never null.

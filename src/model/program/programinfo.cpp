@@ -9,22 +9,14 @@
 #include "common/graphics/imagesizelimit.h"
 #include "common/colour/signcolorconstants.h"
 #include "common/config/systemconfighandler.h"
-#include "model/regionkinds/charregioninfo.h"
-#include "model/regionkinds/clockregioninfo.h"
-#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/storage/columnvalues.h"
 #include "model/project/projectfiles.h"
 #include "model/storage/dm.h"
 #include "common/graphics/flashborderpatterns.h"
 #include "model/regions/iregionview.h"
 #include "model/screen/monitorinfo.h"
-#include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/deferredregionview.h"
-#include "model/regionkinds/temperatureregioninfo.h"
-#include "model/regionkinds/textregioninfo.h"
-#include "model/regionkinds/timingregioninfo.h"
-#include "model/regionkinds/watchregioninfo.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -135,16 +127,6 @@ TProgramInfo::TProgramInfo(QObject* AOwner, qint32 AWidth, qint32 AHeight, bool 
     ClearBackground();
 }
 
-void TProgramInfo::TBackgroundViewEvents::ViewResized()
-{
-    FProgram.FBackgroundView->UpdateImageSize();
-}
-
-QImage TProgramInfo::TBackgroundViewEvents::ViewBorderPattern() const
-{
-    return FProgram.FFlashBorder ? FProgram.FFlashBorder->PatternBitmap() : QImage();
-}
-
 TProgramInfo::~TProgramInfo()
 {
     // The regions go first (their previews stop), then the border and view.
@@ -152,11 +134,6 @@ TProgramInfo::~TProgramInfo()
     FFlashBorder.reset();
     FBackgroundPreview.reset();
     FBackgroundView.reset();
-}
-
-IRegionView* TProgramInfo::BackgroundView() const
-{
-    return FBackgroundView->View();
 }
 
 // Setters ----------------------------------------------------------------------
@@ -286,161 +263,6 @@ TBackgroundSnapshot TProgramInfo::MakeBackgroundSnapshot() const
     Snapshot.ColorMode = GetColorMode();
     Snapshot.ColorGrayed = GetColorGrayed();
     return Snapshot;
-}
-
-// Geometry and view --------------------------------------------------------------
-
-QRect TProgramInfo::GetClientRect() const
-{
-    const int Width = FBackgroundView->Width() / FZoom;
-    const int Height = FBackgroundView->Height() / FZoom;
-    int Border = 0;
-    if (FFlashBorder->Enabled()) {
-        // The thickness of the border's current pattern (its height).
-        const QImage Pattern = LoadBorderBitmap(FFlashBorder->Style(), FFlashBorder->StyleIndex());
-        Border = Pattern.isNull() ? 0 : Pattern.height();
-    }
-    return QRect(QPoint(Border, Border), QPoint(Width - Border - 1, Height - Border - 1));
-}
-
-qint32 TProgramInfo::GetMinClientSide() const
-{
-    const QRect Client = GetClientRect();
-    return std::min(Client.width(), Client.height());
-}
-
-void TProgramInfo::SetSize(qint32 AWidth, qint32 AHeight)
-{
-    FBackgroundView->SetMaxSize(AWidth * FZoom, AHeight * FZoom);
-    FBackgroundView->SetWidth(AWidth * FZoom);
-    FBackgroundView->SetHeight(AHeight * FZoom);
-    const QRect Client = GetClientRect();
-    for (TRegionInfo* Region : *FRegions)
-        Region->SetLimitRect(Client.left(), Client.top(), Client.right(), Client.bottom());
-}
-
-void TProgramInfo::SetZoom(qint32 AValue)
-{
-    AValue = std::max(AValue, 1);
-    if (AValue == FZoom)
-        return;
-    FZoom = AValue;
-    FBackgroundView->SetZoom(AValue);
-    for (TRegionInfo* Region : *FRegions)
-        Region->SetZoom(AValue);
-}
-
-void TProgramInfo::SetVisible(bool AValue)
-{
-    FBackgroundView->SetVisible(AValue);
-    if (AValue)
-        ClearBackground();
-    for (TRegionInfo* Region : *FRegions)
-        Region->SetVisible(AValue);
-}
-
-bool TProgramInfo::IsVisible() const
-{
-    return FBackgroundView->IsVisible();
-}
-
-void TProgramInfo::ClearBackground()
-{
-    // A hidden program is cleared when it is shown (SetVisible).
-    if (!FBackgroundView->IsVisible())
-        return;
-    FBackgroundView->ContentBitmap().Clear(TLedColor::Create(GetScreenBackColor()).GetArgb());
-    FBackgroundView->ContentChanged();
-}
-
-void TProgramInfo::RefreshRegions()
-{
-    ClearBackground();
-    for (TRegionInfo* Region : *FRegions) {
-        Region->SetForceLayout(true);
-        Region->UpdateFromEditor(nullptr);
-    }
-}
-
-void TProgramInfo::SetPreview(bool AValue)
-{
-    if (AValue == FPreview)
-        return;
-    FBackgroundView->SetPlaying(AValue);
-    // Most programs never preview: their background preview is made on the
-    // first start only.
-    if (AValue && !FBackgroundPreview)
-        FBackgroundPreview = std::make_unique<TDynamicBackgroundPreview>(*FBackgroundView);
-    if (AValue && FEnabledDynamicBackground)
-        FBackgroundPreview->Start(MakeBackgroundSnapshot(), FName);
-    else if (FBackgroundPreview)
-        FBackgroundPreview->Stop();
-    for (TRegionInfo* Region : *FRegions)
-        Region->SetPlaying(AValue);
-    FPreview = AValue;
-}
-
-// Regions ------------------------------------------------------------------------
-
-void TProgramInfo::RegionAdded(TRegionInfo* ARegion)
-{
-    if (!ARegion)
-        return;
-    const QRect Client = GetClientRect();
-    ARegion->SetLimitRect(Client.left(), Client.top(), Client.right(), Client.bottom());
-    ARegion->SetNotifier(FChangeTarget.Notifier());
-    ARegion->SetZoom(FZoom);
-    DoChange(TChangedProperty::Children);
-}
-
-qint32 TProgramInfo::GetFreeCharRegionIndex() const
-{
-    QList<qint32> InUse;
-    for (const TRegionInfo* Region : *FRegions) {
-        if (Region->Type() == TRegionType::Char)
-            InUse.append(Region->RegionIndex());
-    }
-    return TCharRegionInfo::FirstFreeRegionIndex(InUse);
-}
-
-bool TProgramInfo::CanCreateRegion(TRegionType AType)
-{
-    switch (AType) {
-    case TRegionType::Text:
-    case TRegionType::Picture:
-    case TRegionType::Clock:
-    case TRegionType::Watch:
-    case TRegionType::Timing:
-    case TRegionType::Temperature:
-    case TRegionType::Char:
-    case TRegionType::FlashText:
-        return true;
-    }
-    return false;
-}
-
-std::unique_ptr<TRegionInfo> TProgramInfo::CreateRegion(TRegionType AType, QObject* AOwner, qint32 AMaxWidth,
-                                                        qint32 AMaxHeight, const TRegionBaseInfo* ABaseInfo)
-{
-    switch (AType) {
-    case TRegionType::Text:
-        return std::make_unique<TTextRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::Picture:
-        return std::make_unique<TPictureRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::Clock:
-        return std::make_unique<TClockRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::Watch:
-        return std::make_unique<TWatchRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::Timing:
-        return std::make_unique<TTimingRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::Temperature:
-        return std::make_unique<TTemperatureRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::Char:
-        return std::make_unique<TCharRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    case TRegionType::FlashText:
-        return std::make_unique<TFlashTextRegionInfo>(AOwner, ABaseInfo, AMaxWidth, AMaxHeight);
-    }
-    return nullptr;
 }
 
 // Events ---------------------------------------------------------------------------

@@ -241,7 +241,7 @@ void TMonitorInfo::ApplyScanSetIndex(qint32 AIndex)
     const TSystemConfigHandler* Config = GSystemConfigHandler();
     // One copy of the list, so that the count and the entry agree even when
     // the list is rebuilt meanwhile.
-    const QList<TScanSetInfo> List = Config->GetScanSetList();
+    const QList<TScanSetInfo> List = Config->ScanSets().GetScanSetList();
     if (List.isEmpty())
         return;
     const qint32 Index = AIndex >= 0 && AIndex < List.size() ? AIndex : 0;

@@ -160,7 +160,7 @@ void TMonitorSettingRules::FillCardModels()
 
     CardModelChange();
     AdvancedClick();
-    GSystemConfigHandler()->ReloadScanSetInfos();
+    GSystemConfigHandler()->ScanSets().ReloadScanSetInfos();
     FillBoardTypes();
     FLoaded = true;
 }
@@ -168,7 +168,7 @@ void TMonitorSettingRules::FillCardModels()
 void TMonitorSettingRules::FillBoardTypes(const QString& Name)
 {
     FBoardTypeItems.clear();
-    GSystemConfigHandler()->GetScanSetDisplayNames(FBoardTypeItems);
+    GSystemConfigHandler()->ScanSets().GetScanSetDisplayNames(FBoardTypeItems);
     if (FBoardTypeItems.isEmpty()) {
         FBoardTypeIndex = -1;
         return;
@@ -253,9 +253,9 @@ void TMonitorSettingRules::BoardTypeChange()
 {
     const int K = FBoardTypeIndex;
     TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (K < 0 || K >= Config->GetScanSetCount())
+    if (K < 0 || K >= Config->ScanSets().GetScanSetCount())
         return;
-    const TScanSetInfo Entry = Config->GetScanSetInfo(K);
+    const TScanSetInfo Entry = Config->ScanSets().GetScanSetInfo(K);
 
     if (FBoardTypeEnabled) {
         FEditScanSetEnabled = K >= 2;

@@ -3,7 +3,7 @@
 #include "card/protocol/protocoljob.h"
 #include "card/protocol/sendprotocolhelper.h"
 #include "common/text/languagehandler.h"
-#include "common/config/systemconfighandler.h"
+#include "ui/app/statusrelay.h"
 
 #include <QCloseEvent>
 #include <atomic>
@@ -122,5 +122,5 @@ QString TCardDialog::Text(const QString& Key, const QString& Default) const
 
 void TCardDialog::PostStatus(int Code)
 {
-    GSystemConfigHandler()->PostStatus(Code);
+    GStatusRelay()->PostStatus(Code);
 }

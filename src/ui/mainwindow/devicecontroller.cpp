@@ -97,9 +97,10 @@ TDeviceController::TDeviceController(TMainForm& AForm, TProjectDocument& ADocume
 
     // The screens follow the scan-setting list. A deletion is applied once
     // the entry has left the list, so that each screen copies its new entry.
-    TSystemConfigHandler* Config = GSystemConfigHandler();
-    connect(Config, &TSystemConfigHandler::ScanSetDeleted, this, &TDeviceController::ScanSetDeleted, Qt::QueuedConnection);
-    connect(Config, &TSystemConfigHandler::ScanFilesChanged, this, [Config] { Config->LoadScanFiles(); },
+    TScanSetCatalogue* Catalogue = &GSystemConfigHandler()->ScanSets();
+    connect(Catalogue, &TScanSetCatalogue::ScanSetDeleted, this, &TDeviceController::ScanSetDeleted,
+            Qt::QueuedConnection);
+    connect(Catalogue, &TScanSetCatalogue::ScanFilesChanged, this, [Catalogue] { Catalogue->LoadScanFiles(); },
             Qt::QueuedConnection);
 }
 
@@ -493,7 +494,7 @@ void TDeviceController::ScanSetDeleted(int AIndex)
 
 void TDeviceController::ScanSetAdded()
 {
-    const QList<TScanSetInfo> List = GSystemConfigHandler()->GetScanSetList();
+    const QList<TScanSetInfo> List = GSystemConfigHandler()->ScanSets().GetScanSetList();
     TLedFactoryList& Screens = FDocument.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TMonitorInfo* Info = Screens[I]->MonitorInfo();

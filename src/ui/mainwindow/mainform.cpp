@@ -28,6 +28,7 @@
 #include "ui/app/bannerarchive.h"
 #include "ui/mainwindow/devicecontroller.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/statusrelay.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/colony/colonycontroller.h"
@@ -578,7 +579,7 @@ bool TMainForm::FormCreate()
         return false;
     }
     // Worker threads post their status codes; they are shown here in posting order.
-    connect(Config, &TSystemConfigHandler::StatusPosted, this, &TMainForm::ShowStatusCode, Qt::QueuedConnection);
+    connect(GStatusRelay(), &TStatusRelay::StatusPosted, this, &TMainForm::ShowStatusCode, Qt::QueuedConnection);
 
     FDocument->SetModified(false);
     UpdateTitle();
@@ -777,7 +778,7 @@ void TMainForm::ShowStatusCode(int Code)
 {
     bool IsError = false;
     bool Known = false;
-    const QString Status = TSystemConfigHandler::GetStatusText(Code, &IsError, &Known);
+    const QString Status = TStatusRelay::GetStatusText(Code, &IsError, &Known);
     if (!Known)
         return;
     QPalette Colours = FStatusPanel->palette();

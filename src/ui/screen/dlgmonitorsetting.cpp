@@ -515,8 +515,8 @@ void TdlgMonitorSetting::WorkerDone(quint8 Command, const TProtocolResult& Resul
             return;
         }
         const int Selected = FRules.BoardTypeIndex();
-        if (Selected >= 0 && Selected < GSystemConfigHandler()->GetScanSetCount()
-            && GSystemConfigHandler()->GetScanSetInfo(Selected).IsScanFile())
+        if (Selected >= 0 && Selected < GSystemConfigHandler()->ScanSets().GetScanSetCount()
+            && GSystemConfigHandler()->ScanSets().GetScanSetInfo(Selected).IsScanFile())
             FReadBack->SetScanSetIndex(Selected);
         FRules.FillBoardTypes();
         LoadMonitorInfo(FReadBack.get());
@@ -544,7 +544,7 @@ void TdlgMonitorSetting::btnAddScanSetInfoClick()
     if (FRules.BoardTypeIndex() < 0)
         return;
     TSystemConfigHandler* Config = GSystemConfigHandler();
-    const int CountBefore = Config->GetScanSetCount();
+    const int CountBefore = Config->ScanSets().GetScanSetCount();
     bool PointMode = false;
     if (!RunScanSetDialog(-1, PointMode))
         return;
@@ -552,11 +552,11 @@ void TdlgMonitorSetting::btnAddScanSetInfoClick()
     // pair of scan files in the scan-setting folder.
     if (PointMode)
         TExternalTool::ScanSetLoader().RunAndWait({QString::number(winId())});
-    Config->ReloadScanSetInfos();
+    Config->ScanSets().ReloadScanSetInfos();
     FRules.FillBoardTypes();
     int Select = int(FRules.BoardTypeItems().size()) - 1;
     if (PointMode) {
-        QDir Folder(Config->GetScanSetFolder());
+        QDir Folder(Config->ScanSets().GetScanSetFolder());
         const QFileInfoList Files =
             Folder.entryInfoList({QStringLiteral("*.SEF"), QStringLiteral("*.sef")}, QDir::Files, QDir::Time);
         Select = -1;
@@ -564,7 +564,7 @@ void TdlgMonitorSetting::btnAddScanSetInfoClick()
             Select = FRules.BoardTypeItems().indexOf(Files.front().completeBaseName().trimmed());
     }
     Forward([&] { FRules.UserSelectBoardType(Select); });
-    if (Config->GetScanSetCount() > CountBefore)
+    if (Config->ScanSets().GetScanSetCount() > CountBefore)
         Q_EMIT ScanSetAdded();
 }
 
@@ -584,18 +584,18 @@ void TdlgMonitorSetting::btnDeleteScanSetInfoClick()
 {
     const int Entry = FRules.BoardTypeIndex();
     TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (Entry < 0 || Entry >= Config->GetScanSetCount())
+    if (Entry < 0 || Entry >= Config->ScanSets().GetScanSetCount())
         return;
     if (ShowQuestionBox(this, GLanguageHandler()->GetMessage(QStringLiteral("Comm.ConfDeleteScanSetInfo"), QStringLiteral("确认要删除吗？")),
                         windowTitle())
         != idYes)
         return;
-    const TScanSetInfo Info = Config->GetScanSetInfo(Entry);
+    const TScanSetInfo Info = Config->ScanSets().GetScanSetInfo(Entry);
     // Built-in entries stay, without a message.
     if (Info.DefaultTemplate)
         return;
     try {
-        if (!Config->SaveScanSetInfo(Info, Entry, TSystemConfigHandler::KScanSetDelete))
+        if (!Config->ScanSets().SaveScanSetInfo(Info, Entry, TScanSetCatalogue::KScanSetDelete))
             return;
     } catch (const std::exception& Error) {
         ShowWarningBox(this,

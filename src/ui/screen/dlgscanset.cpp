@@ -37,8 +37,8 @@ TDlgScanSet::TDlgScanSet(QWidget* AOwner, int AEntryIndex, const QStringList& AC
 {
     setObjectName(KFormClass);
     setWindowTitle(QStringLiteral("设置单元板"));
-    if (AEntryIndex >= 0 && AEntryIndex < GSystemConfigHandler()->GetScanSetCount())
-        FEntry = GSystemConfigHandler()->GetScanSetInfo(AEntryIndex);
+    if (AEntryIndex >= 0 && AEntryIndex < GSystemConfigHandler()->ScanSets().GetScanSetCount())
+        FEntry = GSystemConfigHandler()->ScanSets().GetScanSetInfo(AEntryIndex);
     else
         FEntryIndex = -1;
 
@@ -179,7 +179,7 @@ void TDlgScanSet::showEvent(QShowEvent* Event)
             FParams->setEnabled(false);
             FOk->setEnabled(false);
         }
-        FName->setText(GSystemConfigHandler()->GetScanSetDisplayName(FEntry));
+        FName->setText(GSystemConfigHandler()->ScanSets().GetScanSetDisplayName(FEntry));
         const qint32 Bits = FEntry.BitControl;
         SelectValue(FScanType, FEntry.ScanType);
         SelectValue(FWrap, FEntry.WindingDigit);
@@ -251,9 +251,9 @@ void TDlgScanSet::btnOKClick()
         return;
     }
     try {
-        GSystemConfigHandler()->SaveScanSetInfo(Info, FEntryIndex,
-                                                FEntryIndex < 0 ? TSystemConfigHandler::KScanSetAdd
-                                                                : TSystemConfigHandler::KScanSetChange);
+        GSystemConfigHandler()->ScanSets().SaveScanSetInfo(Info, FEntryIndex,
+                                                           FEntryIndex < 0 ? TScanSetCatalogue::KScanSetAdd
+                                                                           : TScanSetCatalogue::KScanSetChange);
     } catch (const std::exception& Error) {
         ShowWarningBox(this,
                        GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SaveScanSetInfoFail"),

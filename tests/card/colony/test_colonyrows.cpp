@@ -47,7 +47,7 @@ TEST(ColonyRows, ColumnTextsFollowTheTerminal)
 
 TEST(ColonyRows, ScanSetOutsideTheListIsEmpty)
 {
-    for (int Index : {-1, GSystemConfigHandler()->GetScanSetCount(), 100000})
+    for (int Index : {-1, GSystemConfigHandler()->ScanSets().GetScanSetCount(), 100000})
         EXPECT_EQ(TColonyManager::ScanSetText(Index), QString()) << Index;
 }
 
