@@ -14,7 +14,7 @@ template <typename TInfo>
 std::unique_ptr<TInfo> RenderMatrix(MatrixType AType, const DataBase& AData, const TMonitorInfo& AMonitor)
 {
     std::unique_ptr<BinaryMatrixInfo> Info = GetTypeMatrixPickerManager().Render(
-        AType, &AData, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor);
+        AType, &AData, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor, GetColorFilter().Settings());
     auto* Kind = dynamic_cast<TInfo*>(Info.get());
     if (Kind)
         Info.release();

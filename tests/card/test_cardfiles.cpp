@@ -324,7 +324,7 @@ TEST(ProgramFiles, ProgramFileWithoutBorder)
     TProgramInfo Program(nullptr, 128, 32);
     for (int R = 0; R < 3; ++R)
         Program.Regions()->Add(MakeCharRegion(R * 16).release());
-    PCFBinaryFile File(&Program, 4, &Monitor);
+    PCFBinaryFile File(&Program, 4, &Monitor, GetColorFilter().Settings());
     const QByteArray Bytes = File.BuildBytes();
     ASSERT_EQ(Bytes.size(), 68);
     EXPECT_EQ(Int16At(Bytes, 10), 3);
@@ -366,10 +366,10 @@ TEST(ProgramFiles, NoBackgroundFileUntilItCanBeBuilt)
 {
     TMonitorInfo Monitor;
     TProgramInfo Program(nullptr, 128, 32);
-    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr); // background off
+    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor, GetColorFilter().Settings()), nullptr); // background off
     Program.SetEnabledDynamicBackground(true);
     Program.SetDynamicBackgroundStyle(20); // a reserved value: no effect class, in any test order
-    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor), nullptr);
+    EXPECT_EQ(BCFBinaryFile::ForProgram(Program, Monitor, GetColorFilter().Settings()), nullptr);
 }
 
 TEST(AreaFiles, TextAreaPagesAndBorderOffset)

@@ -280,7 +280,7 @@ TEST_F(DynamicMatrices, BackgroundFileFromTheProgramsEffect)
     Program->SetEnabledDynamicBackground(true);
     Program->SetDynamicBackgroundSpeed(7);
     Program->SetDynamicBackgroundStyle(12); // the test effect
-    const std::unique_ptr<BCFBinaryFile> File = BCFBinaryFile::ForProgram(*Program, Monitor);
+    const std::unique_ptr<BCFBinaryFile> File = BCFBinaryFile::ForProgram(*Program, Monitor, GetColorFilter().Settings());
     ASSERT_TRUE(File);
     const QByteArray Bytes = File->BuildBytes();
     ASSERT_EQ(Int32At(Bytes, 4), Bytes.size());
@@ -307,7 +307,7 @@ TEST_F(DynamicMatrices, BackgroundLeftOutWhenItCannotBeShown)
     Program->SetDynamicBackgroundStyle(13); // an element without a picture
     EXPECT_EQ(Render(MatrixType::mtDynamicBackground, Program), nullptr);
     Program->SetDynamicBackgroundStyle(20); // no effect class at all
-    EXPECT_EQ(BCFBinaryFile::ForProgram(*Program, Monitor), nullptr);
+    EXPECT_EQ(BCFBinaryFile::ForProgram(*Program, Monitor, GetColorFilter().Settings()), nullptr);
     EXPECT_EQ(RCFBinaryFile(&Screen).FileNames(), QStringList({"ALL.ccf", "s_p0.pcf"}));
     TLogHandler::Stop();
     EXPECT_GE(TodaysLog().count(QStringLiteral("Evening")), 3) << TodaysLog().toStdString();
@@ -371,7 +371,7 @@ TEST_F(DynamicMatrices, EveryBackgroundEffectBuildsASoundFile)
             Program->SetDynamicBackgroundAction(Type - TProgramInfo::EffectTypeFirstAction);
         }
         ASSERT_EQ(Program->GetDynamicBackgroundEffectType(), Type);
-        const std::unique_ptr<BCFBinaryFile> File = BCFBinaryFile::ForProgram(*Program, Monitor);
+        const std::unique_ptr<BCFBinaryFile> File = BCFBinaryFile::ForProgram(*Program, Monitor, GetColorFilter().Settings());
         if (!File)
             continue;
         ++Built;

@@ -91,12 +91,12 @@ TEST(MatrixPicker, KeepsOneMatrixPerKindAndRefusesKindsWithoutClass)
     EXPECT_EQ(&Picker.GetMatrix(MatrixType::mtText), &Picker.GetMatrix(MatrixType::mtText));
     EXPECT_NE(&Picker.GetMatrix(MatrixType::mtText), &Picker.GetMatrix(MatrixType::mtTeleText));
     try {
-        Picker.Render(MatrixType::mtLunar, nullptr, 1, {}, nullptr);
+        Picker.Render(MatrixType::mtLunar, nullptr, 1, {}, nullptr, {});
         FAIL() << "a kind without a class was rendered";
     } catch (const EClassNotFound& E) {
         EXPECT_EQ(E.Message(), QStringLiteral("Class LunarMatrix not found"));
     }
-    EXPECT_EQ(Picker.Render(MatrixType::mtText, nullptr, 1, {}, nullptr), nullptr);
+    EXPECT_EQ(Picker.Render(MatrixType::mtText, nullptr, 1, {}, nullptr, {}), nullptr);
 }
 
 TEST(ProgramMatrix, BorderFramesAndLength)
@@ -104,7 +104,7 @@ TEST(ProgramMatrix, BorderFramesAndLength)
     TMonitorInfo Monitor;
     InstallBuiltInPictures();
     TProgramInfo Program(nullptr, 128, 32);
-    auto Plain = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor);
+    auto Plain = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor, GetColorFilter().Settings());
     ASSERT_TRUE(Plain);
     EXPECT_EQ(Plain->BodyLength, 10);
     EXPECT_TRUE(Plain->BorderFrames.empty());
@@ -112,7 +112,7 @@ TEST(ProgramMatrix, BorderFramesAndLength)
 
     Program.FlashBorder()->SetEnabled(true);
     Program.FlashBorder()->SetDirection(TRegionFlashBorder::DirectionFlashing);
-    auto Framed = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor);
+    auto Framed = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, &Program, 1, {}, &Monitor, GetColorFilter().Settings());
     ASSERT_EQ(Framed->BorderFrames.size(), 4u);
     EXPECT_EQ(Framed->Border.Flags, 0xA1);
     EXPECT_GT(Framed->Border.FrameWidth, 0);
@@ -121,6 +121,33 @@ TEST(ProgramMatrix, BorderFramesAndLength)
     for (const TDotWords& Frame : Framed->BorderFrames)
         Bytes += 2 * qint64(Frame.size());
     EXPECT_EQ(Framed->BodyLength, 10 + Bytes);
+}
+
+TEST(ProgramMatrix, BorderFramesAreFilteredWithTheBuildsOwnColourFilter)
+{
+    // The build hands its filter down as a value; the shared filter stays
+    // as it is meanwhile, so only the value can make the frames differ.
+    TMonitorInfo Monitor;
+    InstallBuiltInPictures();
+    TProgramInfo Program(nullptr, 128, 32);
+    Program.FlashBorder()->SetEnabled(true);
+    // A border of many colours, packed for a full-colour card.
+    Program.FlashBorder()->SetStyle(3);
+    Program.FlashBorder()->SetStyleIndex(5);
+    const TColorFilterSettings Shared = GetColorFilter().Settings();
+    auto Frames = [&](int AKind) {
+        TColorFilter Filter;
+        Filter.SetColorMode(AKind, 0);
+        return GetTypeMatrixPickerManager()
+            .Render(MatrixType::mtProgram, &Program, 3, {}, &Monitor, Filter.Settings())
+            ->BorderFrames;
+    };
+    const auto Full = Frames(3);
+    const auto Single = Frames(1);
+    EXPECT_EQ(Full.size(), 4u);
+    EXPECT_NE(Single, Full);
+    EXPECT_EQ(Frames(1), Single);
+    EXPECT_TRUE(GetColorFilter().Settings().MapsLike(Shared));
 }
 
 TEST(TextMatrix, PagesRecordsAndCompanions)
@@ -224,7 +251,7 @@ TEST(CardFilesEndToEnd, ScreenWithTextAndPictureRegion)
     CCFBinaryFile Catalogue(&Screen);
     const QByteArray Ccf = Catalogue.BuildBytes(Options);
     EXPECT_EQ(Ccf.size(), 10 + 2 + 52);
-    PCFBinaryFile ProgramFile(Program, 0, &Monitor);
+    PCFBinaryFile ProgramFile(Program, 0, &Monitor, GetColorFilter().Settings());
     const QByteArray Pcf = ProgramFile.BuildBytes(Options);
     EXPECT_EQ(Int32At(Pcf, 12), Pcf.size()); // no program border: points at the end
     EXPECT_EQ(ProgramFile.AreaFileNames(), QStringList({QStringLiteral("p0_r0.acf"), QStringLiteral("p0_r1.acf")}));

@@ -377,7 +377,7 @@ TProtocolResultPtr RunWorker(SendProtocolHelper& Worker, const std::function<voi
     int Reports = 0;
     QEventLoop Loop;
     QObject::connect(&Worker, &SendProtocolHelper::Completed, &Loop,
-                     [&](SendProtocolHelper*, quint8, TProtocolResultPtr Result) {
+                     [&](SendProtocolHelper*, TCardCommand, TProtocolResultPtr Result) {
                          Reported = std::move(Result);
                          ++Reports;
                          Loop.quit();
@@ -397,18 +397,18 @@ TEST(ProtocolLoopback, WorkerReportsEveryEnd)
 {
     UdpCardPeer Card(CardInfoOrAcknowledge);
     auto Target = std::make_shared<TNetWorkParameterInfo>(QStringLiteral("127.0.0.1"), Card.Port());
-    SendProtocolHelper Query(2, nullptr, {TProtocolType::Udp, Target, QStringLiteral(" 10.0.0.20 ")});
+    SendProtocolHelper Query(CardRequest::QueryCardByLink{TProtocolType::Udp, Target, QStringLiteral(" 10.0.0.20 ")});
     auto Result = RunWorker(Query);
     ASSERT_TRUE(Result);
     EXPECT_EQ(Result->Status, ResultCodeType::Success);
     EXPECT_EQ(Result->Text, QStringLiteral("127.0.0.1;10.0.0.20"));
 
-    SendProtocolHelper Invalid(16, nullptr);
+    SendProtocolHelper Invalid(CardRequest::OnScreen{TCardCommand(16)});
     Result = RunWorker(Invalid);
     ASSERT_TRUE(Result);
     EXPECT_EQ(Result->Status, ResultCodeType::Fail);
 
-    SendProtocolHelper NoScreen(6, nullptr);
+    SendProtocolHelper NoScreen(CardRequest::OnScreen{TCardCommand::QueryCard});
     Result = RunWorker(NoScreen);
     ASSERT_TRUE(Result);
     EXPECT_EQ(Result->Status, ResultCodeType::Fail);
@@ -417,9 +417,9 @@ TEST(ProtocolLoopback, WorkerReportsEveryEnd)
 TEST(ProtocolLoopback, CancelEndsTheWaitAtOnce)
 {
     UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
-    TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 60);
-    SendProtocolHelper Worker(6, &Screen);
+    auto Screen = std::make_shared<TMonitorInfo>();
+    UseUdp(*Screen, Card.Port(), 60);
+    SendProtocolHelper Worker(CardRequest::OnScreen{TCardCommand::QueryCard}, Screen);
     QElapsedTimer Clock;
     Clock.start();
     const auto Result = RunWorker(Worker, [&] {

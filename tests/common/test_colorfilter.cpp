@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <iterator>
+#include <utility>
 #include <random>
 #include <thread>
 #include <vector>
@@ -488,4 +489,44 @@ TEST_F(ColorFilterDual, ThreadsFillingOneSettingAtOnceAllGetTheExactMapping)
     for (std::thread& W : Workers)
         W.join();
     EXPECT_EQ(Wrong, 0);
+}
+
+TEST(ColorFilter, TheStrictAndYellowAsBlueValuesAreWhatTheSwitchesWouldPublish)
+{
+    // Workers derive these from a setting they were given instead of
+    // switching a shared filter; the switched filter is the reference. Kind
+    // -1 keeps the one-entry palette (yellow-as-blue does nothing there).
+    for (const int Kind : {-1, 1, 2, 3, 4}) {
+        for (const int Grey : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << Kind << ", grey " << Grey);
+            TColorFilter Filter;
+            Filter.SetColorMode(Kind, Grey);
+            const TColorFilterSettings Base = Filter.Settings();
+            Filter.SetStrict(true);
+            EXPECT_TRUE(Base.Strict().MapsLike(Filter.Settings()));
+            Filter.SetStrict(false);
+            Filter.SetYellowAsBlue(true);
+            EXPECT_TRUE(Base.YellowAsBlue().MapsLike(Filter.Settings()));
+            Filter.SetYellowAsBlue(false);
+            // Deriving leaves the setting it came from as it was.
+            EXPECT_TRUE(Base.MapsLike(Filter.Settings()));
+
+            // The derived values map a picture as the switched filter does.
+            TLedBitmap Image(4, 1);
+            for (const auto& [X, Color] : {std::pair{0, OrangeRed}, {1, Yellow}, {2, Blue}, {3, White}})
+                Image.SetPixelColor(X, 0, C(Color));
+            Filter.SetStrict(true);
+            const TLedBitmap Strict = Filter.FilterImage(Image, false);
+            Filter.SetStrict(false);
+            Filter.SetYellowAsBlue(true);
+            const TLedBitmap AsBlue = Filter.FilterImage(Image, true);
+            Filter.SetYellowAsBlue(false);
+            const TLedBitmap StrictValue = TColorFilter::FilterImage(Base.Strict(), Image, false);
+            const TLedBitmap AsBlueValue = TColorFilter::FilterImage(Base.YellowAsBlue(), Image, true);
+            for (int X = 0; X < 4; ++X) {
+                EXPECT_EQ(RgbAt(StrictValue, X, 0), RgbAt(Strict, X, 0)) << X;
+                EXPECT_EQ(RgbAt(AsBlueValue, X, 0), RgbAt(AsBlue, X, 0)) << X;
+            }
+        }
+    }
 }

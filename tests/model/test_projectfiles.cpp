@@ -15,6 +15,7 @@
 #include "projectsample.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -187,9 +188,18 @@ TEST_F(ProjectFiles, EventsAreServedWhileAProjectIsSavedAndOpened)
     TLedFactoryList Screens;
     Fill(Screens, 0, 2);
     const QString Path = File(QStringLiteral("served.ledprj"));
+    // The caller's progress serves the queue, as the window's does; it hears
+    // of every screen as a milestone and of the programs and regions between.
+    int Milestones = 0;
+    int Items = 0;
+    const TWorkProgress Serving([&](TWorkProgress::TStep AStep) {
+        ++(AStep == TWorkProgress::TStep::Milestone ? Milestones : Items);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     // A queued call stands for the window's repaint: it runs inside the
-    // operation, which serves the queue before each screen.
-    const auto ServedDuring = [](const std::function<void()>& AOperation) {
+    // operation.
+    const auto ServedDuring = [&](const std::function<void()>& AOperation) {
+        Milestones = Items = 0;
         bool Inside = false;
         bool RanInside = false;
         QObject Receiver;
@@ -198,13 +208,25 @@ TEST_F(ProjectFiles, EventsAreServedWhileAProjectIsSavedAndOpened)
         AOperation();
         Inside = false;
         QCoreApplication::sendPostedEvents(&Receiver);
+        EXPECT_EQ(Milestones, 2);
+        // Two programs per screen, each with its regions.
+        EXPECT_GE(Items, 2 * 2 * 2);
         return RanInside;
     };
-    EXPECT_TRUE(ServedDuring([&] { Save(Screens, Path); }));
-    EXPECT_TRUE(ServedDuring([&] { Save(Screens, Path); }));
+    EXPECT_TRUE(ServedDuring([&] { Handler().SaveProject(Screens, Path, Serving); }));
+    EXPECT_TRUE(ServedDuring([&] { Handler().SaveProject(Screens, Path, Serving); }));
     TLedFactoryList Loaded;
-    EXPECT_TRUE(ServedDuring([&] { Handler().OpenProject(Loaded, Path); }));
+    EXPECT_TRUE(ServedDuring([&] { Handler().OpenProject(Loaded, Path, Serving); }));
     EXPECT_EQ(Loaded.Count(), 2);
+
+    // Without a progress nothing is served: the model leaves that to its caller.
+    bool Ran = false;
+    QObject Receiver;
+    QMetaObject::invokeMethod(&Receiver, [&] { Ran = true; }, Qt::QueuedConnection);
+    Save(Screens, Path);
+    EXPECT_FALSE(Ran);
+    QCoreApplication::sendPostedEvents(&Receiver);
+    EXPECT_TRUE(Ran);
 }
 
 TEST_F(ProjectFiles, SavingIntoTheOpenFileAgainReplacesItsScreens)

@@ -392,9 +392,9 @@ TEST_F(DlgMonitorSettingTest, ReadBackReachesTheScreenOnlyOnOk)
         Dialog.show();
         QEventLoop Loop;
         int Reports = 0;
-        QObject::connect(&Dialog, &TCardDialog::WorkerReported, &Loop, [&](quint8 Command, bool) {
+        QObject::connect(&Dialog, &TCardDialog::WorkerReported, &Loop, [&](std::optional<TCardCommand> Command, bool) {
             ++Reports;
-            if (Command == 9)
+            if (Command == TCardCommand::ReadScreenParaFile)
                 Loop.quit();
         });
         QTimer::singleShot(15000, &Loop, &QEventLoop::quit);

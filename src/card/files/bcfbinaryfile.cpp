@@ -16,7 +16,8 @@ BCFBinaryFile::BCFBinaryFile(const DynamicBinaryMatrixInfo& AInfo) : BinaryFileB
     SetBodyLength(AInfo.BodyLength);
 }
 
-std::unique_ptr<BCFBinaryFile> BCFBinaryFile::ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor)
+std::unique_ptr<BCFBinaryFile> BCFBinaryFile::ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor,
+                                                         const TColorFilterSettings& AFilter)
 {
     if (!AProgram.EnabledDynamicBackground())
         return nullptr;
@@ -27,7 +28,7 @@ std::unique_ptr<BCFBinaryFile> BCFBinaryFile::ForProgram(const TProgramInfo& APr
     }
     std::unique_ptr<BinaryMatrixInfo> Info =
         Picker.Render(MatrixType::mtDynamicBackground, &AProgram, GetScreenCardColorCode(AMonitor),
-                      AMonitor.GetBounds(), &AMonitor);
+                      AMonitor.GetBounds(), &AMonitor, AFilter);
     auto* Dynamic = dynamic_cast<DynamicBinaryMatrixInfo*>(Info.get());
     if (!Dynamic)
         return nullptr;

@@ -19,7 +19,8 @@ public:
     // The background file of AProgram, or null: when its dynamic background
     // is off, or when its matrix makes nothing of it (the matrix, or its
     // absence, writes a line in the log saying why).
-    static std::unique_ptr<BCFBinaryFile> ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor);
+    static std::unique_ptr<BCFBinaryFile> ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor,
+                                                     const TColorFilterSettings& AFilter);
 
 protected:
     void WriteBody(IBuffer& ABuffer) override;

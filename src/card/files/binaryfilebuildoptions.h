@@ -2,6 +2,10 @@
 // a process-wide switch), so two builds never disturb each other.
 #pragma once
 
+#include "common/colour/colorfilter.h"
+
+#include <optional>
+
 struct TBinaryFileBuildOptions
 {
     // The files go to a USB disk: the content container builds each of its
@@ -10,4 +14,8 @@ struct TBinaryFileBuildOptions
     // Dot words are written most significant byte first (the card model
     // decides); records, counts and offsets stay little-endian.
     bool BigEndianWords = false;
+    // The colour filter the content is rendered with; none: the shared
+    // filter as it stands when the content container starts its build (taken
+    // once, then handed down as this value).
+    std::optional<TColorFilterSettings> ColorFilter;
 };

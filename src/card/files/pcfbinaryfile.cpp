@@ -9,11 +9,12 @@
 
 #include <limits>
 
-PCFBinaryFile::PCFBinaryFile(const TProgramInfo* AProgram, int AProgramIndex, const TMonitorInfo* AMonitor)
+PCFBinaryFile::PCFBinaryFile(const TProgramInfo* AProgram, int AProgramIndex, const TMonitorInfo* AMonitor,
+                             const TColorFilterSettings& AFilter)
     : BinaryFileBase("PCF"), FProgram(AProgram), FProgramIndex(AProgramIndex)
 {
     FInfo = GetTypeMatrixPickerManager().Render(MatrixType::mtProgram, AProgram, GetScreenCardColorCode(*AMonitor),
-                                                AMonitor->GetBounds(), AMonitor);
+                                                AMonitor->GetBounds(), AMonitor, AFilter);
     if (!FInfo)
         FInfo = std::make_unique<BinaryMatrixInfo>();
     SetBodyLength(qint32(qMin<qint64>(qint64(FInfo->BodyLength) + 16 * qint64(RegionCount()),

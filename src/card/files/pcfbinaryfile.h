@@ -17,8 +17,9 @@ class PCFBinaryFile : public BinaryFileBase
 public:
     // Renders the program's border for AMonitor (not owned) through the
     // matrix picker and keeps the info. AProgramIndex is the program's
-    // position in its screen's program list.
-    PCFBinaryFile(const TProgramInfo* AProgram, int AProgramIndex, const TMonitorInfo* AMonitor);
+    // position in its screen's program list; AFilter the build's colour filter.
+    PCFBinaryFile(const TProgramInfo* AProgram, int AProgramIndex, const TMonitorInfo* AMonitor,
+                  const TColorFilterSettings& AFilter);
     ~PCFBinaryFile() override;
 
     // "p%d_r%d.acf" of region ARegion of program AProgram.

@@ -61,6 +61,8 @@ const TInfo& InfoOf(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo, Q
 RCFBinaryFile::RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions)
     : BinaryFileBase("RCF"), FBuildOptions(AOptions)
 {
+    if (!FBuildOptions.ColorFilter)
+        FBuildOptions.ColorFilter = GetColorFilter().Settings();
     SetBodyLength(2);
     if (AScreen)
         CollectFiles(*AScreen);
@@ -103,9 +105,9 @@ void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen)
     const TProgramList& Programs = *AScreen.Programs();
     for (int P = 0; P < Programs.Count(); ++P) {
         const TProgramInfo& Program = *Programs.GetItem(P);
-        PCFBinaryFile ProgramFile(&Program, P, &Monitor);
+        PCFBinaryFile ProgramFile(&Program, P, &Monitor, *FBuildOptions.ColorFilter);
         AddFile(ProgramFile, CCFBinaryFile::ProgramFileName(P));
-        if (const std::unique_ptr<BCFBinaryFile> Background = BCFBinaryFile::ForProgram(Program, Monitor))
+        if (const std::unique_ptr<BCFBinaryFile> Background = BCFBinaryFile::ForProgram(Program, Monitor, *FBuildOptions.ColorFilter))
             AddFile(*Background, CCFBinaryFile::BackgroundFileName(P));
 
         const TRegionList& Regions = *Program.Regions();
@@ -117,7 +119,8 @@ void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen)
             if (!IsKnownRegionType(Type) || !Registry.IsRegistered(GetMatrixClassName(RegionMatrices[Type])))
                 throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(Region)));
             const std::unique_ptr<BinaryMatrixInfo> Info = Picker.Render(
-                RegionMatrices[Type], &Region, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor);
+                RegionMatrices[Type], &Region, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor,
+                *FBuildOptions.ColorFilter);
             if (!Info)
                 continue;
             const std::unique_ptr<BinaryFileBase> Area = MakeAreaFile(Region, *Info);

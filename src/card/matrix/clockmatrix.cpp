@@ -75,7 +75,8 @@ quint16 ClockMatrix::FlagsOf(const TClockRegionInfo& ARegion)
 }
 
 std::unique_ptr<TLedBitmap> ClockMatrix::MakePartBitmap(const QString& AText, const TFont& AFont, TColor AColor,
-                                                        const TLedColor& ABackground, QList<int>& APositions)
+                                                        const TLedColor& ABackground, QList<int>& APositions,
+                                                        const TColorFilterSettings* AFilter)
 {
     APositions.clear();
     if (AText.isEmpty())
@@ -91,7 +92,7 @@ std::unique_ptr<TLedBitmap> ClockMatrix::MakePartBitmap(const QString& AText, co
             APositions.append(X);
             Color = ABackground.Color;
         }
-        const std::unique_ptr<TLedBitmap> Piece = ClockMaker::MakeTextBitmap(AFont, Color, Char, 0);
+        const std::unique_ptr<TLedBitmap> Piece = ClockMaker::MakeTextBitmap(AFont, Color, Char, 0, 1, AFilter);
         ClockMaker::AppendPiece(Piece.get(), X, Painter);
     }
     return Part;
@@ -122,19 +123,19 @@ void ClockMatrix::LayoutClock(const TClockRegionInfo& ARegion, ClockBinaryMatrix
     const TClockPieceLayout Layout = ARegion.PieceLayout();
     std::unique_ptr<TLedBitmap> Fixed;
     if (ARegion.EnabledText() && !ARegion.Text().isEmpty()) {
-        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, ARegion.Text(), 0);
+        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, ARegion.Text(), 0, 1, &ColorFilter());
         ClockMaker::AddPieceSize(Fixed.get(), Width, Height, Layout, false);
     }
     const std::array<QString, 3> Texts = ARegion.GetClockTexts();
     QList<int> DatePositions;
     QList<int> WeekPositions;
     QList<int> TimePositions;
-    const auto Date = MakePartBitmap(Texts[0], Font, ARegion.DateColor(), ABackground, DatePositions);
+    const auto Date = MakePartBitmap(Texts[0], Font, ARegion.DateColor(), ABackground, DatePositions, &ColorFilter());
     ClockMaker::AddPieceSize(Date.get(), Width, Height, Layout, !(ARegion.ShowTime() || ARegion.ShowWeek()));
     const auto Week = MakePartBitmap(WeekLayoutText(Texts[1], ARegion.WeekFormat()), Font, ARegion.WeekColor(),
-                                     ABackground, WeekPositions);
+                                     ABackground, WeekPositions, &ColorFilter());
     ClockMaker::AddPieceSize(Week.get(), Width, Height, Layout, !ARegion.ShowTime());
-    const auto Time = MakePartBitmap(Texts[2], Font, ARegion.TimeColor(), ABackground, TimePositions);
+    const auto Time = MakePartBitmap(Texts[2], Font, ARegion.TimeColor(), ABackground, TimePositions, &ColorFilter());
     ClockMaker::AddPieceSize(Time.get(), Width, Height, Layout, true);
 
     const int X = (Content.Width - Width) / 2;

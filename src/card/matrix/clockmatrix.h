@@ -29,8 +29,10 @@ public:
     // One part of the clock as a bitmap of its measured size: fixed
     // characters in AColor, the others in ABackground; APositions gets the x
     // of every variable character. Null for an empty text.
+    // AFilter: the colour filter of blank pieces (none: the editor's).
     static std::unique_ptr<TLedBitmap> MakePartBitmap(const QString& AText, const TFont& AFont, TColor AColor,
-                                                      const TLedColor& ABackground, QList<int>& APositions);
+                                                      const TLedColor& ABackground, QList<int>& APositions,
+                                                      const TColorFilterSettings* AFilter = nullptr);
     // The week part's text as its widest form: "日" becomes "天", and week
     // formats 3 and 2 take the longest name of their row.
     static QString WeekLayoutText(const QString& AText, int AWeekFormat);

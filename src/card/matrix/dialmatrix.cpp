@@ -17,7 +17,7 @@ std::unique_ptr<BinaryMatrixInfo> DialMatrix::MakeMatrixInfo(const DataBase* ADa
     Info->AreaRect = RECTANGULARPARADCB::Create(Area.X, Area.Y, Area.Width, Area.Height);
     Info->TimeOffset = TimeOffsetOf(*Region);
 
-    const TWatchMaker Maker(Region->WatchSettings());
+    const TWatchMaker Maker(Region->WatchSettings(), ColorFilter());
     const std::unique_ptr<TLedBitmap> Face = Maker.MakeFaceBitmap();
     if (Face && !Face->IsNull())
         Info->FaceDots = MakeMatrix(OverRegionBackground(*Region, *Face), Background, AColorKind);

@@ -15,7 +15,8 @@ std::unique_ptr<BinaryMatrixInfo> DynamicBackgroundMatrix::MakeMatrixInfo(const 
     const auto* Program = dynamic_cast<const TProgramInfo*>(AData);
     if (!Program)
         return nullptr;
-    const TBackgroundSnapshot Snapshot = Program->MakeBackgroundSnapshot();
+    TBackgroundSnapshot Snapshot = Program->MakeBackgroundSnapshot();
+    Snapshot.ColorFilter = ColorFilter();
     const QString EffectName = GetDynamicBackgroundEffectTypeName(Snapshot.EffectType) + QStringLiteral("Effect");
     if (!TClassRegistry<DynamicBackgroundEffectBase>::Instance().IsRegistered(EffectName)) {
         TLogHandler::Log(CardFileMessages::BackgroundSkipped(Program->Name()));

@@ -16,7 +16,8 @@ std::unique_ptr<BinaryMatrixInfo> DynamicTextMatrix::MakeMatrixInfo(const DataBa
     if (!Region)
         return nullptr;
     const QString RegionName = Region->BaseInfo() ? Region->BaseInfo()->Name() : QString();
-    const TFlashTextSnapshot Snapshot = Region->MakeEffectSnapshot();
+    TFlashTextSnapshot Snapshot = Region->MakeEffectSnapshot();
+    Snapshot.ColorFilter = ColorFilter();
     const QString EffectName = GetDynamicTextEffectTypeName(Snapshot.Style) + QStringLiteral("Effect");
     if (!TClassRegistry<DynamicTextEffectBase>::Instance().IsRegistered(EffectName)) {
         TLogHandler::Log(CardFileMessages::MovingEffectMissing(RegionName, EffectName));

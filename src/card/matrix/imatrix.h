@@ -4,6 +4,7 @@
 #pragma once
 
 #include "card/matrix/binary/binarymatrixinfo.h"
+#include "common/colour/colorfilter.h"
 #include "common/graphics/ledrect.h"
 
 #include <memory>
@@ -24,4 +25,7 @@ public:
                                                              const TLedRect& ARect) = 0;
     // The screen the next MakeMatrixInfo packs for (not owned).
     virtual void SetMonitorInfo(const TMonitorInfo* AMonitor) = 0;
+    // The colour filter the next MakeMatrixInfo filters with: the build's
+    // value, never the shared filter.
+    virtual void SetColorFilter(const TColorFilterSettings& AFilter) = 0;
 };

@@ -14,19 +14,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-// Keeps the colour filter strict while the border frames are filtered, and
-// undoes it on every way out.
-class TStrictFilter
-{
-public:
-    TStrictFilter() { GetColorFilter().SetStrict(true); }
-    ~TStrictFilter() { GetColorFilter().SetStrict(false); }
-};
-
-} // namespace
-
 std::unique_ptr<BinaryMatrixInfo> MatrixBase::MakeMatrixInfo(const DataBase*, quint8, const TLedRect&)
 {
     return nullptr;
@@ -72,17 +59,15 @@ void MatrixBase::MakeBorderMatrix(const TRegionFlashBorder* ABorder, BinaryMatri
         // The thickness the region's face was cut by (GetInnerRect).
         const int Thickness = ABorder->GetBorderWidth();
         const auto Strips = ResourceHelper::GetBorderBitmaps(Thickness, ABorder->StyleIndex(), ABorder->Style());
-        TColorFilter& Filter = GetColorFilter();
-        const TStrictFilter Strict;
+        // The strips are filtered strictly.
+        const TColorFilterSettings Filter = FColorFilter.Strict();
         for (int I = 0; I < Strips->Count(); ++I) {
-            Filter.ResetDefaultColor();
-            const TLedBitmap Frame = Filter.FilterImage(*(*Strips)[I], false);
+            const TLedBitmap Frame = TColorFilter::FilterImage(Filter, *(*Strips)[I], false);
             if (I == 0) {
                 Width = Frame.GetWidth();
                 Height = Frame.GetHeight();
             }
-            AInfo.BorderFrames.push_back(Packer.Pack(Frame, Filter.DefaultColor()));
-            Filter.RestoreDefaultColor();
+            AInfo.BorderFrames.push_back(Packer.Pack(Frame, Filter.DefaultColor));
         }
     }
     AInfo.Border = BORDERPARADCB::Create(quint8(Width), quint8(Height), ABorder ? quint8(ABorder->Speed()) : 0,

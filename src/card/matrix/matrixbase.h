@@ -26,6 +26,8 @@ public:
                                                      const TLedRect& ARect) override;
     void SetMonitorInfo(const TMonitorInfo* AMonitor) override { FMonitor = AMonitor; }
     const TMonitorInfo* Monitor() const { return FMonitor; }
+    void SetColorFilter(const TColorFilterSettings& AFilter) override { FColorFilter = AFilter; }
+    const TColorFilterSettings& ColorFilter() const { return FColorFilter; }
 
     // The packing settings of the screen for AColorKind: its grey levels,
     // gamma and whether its card is the N8 model (the model name exactly).
@@ -65,4 +67,5 @@ public:
 
 private:
     const TMonitorInfo* FMonitor = nullptr;
+    TColorFilterSettings FColorFilter;
 };

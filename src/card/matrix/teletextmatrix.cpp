@@ -98,7 +98,7 @@ std::unique_ptr<BinaryMatrixInfo> TeleTextMatrix::MakeMatrixInfo(const DataBase*
     const TLedRect Content = GetInnerRect(*Region);
     const DotWordPacker Packer(PackSettings(AColorKind));
     TPageSink Sink(*Info, Packer);
-    const ImageMaker Maker(Content.Width, Content.Height);
+    const ImageMaker Maker(Content.Width, Content.Height, ColorFilter());
 
     const TRtfRegionList& Items = Region->Items();
     for (int I = 0; I < Items.Count(); ++I) {

@@ -52,12 +52,12 @@ std::unique_ptr<BinaryMatrixInfo> TemperatureMatrix::MakeMatrixInfo(const DataBa
     int Height = 0;
     std::unique_ptr<TLedBitmap> Fixed;
     if (Region->EnabledText() && !Region->Text().isEmpty()) {
-        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, Region->Text(), 0);
+        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, Region->Text(), 0, 1, &ColorFilter());
         TimingMaker::AddPieceSize(Fixed.get(), Width, Height, TwoLine, false);
     }
 
     const std::unique_ptr<TLedBitmap> Unit =
-        ClockMaker::MakeTextBitmap(Font, Region->UnitColor(), Region->GetUnitText(), 0);
+        ClockMaker::MakeTextBitmap(Font, Region->UnitColor(), Region->GetUnitText(), 0, 1, &ColorFilter());
     Info->Flags = Region->Mode() == 1 ? 0x8000 : 0;
     if (Unit && Unit->GetWidth() >= 1 && Unit->GetHeight() >= 1) {
         TLedBitmap Copy(Unit->GetWidth(), Unit->GetHeight());

@@ -41,7 +41,7 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
     int Height = 0;
     std::unique_ptr<TLedBitmap> Fixed;
     if (Region->EnabledText() && !Region->Text().isEmpty()) {
-        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, Region->Text(), 0);
+        Fixed = ClockMaker::MakeTextBitmap(Font, Font.Color, Region->Text(), 0, 1, &ColorFilter());
         TimingMaker::AddPieceSize(Fixed.get(), Width, Height, TwoLine, false);
     }
 
@@ -53,8 +53,8 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
     std::array<quint8*, 4> LabelWidths = {&Info->DayUnitWidth, &Info->HourUnitWidth, &Info->MinuteUnitWidth,
                                           &Info->SecondUnitWidth};
     for (int K = 0; K < 4; ++K) {
-        Numbers[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Background.Color, Pieces.value(2 * K), 0);
-        Labels[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Region->UnitColor(), Pieces.value(2 * K + 1), 0);
+        Numbers[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Background.Color, Pieces.value(2 * K), 0, 1, &ColorFilter());
+        Labels[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Region->UnitColor(), Pieces.value(2 * K + 1), 0, 1, &ColorFilter());
         if (Labels[size_t(K)])
             *LabelWidths[size_t(K)] = ACFBinaryFile::FitByte(Labels[size_t(K)]->GetWidth(), "UnitWidth");
     }

@@ -25,7 +25,8 @@ IMatrix& TypeMatrixPickerManager::GetMatrix(MatrixType AType)
 
 std::unique_ptr<BinaryMatrixInfo> TypeMatrixPickerManager::Render(MatrixType AType, const DataBase* AData,
                                                                   quint8 AColorKind, const TLedRect& ARect,
-                                                                  const TMonitorInfo* AMonitor)
+                                                                  const TMonitorInfo* AMonitor,
+                                                                  const TColorFilterSettings& AFilter)
 {
     IMatrix& Matrix = GetMatrix(AType);
     std::shared_ptr<std::mutex> RenderLock;
@@ -35,6 +36,7 @@ std::unique_ptr<BinaryMatrixInfo> TypeMatrixPickerManager::Render(MatrixType ATy
     }
     std::lock_guard Lock(*RenderLock);
     Matrix.SetMonitorInfo(AMonitor);
+    Matrix.SetColorFilter(AFilter);
     return Matrix.MakeMatrixInfo(AData, AColorKind, ARect);
 }
 

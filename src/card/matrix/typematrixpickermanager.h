@@ -25,10 +25,12 @@ public:
     // EClassNotFound ("Class %s not found") for a kind without a class
     // (mtLunar); nothing is kept then.
     IMatrix& GetMatrix(MatrixType AType);
-    // GetMatrix, SetMonitorInfo (AMonitor), MakeMatrixInfo. The caller owns
-    // the info; null when the matrix makes none (no data given).
+    // GetMatrix, SetMonitorInfo (AMonitor), SetColorFilter (AFilter),
+    // MakeMatrixInfo. The caller owns the info; null when the matrix makes
+    // none (no data given).
     std::unique_ptr<BinaryMatrixInfo> Render(MatrixType AType, const DataBase* AData, quint8 AColorKind,
-                                             const TLedRect& ARect, const TMonitorInfo* AMonitor);
+                                             const TLedRect& ARect, const TMonitorInfo* AMonitor,
+                                             const TColorFilterSettings& AFilter);
 
 private:
     std::mutex FLock;

@@ -2,9 +2,8 @@
 
 #include <exception>
 
-ProtocolJob::ProtocolJob(quint8 Command, TWork Work, QObject* Parent)
+ProtocolJob::ProtocolJob(TWork Work, QObject* Parent)
     : QThread(Parent)
-    , FCommand(Command)
     , FWork(std::move(Work))
 {
     qRegisterMetaType<TProtocolResultPtr>();
@@ -33,5 +32,5 @@ void ProtocolJob::run()
     }
     if (!Result)
         Result = std::make_unique<TProtocolResult>();
-    Q_EMIT Completed(this, FCommand, TProtocolResultPtr(std::move(Result)));
+    Q_EMIT Completed(this, TProtocolResultPtr(std::move(Result)));
 }

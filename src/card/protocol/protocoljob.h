@@ -24,24 +24,22 @@ public:
     // is reported as Fail with the exception's text.
     using TWork = std::function<ProtocolManager::TResult(ProtocolManager&)>;
 
-    ProtocolJob(quint8 Command, TWork Work, QObject* Parent = nullptr);
+    explicit ProtocolJob(TWork Work, QObject* Parent = nullptr);
     // Cancels and waits for the worker.
     ~ProtocolJob() override;
 
-    quint8 Command() const { return FCommand; }
     ProtocolManager& Manager() { return FManager; }
     // Stops the request in progress at its current wait; the worker then
     // reports at once. Any thread.
     void Cancel();
 
 Q_SIGNALS:
-    void Completed(ProtocolJob* Sender, quint8 Command, TProtocolResultPtr Result);
+    void Completed(ProtocolJob* Sender, TProtocolResultPtr Result);
 
 protected:
     void run() override;
 
 private:
-    quint8 FCommand;
     TWork FWork;
     ProtocolManager FManager;
 };

@@ -3,8 +3,7 @@
 #include "card/protocol/protocolhelper.h"
 #include "common/text/languagehandler.h"
 #include "model/screen/gprsparameterinfo.h"
-#include "model/screen/networkparameterinfo.h"
-#include "model/screen/serialportparameterinfo.h"
+#include "model/screen/monitorinfo.h"
 #include "model/screen/protocolparameterinfo.h"
 
 namespace {
@@ -14,74 +13,30 @@ namespace {
     throw EProtocolError(QStringLiteral("The command's parameters do not fit it"));
 }
 
-template <typename T>
-T Param(const std::vector<std::any>& Params, size_t Index)
+[[noreturn]] void InvalidCommand()
 {
-    if (Index >= Params.size())
-        BadParameters();
-    if (const T* Value = std::any_cast<T>(&Params[Index]))
-        return *Value;
-    BadParameters();
-}
-
-int IntParam(const std::vector<std::any>& Params, size_t Index)
-{
-    if (Index >= Params.size())
-        BadParameters();
-    const std::any& Value = Params[Index];
-    if (const int* I = std::any_cast<int>(&Value))
-        return *I;
-    if (const qint16* S = std::any_cast<qint16>(&Value))
-        return *S;
-    if (const quint16* U = std::any_cast<quint16>(&Value))
-        return *U;
-    BadParameters();
-}
-
-// The parameter object in Value when it holds one of Kind, shared or plain.
-template <typename Kind>
-const ProtocolParameterInfo* AsParameter(const std::any& Value)
-{
-    if (const auto* Shared = std::any_cast<std::shared_ptr<Kind>>(&Value))
-        return Shared->get();
-    if (const auto* Plain = std::any_cast<Kind*>(&Value))
-        return *Plain;
-    if (const auto* ConstPlain = std::any_cast<const Kind*>(&Value))
-        return *ConstPlain;
-    return nullptr;
-}
-
-// A link parameter object of type T, given shared or as a plain pointer of
-// any of the parameter kinds.
-template <typename T>
-const T& ObjectParam(const std::vector<std::any>& Params, size_t Index)
-{
-    if (Index >= Params.size())
-        BadParameters();
-    const std::any& Value = Params[Index];
-    const ProtocolParameterInfo* Object = AsParameter<ProtocolParameterInfo>(Value);
-    if (!Object)
-        Object = AsParameter<TSerialPortParameterInfo>(Value);
-    if (!Object)
-        Object = AsParameter<TNetWorkParameterInfo>(Value);
-    if (!Object)
-        Object = AsParameter<TGprsParameterInfo>(Value);
-    const T* Typed = dynamic_cast<const T*>(Object);
-    if (!Typed)
-        BadParameters();
-    return *Typed;
+    throw EProtocolError(
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.InvalidCommand"), QStringLiteral("无效的命令号。")));
 }
 
 } // namespace
 
-SendProtocolHelper::SendProtocolHelper(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params,
+SendProtocolHelper::SendProtocolHelper(TCardRequest ARequest, std::shared_ptr<TMonitorInfo> AScreen,
                                        QObject* Parent)
-    : QThread(Parent), FCommand(Command), FScreen(Screen), FParams(std::move(Params))
+    : QThread(Parent), FRequest(std::move(ARequest)), FScreen(std::move(AScreen))
 {
     qRegisterMetaType<TProtocolResultPtr>();
-    if (FParams.size() == 3 && FCommand != 13)
-        if (const QString* Text = std::any_cast<QString>(&FParams[2]))
-            FExtraText = *Text;
+    qRegisterMetaType<TCardCommand>();
+}
+
+std::shared_ptr<TMonitorInfo> SendProtocolHelper::WorkingCopy(const TMonitorInfo& AScreen)
+{
+    auto Copy = std::make_shared<TMonitorInfo>();
+    Copy->Assign(AScreen);
+    Copy->SetNameSuffix(AScreen.NameSuffix());
+    Copy->SetDotFrequencyAuto(AScreen.DotFrequencyAuto());
+    Copy->SetLineBlankingAuto(AScreen.LineBlankingAuto());
+    return Copy;
 }
 
 SendProtocolHelper::~SendProtocolHelper()
@@ -105,47 +60,63 @@ TMonitorInfo& SendProtocolHelper::RequireScreen() const
 std::unique_ptr<TProtocolResult> SendProtocolHelper::Execute()
 {
     ProtocolManager& M = FManager;
-    switch (FCommand) {
-    case 2: {
-        const auto Type = Param<TProtocolType>(FParams, 0);
-        return M.GetControlCardInfoByParameter(Type, ObjectParam<ProtocolParameterInfo>(FParams, 1));
+    using namespace CardRequest;
+    using C = TCardCommand;
+    if (const auto* Request = std::get_if<OnScreen>(&FRequest)) {
+        switch (Request->Kind) {
+        case C::ScreenOn:
+        case C::ScreenOff: return M.SendPowerState(RequireScreen());
+        case C::QueryDisplayInfo: return M.QueryDisplayInfo(RequireScreen());
+        case C::SendTimedOnOff: return M.SendDisplayInfo(RequireScreen());
+        case C::SendDateTime: return M.SendDateTime(RequireScreen());
+        case C::QueryCard: return M.GetControlCardInfo(RequireScreen());
+        case C::SendBrightness: return M.SendBrightness(RequireScreen());
+        case C::SendBrightnessAndSave: return M.SendBrightnessAndSave(RequireScreen());
+        case C::ReadScreenParaFile:
+            return M.RequestFile(RequireScreen(), ProtocolManager::FileReadScreenPara, QStringLiteral("ALL_R.SCF"));
+        default:
+            // A number whose command needs parameters of its own, or none at all.
+            if (quint8(Request->Kind) <= quint8(C::SendVariableText))
+                BadParameters();
+            InvalidCommand();
+        }
     }
-    case 3: return M.QueryDisplayInfo(RequireScreen());
-    case 4: return M.SendDisplayInfo(RequireScreen());
-    case 5: return M.SendDateTime(RequireScreen());
-    case 6: return M.GetControlCardInfo(RequireScreen());
-    case 7: return M.SendBrightness(RequireScreen());
-    case 8: return M.SendBrightnessAndSave(RequireScreen());
-    case 9: return M.RequestFile(RequireScreen(), ProtocolManager::FileReadScreenPara, QStringLiteral("ALL_R.SCF"));
-    case 10:
-        return M.SendFile(RequireScreen(), ProtocolManager::FileScreenPara, Param<QByteArray>(FParams, 0),
-                          QStringLiteral("ALL.SCF"));
-    case 11: return M.ColonyLogin(Param<ColonyClientInfo>(FParams, 0));
-    case 12: return M.GetColonyCardList(Param<ColonyClientInfo>(FParams, 0));
-    case 13:
-        return M.SendColonyFile(Param<ColonyClientInfo>(FParams, 0), Param<QByteArray>(FParams, 1),
-                                quint16(IntParam(FParams, 2)));
-    case 14: return M.GetGprsControlCardInfo(ObjectParam<TGprsParameterInfo>(FParams, 0));
-    case 15: return M.SendColonyCommand(RequireScreen(), IntParam(FParams, 0), Param<QString>(FParams, 1));
-    default: return M.SendPowerState(RequireScreen());
+    if (const auto* Request = std::get_if<QueryCardByLink>(&FRequest)) {
+        if (!Request->Parameter)
+            BadParameters();
+        return M.GetControlCardInfoByParameter(Request->Type, *Request->Parameter);
     }
+    if (const auto* Request = std::get_if<SendScreenParaFile>(&FRequest))
+        return M.SendFile(RequireScreen(), ProtocolManager::FileScreenPara, Request->File, QStringLiteral("ALL.SCF"));
+    if (const auto* Request = std::get_if<ColonyLogin>(&FRequest))
+        return M.ColonyLogin(Request->Client);
+    if (const auto* Request = std::get_if<ColonyCardList>(&FRequest))
+        return M.GetColonyCardList(Request->Client);
+    if (const auto* Request = std::get_if<SendColonyFile>(&FRequest))
+        return M.SendColonyFile(Request->Client, Request->Data, Request->Code);
+    if (const auto* Request = std::get_if<QueryGprsCard>(&FRequest)) {
+        if (!Request->Parameter)
+            BadParameters();
+        return M.GetGprsControlCardInfo(*Request->Parameter);
+    }
+    const auto& Text = std::get<SendVariableText>(FRequest);
+    return M.SendColonyCommand(RequireScreen(), Text.RegionNumber, Text.Text);
 }
 
 void SendProtocolHelper::run()
 {
     std::unique_ptr<TProtocolResult> Result;
     try {
-        if (FCommand > MaxCommand)
-            throw EProtocolError(
-                GLanguageHandler()->GetMessage(QStringLiteral("Comm.InvalidCommand"), QStringLiteral("无效的命令号。")));
         Result = Execute();
     } catch (const std::exception& Error) {
         Result = std::make_unique<TProtocolResult>();
         Result->Status = ResultCodeType::Fail;
         Result->ErrorText = QString::fromUtf8(Error.what());
     }
-    const QString Extra = FExtraText.trimmed();
-    if (!Extra.isEmpty())
-        Result->Text = Result->Text + QLatin1Char(';') + Extra;
-    Q_EMIT Completed(this, FCommand, TProtocolResultPtr(Result.release()));
+    if (const auto* Query = std::get_if<CardRequest::QueryCardByLink>(&FRequest)) {
+        const QString Extra = Query->LocalAddress.trimmed();
+        if (!Extra.isEmpty())
+            Result->Text = Result->Text + QLatin1Char(';') + Extra;
+    }
+    Q_EMIT Completed(this, Command(), TProtocolResultPtr(Result.release()));
 }

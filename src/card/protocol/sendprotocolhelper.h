@@ -1,39 +1,21 @@
-// A worker thread that runs one protocol-manager operation, chosen by a
-// command number, so that no dialog waits for a card on the user-interface
-// thread. It always reports its end through Completed (a queued signal for
-// receivers on other threads); the receiver owns the result.
+// A worker thread that runs one protocol-manager operation, given as a
+// typed request (cardcommand.h), so that no dialog waits for a card on the
+// user-interface thread. It always reports its end through Completed (a
+// queued signal for receivers on other threads); the receiver owns the
+// result.
 //
-// Commands and their parameters (Params, read on the worker thread):
-//   0, 1  SendPowerState (the caller has set OpenScreen)      none
-//   2     GetControlCardInfoByParameter                       TProtocolType, parameter object
-//   3     QueryDisplayInfo                                    none
-//   4     SendDisplayInfo (timed on/off)                      none
-//   5     SendDateTime                                        none
-//   6     GetControlCardInfo                                  none
-//   7     SendBrightness                                      none
-//   8     SendBrightnessAndSave                               none
-//   9     RequestFile(1, "ALL_R.SCF")                         none
-//   10    SendFile(0, "ALL.SCF")                              QByteArray (the file)
-//   11    ColonyLogin                                         ColonyClientInfo
-//   12    GetColonyCardList                                   ColonyClientInfo
-//   13    SendColonyFile                                      ColonyClientInfo, QByteArray, quint16 code
-//   14    GetGprsControlCardInfo                              TGprsParameterInfo
-//   15    SendColonyCommand                                   int region number, QString text
-// A parameter object is given as std::shared_ptr<ProtocolParameterInfo>
-// (the worker keeps it alive) or as a plain pointer that the caller keeps
-// unchanged until the worker ends. With exactly three parameters the third
-// (a QString, except for command 13) is an extra text appended to the
-// result's Text after ";".
+// The worker shares its screen and owns what its request holds: the
+// starter hands it a working copy that nothing else changes until the
+// report, and reads what the operation wrote into it (a card's reply)
+// after the report.
 #pragma once
 
+#include "card/protocol/cardcommand.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/protocolresult.h"
 
-#include <QString>
 #include <QThread>
-#include <any>
 #include <memory>
-#include <vector>
 
 class TMonitorInfo;
 
@@ -42,18 +24,21 @@ class SendProtocolHelper : public QThread
     Q_OBJECT
 
 public:
-    static constexpr quint8 MaxCommand = 15;
-
-    // Screen is not owned and must outlive the worker; commands that use a
-    // screen fail without one. Start the worker with start(); a worker that
-    // is to free itself gets finished connected to deleteLater by its starter.
-    SendProtocolHelper(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params = {},
-                       QObject* Parent = nullptr);
+    // Commands that work on a screen fail without one. Start the worker
+    // with start(); a worker that is to free itself gets finished connected
+    // to deleteLater by its starter.
+    explicit SendProtocolHelper(TCardRequest ARequest, std::shared_ptr<TMonitorInfo> AScreen = nullptr,
+                                QObject* Parent = nullptr);
     // Cancels and waits for the worker.
     ~SendProtocolHelper() override;
 
-    quint8 Command() const { return FCommand; }
-    const QString& ExtraText() const { return FExtraText; }
+    // A copy of AScreen for a worker: everything Assign copies, with the
+    // name suffix and the automatic timing flags.
+    static std::shared_ptr<TMonitorInfo> WorkingCopy(const TMonitorInfo& AScreen);
+
+    TCardCommand Command() const { return CommandOf(FRequest); }
+    const TCardRequest& Request() const { return FRequest; }
+    const std::shared_ptr<TMonitorInfo>& Screen() const { return FScreen; }
     // The worker's manager (to shorten its waits in tests, or to follow its
     // progress); lives as long as the worker.
     ProtocolManager& Manager() { return FManager; }
@@ -63,7 +48,7 @@ public:
     void Cancel();
 
 Q_SIGNALS:
-    void Completed(SendProtocolHelper* Sender, quint8 Command, TProtocolResultPtr Result);
+    void Completed(SendProtocolHelper* Sender, TCardCommand Command, TProtocolResultPtr Result);
 
 protected:
     void run() override;
@@ -72,9 +57,7 @@ private:
     std::unique_ptr<TProtocolResult> Execute();
     TMonitorInfo& RequireScreen() const;
 
-    quint8 FCommand;
-    TMonitorInfo* FScreen;
-    std::vector<std::any> FParams;
-    QString FExtraText;
+    TCardRequest FRequest;
+    std::shared_ptr<TMonitorInfo> FScreen;
     ProtocolManager FManager;
 };

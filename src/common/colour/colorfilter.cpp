@@ -180,6 +180,64 @@ bool TColorFilterSettings::MapsLike(const TColorFilterSettings& Other) const
            && DefaultColor.Argb == Other.DefaultColor.Argb;
 }
 
+namespace {
+
+// The tables of settings derived by Strict and YellowAsBlue, shared by every
+// thread and guarded: the few most recently asked for are kept.
+std::shared_ptr<TColorFilterTable> SharedTableFor(const TColorFilterSettings& ASettings)
+{
+    constexpr size_t KeptTables = 4;
+    static std::mutex Lock;
+    static std::vector<std::shared_ptr<TColorFilterTable>> Tables;
+    std::lock_guard Guard(Lock);
+    const auto Found = std::find_if(Tables.begin(), Tables.end(),
+                                    [&](const std::shared_ptr<TColorFilterTable>& Kept) { return Kept->MadeFor(ASettings); });
+    if (Found != Tables.end()) {
+        std::shared_ptr<TColorFilterTable> Table = *Found;
+        Tables.erase(Found);
+        Tables.push_back(Table);
+        return Table;
+    }
+    try {
+        auto Table = std::make_shared<TColorFilterTable>(ASettings);
+        Tables.push_back(Table);
+        if (Tables.size() > KeptTables)
+            Tables.erase(Tables.begin());
+        return Table;
+    } catch (const std::bad_alloc&) {
+        // Without room for a table, FilterImage makes one per call.
+        return nullptr;
+    }
+}
+
+// ASettings with a table made for it.
+TColorFilterSettings WithTable(TColorFilterSettings ASettings)
+{
+    if (!ASettings.Table || !ASettings.Table->MadeFor(ASettings))
+        ASettings.Table = SharedTableFor(ASettings);
+    return ASettings;
+}
+
+} // namespace
+
+TColorFilterSettings TColorFilterSettings::Strict() const
+{
+    if (!Enabled)
+        return *this;
+    TColorFilterSettings Result = *this;
+    Result.Threshold = TColorFilter::StrictThreshold;
+    return WithTable(std::move(Result));
+}
+
+TColorFilterSettings TColorFilterSettings::YellowAsBlue() const
+{
+    if (!Enabled || Palette.size() < 2)
+        return *this;
+    TColorFilterSettings Result = *this;
+    Result.Palette[1] = TLedColor::Create(BlueColor);
+    return WithTable(std::move(Result));
+}
+
 TColorFilter::TColorFilter()
     : FPalette(GetOneColorPalette()),
       FBlackColor(TLedColor::Create(GetLedBlackColor())),

@@ -11,7 +11,9 @@
 // take one snapshot of it under the lock and map with that alone, so a whole
 // image is always filtered with one consistent setting, whatever other threads
 // switch meanwhile. The switches stay shared, as before: a switch made by one
-// caller is seen by every caller until it is undone.
+// caller is seen by every caller until it is undone. Workers and card builds
+// do not switch it: they take the settings along as a value (Settings(), then
+// TColorFilterSettings::Strict or YellowAsBlue for the modes they need).
 //
 // Each setting in force gets an exact table of every 24-bit colour (a
 // TColorFilterTable), filled as FilterImage meets colours and kept while the
@@ -58,6 +60,13 @@ struct TColorFilterSettings
     // Whether both map every colour alike (Enabled, Threshold, both palettes,
     // black and default colour).
     bool MapsLike(const TColorFilterSettings& Other) const;
+    // This setting as the filter's SetStrict(true) makes it: the strict
+    // threshold while filtering is on, otherwise unchanged.
+    TColorFilterSettings Strict() const;
+    // This setting as the filter's SetYellowAsBlue(true) makes it: entry 1 of
+    // the compared palette blue while filtering is on and the palette has
+    // two entries or more, otherwise unchanged.
+    TColorFilterSettings YellowAsBlue() const;
 };
 
 class TColorFilter

@@ -2,6 +2,7 @@
 // effect is asked for.
 #pragma once
 
+#include "common/colour/colorfilter.h"
 #include "common/colour/signledcolor.h"
 
 #include <QList>
@@ -24,4 +25,6 @@ struct TBackgroundSnapshot
     // files in showing order.
     qint32 DynamicBackgroundSpeed = 5;
     QStringList DynamicBackgroundImages;
+    // The colour filter the slideshow pictures go through.
+    TColorFilterSettings ColorFilter;
 };

@@ -8,9 +8,9 @@
 #include "common/graphics/ledbitmap.h"
 #include "common/graphics/ledrect.h"
 #include "effects/player/ieffect.h"
-#include "render/clocks/elementparadcb.h"
-#include "render/clocks/icoparadcb.h"
-#include "render/clocks/locusparadcb.h"
+#include "effects/records/elementparadcb.h"
+#include "effects/records/icoparadcb.h"
+#include "effects/records/locusparadcb.h"
 
 #include <QList>
 #include <memory>

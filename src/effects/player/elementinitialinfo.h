@@ -3,7 +3,7 @@
 // its steps.
 #pragma once
 
-#include "render/clocks/locusparadcb.h"
+#include "effects/records/locusparadcb.h"
 
 #include <QtGlobal>
 

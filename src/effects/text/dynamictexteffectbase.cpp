@@ -187,7 +187,7 @@ std::unique_ptr<TLedBitmap> DynamicTextEffectBase::MakeTextGlyph(const QString& 
     if (AText.isEmpty())
         return nullptr;
     TFont Font = TextFont();
-    auto Glyph = ClockMaker::MakeTextBitmap(Font, AColor, AText);
+    auto Glyph = ClockMaker::MakeTextBitmap(Font, AColor, AText, 0, 1, &FRegion.ColorFilter);
     if (Glyph && Glyph->GetWidth() > 0 && Glyph->GetHeight() > 0)
         return Glyph;
     // A blank: an empty picture as wide as its advance, as high as the line.

@@ -3,6 +3,7 @@
 // effect may reshape the copy's text without touching the region).
 #pragma once
 
+#include "common/colour/colorfilter.h"
 #include "common/colour/ledcolor.h"
 #include "common/text/ledfontinfo.h"
 #include "common/graphics/ledrect.h"
@@ -30,4 +31,6 @@ struct TFlashTextSnapshot
     int RegionHeight = 0;
     // The region background at the area's size for the still picture; null: black.
     QImage Background;
+    // The colour filter of blank glyphs (drawn through it, yellow as blue).
+    TColorFilterSettings ColorFilter;
 };

@@ -3,7 +3,6 @@
 #include "model/program/dynamicbackgroundpreview.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/core/serveevents.h"
 #include "common/core/common.h"
 #include "common/log/loghandler.h"
 #include "common/graphics/imagesizelimit.h"
@@ -255,6 +254,7 @@ qint32 TProgramInfo::GetDynamicBackgroundEffectType() const
 TBackgroundSnapshot TProgramInfo::MakeBackgroundSnapshot() const
 {
     TBackgroundSnapshot Snapshot;
+    Snapshot.ColorFilter = GetColorFilter().Settings();
     Snapshot.EffectType = quint8(GetDynamicBackgroundEffectType());
     Snapshot.DynamicBackgroundSpeed = FDynamicBackgroundSpeed;
     Snapshot.DynamicBackgroundElements = FDynamicBackgroundElements;
@@ -343,7 +343,7 @@ void TProgramInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint3
                      {AId, FileName});
 
     for (const TRegionInfo* Region : *FRegions) {
-        ServeEventsWithoutInputPaced();
+        ADb.Progress().Step();
         const int RegionInfoId = ADb.GetNextId(QStringLiteral("RegionInfo"));
         const int RegionParamsId = ADb.GetNextId(QStringLiteral("RegionParams"));
         ADb.Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
@@ -437,7 +437,7 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
     const TRegionInfo::TDeferDrawing Deferred;
     FRegions->Reserve(FRegions->Count() + qsizetype(Rows.size()));
     for (const TRegionRow& Row : Rows) {
-        ServeEventsWithoutInputPaced();
+        ADb.Progress().Step();
         std::unique_ptr<TRegionInfo> Region;
         if (IsKnownRegionType(Row.Type))
             Region = CreateRegion(TRegionType(Row.Type), FParent, IRegionView::DefaultMinSize,

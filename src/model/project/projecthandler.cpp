@@ -1,6 +1,5 @@
 #include "model/project/projecthandler.h"
 
-#include "common/core/serveevents.h"
 #include "common/config/apppaths.h"
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
@@ -57,8 +56,7 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 {
     const TProjectDatabase::TIdCounting Counting = ADb.CountIds();
     for (TLedFactory* Screen : AScreens) {
-        // Once per screen (screens are few), and at a bounded rate within.
-        ServeEventsWithoutInput();
+        ADb.Progress().Step(TWorkProgress::TStep::Milestone);
         Screen->SaveToDatabase(ADb, ADb.GetNextId(QStringLiteral("ScreenInfo")), false);
     }
 }
@@ -68,7 +66,7 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 // replaced only when the rows are committed. A file another program has
 // written over (or replaced, emptied, removed) since it was opened is left
 // alone: its content is not ours to empty.
-void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens)
+void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress)
 {
     if (ADataModule.OpenFileChangedElsewhere()) {
         throw ELedException(GLanguageHandler()->GetMessage(
@@ -76,7 +74,7 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens)
             QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。")));
     }
     TFileReplaceJournal Files;
-    TProjectDatabase& Db = ADataModule.Database();
+    TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
     TSqlTransaction Transaction = Db.Transaction();
     if (!ADataModule.ClearTables())
         throw ELedException(QStringLiteral("The project tables could not be emptied."));
@@ -92,7 +90,8 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens)
 // When AFileName lies in another folder than the project's, the files the
 // rows name are copied along; the copied files' old and new names are
 // returned.
-QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const QString& AFileName)
+QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const QString& AFileName,
+                                        const TWorkProgress& AProgress)
 {
     QHash<QString, QString> Moved;
     const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
@@ -104,7 +103,7 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
         const TSqlConnection::TDerivedKey Key = TSqlConnection::TDerivedKey::ForNewFile(Passphrase);
         {
             std::unique_ptr<TSqlConnection> Connection = ADataModule.OpenProjectFile(Temporary, &Key);
-            TProjectDatabase Db(*Connection);
+            TProjectDatabase Db(*Connection, AProgress);
             TSqlTransaction Transaction = Db.Transaction();
             WriteScreens(Db, AScreens);
             Moved = TProjectFiles::CopyInto(*Connection, GSystemConfigHandler()->GetProjectFolder(),
@@ -134,7 +133,7 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
 
 } // namespace
 
-void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFileName)
+void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress)
 {
     const QString Folder = FolderOf(AFileName);
     if (!QDir().mkpath(Folder)) {
@@ -146,10 +145,10 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
         if (AFileName == FDataModule.DatabaseFileName()) {
-            SaveIntoOpenFile(FDataModule, AScreens);
+            SaveIntoOpenFile(FDataModule, AScreens, AProgress);
         } else {
             // The regions name the copies of their files from now on.
-            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName));
+            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress));
         }
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
@@ -169,7 +168,7 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     }
 }
 
-void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFileName)
+void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress)
 {
     if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile()) {
         TLogHandler::Log(QStringLiteral("Project: \"%1\" does not exist").arg(QDir::toNativeSeparators(AFileName)));
@@ -188,9 +187,8 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
         }
     }
     std::optional<TProjectDatabase> Own;
-    if (Connection)
-        Own.emplace(*Connection);
-    TProjectDatabase& Db = Connection ? *Own : FDataModule.Database();
+    Own.emplace(Connection ? *Connection : FDataModule.Database().Connection(), AProgress);
+    TProjectDatabase& Db = *Own;
 
     std::vector<std::unique_ptr<TLedFactory>> Screens;
     try {
@@ -205,8 +203,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
                 ScreenIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ScreenId : ScreenIds) {
-            // Once per screen (screens are few), and at a bounded rate within.
-            ServeEventsWithoutInput();
+            Db.Progress().Step(TWorkProgress::TStep::Milestone);
             auto Screen = std::make_unique<TLedFactory>(AScreens.ViewOwner());
             Screen->SetID(ScreenId);
             Screen->LoadFromDatabase(Db, ScreenId);

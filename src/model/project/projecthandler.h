@@ -10,11 +10,14 @@
 // file as it was (or absent), an open that fails leaves the screen list and
 // the open project as they were.
 //
-// Runs on the user-interface thread; it serves the event queue (without user
-// input) before each screen and, between programs and regions, at most every
-// 50 ms, so the window keeps painting; the caller must keep the user from
-// starting another project operation meanwhile.
+// Runs on the user-interface thread. Both operations report to AProgress
+// before each screen (a milestone) and before each program and region (an
+// item); a caller whose window must keep painting serves its events there,
+// and must then keep the user from starting another project operation
+// meanwhile.
 #pragma once
+
+#include "common/core/workprogress.h"
 
 #include <QString>
 
@@ -49,7 +52,7 @@ public:
     // "\r\n>>" + folder + "\r\n" + the reason when anything else fails (the
     // reason also goes to the text log); the target file, the files of the
     // regions and the open project are then as they were.
-    void SaveProject(TLedFactoryList& AScreens, const QString& AFileName);
+    void SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
     // Opens AFileName as the project database and appends its screens to
     // AScreens in the order of their IDs (the list gives each its change
@@ -59,7 +62,7 @@ public:
     // "Comm.OpenProjectFail" when the file does not exist, is no project
     // file, or its screens cannot be read (the reason goes to the text log);
     // AScreens and the open project are then as they were.
-    void OpenProject(TLedFactoryList& AScreens, const QString& AFileName);
+    void OpenProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
 private:
     Tdm& FDataModule;

@@ -4,6 +4,7 @@
 #include "common/core/classregistry.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/text/languagehandler.h"
+#include "common/colour/colorfilter.h"
 #include "common/colour/ledcolorpicker.h"
 #include "common/colour/signcolorconstants.h"
 #include "effects/player/effectsmanager.h"
@@ -135,6 +136,7 @@ quint8 TFlashTextRegionInfo::CardStayByte(qint32 ADelay)
 TFlashTextSnapshot TFlashTextRegionInfo::MakeEffectSnapshot() const
 {
     TFlashTextSnapshot Snapshot;
+    Snapshot.ColorFilter = GetColorFilter().Settings();
     Snapshot.Text = FText;
     Snapshot.FontInfo = FFontInfo;
     Snapshot.CharColors = FCharColors;

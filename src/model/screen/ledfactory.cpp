@@ -1,7 +1,6 @@
 #include "model/screen/ledfactory.h"
 #include "model/storage/projectdatabase.h"
 
-#include "common/core/serveevents.h"
 #include "common/text/languagehandler.h"
 #include "common/graphics/ledrect.h"
 #include "common/log/loghandler.h"
@@ -135,7 +134,7 @@ void TLedFactory::SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClon
     FMonitorInfo->SetIsClone(AIsClone);
     FMonitorInfo->SaveToDatabase(ADb, AId);
     for (const TProgramInfo* Program : *FPrograms) {
-        ServeEventsWithoutInputPaced();
+        ADb.Progress().Step();
         Program->SaveToDatabase(ADb, AId, ADb.GetNextId(QStringLiteral("ProgramInfo")));
     }
 }
@@ -156,7 +155,7 @@ void TLedFactory::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
                 ProgramIds.append(Query.Int(QStringLiteral("ID")));
         }
         for (const qint32 ProgramId : ProgramIds) {
-            ServeEventsWithoutInputPaced();
+            ADb.Progress().Step();
             // Hidden: its background is made when the program is first shown.
             auto Program = std::make_unique<TProgramInfo>(FViewOwner, Width, Height, false);
             Program->SetScreen(FMonitorInfo.get());

@@ -10,6 +10,7 @@
 // scope writes must then take its ID from here.
 #pragma once
 
+#include "common/core/workprogress.h"
 #include "model/storage/sqlconnection.h"
 #include "model/storage/sqlstatement.h"
 #include "model/storage/sqltransaction.h"
@@ -22,12 +23,18 @@
 class TProjectDatabase
 {
 public:
-    // AConnection must outlive this object.
-    explicit TProjectDatabase(TSqlConnection& AConnection) : FConnection(AConnection) {}
+    // AConnection must outlive this object. AProgress hears of the items the
+    // save and load code writes and reads through this object.
+    explicit TProjectDatabase(TSqlConnection& AConnection, TWorkProgress AProgress = {})
+        : FConnection(AConnection), FProgress(std::move(AProgress))
+    {
+    }
     TProjectDatabase(const TProjectDatabase&) = delete;
     TProjectDatabase& operator=(const TProjectDatabase&) = delete;
 
     TSqlConnection& Connection() { return FConnection; }
+    // What the save and load code reports between its items.
+    const TWorkProgress& Progress() const { return FProgress; }
 
     // As TSqlConnection::Execute; throws ESqlError.
     void Execute(const QString& Sql, const QVariantList& Params = {});
@@ -64,6 +71,7 @@ public:
 
 private:
     TSqlConnection& FConnection;
+    TWorkProgress FProgress;
     int FCounting = 0;
     // Table (as the schema spells it) -> the next ID to hand out.
     QHash<QString, qint64> FNextIds;

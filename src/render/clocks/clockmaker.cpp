@@ -42,16 +42,6 @@ std::unique_ptr<TLedBitmap> NewClearedBitmap(int AWidth, int AHeight)
     return Bitmap;
 }
 
-// Switches the colour filter's yellow-to-blue substitution on for its lifetime.
-class TYellowAsBlueScope
-{
-public:
-    TYellowAsBlueScope() { GetColorFilter().SetYellowAsBlue(true); }
-    ~TYellowAsBlueScope() { GetColorFilter().SetYellowAsBlue(false); }
-    TYellowAsBlueScope(const TYellowAsBlueScope&) = delete;
-    TYellowAsBlueScope& operator=(const TYellowAsBlueScope&) = delete;
-};
-
 } // namespace
 
 QSize ClockMaker::MeasureTextFont(const QString& AText, const TFont& AFont)
@@ -91,7 +81,8 @@ QSize ClockMaker::MeasureText(const QString& AText, const TFont& AFont, int AFal
 }
 
 std::unique_ptr<TLedBitmap> ClockMaker::MakeTextBitmap(const TFont& AFont, TColor AColor, const QString& AText,
-                                                       int AUnused, int AFallbackHeight)
+                                                       int AUnused, int AFallbackHeight,
+                                                       const TColorFilterSettings* AFilter)
 {
     Q_UNUSED(AUnused);
     if (AText.isEmpty())
@@ -115,8 +106,8 @@ std::unique_ptr<TLedBitmap> ClockMaker::MakeTextBitmap(const TFont& AFont, TColo
         return Bitmap;
 
     // The fallback piece goes through the colour filter, yellow shown as blue.
-    TYellowAsBlueScope YellowAsBlue;
-    return std::make_unique<TLedBitmap>(GetColorFilter().FilterImage(*Bitmap, false));
+    const TColorFilterSettings Filter = AFilter ? *AFilter : GetColorFilter().Settings();
+    return std::make_unique<TLedBitmap>(TColorFilter::FilterImage(Filter.YellowAsBlue(), *Bitmap, false));
 }
 
 std::unique_ptr<TLedBitmap> ClockMaker::MakeLineBitmap(const QSize& ASize, const TFont& AFont, TColor AColor,

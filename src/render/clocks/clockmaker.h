@@ -8,10 +8,12 @@
 // is either text or background.
 //
 // Threads: any rendering thread (user interface, preview frames, card data).
-// The fallback mode of MakeTextBitmap switches the shared colour filter's
-// yellow-to-blue substitution on and off around its filtering.
+// The fallback mode of MakeTextBitmap filters with the colour filter it is
+// given (a worker's or card build's value), else with the editor's filter as
+// it stands; it never switches the shared filter.
 #pragma once
 
+#include "common/colour/colorfilter.h"
 #include "common/text/font.h"
 #include "common/graphics/ledbitmap.h"
 #include "common/colour/ledcolor.h"
@@ -77,9 +79,11 @@ public:
     // rounded up, drawn the same way, then passed through the colour filter
     // with yellow shown as blue (a 24-bit bitmap); a text that trims to empty
     // gives a bitmap of 0 × 0 dots (not null). AUnused is not read (callers
-    // pass 0).
+    // pass 0). AFilter: the colour filter of the fallback mode (none: the
+    // editor's).
     static std::unique_ptr<TLedBitmap> MakeTextBitmap(const TFont& AFont, TColor AColor, const QString& AText,
-                                                      int AUnused = 0, int AFallbackHeight = 1);
+                                                      int AUnused = 0, int AFallbackHeight = 1,
+                                                      const TColorFilterSettings* AFilter = nullptr);
     // AText drawn on one line in AFont and colour AColor, centred both ways
     // in a bitmap of exactly ASize. Null when AText trims to empty (or ASize
     // is empty).

@@ -61,6 +61,12 @@ TWatchMaker::TWatchMaker(TWatchSettings ASettings) : FSettings(std::move(ASettin
     SetSize(FSettings.Width, FSettings.Height);
 }
 
+TWatchMaker::TWatchMaker(TWatchSettings ASettings, TColorFilterSettings AFilter)
+    : TWatchMaker(std::move(ASettings))
+{
+    FFilter = std::move(AFilter);
+}
+
 void TWatchMaker::SetSize(int AWidth, int AHeight)
 {
     FWidth = AWidth;
@@ -299,7 +305,7 @@ void TWatchMaker::DrawFixedText(QPainter& APainter) const
         return;
     const TFont& Font = FSettings.Font;
     const std::unique_ptr<TLedBitmap> Text =
-        ClockMaker::MakeTextBitmap(Font, Font.Color, FSettings.Text, 0, std::max(FHeight, 1));
+        ClockMaker::MakeTextBitmap(Font, Font.Color, FSettings.Text, 0, std::max(FHeight, 1), FFilter ? &*FFilter : nullptr);
     if (!Text || Text->IsNull())
         return;
     const int X = FCentreX - Text->GetWidth() / 2 - FSettings.TextLeft + FSettings.TextRight;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "common/buffers/autofreelist.h"
+#include "common/colour/colorfilter.h"
 #include "common/text/font.h"
 #include "common/graphics/ledbitmap.h"
 #include "common/colour/ledcolor.h"
@@ -26,6 +27,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -107,6 +109,9 @@ public:
     // A maker of the dial ASettings, sized to ASettings.Width × Height (the
     // region less its running border).
     explicit TWatchMaker(TWatchSettings ASettings);
+    // The same with the colour filter of a blank fixed text (a card build's
+    // value); without one, the editor's filter as it stands.
+    TWatchMaker(TWatchSettings ASettings, TColorFilterSettings AFilter);
 
     // Sets the size of the drawing (dots) and the values derived from it:
     // centre (W div 2, H div 2), Radius min(W, H) div 2 and the hand lengths
@@ -229,4 +234,5 @@ private:
     float FSecondHandLength = 0;
     int FWidth = 0;
     TWatchSettings FSettings;
+    std::optional<TColorFilterSettings> FFilter;
 };

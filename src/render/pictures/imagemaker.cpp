@@ -1,6 +1,5 @@
 #include "render/pictures/imagemaker.h"
 
-#include "common/core/serveevents.h"
 #include "common/colour/colorfilter.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/log/loghandler.h"
@@ -94,35 +93,14 @@ void LogUnreadable(const QString& AFileName, TPictureReader& APicture)
                          .arg(AFileName, APicture.ErrorString()));
 }
 
-// Switches the shared colour filter into the mode a picture is filtered in
-// for the lifetime of the scope.
-class TFilterModeScope
-{
-public:
-    explicit TFilterModeScope(bool AYellowAsBlue) : FYellowAsBlue(AYellowAsBlue)
-    {
-        if (FYellowAsBlue)
-            GetColorFilter().SetYellowAsBlue(true);
-        else
-            GetColorFilter().SetStrict(true);
-    }
-    ~TFilterModeScope()
-    {
-        if (FYellowAsBlue)
-            GetColorFilter().SetYellowAsBlue(false);
-        else
-            GetColorFilter().SetStrict(false);
-    }
-    TFilterModeScope(const TFilterModeScope&) = delete;
-    TFilterModeScope& operator=(const TFilterModeScope&) = delete;
-
-private:
-    bool FYellowAsBlue;
-};
-
 } // namespace
 
 ImageMaker::ImageMaker(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+
+ImageMaker::ImageMaker(int AWidth, int AHeight, TColorFilterSettings AFilter)
+    : FWidth(AWidth), FHeight(AHeight), FFilter(std::move(AFilter))
+{
+}
 
 std::unique_ptr<TLedBitmap> ImageMaker::EmptyResult() const
 {
@@ -146,9 +124,11 @@ std::unique_ptr<TLedBitmap> ImageMaker::MakeLedBitmap(const TLedBitmap& AImage, 
     // Black stays black in the filter (never turned into the default colour).
     // The picture comes out as the screen shows it, in the editor as on the
     // card: a one-colour screen lights every dot that is not black in its colour.
+    // With the flag, yellow-as-blue filtering; without, strict filtering.
     const TLedBitmap Page(Work.convertToFormat(QImage::Format_RGB888));
-    const TFilterModeScope Mode(AFlag);
-    return std::make_unique<TLedBitmap>(GetColorFilter().FilterImageAsShown(Page, AFlag));
+    const TColorFilterSettings Filter = FFilter ? *FFilter : GetColorFilter().Settings();
+    return std::make_unique<TLedBitmap>(
+        TColorFilter::FilterImageAsShown(AFlag ? Filter.YellowAsBlue() : Filter.Strict(), Page, AFlag));
 }
 
 std::unique_ptr<TLedBitmap> ImageMaker::MakeFileBitmap(const QString& AFileName) const
@@ -252,7 +232,8 @@ std::unique_ptr<ImageMaker::TBitmapList> ImageMaker::MakeFileFrames(const QStrin
     return Frames;
 }
 
-std::unique_ptr<ImageMaker::TBitmapList> ImageMaker::MakePages(const QString& AFileName, bool AFlag) const
+std::unique_ptr<ImageMaker::TBitmapList> ImageMaker::MakePages(const QString& AFileName, bool AFlag,
+                                                               const TWorkProgress& AProgress) const
 {
     auto Pages = std::make_unique<TBitmapList>();
     TPictureReader Reader(AFileName);
@@ -278,7 +259,7 @@ std::unique_ptr<ImageMaker::TBitmapList> ImageMaker::MakePages(const QString& AF
             Painter.drawImage(QPoint(0, 0), Picture, QRect(0, Top, Picture.width(), Rows));
         }
         Pages->Add(MakeLedBitmap(TLedBitmap(Page.convertToFormat(QImage::Format_RGB888)), AFlag).release());
-        ServeEventsWithoutInput();
+        AProgress.Step();
     }
     return Pages;
 }

@@ -1,6 +1,6 @@
 // Turns pictures (files in any format Qt reads: BMP, JPEG, PNG, GIF, ...)
 // into LED bitmaps of one fixed size, the size of a region's content area,
-// already mapped onto the screen's LED colours by the shared colour filter.
+// already mapped onto the screen's LED colours by the colour filter.
 // Three shapes of output: one picture stretched to the size, every frame of
 // an animation stretched to the size, and a tall picture cut into pages of
 // the size without stretching.
@@ -14,17 +14,22 @@
 // it stretches to an all-black bitmap, has no frames and no pages; a file
 // that cannot be read is noted in the program log.
 //
-// Threads: any thread, one conversion at a time: the maker switches the
-// shared colour filter's strict or yellow-as-blue mode around each filtering.
+// The colour filter is a value the maker is given (a worker's or a card
+// build's), or else the editor's filter as it stands at each conversion; the
+// maker never switches the shared filter. Threads: any thread; a maker given
+// its filter depends on no shared state.
 #pragma once
 
 #include "common/buffers/autofreelist.h"
+#include "common/colour/colorfilter.h"
+#include "common/core/workprogress.h"
 #include "common/graphics/ledbitmap.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class ImageMaker
 {
@@ -36,14 +41,14 @@ public:
     static constexpr qint64 MaxFramesBytes = qint64(256) * 1024 * 1024;
 
     ImageMaker(int AWidth, int AHeight);
+    ImageMaker(int AWidth, int AHeight, TColorFilterSettings AFilter);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
 
     // AImage stretched over the whole Width x Height (proportions not kept,
     // nearest dot, transparent parts black) and colour-filtered: with AFlag,
-    // yellow-as-blue filtering (the filter's yellow-as-blue switch on around
-    // it); without, strict filtering.
+    // yellow-as-blue filtering; without, strict filtering.
     std::unique_ptr<TLedBitmap> MakeLedBitmap(const TLedBitmap& AImage, bool AFlag) const;
     // The file's picture (its first frame) through MakeLedBitmap without the
     // flag; all black when the file cannot be decoded.
@@ -68,15 +73,16 @@ public:
     // A tall picture cut into pages of Height rows, unscaled: page i shows
     // rows i x Height onwards at its top-left corner; columns beyond Width are
     // cut off and what the picture does not cover stays black (a short last
-    // page included). Each page is filtered as MakeLedBitmap with AFlag. The
-    // calling thread's pending events are processed after each page so that a
-    // window stays responsive while a long picture is cut. Empty when the
-    // picture cannot be decoded. Never null.
-    std::unique_ptr<TBitmapList> MakePages(const QString& AFileName, bool AFlag) const;
+    // page included). Each page is filtered as MakeLedBitmap with AFlag;
+    // AProgress hears of each page as it is done. Empty when the picture
+    // cannot be decoded. Never null.
+    std::unique_ptr<TBitmapList> MakePages(const QString& AFileName, bool AFlag,
+                                           const TWorkProgress& AProgress = {}) const;
 
 private:
     std::unique_ptr<TLedBitmap> EmptyResult() const;
 
     int FWidth;
     int FHeight;
+    std::optional<TColorFilterSettings> FFilter;
 };

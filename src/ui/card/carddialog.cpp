@@ -3,6 +3,7 @@
 #include "card/protocol/protocoljob.h"
 #include "card/protocol/sendprotocolhelper.h"
 #include "common/text/languagehandler.h"
+#include "model/screen/monitorinfo.h"
 #include "ui/app/statusrelay.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ TCardDialog::TCardDialog(const QString& AFormClass, QWidget* AOwner)
 {
     setObjectName(AFormClass);
     qRegisterMetaType<TProtocolResultPtr>();
+    qRegisterMetaType<TCardCommand>();
 }
 
 TCardDialog::~TCardDialog()
@@ -48,15 +50,16 @@ void TCardDialog::StopWorker()
         FCancelWorker();
 }
 
-void TCardDialog::StartWorker(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params)
+void TCardDialog::StartWorker(TCardRequest ARequest, const TMonitorInfo* AScreen)
 {
     CancelWorker();
-    auto Worker = std::make_unique<SendProtocolHelper>(Command, Screen, std::move(Params));
+    FWorkerScreen = AScreen ? SendProtocolHelper::WorkingCopy(*AScreen) : nullptr;
+    auto Worker = std::make_unique<SendProtocolHelper>(std::move(ARequest), FWorkerScreen);
     if (GMillisecondsPerSecond > 0)
         Worker->Manager().SetMillisecondsPerSecond(GMillisecondsPerSecond);
     const quint64 Generation = ++FGeneration;
     connect(Worker.get(), &SendProtocolHelper::Completed, this,
-            [this, Generation](SendProtocolHelper*, quint8 ACommand, TProtocolResultPtr Result) {
+            [this, Generation](SendProtocolHelper*, TCardCommand ACommand, TProtocolResultPtr Result) {
                 Reported(Generation, ACommand, Result);
             },
             Qt::QueuedConnection);
@@ -66,16 +69,20 @@ void TCardDialog::StartWorker(quint8 Command, TMonitorInfo* Screen, std::vector<
     Raw->start();
 }
 
-void TCardDialog::StartJob(quint8 Command, std::function<ProtocolManager::TResult(ProtocolManager&)> AWork)
+void TCardDialog::StartJob(const TMonitorInfo& AScreen,
+                           std::function<ProtocolManager::TResult(ProtocolManager&, TMonitorInfo&)> AWork)
 {
     CancelWorker();
-    auto Worker = std::make_unique<ProtocolJob>(Command, std::move(AWork));
+    FWorkerScreen = SendProtocolHelper::WorkingCopy(AScreen);
+    // The job holds the copy too: it stays while the job runs.
+    auto Worker = std::make_unique<ProtocolJob>(
+        [Screen = FWorkerScreen, Work = std::move(AWork)](ProtocolManager& Manager) { return Work(Manager, *Screen); });
     if (GMillisecondsPerSecond > 0)
         Worker->Manager().SetMillisecondsPerSecond(GMillisecondsPerSecond);
     const quint64 Generation = ++FGeneration;
     connect(Worker.get(), &ProtocolJob::Completed, this,
-            [this, Generation](ProtocolJob*, quint8 ACommand, TProtocolResultPtr Result) {
-                Reported(Generation, ACommand, Result);
+            [this, Generation](ProtocolJob*, TProtocolResultPtr Result) {
+                Reported(Generation, std::nullopt, Result);
             },
             Qt::QueuedConnection);
     ProtocolJob* Raw = Worker.get();
@@ -84,7 +91,7 @@ void TCardDialog::StartJob(quint8 Command, std::function<ProtocolManager::TResul
     Raw->start();
 }
 
-void TCardDialog::Reported(quint64 AGeneration, quint8 Command, const TProtocolResultPtr& Result)
+void TCardDialog::Reported(quint64 AGeneration, std::optional<TCardCommand> Command, const TProtocolResultPtr& Result)
 {
     // A report of a worker that was cancelled or replaced is dropped.
     if (AGeneration != FGeneration || !FWorker)

@@ -1,7 +1,11 @@
 // The base of the dialogs that talk to a card. It runs at most one card
-// worker at a time (a numbered command of SendProtocolHelper or a job of the
+// worker at a time (a typed request of SendProtocolHelper or a job of the
 // dialog's own) and hands the worker's report to WorkerDone on the
 // user-interface thread.
+//
+// A worker never runs on the dialog's screen: it gets a working copy made
+// here when it starts, which the dialog reads back (WorkerScreen) when the
+// report comes, so the dialog may edit its own screen meanwhile.
 //
 // Closing the dialog in any way while a worker runs cancels the worker and
 // waits for it (a dialog may refuse the close instead, CanClose); a report
@@ -12,14 +16,14 @@
 // TFormTranslator under its class name; Text gives its other texts (messages).
 #pragma once
 
+#include "card/protocol/cardcommand.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/protocolresult.h"
 
 #include <QDialog>
-#include <any>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
 class QThread;
 class TMonitorInfo;
@@ -49,18 +53,22 @@ public:
     static void SetMillisecondsPerSecond(int Milliseconds);
 
 Q_SIGNALS:
-    // After WorkerDone has handled a report.
-    void WorkerReported(quint8 Command, bool Succeeded);
+    // After WorkerDone has handled a report (no command for a job).
+    void WorkerReported(std::optional<TCardCommand> Command, bool Succeeded);
 
 protected:
-    // Starts worker command Command of SendProtocolHelper on Screen (not
-    // owned; it must stay until the report). A running worker is cancelled first.
-    void StartWorker(quint8 Command, TMonitorInfo* Screen, std::vector<std::any> Params = {});
-    // Runs AWork on a worker thread with a manager of its own and reports
-    // under Command.
-    void StartJob(quint8 Command, std::function<ProtocolManager::TResult(ProtocolManager&)> AWork);
+    // Starts ARequest on a worker with a working copy of AScreen (none for a
+    // request that needs no screen). A running worker is cancelled first.
+    void StartWorker(TCardRequest ARequest, const TMonitorInfo* AScreen = nullptr);
+    // Runs AWork on a worker thread with a manager of its own and a working
+    // copy of AScreen; its report comes without a command.
+    void StartJob(const TMonitorInfo& AScreen,
+                  std::function<ProtocolManager::TResult(ProtocolManager&, TMonitorInfo&)> AWork);
+    // The working copy of the last worker started (what the card's reply
+    // wrote into it); null when it ran without a screen.
+    const TMonitorInfo* WorkerScreen() const { return FWorkerScreen.get(); }
     // The report of the last started worker, on the user-interface thread.
-    virtual void WorkerDone(quint8 Command, const TProtocolResult& Result) = 0;
+    virtual void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) = 0;
     // False refuses every close request (the worker keeps running).
     virtual bool CanClose() const { return true; }
 
@@ -78,10 +86,11 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void Reported(quint64 AGeneration, quint8 Command, const TProtocolResultPtr& Result);
+    void Reported(quint64 AGeneration, std::optional<TCardCommand> Command, const TProtocolResultPtr& Result);
 
     QString FFormClass;
     std::unique_ptr<QThread> FWorker;
     std::function<void()> FCancelWorker;
+    std::shared_ptr<TMonitorInfo> FWorkerScreen;
     quint64 FGeneration = 0;
 };

@@ -271,12 +271,6 @@ TDlgNetworkSetting::TDlgNetworkSetting(QWidget* AOwner)
     TFormTranslator().TranslateForm(this);
 }
 
-TDlgNetworkSetting::~TDlgNetworkSetting()
-{
-    // Workers read the working copy: they stop before it goes.
-    CancelWorker();
-}
-
 QStringList TDlgNetworkSetting::GetComPorts()
 {
     QStringList Names = SerialPortProcessor::AvailablePorts();
@@ -467,7 +461,7 @@ void TDlgNetworkSetting::btnTestClick()
         StartDirectAttempt(0);
         return;
     }
-    StartWorker(2, FWork.get(), {Link->ProtocolType(), Link->GetProtocolParameterInfo()});
+    StartWorker(CardRequest::QueryCardByLink::Of(*Link));
 }
 
 void TDlgNetworkSetting::btnCancelTestClick()
@@ -492,7 +486,7 @@ void TDlgNetworkSetting::StartDirectAttempt(int AIndex)
     const QString Local = FLocalIps->item(AIndex)->text();
     auto Target = std::make_shared<TNetWorkParameterInfo>(KBroadcast, KDirectPort);
     Target->SetGateway(Local);
-    StartWorker(2, FWork.get(), {TProtocolType::DirectUdp, Target, Local});
+    StartWorker(CardRequest::QueryCardByLink{TProtocolType::DirectUdp, Target, Local});
     FAttemptTimer->start(KDirectAttemptMs);
 }
 
@@ -512,7 +506,7 @@ void TDlgNetworkSetting::ShowFailure(const QString& AReason)
     SetControlsEnabled(true);
 }
 
-void TDlgNetworkSetting::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgNetworkSetting::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     const bool Direct = FDirectAttempt >= 0;
     if (!Result.Succeeded() && FTestCancelled) {
@@ -548,7 +542,7 @@ void TDlgNetworkSetting::WorkerDone(quint8 Command, const TProtocolResult& Resul
         CardAddress = Parts.value(0);
         FBoundIp = Parts.value(1).left(20);
     }
-    if (Command == 2)
+    if (Command == TCardCommand::QueryCardByLink)
         FWork->ControlCardInfo()->ParseReply(ProtocolHelper::BytesToString(Result.ReplyData));
     ShowPage(TestResultPage);
     FResultType->setText(GLanguageHandler()->GetProtocolName(int(FWork->CommunicationParameter()->ProtocolType())));

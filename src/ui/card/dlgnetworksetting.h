@@ -36,7 +36,6 @@ public:
     enum TPage { ChooseTypePage, SerialPortPage, NetPage, DirectNetPage, GprsPage, TestResultPage };
 
     explicit TDlgNetworkSetting(QWidget* AOwner = nullptr);
-    ~TDlgNetworkSetting() override;
 
     // The computer's serial ports by device ("/dev/ttyS0"), sorted.
     static QStringList GetComPorts();
@@ -81,7 +80,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
 
 private:
     void SelectType(TProtocolType AType);

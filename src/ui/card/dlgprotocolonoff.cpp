@@ -71,13 +71,6 @@ TDlgProtocolOnOff::TDlgProtocolOnOff(QWidget* AOwner)
     TFormTranslator().TranslateForm(this);
 }
 
-TDlgProtocolOnOff::~TDlgProtocolOnOff()
-{
-    // The worker reads the working copy: it stops before the copy goes.
-    FMayClose = true;
-    CancelWorker();
-}
-
 void TDlgProtocolOnOff::SetMonitorInfo(TMonitorInfo* AScreen)
 {
     FScreen = AScreen;
@@ -145,11 +138,11 @@ void TDlgProtocolOnOff::SetControlsEnabled(bool AEnabled)
     FMayClose = AEnabled;
 }
 
-void TDlgProtocolOnOff::Start(quint8 Command)
+void TDlgProtocolOnOff::Start(TCardCommand Command)
 {
     SetControlsEnabled(false);
     PostStatus(1);
-    StartWorker(Command, FWork.get());
+    StartWorker(CardRequest::OnScreen{Command}, FWork.get());
 }
 
 void TDlgProtocolOnOff::btnOnClick()
@@ -157,7 +150,7 @@ void TDlgProtocolOnOff::btnOnClick()
     if (!FWork || WorkerRunning())
         return;
     FWork->DisplayInfo()->SetOpenScreen(true);
-    Start(0);
+    Start(TCardCommand::ScreenOn);
 }
 
 void TDlgProtocolOnOff::btnOffClick()
@@ -165,7 +158,7 @@ void TDlgProtocolOnOff::btnOffClick()
     if (!FWork || WorkerRunning())
         return;
     FWork->DisplayInfo()->SetOpenScreen(false);
-    Start(1);
+    Start(TCardCommand::ScreenOff);
 }
 
 void TDlgProtocolOnOff::btnOKClick()
@@ -173,10 +166,10 @@ void TDlgProtocolOnOff::btnOKClick()
     if (!FWork || WorkerRunning())
         return;
     ApplySettings();
-    Start(4);
+    Start(TCardCommand::SendTimedOnOff);
 }
 
-void TDlgProtocolOnOff::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgProtocolOnOff::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     SetControlsEnabled(true);
     if (!Result.Succeeded()) {
@@ -188,16 +181,16 @@ void TDlgProtocolOnOff::WorkerDone(quint8 Command, const TProtocolResult& Result
         return;
     }
     PostStatus(4);
-    switch (Command) {
-    case 0:
+    switch (Command.value_or(TCardCommand::QueryCard)) {
+    case TCardCommand::ScreenOn:
         PostStatus(6);
         ApplySettings();
         break;
-    case 1:
+    case TCardCommand::ScreenOff:
         PostStatus(7);
         ApplySettings();
         break;
-    case 4:
+    case TCardCommand::SendTimedOnOff:
         PostStatus(8);
         FWork->SetOcStatus(1);
         FScreen->SetOcStatus(1);

@@ -27,7 +27,6 @@ public:
     static constexpr quint16 KAllWeekdays = 0x3FF0;
 
     explicit TDlgProtocolOnOff(QWidget* AOwner = nullptr);
-    ~TDlgProtocolOnOff() override;
 
     // Binds the screen (not owned; it must outlive the dialog) and loads a
     // working copy of it.
@@ -52,7 +51,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
     bool CanClose() const override { return FMayClose; }
 
 private:
@@ -60,7 +59,7 @@ private:
     // screen takes both switches, masks and times of the working copy.
     void ApplySettings();
     void SetControlsEnabled(bool AEnabled);
-    void Start(quint8 Command);
+    void Start(TCardCommand Command);
 
     TMonitorInfo* FScreen = nullptr;
     std::unique_ptr<TMonitorInfo> FWork;

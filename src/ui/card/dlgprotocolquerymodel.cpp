@@ -46,12 +46,6 @@ TDlgProtocolQueryModel::TDlgProtocolQueryModel(QWidget* AOwner)
     TFormTranslator().TranslateForm(this);
 }
 
-TDlgProtocolQueryModel::~TDlgProtocolQueryModel()
-{
-    // The worker writes into the copy: it stops before the copy goes.
-    CancelWorker();
-}
-
 void TDlgProtocolQueryModel::SetMonitorInfo(TMonitorInfo* AScreen)
 {
     FScreen = AScreen;
@@ -64,19 +58,17 @@ void TDlgProtocolQueryModel::showEvent(QShowEvent* Event)
         return;
     FOk->setEnabled(false);
     PostStatus(1);
-    FQuery = std::make_unique<TMonitorInfo>();
-    FQuery->Assign(*FScreen);
-    StartWorker(6, FQuery.get());
+    StartWorker(CardRequest::OnScreen{TCardCommand::QueryCard}, FScreen);
 }
 
-void TDlgProtocolQueryModel::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgProtocolQueryModel::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     if (!Result.Succeeded()) {
         PostStatus(5);
     } else {
         PostStatus(4);
-        if (Command == 6) {
-            FScreen->SetControlCardInfo(*FQuery->ControlCardInfo());
+        if (Command == TCardCommand::QueryCard && WorkerScreen()) {
+            FScreen->SetControlCardInfo(*WorkerScreen()->ControlCardInfo());
             const TControlCardInfo* Card = FScreen->ControlCardInfo();
             FModel->setText(Card->Model());
             FVersion->setText(Card->Version());

@@ -18,7 +18,6 @@ class TDlgProtocolQueryModel : public TCardDialog
 
 public:
     explicit TDlgProtocolQueryModel(QWidget* AOwner = nullptr);
-    ~TDlgProtocolQueryModel() override;
 
     // Binds the screen itself (not owned; it must outlive the dialog).
     void SetMonitorInfo(TMonitorInfo* AScreen);
@@ -34,13 +33,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
 
 private:
     TMonitorInfo* FScreen = nullptr;
-    // The worker asks through a copy of the screen, which takes the reply on
-    // the worker's thread; the screen takes it from there on this thread.
-    std::unique_ptr<TMonitorInfo> FQuery;
     QLabel* FModel = nullptr;
     QLabel* FVersion = nullptr;
     QLabel* FGuid = nullptr;

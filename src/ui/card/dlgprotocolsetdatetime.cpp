@@ -87,10 +87,10 @@ void TDlgProtocolSetDateTime::btnOKClick()
     StoreDateTime();
     SetControlsEnabled(false);
     PostStatus(1);
-    StartWorker(5, FScreen);
+    StartWorker(CardRequest::OnScreen{TCardCommand::SendDateTime}, FScreen);
 }
 
-void TDlgProtocolSetDateTime::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgProtocolSetDateTime::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     SetControlsEnabled(true);
     if (!Result.Succeeded()) {
@@ -99,7 +99,7 @@ void TDlgProtocolSetDateTime::WorkerDone(quint8 Command, const TProtocolResult& 
         return;
     }
     PostStatus(4);
-    if (Command == 5) {
+    if (Command == TCardCommand::SendDateTime) {
         FScreen->SetTimingStatus(1);
         accept();
     }

@@ -31,7 +31,7 @@ public:
     QPushButton* btnOK() const { return FOk; }
 
 protected:
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
 
 private:
     // The screen's clock value := the chosen date and time.

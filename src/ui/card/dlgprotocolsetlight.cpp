@@ -110,12 +110,6 @@ TDlgProtocolSetLight::TDlgProtocolSetLight(QWidget* AOwner)
     TFormTranslator().TranslateForm(this);
 }
 
-TDlgProtocolSetLight::~TDlgProtocolSetLight()
-{
-    // The worker reads the working copy: it stops before the copy goes.
-    CancelWorker();
-}
-
 void TDlgProtocolSetLight::SetMonitorInfo(TMonitorInfo* AScreen)
 {
     FScreen = AScreen;
@@ -245,7 +239,7 @@ void TDlgProtocolSetLight::btnOKClick()
     SetButtonsEnabled(false);
     PostStatus(1);
     if (!FTimeBrightOption->isChecked()) {
-        StartWorker(8, FWork.get());
+        StartWorker(CardRequest::OnScreen{TCardCommand::SendBrightnessAndSave}, FWork.get());
         return;
     }
     // The file is built here from the screen as it stands now; the worker
@@ -258,20 +252,19 @@ void TDlgProtocolSetLight::btnOKClick()
         PostStatus(5);
         return;
     }
-    TMonitorInfo* Work = FWork.get();
-    StartJob(KSendDisplayControlFile, [Work, File](ProtocolManager& Manager) {
-        ProtocolManager::TResult Query = Manager.GetControlCardInfo(*Work);
+    StartJob(*FWork, [File](ProtocolManager& Manager, TMonitorInfo& Work) {
+        ProtocolManager::TResult Query = Manager.GetControlCardInfo(Work);
         if (!Query || !Query->Succeeded())
             return Query;
-        return Manager.SendFile(*Work, ProtocolManager::FileDisplayControl, File, QStringLiteral("ALL.DCF"));
+        return Manager.SendFile(Work, ProtocolManager::FileDisplayControl, File, QStringLiteral("ALL.DCF"));
     });
 }
 
-void TDlgProtocolSetLight::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgProtocolSetLight::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     SetButtonsEnabled(true);
     if (!Result.Succeeded()) {
-        if (Command == 8) {
+        if (Command == TCardCommand::SendBrightnessAndSave) {
             FWork->SetBrightnessStatus(2);
             FScreen->SetBrightnessStatus(2);
         }
@@ -279,7 +272,7 @@ void TDlgProtocolSetLight::WorkerDone(quint8 Command, const TProtocolResult& Res
         return;
     }
     PostStatus(4);
-    if (Command == 8) {
+    if (Command == TCardCommand::SendBrightnessAndSave) {
         FWork->SetBrightnessStatus(1);
         FScreen->SetBrightnessStatus(1);
         CopyBrightness();

@@ -29,11 +29,7 @@ class TDlgProtocolSetLight : public TCardDialog
     Q_OBJECT
 
 public:
-    // The worker report of the display-control file.
-    static constexpr quint8 KSendDisplayControlFile = 102;
-
     explicit TDlgProtocolSetLight(QWidget* AOwner = nullptr);
-    ~TDlgProtocolSetLight() override;
 
     // Binds the screen (not owned; it must outlive the dialog) and loads a
     // working copy of it.
@@ -66,7 +62,7 @@ public:
     const TMonitorInfo* WorkingCopy() const { return FWork.get(); }
 
 protected:
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
     // The close box stores the time periods first.
     void closeEvent(QCloseEvent* Event) override;
 

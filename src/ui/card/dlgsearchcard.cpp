@@ -169,13 +169,10 @@ void TDlgSearchCard::StartAttempt(TProtocolType AType, std::shared_ptr<ProtocolP
     Attempt->Type = AType;
     Attempt->Parameter = AParameter;
     Attempt->PortText = APortText;
-    std::vector<std::any> Params{AType, AParameter};
-    if (!ALocalAddress.isEmpty())
-        Params.emplace_back(ALocalAddress);
-    Attempt->Worker = std::make_unique<SendProtocolHelper>(2, nullptr, std::move(Params));
+    Attempt->Worker = std::make_unique<SendProtocolHelper>(CardRequest::QueryCardByLink{AType, AParameter, ALocalAddress});
     TAttempt* Raw = Attempt.get();
     connect(Raw->Worker.get(), &SendProtocolHelper::Completed, this,
-            [this, Raw](SendProtocolHelper*, quint8 Command, TProtocolResultPtr Result) { Reported(Raw, Command, Result); },
+            [this, Raw](SendProtocolHelper*, TCardCommand Command, TProtocolResultPtr Result) { Reported(Raw, Command, Result); },
             Qt::QueuedConnection);
     FAttempts.push_back(std::move(Attempt));
     Raw->Worker->start();
@@ -189,7 +186,7 @@ void TDlgSearchCard::CancelAll()
     FAttempts.clear();
 }
 
-void TDlgSearchCard::Reported(TAttempt* AAttempt, quint8 Command, const TProtocolResultPtr& Result)
+void TDlgSearchCard::Reported(TAttempt* AAttempt, TCardCommand Command, const TProtocolResultPtr& Result)
 {
     const auto Found = std::find_if(FAttempts.begin(), FAttempts.end(),
                                     [AAttempt](const auto& Attempt) { return Attempt.get() == AAttempt; });
@@ -200,7 +197,7 @@ void TDlgSearchCard::Reported(TAttempt* AAttempt, quint8 Command, const TProtoco
     Attempt->Worker->wait();
 
     // Only the first card that answers counts.
-    if (!FFound && Result && Result->Succeeded() && Command == 2 && FScreen) {
+    if (!FFound && Result && Result->Succeeded() && Command == TCardCommand::QueryCardByLink && FScreen) {
         FFound = true;
         for (const auto& Other : FAttempts)
             Other->Worker->Cancel();

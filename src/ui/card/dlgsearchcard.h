@@ -63,7 +63,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
     // The search runs its attempts on workers of its own (Reported), never
     // on the base's single worker, so no report arrives here.
-    void WorkerDone(quint8, const TProtocolResult&) override {}
+    void WorkerDone(std::optional<TCardCommand>, const TProtocolResult&) override {}
 
 private:
     struct TAttempt
@@ -75,7 +75,7 @@ private:
     };
     void StartAttempt(TProtocolType AType, std::shared_ptr<ProtocolParameterInfo> AParameter, const QString& APortText,
                       const QString& ALocalAddress);
-    void Reported(TAttempt* AAttempt, quint8 Command, const TProtocolResultPtr& Result);
+    void Reported(TAttempt* AAttempt, TCardCommand Command, const TProtocolResultPtr& Result);
     void CancelAll();
 
     TMonitorInfo* FScreen = nullptr;

@@ -5,9 +5,20 @@
 
 #include <QThread>
 
+namespace {
+
+// A status query: its terminal shows no sending and no success of its own.
+bool IsQuery(TCardCommand ACommand)
+{
+    return ACommand == TCardCommand::QueryCardByLink || ACommand == TCardCommand::QueryGprsCard;
+}
+
+} // namespace
+
 TColonyCommandRunner::TColonyCommandRunner(QObject* Parent) : QObject(Parent)
 {
     qRegisterMetaType<TProtocolResultPtr>();
+    qRegisterMetaType<TCardCommand>();
     qRegisterMetaType<TColonySendStatus>();
 }
 
@@ -63,7 +74,7 @@ void TColonyCommandRunner::StartStep(TStep AStep)
 {
     FCurrent = std::move(AStep);
     TStep& Step = *FCurrent;
-    if (Step.Command == TransferCommand) {
+    if (!Step.Request) {
         std::unique_ptr<TMonitorInfo> Screen;
         if (Step.Screen) {
             Screen = std::make_unique<TMonitorInfo>();
@@ -80,9 +91,9 @@ void TColonyCommandRunner::StartStep(TStep AStep)
         FWorker = std::move(Worker);
         return;
     }
-    if (Step.Command != 2 && Step.Command != 14)
+    if (!IsQuery(CommandOf(*Step.Request)))
         Q_EMIT Status(Step.Id, TColonySendStatus::Sending);
-    auto Worker = std::make_unique<SendProtocolHelper>(Step.Command, Step.Screen.get(), Step.Params);
+    auto Worker = std::make_unique<SendProtocolHelper>(*Step.Request, Step.Screen);
     if (FMillisecondsPerSecond > 0)
         Worker->Manager().SetMillisecondsPerSecond(FMillisecondsPerSecond);
     connect(Worker.get(), &SendProtocolHelper::Completed, this, &TColonyCommandRunner::CommandDone,
@@ -98,7 +109,7 @@ void TColonyCommandRunner::TransferDone(TSendFileThread* AWorker, TColonySendSta
     EndStep();
 }
 
-void TColonyCommandRunner::CommandDone(SendProtocolHelper* AWorker, quint8 ACommand,
+void TColonyCommandRunner::CommandDone(SendProtocolHelper* AWorker, TCardCommand ACommand,
                                        const TProtocolResultPtr& AResult)
 {
     if (!FWorker || AWorker != FWorker.get() || !FCurrent)
@@ -106,7 +117,7 @@ void TColonyCommandRunner::CommandDone(SendProtocolHelper* AWorker, quint8 AComm
     const QString Id = FCurrent->Id;
     if (!AResult->Succeeded())
         Q_EMIT Status(Id, TSendFileThread::FailureStatus(*AResult));
-    else if (ACommand != 2 && ACommand != 14)
+    else if (!IsQuery(ACommand))
         Q_EMIT Status(Id, TColonySendStatus::Success);
     Q_EMIT StepCompleted(Id, ACommand, AResult);
     // The receiver may have cancelled the command.

@@ -6,20 +6,20 @@
 // The steps come from a provider that is asked for the next one after each
 // report (and once at the start); it returns nothing when the command is
 // over. A step is either a content transfer (a TSendFileThread on prepared
-// files) or a numbered command of SendProtocolHelper (power, time, status
-// query) on the step's screen or parameters.
+// files) or a card request of SendProtocolHelper (power, time, status
+// query) on the step's screen or with the request's own parameters.
 //
 // Runs on the user-interface thread. Cancel (or destroying the runner)
 // stops the worker in progress and ends the command; no report follows.
 #pragma once
 
+#include "card/protocol/cardcommand.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/protocolresult.h"
 #include "card/send/sendfilethread.h"
 
 #include <QObject>
 #include <QString>
-#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,21 +34,15 @@ class TColonyCommandRunner : public QObject
     Q_OBJECT
 
 public:
-    // The command number of a content transfer (beyond SendProtocolHelper's).
-    static constexpr quint8 TransferCommand = 255;
-
     struct TStep
     {
         // The terminal the step talks to.
         QString Id;
-        // A SendProtocolHelper command, or TransferCommand.
-        quint8 Command = TransferCommand;
+        // The card request of the step; none for a content transfer.
+        std::optional<TCardRequest> Request;
         // The link of the terminal (owned by the step while it runs): the
         // screen of a power, time or transfer step.
         std::shared_ptr<TMonitorInfo> Screen;
-        // The parameters of a command without a screen (status queries);
-        // what they point to must stay until the step's report.
-        std::vector<std::any> Params;
         // A transfer's files.
         QByteArray Scf;
         std::vector<TCardFileData> Files;
@@ -75,7 +69,7 @@ Q_SIGNALS:
     void Status(const QString& Id, TColonySendStatus Status);
     // A numbered command's report (every command but a transfer), before the
     // next step is asked for. The receiver may keep the result.
-    void StepCompleted(const QString& Id, quint8 Command, TProtocolResultPtr Result);
+    void StepCompleted(const QString& Id, TCardCommand Command, TProtocolResultPtr Result);
     // After each step: the count of steps done.
     void StepDone(int Done);
     // The provider had no further step.
@@ -85,7 +79,7 @@ private:
     void StartNext();
     void StartStep(TStep AStep);
     void TransferDone(TSendFileThread* AWorker, TColonySendStatus AOutcome);
-    void CommandDone(SendProtocolHelper* AWorker, quint8 ACommand, const TProtocolResultPtr& AResult);
+    void CommandDone(SendProtocolHelper* AWorker, TCardCommand ACommand, const TProtocolResultPtr& AResult);
     void EndStep();
 
     TStepProvider FNext;

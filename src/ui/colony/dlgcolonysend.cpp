@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr quint8 KCardListCommand = 12;
 
 } // namespace
 
@@ -103,10 +102,10 @@ void TDlgColonySend::LoadCards()
     if (WorkerRunning())
         return;
     SetControlsEnabled(false);
-    StartWorker(KCardListCommand, nullptr, {FClient});
+    StartWorker(CardRequest::ColonyCardList{FClient});
 }
 
-void TDlgColonySend::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgColonySend::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     SetControlsEnabled(true);
     const QString Caption = windowTitle();
@@ -117,7 +116,7 @@ void TDlgColonySend::WorkerDone(quint8 Command, const TProtocolResult& Result)
         return;
     }
     PostStatus(17);
-    if (Command != KCardListCommand)
+    if (Command != TCardCommand::ColonyCardList)
         return;
     const QString Reply = ProtocolHelper::BytesToString(Result.ReplyData).trimmed();
     if (Reply.isEmpty()) {

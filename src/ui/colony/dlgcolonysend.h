@@ -35,7 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
     bool CanClose() const override { return FClosable; }
 
 private:

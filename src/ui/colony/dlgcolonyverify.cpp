@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr quint8 KLoginCommand = 11;
 constexpr int KDefaultPort = 5050;
 
 } // namespace
@@ -98,12 +97,12 @@ void TDlgColonyVerify::Login()
     FClient.Password = FPassword->text();
     SetControlsEnabled(false);
     PostStatus(19);
-    StartWorker(KLoginCommand, nullptr, {FClient});
+    StartWorker(CardRequest::ColonyLogin{FClient});
 }
 
-void TDlgColonyVerify::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TDlgColonyVerify::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
-    if (Command == KLoginCommand)
+    if (Command == TCardCommand::ColonyLogin)
         LoginResult(Result);
 }
 

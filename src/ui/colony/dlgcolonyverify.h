@@ -44,7 +44,7 @@ public:
     QPushButton* btnOK() const { return FOk; }
 
 protected:
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
     bool CanClose() const override { return FClosable; }
 
 private:

@@ -48,10 +48,6 @@
 namespace {
 
 const QString KSection = QStringLiteral("TDlgGprsColony");
-constexpr quint8 KPowerCommand = 0;
-constexpr quint8 KTimeCommand = 5;
-constexpr quint8 KQueryUdpCommand = 2;
-constexpr quint8 KQueryGprsCommand = 14;
 // The reply wait of a cloned screen's send (seconds).
 constexpr int KCloneDelaySeconds = 20;
 
@@ -643,7 +639,6 @@ std::optional<TColonyCommandRunner::TStep> TDlgGprsColony::BuildPostFiles(TLedFa
     SCFBinaryFile Scf(Monitor, 1);
     TColonyCommandRunner::TStep Step;
     Step.Id = Card->Id;
-    Step.Command = TColonyCommandRunner::TransferCommand;
     Step.Scf = Scf.BuildBytes();
     auto Copy = std::make_shared<TMonitorInfo>();
     Copy->Assign(*Monitor);
@@ -788,16 +783,16 @@ void TDlgGprsColony::CloneSend()
 
 void TDlgGprsColony::SendPower(bool AOn)
 {
-    SendToChecked(KPowerCommand, [AOn](TMonitorInfo& AScreen) { AScreen.DisplayInfo()->SetOpenScreen(AOn); });
+    SendToChecked(TCardCommand::ScreenOn, [AOn](TMonitorInfo& AScreen) { AScreen.DisplayInfo()->SetOpenScreen(AOn); });
 }
 
 void TDlgGprsColony::SendTime()
 {
-    SendToChecked(KTimeCommand,
+    SendToChecked(TCardCommand::SendDateTime,
                   [](TMonitorInfo& AScreen) { AScreen.DisplayInfo()->SetTiming(QDateTime::currentDateTime()); });
 }
 
-void TDlgGprsColony::SendToChecked(quint8 ACommand, const std::function<void(TMonitorInfo&)>& APrepare)
+void TDlgGprsColony::SendToChecked(TCardCommand ACommand, const std::function<void(TMonitorInfo&)>& APrepare)
 {
     const QStringList Ids = CheckedIds();
     auto Queue = std::make_shared<std::deque<QString>>(Ids.begin(), Ids.end());
@@ -812,7 +807,7 @@ void TDlgGprsColony::SendToChecked(quint8 ACommand, const std::function<void(TMo
                 continue;
             TColonyCommandRunner::TStep Step;
             Step.Id = Id;
-            Step.Command = ACommand;
+            Step.Request = CardRequest::OnScreen{ACommand};
             Step.Screen = std::make_shared<TMonitorInfo>();
             Step.Screen->SetNameSuffix(Id);
             APrepare(*Step.Screen);
@@ -846,8 +841,7 @@ void TDlgGprsColony::QueryStatus()
                 Card->NetworkParameter->SetPort(Card->Port);
                 auto Link = std::make_shared<TNetWorkParameterInfo>();
                 Link->Assign(*Card->NetworkParameter);
-                Step.Command = KQueryUdpCommand;
-                Step.Params = {TProtocolType::Udp, Link};
+                Step.Request = CardRequest::QueryCardByLink{TProtocolType::Udp, Link, QString()};
             } else {
                 const GprsColonySettingsInfo* Settings = GetGprsColonySettings();
                 TGprsParameterInfo* Gprs = Card->GprsParameter.get();
@@ -856,8 +850,7 @@ void TDlgGprsColony::QueryStatus()
                 Gprs->SetAccount(Settings->Account);
                 Gprs->SetPassword(Settings->Password);
                 Gprs->SetEnableAuth(Settings->EnableAuthen);
-                Step.Command = KQueryGprsCommand;
-                Step.Params = {std::shared_ptr<TGprsParameterInfo>(Gprs->Clone())};
+                Step.Request = CardRequest::QueryGprsCard{std::shared_ptr<TGprsParameterInfo>(Gprs->Clone())};
             }
             return Step;
         }
@@ -865,9 +858,9 @@ void TDlgGprsColony::QueryStatus()
     }, int(FRows->CheckedRows().size()));
 }
 
-void TDlgGprsColony::CommandStepCompleted(const QString& AId, quint8 ACommand, const TProtocolResultPtr& AResult)
+void TDlgGprsColony::CommandStepCompleted(const QString& AId, TCardCommand ACommand, const TProtocolResultPtr& AResult)
 {
-    if (ACommand != KQueryUdpCommand && ACommand != KQueryGprsCommand)
+    if (ACommand != TCardCommand::QueryCardByLink && ACommand != TCardCommand::QueryGprsCard)
         return;
     const int Row = FRows->RowOf(AId);
     TColonyCardInfo* Card = FCards->FindCard(AId);

@@ -144,10 +144,10 @@ private:
     void SendPower(bool AOn);
     void SendTime();
     // Sends ACommand to every checked terminal in turn, its screen made ready by APrepare.
-    void SendToChecked(quint8 ACommand, const std::function<void(TMonitorInfo&)>& APrepare);
+    void SendToChecked(TCardCommand ACommand, const std::function<void(TMonitorInfo&)>& APrepare);
     void QueryStatus();
     void StartCommand(TColonyCommandRunner::TStepProvider ANext, int ACount);
-    void CommandStepCompleted(const QString& AId, quint8 ACommand, const TProtocolResultPtr& AResult);
+    void CommandStepCompleted(const QString& AId, TCardCommand ACommand, const TProtocolResultPtr& AResult);
     // Points AScreen's link at terminal ACard (UDP for an IP terminal, else
     // GPRS with a copy of the terminal's GPRS parameters).
     static void AimAt(TMonitorInfo& AScreen, const TColonyCardInfo& ACard);

@@ -11,6 +11,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/app/serveevents.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -148,7 +149,7 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
     Loaded.SetViewOwner(FForm.FrameMonitor()->PanelProgramMonitor());
     try {
         TWorkingScope Working(FWorking);
-        TProjectHandler(FDocument.DataModule()).OpenProject(Loaded, FileName);
+        TProjectHandler(FDocument.DataModule()).OpenProject(Loaded, FileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowWarningBox(&FForm, E.Message() + QStringLiteral("\r\n>>") + FileName, FForm.Title());
@@ -218,7 +219,7 @@ bool TProjectController::WriteProject(const QString& AFileName)
 {
     try {
         TWorkingScope Working(FWorking);
-        TProjectHandler(FDocument.DataModule()).SaveProject(FDocument.Screens(), AFileName);
+        TProjectHandler(FDocument.DataModule()).SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());

@@ -251,11 +251,8 @@ void TFrameOptionChar::TestClick()
     const int Number = edtregionIndex->text().toInt();
     // The worker reads the link from a copy: the user may edit the screen
     // while it waits for the card.
-    FTestScreen = std::make_unique<TMonitorInfo>();
-    FTestScreen->Assign(*Screen);
-    FTestScreen->SetNameSuffix(Screen->NameSuffix());
-    FTestWorker = new SendProtocolHelper(15, FTestScreen.get(),
-                                         {std::any(int(qint16(Number))), std::any(edText->toPlainText())}, this);
+    FTestWorker = new SendProtocolHelper(CardRequest::SendVariableText{int(qint16(Number)), edText->toPlainText()},
+                                         SendProtocolHelper::WorkingCopy(*Screen), this);
     connect(FTestWorker, &SendProtocolHelper::Completed, this, &TFrameOptionChar::TestCompleted, Qt::QueuedConnection);
     btnTest->setEnabled(false);
     FTestWorker->start();
@@ -268,10 +265,9 @@ void TFrameOptionChar::StopTestSend()
     FTestWorker->disconnect(this);
     delete FTestWorker; // cancels the request and waits for the thread
     FTestWorker = nullptr;
-    FTestScreen.reset();
 }
 
-void TFrameOptionChar::TestCompleted(SendProtocolHelper* ASender, quint8, TProtocolResultPtr AResult)
+void TFrameOptionChar::TestCompleted(SendProtocolHelper* ASender, TCardCommand, TProtocolResultPtr AResult)
 {
     if (ASender != FTestWorker)
         return;

@@ -5,6 +5,7 @@
 // stops when it goes) and tells the user how that went.
 #pragma once
 
+#include "card/protocol/cardcommand.h"
 #include "card/protocol/protocolresult.h"
 #include "ui/options/optionframe.h"
 
@@ -75,15 +76,14 @@ private:
     void StoreStart(int AX, int AY);
     void StartEdited();
     void TestClick();
-    void TestCompleted(SendProtocolHelper* ASender, quint8 ACommand, TProtocolResultPtr AResult);
+    void TestCompleted(SendProtocolHelper* ASender, TCardCommand ACommand, TProtocolResultPtr AResult);
     // Cancels the running test send, waits for it and frees it and its screen.
     void StopTestSend();
 
     TCharRegionInfo* FRegion = nullptr;
     int FMeasuredWidth = 0;
     QList<TSignColorComboBox*> FColorCombos;
-    // The running test send (a child of the frame) and the copy of the
-    // screen, taken at the click, that it sends from.
+    // The running test send (a child of the frame); it sends from a copy
+    // of the screen taken at the click.
     SendProtocolHelper* FTestWorker = nullptr;
-    std::unique_ptr<TMonitorInfo> FTestScreen;
 };

@@ -480,21 +480,19 @@ void TdlgMonitorSetting::btnReadParamsClick()
         FReadBack = std::make_unique<TMonitorInfo>();
         FReadBack->Assign(*FSource);
     }
-    const TCommunicationParameter* Link = FReadBack->CommunicationParameter();
-    ProtocolParameterInfo* Parameter = FReadBack->GetProtocolParameterInfo();
     SetControlsEnabled(false);
     PostStatus(1);
-    StartWorker(2, FReadBack.get(), {Link->ProtocolType(), Parameter});
+    StartWorker(CardRequest::QueryCardByLink::Of(*FReadBack->CommunicationParameter()));
 }
 
-void TdlgMonitorSetting::WorkerDone(quint8 Command, const TProtocolResult& Result)
+void TdlgMonitorSetting::WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result)
 {
     if (!Result.Succeeded()) {
         PostStatus(5);
         SetControlsEnabled(true);
         return;
     }
-    if (Command == 2) {
+    if (Command == TCardCommand::QueryCardByLink) {
         TControlCardInfo Card;
         if (!Card.ParseReply(ProtocolHelper::BytesToString(Result.ReplyData))) {
             PostStatus(5);
@@ -502,10 +500,10 @@ void TdlgMonitorSetting::WorkerDone(quint8 Command, const TProtocolResult& Resul
             return;
         }
         FReadBack->ControlCardInfo()->Assign(Card);
-        StartWorker(9, FReadBack.get());
+        StartWorker(CardRequest::OnScreen{TCardCommand::ReadScreenParaFile}, FReadBack.get());
         return;
     }
-    if (Command == 9) {
+    if (Command == TCardCommand::ReadScreenParaFile) {
         try {
             SCFBinaryFile File(FReadBack.get(), TScreenFileSet::ColonyFlag(*FReadBack));
             File.LoadFromBytes(Result.ReplyData);

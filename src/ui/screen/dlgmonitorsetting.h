@@ -100,7 +100,7 @@ Q_SIGNALS:
 protected:
     // The show handler runs on every show the program makes.
     void showEvent(QShowEvent* Event) override;
-    void WorkerDone(quint8 Command, const TProtocolResult& Result) override;
+    void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
     bool CanClose() const override { return !WorkerRunning(); }
 
 private:

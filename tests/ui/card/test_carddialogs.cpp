@@ -41,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace
@@ -308,6 +310,64 @@ TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
     // The dropped report reaches no freed dialog.
     QCoreApplication::processEvents();
     EXPECT_LT(Clock.elapsed(), 10000);
+}
+
+TEST_F(CardDialogsTest, EveryDialogClosedMidRequestStopsItsWorkerAndLeavesTheScreenAlone)
+{
+    // Each dialog starts its request as the user would; the card keeps
+    // silent, so only the close can end it.
+    struct TCase
+    {
+        const char* Title;
+        std::function<std::unique_ptr<TCardDialog>(TMonitorInfo&)> Start;
+    };
+    // The brightness dialog sends a command by hand, the display-control
+    // file by time.
+    const auto Brightness = [](bool AByTime) {
+        return [AByTime](TMonitorInfo& Screen) -> std::unique_ptr<TCardDialog> {
+            auto Dialog = std::make_unique<TDlgProtocolSetLight>();
+            Dialog->SetMonitorInfo(&Screen);
+            Dialog->show();
+            (AByTime ? Dialog->optTimeBright() : Dialog->optManual())->click();
+            Dialog->btnOK()->click();
+            return Dialog;
+        };
+    };
+    const TCase Cases[] = {
+        {"date and time",
+         [](TMonitorInfo& Screen) -> std::unique_ptr<TCardDialog> {
+             auto Dialog = std::make_unique<TDlgProtocolSetDateTime>();
+             Dialog->SetMonitorInfo(&Screen);
+             Dialog->show();
+             Dialog->btnOK()->click();
+             return Dialog;
+         }},
+        {"brightness by hand", Brightness(false)},
+        {"brightness by time (the display-control file)", Brightness(true)},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Title);
+        UdpCardPeer Card(Silent);
+        TMonitorInfo Screen;
+        UseCardThatKeepsSilent(Screen, Card);
+        QElapsedTimer Clock;
+        Clock.start();
+        {
+            std::unique_ptr<TCardDialog> Dialog = Case.Start(Screen);
+            ASSERT_TRUE(Dialog->WorkerRunning());
+            while (Card.Count() == 0 && Clock.elapsed() < 5000)
+                QThread::msleep(2);
+            EXPECT_EQ(Card.Count(), 1);
+            Dialog->reject();
+            EXPECT_FALSE(Dialog->WorkerRunning());
+            EXPECT_FALSE(Dialog->isVisible());
+        }
+        QCoreApplication::processEvents();
+        // No failure was reported into the screen.
+        EXPECT_EQ(Screen.TimingStatus(), 0);
+        EXPECT_EQ(Screen.BrightnessStatus(), 0);
+        EXPECT_LT(Clock.elapsed(), 10000);
+    }
 }
 
 // Link settings ----------------------------------------------------------------------------

@@ -95,7 +95,7 @@ TEST(ColonyCommandRunner, PowerAndTimeReachEveryTerminalInTurnAndAnUnreachableOn
             Step.Id = Id;
             Step.Screen = UdpScreen(Id, Port);
             Step.Screen->DisplayInfo()->SetOpenScreen(false);
-            Step.Command = Time ? 5 : 0;
+            Step.Request = CardRequest::OnScreen{Time ? TCardCommand::SendDateTime : TCardCommand::ScreenOn};
             Steps.push_back(std::move(Step));
         }
         const TRun Run = RunAll(Runner, std::move(Steps));
@@ -123,7 +123,7 @@ TEST(ColonyCommandRunner, AStatusThatIsNotANumberEndsTheCommandAsAFailure)
     Runner.SetMillisecondsPerSecond(150);
     TStep Step;
     Step.Id = QStringLiteral("T1");
-    Step.Command = 0;
+    Step.Request = CardRequest::OnScreen{TCardCommand::ScreenOn};
     Step.Screen = UdpScreen(Step.Id, Card.Port());
     std::deque<TStep> Steps;
     Steps.push_back(std::move(Step));

@@ -283,7 +283,7 @@ TEST(FrameOptionChar, ClosingTheFrameCancelsTheTestSendAndWaitsForIt)
     std::atomic<bool> Ended{false};
     std::atomic<int> Status{-1};
     QObject::connect(Worker, &SendProtocolHelper::Completed, Worker,
-                     [&](SendProtocolHelper*, quint8, TProtocolResultPtr AResult) {
+                     [&](SendProtocolHelper*, TCardCommand, TProtocolResultPtr AResult) {
                          Status = AResult ? int(AResult->Status) : -2;
                      },
                      Qt::DirectConnection);

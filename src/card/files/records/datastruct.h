@@ -8,9 +8,9 @@
 // the absolute position of what they point at.
 #pragma once
 
-#include "render/clocks/elementparadcb.h"
-#include "render/clocks/icoparadcb.h"
-#include "render/clocks/locusparadcb.h"
+#include "effects/records/elementparadcb.h"
+#include "effects/records/icoparadcb.h"
+#include "effects/records/locusparadcb.h"
 #include "render/clocks/rectangularparadcb.h"
 
 #include <QByteArray>

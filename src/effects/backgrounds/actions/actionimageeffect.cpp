@@ -32,7 +32,7 @@ void ActionImageEffect::MakeElements()
     if (ElementCount < 1)
         return;
     // A file that cannot be read shows as a black picture.
-    const ImageMaker Maker(Area.Width, Area.Height);
+    const ImageMaker Maker(Area.Width, Area.Height, Program.ColorFilter);
     for (const QString& FileName : Program.DynamicBackgroundImages)
         AddIcon(Maker.MakeFileBitmap(FileName));
 

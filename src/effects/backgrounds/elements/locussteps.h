@@ -6,7 +6,7 @@
 // the 16-bit count becomes several slides.
 #pragma once
 
-#include "render/clocks/locusparadcb.h"
+#include "effects/records/locusparadcb.h"
 
 class TLocusSteps
 {

@@ -1,4 +1,4 @@
-#include "common/core/serveevents.h"
+#include "ui/app/serveevents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,4 +17,14 @@ void ServeEventsWithoutInputPaced()
         return;
     ServeEventsWithoutInput();
     LastServed.start();
+}
+
+TWorkProgress ServingEventsProgress()
+{
+    return TWorkProgress([](TWorkProgress::TStep AStep) {
+        if (AStep == TWorkProgress::TStep::Milestone)
+            ServeEventsWithoutInput();
+        else
+            ServeEventsWithoutInputPaced();
+    });
 }
