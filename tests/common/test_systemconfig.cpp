@@ -222,9 +222,31 @@ TEST_F(SystemConfigTest, LastProjectFileNameAndOverride)
     for (const TCase& Case : Cases) {
         ASSERT_TRUE(Handler.SetLastProjectFileName(Case.Stored));
         Handler.SetProjectFolderOverride(QStringLiteral("/previous/"));
+        // Peeking names the same file and leaves the project folder alone.
+        EXPECT_EQ(Handler.PeekLastProject().FileName, Case.Expected) << Case.Stored.toStdString();
+        EXPECT_EQ(Handler.GetProjectFolderOverride(), QStringLiteral("/previous/"));
         EXPECT_EQ(Handler.GetLastProjectFileName(), Case.Expected) << Case.Stored.toStdString();
         EXPECT_EQ(Handler.GetProjectFolderOverride(), Case.Override) << Case.Stored.toStdString();
     }
+}
+
+// Start-up peeks before the configuration is initialised: the peek writes
+// nothing, and gives the key the open will use.
+TEST_F(SystemConfigTest, PeekingAtTheLastProjectWritesNothing)
+{
+    const TSystemConfigHandler::TLastProject Missing = Handler.PeekLastProject();
+    EXPECT_TRUE(Missing.FileName.isEmpty());
+    EXPECT_TRUE(Missing.ProjectKey.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ConfigFile()));
+
+    // A file without a key: GetProjectKey would write the default into it.
+    const QString Path = Folder.File(QStringLiteral("away/show.ledprj"));
+    ASSERT_TRUE(Handler.SetLastProjectFileName(Path));
+    const QByteArray Before = ReadFile(ConfigFile());
+    const TSystemConfigHandler::TLastProject Peeked = Handler.PeekLastProject();
+    EXPECT_EQ(Peeked.FileName, Path);
+    EXPECT_EQ(ReadFile(ConfigFile()), Before);
+    EXPECT_EQ(Peeked.ProjectKey, Handler.GetProjectKey());
 }
 
 TEST_F(SystemConfigTest, MakeRelativeAndAbsolutePaths)

@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -350,6 +351,34 @@ TEST_F(MainFormTest, TheSplashPictureIsWrittenOnlyWhenMissing)
     WriteBytes(FileName, Broken);
     EXPECT_EQ(TFormSplash::LoadPicture(QStringLiteral("Title")).size(), Drawn.size());
     EXPECT_EQ(ReadBytes(FileName), Broken);
+}
+
+// The picture read ahead on a worker follows the same rules, and the splash
+// stays until the main window is on the screen.
+TEST_F(MainFormTest, TheSplashReadAheadShowsUntilTheMainWindowIsOnTheScreen)
+{
+    const QString FileName = TFormSplash::PictureFileName();
+    QFile::remove(FileName);
+    {
+        TFormSplash Drawn(TFormSplash::ReadPictureAhead());
+        EXPECT_EQ(Drawn.pixmap().size(), QSize(TFormSplash::PictureWidth, TFormSplash::PictureHeight));
+    }
+    QImage Written;
+    ASSERT_TRUE(Written.load(FileName, "PNG"));
+
+    // The user's own picture, read ahead.
+    QImage Own(32, 16, QImage::Format_RGB32);
+    Own.fill(Qt::darkCyan);
+    ASSERT_TRUE(Own.save(FileName, "PNG"));
+    TFormSplash Splash(TFormSplash::ReadPictureAhead());
+    EXPECT_EQ(Splash.pixmap().toImage().convertToFormat(QImage::Format_RGB32), Own);
+    Splash.show();
+    QWidget Window;
+    Window.resize(200, 100);
+    Window.show();
+    Splash.FinishWhenShown(&Window);
+    EXPECT_TRUE(Window.windowHandle()->isExposed());
+    EXPECT_FALSE(Splash.isVisible());
 }
 
 } // namespace

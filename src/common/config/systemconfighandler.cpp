@@ -270,25 +270,48 @@ QString TSystemConfigHandler::GetLastProjectFileName()
     QDomDocument Doc;
     if (!LoadConfigs(Doc))
         return QString();
+    std::optional<QString> Folder;
+    const QString FileName = LastProjectIn(Doc, Folder);
+    if (Folder)
+        SetProjectFolderOverride(*Folder);
+    return FileName;
+}
+
+QString TSystemConfigHandler::LastProjectIn(const QDomDocument& Doc, std::optional<QString>& Folder)
+{
     const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
     QString Stored;
     if (!TXmlHandler::FindChildText(Params, KLastProjectFileName, Stored))
         return QString();
 
     if (!QDir::isRelativePath(Stored)) {
-        SetProjectFolderOverride(FolderPart(Stored));
+        Folder = FolderPart(Stored);
         return Stored;
     }
     // A relative path lies below the default project folder; the override
     // becomes its folder as an absolute path, so that it names the same
     // folder whatever the current directory is.
     const QString DefaultFolder = AppPaths::Folder(QStringLiteral("Project"));
-    const QString Folder = FolderPart(Stored);
-    SetProjectFolderOverride(Folder.isEmpty() ? QString() : DefaultFolder + Folder);
+    const QString Part = FolderPart(Stored);
+    Folder = Part.isEmpty() ? QString() : DefaultFolder + Part;
     if (Stored.isEmpty())
         return QString();
     const QString FileName = DefaultFolder + Stored;
     return QFileInfo(FileName).isFile() ? FileName : QString();
+}
+
+TSystemConfigHandler::TLastProject TSystemConfigHandler::PeekLastProject() const
+{
+    TLastProject Result;
+    QDomDocument Doc;
+    if (!LoadConfigs(Doc))
+        return Result;
+    std::optional<QString> Folder;
+    Result.FileName = LastProjectIn(Doc, Folder);
+    Result.ProjectKey = StoredProjectKey(Doc);
+    if (Result.ProjectKey.isEmpty())
+        Result.ProjectKey = KDefaultProjectKey;
+    return Result;
 }
 
 bool TSystemConfigHandler::SetLastProjectFileName(const QString& Path)
@@ -307,13 +330,9 @@ QString TSystemConfigHandler::GetProjectKey()
     if (QFileInfo::exists(GetConfigFileName())) {
         if (!LoadConfigs(Doc))
             return KDefaultProjectKey;
-        const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
-        QString Stored;
-        if (TXmlHandler::FindChildText(Params, KProjectKey, Stored) && !Stored.isEmpty()) {
-            if (Stored.size() > KMaxProjectKeyLength)
-                return KDefaultProjectKey;
+        const QString Stored = StoredProjectKey(Doc);
+        if (!Stored.isEmpty())
             return Stored;
-        }
     } else {
         Doc.appendChild(Doc.createElement(KRootElement));
     }
@@ -321,6 +340,15 @@ QString TSystemConfigHandler::GetProjectKey()
     TXmlHandler::SetChildText(Params, KProjectKey, KDefaultProjectKey);
     SaveConfigs(Doc);
     return KDefaultProjectKey;
+}
+
+QString TSystemConfigHandler::StoredProjectKey(const QDomDocument& Doc)
+{
+    const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
+    QString Stored;
+    if (!TXmlHandler::FindChildText(Params, KProjectKey, Stored) || Stored.isEmpty())
+        return QString();
+    return Stored.size() > KMaxProjectKeyLength ? KDefaultProjectKey : Stored;
 }
 
 QString TSystemConfigHandler::GetFileVersion()

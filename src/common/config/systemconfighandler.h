@@ -18,6 +18,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 class TSystemConfigHandler : public QObject
@@ -84,6 +85,17 @@ public:
     // folder and returned only when that file exists; its folder part becomes
     // the override (none for a bare file name). Empty when nothing is stored.
     QString GetLastProjectFileName();
+    // The last project file and the project key as GetLastProjectFileName
+    // and GetProjectKey give them now, read without writing anything or
+    // changing the project folder (start-up derives that file's key ahead
+    // while the configuration is not yet initialised). Both empty when the
+    // file is missing or unreadable.
+    struct TLastProject
+    {
+        QString FileName;
+        QString ProjectKey;
+    };
+    TLastProject PeekLastProject() const;
     // Stores Path, creating "configs.xml" and its elements as needed and
     // keeping everything else in the file. False when the file could not be
     // read or written; the file then stays as it was.
@@ -116,6 +128,13 @@ private:
 
     // Loads "configs.xml" into Doc; false when it is missing or not well-formed XML.
     bool LoadConfigs(QDomDocument& Doc) const;
+    // The last project named in Doc, as GetLastProjectFileName returns it;
+    // Folder is set to what the project folder override becomes (empty:
+    // none) and left unset when nothing is stored.
+    static QString LastProjectIn(const QDomDocument& Doc, std::optional<QString>& Folder);
+    // The project key stored in Doc (the default for one too long to be
+    // ours); empty when none is stored.
+    static QString StoredProjectKey(const QDomDocument& Doc);
     // Loads configs.xml, or starts a document with its root element when the
     // file does not exist; false when an existing file cannot be read.
     bool LoadOrCreateConfigs(QDomDocument& Doc) const;

@@ -1,7 +1,13 @@
 #include "model/storage/derivedkeycache.h"
 
+#include "model/storage/sqlerror.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -29,12 +35,98 @@ int& DerivationCount()
     return Count;
 }
 
+int& PrefetchTakenCount()
+{
+    static int Count = 0;
+    return Count;
+}
+
 // One name for one file, however it was spelled.
 QString CanonicalName(const QString& AFileName)
 {
     const QFileInfo Info(AFileName);
     const QString Canonical = Info.canonicalFilePath();
     return Canonical.isEmpty() ? Info.absoluteFilePath() : Canonical;
+}
+
+// The first KSaltBytes of AFileName; empty when the file cannot be read or
+// is shorter.
+QByteArray ReadSalt(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray Salt = File.read(KSaltBytes);
+    return Salt.size() == KSaltBytes ? Salt : QByteArray();
+}
+
+// One key derived on a worker thread. The worker reads the file's salt and
+// derives unless ForFile took the job before it started; it waits on
+// nothing, so ForFile may wait for a derivation under way.
+struct TPrefetch
+{
+    enum class TState { Queued, Running, Done, Taken };
+    QString Passphrase;
+    QString FileName; // canonical
+    std::mutex Lock;
+    std::condition_variable Finished;
+    TState State = TState::Queued;
+    std::optional<TSqlConnection::TDerivedKey> Key;
+};
+
+// The prefetch no ForFile has taken yet (user-interface thread only).
+std::shared_ptr<TPrefetch>& PendingPrefetch()
+{
+    static std::shared_ptr<TPrefetch> Pending;
+    return Pending;
+}
+
+void RunPrefetch(TPrefetch& AJob)
+{
+    {
+        const std::lock_guard<std::mutex> Guard(AJob.Lock);
+        if (AJob.State == TPrefetch::TState::Taken)
+            return;
+        AJob.State = TPrefetch::TState::Running;
+    }
+    std::optional<TSqlConnection::TDerivedKey> Key;
+    const QByteArray Salt = ReadSalt(AJob.FileName);
+    if (!Salt.isEmpty()) {
+        try {
+            Key = TSqlConnection::TDerivedKey::ForSalt(AJob.Passphrase, Salt);
+        } catch (const ESqlError&) {
+            // ForFile derives again and meets the same error itself.
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> Guard(AJob.Lock);
+        AJob.Key = std::move(Key);
+        AJob.State = TPrefetch::TState::Done;
+    }
+    AJob.Finished.notify_all();
+}
+
+// The prefetched key of AName with APassphrase for ASalt, waiting for a
+// derivation under way. Nothing when no prefetch matches, when its salt is
+// another (the file was written since) or when the worker had not started:
+// the job is then cancelled and the caller derives.
+std::optional<TSqlConnection::TDerivedKey> TakePrefetched(const QString& APassphrase, const QString& AName,
+                                                          const QByteArray& ASalt)
+{
+    std::shared_ptr<TPrefetch>& Pending = PendingPrefetch();
+    if (!Pending || Pending->FileName != AName || Pending->Passphrase != APassphrase)
+        return std::nullopt;
+    const std::shared_ptr<TPrefetch> Job = std::move(Pending);
+    Pending.reset();
+    std::unique_lock<std::mutex> Guard(Job->Lock);
+    if (Job->State == TPrefetch::TState::Queued) {
+        Job->State = TPrefetch::TState::Taken;
+        return std::nullopt;
+    }
+    Job->Finished.wait(Guard, [&Job] { return Job->State == TPrefetch::TState::Done; });
+    if (Job->Key && Job->Key->Salt == ASalt)
+        return Job->Key;
+    return std::nullopt;
 }
 
 void Keep(TKeptKey&& AEntry)
@@ -53,18 +145,21 @@ void Keep(TKeptKey&& AEntry)
 std::optional<TSqlConnection::TDerivedKey> TDerivedKeyCache::ForFile(const QString& APassphrase,
                                                                      const QString& AFileName)
 {
-    QFile File(AFileName);
-    if (APassphrase.isEmpty() || !File.open(QIODevice::ReadOnly))
+    if (APassphrase.isEmpty())
         return std::nullopt;
-    const QByteArray Salt = File.read(KSaltBytes);
-    if (Salt.size() != KSaltBytes)
+    const QByteArray Salt = ReadSalt(AFileName);
+    if (Salt.isEmpty())
         return std::nullopt;
     const QString Name = CanonicalName(AFileName);
     for (const TKeptKey& Kept : KeptKeys()) {
         if (Kept.FileName == Name && Kept.Key.Salt == Salt && Kept.Passphrase == APassphrase)
             return Kept.Key;
     }
-    TSqlConnection::TDerivedKey Key = TSqlConnection::TDerivedKey::ForSalt(APassphrase, Salt);
+    std::optional<TSqlConnection::TDerivedKey> Prefetched = TakePrefetched(APassphrase, Name, Salt);
+    if (Prefetched)
+        ++PrefetchTakenCount();
+    TSqlConnection::TDerivedKey Key =
+        Prefetched ? std::move(*Prefetched) : TSqlConnection::TDerivedKey::ForSalt(APassphrase, Salt);
     ++DerivationCount();
     Keep({APassphrase, Name, Key});
     return Key;
@@ -77,7 +172,32 @@ void TDerivedKeyCache::Remember(const QString& APassphrase, const QString& AFile
         Keep({APassphrase, CanonicalName(AFileName), AKey});
 }
 
+void TDerivedKeyCache::Prefetch(const QString& APassphrase, const QString& AFileName)
+{
+    if (APassphrase.isEmpty() || AFileName.isEmpty())
+        return;
+    std::shared_ptr<TPrefetch>& Pending = PendingPrefetch();
+    if (Pending) {
+        // A worker that has not started leaves the replaced job alone.
+        const std::lock_guard<std::mutex> Guard(Pending->Lock);
+        if (Pending->State == TPrefetch::TState::Queued)
+            Pending->State = TPrefetch::TState::Taken;
+    }
+    auto Job = std::make_shared<TPrefetch>();
+    Job->Passphrase = APassphrase;
+    Job->FileName = CanonicalName(AFileName);
+    Pending = Job;
+    // The global pool's threads are waited for when the application object
+    // ends, so a job nobody took finishes before the program does.
+    QThreadPool::globalInstance()->start([Job] { RunPrefetch(*Job); });
+}
+
 int TDerivedKeyCache::Derivations()
 {
     return DerivationCount();
+}
+
+int TDerivedKeyCache::PrefetchedKeysTaken()
+{
+    return PrefetchTakenCount();
 }

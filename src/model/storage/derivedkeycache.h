@@ -5,7 +5,8 @@
 // keyed with the kept key instead. A file whose salt changed (written anew,
 // replaced by another program) is not found, and its key is derived again.
 //
-// User-interface thread only, like the data module.
+// User-interface thread only, like the data module; Prefetch hands the
+// derivation of one file's key to a worker thread, whose result ForFile takes.
 #pragma once
 
 #include "model/storage/sqlconnection.h"
@@ -26,6 +27,17 @@ public:
     // written with it, for APassphrase.
     static void Remember(const QString& APassphrase, const QString& AFileName,
                          const TSqlConnection::TDerivedKey& AKey);
-    // How many keys ForFile has derived in this run.
+    // Starts deriving the key of the existing file AFileName with APassphrase
+    // on a worker thread (the last project's, while the windows are built).
+    // The next ForFile of that file and passphrase takes the result when the
+    // file's salt is still the one the worker read, waits for a derivation
+    // under way (it waits on nothing itself) and does the work itself when
+    // the worker has not started it yet. Nothing for an empty passphrase or
+    // file name; a later Prefetch replaces one that was not taken.
+    static void Prefetch(const QString& APassphrase, const QString& AFileName);
+    // How many keys ForFile has derived in this run (a prefetched key it
+    // took counts as well).
     static int Derivations();
+    // How many of those ForFile took from a prefetch.
+    static int PrefetchedKeysTaken();
 };

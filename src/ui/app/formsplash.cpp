@@ -7,6 +7,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -14,12 +17,50 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 
-TFormSplash::TFormSplash()
-    : QSplashScreen(LoadPicture(GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"),
-                                                                   QStringLiteral("LED图文编辑软件"))))
+namespace {
+
+// How long the splash waits at most for the main window to show.
+constexpr int KMaxWaitMs = 1000;
+
+} // namespace
+
+TFormSplash::TFormSplash(std::future<TPictureFile> APictureFile)
+    : QSplashScreen(PictureOf(Title(), APictureFile.valid() ? APictureFile.get() : ReadPictureFile(PictureFileName())))
 {
     setWindowFlag(Qt::FramelessWindowHint);
+}
+
+QString TFormSplash::Title()
+{
+    return GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件"));
+}
+
+std::future<TFormSplash::TPictureFile> TFormSplash::ReadPictureAhead()
+{
+    return std::async(std::launch::async, [FileName = PictureFileName()] { return ReadPictureFile(FileName); });
+}
+
+void TFormSplash::FinishWhenShown(QWidget* AMainWindow)
+{
+    if (!AMainWindow->windowHandle())
+        AMainWindow->createWinId();
+    const QWindow* Window = AMainWindow->windowHandle();
+    // Each turn sleeps until an event comes (the expose event among them);
+    // QSplashScreen::finish sleeps 10 ms between turns instead. The timer
+    // wakes the last turn.
+    QElapsedTimer Waited;
+    Waited.start();
+    QTimer Limit;
+    Limit.setSingleShot(true);
+    Limit.start(KMaxWaitMs);
+    while (!Window->isExposed() && Waited.elapsed() < KMaxWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    close();
 }
 
 QString TFormSplash::PictureFileName()
@@ -27,16 +68,29 @@ QString TFormSplash::PictureFileName()
     return AppPaths::Folder(QStringLiteral("config")) + QStringLiteral("splash.png");
 }
 
+TFormSplash::TPictureFile TFormSplash::ReadPictureFile(const QString& FileName)
+{
+    TPictureFile Result;
+    Result.Exists = QFileInfo::exists(FileName);
+    if (Result.Exists && !Result.Picture.load(FileName, "PNG"))
+        Result.Picture = QImage();
+    return Result;
+}
+
 QPixmap TFormSplash::LoadPicture(const QString& Title)
 {
-    const QString FileName = PictureFileName();
-    if (QFileInfo::exists(FileName)) {
-        QImage Picture;
-        if (Picture.load(FileName, "PNG") && !Picture.isNull())
-            return QPixmap::fromImage(Picture);
+    return PictureOf(Title, ReadPictureFile(PictureFileName()));
+}
+
+QPixmap TFormSplash::PictureOf(const QString& Title, const TPictureFile& AFile)
+{
+    if (AFile.Exists) {
+        if (!AFile.Picture.isNull())
+            return QPixmap::fromImage(AFile.Picture);
         // An unreadable picture of the user's stays untouched; ours is shown instead.
         return DrawPicture(Title);
     }
+    const QString FileName = PictureFileName();
     const QPixmap Drawn = DrawPicture(Title);
     // Kept for the next start; a picture that cannot be stored is drawn again then.
     QByteArray Bytes;

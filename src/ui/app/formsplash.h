@@ -4,8 +4,10 @@
 // A missing file is written from the drawn picture so that it can be replaced.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <future>
 
 class TFormSplash : public QSplashScreen
 {
@@ -16,8 +18,24 @@ public:
     static constexpr int PictureWidth = 560;
     static constexpr int PictureHeight = 280;
 
+    // What the picture file held when it was read.
+    struct TPictureFile
+    {
+        bool Exists = false;
+        QImage Picture; // null when the file did not load as a PNG picture
+    };
+
     // A borderless window showing LoadPicture(); not owned by any window.
-    TFormSplash();
+    // With APictureFile (from ReadPictureAhead) the file is as that read
+    // found it; the constructor waits for a read still under way.
+    explicit TFormSplash(std::future<TPictureFile> APictureFile = {});
+
+    // Starts reading PictureFileName() on a worker thread, so that start-up
+    // prepares the rest meanwhile.
+    static std::future<TPictureFile> ReadPictureAhead();
+    // Closes the splash once AMainWindow is on the screen (exposed), at most
+    // a second later; the events meanwhile are served as they come.
+    void FinishWhenShown(QWidget* AMainWindow);
 
     // Program folder + "config/splash.png".
     static QString PictureFileName();
@@ -28,4 +46,11 @@ public:
     // The program's own splash picture: Title and "Ver " + the program's
     // version, the version's right edge at x 476.
     static QPixmap DrawPicture(const QString& Title);
+
+private:
+    static TPictureFile ReadPictureFile(const QString& FileName);
+    // The picture of AFile, or the drawn one (written to the file when there
+    // was none), as LoadPicture describes.
+    static QPixmap PictureOf(const QString& Title, const TPictureFile& AFile);
+    static QString Title();
 };

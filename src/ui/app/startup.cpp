@@ -1,11 +1,13 @@
 #include "ui/app/startup.h"
 
 #include "common/config/apppaths.h"
+#include "common/config/systemconfighandler.h"
 #include "common/text/fontsetup.h"
 #include "common/log/loghandler.h"
 #include "common/log/logsession.h"
 #include "effects/player/effectsmanager.h"
 #include "effects/transitions/transitions.h"
+#include "model/storage/derivedkeycache.h"
 #include "render/tables/itableeditor.h"
 #include "render/pictures/resourcehelper.h"
 #include "ui/editors/tableeditor.h"
@@ -41,8 +43,14 @@ int TStartup::Run(int argc, char** argv)
     InstanceLock.tryLock(0);
 
     AppPaths::AppFolder();
+    // The splash picture is read while the rest is prepared.
+    std::future<TFormSplash::TPictureFile> SplashPicture = TFormSplash::ReadPictureAhead();
     TLogSession Logs;
     TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
+    // The last project's key (tens of milliseconds) is derived on a worker
+    // while the windows are built; its open takes the key from there.
+    const TSystemConfigHandler::TLastProject Last = GSystemConfigHandler()->PeekLastProject();
+    TDerivedKeyCache::Prefetch(Last.ProjectKey, Last.FileName);
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
     ITableEditor::Install(std::make_shared<TTableEditor>());
     // Families created by name register their classes once, here.
@@ -56,7 +64,7 @@ int TStartup::Run(int argc, char** argv)
         Quit = std::make_unique<TQuitAfter>(Parser.value(QuitAfter).toInt());
     const auto QuitRequested = [&Quit] { return Quit && Quit->Requested(); };
 
-    auto Splash = std::make_unique<TFormSplash>();
+    auto Splash = std::make_unique<TFormSplash>(std::move(SplashPicture));
     Splash->show();
     App.processEvents();
 
@@ -66,7 +74,7 @@ int TStartup::Run(int argc, char** argv)
         return 1;
     }
     MainForm.showMaximized();
-    Splash->finish(&MainForm);
+    Splash->FinishWhenShown(&MainForm);
     Splash.reset();
 
     const int ExitCode = QuitRequested() ? 0 : App.exec();

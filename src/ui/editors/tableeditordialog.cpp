@@ -5,6 +5,7 @@
 #include "common/log/loghandler.h"
 #include "render/office/officeconverter.h"
 #include "render/office/xlsxreader.h"
+#include "ui/controls/filedialogfilter.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/editors/tablegridmodel.h"
 #include "ui/editors/tablesizedialog.h"
@@ -36,21 +37,6 @@ namespace {
 const QString Section = QStringLiteral("TfrmExcelGridDlg");
 constexpr int ConversionTimeLimitMs = 120000;
 constexpr int BorderPictureSize = 24;
-
-// A file dialog filter in the language file's form ("text|patterns|text|
-// patterns", patterns separated by ";") as Qt writes it ("text (p1 p2);;...").
-QString QtFilter(const QString& Filter)
-{
-    const QStringList Parts = Filter.split(QLatin1Char('|'));
-    QStringList Result;
-    for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
-        QStringList Patterns = Parts.at(I + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString& Pattern : Patterns)
-            Pattern = Pattern.trimmed();
-        Result.append(QStringLiteral("%1 (%2)").arg(Parts.at(I), Patterns.join(QLatin1Char(' '))));
-    }
-    return Result.join(QStringLiteral(";;"));
-}
 
 // The picture of border preset Item: the cell lines of a 2 x 2 block in grey
 // and the lines the preset draws in black (item 0: none).
@@ -432,11 +418,11 @@ void TTableEditorDialog::ShowRowsAndColumnsClicked()
 
 void TTableEditorDialog::LoadFilesClicked()
 {
-    const QString Filter =
-        QtFilter(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterExcel"),
-                                                QStringLiteral("Excel文档(*.xls;*.xlsx)|*.xls;*.xlsx|WPS表格|*.et")) +
-                 QLatin1Char('|') + Text(QStringLiteral("FilterOds"), QStringLiteral("OpenDocument 表格")) +
-                 QStringLiteral("|*.ods"));
+    const QString Filter = FileDialogFilter::FromLanguageFilter(
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterExcel"),
+                                       QStringLiteral("Excel文档(*.xls;*.xlsx)|*.xls;*.xlsx|WPS表格|*.et")) +
+        QLatin1Char('|') + Text(QStringLiteral("FilterOds"), QStringLiteral("OpenDocument 表格")) +
+        QStringLiteral("|*.ods"));
     const QString File =
         QFileDialog::getOpenFileName(this, Action(QStringLiteral("actLoadFiles"))->text(), QString(), Filter);
     if (!File.isEmpty())

@@ -4,6 +4,7 @@
 #include "common/text/languagehandler.h"
 #include "ui/app/formtranslator.h"
 #include "common/core/messageboxes.h"
+#include "ui/controls/filedialogfilter.h"
 #include "ui/controls/listviewhelper.h"
 
 #include <QDialogButtonBox>
@@ -111,9 +112,10 @@ void TDlgDynamicBackgroundImages::accept()
 
 void TDlgDynamicBackgroundImages::AddClick()
 {
-    const QString Filter = GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterPicture"),
-                                                          QStringLiteral("图片文件(*.BMP;*.JPG;*.GIF;*.PNG)")) +
-                           QStringLiteral(" (*.BMP *.bmp *.JPG *.jpg *.GIF *.gif *.PNG *.png)");
+    const QString Filter = FileDialogFilter::FromLanguageFilter(
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterPicture"),
+                                       QStringLiteral("图片文件(*.BMP;*.JPG;*.GIF;*.PNG)")) +
+        QStringLiteral("|*.BMP;*.JPG;*.GIF;*.PNG"));
     const QString File = QFileDialog::getOpenFileName(this, windowTitle(), QString(), Filter);
     if (!File.isEmpty())
         AddFile(QDir::toNativeSeparators(File));

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "common/text/font.h"
-#include "ui/controls/signcolorcombobox.h"
 
 #include <QWidget>
 
@@ -25,11 +24,6 @@ public:
     // AFont with the chosen name, size and styles (an empty list keeps the
     // font's value).
     TFont Apply(TFont AFont) const;
-    // Hands every edit of these controls and of AColor (the font colour box)
-    // to the region AWritable() gives (null while the frame may not write):
-    // the region's font is set only when the edit changes it.
-    template <typename TWritable>
-    void ConnectTo(TSignColorComboBox* AColor, TWritable AWritable);
 
     QComboBox* cmbFontName = nullptr;
     QComboBox* cmbFontSize = nullptr;
@@ -41,25 +35,3 @@ Q_SIGNALS:
     // The user changed a list or a button.
     void Edited();
 };
-
-template <typename TWritable>
-void TFontControls::ConnectTo(TSignColorComboBox* AColor, TWritable AWritable)
-{
-    const auto Store = [AWritable](const auto& AEdit) {
-        auto* Region = AWritable();
-        if (!Region)
-            return;
-        const TFont Font = AEdit(Region->Font());
-        if (Font != Region->Font())
-            Region->SetFont(Font);
-    };
-    connect(AColor, &TSignColorComboBox::Changed, this, [Store, AColor] {
-        Store([AColor](TFont AFont) {
-            AFont.Color = AColor->SelectedColor();
-            return AFont;
-        });
-    });
-    connect(this, &TFontControls::Edited, this, [Store, this] {
-        Store([this](const TFont& AFont) { return Apply(AFont); });
-    });
-}

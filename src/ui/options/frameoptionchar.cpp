@@ -65,11 +65,8 @@ TFrameOptionChar::TFrameOptionChar(QWidget* AParent) : TOptionFrame(AParent)
     btnCenter = Button(Box, QStringLiteral("btnCenter"), QStringLiteral("居中"));
     for (QPushButton* Move : {btnLeft, btnRight, btnUp, btnDown})
         Move->setFixedWidth(28);
-    cbbTextColor = new TSignColorComboBox(Box);
-    cbbTextColor->setObjectName(QStringLiteral("cbbTextColor"));
-    cbbBackColor = new TSignColorComboBox(Box);
-    cbbBackColor->setObjectName(QStringLiteral("cbbBackColor"));
-    FColorCombos << cbbTextColor << cbbBackColor;
+    cbbTextColor = ColorCombo(Box, QStringLiteral("cbbTextColor"));
+    cbbBackColor = ColorCombo(Box, QStringLiteral("cbbBackColor"));
     edtregionIndex = new QLineEdit(Box);
     edtregionIndex->setObjectName(QStringLiteral("edtregionIndex"));
     edtregionIndex->setReadOnly(true);
@@ -122,8 +119,11 @@ TFrameOptionChar::TFrameOptionChar(QWidget* AParent) : TOptionFrame(AParent)
 
     connect(cmbFontName, &QComboBox::currentIndexChanged, this, &TFrameOptionChar::MeasureCharWidth);
     connect(cmbFontSize, &QComboBox::currentIndexChanged, this, &TFrameOptionChar::MeasureCharWidth);
-    connect(edtStartX, &TSignSpinEdit::Changed, this, &TFrameOptionChar::StartEdited);
-    connect(edtStartY, &TSignSpinEdit::Changed, this, &TFrameOptionChar::StartEdited);
+    // The start point is kept inside the region (StoreStart shows what it kept).
+    Bind(edtStartX, [this] { return int(FRegion->CharStartX()); },
+         [this](int AX) { StoreStart(AX, FRegion->CharStartY()); });
+    Bind(edtStartY, [this] { return int(FRegion->CharStartY()); },
+         [this](int AY) { StoreStart(FRegion->CharStartX(), AY); });
     connect(btnLeft, &QPushButton::clicked, this, [this] {
         if (CanWrite())
             StoreStart(FRegion->CharStartX() - 1, FRegion->CharStartY());
@@ -145,18 +145,15 @@ TFrameOptionChar::TFrameOptionChar(QWidget* AParent) : TOptionFrame(AParent)
         if (CanWrite())
             StoreStart(int(std::nearbyint(FRegion->GetWidth() / 2.0)), int(std::nearbyint(FRegion->GetHeight() / 2.0)));
     });
-    connect(cbbTextColor, &TSignColorComboBox::Changed, this, [this] {
-        if (!CanWrite() || cbbTextColor->SelectedColor() == FRegion->TextColor())
-            return;
-        FRegion->SetTextColor(cbbTextColor->SelectedColor());
+    Bind(cbbTextColor, [this] { return FRegion->TextColor(); }, [this](TColor AColor) {
+        FRegion->SetTextColor(AColor);
         FRegion->DoChange();
         FRegion->Repaint();
     });
-    connect(cbbBackColor, &TSignColorComboBox::Changed, this, [this] {
-        if (!CanWrite() || cbbBackColor->SelectedColor() == FRegion->BackColor())
-            return;
-        FRegion->SetBackColor(cbbBackColor->SelectedColor());
-        FRegion->BaseInfo()->Background()->SetBackgroundColor(cbbBackColor->SelectedColor());
+    // The back colour is the region's background colour too.
+    Bind(cbbBackColor, [this] { return FRegion->BackColor(); }, [this](TColor AColor) {
+        FRegion->SetBackColor(AColor);
+        FRegion->BaseInfo()->Background()->SetBackgroundColor(AColor);
         FRegion->DoChange();
         FRegion->Repaint();
     });
@@ -164,26 +161,12 @@ TFrameOptionChar::TFrameOptionChar(QWidget* AParent) : TOptionFrame(AParent)
     MeasureCharWidth();
 }
 
-void TFrameOptionChar::ColorModeChanged()
-{
-    TBindGuard Guard(*this);
-    for (TSignColorComboBox* Combo : FColorCombos) {
-        Combo->SetColorMode(ColorMode());
-        Combo->SetFullColor(ColorGrayed());
-    }
-}
-
 void TFrameOptionChar::SetRegionInfo(TCharRegionInfo* ARegion)
 {
-    TBindGuard Guard(*this);
     FRegion = ARegion;
-    if (!ARegion)
-        return;
-    edtregionIndex->setText(QString::number(ARegion->RegionIndex()));
-    edtStartX->SetValue(ARegion->CharStartX());
-    edtStartY->SetValue(ARegion->CharStartY());
-    cbbTextColor->SetSelectedColor(ARegion->TextColor());
-    cbbBackColor->SetSelectedColor(ARegion->BackColor());
+    if (ARegion)
+        edtregionIndex->setText(QString::number(ARegion->RegionIndex()));
+    RefreshBindings();
 }
 
 QVariantList TFrameOptionChar::SendTextSettings() const
@@ -223,12 +206,6 @@ void TFrameOptionChar::StoreStart(int AX, int AY)
         FRegion->DoChange();
         FRegion->Repaint();
     }
-}
-
-void TFrameOptionChar::StartEdited()
-{
-    if (CanWrite())
-        StoreStart(edtStartX->Value(), edtStartY->Value());
 }
 
 TFrameOptionChar::~TFrameOptionChar()

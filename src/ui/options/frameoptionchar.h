@@ -65,7 +65,6 @@ Q_SIGNALS:
     void TestSendFinished(bool ASucceeded);
 
 protected:
-    void ColorModeChanged() override;
     const void* BoundObject() const override { return FRegion; }
     void Refresh() override { SetRegionInfo(FRegion); }
 
@@ -74,7 +73,6 @@ private:
     void MeasureCharWidth();
     // Stores the start point (clamped to 0..width, 0..height), shows it and repaints.
     void StoreStart(int AX, int AY);
-    void StartEdited();
     void TestClick();
     void TestCompleted(SendProtocolHelper* ASender, TCardCommand ACommand, TProtocolResultPtr AResult);
     // Cancels the running test send, waits for it and frees it and its screen.
@@ -82,7 +80,6 @@ private:
 
     TCharRegionInfo* FRegion = nullptr;
     int FMeasuredWidth = 0;
-    QList<TSignColorComboBox*> FColorCombos;
     // The running test send (a child of the frame); it sends from a copy
     // of the screen taken at the click.
     SendProtocolHelper* FTestWorker = nullptr;

@@ -32,17 +32,17 @@ TFrameOptionClock::TFrameOptionClock(QWidget* AParent) : TFrameOptionTimer(APare
     chkDateWeekExchange = Check(Box, QStringLiteral("chkDateWeekExchange"), QStringLiteral("日期与星期位置互换"));
     chkShowDate = Check(Box, QStringLiteral("chkShowDate"), QStringLiteral("显示日期"));
     cmbDateFormat = List(Box, QStringLiteral("cmbDateFormat"), TClockRegionInfo::DateFormats());
-    cmbDateColor = ColorCombo(QStringLiteral("cmbDateColor"));
+    cmbDateColor = ColorCombo(Box, QStringLiteral("cmbDateColor"));
     chkShowWeek = Check(Box, QStringLiteral("chkShowWeek"), QStringLiteral("显示星期"));
     // Each weekday-name row is offered by the name of Monday it shows.
     QStringList WeekCaptions;
     for (int Row = 0; Row < 4; ++Row)
         WeekCaptions << TClockRegionInfo::WeekNameRow(Row)[1].trimmed();
     cmbWeekFormat = List(Box, QStringLiteral("cmbWeekFormat"), WeekCaptions);
-    cmbWeekColor = ColorCombo(QStringLiteral("cmbWeekColor"));
+    cmbWeekColor = ColorCombo(Box, QStringLiteral("cmbWeekColor"));
     chkShowTime = Check(Box, QStringLiteral("chkShowTime"), QStringLiteral("显示时间"));
     cmbTimeFormat = List(Box, QStringLiteral("cmbTimeFormat"), TClockRegionInfo::TimeFormats());
-    cmbTimeColor = ColorCombo(QStringLiteral("cmbTimeColor"));
+    cmbTimeColor = ColorCombo(Box, QStringLiteral("cmbTimeColor"));
 
     auto* Lines = new QHBoxLayout;
     Lines->addWidget(optOneLine);
@@ -55,7 +55,6 @@ TFrameOptionClock::TFrameOptionClock(QWidget* AParent) : TFrameOptionTimer(APare
     for (auto [Check, Format, Color] : {std::tuple{chkShowDate, cmbDateFormat, cmbDateColor},
                                          std::tuple{chkShowWeek, cmbWeekFormat, cmbWeekColor},
                                          std::tuple{chkShowTime, cmbTimeFormat, cmbTimeColor}}) {
-        Color->setParent(Box);
         Grid->addWidget(Check, Row, 0);
         Grid->addWidget(Format, Row, 1);
         Grid->addWidget(Color, Row, 2);
@@ -72,61 +71,29 @@ TFrameOptionClock::TFrameOptionClock(QWidget* AParent) : TFrameOptionTimer(APare
     Layout->addLayout(Left);
     FixSpinEdits(this);
 
-    connect(optMultiLine, &QRadioButton::toggled, this, [this](bool AOn) {
-        if (CanWrite())
-            FRegion->SetMultiLine(AOn);
+    using T = TClockRegionInfo;
+    Bind({optOneLine, optMultiLine}, [this] { return FRegion->MultiLine() ? 1 : 0; },
+         [this](int AItem) { FRegion->SetMultiLine(AItem == 1); });
+    Bind(edtFieldSpace, FRegion, &T::FieldSpace, &T::SetFieldSpace);
+    Bind(chkDateWeekExchange, FRegion, &T::DateWeekExchange, &T::SetDateWeekExchange);
+    Bind(chkShowDate, FRegion, &T::ShowDate, &T::SetShowDate);
+    Bind(chkShowWeek, FRegion, &T::ShowWeek, &T::SetShowWeek);
+    Bind(chkShowTime, FRegion, &T::ShowTime, &T::SetShowTime);
+    // A format choice stores its text and its position in the list.
+    BindText(cmbDateFormat, [this] { return FRegion->DateFormat(); }, [this](const QString& AFormat) {
+        FRegion->SetDateFormatIndex(cmbDateFormat->currentIndex());
+        FRegion->SetDateFormat(AFormat);
     });
-    connect(edtFieldSpace, &TSignSpinEdit::Changed, this, [this] {
-        if (CanWrite())
-            FRegion->SetFieldSpace(edtFieldSpace->Value());
+    Bind(cmbWeekFormat, FRegion, &T::WeekFormat, &T::SetWeekFormat);
+    BindText(cmbTimeFormat, [this] { return FRegion->TimeFormat(); }, [this](const QString& AFormat) {
+        FRegion->SetTimeFormatIndex(cmbTimeFormat->currentIndex());
+        FRegion->SetTimeFormat(AFormat);
     });
-    connect(chkDateWeekExchange, &QCheckBox::toggled, this, [this](bool AOn) {
-        if (CanWrite())
-            FRegion->SetDateWeekExchange(AOn);
-    });
-    connect(chkShowDate, &QCheckBox::toggled, this, [this](bool AOn) {
-        ApplyShowEnabling();
-        if (CanWrite())
-            FRegion->SetShowDate(AOn);
-    });
-    connect(chkShowWeek, &QCheckBox::toggled, this, [this](bool AOn) {
-        ApplyShowEnabling();
-        if (CanWrite())
-            FRegion->SetShowWeek(AOn);
-    });
-    connect(chkShowTime, &QCheckBox::toggled, this, [this](bool AOn) {
-        ApplyShowEnabling();
-        if (CanWrite())
-            FRegion->SetShowTime(AOn);
-    });
-    connect(cmbDateFormat, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (!CanWrite() || AIndex < 0)
-            return;
-        FRegion->SetDateFormatIndex(AIndex);
-        FRegion->SetDateFormat(cmbDateFormat->currentText());
-    });
-    connect(cmbWeekFormat, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            FRegion->SetWeekFormat(quint8(AIndex));
-    });
-    connect(cmbTimeFormat, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (!CanWrite() || AIndex < 0)
-            return;
-        FRegion->SetTimeFormatIndex(AIndex);
-        FRegion->SetTimeFormat(cmbTimeFormat->currentText());
-    });
-    connect(cmbDateColor, &TSignColorComboBox::Changed, this, [this] {
-        if (CanWrite())
-            FRegion->SetDateColor(cmbDateColor->SelectedColor());
-    });
-    connect(cmbWeekColor, &TSignColorComboBox::Changed, this, [this] {
-        if (CanWrite())
-            FRegion->SetWeekColor(cmbWeekColor->SelectedColor());
-    });
-    connect(cmbTimeColor, &TSignColorComboBox::Changed, this, [this] {
-        if (CanWrite())
-            FRegion->SetTimeColor(cmbTimeColor->SelectedColor());
-    });
+    Bind(cmbDateColor, FRegion, &T::DateColor, &T::SetDateColor);
+    Bind(cmbWeekColor, FRegion, &T::WeekColor, &T::SetWeekColor);
+    Bind(cmbTimeColor, FRegion, &T::TimeColor, &T::SetTimeColor);
+    for (QCheckBox* Box : {chkShowDate, chkShowWeek, chkShowTime})
+        connect(Box, &QCheckBox::toggled, this, &TFrameOptionClock::ApplyShowEnabling);
     ApplyShowEnabling();
 }
 
@@ -137,24 +104,8 @@ TTimerRegionInfo* TFrameOptionClock::TimerRegion() const
 
 void TFrameOptionClock::SetRegionInfo(TClockRegionInfo* ARegion)
 {
-    TBindGuard Guard(*this);
     FRegion = ARegion;
-    if (!ARegion)
-        return;
-    (ARegion->MultiLine() ? optMultiLine : optOneLine)->setChecked(true);
-    edtFieldSpace->SetValue(ARegion->FieldSpace());
-    chkDateWeekExchange->setChecked(ARegion->DateWeekExchange());
-    chkShowDate->setChecked(ARegion->ShowDate());
-    SelectText(cmbDateFormat, ARegion->DateFormat());
-    cmbDateColor->SetSelectedColor(ARegion->DateColor());
-    chkShowWeek->setChecked(ARegion->ShowWeek());
-    cmbWeekFormat->setCurrentIndex(ARegion->WeekFormat() < cmbWeekFormat->count() ? ARegion->WeekFormat() : -1);
-    cmbWeekColor->SetSelectedColor(ARegion->WeekColor());
-    chkShowTime->setChecked(ARegion->ShowTime());
-    SelectText(cmbTimeFormat, ARegion->TimeFormat());
-    cmbTimeColor->SetSelectedColor(ARegion->TimeColor());
-    ApplyShowEnabling();
-    ShowTimerParts();
+    RefreshBindings();
 }
 
 void TFrameOptionClock::ApplyShowEnabling()

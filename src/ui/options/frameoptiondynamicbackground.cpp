@@ -89,15 +89,14 @@ TFrameOptionDynamicBackground::TFrameOptionDynamicBackground(QWidget* AParent) :
     FCustomDialog = new TDlgDynamicBackground(this);
     FImagesDialog = new TDlgDynamicBackgroundImages(this);
 
-    connect(chkEnabledDynamicBackground, &QCheckBox::clicked, this, &TFrameOptionDynamicBackground::EnabledClick);
-    connect(cmbDynamicBackgroundStyle, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            FProgram->SetDynamicBackgroundStyle(quint32(AIndex));
-    });
-    connect(cmbDynamicBackgroundSpeed, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            FProgram->SetDynamicBackgroundSpeed(AIndex + 1);
-    });
+    Bind(chkEnabledDynamicBackground, [this] { return FProgram->EnabledDynamicBackground(); },
+         [this](bool AOn) { FProgram->SetEnabledDynamicBackground(AOn); });
+    // Custom and slideshow effects lie beyond the style list: nothing is selected then.
+    Bind(cmbDynamicBackgroundStyle, [this] { return int(FProgram->GetDynamicBackgroundEffectType()); },
+         [this](int AStyle) { FProgram->SetDynamicBackgroundStyle(quint32(AStyle)); });
+    Bind(cmbDynamicBackgroundSpeed, [this] { return int(FProgram->DynamicBackgroundSpeed()) - 1; },
+         [this](int AItem) { FProgram->SetDynamicBackgroundSpeed(AItem + 1); });
+    connect(chkEnabledDynamicBackground, &QCheckBox::toggled, this, &TFrameOptionDynamicBackground::ApplyEnabling);
     connect(optBaseMode, &QRadioButton::clicked, this, &TFrameOptionDynamicBackground::BaseModeClick);
     connect(optCustomMode, &QRadioButton::clicked, this, &TFrameOptionDynamicBackground::CustomModeClick);
     connect(optImageMode, &QRadioButton::clicked, this, &TFrameOptionDynamicBackground::ImageModeClick);
@@ -106,14 +105,10 @@ TFrameOptionDynamicBackground::TFrameOptionDynamicBackground(QWidget* AParent) :
 
 void TFrameOptionDynamicBackground::SetProgramInfo(TProgramInfo* AProgram)
 {
-    TBindGuard Guard(*this);
     FProgram = AProgram;
+    RefreshBindings();
     if (AProgram) {
-        chkEnabledDynamicBackground->setChecked(AProgram->EnabledDynamicBackground());
-        // Custom and slideshow effects lie beyond the style list: nothing is selected then.
-        const qint32 Effect = AProgram->GetDynamicBackgroundEffectType();
-        cmbDynamicBackgroundStyle->setCurrentIndex(Effect < cmbDynamicBackgroundStyle->count() ? Effect : -1);
-        cmbDynamicBackgroundSpeed->setCurrentIndex(AProgram->DynamicBackgroundSpeed() - 1);
+        TBindGuard Guard(*this);
         ShowMode();
         FCustomDialog->cmbElementColor->SetColorMode(AProgram->GetColorMode());
         FCustomDialog->cmbElementColor->SetFullColor(AProgram->GetColorGrayed());
@@ -144,13 +139,6 @@ void TFrameOptionDynamicBackground::ApplyEnabling()
     optCustomMode->setEnabled(On);
     optImageMode->setEnabled(On);
     cmbDynamicBackgroundStyle->setEnabled(On && optBaseMode->isChecked());
-}
-
-void TFrameOptionDynamicBackground::EnabledClick()
-{
-    ApplyEnabling();
-    if (CanWrite())
-        FProgram->SetEnabledDynamicBackground(chkEnabledDynamicBackground->isChecked());
 }
 
 void TFrameOptionDynamicBackground::BaseModeClick()

@@ -48,7 +48,6 @@ private:
     void ApplyEnabling();
     // Checks the mode button of the program's mode.
     void ShowMode();
-    void EnabledClick();
     void BaseModeClick();
     void CustomModeClick();
     void ImageModeClick();

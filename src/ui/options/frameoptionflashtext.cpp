@@ -97,12 +97,30 @@ TFrameOptionFlashText::TFrameOptionFlashText(QWidget* AParent)
     Grid->addWidget(FText, 2, 1, 1, 3);
     Grid->setRowStretch(3, 1);
 
-    for (QToolButton* Button : {FBold, FItalic, FUnderline})
-        connect(Button, &QToolButton::clicked, this, &TFrameOptionFlashText::StyleClicked);
-    connect(FFontName, &QComboBox::currentIndexChanged, this, &TFrameOptionFlashText::FontNameChanged);
-    connect(FFontSize, &QComboBox::currentIndexChanged, this, &TFrameOptionFlashText::FontSizeChanged);
-    connect(FFontColor, &TLedColorPickerButton::Changed, this, &TFrameOptionFlashText::FontColorChanged);
-    connect(FText, &QLineEdit::textChanged, this, &TFrameOptionFlashText::TextChanged);
+    // Each style button its flag of the region's font.
+    for (auto [Button, Flag] : {std::pair{FBold, &TLedFontInfo::Bold}, std::pair{FItalic, &TLedFontInfo::Italic},
+                                std::pair{FUnderline, &TLedFontInfo::Underline}}) {
+        Bind(Button, [this, Flag] { return FRegion->FontInfo().*Flag != 0; }, [this, Flag](bool AOn) {
+            TLedFontInfo Info = FRegion->FontInfo();
+            Info.*Flag = AOn;
+            FRegion->SetFontInfo(Info);
+        });
+    }
+    BindText(FFontName, [this] { return FRegion->FontInfo().Name; }, [this](const QString& AName) {
+        TLedFontInfo Info = FRegion->FontInfo();
+        Info.Name = AName.left(TLedFontInfo::MaxNameLength);
+        FRegion->SetFontInfo(Info);
+    });
+    BindText(FFontSize, [this] { return QString::number(FRegion->FontInfo().Size); }, [this](const QString& ASize) {
+        TLedFontInfo Info = FRegion->FontInfo();
+        Info.Size = ASize.toInt();
+        FRegion->SetFontInfo(Info);
+    });
+    // A random colour is drawn anew on every pick: picking it again is a change.
+    Bind(
+        FFontColor, [this] { return FRegion->FontInfo().Color; },
+        [this](const TSignLedColor& AColor) { FRegion->SetTextColor(AColor, true); }, true);
+    Bind(FText, [this] { return FRegion->Text(); }, [this](const QString& AText) { FRegion->SetText(AText); });
 }
 
 const void* TFrameOptionFlashText::BoundObject() const
@@ -110,31 +128,10 @@ const void* TFrameOptionFlashText::BoundObject() const
     return static_cast<const TRegionInfo*>(FRegion);
 }
 
-void TFrameOptionFlashText::Refresh()
-{
-    if (FRegion)
-        ShowRegion();
-}
-
 void TFrameOptionFlashText::SetRegionInfo(TFlashTextRegionInfo* ARegion)
 {
     FRegion = ARegion;
-    if (FRegion)
-        ShowRegion();
-}
-
-void TFrameOptionFlashText::ShowRegion()
-{
-    const TBindGuard Guard(*this);
-    if (FText->text() != FRegion->Text())
-        FText->setText(FRegion->Text());
-    const TFont& Font = FRegion->Font();
-    FBold->setChecked(Font.Bold);
-    FItalic->setChecked(Font.Italic);
-    FUnderline->setChecked(Font.Underline);
-    FFontName->setCurrentIndex(FFontName->findText(Font.Name));
-    FFontSize->setCurrentIndex(FFontSize->findText(QString::number(FRegion->FontInfo().Size)));
-    FFontColor->SetColor(FRegion->FontInfo().Color);
+    RefreshBindings();
 }
 
 void TFrameOptionFlashText::ColorModeChanged()
@@ -145,69 +142,4 @@ void TFrameOptionFlashText::ColorModeChanged()
         const TBindGuard Guard(*this);
         FFontColor->SetColor(FRegion->FontInfo().Color);
     }
-}
-
-bool TFrameOptionFlashText::CanWrite() const
-{
-    return Active() && FRegion;
-}
-
-void TFrameOptionFlashText::StyleClicked()
-{
-    if (!CanWrite())
-        return;
-    TLedFontInfo Info = FRegion->FontInfo();
-    const quint8 Bold = FBold->isChecked(), Italic = FItalic->isChecked(), Underline = FUnderline->isChecked();
-    if (Info.Bold == Bold && Info.Italic == Italic && Info.Underline == Underline)
-        return;
-    Info.Bold = Bold;
-    Info.Italic = Italic;
-    Info.Underline = Underline;
-    FRegion->SetFontInfo(Info);
-    Q_EMIT Changed();
-}
-
-void TFrameOptionFlashText::FontNameChanged()
-{
-    if (!CanWrite() || FFontName->currentIndex() < 0)
-        return;
-    TLedFontInfo Info = FRegion->FontInfo();
-    if (Info.Name == FFontName->currentText())
-        return;
-    Info.Name = FFontName->currentText().left(TLedFontInfo::MaxNameLength);
-    FRegion->SetFontInfo(Info);
-    Q_EMIT Changed();
-}
-
-void TFrameOptionFlashText::FontSizeChanged()
-{
-    if (!CanWrite() || FFontSize->currentIndex() < 0)
-        return;
-    TLedFontInfo Info = FRegion->FontInfo();
-    const int Size = FFontSize->currentText().toInt();
-    if (Info.Size == Size)
-        return;
-    Info.Size = Size;
-    FRegion->SetFontInfo(Info);
-    Q_EMIT Changed();
-}
-
-void TFrameOptionFlashText::FontColorChanged()
-{
-    if (!CanWrite())
-        return;
-    const TSignLedColor& Color = FFontColor->Color();
-    // A random colour is drawn anew on every pick, so picking it again is a change.
-    if (!Color.IsRandom && TSignLedColor::Equals(Color, FRegion->FontInfo().Color))
-        return;
-    FRegion->SetTextColor(Color, true);
-    Q_EMIT Changed();
-}
-
-void TFrameOptionFlashText::TextChanged()
-{
-    if (!CanWrite() || FText->text() == FRegion->Text())
-        return;
-    FRegion->SetText(FText->text());
-    Q_EMIT Changed();
 }

@@ -41,18 +41,9 @@ public:
 protected:
     void ColorModeChanged() override;
     const void* BoundObject() const override;
-    void Refresh() override;
+    void Refresh() override { SetRegionInfo(FRegion); }
 
 private:
-    // Fills the controls from the bound region.
-    void ShowRegion();
-    void StyleClicked();
-    void FontNameChanged();
-    void FontSizeChanged();
-    void FontColorChanged();
-    void TextChanged();
-    bool CanWrite() const;
-
     TFlashTextRegionInfo* FRegion = nullptr;
     QGroupBox* FGroup = nullptr;
     QToolButton* FBold = nullptr;

@@ -7,6 +7,7 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "ui/controls/filedialogfilter.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/editors/pictureitemeditors.h"
 #include "ui/options/optionwidgets.h"
@@ -38,27 +39,6 @@ QToolButton* Tool(QWidget* AParent, const QString& AName, const QString& ACaptio
     Result->setText(ACaption);
     Result->setToolTip(AHint);
     return Result;
-}
-
-// Qt's form of a filter ("Pictures (*.BMP *.JPG)") from the program's
-// "text|*.BMP;*.JPG" form.
-QString QtFilter(const QString& AText, const QString& APatterns)
-{
-    // Each pattern also in lower case (file systems here tell case apart),
-    // each named once.
-    QStringList Patterns;
-    for (const QString& Pattern : APatterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        for (const QString& Variant : {Pattern.trimmed(), Pattern.trimmed().toLower()}) {
-            if (!Patterns.contains(Variant))
-                Patterns << Variant;
-        }
-    }
-    // A caption that names its patterns itself ("文件(*.rtf)") shows them once.
-    QString Caption = AText.trimmed();
-    const qsizetype Open = Caption.lastIndexOf(QLatin1Char('('));
-    if (Open > 0 && Caption.endsWith(QLatin1Char(')')))
-        Caption = Caption.left(Open).trimmed();
-    return Caption + QStringLiteral(" (") + Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 } // namespace
@@ -139,7 +119,7 @@ TFrameOptionPicture::TFrameOptionPicture(QWidget* AParent) : TOptionFrame(AParen
     connect(chkShowPath, &QCheckBox::toggled, this, &TFrameOptionPicture::RefreshCaptions);
     connect(ListBoxFiles, &QListWidget::itemClicked, this, &TFrameOptionPicture::SelectionClick);
     connect(ListBoxFiles, &QListWidget::itemDoubleClicked, this, &TFrameOptionPicture::OpenSelectedItem);
-    connect(cmbRegionBkColor, &TLedColorPickerButton::Changed, this, &TFrameOptionPicture::BackgroundChanged);
+    BindBackground(cmbRegionBkColor, [this] { return FRegion->BaseInfo(); });
 }
 
 QString TFrameOptionPicture::FrameText(const QString& AKey, const QString& ADefault) const
@@ -170,7 +150,7 @@ void TFrameOptionPicture::SetRegionInfo(TPictureRegionInfo* ARegion)
         ListBoxFiles->addItem(ItemCaption(I));
     if (ListBoxFiles->count() > 0)
         ListBoxFiles->setCurrentRow(std::max(0, int(ARegion->CurrentItemIndex())));
-    cmbRegionBkColor->SetColor(ARegion->BaseInfo()->Background()->GetLedColor());
+    RefreshBindings();
 }
 
 QString TFrameOptionPicture::ItemCaption(int AIndex) const
@@ -261,9 +241,10 @@ void TFrameOptionPicture::AddPictureClick()
 {
     if (!FRegion)
         return;
-    const QString Filter = QtFilter(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterPicture"),
-                                                                   QStringLiteral("图片文件(*.BMP;*.JPG;*.GIF;*.PNG)")),
-                                    QStringLiteral("*.BMP;*.JPG;*.GIF;*.PNG"));
+    const QString Filter = FileDialogFilter::FromLanguageFilter(
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterPicture"),
+                                       QStringLiteral("图片文件(*.BMP;*.JPG;*.GIF;*.PNG)")) +
+        QStringLiteral("|*.BMP;*.JPG;*.GIF;*.PNG"));
     const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
     if (File.isEmpty())
         return;
@@ -275,9 +256,9 @@ void TFrameOptionPicture::AddRtfClick()
 {
     if (!FRegion)
         return;
-    const QString Filter = QtFilter(
-        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterRTF"), QStringLiteral("RTF文件(*.rtf)")),
-        QStringLiteral("*.rtf"));
+    const QString Filter = FileDialogFilter::FromLanguageFilter(
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterRTF"), QStringLiteral("RTF文件(*.rtf)")) +
+        QStringLiteral("|*.rtf"));
     const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
     if (!File.isEmpty())
         AddItem(TRtfRegion::TypeRtf, QDir::toNativeSeparators(File));
@@ -302,15 +283,9 @@ void TFrameOptionPicture::AddWordClick()
 {
     if (!FRegion)
         return;
-    QString Text = GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterWord"),
-                                                  QStringLiteral("Word文档(*.doc;*.docx)|*.doc;*.docx|WPS文字|*.wps"));
-    // The program's "text|patterns|text|patterns" as Qt's ";;"-separated filters.
-    const QStringList Parts = Text.split(QLatin1Char('|'));
-    QStringList Filters;
-    for (int I = 0; I + 1 < Parts.size(); I += 2)
-        Filters << QtFilter(Parts[I], Parts[I + 1]);
-    const QString File = FChooseFile(Filters.join(QStringLiteral(";;")),
-                                     FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
+    const QString Filter = FileDialogFilter::FromLanguageFilter(GLanguageHandler()->GetMessage(
+        QStringLiteral("Comm.FileFilterWord"), QStringLiteral("Word文档(*.doc;*.docx)|*.doc;*.docx|WPS文字|*.wps")));
+    const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
     if (!File.isEmpty())
         NewRtfClick(File);
 }
@@ -390,20 +365,7 @@ void TFrameOptionPicture::MoveSelected(int ADelta)
     Q_EMIT ItemsChanged(FRegion);
 }
 
-void TFrameOptionPicture::BackgroundChanged()
-{
-    if (!Active() || !FRegion)
-        return;
-    if (TSignLedColor::Equals(cmbRegionBkColor->Color(), FRegion->BaseInfo()->Background()->GetLedColor()))
-        return;
-    TBackgroundData Copy;
-    Copy.Assign(FRegion->BaseInfo()->Background());
-    Copy.SetLedColor(cmbRegionBkColor->Color());
-    FRegion->BaseInfo()->SetBackground(&Copy);
-}
-
 void TFrameOptionPicture::Refresh()
 {
-    TBindGuard Guard(*this);
-    cmbRegionBkColor->SetColor(FRegion->BaseInfo()->Background()->GetLedColor());
+    RefreshBindings();
 }

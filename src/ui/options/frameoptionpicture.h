@@ -112,7 +112,6 @@ private:
     void SelectionClick();
     void DeleteClick();
     void MoveSelected(int ADelta);
-    void BackgroundChanged();
 
     TPictureRegionInfo* FRegion = nullptr;
     // Set while an item opens: list clicks are ignored meanwhile.

@@ -29,6 +29,12 @@ TSignSpinEdit* Seconds(QWidget* AParent, const QString& AName)
     return Result;
 }
 
+// A length in seconds as the boxes hold it.
+int Seconds(quint32 AValue)
+{
+    return int(std::min<quint32>(AValue, std::numeric_limits<qint32>::max()));
+}
+
 } // namespace
 
 TFrameOptionProgram::TFrameOptionProgram(QWidget* AParent) : TOptionFrame(AParent)
@@ -92,25 +98,29 @@ TFrameOptionProgram::TFrameOptionProgram(QWidget* AParent) : TOptionFrame(AParen
         chkWeekDays[I] = Check(PanelSetTimeParams, QStringLiteral("chkWeekDays") + QLatin1String(Names[I]),
                                QString::fromUtf16(Captions[I]));
         Days->addWidget(chkWeekDays[I]);
-        connect(chkWeekDays[I], &QCheckBox::clicked, this, &TFrameOptionProgram::WeekDayClick);
+        // Each box its bit; bit 7 of the byte is not a weekday and stays.
+        const quint8 Bit = quint8(1u << I);
+        Bind(chkWeekDays[I], [this, Bit] { return (FProgram->PlayWeekDays() & Bit) != 0; }, [this, Bit](bool AOn) {
+            FProgram->SetPlayWeekDays(AOn ? FProgram->PlayWeekDays() | Bit : FProgram->PlayWeekDays() & ~Bit);
+        });
     }
     TimeGrid->addLayout(Days, 2, 0, 1, 4);
 
-    for (QRadioButton* Button : {optPlayModeNormal, optPlayModeHeart, optPlayModeSetTime, optPlayModeExtrocontrol})
-        connect(Button, &QRadioButton::clicked, this, &TFrameOptionProgram::PlayModeClick);
-    connect(edtHeartInterval, &TSignSpinEdit::Changed, this, [this] {
-        if (CanWrite())
-            FProgram->SetHeartInterval(quint32(edtHeartInterval->Value()));
-    });
-    connect(edtExtrocontrol, &TSignSpinEdit::Changed, this, [this] {
-        if (CanWrite())
-            FProgram->SetExtrocontrolInterval(quint32(edtExtrocontrol->Value()));
-    });
-    connect(dtStart, &QDateEdit::dateChanged, this, &TFrameOptionProgram::StartChanged);
-    connect(timeStart, &QTimeEdit::timeChanged, this, &TFrameOptionProgram::StartChanged);
-    connect(dtEnd, &QDateEdit::dateChanged, this, &TFrameOptionProgram::EndChanged);
-    connect(timeEnd, &QTimeEdit::timeChanged, this, &TFrameOptionProgram::EndChanged);
-    connect(chkEveryDay, &QCheckBox::clicked, this, &TFrameOptionProgram::EveryDayClick);
+    Bind({optPlayModeNormal, optPlayModeHeart, optPlayModeSetTime, optPlayModeExtrocontrol},
+         [this] { return int(FProgram->PlayMode()); }, [this](int AMode) { FProgram->SetPlayMode(quint8(AMode)); });
+    // The lengths are shown up to the box's largest number.
+    Bind(edtHeartInterval, [this] { return Seconds(FProgram->HeartInterval()); },
+         [this](int AValue) { FProgram->SetHeartInterval(quint32(AValue)); });
+    Bind(edtExtrocontrol, [this] { return Seconds(FProgram->ExtrocontrolInterval()); },
+         [this](int AValue) { FProgram->SetExtrocontrolInterval(quint32(AValue)); });
+    Bind(dtStart, timeStart, [this] { return FProgram->StartDateTime(); },
+         [this](const QDateTime& AValue) { FProgram->SetStartDateTime(AValue); });
+    Bind(dtEnd, timeEnd, [this] { return FProgram->EndDateTime(); },
+         [this](const QDateTime& AValue) { FProgram->SetEndDateTime(AValue); });
+    Bind(chkEveryDay, [this] { return !FProgram->UseDate(); }, [this](bool AOn) { FProgram->SetUseDate(!AOn); });
+    for (QAbstractButton* Button : std::initializer_list<QAbstractButton*>{
+             optPlayModeNormal, optPlayModeHeart, optPlayModeSetTime, optPlayModeExtrocontrol, chkEveryDay})
+        connect(Button, &QAbstractButton::toggled, this, &TFrameOptionProgram::ApplyPlayModeEnabling);
     FixSpinEdits(this);
     ApplyPlayModeEnabling();
 }
@@ -118,22 +128,7 @@ TFrameOptionProgram::TFrameOptionProgram(QWidget* AParent) : TOptionFrame(AParen
 void TFrameOptionProgram::SetProgramInfo(TProgramInfo* AProgram)
 {
     FProgram = AProgram;
-    if (!AProgram)
-        return;
-    TBindGuard Guard(*this);
-    QRadioButton* const Modes[4] = {optPlayModeNormal, optPlayModeHeart, optPlayModeSetTime, optPlayModeExtrocontrol};
-    Modes[AProgram->PlayMode() < 4 ? AProgram->PlayMode() : 0]->setChecked(true);
-    edtHeartInterval->SetValue(int(std::min<quint32>(AProgram->HeartInterval(), std::numeric_limits<qint32>::max())));
-    edtExtrocontrol->SetValue(
-        int(std::min<quint32>(AProgram->ExtrocontrolInterval(), std::numeric_limits<qint32>::max())));
-    for (int I = 0; I < 7; ++I)
-        chkWeekDays[I]->setChecked(AProgram->PlayWeekDays() & (1u << I));
-    dtStart->setDate(AProgram->StartDateTime().date());
-    timeStart->setTime(AProgram->StartDateTime().time());
-    dtEnd->setDate(AProgram->EndDateTime().date());
-    timeEnd->setTime(AProgram->EndDateTime().time());
-    chkEveryDay->setChecked(!AProgram->UseDate());
-    ApplyPlayModeEnabling();
+    RefreshBindings();
 }
 
 int TFrameOptionProgram::CheckedPlayMode() const
@@ -156,42 +151,4 @@ void TFrameOptionProgram::ApplyPlayModeEnabling()
     const bool Dates = Mode == 2 && !chkEveryDay->isChecked();
     dtStart->setEnabled(Dates);
     dtEnd->setEnabled(Dates);
-}
-
-void TFrameOptionProgram::PlayModeClick()
-{
-    ApplyPlayModeEnabling();
-    if (CanWrite())
-        FProgram->SetPlayMode(quint8(CheckedPlayMode()));
-}
-
-void TFrameOptionProgram::StartChanged()
-{
-    if (CanWrite())
-        FProgram->SetStartDateTime(QDateTime(dtStart->date(), timeStart->time()));
-}
-
-void TFrameOptionProgram::EndChanged()
-{
-    if (CanWrite())
-        FProgram->SetEndDateTime(QDateTime(dtEnd->date(), timeEnd->time()));
-}
-
-void TFrameOptionProgram::WeekDayClick()
-{
-    if (!CanWrite())
-        return;
-    // Bit 7 of the byte is not a weekday; it stays as the program holds it.
-    quint8 Days = FProgram->PlayWeekDays() & 0x80;
-    for (int I = 0; I < 7; ++I)
-        if (chkWeekDays[I]->isChecked())
-            Days |= quint8(1u << I);
-    FProgram->SetPlayWeekDays(Days);
-}
-
-void TFrameOptionProgram::EveryDayClick()
-{
-    ApplyPlayModeEnabling();
-    if (CanWrite())
-        FProgram->SetUseDate(!chkEveryDay->isChecked());
 }

@@ -48,15 +48,9 @@ protected:
     void Refresh() override { SetProgramInfo(FProgram); }
 
 private:
-    bool CanWrite() const { return Active() && FProgram; }
     int CheckedPlayMode() const;
     // Enables the lengths and the time window by the checked play mode.
     void ApplyPlayModeEnabling();
-    void PlayModeClick();
-    void StartChanged();
-    void EndChanged();
-    void WeekDayClick();
-    void EveryDayClick();
 
     TProgramInfo* FProgram = nullptr;
 };

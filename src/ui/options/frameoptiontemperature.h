@@ -4,20 +4,14 @@
 // its font.
 #pragma once
 
-#include "ui/options/optionframe.h"
+#include "ui/options/frames/frameoptionfixedtext.h"
 
-#include <QList>
-
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
-class TFontControls;
-class TSignColorComboBox;
 class TSignSpinFloatEdit;
 class TTemperatureRegionInfo;
 
-class TFrameOptionTemperature : public TOptionFrame
+class TFrameOptionTemperature : public TFrameOptionFixedText
 {
     Q_OBJECT
 
@@ -36,22 +30,13 @@ public:
     QRadioButton* optFahrenheit = nullptr;
     TSignSpinFloatEdit* edtDelt = nullptr;
     QCheckBox* chkUseRH = nullptr;
-    QCheckBox* chkEnabledText = nullptr;
-    QLineEdit* edtText = nullptr;
-    TSignColorComboBox* cmbFontColor = nullptr;
-    QCheckBox* chkTwoLine = nullptr;
-    TFontControls* FontControls = nullptr;
 
 protected:
-    void ColorModeChanged() override;
     const void* BoundObject() const override { return FRegion; }
     void Refresh() override { SetRegionInfo(FRegion); }
 
 private:
-    bool CanWrite() const { return Active() && FRegion; }
-    void EnabledTextClick();
     void ApplyHumidityEnabling();
 
     TTemperatureRegionInfo* FRegion = nullptr;
-    QList<TSignColorComboBox*> FColorCombos;
 };

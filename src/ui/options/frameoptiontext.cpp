@@ -130,7 +130,7 @@ TFrameOptionText::TFrameOptionText(QWidget* AParent)
         ApplyToRegion(false);
     });
     connect(cmbFontColor, &TLedColorPickerButton::Changed, this, &TFrameOptionText::FontColorChanged);
-    connect(cmbRegionBkColor, &TLedColorPickerButton::Changed, this, &TFrameOptionText::BackgroundChanged);
+    BindBackground(cmbRegionBkColor, [this] { return FRegion->BaseInfo(); });
     connect(edtWordSpace, &TSignSpinEdit::Changed, this, [this] {
         if (!Active())
             return;
@@ -198,7 +198,7 @@ void TFrameOptionText::SetRegionInfo(TTextRegionInfo* ARegion)
     case 1: ToolButtonRight->setChecked(true); break;
     default: ToolButtonLeft->setChecked(true); break;
     }
-    cmbRegionBkColor->SetColor(ARegion->BaseInfo()->Background()->GetLedColor());
+    RefreshBindings();
     const bool Aligned = !ARegion->IsContinuous();
     for (QToolButton* Button : {ToolButtonLeft, ToolButtonCenter, ToolButtonRight})
         Button->setEnabled(Aligned);
@@ -296,18 +296,6 @@ void TFrameOptionText::FontColorChanged()
     ApplyToRegion(Color.IsRandom != 0);
 }
 
-void TFrameOptionText::BackgroundChanged()
-{
-    if (!Active() || !FRegion)
-        return;
-    if (TSignLedColor::Equals(cmbRegionBkColor->Color(), FRegion->BaseInfo()->Background()->GetLedColor()))
-        return;
-    TBackgroundData Copy;
-    Copy.Assign(FRegion->BaseInfo()->Background());
-    Copy.SetLedColor(cmbRegionBkColor->Color());
-    FRegion->BaseInfo()->SetBackground(&Copy);
-}
-
 void TFrameOptionText::StretchChanged(bool AVertical)
 {
     if (!Active() || !FRegion)
@@ -330,5 +318,5 @@ void TFrameOptionText::Refresh()
     const bool Aligned = !FRegion->IsContinuous();
     for (QToolButton* Button : {ToolButtonLeft, ToolButtonCenter, ToolButtonRight})
         Button->setEnabled(Aligned);
-    cmbRegionBkColor->SetColor(FRegion->BaseInfo()->Background()->GetLedColor());
+    RefreshBindings();
 }

@@ -72,7 +72,6 @@ private:
     void AlignmentClick(QToolButton* AButton);
     void StyleClick();
     void FontColorChanged();
-    void BackgroundChanged();
     void StretchChanged(bool AVertical);
 
     TTextRegionInfo* FRegion = nullptr;

@@ -1,20 +1,16 @@
 #include "ui/options/frameoptiontimer.h"
 
 #include "model/regionkinds/timerregioninfo.h"
-#include "ui/controls/signcolorcombobox.h"
-#include "ui/options/fontcontrols.h"
 #include "ui/options/optionwidgets.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
-#include <QLineEdit>
+#include <QLabel>
 
 using namespace OptionWidgets;
 
-TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TOptionFrame(AParent)
+TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TFrameOptionFixedText(AParent)
 {
     GroupBoxDelt = Group(this, QStringLiteral("GroupBoxDelt"), QStringLiteral("时差"));
     auto* DeltLayout = new QGridLayout(GroupBoxDelt);
@@ -27,85 +23,13 @@ TFrameOptionTimer::TFrameOptionTimer(QWidget* AParent) : TOptionFrame(AParent)
     DeltLayout->addWidget(cmbDeltMinute, 0, 3);
     DeltLayout->addWidget(Label(GroupBoxDelt, QStringLiteral("LabelDeltMinute"), QStringLiteral("分")), 0, 4);
 
-    GroupBoxText = Group(this, QStringLiteral("GroupBoxText"), QStringLiteral("固定文本"));
-    auto* TextLayout = new QGridLayout(GroupBoxText);
-    chkEnabledText = Check(GroupBoxText, QStringLiteral("chkEnabledText"), QStringLiteral("使用固定文本"));
-    edtText = new QLineEdit(GroupBoxText);
-    edtText->setObjectName(QStringLiteral("edtText"));
-    cmbFontColor = ColorCombo(QStringLiteral("cmbFontColor"));
-    cmbFontColor->setParent(GroupBoxText);
-    TextLayout->addWidget(chkEnabledText, 0, 0, 1, 2);
-    TextLayout->addWidget(edtText, 1, 0);
-    TextLayout->addWidget(cmbFontColor, 1, 1);
+    CreateFixedTextGroups(false);
 
-    GroupBoxFont = Group(this, QStringLiteral("GroupBoxFont"), QStringLiteral("字体"));
-    auto* FontLayout = new QGridLayout(GroupBoxFont);
-    FontControls = new TFontControls(FontSizes(), GroupBoxFont);
-    FontLayout->addWidget(FontControls, 0, 0);
-
-    connect(cmbDeltType, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            TimerRegion()->SetTimeDeltSign(AIndex == 1);
-    });
-    connect(cmbDeltHour, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            TimerRegion()->SetTimeDeltHours(AIndex);
-    });
-    connect(cmbDeltMinute, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            TimerRegion()->SetTimeDeltMinutes(AIndex);
-    });
-    connect(chkEnabledText, &QCheckBox::toggled, this, &TFrameOptionTimer::EnabledTextClick);
-    connect(edtText, &QLineEdit::textChanged, this, [this](const QString& AText) {
-        if (CanWrite())
-            TimerRegion()->SetText(AText);
-    });
-    FontControls->ConnectTo(cmbFontColor, [this] { return CanWrite() ? TimerRegion() : nullptr; });
-    EnableTextControls(false);
+    Bind(cmbDeltType, [this] { return TimerRegion()->TimeDeltSign() ? 1 : 0; },
+         [this](int AItem) { TimerRegion()->SetTimeDeltSign(AItem == 1); });
+    Bind(cmbDeltHour, [this] { return int(TimerRegion()->TimeDeltHours()); },
+         [this](int AHours) { TimerRegion()->SetTimeDeltHours(AHours); });
+    Bind(cmbDeltMinute, [this] { return int(TimerRegion()->TimeDeltMinutes()); },
+         [this](int AMinutes) { TimerRegion()->SetTimeDeltMinutes(AMinutes); });
+    BindFixedText([this] { return TimerRegion(); });
 }
-
-TSignColorComboBox* TFrameOptionTimer::ColorCombo(const QString& AName)
-{
-    auto* Result = new TSignColorComboBox(this);
-    Result->setObjectName(AName);
-    Result->SetColorMode(ColorMode());
-    Result->SetFullColor(ColorGrayed());
-    FColorCombos << Result;
-    return Result;
-}
-
-void TFrameOptionTimer::ColorModeChanged()
-{
-    TBindGuard Guard(*this);
-    for (TSignColorComboBox* Combo : FColorCombos) {
-        Combo->SetColorMode(ColorMode());
-        Combo->SetFullColor(ColorGrayed());
-    }
-}
-
-void TFrameOptionTimer::ShowTimerParts()
-{
-    const TTimerRegionInfo* Region = TimerRegion();
-    cmbDeltType->setCurrentIndex(Region->TimeDeltSign() ? 1 : 0);
-    cmbDeltHour->setCurrentIndex(Region->TimeDeltHours() < cmbDeltHour->count() ? Region->TimeDeltHours() : -1);
-    cmbDeltMinute->setCurrentIndex(Region->TimeDeltMinutes() < cmbDeltMinute->count() ? Region->TimeDeltMinutes() : -1);
-    chkEnabledText->setChecked(Region->EnabledText());
-    SetEditText(edtText, Region->Text());
-    EnableTextControls(Region->EnabledText());
-    cmbFontColor->SetSelectedColor(Region->Font().Color);
-    FontControls->ShowFont(Region->Font());
-}
-
-void TFrameOptionTimer::EnableTextControls(bool AOn)
-{
-    edtText->setEnabled(AOn);
-    cmbFontColor->setEnabled(AOn);
-}
-
-void TFrameOptionTimer::EnabledTextClick()
-{
-    EnableTextControls(chkEnabledText->isChecked());
-    if (CanWrite())
-        TimerRegion()->SetEnabledText(chkEnabledText->isChecked());
-}
-

@@ -3,20 +3,14 @@
 // colours, and the fixed text (on its own line or not) with its font.
 #pragma once
 
-#include "ui/options/optionframe.h"
+#include "ui/options/frames/frameoptionfixedtext.h"
 
-#include <QList>
-
-class QCheckBox;
 class QDateEdit;
-class QLineEdit;
 class QRadioButton;
 class QTimeEdit;
-class TFontControls;
-class TSignColorComboBox;
 class TTimingRegionInfo;
 
-class TFrameOptionTiming : public TOptionFrame
+class TFrameOptionTiming : public TFrameOptionFixedText
 {
     Q_OBJECT
 
@@ -39,22 +33,11 @@ public:
     QCheckBox* chkShowUnit = nullptr;
     TSignColorComboBox* cmbNumberColor = nullptr;
     TSignColorComboBox* cmbUnitColor = nullptr;
-    QCheckBox* chkEnabledText = nullptr;
-    QLineEdit* edtText = nullptr;
-    TSignColorComboBox* cmbFontColor = nullptr;
-    QCheckBox* chkTwoLine = nullptr;
-    TFontControls* FontControls = nullptr;
 
 protected:
-    void ColorModeChanged() override;
     const void* BoundObject() const override { return FRegion; }
     void Refresh() override { SetRegionInfo(FRegion); }
 
 private:
-    bool CanWrite() const { return Active() && FRegion; }
-    void EnabledTextClick();
-    void DestChanged();
-
     TTimingRegionInfo* FRegion = nullptr;
-    QList<TSignColorComboBox*> FColorCombos;
 };

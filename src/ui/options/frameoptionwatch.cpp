@@ -43,15 +43,22 @@ TFrameOptionWatch::TFrameOptionWatch(QWidget* AParent) : TFrameOptionTimer(APare
         Width->SetMin(0);
         Width->SetMax(Rows[I].Max);
         edtWidths[size_t(I)] = Width;
-        TSignColorComboBox* Color = ColorCombo(QStringLiteral("cmb") + Name + QStringLiteral("Color"));
-        Color->setParent(Box);
+        TSignColorComboBox* Color = ColorCombo(Box, QStringLiteral("cmb") + Name + QStringLiteral("Color"));
         cmbColors[size_t(I)] = Color;
         Grid->addWidget(Label(Box, QStringLiteral("Label") + Name, QString::fromUtf16(Rows[I].Caption)), I + 1, 0);
         Grid->addWidget(Width, I + 1, 1);
         Grid->addWidget(Color, I + 1, 2);
-        const TLine Line = TLine(I);
-        connect(Width, &TSignSpinEdit::Changed, this, [this, Line] { LineEdited(Line, true); });
-        connect(Color, &TSignColorComboBox::Changed, this, [this, Line] { LineEdited(Line, false); });
+        const TLine Row = TLine(I);
+        Bind(Width, [this, Row] { return int(Line(Row).Width); }, [this, Row](int AWidth) {
+            TWatchLineStyle Value = Line(Row);
+            Value.Width = AWidth;
+            SetLine(Row, Value);
+        });
+        Bind(Color, [this, Row] { return Line(Row).Color; }, [this, Row](TColor AColor) {
+            TWatchLineStyle Value = Line(Row);
+            Value.Color = AColor;
+            SetLine(Row, Value);
+        });
     }
 
     QGroupBox* Digits = Group(this, QStringLiteral("GroupBoxDigital"), QStringLiteral("数字"));
@@ -103,25 +110,24 @@ TFrameOptionWatch::TFrameOptionWatch(QWidget* AParent) : TFrameOptionTimer(APare
     Layout->addLayout(Right);
     FixSpinEdits(this);
 
-    connect(cmbStyle, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            FRegion->SetStyle(quint8(AIndex));
+    using T = TWatchRegionInfo;
+    Bind(cmbStyle, FRegion, &T::Style, &T::SetStyle);
+    Bind(chkShowDigital, FRegion, &T::IsShowDigital, &T::SetIsShowDigital);
+    Bind(cbbDigitalStyle, FRegion, &T::InnerDigitalStyle, &T::SetInnerDigitalStyle);
+    // The numerals' face and size, each into the region's numeral font.
+    BindText(cbbDigitalFont, [this] { return FRegion->DigitalFont().Name; }, [this](const QString& AName) {
+        TFont Font = FRegion->DigitalFont();
+        Font.Name = AName;
+        FRegion->SetDigitalFont(Font);
     });
-    connect(chkShowDigital, &QCheckBox::toggled, this, [this](bool AOn) {
-        ApplyDigitalEnabling();
-        if (CanWrite())
-            FRegion->SetIsShowDigital(AOn);
-    });
-    connect(cbbDigitalStyle, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            FRegion->SetInnerDigitalStyle(quint8(AIndex));
-    });
-    connect(cbbDigitalFont, &QComboBox::currentIndexChanged, this, &TFrameOptionWatch::DigitalFontEdited);
-    connect(cbbDigitalFontSize, &QComboBox::currentIndexChanged, this, &TFrameOptionWatch::DigitalFontEdited);
-    connect(cbbHandStyle, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
-        if (CanWrite() && AIndex >= 0)
-            FRegion->SetHandStyle(quint8(AIndex));
-    });
+    BindText(cbbDigitalFontSize, [this] { return QString::number(FRegion->DigitalFont().Size); },
+             [this](const QString& ASize) {
+                 TFont Font = FRegion->DigitalFont();
+                 Font.Size = ASize.toInt();
+                 FRegion->SetDigitalFont(Font);
+             });
+    Bind(cbbHandStyle, FRegion, &T::HandStyle, &T::SetHandStyle);
+    connect(chkShowDigital, &QCheckBox::toggled, this, &TFrameOptionWatch::ApplyDigitalEnabling);
     connect(btnTextCenter, &QPushButton::clicked, this, [this] {
         if (CanWrite())
             FRegion->SetTextRect(0, 0, 0, 0);
@@ -137,7 +143,7 @@ TTimerRegionInfo* TFrameOptionWatch::TimerRegion() const
 
 void TFrameOptionWatch::EnableTextControls(bool AOn)
 {
-    TFrameOptionTimer::EnableTextControls(AOn);
+    TFrameOptionFixedText::EnableTextControls(AOn);
     for (QPushButton* Move : {btnTextLeft, btnTextUp, btnTextRight, btnTextDown, btnTextCenter})
         if (Move)
             Move->setEnabled(AOn);
@@ -145,22 +151,8 @@ void TFrameOptionWatch::EnableTextControls(bool AOn)
 
 void TFrameOptionWatch::SetRegionInfo(TWatchRegionInfo* ARegion)
 {
-    TBindGuard Guard(*this);
     FRegion = ARegion;
-    if (!ARegion)
-        return;
-    cmbStyle->setCurrentIndex(ARegion->Style() < cmbStyle->count() ? ARegion->Style() : -1);
-    for (int I = 0; I < LineCount; ++I) {
-        edtWidths[size_t(I)]->SetValue(Line(TLine(I)).Width);
-        cmbColors[size_t(I)]->SetSelectedColor(Line(TLine(I)).Color);
-    }
-    ShowTimerParts();
-    chkShowDigital->setChecked(ARegion->IsShowDigital());
-    ApplyDigitalEnabling();
-    cbbDigitalStyle->setCurrentIndex(ARegion->InnerDigitalStyle() < 2 ? ARegion->InnerDigitalStyle() : -1);
-    SelectText(cbbDigitalFont, ARegion->DigitalFont().Name);
-    SelectText(cbbDigitalFontSize, QString::number(ARegion->DigitalFont().Size));
-    cbbHandStyle->setCurrentIndex(ARegion->HandStyle() < 2 ? ARegion->HandStyle() : -1);
+    RefreshBindings();
 }
 
 const TWatchLineStyle& TFrameOptionWatch::Line(TLine ALine) const
@@ -187,18 +179,6 @@ void TFrameOptionWatch::SetLine(TLine ALine, const TWatchLineStyle& AValue)
     }
 }
 
-void TFrameOptionWatch::LineEdited(TLine ALine, bool AWidth)
-{
-    if (!CanWrite())
-        return;
-    TWatchLineStyle Value = Line(ALine);
-    if (AWidth)
-        Value.Width = edtWidths[size_t(ALine)]->Value();
-    else
-        Value.Color = cmbColors[size_t(ALine)]->SelectedColor();
-    SetLine(ALine, Value);
-}
-
 void TFrameOptionWatch::ApplyDigitalEnabling()
 {
     const bool On = chkShowDigital->isChecked();
@@ -206,19 +186,6 @@ void TFrameOptionWatch::ApplyDigitalEnabling()
         Control->setEnabled(On);
     if (QWidget* Caption = findChild<QWidget*>(QStringLiteral("lblDigitalStyle")))
         Caption->setEnabled(On);
-}
-
-void TFrameOptionWatch::DigitalFontEdited()
-{
-    if (!CanWrite())
-        return;
-    TFont Font = FRegion->DigitalFont();
-    if (cbbDigitalFont->currentIndex() >= 0)
-        Font.Name = cbbDigitalFont->currentText();
-    if (cbbDigitalFontSize->currentIndex() >= 0)
-        Font.Size = cbbDigitalFontSize->currentText().toInt();
-    if (Font != FRegion->DigitalFont())
-        FRegion->SetDigitalFont(Font);
 }
 
 void TFrameOptionWatch::ShiftText(int ASide)

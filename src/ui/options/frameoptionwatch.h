@@ -51,9 +51,7 @@ protected:
 private:
     const TWatchLineStyle& Line(TLine ALine) const;
     void SetLine(TLine ALine, const TWatchLineStyle& AValue);
-    void LineEdited(TLine ALine, bool AWidth);
     void ApplyDigitalEnabling();
-    void DigitalFontEdited();
     // Adds 1 to one of the fixed text's four shifts (0 left, 1 top, 2 right, 3 bottom).
     void ShiftText(int ASide);
 

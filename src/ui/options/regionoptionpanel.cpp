@@ -1,7 +1,6 @@
 #include "ui/options/regionoptionpanel.h"
 
 #include "common/text/languagehandler.h"
-#include "model/program/backgrounddata.h"
 #include "model/project/projectdocument.h"
 #include "model/program/programinfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
@@ -10,12 +9,12 @@
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/regions/regionflashborder.h"
+#include "ui/options/panel/flashbordergroup.h"
 #include "model/regions/regioninfo.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
-#include "ui/controls/flashbordercombobox.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
@@ -66,30 +65,8 @@ const char* const DisplayStyles[] = {
     "反向漂移", "纷飞", "霓虹灯", "斗彩", "彩虹(上)", "彩虹(下)", "彩虹(左)", "彩虹(右)",
 };
 
-const char* const BorderDirections[] = {
-    "固定显示", "顺时针转动", "逆时针转动", "闪烁", "闪烁+顺时针转动", "闪烁+逆时针转动",
-};
-
 // The card models whose display-mode list is the full one.
 const char* const FullListModels[] = {"M4", "M8", "M16", "M32", "M6", "M8E", "M64E", "M16E", "M32E", "M6E"};
-
-constexpr int FamilyTags[4] = {12, 14, 21, 23};
-constexpr int FamilyListTags[4] = {13, 15, 22, 24};
-
-bool IsBorderTag(int ATag)
-{
-    return (ATag >= 11 && ATag <= 17) || (ATag >= 21 && ATag <= 24);
-}
-
-bool IsFamilyTag(int ATag)
-{
-    return (ATag >= 11 && ATag <= 15) || (ATag >= 21 && ATag <= 24);
-}
-
-bool IsRegionTag(int ATag)
-{
-    return (ATag >= 1 && ATag <= 10) || (ATag >= 18 && ATag <= 20) || (ATag >= 25 && ATag <= 27);
-}
 
 template <typename T>
 T* Named(T* AWidget, const char* AName)
@@ -141,7 +118,9 @@ TRegionOptionPanel::TRegionOptionPanel(QWidget* AParent)
     FRegionInfoLayout = new QHBoxLayout(FPanelRegionInfo);
     FRegionInfoLayout->setContentsMargins(0, 0, 0, 0);
     CreateDisplayGroup();
-    CreateBorderGroup();
+    FBorder = new TFlashBorderGroup([this] { return SelectedBorder(); }, Groups, this);
+    FGroupBorder = FBorder->Box();
+    connect(FBorder, &TFlashBorderGroup::Changed, this, &TRegionOptionPanel::Modified);
     FPanelDynamicBackground = Named(new QWidget(Groups), "PanelDynamicBackground");
     FPanelDynamicBackground->hide();
     FillSpeedLists();
@@ -153,9 +132,9 @@ TRegionOptionPanel::~TRegionOptionPanel()
     SetDocument(nullptr);
 }
 
-void TRegionOptionPanel::Tagged(QObject* AControl, int ATag)
+void TRegionOptionPanel::Tagged(QObject* AControl, TTag ATag)
 {
-    AControl->setProperty("Tag", ATag);
+    AControl->setProperty("Tag", int(ATag));
     const auto Dispatch = [this, AControl] { OnRegionOptionChangeExecute(AControl); };
     if (auto* Spin = qobject_cast<TSignSpinEdit*>(AControl))
         connect(Spin, &TSignSpinEdit::Changed, this, Dispatch);
@@ -194,12 +173,12 @@ void TRegionOptionPanel::CreateBaseGroup()
     Grid->addWidget(FHeight, 2, 3);
     Grid->addWidget(FBkColor, 3, 1);
     Grid->setRowStretch(4, 1);
-    Tagged(FName, 1);
-    Tagged(FX, 2);
-    Tagged(FY, 3);
-    Tagged(FWidth, 4);
-    Tagged(FHeight, 5);
-    Tagged(FBkColor, 20);
+    Tagged(FName, TTag::Name);
+    Tagged(FX, TTag::X);
+    Tagged(FY, TTag::Y);
+    Tagged(FWidth, TTag::Width);
+    Tagged(FHeight, TTag::Height);
+    Tagged(FBkColor, TTag::Background);
     // A box left shows what the model kept of the number typed into it.
     for (TSignSpinEdit* Edit : {FX, FY, FWidth, FHeight})
         connect(Edit, &TSignSpinEdit::Exited, this, [this] {
@@ -258,56 +237,16 @@ void TRegionOptionPanel::CreateDisplayGroup()
     Grid->addWidget(FContinuousRight, 6, 1);
     Grid->addWidget(FContinuousTop, 7, 0);
     Grid->setRowStretch(8, 1);
-    Tagged(FMode, 6);
-    Tagged(FStyle, 7);
-    Tagged(FClearMode, 8);
-    Tagged(FSpeed, 9);
-    Tagged(FDelay, 10);
-    Tagged(FContinuousLeft, 18);
-    Tagged(FContinuousTop, 19);
-    Tagged(FContinuousRight, 25);
-    Tagged(FTiaoDian, 26);
-    Tagged(FModeSmall, 27);
-}
-
-void TRegionOptionPanel::CreateBorderGroup()
-{
-    QWidget* Groups = FGroupsLayout->parentWidget();
-    FGroupBorder = Named(new QGroupBox(QStringLiteral("动感边框"), Groups), "GroupBoxFlashBorder");
-    auto* Grid = new QGridLayout(FGroupBorder);
-    FBorderEnabled = Named(new QCheckBox(QStringLiteral("显示动感边框"), FGroupBorder), "chkFlashBorderEnabled");
-    Grid->addWidget(FBorderEnabled, 0, 0, 1, 2);
-    const char* const ButtonNames[4] = {"rbFlashBorderOneColor", "rbFlashBorderFlashColor", "rbFlashBorderSeven",
-                                        "rbFlashBorderAll"};
-    const char* const ListNames[4] = {"cmbFlashBorderOneColor", "cmbFlashBorderFlashColor", "cmbFlashBorderSeven",
-                                      "cmbFlashBorderAll"};
-    const char* const Captions[4] = {"单色", "炫色", "七彩", "全彩"};
-    for (int I = 0; I < 4; ++I) {
-        FFamilyButtons[I] = Named(new QRadioButton(QString::fromUtf8(Captions[I]), FGroupBorder), ButtonNames[I]);
-        FFamilyLists[I] = Named(new TFlashBorderComboBox(FGroupBorder), ListNames[I]);
-        FFamilyLists[I]->SetFamily(quint8(I + 1));
-        FFamilyLists[I]->setMinimumWidth(140);
-        Grid->addWidget(FFamilyButtons[I], I + 1, 0);
-        Grid->addWidget(FFamilyLists[I], I + 1, 1);
-    }
-    FFamilyButtons[0]->setChecked(true);
-    FBorderSpeed = ListOf("cmbFlashBorderSpeed", FGroupBorder);
-    FBorderDirection = ListOf("cmbFlashBorderDirection", FGroupBorder);
-    for (const char* Direction : BorderDirections)
-        FBorderDirection->addItem(QString::fromUtf8(Direction));
-    Grid->addWidget(LabelOf("LabelFlashBorderSpeed", "速度：", FGroupBorder), 5, 0);
-    Grid->addWidget(FBorderSpeed, 5, 1);
-    Grid->addWidget(LabelOf("LabelFlashBorderDirection", "方式：", FGroupBorder), 6, 0);
-    Grid->addWidget(FBorderDirection, 6, 1);
-    Grid->setRowStretch(7, 1);
-    Tagged(FBorderEnabled, 11);
-    for (int I = 0; I < 4; ++I) {
-        Tagged(FFamilyButtons[I], FamilyTags[I]);
-        Tagged(FFamilyLists[I], FamilyListTags[I]);
-    }
-    Tagged(FBorderSpeed, 16);
-    Tagged(FBorderDirection, 17);
-    BorderControlsEnabled();
+    Tagged(FMode, TTag::DisplayMode);
+    Tagged(FStyle, TTag::DisplayStyle);
+    Tagged(FClearMode, TTag::ClearMode);
+    Tagged(FSpeed, TTag::Speed);
+    Tagged(FDelay, TTag::Delay);
+    Tagged(FContinuousLeft, TTag::ContinuousLeft);
+    Tagged(FContinuousTop, TTag::ContinuousTop);
+    Tagged(FContinuousRight, TTag::ContinuousRight);
+    Tagged(FTiaoDian, TTag::TiaoDian);
+    Tagged(FModeSmall, TTag::DisplayModeSmall);
 }
 
 template <typename TFrame>
@@ -421,7 +360,8 @@ void TRegionOptionPanel::FillSpeedLists()
                                            QStringLiteral("(最快)"));
     const QString Slowest = Texts->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.MinSpeedNote"),
                                            QStringLiteral("(最慢)"));
-    for (QComboBox* List : {FSpeed, FBorderSpeed, FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
+    for (QComboBox* List :
+         {FSpeed, FBorder->SpeedList(), FDynamicBackground ? FDynamicBackground->cmbDynamicBackgroundSpeed : nullptr}) {
         if (!List)
             continue;
         // Refilled quietly: the dynamic-background frame writes every
@@ -733,37 +673,32 @@ void TRegionOptionPanel::ShowPictureContinuousTop(int AModeItem)
 
 void TRegionOptionPanel::ShowFlashBorder(TRegionFlashBorder* ABorder, quint8 AColorMode, quint8 AColorGrayed)
 {
-    const TQuiet Quiet(*this);
-    // Which families the screen offers.
-    const bool Offered[4] = {true, AColorMode >= 1, AColorMode == 2, AColorMode == 2 && AColorGrayed == 2};
-    for (int I = 0; I < 4; ++I) {
-        FFamilyButtons[I]->setVisible(Offered[I]);
-        FFamilyLists[I]->setVisible(Offered[I]);
-    }
-    if (!ABorder)
-        return;
-    const int Family = ABorder->Style() >= 1 && ABorder->Style() <= 3 ? ABorder->Style() : 4;
-    for (int I = 0; I < 4; ++I) {
-        const bool Own = I + 1 == Family;
-        if (Own)
-            FFamilyButtons[I]->setChecked(true);
-        FFamilyLists[I]->setCurrentIndex(Own ? ABorder->StyleIndex() : 0);
-    }
-    FBorderEnabled->setChecked(ABorder->Enabled());
-    BorderControlsEnabled();
-    FBorderSpeed->setCurrentIndex(ABorder->Speed() - 1);
-    FBorderDirection->setCurrentIndex(ABorder->Direction());
+    FBorder->ShowBorder(ABorder, AColorMode, AColorGrayed);
 }
 
-void TRegionOptionPanel::BorderControlsEnabled()
+QCheckBox* TRegionOptionPanel::FlashBorderEnabledBox() const
 {
-    const bool On = FBorderEnabled->isChecked();
-    for (int I = 0; I < 4; ++I) {
-        FFamilyButtons[I]->setEnabled(On);
-        FFamilyLists[I]->setEnabled(On && FFamilyButtons[I]->isChecked());
-    }
-    FBorderSpeed->setEnabled(On);
-    FBorderDirection->setEnabled(On);
+    return FBorder->EnabledBox();
+}
+
+QRadioButton* TRegionOptionPanel::FamilyButton(int AFamily) const
+{
+    return FBorder->FamilyButton(AFamily);
+}
+
+TFlashBorderComboBox* TRegionOptionPanel::FamilyList(int AFamily) const
+{
+    return FBorder->FamilyList(AFamily);
+}
+
+QComboBox* TRegionOptionPanel::FlashBorderSpeedList() const
+{
+    return FBorder->SpeedList();
+}
+
+QComboBox* TRegionOptionPanel::FlashBorderDirectionList() const
+{
+    return FBorder->DirectionList();
 }
 
 void TRegionOptionPanel::SelectDisplayModeList(const QString& ACardModel)
@@ -837,7 +772,7 @@ void TRegionOptionPanel::Modified()
 
 void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
 {
-    const int Tag = ASender->property("Tag").toInt();
+    const TTag Tag = TTag(ASender->property("Tag").toInt());
     // Always first: the stay time follows the mode and the style.
     if (ASender == FMode || ASender == FModeSmall)
         FDelay->SetMin(static_cast<QComboBox*>(ASender)->currentIndex() == ModeImmediate ? 1 : 0);
@@ -847,208 +782,134 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
             FDelay->SetValue(0);
         FDelay->setEnabled(!Still);
     }
+    if (!FOptionEventsLive || Tag == TTag::None || !FRegion)
+        return;
 
-    if (FOptionEventsLive && Tag >= 1 && Tag <= MaxTag && (FRegion || (FProgram && IsBorderTag(Tag)))) {
-        if (IsRegionTag(Tag) && !FRegion)
+    TRegionBaseInfo* Base = FRegion->BaseInfo();
+    TRegionDisplayInfo* Display = FRegion->DisplayInfo();
+    // An edit whose number differs from what the model kept shows the
+    // model's value (an emptied box being typed into is left alone).
+    // A number typed into a position or size box goes to the model digit
+    // by digit; what the model raises it to (a region's smallest size) is
+    // shown when the box is left, so that the next digit is not typed
+    // behind the raised number.
+    const bool Bounds = Tag == TTag::X || Tag == TTag::Y || Tag == TTag::Width || Tag == TTag::Height;
+    const QScopedValueRollback<TSignSpinEdit*> Typed(FTypedEdit,
+                                                     Bounds ? static_cast<TSignSpinEdit*>(ASender) : nullptr);
+    const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
+        if (AEdit->Value() == AValue || IsBeingTyped(AEdit, AValue))
             return;
-        TRegionBaseInfo* Base = FRegion ? FRegion->BaseInfo() : nullptr;
-        TRegionDisplayInfo* Display = FRegion ? FRegion->DisplayInfo() : nullptr;
-        // An edit whose number differs from what the model kept shows the
-        // model's value (an emptied box being typed into is left alone).
-        // A number typed into a position or size box goes to the model digit
-        // by digit; what the model raises it to (a region's smallest size) is
-        // shown when the box is left, so that the next digit is not typed
-        // behind the raised number.
-        const QScopedValueRollback<TSignSpinEdit*> Typed(FTypedEdit, Tag >= 2 && Tag <= 5 ? static_cast<TSignSpinEdit*>(ASender) : nullptr);
-        const auto ShowBack = [this](TSignSpinEdit* AEdit, int AValue) {
-            if (AEdit->Value() == AValue || IsBeingTyped(AEdit, AValue))
-                return;
+        const TQuiet Quiet(*this);
+        AEdit->SetValue(AValue);
+    };
+    // Writes and announces an edit that differs from the model.
+    const auto Write = [this](bool ADiffers, const auto& AWrite) {
+        if (ADiffers) {
+            AWrite();
+            Modified();
+        }
+    };
+    // A list's item (plus AOffset) when one is selected.
+    const auto WriteItem = [Write](QComboBox* AList, int AOffset, int AModel, const auto& ASet) {
+        const int Item = AList->currentIndex() + AOffset;
+        Write(AList->currentIndex() >= 0 && Item != AModel, [&] { ASet(Item); });
+    };
+    switch (Tag) {
+    case TTag::Name: {
+        const QString Name = FName->text();
+        if (Name.isEmpty()) {
             const TQuiet Quiet(*this);
-            AEdit->SetValue(AValue);
-        };
-        switch (Tag) {
-        case 1: {
-            const QString Name = FName->text();
-            if (Name.isEmpty()) {
-                const TQuiet Quiet(*this);
-                FName->setText(Base->Name());
-            } else if (Name != Base->Name()) {
-                FRegion->SetName(Name);
-                Modified();
-            }
-            break;
+            FName->setText(Base->Name());
+        } else {
+            Write(Name != Base->Name(), [&] { FRegion->SetName(Name); });
         }
-        case 2:
-            if (FX->Value() != Base->X()) {
-                Base->SetX(FX->Value());
-                Modified();
-            }
-            ShowBack(FX, Base->X());
-            break;
-        case 3:
-            if (FY->Value() != Base->Y()) {
-                Base->SetY(FY->Value());
-                Modified();
-            }
-            ShowBack(FY, Base->Y());
-            break;
-        case 4:
-            if (FWidth->Value() != Base->Width()) {
-                Base->SetWidth(FWidth->Value());
-                Modified();
-            }
-            ShowBack(FWidth, Base->Width());
-            break;
-        case 5:
-            if (FHeight->Value() != Base->Height()) {
-                Base->SetHeight(FHeight->Value());
-                Modified();
-            }
-            ShowBack(FHeight, Base->Height());
-            break;
-        case 6:
-        case 27: {
-            const int Item = static_cast<QComboBox*>(ASender)->currentIndex();
-            if (Item >= 0 && Item != Display->GetModeIndex()) {
-                Display->SetModeIndex(Item);
-                Modified();
-            }
-            const TQuiet Quiet(*this);
-            if (FRegion->Type() == TRegionType::Text) {
-                ShowContinuousBoxes(Item);
-                if (FTextFrame && FTextFrame->isVisibleTo(this))
-                    FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
-            }
-            else if (FRegion->Type() == TRegionType::Picture)
-                ShowPictureContinuousTop(Item);
-            break;
-        }
-        case 7:
-            if (FStyle->currentIndex() >= 0 && FStyle->currentIndex() != Display->Style()) {
-                Display->SetStyle(FStyle->currentIndex());
-                Modified();
-            }
-            if (FDelay->Value() != Display->GetDelay()) {
-                Display->SetDelay(FDelay->Value());
-                Modified();
-            }
-            break;
-        case 8:
-            if (FClearMode->currentIndex() >= 0 && FClearMode->currentIndex() != Display->ClearMode()) {
-                Display->SetClearMode(FClearMode->currentIndex());
-                Modified();
-            }
-            break;
-        case 9:
-            if (FSpeed->currentIndex() >= 0 && FSpeed->currentIndex() + 1 != Display->GetSpeed()) {
-                Display->SetSpeed(FSpeed->currentIndex() + 1);
-                Modified();
-            }
-            break;
-        case 10: {
-            int Delay = FDelay->Value();
-            if (FRegion->Type() == TRegionType::FlashText && Delay > MaxFlashTextDelay) {
-                Delay = MaxFlashTextDelay;
-                ShowBack(FDelay, Delay);
-            }
-            if (Delay != Display->GetDelay()) {
-                Display->SetDelay(Delay);
-                Modified();
-            }
-            break;
-        }
-        case 16: {
-            TRegionFlashBorder* Border = SelectedBorder();
-            if (FBorderSpeed->currentIndex() >= 0 && FBorderSpeed->currentIndex() + 1 != Border->Speed()) {
-                Border->SetSpeed(FBorderSpeed->currentIndex() + 1);
-                Modified();
-            }
-            break;
-        }
-        case 17: {
-            TRegionFlashBorder* Border = SelectedBorder();
-            if (FBorderDirection->currentIndex() >= 0 && FBorderDirection->currentIndex() != Border->Direction()) {
-                Border->SetDirection(FBorderDirection->currentIndex());
-                Modified();
-            }
-            FBorderDirection->setToolTip(FBorderDirection->currentText());
-            break;
-        }
-        case 18:
-        case 25: {
-            const bool Checked = static_cast<QCheckBox*>(ASender)->isChecked();
-            if (Checked != Display->GetContinuousLeft()) {
-                Display->SetContinuousLeft(Checked);
-                Modified();
-            }
-            {
-                const TQuiet Quiet(*this);
-                FContinuousLeft->setChecked(Checked);
-                FContinuousRight->setChecked(Checked);
-            }
-            // Continuous scrolling reads the text left-aligned.
-            if (FRegion->Type() == TRegionType::Text && FTextFrame && FTextFrame->isVisibleTo(this)) {
-                FTextFrame->ToolButtonLeft->click();
-                FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
-            }
-            break;
-        }
-        case 19:
-            if (FContinuousTop->isChecked() != Display->GetContinuousTop()) {
-                Display->SetContinuousTop(FContinuousTop->isChecked());
-                Modified();
-            }
-            break;
-        case 20: {
-            const TSignLedColor& Color = FBkColor->Color();
-            if (Color.IsRandom || !TSignLedColor::Equals(Color, Base->Background()->GetLedColor())) {
-                TBackgroundData Scratch;
-                Scratch.Assign(Base->Background());
-                Scratch.SetLedColor(Color);
-                Base->SetBackground(&Scratch);
-                Modified();
-            }
-            break;
-        }
-        case 26:
-            if (FTiaoDian->currentIndex() >= 0 && FTiaoDian->currentIndex() != Display->GetTiaoDian()) {
-                Display->SetTiaoDian(FTiaoDian->currentIndex());
-                Modified();
-            }
-            break;
-        default:
-            if (IsFamilyTag(Tag)) {
-                // Radio buttons report both the one switched off and the one on.
-                if (auto* Radio = qobject_cast<QRadioButton*>(ASender); Radio && !Radio->isChecked())
-                    break;
-                TRegionFlashBorder* Border = SelectedBorder();
-                if (FBorderEnabled->isChecked()) {
-                    int Family = 4;
-                    for (int I = 0; I < 3; ++I) {
-                        if (FFamilyButtons[I]->isChecked()) {
-                            Family = I + 1;
-                            break;
-                        }
-                    }
-                    const int Index = std::max(0, FFamilyLists[Family - 1]->currentIndex());
-                    const bool Changed =
-                        Border->Style() != Family || Border->StyleIndex() != Index || !Border->Enabled();
-                    // Always (re)load the chosen pattern, also when it is the
-                    // one already set: the control draws it and the region's
-                    // face leaves room for it before the border shows.
-                    Border->SetStyle(quint8(Family));
-                    Border->SetStyleIndex(Index);
-                    Border->SetEnabled(true);
-                    if (Changed)
-                        Modified();
-                } else if (Border->Enabled()) {
-                    Border->SetEnabled(false);
-                    Modified();
-                }
-            }
-            break;
-        }
+        break;
     }
-    if (IsFamilyTag(Tag))
-        BorderControlsEnabled();
+    case TTag::X:
+    case TTag::Y:
+    case TTag::Width:
+    case TTag::Height: {
+        struct TBound
+        {
+            qint32 (TRegionBaseInfo::*Get)() const;
+            void (TRegionBaseInfo::*Set)(qint32);
+        };
+        // In the order of the tags X, Y, Width, Height.
+        static constexpr TBound Bounds[] = {{&TRegionBaseInfo::X, &TRegionBaseInfo::SetX},
+                                            {&TRegionBaseInfo::Y, &TRegionBaseInfo::SetY},
+                                            {&TRegionBaseInfo::Width, &TRegionBaseInfo::SetWidth},
+                                            {&TRegionBaseInfo::Height, &TRegionBaseInfo::SetHeight}};
+        const auto [Get, Set] = Bounds[int(Tag) - int(TTag::X)];
+        auto* Edit = static_cast<TSignSpinEdit*>(ASender);
+        Write(Edit->Value() != (Base->*Get)(), [&] { (Base->*Set)(Edit->Value()); });
+        ShowBack(Edit, (Base->*Get)());
+        break;
+    }
+    case TTag::DisplayMode:
+    case TTag::DisplayModeSmall: {
+        auto* List = static_cast<QComboBox*>(ASender);
+        const int Item = List->currentIndex();
+        WriteItem(List, 0, Display->GetModeIndex(), [Display](int A) { Display->SetModeIndex(A); });
+        const TQuiet Quiet(*this);
+        if (FRegion->Type() == TRegionType::Text) {
+            ShowContinuousBoxes(Item);
+            if (FTextFrame && FTextFrame->isVisibleTo(this))
+                FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
+        } else if (FRegion->Type() == TRegionType::Picture) {
+            ShowPictureContinuousTop(Item);
+        }
+        break;
+    }
+    case TTag::DisplayStyle:
+        WriteItem(FStyle, 0, Display->Style(), [Display](int A) { Display->SetStyle(A); });
+        Write(FDelay->Value() != Display->GetDelay(), [&] { Display->SetDelay(FDelay->Value()); });
+        break;
+    case TTag::ClearMode:
+        WriteItem(FClearMode, 0, Display->ClearMode(), [Display](int A) { Display->SetClearMode(A); });
+        break;
+    case TTag::Speed:
+        WriteItem(FSpeed, 1, Display->GetSpeed(), [Display](int A) { Display->SetSpeed(A); });
+        break;
+    case TTag::Delay: {
+        int Delay = FDelay->Value();
+        if (FRegion->Type() == TRegionType::FlashText && Delay > MaxFlashTextDelay) {
+            Delay = MaxFlashTextDelay;
+            ShowBack(FDelay, Delay);
+        }
+        Write(Delay != Display->GetDelay(), [&] { Display->SetDelay(Delay); });
+        break;
+    }
+    case TTag::ContinuousLeft:
+    case TTag::ContinuousRight: {
+        const bool Checked = static_cast<QCheckBox*>(ASender)->isChecked();
+        Write(Checked != Display->GetContinuousLeft(), [&] { Display->SetContinuousLeft(Checked); });
+        {
+            const TQuiet Quiet(*this);
+            FContinuousLeft->setChecked(Checked);
+            FContinuousRight->setChecked(Checked);
+        }
+        // Continuous scrolling reads the text left-aligned.
+        if (FRegion->Type() == TRegionType::Text && FTextFrame && FTextFrame->isVisibleTo(this)) {
+            FTextFrame->ToolButtonLeft->click();
+            FTextFrame->SetRegionInfo(static_cast<TTextRegionInfo*>(FRegion));
+        }
+        break;
+    }
+    case TTag::ContinuousTop:
+        Write(FContinuousTop->isChecked() != Display->GetContinuousTop(),
+              [&] { Display->SetContinuousTop(FContinuousTop->isChecked()); });
+        break;
+    case TTag::Background: {
+        const TSignLedColor& Color = FBkColor->Color();
+        // A random colour is drawn anew on every pick: picking it again is a change.
+        Write(Color.IsRandom || !TSignLedColor::Equals(Color, Base->Background()->GetLedColor()),
+              [&] { TOptionFrame::WriteBackgroundColor(Base, Color); });
+        break;
+    }
+    case TTag::TiaoDian:
+        WriteItem(FTiaoDian, 0, Display->GetTiaoDian(), [Display](int A) { Display->SetTiaoDian(A); });
+        break;
+    case TTag::None:
+        break;
+    }
 }

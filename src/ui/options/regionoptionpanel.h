@@ -4,10 +4,11 @@
 // group (display mode, style, speed, stay time, jump dots, continuous
 // scrolling), the flash-border group and the program's dynamic background.
 //
-// One dispatcher (OnRegionOptionChangeExecute) writes every base, display
-// and border control into the model, told apart by the control's "Tag"
-// property. While the panel fills its controls from the model the dispatcher
-// writes nothing (OptionEventsLive off), so binding never changes a region;
+// One dispatcher (OnRegionOptionChangeExecute) writes every base and display
+// control into the model, told apart by the control's "Tag" property (a
+// TTag); the flash-border group (TFlashBorderGroup) writes its own. While
+// the panel fills its controls from the model the dispatcher writes nothing
+// (OptionEventsLive off), so binding never changes a region;
 // an edit writes only a value that differs from the model's. Edits show back
 // the value the model kept (a position clamped into the screen, say).
 //
@@ -30,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class TFlashBorderComboBox;
+class TFlashBorderGroup;
 class TFrameOptionChar;
 class TFrameOptionClock;
 class TFrameOptionDynamicBackground;
@@ -54,8 +56,28 @@ class TRegionOptionPanel : public QWidget
     Q_OBJECT
 
 public:
-    // The highest tag the dispatcher knows.
-    static constexpr int MaxTag = 27;
+    // The base and display controls as the dispatcher tells them apart.
+    // X, Y, Width and Height follow each other.
+    enum class TTag
+    {
+        None,
+        Name,
+        X,
+        Y,
+        Width,
+        Height,
+        DisplayMode,
+        DisplayModeSmall,
+        DisplayStyle,
+        ClearMode,
+        Speed,
+        Delay,
+        TiaoDian,
+        ContinuousLeft,
+        ContinuousRight,
+        ContinuousTop,
+        Background,
+    };
     // Display-mode list items the dispatcher looks at.
     static constexpr int ModeImmediate = 1;     // "立即显示"
     static constexpr int ModeLeftToRight = 2;   // "从左到右移入"
@@ -114,7 +136,7 @@ public:
     // project closes).
     void Unbind();
 
-    // The one change handler of the base, display and border controls.
+    // The one change handler of the base and display controls.
     void OnRegionOptionChangeExecute(QObject* ASender);
 
     TRegionInfo* Region() const { return FRegion; }
@@ -155,12 +177,12 @@ public:
     QCheckBox* ContinuousRightBox() const { return FContinuousRight; }
     QCheckBox* ContinuousTopBox() const { return FContinuousTop; }
     TLedColorPickerButton* BackgroundColorPicker() const { return FBkColor; }
-    QCheckBox* FlashBorderEnabledBox() const { return FBorderEnabled; }
+    QCheckBox* FlashBorderEnabledBox() const;
     // Family 1..4: its radio button and pattern list.
-    QRadioButton* FamilyButton(int AFamily) const { return FFamilyButtons[AFamily - 1]; }
-    TFlashBorderComboBox* FamilyList(int AFamily) const { return FFamilyLists[AFamily - 1]; }
-    QComboBox* FlashBorderSpeedList() const { return FBorderSpeed; }
-    QComboBox* FlashBorderDirectionList() const { return FBorderDirection; }
+    QRadioButton* FamilyButton(int AFamily) const;
+    TFlashBorderComboBox* FamilyList(int AFamily) const;
+    QComboBox* FlashBorderSpeedList() const;
+    QComboBox* FlashBorderDirectionList() const;
 
 Q_SIGNALS:
     // An edit reached the model.
@@ -191,7 +213,6 @@ private:
 
     void CreateBaseGroup();
     void CreateDisplayGroup();
-    void CreateBorderGroup();
     // Builds AFrame's place among the frames: named, hidden, in the region
     // frame panel, with the screen's colours, the notifier and its signals.
     template <typename TFrame>
@@ -202,12 +223,11 @@ private:
     TFrameOptionTiming* TimingFrame();
     TFrameOptionTemperature* TemperatureFrame();
     // Gives AControl its tag and routes its change signal to the dispatcher.
-    void Tagged(QObject* AControl, int ATag);
+    void Tagged(QObject* AControl, TTag ATag);
     QComboBox* VisibleModeList() const;
     void ShowContinuousBoxes(int AModeItem);
     void ShowPictureContinuousTop(int AModeItem);
     void BindFrameOf(TRegionInfo* ARegion);
-    void BorderControlsEnabled();
     TRegionFlashBorder* SelectedBorder() const;
     void Modified();
 
@@ -247,12 +267,8 @@ private:
     QCheckBox* FContinuousLeft = nullptr;
     QCheckBox* FContinuousRight = nullptr;
     QCheckBox* FContinuousTop = nullptr;
+    TFlashBorderGroup* FBorder = nullptr;
     QGroupBox* FGroupBorder = nullptr;
-    QCheckBox* FBorderEnabled = nullptr;
-    QRadioButton* FFamilyButtons[4] = {};
-    TFlashBorderComboBox* FFamilyLists[4] = {};
-    QComboBox* FBorderSpeed = nullptr;
-    QComboBox* FBorderDirection = nullptr;
     QWidget* FPanelDynamicBackground = nullptr;
     std::vector<TOptionFrame*> FFrames;
     TFrameOptionText* FTextFrame = nullptr;
