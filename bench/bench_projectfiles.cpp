@@ -37,7 +37,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -350,8 +350,8 @@ TProject& ProjectOf(int ARegions)
         Project.Screens = std::make_unique<TLedFactoryList>();
         FillProject(*Project.Screens, ARegions / RegionsPerScreen);
         Project.File = Folder->filePath(QStringLiteral("large%1.ledprj").arg(ARegions));
-        GetProjectHandler()->SaveProject(*Project.Screens, Project.File);
-        dm().OpenDatabase(QString());
+        TProjectDocument Writer;
+        TProjectHandler(Writer.DataModule()).SaveProject(*Project.Screens, Project.File);
         Project.Schema = ReadSchema(Project.File);
         Project.Rows = ReadAllRows(Project.File);
     }
@@ -423,8 +423,10 @@ void SaveAsNewFile(benchmark::State& State)
 {
     TProject& Project = ProjectOf(int(State.range(0)));
     const QString BaselineTarget = NewFileName();
+    TProjectDocument Document;
+    TProjectHandler Handler(Document.DataModule());
     RunInterleaved(
-        State, [&] { GetProjectHandler()->SaveProject(*Project.Screens, NewFileName()); },
+        State, [&] { Handler.SaveProject(*Project.Screens, NewFileName()); },
         [&] { WriteNewFile(BaselineTarget, Project.Schema, Project.Rows); }, [] {});
     State.counters["regions"] = CountRegions(*Project.Screens);
 }
@@ -433,13 +435,16 @@ void SaveIntoOpenFile(benchmark::State& State)
 {
     TProject& Project = ProjectOf(int(State.range(0)));
     const QString File = NewFileName();
-    GetProjectHandler()->SaveProject(*Project.Screens, File);
+    // The file stays open in the document: each save goes into it.
+    TProjectDocument Document;
+    TProjectHandler Handler(Document.DataModule());
+    Handler.SaveProject(*Project.Screens, File);
     const QString BaselineFile = NewFileName();
     QFile::copy(File, BaselineFile);
     sqlite3* Baseline = OpenKeyed(BaselineFile, false);
     sqlite3_exec(Baseline, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     RunInterleaved(
-        State, [&] { GetProjectHandler()->SaveProject(*Project.Screens, File); },
+        State, [&] { Handler.SaveProject(*Project.Screens, File); },
         [&] { ReplaceRows(Baseline, Project.Rows); }, [] {});
     sqlite3_close_v2(Baseline);
     State.counters["regions"] = CountRegions(*Project.Screens);
@@ -449,16 +454,17 @@ void OpenProject(benchmark::State& State)
 {
     TProject& Project = ProjectOf(int(State.range(0)));
     std::unique_ptr<TLedFactoryList> Opened;
+    TProjectDocument Document;
     RunInterleaved(
-        State, [&] { GetProjectHandler()->OpenProject(*Opened, Project.File); },
+        State, [&] { TProjectHandler(Document.DataModule()).OpenProject(*Opened, Project.File); },
         [&] { benchmark::DoNotOptimize(ReadEveryValue(Project.File)); },
         [&] {
             Opened = std::make_unique<TLedFactoryList>();
-            dm().OpenDatabase(QString());
+            Document.DataModule().OpenDatabase(QString());
         });
     const int Regions = CountRegions(*Opened);
     Opened.reset();
-    dm().OpenDatabase(QString());
+    Document.DataModule().OpenDatabase(QString());
     const double HeapBytes = FirstOpenHeapBytes(Project.File);
     const double FileBytes = double(QFileInfo(Project.File).size());
     State.counters["regions"] = Regions;
@@ -471,11 +477,12 @@ void OpenProject(benchmark::State& State)
 // the heap the opened project holds, in bytes.
 int PrintFirstOpenHeap(const QString& AFileName)
 {
+    TProjectDocument Document;
     TLedFactoryList Opened;
     malloc_trim(0);
     const size_t HeapBefore = mallinfo2().uordblks;
     try {
-        GetProjectHandler()->OpenProject(Opened, AFileName);
+        TProjectHandler(Document.DataModule()).OpenProject(Opened, AFileName);
     } catch (...) {
         return 1;
     }
@@ -524,6 +531,5 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    dm().OpenDatabase(QString());
     return 0;
 }

@@ -1,7 +1,10 @@
 // A fresh project database for one test: a temporary program folder and a new
-// project file in it, opened through dm() and closed again afterwards.
+// project file in it, opened through a project document of the test's own
+// and closed again afterwards.
 #pragma once
 
+#include "model/project/projectdocument.h"
+#include "model/project/projecthandler.h"
 #include "model/project/projectnotifier.h"
 #include "model/storage/dm.h"
 #include "support/tempappfolder.h"
@@ -14,18 +17,24 @@ protected:
     void SetUp() override
     {
         QString Error;
-        ASSERT_TRUE(dm().OpenDatabase(FFolder.File(QStringLiteral("test.ledprj")), &Error)) << Error.toStdString();
+        ASSERT_TRUE(Data().OpenDatabase(FFolder.File(QStringLiteral("test.ledprj")), &Error)) << Error.toStdString();
     }
-    void TearDown() override { dm().OpenDatabase(QString()); }
+    void TearDown() override { Data().OpenDatabase(QString()); }
+
+    // The document's data module, its open database and a project handler on it.
+    Tdm& Data() { return FDocument.DataModule(); }
+    TProjectDatabase& Db() { return FDocument.Database(); }
+    TProjectHandler Handler() { return TProjectHandler(Data()); }
 
     // The number of rows of Table.
-    static int RowCount(const QString& Table)
+    int RowCount(const QString& Table)
     {
-        TSqlStatement Query = dm().Query(QStringLiteral("select count(*) as N from ") + Table);
+        TSqlStatement Query = Data().Query(QStringLiteral("select count(*) as N from ") + Table);
         return Query.Step() ? Query.Int(QStringLiteral("N")) : -1;
     }
 
     TTempAppFolder FFolder;
+    TProjectDocument FDocument;
 };
 
 // Listens to a notifier of its own: counts the events (only those with one

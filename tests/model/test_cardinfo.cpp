@@ -217,12 +217,12 @@ TEST_F(ControlCardInfoDb, SavedObjectsReadBackTheStoredFields)
         Source.SetColorCount(C.ColorCount);
         Source.SetGreyScale(C.GreyScale);
         Source.SetVersion(QStringLiteral("not stored"));
-        Source.SaveToDatabase(++Id);
+        Source.SaveToDatabase(Db(), ++Id);
 
         TControlCardInfo Loaded;
         TChangeCounter Counter;
         Loaded.SetChangeTarget(Counter.Target());
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         EXPECT_EQ(Loaded.Model(), C.Model);
         EXPECT_EQ(Loaded.ColorCount(), C.LoadedColorCount);
         EXPECT_EQ(Loaded.GreyScale(), C.GreyScale);
@@ -238,6 +238,6 @@ TEST_F(ControlCardInfoDb, MissingRowKeepsTheValues)
     TControlCardInfo Loaded, Before;
     FillSample(Loaded);
     FillSample(Before);
-    Loaded.LoadFromDatabase(12);
+    Loaded.LoadFromDatabase(Db(), 12);
     ExpectSame(Loaded, Before);
 }

@@ -160,12 +160,12 @@ TEST_F(CharRegionRows, FieldsRoundTrip)
         Region->SetBackColor(C.BackColor);
         Region->SetRegionIndex(C.RegionIndex);
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            Region->SaveToDatabase(Id);
+            TSqlTransaction Transaction = Data().Transaction();
+            Region->SaveToDatabase(Db(), Id);
             Transaction.Commit();
         }
         TCharRegionInfo Loaded(nullptr, nullptr, 8, 8);
-        Loaded.LoadFromDatabase(Id++);
+        Loaded.LoadFromDatabase(Db(), Id++);
         EXPECT_EQ(Loaded.CharStartX(), C.StartX);
         EXPECT_EQ(Loaded.CharStartY(), C.StartY);
         EXPECT_EQ(Loaded.TextColor(), C.TextColor);
@@ -180,16 +180,16 @@ TEST_F(CharRegionRows, MissingOrBadRowsKeepTheDefaultsAndDeleteRemovesTheRow)
 {
     auto Region = MakeRegion();
     Region->SetCharStartX(4);
-    Region->SaveToDatabase(1);
-    dm().Execute(QStringLiteral("update CharRegionParams set TextColor=NULL, BackColor=-1, CharStartY='abc'"));
+    Region->SaveToDatabase(Db(), 1);
+    Data().Execute(QStringLiteral("update CharRegionParams set TextColor=NULL, BackColor=-1, CharStartY='abc'"));
     TCharRegionInfo Loaded(nullptr, nullptr, 8, 8);
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.CharStartX(), 4);
     EXPECT_EQ(Loaded.CharStartY(), 0);
     EXPECT_EQ(Loaded.TextColor(), TColor(0x0000FF));
     EXPECT_EQ(Loaded.BackColor(), TColor(0));
 
-    Region->DeleteFromDatabase(1);
+    Region->DeleteFromDatabase(Db(), 1);
     EXPECT_EQ(RowCount(QStringLiteral("CharRegionParams")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 0);
 }
@@ -200,7 +200,7 @@ TEST_F(CharRegionRows, CloneCopiesTheFields)
     Region->SetCharStartX(6);
     Region->SetTextColor(0x00FFFF);
     Region->SetRegionIndex(3);
-    const std::unique_ptr<TRegionInfo> Copy = Region->Clone();
+    const std::unique_ptr<TRegionInfo> Copy = Region->Clone(Db());
     auto* Kind = dynamic_cast<TCharRegionInfo*>(Copy.get());
     ASSERT_NE(Kind, nullptr);
     EXPECT_EQ(Kind->CharStartX(), 6);

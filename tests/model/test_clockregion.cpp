@@ -309,12 +309,12 @@ protected:
     std::unique_ptr<TClockRegionInfo> SaveAndLoad(const TClockRegionInfo& AClock, qint32 AParamsId)
     {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            AClock.SaveToDatabase(AParamsId);
+            TSqlTransaction Transaction = Data().Transaction();
+            AClock.SaveToDatabase(Db(), AParamsId);
             Transaction.Commit();
         }
         auto Loaded = std::make_unique<TClockRegionInfo>(nullptr, nullptr, 8, 8);
-        Loaded->LoadFromDatabase(AParamsId);
+        Loaded->LoadFromDatabase(Db(), AParamsId);
         return Loaded;
     }
 };
@@ -380,7 +380,7 @@ TEST_F(ClockRegionRows, EverySettingRoundTrips)
         EXPECT_EQ(Loaded->Type(), TRegionType::Clock);
         EXPECT_EQ(Loaded->ParamsId(), ParamsId);
     }
-    TSqlStatement Row = dm().Query(QStringLiteral("select TimeDelt from ClockRegionParams order by ID desc"));
+    TSqlStatement Row = Data().Query(QStringLiteral("select TimeDelt from ClockRegionParams order by ID desc"));
     ASSERT_TRUE(Row.Step());
     EXPECT_EQ(Row.Int(QStringLiteral("TimeDelt")), -(5 * 3600 + 45 * 60));
 }
@@ -400,12 +400,12 @@ TEST_F(ClockRegionRows, StoredOffsetLoadsAsSignAndParts)
         {9000000000LL, true, 0, 0, 0}, // damaged: no offset
     };
     auto Clock = MakeClock();
-    Clock->SaveToDatabase(1);
+    Clock->SaveToDatabase(Db(), 1);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Stored);
-        dm().Execute(QStringLiteral("update ClockRegionParams set TimeDelt=?"), {Case.Stored});
+        Data().Execute(QStringLiteral("update ClockRegionParams set TimeDelt=?"), {Case.Stored});
         TClockRegionInfo Loaded(nullptr, nullptr, 8, 8);
-        Loaded.LoadFromDatabase(1);
+        Loaded.LoadFromDatabase(Db(), 1);
         EXPECT_EQ(Loaded.TimeDeltSign(), Case.Sign);
         EXPECT_EQ(Loaded.TimeDeltHours(), Case.Hours);
         EXPECT_EQ(Loaded.TimeDeltMinutes(), Case.Minutes);
@@ -419,11 +419,11 @@ TEST_F(ClockRegionRows, StoredOffsetLoadsAsSignAndParts)
 TEST_F(ClockRegionRows, DamagedRowValuesLoadAsDefaults)
 {
     auto Clock = MakeClock();
-    Clock->SaveToDatabase(1);
-    dm().Execute(QStringLiteral("update ClockRegionParams set WeekFormat=9, DateFormatIndex=-1, "
+    Clock->SaveToDatabase(Db(), 1);
+    Data().Execute(QStringLiteral("update ClockRegionParams set WeekFormat=9, DateFormatIndex=-1, "
                                 "TimeFormatIndex=6, DateColor='x'"));
     TClockRegionInfo Loaded(nullptr, nullptr, 8, 8);
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.WeekFormat(), 0);
     EXPECT_EQ(Loaded.DateFormatIndex(), 0);
     EXPECT_EQ(Loaded.TimeFormatIndex(), 0);
@@ -438,17 +438,17 @@ TEST_F(ClockRegionRows, CloneKeepsEveryFieldAndDeleteRemovesTheRows)
     Clock->SetDateFormatIndex(2);
     Clock->SetTimeFormatIndex(4);
     Clock->SetWeekFormat(3);
-    const std::unique_ptr<TRegionInfo> Copy = Clock->Clone();
+    const std::unique_ptr<TRegionInfo> Copy = Clock->Clone(Db());
     auto* CopyClock = dynamic_cast<TClockRegionInfo*>(Copy.get());
     ASSERT_NE(CopyClock, nullptr);
     EXPECT_EQ(Fields(*CopyClock), Fields(*Clock));
     EXPECT_EQ(RowCount(QStringLiteral("ClockRegionParams")), 1);
 
-    Clock->SaveToDatabase(50);
-    CopyClock->DeleteFromDatabase(CopyClock->ParamsId());
+    Clock->SaveToDatabase(Db(), 50);
+    CopyClock->DeleteFromDatabase(Db(), CopyClock->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("ClockRegionParams")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 1);
-    TSqlStatement Left = dm().Query(QStringLiteral("select ID from RegionParams"));
+    TSqlStatement Left = Data().Query(QStringLiteral("select ID from RegionParams"));
     ASSERT_TRUE(Left.Step());
     EXPECT_EQ(Left.Int(QStringLiteral("ID")), 50);
 }
@@ -457,10 +457,11 @@ TEST_F(ClockRegionRows, SaveErrorsReachTheCallerAndLoadsOfMissingRowsChangeNothi
 {
     auto Clock = MakeClock();
     Clock->SetText(QStringLiteral("kept"));
-    Clock->LoadFromDatabase(77);
+    Clock->LoadFromDatabase(Db(), 77);
     EXPECT_EQ(Clock->Text(), QStringLiteral("kept"));
-    dm().OpenDatabase(QString());
-    EXPECT_THROW(Clock->SaveToDatabase(1), ESqlError);
-    EXPECT_NO_THROW(Clock->LoadFromDatabase(1));
-    EXPECT_NO_THROW(Clock->DeleteFromDatabase(1));
+    // A database whose region rows can neither be written nor read.
+    Data().Execute(QStringLiteral("drop table RegionParams; drop table ClockRegionParams"));
+    EXPECT_THROW(Clock->SaveToDatabase(Db(), 1), ESqlError);
+    EXPECT_NO_THROW(Clock->LoadFromDatabase(Db(), 1));
+    EXPECT_NO_THROW(Clock->DeleteFromDatabase(Db(), 1));
 }

@@ -219,13 +219,13 @@ TEST_F(CommunicationParameterDb, SavedObjectsReadBackWithEveryText)
         SCOPED_TRACE(C.Name);
         TCommunicationParameter Source;
         FillSample(Source, C.Text, ++Seed);
-        const int Id = dm().GetNextId(QStringLiteral("CommunicationParams"));
-        Source.SaveToDatabase(Id);
+        const int Id = Data().GetNextId(QStringLiteral("CommunicationParams"));
+        Source.SaveToDatabase(Db(), Id);
 
         TCommunicationParameter Loaded;
         TChangeCounter Counter;
         Loaded.SetChangeTarget(Counter.Target());
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         ExpectSame(Loaded, Source);
         EXPECT_EQ(Counter.Count, 0);
     }
@@ -242,12 +242,12 @@ TEST_F(CommunicationParameterDb, NetworkRowComesBeforeTheDirectUdpRow)
 {
     TCommunicationParameter Source;
     Source.NetWorkParameterInfo()->SetIp(QStringLiteral("10.0.0.1"));
-    Source.SaveToDatabase(1);
-    TSqlStatement Row = dm().Query(QStringLiteral("select * from CommunicationParams where ID=1"));
+    Source.SaveToDatabase(Db(), 1);
+    TSqlStatement Row = Data().Query(QStringLiteral("select * from CommunicationParams where ID=1"));
     ASSERT_TRUE(Row.Step());
     const int NetWorkId = Row.Int(QStringLiteral("NetWorkParamId"));
     EXPECT_EQ(Row.Int(QStringLiteral("DirectUdpParamId")), NetWorkId + 1);
-    TSqlStatement Net = dm().Query(QStringLiteral("select Ip from NetWorkParams order by ID"));
+    TSqlStatement Net = Data().Query(QStringLiteral("select Ip from NetWorkParams order by ID"));
     ASSERT_TRUE(Net.Step());
     EXPECT_EQ(Net.Text(QStringLiteral("Ip")), QStringLiteral("10.0.0.1"));
     ASSERT_TRUE(Net.Step());
@@ -258,12 +258,12 @@ TEST_F(CommunicationParameterDb, RowWithoutDirectUdpParametersKeepsTheBroadcastD
 {
     TCommunicationParameter Source;
     FillSample(Source, QStringLiteral("old"), 1);
-    Source.SaveToDatabase(1);
+    Source.SaveToDatabase(Db(), 1);
     // A file from before the direct-UDP link: its column was added with 0.
-    dm().Execute(QStringLiteral("update CommunicationParams set DirectUdpParamId=0"));
+    Data().Execute(QStringLiteral("update CommunicationParams set DirectUdpParamId=0"));
 
     TCommunicationParameter Loaded;
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.DirectUdpParameterInfo()->Ip(), QStringLiteral("255.255.255.255"));
     EXPECT_EQ(Loaded.DirectUdpParameterInfo()->Port(), 8888);
     EXPECT_EQ(Loaded.NetWorkParameterInfo()->Ip(), QStringLiteral("old-ip"));
@@ -275,14 +275,14 @@ TEST_F(CommunicationParameterDb, MissingRowsKeepTheValues)
     TCommunicationParameter Loaded, Before;
     FillSample(Loaded, Chinese, 2);
     FillSample(Before, Chinese, 2);
-    Loaded.LoadFromDatabase(99);
+    Loaded.LoadFromDatabase(Db(), 99);
     ExpectSame(Loaded, Before);
 
     // A link row that points to parameter rows that do not exist.
-    dm().Execute(QStringLiteral("insert into CommunicationParams"
+    Data().Execute(QStringLiteral("insert into CommunicationParams"
                                 " (ID,Delay,FrameLength,ProtocolType,SerialPortParamId,NetWorkParamId,DirectUdpParamId,GprsParamId)"
                                 " values(3,9,128,1,50,51,52,53)"));
-    Loaded.LoadFromDatabase(3);
+    Loaded.LoadFromDatabase(Db(), 3);
     EXPECT_EQ(Loaded.Delay(), 9);
     EXPECT_EQ(Loaded.FrameLength(), 128);
     EXPECT_EQ(Loaded.ProtocolType(), TProtocolType::Udp);
@@ -293,18 +293,18 @@ TEST_F(CommunicationParameterDb, MissingRowsKeepTheValues)
 TEST_F(CommunicationParameterDb, StoredLinkOutsideAByteIsNoLink)
 {
     TCommunicationParameter Source;
-    Source.SaveToDatabase(1);
-    dm().Execute(QStringLiteral("update CommunicationParams set ProtocolType=257"));
+    Source.SaveToDatabase(Db(), 1);
+    Data().Execute(QStringLiteral("update CommunicationParams set ProtocolType=257"));
     TCommunicationParameter Loaded;
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.GetProtocolParameterInfo(), nullptr);
     EXPECT_EQ(Loaded.GetPortText(), QString());
 }
 
 TEST_F(CommunicationParameterDb, GprsPasswordIsKeptInTheSecretStoreAndOlderRowsGiveTheirsUp)
 {
-    const auto Column = [](int AId) {
-        TSqlStatement Row = dm().Query(QStringLiteral("select Password from GprsParams where ID=?"), {AId});
+    const auto Column = [this](int AId) {
+        TSqlStatement Row = Data().Query(QStringLiteral("select Password from GprsParams where ID=?"), {AId});
         return Row.Step() ? Row.Text(QStringLiteral("Password")) : QStringLiteral("(no row)");
     };
     TGprsParameterInfo Source;
@@ -312,32 +312,32 @@ TEST_F(CommunicationParameterDb, GprsPasswordIsKeptInTheSecretStoreAndOlderRowsG
     Source.SetIp(QStringLiteral("relay.example"));
     Source.SetAccount(QStringLiteral("depot"));
     Source.SetPassword(QStringLiteral("pw-4711"));
-    Source.SaveToDatabase(1);
+    Source.SaveToDatabase(Db(), 1);
     // The column stays, empty; the password is in the store.
     EXPECT_EQ(Column(1), QString());
     QFile Store(FFolder.Secrets().FileName());
     ASSERT_TRUE(Store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(Store.readAll().contains("pw-4711"));
     TGprsParameterInfo Loaded;
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.Password(), QStringLiteral("pw-4711"));
 
     // A row of an older project holds its password; the next save moves it.
-    dm().Execute(QStringLiteral("update GprsParams set Password='old-pw' where ID=1"));
+    Data().Execute(QStringLiteral("update GprsParams set Password='old-pw' where ID=1"));
     TGprsParameterInfo Older;
-    Older.LoadFromDatabase(1);
+    Older.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Older.Password(), QStringLiteral("old-pw"));
-    Older.SaveToDatabase(2);
+    Older.SaveToDatabase(Db(), 2);
     EXPECT_EQ(Column(2), QString());
     TGprsParameterInfo Moved;
-    Moved.LoadFromDatabase(2);
+    Moved.LoadFromDatabase(Db(), 2);
     EXPECT_EQ(Moved.Password(), QStringLiteral("old-pw"));
 
     // A password cleared by the user stays cleared.
     Moved.SetPassword(QString());
-    Moved.SaveToDatabase(3);
+    Moved.SaveToDatabase(Db(), 3);
     TGprsParameterInfo Cleared;
-    Cleared.LoadFromDatabase(3);
+    Cleared.LoadFromDatabase(Db(), 3);
     EXPECT_EQ(Cleared.Password(), QString());
 
     // A password that cannot be kept fails the save before its row is written.
@@ -345,7 +345,7 @@ TEST_F(CommunicationParameterDb, GprsPasswordIsKeptInTheSecretStoreAndOlderRowsG
     TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
         return AStep == TSafeFileWriter::TStep::Replace;
     });
-    EXPECT_THROW(Moved.SaveToDatabase(4), ELedException);
+    EXPECT_THROW(Moved.SaveToDatabase(Db(), 4), ELedException);
     TSafeFileWriter::SetFailureHook({});
     EXPECT_EQ(Column(4), QStringLiteral("(no row)"));
 }

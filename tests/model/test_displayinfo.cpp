@@ -343,13 +343,13 @@ TEST_F(DisplayInfoDb, SavedObjectsReadBackWithoutEvents)
         SCOPED_TRACE(C.Name);
         TDisplayInfo Source;
         C.Fill(Source);
-        Id = dm().GetNextId(QStringLiteral("DisplayInfo"));
-        Source.SaveToDatabase(Id);
+        Id = Data().GetNextId(QStringLiteral("DisplayInfo"));
+        Source.SaveToDatabase(Db(), Id);
 
         TDisplayInfo Loaded;
         TChangeCounter Counter;
         Loaded.SetChangeTarget(Counter.Target());
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         ExpectSame(Loaded, Source);
         EXPECT_EQ(Loaded.TimeBrightText(), TDisplayInfo::TimeBrightToText(Source.TimeBright()));
         EXPECT_EQ(Counter.Count, 0);
@@ -362,7 +362,7 @@ TEST_F(DisplayInfoDb, MissingRowKeepsTheValues)
     TDisplayInfo Info, Before;
     FillSample(Info);
     FillSample(Before);
-    Info.LoadFromDatabase(42);
+    Info.LoadFromDatabase(Db(), 42);
     // The table is rebuilt from the (never loaded, empty) text in every case.
     EXPECT_TRUE(Info.TimeBright() == TTimeBrightInfo());
     Info.SetTimeBright(Before.TimeBright());
@@ -373,11 +373,11 @@ TEST_F(DisplayInfoDb, MalformedStoredTimeBrightLoadsTheRestOfTheRow)
 {
     TDisplayInfo Source;
     FillSample(Source);
-    Source.SaveToDatabase(5);
-    dm().Execute(QStringLiteral("update DisplayInfo set TimeBright=? where ID=?"), {QStringLiteral("1|2|x"), 5});
+    Source.SaveToDatabase(Db(), 5);
+    Data().Execute(QStringLiteral("update DisplayInfo set TimeBright=? where ID=?"), {QStringLiteral("1|2|x"), 5});
 
     TDisplayInfo Loaded;
-    Loaded.LoadFromDatabase(5);
+    Loaded.LoadFromDatabase(Db(), 5);
     EXPECT_EQ(Loaded.TimeBrightText(), QStringLiteral("1|2|x"));
     EXPECT_TRUE(Loaded.TimeBright() == TTimeBrightInfo());
     EXPECT_EQ(Loaded.BrightValue(), Source.BrightValue());

@@ -205,12 +205,12 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
     int Id = 1;
     for (TFlashTextRegionInfo* Saved : {Region.get(), Patterned.get()}) {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            Saved->SaveToDatabase(Id);
+            TSqlTransaction Transaction = Data().Transaction();
+            Saved->SaveToDatabase(Db(), Id);
             Transaction.Commit();
         }
         TFlashTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
-        Loaded.LoadFromDatabase(Id++);
+        Loaded.LoadFromDatabase(Db(), Id++);
         EXPECT_EQ(Loaded.FontInfo().Name, Saved->FontInfo().Name);
         EXPECT_EQ(Loaded.FontInfo().Size, Saved->FontInfo().Size);
         EXPECT_EQ(Loaded.FontInfo().Bold, Saved->FontInfo().Bold);
@@ -226,9 +226,9 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
     EXPECT_EQ(Region->CharColors().size(), Region->Text().size());
 
     // A damaged colour list ends at its first bad piece.
-    dm().Execute(QStringLiteral("update FlashTextRegionParams set RandomColors='255,65280,x,255'"));
+    Data().Execute(QStringLiteral("update FlashTextRegionParams set RandomColors='255,65280,x,255'"));
     TFlashTextRegionInfo Damaged(nullptr, nullptr, 8, 8);
-    Damaged.LoadFromDatabase(1);
+    Damaged.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Damaged.CharColors(), (QList<TLedColor>{TLedColor::Create(255), TLedColor::Create(65280)}));
 }
 
@@ -237,12 +237,12 @@ TEST_F(FlashTextRegionRows, EveryFieldRoundTrips)
 TEST_F(FlashTextRegionRows, FontSizeBeyondTheLimitKeepsTheRegionsSize)
 {
     auto Region = MakeRegion();
-    Region->SaveToDatabase(1);
+    Region->SaveToDatabase(Db(), 1);
     for (const qint64 Stored : {qint64(INT_MIN), qint64(INT_MAX), qint64(-1001), qint64(-12)}) {
-        dm().Execute(QStringLiteral("update FlashTextRegionParams set FontSize=? where ID=1"), {Stored});
+        Data().Execute(QStringLiteral("update FlashTextRegionParams set FontSize=? where ID=1"), {Stored});
         TFlashTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
         const int Kept = Loaded.FontInfo().Size;
-        Loaded.LoadFromDatabase(1);
+        Loaded.LoadFromDatabase(Db(), 1);
         EXPECT_EQ(Loaded.FontInfo().Size, Stored == -12 ? -12 : Kept) << Stored;
     }
 }
@@ -257,8 +257,8 @@ TEST_F(FlashTextRegionRows, AnOversizedPatternIsRefused)
     Region->SetText(QStringLiteral("P"));
     Region->SetTextColor(Pattern, false);
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        Region->SaveToDatabase(1);
+        TSqlTransaction Transaction = Data().Transaction();
+        Region->SaveToDatabase(Db(), 1);
         Transaction.Commit();
     }
     struct TCase
@@ -273,9 +273,9 @@ TEST_F(FlashTextRegionRows, AnOversizedPatternIsRefused)
         QBuffer Buffer(&Bytes);
         Buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(Wide.save(&Buffer, "BMP"));
-        dm().Execute(QStringLiteral("update FlashTextRegionParams set FontColorBitmap=?"), {Bytes});
+        Data().Execute(QStringLiteral("update FlashTextRegionParams set FontColorBitmap=?"), {Bytes});
         TFlashTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
-        Loaded.LoadFromDatabase(1);
+        Loaded.LoadFromDatabase(Db(), 1);
         EXPECT_EQ(Loaded.FontInfo().Color.HasBitmap(), Case.Kept) << Case.Width;
         EXPECT_EQ(Loaded.Text(), QStringLiteral("P"));
     }
@@ -290,19 +290,19 @@ TEST_F(FlashTextRegionRows, ProgramsSaveAndReopenTheirFlashText)
     static_cast<TFlashTextRegionInfo&>(*Region).SetText(QStringLiteral("Hello"));
     Program.Regions()->Add(Region.release());
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        Program.SaveToDatabase(1, 1);
+        TSqlTransaction Transaction = Data().Transaction();
+        Program.SaveToDatabase(Db(), 1, 1);
         Transaction.Commit();
     }
     TProgramInfo Loaded(nullptr, 128, 32);
-    ASSERT_TRUE(Loaded.LoadFromDatabase(1));
+    ASSERT_TRUE(Loaded.LoadFromDatabase(Db(), 1));
     ASSERT_EQ(Loaded.Regions()->Count(), 1);
     const auto* Read = dynamic_cast<const TFlashTextRegionInfo*>(Loaded.Regions()->GetItem(0));
     ASSERT_TRUE(Read);
     EXPECT_EQ(Read->Text(), QStringLiteral("Hello"));
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        TProgramInfo::DeleteFromDatabase(1);
+        TSqlTransaction Transaction = Data().Transaction();
+        TProgramInfo::DeleteFromDatabase(Db(), 1);
         Transaction.Commit();
     }
     EXPECT_EQ(RowCount(QStringLiteral("FlashTextRegionParams")), 0);

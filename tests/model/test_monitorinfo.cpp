@@ -92,10 +92,10 @@ protected:
 
     static TScanSetInfo Entry(int Index) { return GSystemConfigHandler()->ScanSets().GetScanSetInfo(Index); }
 
-    static QVariant Column(const QString& Table, const QString& Column, const QString& Where, int Id)
+    QVariant Column(const QString& Table, const QString& Column, const QString& Where, int Id)
     {
         TSqlStatement Query =
-            dm().Query(QStringLiteral("select ") + Column + QStringLiteral(" as V from ") + Table
+            Data().Query(QStringLiteral("select ") + Column + QStringLiteral(" as V from ") + Table
                            + QStringLiteral(" where ") + Where + QStringLiteral("=?"),
                        {Id});
         return Query.Step() ? Query.Value(QStringLiteral("V")) : QVariant();
@@ -566,15 +566,15 @@ TEST_F(MonitorInfoTest, EveryFieldRoundTripsThroughTheDatabase)
         Saved.CommunicationParameter()->SetProtocolType(C.Protocol);
         Saved.DisplayInfo()->SetBrightValue(C.BrightValue);
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            Saved.SaveToDatabase(Id);
+            TSqlTransaction Transaction = Data().Transaction();
+            Saved.SaveToDatabase(Db(), Id);
             Transaction.Commit();
         }
         EXPECT_EQ(Column(QStringLiteral("ScreenInfo"), QStringLiteral("Name"), QStringLiteral("ID"), Id).toString(),
                   QString::fromUtf8(C.Stored));
 
         TMonitorInfo Loaded;
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         EXPECT_EQ(Loaded.Name(), QString::fromUtf8(C.Name));
         EXPECT_EQ(Loaded.NameSuffix(), QString::fromUtf8(C.Suffix));
         EXPECT_EQ(Loaded.IsClone(), C.IsClone);
@@ -603,7 +603,7 @@ TEST_F(MonitorInfoTest, EveryFieldRoundTripsThroughTheDatabase)
         EXPECT_EQ(Loaded.DisplayInfo()->BrightValue(), C.BrightValue);
 
         // Saving the loaded screen writes the same name text back.
-        Loaded.SaveToDatabase(100 + Id);
+        Loaded.SaveToDatabase(Db(), 100 + Id);
         EXPECT_EQ(Column(QStringLiteral("ScreenInfo"), QStringLiteral("Name"), QStringLiteral("ID"), 100 + Id)
                       .toString(),
                   QString::fromUtf8(C.Stored));
@@ -616,8 +616,8 @@ TEST_F(MonitorInfoTest, EveryFieldRoundTripsThroughTheDatabase)
 TEST_F(MonitorInfoTest, ScreenParamsRowHoldsTheConstantsAndTheGammaAsANumber)
 {
     TMonitorInfo Screen;
-    Screen.SaveToDatabase(5);
-    TSqlStatement Query = dm().Query(QStringLiteral("select *, typeof(GammaReviseValue) as GammaType"
+    Screen.SaveToDatabase(Db(), 5);
+    TSqlStatement Query = Data().Query(QStringLiteral("select *, typeof(GammaReviseValue) as GammaType"
                                                     " from ScreenParams where ScreenId=5"));
     ASSERT_TRUE(Query.Step());
     EXPECT_EQ(Query.Int(QStringLiteral("BackgroundMode")), 0);
@@ -640,7 +640,7 @@ TEST_F(MonitorInfoTest, GammaIsWrittenWithAPointWhateverTheLocale)
 
     TMonitorInfo Screen;
     ASSERT_TRUE(Screen.SetGammaReviseValue(2.2f));
-    Screen.SaveToDatabase(1);
+    Screen.SaveToDatabase(Db(), 1);
     EXPECT_EQ(Column(QStringLiteral("ScreenParams"), QStringLiteral("typeof(GammaReviseValue)"),
                      QStringLiteral("ScreenId"), 1)
                   .toString(),
@@ -650,7 +650,7 @@ TEST_F(MonitorInfoTest, GammaIsWrittenWithAPointWhateverTheLocale)
                 2.2, 1e-6);
 
     TMonitorInfo Loaded;
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.GammaReviseValue(), 2.2f);
 }
 
@@ -694,21 +694,21 @@ TEST_F(MonitorInfoTest, StoredValuesOutsideTheirRangesAreReadInRange)
         ++Id;
         TMonitorInfo Screen;
         Screen.SetColorGrayed(1);
-        Screen.SaveToDatabase(Id);
-        dm().Execute(QStringLiteral("update ScreenParams set ") + QLatin1String(C.Column)
+        Screen.SaveToDatabase(Db(), Id);
+        Data().Execute(QStringLiteral("update ScreenParams set ") + QLatin1String(C.Column)
                          + QStringLiteral("=? where ScreenId=?"),
                      {C.Stored, Id});
         TMonitorInfo Loaded;
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         EXPECT_EQ(C.Read(Loaded), C.Expected);
     }
 
     // A stored 3 with grey is full colour.
     TMonitorInfo Screen;
-    Screen.SaveToDatabase(99);
-    dm().Execute(QStringLiteral("update ScreenParams set ColorMode=3, ColorGrayed=2 where ScreenId=99"));
+    Screen.SaveToDatabase(Db(), 99);
+    Data().Execute(QStringLiteral("update ScreenParams set ColorMode=3, ColorGrayed=2 where ScreenId=99"));
     TMonitorInfo Loaded;
-    Loaded.LoadFromDatabase(99);
+    Loaded.LoadFromDatabase(Db(), 99);
     EXPECT_TRUE(Loaded.IsFullColor());
     EXPECT_EQ(Loaded.GetColorModeListIndex(), 3);
     EXPECT_EQ(Loaded.GetCardModelInfo(), GCardModelInfoHandler()->GetCardModelInfo(QStringLiteral("M4S"), 3, 2));
@@ -747,7 +747,7 @@ TEST_F(MonitorInfoTest, LoadingSetsTheColorFilterAndTheCapacityFromTheModelTable
         Screen.ControlCardInfo()->SetModel(QString::fromUtf8(C.Model));
         Screen.ControlCardInfo()->SetColorCount(C.ColorCount);
         Screen.ControlCardInfo()->SetGreyScale(C.GreyScale);
-        Screen.SaveToDatabase(Id);
+        Screen.SaveToDatabase(Db(), Id);
 
         // Another screen left the shared filter in another state; the
         // loaded screen decides it even though its colour values equal a
@@ -756,7 +756,7 @@ TEST_F(MonitorInfoTest, LoadingSetsTheColorFilterAndTheCapacityFromTheModelTable
         TMonitorInfo Loaded;
         TChangeCounter Counter;
         Loaded.SetChangeTarget(Counter.Target());
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         EXPECT_EQ(Loaded.ControlCardInfo()->Capacity(), C.CapacityBytes);
         EXPECT_TRUE(GetColorFilter().Settings().Enabled);
         EXPECT_GT(Counter.Count, 0);
@@ -770,14 +770,14 @@ TEST_F(MonitorInfoTest, MissingRowsKeepTheValuesTheScreenHad)
     TMonitorInfo Screen;
     Screen.SetName(QStringLiteral("Before"));
     Screen.SetWidth(99);
-    Screen.LoadFromDatabase(42);
+    Screen.LoadFromDatabase(Db(), 42);
     EXPECT_EQ(Screen.Name(), QStringLiteral("Before"));
     EXPECT_EQ(Screen.Width(), 99);
 
     // A ScreenInfo row without its ScreenParams row gives only the name.
-    dm().Execute(QStringLiteral("insert into ScreenInfo (ID,Name,IsClone) values(?,?,?)"),
+    Data().Execute(QStringLiteral("insert into ScreenInfo (ID,Name,IsClone) values(?,?,?)"),
                  {7, QStringLiteral("Only\tname"), 1});
-    Screen.LoadFromDatabase(7);
+    Screen.LoadFromDatabase(Db(), 7);
     EXPECT_EQ(Screen.Name(), QStringLiteral("Only"));
     EXPECT_EQ(Screen.NameSuffix(), QStringLiteral("name"));
     EXPECT_TRUE(Screen.IsClone());
@@ -788,17 +788,17 @@ TEST_F(MonitorInfoTest, AnUnreadableRowChangesNothing)
 {
     TMonitorInfo Saved;
     Saved.SetName(QStringLiteral("Stored"));
-    Saved.SaveToDatabase(1);
+    Saved.SaveToDatabase(Db(), 1);
     // A ScreenParams table that lacks most columns: the row cannot be read whole.
-    dm().Execute(QStringLiteral("drop table ScreenParams"));
-    dm().Execute(QStringLiteral("create table ScreenParams (ID INTEGER PRIMARY KEY, ScreenId INTEGER, Width INTEGER)"));
-    dm().Execute(QStringLiteral("insert into ScreenParams (ID,ScreenId,Width) values(1,1,999)"));
+    Data().Execute(QStringLiteral("drop table ScreenParams"));
+    Data().Execute(QStringLiteral("create table ScreenParams (ID INTEGER PRIMARY KEY, ScreenId INTEGER, Width INTEGER)"));
+    Data().Execute(QStringLiteral("insert into ScreenParams (ID,ScreenId,Width) values(1,1,999)"));
 
     TMonitorInfo Screen;
     Screen.SetName(QStringLiteral("Before"));
     TChangeCounter Counter;
     Screen.SetChangeTarget(Counter.Target());
-    Screen.LoadFromDatabase(1);
+    Screen.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Screen.Name(), QStringLiteral("Before"));
     EXPECT_EQ(Screen.Width(), 320);
     EXPECT_EQ(Counter.Count, 0);
@@ -807,15 +807,15 @@ TEST_F(MonitorInfoTest, AnUnreadableRowChangesNothing)
 TEST_F(MonitorInfoTest, FailingInsertsReachTheCallersTransaction)
 {
     TMonitorInfo Screen;
-    Screen.SaveToDatabase(1);
+    Screen.SaveToDatabase(Db(), 1);
     // The same ScreenInfo ID again.
-    EXPECT_THROW(Screen.SaveToDatabase(1), ESqlError);
+    EXPECT_THROW(Screen.SaveToDatabase(Db(), 1), ESqlError);
 
     // A ScreenParams insert that fails: the caller rolls the whole screen back.
-    dm().Execute(QStringLiteral("drop table ScreenParams"));
+    Data().Execute(QStringLiteral("drop table ScreenParams"));
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        EXPECT_THROW(Screen.SaveToDatabase(2), ESqlError);
+        TSqlTransaction Transaction = Data().Transaction();
+        EXPECT_THROW(Screen.SaveToDatabase(Db(), 2), ESqlError);
     }
     EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("DisplayInfo")), 1);

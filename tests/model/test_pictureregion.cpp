@@ -169,12 +169,12 @@ protected:
     std::unique_ptr<TPictureRegionInfo> SaveAndLoad(const TPictureRegionInfo& ARegion, qint32 AId)
     {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            ARegion.SaveToDatabase(AId);
+            TSqlTransaction Transaction = Data().Transaction();
+            ARegion.SaveToDatabase(Db(), AId);
             Transaction.Commit();
         }
         auto Loaded = std::make_unique<TPictureRegionInfo>(nullptr, nullptr, 8, 8);
-        Loaded->LoadFromDatabase(AId);
+        Loaded->LoadFromDatabase(Db(), AId);
         return Loaded;
     }
 };
@@ -544,7 +544,7 @@ TEST_F(PictureRegion, ItemsRoundTripThroughTheirRows)
 
     // File names in the rows are relative to the project folder.
     QStringList Names;
-    TSqlStatement Rows = dm().Query(QStringLiteral("select FileName, ColorFile from PictureRegionParams order by ID"));
+    TSqlStatement Rows = Data().Query(QStringLiteral("select FileName, ColorFile from PictureRegionParams order by ID"));
     while (Rows.Step()) {
         Names << Rows.Text(QStringLiteral("FileName"));
         if (!Rows.Text(QStringLiteral("ColorFile")).isEmpty()) {
@@ -554,7 +554,7 @@ TEST_F(PictureRegion, ItemsRoundTripThroughTheirRows)
     EXPECT_EQ(Names, (QStringList{QStringLiteral("item7.rtf"), QStringLiteral("it's.png"), QStringLiteral("t.cgr")}));
 
     // A copy has a file of its own for the RTF item and writes colour files of its own.
-    const std::unique_ptr<TRegionInfo> CopyBase = Region->Clone();
+    const std::unique_ptr<TRegionInfo> CopyBase = Region->Clone(Db());
     auto& Copy = static_cast<TPictureRegionInfo&>(*CopyBase);
     ASSERT_EQ(Copy.GetItemCount(), 3);
     const TRtfRegion& CopiedText = *Copy.Items().GetItem(0);
@@ -566,15 +566,15 @@ TEST_F(PictureRegion, ItemsRoundTripThroughTheirRows)
 
     // Deleting removes the item rows with the region's common row.
     const int Before = RowCount(QStringLiteral("PictureRegionParams"));
-    Loaded->DeleteFromDatabase(5);
+    Loaded->DeleteFromDatabase(Db(), 5);
     EXPECT_EQ(RowCount(QStringLiteral("PictureRegionParams")), Before - 3);
     TPictureRegionInfo Gone(nullptr, nullptr, 8, 8);
-    Gone.LoadFromDatabase(5);
+    Gone.LoadFromDatabase(Db(), 5);
     EXPECT_EQ(Gone.GetItemCount(), 0);
 
     // Insert errors reach the caller's transaction.
-    dm().Execute(QStringLiteral("drop table PictureRegionParams"));
-    EXPECT_THROW(Region->SaveToDatabase(20), ESqlError);
+    Data().Execute(QStringLiteral("drop table PictureRegionParams"));
+    EXPECT_THROW(Region->SaveToDatabase(Db(), 20), ESqlError);
 }
 
 TEST_F(PictureRegion, ItemsOwnTheirFilesUntilTheProjectIsSaved)

@@ -110,10 +110,10 @@ std::unique_ptr<TProgramInfo> MakeFullProgram(const QString& ARtfFile)
 // Rows as readable lines "column=value; ...", without the columns in ASkip.
 using TRows = std::vector<std::string>;
 
-TRows Rows(const QString& ASql, const QVariantList& AParams, const QStringList& ASkip = {})
+TRows Rows(Tdm& AData, const QString& ASql, const QVariantList& AParams, const QStringList& ASkip = {})
 {
     TRows Result;
-    TSqlStatement Query = dm().Query(ASql, AParams);
+    TSqlStatement Query = AData.Query(ASql, AParams);
     while (Query.Step()) {
         QStringList Line;
         for (int I = 0; I < Query.ColumnCount(); ++I) {
@@ -131,9 +131,9 @@ TRows Rows(const QString& ASql, const QVariantList& AParams, const QStringList& 
 }
 
 // The value of AColumn in the first row of ASql.
-QVariant Value(const QString& ASql, const QVariantList& AParams, const QString& AColumn)
+QVariant Value(Tdm& AData, const QString& ASql, const QVariantList& AParams, const QString& AColumn)
 {
-    TSqlStatement Query = dm().Query(ASql, AParams);
+    TSqlStatement Query = AData.Query(ASql, AParams);
     return Query.Step() ? Query.Value(AColumn) : QVariant();
 }
 
@@ -158,38 +158,38 @@ QString KindTable(int AType)
 
 // Every row of program AId, following the IDs from row to row, with the ID
 // columns left out: two programs with equal content give equal dumps.
-TRows ProgramRows(int AId)
+TRows ProgramRows(Tdm& AData, int AId)
 {
     const QStringList Ids = {QStringLiteral("ID"), QStringLiteral("FlashBorderId"), QStringLiteral("ProgramParamId")};
     TRows Dump;
     const QString ProgramSql = QStringLiteral("select * from ProgramInfo where ID=?");
-    Append(Dump, Rows(ProgramSql, {AId}, Ids));
+    Append(Dump, Rows(AData, ProgramSql, {AId}, Ids));
     if (Dump.empty())
         return Dump;
-    Append(Dump, Rows(QStringLiteral("select * from FlashBorderInfo where ID=?"),
-                      {Value(ProgramSql, {AId}, QStringLiteral("FlashBorderId"))}, Ids));
-    Append(Dump, Rows(QStringLiteral("select * from ProgramParams where ID=?"),
-                      {Value(ProgramSql, {AId}, QStringLiteral("ProgramParamId"))}, Ids));
-    Append(Dump, Rows(QStringLiteral("select ImageFileName from DynamicBackgroundImages where ProgramParamsId=?"),
+    Append(Dump, Rows(AData, QStringLiteral("select * from FlashBorderInfo where ID=?"),
+                      {Value(AData, ProgramSql, {AId}, QStringLiteral("FlashBorderId"))}, Ids));
+    Append(Dump, Rows(AData, QStringLiteral("select * from ProgramParams where ID=?"),
+                      {Value(AData, ProgramSql, {AId}, QStringLiteral("ProgramParamId"))}, Ids));
+    Append(Dump, Rows(AData, QStringLiteral("select ImageFileName from DynamicBackgroundImages where ProgramParamsId=?"),
                       {AId}));
-    TSqlStatement Infos = dm().Query(QStringLiteral("select * from RegionInfo where ProgramId=? order by ID"), {AId});
+    TSqlStatement Infos = AData.Query(QStringLiteral("select * from RegionInfo where ProgramId=? order by ID"), {AId});
     while (Infos.Step()) {
         const int Type = Infos.Int(QStringLiteral("Type"));
         const QVariant ParamsId = Infos.Value(QStringLiteral("RegionParamId"));
         Dump.push_back("Type=" + std::to_string(Type));
         const QString ParamsSql = QStringLiteral("select * from RegionParams where ID=?");
-        const auto Id = [&](const char* AColumn) { return Value(ParamsSql, {ParamsId}, QLatin1String(AColumn)); };
-        Append(Dump, Rows(ParamsSql, {ParamsId},
+        const auto Id = [&](const char* AColumn) { return Value(AData, ParamsSql, {ParamsId}, QLatin1String(AColumn)); };
+        Append(Dump, Rows(AData, ParamsSql, {ParamsId},
                           {QStringLiteral("ID"), QStringLiteral("RegionParamId"), QStringLiteral("BaseInfoId"),
                            QStringLiteral("DisplayInfoId"), QStringLiteral("FlashBorderId")}));
-        Append(Dump, Rows(QStringLiteral("select * from RegionBaseInfo where ID=?"), {Id("BaseInfoId")}, Ids));
-        Append(Dump, Rows(QStringLiteral("select * from RegionDisplayInfo where ID=?"), {Id("DisplayInfoId")}, Ids));
-        Append(Dump, Rows(QStringLiteral("select * from FlashBorderInfo where ID=?"), {Id("FlashBorderId")}, Ids));
-        Append(Dump, Rows(QStringLiteral("select * from %1 where ID=?").arg(KindTable(Type)), {Id("RegionParamId")},
+        Append(Dump, Rows(AData, QStringLiteral("select * from RegionBaseInfo where ID=?"), {Id("BaseInfoId")}, Ids));
+        Append(Dump, Rows(AData, QStringLiteral("select * from RegionDisplayInfo where ID=?"), {Id("DisplayInfoId")}, Ids));
+        Append(Dump, Rows(AData, QStringLiteral("select * from FlashBorderInfo where ID=?"), {Id("FlashBorderId")}, Ids));
+        Append(Dump, Rows(AData, QStringLiteral("select * from %1 where ID=?").arg(KindTable(Type)), {Id("RegionParamId")},
                           Ids));
         // A picture region's items; a copy's files have names of their own.
         if (Type == int(TRegionType::Picture))
-            Append(Dump, Rows(QStringLiteral("select * from PictureRegionParams where PictureRegionListId=? order by ID"),
+            Append(Dump, Rows(AData, QStringLiteral("select * from PictureRegionParams where PictureRegionListId=? order by ID"),
                           {Id("RegionParamId")},
                           {QStringLiteral("ID"), QStringLiteral("PictureRegionListId"), QStringLiteral("FileName")}));
     }
@@ -197,12 +197,12 @@ TRows ProgramRows(int AId)
 }
 
 // Every row of every table of the project, one line each.
-std::string WholeDatabase()
+std::string WholeDatabase(Tdm& AData)
 {
     TRows Dump;
     for (const QString& Table : Tdm::AllTables()) {
         Dump.push_back(Table.toStdString());
-        Append(Dump, Rows(QStringLiteral("select * from %1 order by rowid").arg(Table), {}));
+        Append(Dump, Rows(AData, QStringLiteral("select * from %1 order by rowid").arg(Table), {}));
     }
     std::string Text;
     for (const std::string& Line : Dump)
@@ -359,16 +359,16 @@ protected:
     }
     std::unique_ptr<TProgramInfo> MakeFullProgram() const { return ::MakeFullProgram(FRtfFile); }
 
-    static void Save(const TProgramInfo& AProgram, int AScreenId, int AId)
+    void Save(const TProgramInfo& AProgram, int AScreenId, int AId)
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        AProgram.SaveToDatabase(AScreenId, AId);
+        TSqlTransaction Transaction = Data().Transaction();
+        AProgram.SaveToDatabase(Db(), AScreenId, AId);
         Transaction.Commit();
     }
-    static std::unique_ptr<TProgramInfo> Load(int AId)
+    std::unique_ptr<TProgramInfo> Load(int AId)
     {
         auto Program = std::make_unique<TProgramInfo>(nullptr, ScreenWidth, ScreenHeight);
-        EXPECT_TRUE(Program->LoadFromDatabase(AId));
+        EXPECT_TRUE(Program->LoadFromDatabase(Db(), AId));
         return Program;
     }
 
@@ -380,7 +380,7 @@ TEST_F(ProgramRowsTest, EveryRegionKindRoundTrips)
     const auto Program = MakeFullProgram();
     Save(*Program, 7, 1);
     EXPECT_EQ(RowCount(QStringLiteral("RegionInfo")), 7);
-    EXPECT_EQ(Rows(QStringLiteral("select ScreenId,Mode from ProgramInfo where ID=1"), {}),
+    EXPECT_EQ(Rows(Data(), QStringLiteral("select ScreenId,Mode from ProgramInfo where ID=1"), {}),
               TRows{"ScreenId=7; Mode=0"});
 
     const auto Loaded = Load(1);
@@ -403,10 +403,10 @@ TEST_F(ProgramRowsTest, EveryRegionKindRoundTrips)
 
     // Saved again, the loaded program writes the same rows: nothing was lost.
     Save(*Loaded, 7, 2);
-    EXPECT_EQ(ProgramRows(2), ProgramRows(1));
+    EXPECT_EQ(ProgramRows(Data(), 2), ProgramRows(Data(), 1));
     // Three program rows, then per region its type and five rows, and the
     // picture region's item.
-    EXPECT_EQ(ProgramRows(1).size(), 3 + 7 * 6 + 1);
+    EXPECT_EQ(ProgramRows(Data(), 1).size(), 3 + 7 * 6 + 1);
 }
 
 TEST_F(ProgramRowsTest, ParametersRoundTrip)
@@ -478,7 +478,7 @@ TEST_F(ProgramRowsTest, ParametersRoundTrip)
              EXPECT_EQ(P.DynamicBackgroundElementColor().Bitmap.pixel(2, 1), QColor(10, 200, 30).rgb());
              EXPECT_TRUE(P.DynamicBackgroundImages().isEmpty()) << "pictures load only in mode 2";
              EXPECT_EQ(
-                 Rows(QStringLiteral("select DynamicBackgroundStyle,DynamicBackgroundElements from ProgramParams"), {}),
+                 Rows(Data(), QStringLiteral("select DynamicBackgroundStyle,DynamicBackgroundElements from ProgramParams"), {}),
                  TRows{"DynamicBackgroundStyle=65541; DynamicBackgroundElements=0,3,7"});
              EXPECT_EQ(RowCount(QStringLiteral("DynamicBackgroundImages")), 1) << "saved in every mode";
          }},
@@ -498,8 +498,8 @@ TEST_F(ProgramRowsTest, ParametersRoundTrip)
     int Id = 0;
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        dm().Execute(QStringLiteral("delete from ProgramParams"));
-        dm().Execute(QStringLiteral("delete from DynamicBackgroundImages"));
+        Data().Execute(QStringLiteral("delete from ProgramParams"));
+        Data().Execute(QStringLiteral("delete from DynamicBackgroundImages"));
         TProgramInfo Program(nullptr, ScreenWidth, ScreenHeight);
         C.Set(Program);
         Save(Program, 1, ++Id);
@@ -512,16 +512,16 @@ TEST_F(ProgramRowsTest, LoadingSkipsRegionRowsWithoutAClass)
     const auto Program = MakeFullProgram();
     Save(*Program, 1, 1);
     // Two rows of types no region kind has.
-    dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
+    Data().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
                  {100, 1, 8, 100});
-    dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
+    Data().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
                  {101, 1, 9, 101});
     const auto Loaded = Load(1);
     EXPECT_EQ(Loaded->Regions()->Count(), 7);
     EXPECT_EQ(Loaded->SkippedRegionRows(), 2);
 
     TProgramInfo Missing(nullptr, ScreenWidth, ScreenHeight);
-    EXPECT_FALSE(Missing.LoadFromDatabase(42));
+    EXPECT_FALSE(Missing.LoadFromDatabase(Db(), 42));
     EXPECT_EQ(Missing.Regions()->Count(), 0);
 }
 
@@ -533,12 +533,12 @@ TEST_F(ProgramRowsTest, CloneIsAnEqualCopyWithNewIds)
     Save(*Program, 3, 1);
     const auto Original = Load(1);
 
-    const auto Copy = Original->Clone(3);
+    const auto Copy = Original->Clone(Db(), 3);
     ASSERT_TRUE(Copy);
     EXPECT_EQ(Copy->ID(), 2);
     EXPECT_EQ(Copy->Regions()->Count(), 7);
     EXPECT_EQ(Copy->DynamicBackgroundImages(), QStringList{QStringLiteral("x.png")});
-    EXPECT_EQ(ProgramRows(2), ProgramRows(1));
+    EXPECT_EQ(ProgramRows(Data(), 2), ProgramRows(Data(), 1));
     for (int I = 0; I < Copy->Regions()->Count(); ++I)
         EXPECT_NE(Copy->Regions()->GetItem(I)->ParamsId(), Original->Regions()->GetItem(I)->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("RegionInfo")), 14);
@@ -557,29 +557,29 @@ TEST_F(ProgramRowsTest, DeletionRemovesEveryRow)
 {
     // Another program stays as it is.
     Save(*MakeFullProgram(), 1, 1);
-    const std::string Before = WholeDatabase();
+    const std::string Before = WholeDatabase(Data());
     const auto Program = MakeFullProgram();
     Program->SetDynamicBackgroundImages({QStringLiteral("x.png")});
     Save(*Program, 1, 2);
     // A flash-text row goes too.
-    dm().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId) values(?,?,?)"), {100, 4, 100});
-    dm().Execute(QStringLiteral("insert into FlashTextRegionParams (ID) values(?)"), {100});
-    dm().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
+    Data().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId) values(?,?,?)"), {100, 4, 100});
+    Data().Execute(QStringLiteral("insert into FlashTextRegionParams (ID) values(?)"), {100});
+    Data().Execute(QStringLiteral("insert into RegionInfo (ID,ProgramId,Type,RegionParamId) values(?,?,?,?)"),
                  {100, 2, 4, 100});
-    ASSERT_NE(WholeDatabase(), Before);
+    ASSERT_NE(WholeDatabase(Data()), Before);
 
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        TProgramInfo::DeleteFromDatabase(2);
+        TSqlTransaction Transaction = Data().Transaction();
+        TProgramInfo::DeleteFromDatabase(Db(), 2);
         Transaction.Commit();
     }
-    EXPECT_EQ(WholeDatabase(), Before);
+    EXPECT_EQ(WholeDatabase(Data()), Before);
 }
 
 TEST_F(ProgramRowsTest, AFailingRowUndoesTheWholeSave)
 {
     Save(*MakeFullProgram(), 1, 1);
-    const std::string Before = WholeDatabase();
+    const std::string Before = WholeDatabase(Data());
     const auto Program = MakeFullProgram();
     Program->SetDynamicBackgroundImages({QStringLiteral("x.png")});
 
@@ -590,21 +590,21 @@ TEST_F(ProgramRowsTest, AFailingRowUndoesTheWholeSave)
                             "WatchRegionParams", "TemperatureRegionParams", "PictureRegionParams"};
     for (const char* Table : Tables) {
         SCOPED_TRACE(Table);
-        dm().Execute(QStringLiteral("create trigger Refuse before insert on %1 begin select raise(abort,'refused'); end")
+        Data().Execute(QStringLiteral("create trigger Refuse before insert on %1 begin select raise(abort,'refused'); end")
                          .arg(QLatin1String(Table)));
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            EXPECT_THROW(Program->SaveToDatabase(1, 2), ESqlError);
+            TSqlTransaction Transaction = Data().Transaction();
+            EXPECT_THROW(Program->SaveToDatabase(Db(), 1, 2), ESqlError);
         }
-        dm().Execute(QStringLiteral("drop trigger Refuse"));
-        EXPECT_EQ(WholeDatabase(), Before);
+        Data().Execute(QStringLiteral("drop trigger Refuse"));
+        EXPECT_EQ(WholeDatabase(Data()), Before);
     }
 
     // A clone that cannot be written leaves nothing behind and an empty copy.
-    dm().Execute(QStringLiteral("create trigger Refuse before insert on CharRegionParams begin "
+    Data().Execute(QStringLiteral("create trigger Refuse before insert on CharRegionParams begin "
                                 "select raise(abort,'refused'); end"));
-    const auto Copy = Program->Clone(1);
-    dm().Execute(QStringLiteral("drop trigger Refuse"));
+    const auto Copy = Program->Clone(Db(), 1);
+    Data().Execute(QStringLiteral("drop trigger Refuse"));
     EXPECT_EQ(Copy->Regions()->Count(), 0);
-    EXPECT_EQ(WholeDatabase(), Before);
+    EXPECT_EQ(WholeDatabase(Data()), Before);
 }

@@ -105,13 +105,6 @@ QString ColumnDefault(TSqlConnection& Db, const QString& Table, const QString& C
     return QString();
 }
 
-int RowCount(const QString& Table)
-{
-    TSqlStatement Count = dm().Query(QStringLiteral("select count(*) as N from [%1]").arg(Table));
-    Count.Step();
-    return Count.Int(QStringLiteral("N"));
-}
-
 QByteArray ReadAll(const QString& FileName)
 {
     QFile File(FileName);
@@ -121,8 +114,17 @@ QByteArray ReadAll(const QString& FileName)
 class ProjectDatabase : public ::testing::Test
 {
 protected:
-    void SetUp() override { dm().OpenDatabase(QString()); }
-    void TearDown() override { dm().OpenDatabase(QString()); }
+    void TearDown() override { Data().OpenDatabase(QString()); }
+
+    // The data module under test; no project is open at the start.
+    Tdm& Data() { return FData; }
+
+    int RowCount(const QString& Table)
+    {
+        TSqlStatement Count = Data().Query(QStringLiteral("select count(*) as N from [%1]").arg(Table));
+        Count.Step();
+        return Count.Int(QStringLiteral("N"));
+    }
 
     // An "older" project file made by hand with the program's key: Sql builds
     // its tables (no upgrade runs on it).
@@ -140,12 +142,13 @@ protected:
     void Open(const QString& FileName)
     {
         QString Error;
-        ASSERT_TRUE(dm().OpenDatabase(FileName, &Error)) << Error.toStdString();
-        ASSERT_TRUE(dm().IsConnected());
-        ASSERT_EQ(dm().DatabaseFileName(), FileName);
+        ASSERT_TRUE(Data().OpenDatabase(FileName, &Error)) << Error.toStdString();
+        ASSERT_TRUE(Data().IsConnected());
+        ASSERT_EQ(Data().DatabaseFileName(), FileName);
     }
 
     TTempAppFolder FFolder;
+    Tdm FData;
 };
 
 } // namespace
@@ -155,7 +158,7 @@ TEST_F(ProjectDatabase, NewFileHoldsEveryTableAndColumnOfACurrentProject)
     const QString FileName = FFolder.File(QStringLiteral("New.ledprj"));
     Open(FileName);
 
-    TSqlStatement Tables = dm().Query(QStringLiteral("select count(*) as N from sqlite_master where type='table'"));
+    TSqlStatement Tables = Data().Query(QStringLiteral("select count(*) as N from sqlite_master where type='table'"));
     ASSERT_TRUE(Tables.Step());
     EXPECT_EQ(Tables.Int(QStringLiteral("N")), 28);
     EXPECT_EQ(Tdm::AllTables().size(), 28);
@@ -164,12 +167,12 @@ TEST_F(ProjectDatabase, NewFileHoldsEveryTableAndColumnOfACurrentProject)
         SCOPED_TRACE(Expected.Table);
         const QString Table = QString::fromLatin1(Expected.Table);
         EXPECT_TRUE(Tdm::AllTables().contains(Table));
-        EXPECT_TRUE(dm().TableExists(Table));
-        EXPECT_EQ(TableColumns(dm().Connection(), Table).join(QLatin1Char(' ')).toStdString(), Expected.Columns);
+        EXPECT_TRUE(Data().TableExists(Table));
+        EXPECT_EQ(TableColumns(Data().Connection(), Table).join(QLatin1Char(' ')).toStdString(), Expected.Columns);
     }
 
     // The default rows of HardwareSetting, two equal ones with their defaults.
-    TSqlStatement Hardware = dm().Query(QStringLiteral("select * from HardwareSetting"));
+    TSqlStatement Hardware = Data().Query(QStringLiteral("select * from HardwareSetting"));
     for (int Row = 0; Row < 2; ++Row) {
         ASSERT_TRUE(Hardware.Step());
         EXPECT_EQ(Hardware.Int(QStringLiteral("ID")), 1);
@@ -197,7 +200,7 @@ TEST_F(ProjectDatabase, FileNeedsTheConfiguredKey)
 {
     const QString FileName = FFolder.File(QStringLiteral("Keyed.ledprj"));
     Open(FileName);
-    dm().OpenDatabase(QString());
+    Data().OpenDatabase(QString());
 
     // The key is the configuration's, written there with its default.
     const QString Key = GSystemConfigHandler()->GetProjectKey();
@@ -239,7 +242,7 @@ TEST_F(ProjectDatabase, ConfiguredKeyIsUsedForNewFiles)
 
     const QString FileName = FFolder.File(QStringLiteral("Custom.ledprj"));
     Open(FileName);
-    dm().OpenDatabase(QString());
+    Data().OpenDatabase(QString());
     TSqlConnection Db;
     Db.Open(FileName, false);
     Db.Key(Custom);
@@ -258,27 +261,27 @@ TEST_F(ProjectDatabase, AFileOpenedAgainIsKeyedWithTheKeyDerivedForItsSalt)
 {
     const QString FileName = FFolder.File(QStringLiteral("Again.ledprj"));
     Open(FileName);
-    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (1, 'kept')"));
-    dm().OpenDatabase(QString());
+    Data().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (1, 'kept')"));
+    Data().OpenDatabase(QString());
 
     // The first open of the file derives its key, the next ones do not.
     const int Before = TDerivedKeyCache::Derivations();
     for (int Round = 0; Round < 3; ++Round) {
         Open(FileName);
         EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
-        dm().OpenDatabase(QString());
+        Data().OpenDatabase(QString());
     }
     EXPECT_EQ(TDerivedKeyCache::Derivations(), Before + 1);
 
     // Another file at that name has another salt: its own key is derived.
     const QString Other = FFolder.File(QStringLiteral("Other.ledprj"));
     Open(Other);
-    dm().OpenDatabase(QString());
+    Data().OpenDatabase(QString());
     ASSERT_TRUE(QFile::remove(FileName));
     ASSERT_TRUE(QFile::copy(Other, FileName));
     Open(FileName);
     EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 0);
-    dm().OpenDatabase(QString());
+    Data().OpenDatabase(QString());
     EXPECT_EQ(TDerivedKeyCache::Derivations(), Before + 2);
 
     // A kept key does not open a file once the configured key changed.
@@ -290,8 +293,8 @@ TEST_F(ProjectDatabase, AFileOpenedAgainIsKeyedWithTheKeyDerivedForItsSalt)
     Config.write(Xml);
     Config.close();
     ASSERT_EQ(GSystemConfigHandler()->GetProjectKey(), QStringLiteral("Changed-Key-1"));
-    EXPECT_FALSE(dm().OpenDatabase(FileName));
-    EXPECT_FALSE(dm().IsConnected());
+    EXPECT_FALSE(Data().OpenDatabase(FileName));
+    EXPECT_FALSE(Data().IsConnected());
 }
 
 TEST_F(ProjectDatabase, OlderFileGetsIsCloneAndItsRowsReadZero)
@@ -304,7 +307,7 @@ TEST_F(ProjectDatabase, OlderFileGetsIsCloneAndItsRowsReadZero)
     const QString FileName = MakeOldFile(QStringLiteral("Old.ledprj"), Sql);
 
     Open(FileName);
-    TSqlStatement Screen = dm().Query(QStringLiteral("select * from ScreenInfo"));
+    TSqlStatement Screen = Data().Query(QStringLiteral("select * from ScreenInfo"));
     ASSERT_TRUE(Screen.Step());
     EXPECT_EQ(Screen.Text(QStringLiteral("Name")), QStringLiteral("Old screen"));
     EXPECT_FALSE(Screen.IsNull(QStringLiteral("IsClone")));
@@ -312,10 +315,10 @@ TEST_F(ProjectDatabase, OlderFileGetsIsCloneAndItsRowsReadZero)
 
     // The upgrade of a script-built file gives exactly the schema of a new one.
     for (const TExpectedTable& Expected : KExpectedSchema)
-        EXPECT_EQ(TableColumns(dm().Connection(), QString::fromLatin1(Expected.Table)).join(QLatin1Char(' ')).toStdString(),
+        EXPECT_EQ(TableColumns(Data().Connection(), QString::fromLatin1(Expected.Table)).join(QLatin1Char(' ')).toStdString(),
                   Expected.Columns);
     // Upgraded once, the file is current: the next upgrade changes nothing.
-    dm().UpgradeDatabase();
+    Data().UpgradeDatabase();
     EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), 2);
 }
 
@@ -326,7 +329,7 @@ TEST_F(ProjectDatabase, BoardColumnsComeTogetherWhenBoardTypeIsMissing)
                                                        "create table [ScreenParams] ([ID] INTEGER PRIMARY KEY);"
                                                        "insert into ScreenParams (ID) values (1);"));
     Open(Without);
-    TSqlStatement Row = dm().Query(QStringLiteral("select * from ScreenParams"));
+    TSqlStatement Row = Data().Query(QStringLiteral("select * from ScreenParams"));
     ASSERT_TRUE(Row.Step());
     EXPECT_EQ(Row.Text(QStringLiteral("BoardType")), QString());
     EXPECT_FALSE(Row.IsNull(QStringLiteral("BoardType")));
@@ -337,7 +340,7 @@ TEST_F(ProjectDatabase, BoardColumnsComeTogetherWhenBoardTypeIsMissing)
     EXPECT_EQ(Row.Int(QStringLiteral("OE")), 1);
     EXPECT_EQ(Row.Int(QStringLiteral("CopyScreenId")), -1);
     EXPECT_EQ(Row.Int(QStringLiteral("FrameFre")), 120);
-    EXPECT_EQ(ColumnDefault(dm().Connection(), QStringLiteral("ScreenParams"), QStringLiteral("BoardType")),
+    EXPECT_EQ(ColumnDefault(Data().Connection(), QStringLiteral("ScreenParams"), QStringLiteral("BoardType")),
               QStringLiteral("''"));
 
     // With BoardType present none of the six is added, even those missing.
@@ -347,9 +350,9 @@ TEST_F(ProjectDatabase, BoardColumnsComeTogetherWhenBoardTypeIsMissing)
                                                     " [BoardType] text, [OE] tinyint);"));
     Open(With);
     for (const char* Column : {"Grayed", "BrightValue", "BrightMax", "DataPolarity"})
-        EXPECT_FALSE(dm().ColumnExists(QLatin1String(Column), QStringLiteral("ScreenParams"))) << Column;
-    EXPECT_TRUE(dm().ColumnExists(QStringLiteral("OE"), QStringLiteral("ScreenParams")));
-    EXPECT_TRUE(dm().ColumnExists(QStringLiteral("StayOnTop"), QStringLiteral("ScreenParams")));
+        EXPECT_FALSE(Data().ColumnExists(QLatin1String(Column), QStringLiteral("ScreenParams"))) << Column;
+    EXPECT_TRUE(Data().ColumnExists(QStringLiteral("OE"), QStringLiteral("ScreenParams")));
+    EXPECT_TRUE(Data().ColumnExists(QStringLiteral("StayOnTop"), QStringLiteral("ScreenParams")));
 }
 
 TEST_F(ProjectDatabase, HardwareSettingGetsItsDefaultRowsOnlyWhenMissingOrEmpty)
@@ -376,56 +379,56 @@ TEST_F(ProjectDatabase, HardwareSettingGetsItsDefaultRowsOnlyWhenMissingOrEmpty)
         SCOPED_TRACE(Case.What);
         Open(MakeOldFile(QStringLiteral("Hardware%1.ledprj").arg(++Number), Case.Sql));
         EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), Case.Rows);
-        TSqlStatement Rows = dm().Query(QStringLiteral("select * from HardwareSetting"));
+        TSqlStatement Rows = Data().Query(QStringLiteral("select * from HardwareSetting"));
         for (int Row = 0; Row < Case.Rows; ++Row) {
             ASSERT_TRUE(Rows.Step());
             EXPECT_EQ(Rows.Int(QStringLiteral("ID")), Case.FirstId);
             EXPECT_TRUE(Rows.IsNull(QStringLiteral("NetCardName")));
         }
         for (const char* Column : {"RedValue", "GreenValue", "BlueValue", "NetCardName"})
-            EXPECT_TRUE(dm().ColumnExists(QLatin1String(Column), QStringLiteral("HardwareSetting"))) << Column;
+            EXPECT_TRUE(Data().ColumnExists(QLatin1String(Column), QStringLiteral("HardwareSetting"))) << Column;
     }
 }
 
 TEST_F(ProjectDatabase, GetNextIdIsOneMoreThanTheLargestId)
 {
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo")), 1); // not connected
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("ScreenInfo")), 1); // not connected
     Open(FFolder.File(QStringLiteral("Ids.ledprj")));
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo")), 1);
-    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"), {41, QStringLiteral("a")});
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo")), 42);
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("screeninfo")), 42);
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("ScreenInfo")), 1);
+    Data().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"), {41, QStringLiteral("a")});
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("ScreenInfo")), 42);
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("screeninfo")), 42);
     // Tables without a key count the same way.
-    dm().Execute(QStringLiteral("insert into CharRegionParams (ID) values (5)"));
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("CharRegionParams")), 6);
+    Data().Execute(QStringLiteral("insert into CharRegionParams (ID) values (5)"));
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("CharRegionParams")), 6);
     // Only the schema's tables are asked; anything else gives 1.
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("sqlite_master")), 1);
-    EXPECT_EQ(dm().GetNextId(QStringLiteral("ScreenInfo; delete from ScreenInfo")), 1);
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("sqlite_master")), 1);
+    EXPECT_EQ(Data().GetNextId(QStringLiteral("ScreenInfo; delete from ScreenInfo")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
 }
 
 TEST_F(ProjectDatabase, ClearTablesEmptiesEveryTableButTheHardwareSettings)
 {
-    EXPECT_FALSE(dm().ClearTables());
+    EXPECT_FALSE(Data().ClearTables());
     Open(FFolder.File(QStringLiteral("Clear.ledprj")));
     for (const QString& Table : Tdm::AllTables())
-        dm().Execute(QStringLiteral("insert into [%1] (ID) values (?)").arg(Table), {dm().GetNextId(Table)});
-    EXPECT_TRUE(dm().ClearTables());
+        Data().Execute(QStringLiteral("insert into [%1] (ID) values (?)").arg(Table), {Data().GetNextId(Table)});
+    EXPECT_TRUE(Data().ClearTables());
     for (const QString& Table : Tdm::AllTables()) {
         const bool Kept = Table == QLatin1String("HardwareSetting");
         EXPECT_EQ(RowCount(Table) > 0, Kept) << Table.toStdString();
     }
     EXPECT_EQ(RowCount(QStringLiteral("HardwareSetting")), 3);
-    EXPECT_TRUE(dm().Connection().IsAutoCommit());
+    EXPECT_TRUE(Data().Connection().IsAutoCommit());
 }
 
 TEST_F(ProjectDatabase, AnIdPastTheLargestIntegerIsAnError)
 {
     Open(FFolder.File(QStringLiteral("Full.ledprj")));
-    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"),
+    Data().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"),
                  {qint64(std::numeric_limits<int>::max()) - 1, QStringLiteral("a")});
     // Counted in memory: the last free ID is handed out once, then none.
-    TProjectDatabase& Db = dm().Database();
+    TProjectDatabase& Db = Data().Database();
     {
         const auto Counting = Db.CountIds();
         EXPECT_EQ(Db.GetNextId(QStringLiteral("ScreenInfo")), std::numeric_limits<int>::max());
@@ -433,8 +436,8 @@ TEST_F(ProjectDatabase, AnIdPastTheLargestIntegerIsAnError)
     }
     // Asked of the table: an ID at the largest integer (or a larger one) leaves none.
     for (const qint64 Largest : {qint64(std::numeric_limits<int>::max()), qint64(1) << 40}) {
-        dm().Execute(QStringLiteral("insert into ProgramInfo (ID) values (?)"), {Largest});
-        EXPECT_THROW(dm().GetNextId(QStringLiteral("ProgramInfo")), ESqlError) << Largest;
+        Data().Execute(QStringLiteral("insert into ProgramInfo (ID) values (?)"), {Largest});
+        EXPECT_THROW(Data().GetNextId(QStringLiteral("ProgramInfo")), ESqlError) << Largest;
     }
 }
 
@@ -444,45 +447,45 @@ TEST_F(ProjectDatabase, UpgradeGivesOlderFilesTheKeyAndIndexes)
     Open(Path);
     // An older file: no indexes, and a variable text row saved twice.
     for (const char* Index : {"CharRegionParamsId", "RegionInfoProgramId"})
-        dm().Execute(QStringLiteral("drop index [%1]").arg(QLatin1String(Index)));
-    dm().Execute(QStringLiteral("insert into CharRegionParams (ID, CharStartX) values (1, 5), (1, 7), (2, 0)"));
-    dm().OpenDatabase(QString());
+        Data().Execute(QStringLiteral("drop index [%1]").arg(QLatin1String(Index)));
+    Data().Execute(QStringLiteral("insert into CharRegionParams (ID, CharStartX) values (1, 5), (1, 7), (2, 0)"));
+    Data().OpenDatabase(QString());
     Open(Path);
-    auto HasIndex = [](const char* AName) {
-        TSqlStatement Query = dm().Query(QStringLiteral("select name from sqlite_master where type='index' and name=?"),
+    auto HasIndex = [this](const char* AName) {
+        TSqlStatement Query = Data().Query(QStringLiteral("select name from sqlite_master where type='index' and name=?"),
                                          {QLatin1String(AName)});
         return Query.Step();
     };
     EXPECT_TRUE(HasIndex("CharRegionParamsId"));
     EXPECT_TRUE(HasIndex("RegionInfoProgramId"));
     EXPECT_EQ(RowCount(QStringLiteral("CharRegionParams")), 2);
-    TSqlStatement Kept = dm().Query(QStringLiteral("select CharStartX from CharRegionParams where ID=1"));
+    TSqlStatement Kept = Data().Query(QStringLiteral("select CharStartX from CharRegionParams where ID=1"));
     ASSERT_TRUE(Kept.Step());
     EXPECT_EQ(Kept.Int(QStringLiteral("CharStartX")), 7);
-    EXPECT_THROW(dm().Execute(QStringLiteral("insert into CharRegionParams (ID) values (2)")), ESqlError);
+    EXPECT_THROW(Data().Execute(QStringLiteral("insert into CharRegionParams (ID) values (2)")), ESqlError);
 }
 
 TEST_F(ProjectDatabase, ReopeningTheSameNameNeitherReconnectsNorUpgrades)
 {
     const QString First = FFolder.File(QStringLiteral("Same.ledprj"));
     Open(First);
-    TSqlConnection* Connection = &dm().Connection();
-    dm().Execute(QStringLiteral("drop table CharRegionParams"));
+    TSqlConnection* Connection = &Data().Connection();
+    Data().Execute(QStringLiteral("drop table CharRegionParams"));
 
     Open(First);
-    EXPECT_EQ(&dm().Connection(), Connection);
-    EXPECT_FALSE(dm().TableExists(QStringLiteral("CharRegionParams")));
+    EXPECT_EQ(&Data().Connection(), Connection);
+    EXPECT_FALSE(Data().TableExists(QStringLiteral("CharRegionParams")));
 
     // A different name does: the switch back upgrades the file again.
     Open(FFolder.File(QStringLiteral("Other.ledprj")));
     Open(First);
-    EXPECT_TRUE(dm().TableExists(QStringLiteral("CharRegionParams")));
+    EXPECT_TRUE(Data().TableExists(QStringLiteral("CharRegionParams")));
 
     // An empty name closes.
-    EXPECT_TRUE(dm().OpenDatabase(QString()));
-    EXPECT_FALSE(dm().IsConnected());
-    EXPECT_TRUE(dm().DatabaseFileName().isEmpty());
-    EXPECT_THROW(dm().Execute(QStringLiteral("select 1")), ESqlError);
+    EXPECT_TRUE(Data().OpenDatabase(QString()));
+    EXPECT_FALSE(Data().IsConnected());
+    EXPECT_TRUE(Data().DatabaseFileName().isEmpty());
+    EXPECT_THROW(Data().Execute(QStringLiteral("select 1")), ESqlError);
 }
 
 TEST_F(ProjectDatabase, FileThatIsNoProjectLeavesTheOpenProjectAsItWas)
@@ -490,13 +493,13 @@ TEST_F(ProjectDatabase, FileThatIsNoProjectLeavesTheOpenProjectAsItWas)
     // A project with a row, and a second one to damage and to key differently.
     const QString Current = FFolder.File(QStringLiteral("Current.ledprj"));
     Open(Current);
-    dm().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (1, ?)"), {QStringLiteral("屏幕'1")});
-    TSqlConnection* Connection = &dm().Connection();
+    Data().Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (1, ?)"), {QStringLiteral("屏幕'1")});
+    TSqlConnection* Connection = &Data().Connection();
 
     // A project whose last pages hold a picture: cut short, its schema still
     // reads, but its rows do not.
     const QString Source = FFolder.File(QStringLiteral("Source.ledprj"));
-    ASSERT_TRUE(dm().CreateDatabaseFile(Source));
+    ASSERT_TRUE(Data().CreateDatabaseFile(Source));
     {
         TSqlConnection Db;
         Db.Open(Source, false);
@@ -538,16 +541,16 @@ TEST_F(ProjectDatabase, FileThatIsNoProjectLeavesTheOpenProjectAsItWas)
         SCOPED_TRACE(FileName.toStdString());
         const QByteArray Before = ReadAll(FileName);
         QString Error;
-        EXPECT_FALSE(dm().OpenDatabase(FileName, &Error));
+        EXPECT_FALSE(Data().OpenDatabase(FileName, &Error));
         EXPECT_FALSE(Error.isEmpty());
         EXPECT_TRUE(Error.contains(QFileInfo(FileName).fileName())) << Error.toStdString();
-        EXPECT_EQ(dm().LastError(), Error);
+        EXPECT_EQ(Data().LastError(), Error);
         EXPECT_EQ(ReadAll(FileName), Before);
 
-        EXPECT_TRUE(dm().IsConnected());
-        EXPECT_EQ(dm().DatabaseFileName(), Current);
-        EXPECT_EQ(&dm().Connection(), Connection);
-        TSqlStatement Screen = dm().Query(QStringLiteral("select Name from ScreenInfo where ID = ?"), {1});
+        EXPECT_TRUE(Data().IsConnected());
+        EXPECT_EQ(Data().DatabaseFileName(), Current);
+        EXPECT_EQ(&Data().Connection(), Connection);
+        TSqlStatement Screen = Data().Query(QStringLiteral("select Name from ScreenInfo where ID = ?"), {1});
         ASSERT_TRUE(Screen.Step());
         EXPECT_EQ(Screen.Text(QStringLiteral("Name")), QStringLiteral("屏幕'1"));
     }
@@ -561,8 +564,8 @@ TEST_F(ProjectDatabase, CreateDatabaseFileLeavesAnExistingFileAlone)
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write("keep me");
     File.close();
-    EXPECT_TRUE(dm().CreateDatabaseFile(FileName));
+    EXPECT_TRUE(Data().CreateDatabaseFile(FileName));
     EXPECT_EQ(ReadAll(FileName), QByteArray("keep me"));
-    EXPECT_FALSE(dm().CreateDatabaseFile(FFolder.File(QStringLiteral("Missing/New.ledprj"))));
-    EXPECT_FALSE(dm().LastError().isEmpty());
+    EXPECT_FALSE(Data().CreateDatabaseFile(FFolder.File(QStringLiteral("Missing/New.ledprj"))));
+    EXPECT_FALSE(Data().LastError().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
 #include "model/storage/columnvalues.h"
+#include "model/project/projectdocument.h"
 #include "model/storage/dm.h"
 #include "model/regions/headlessregionview.h"
 #include "model/screen/ledfactorylist.h"
@@ -32,19 +33,12 @@ class TFailingRegion : public TCharRegionInfo
 {
 public:
     using TCharRegionInfo::TCharRegionInfo;
-    using TCharRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override
     {
         TCharRegionInfo::SaveToDatabase(ADb, ARegionParamsId);
         throw ESqlError(QStringLiteral("injected failure"));
     }
 };
-
-int CountRows(const QString& ATable)
-{
-    TSqlStatement Query = dm().Query(QStringLiteral("select count(*) as N from ") + ATable);
-    return Query.Step() ? Query.Int(QStringLiteral("N")) : -1;
-}
 
 void WriteFile(const QString& APath, const QByteArray& ABytes)
 {
@@ -74,16 +68,23 @@ protected:
         TLanguageHandler::SetGlobal(nullptr);
         // The project's files lie beside the files the tests save.
         GSystemConfigHandler()->SetProjectFolderOverride(FFolder.Path());
-        dm().OpenDatabase(QString());
     }
     void TearDown() override
     {
         TSafeFileWriter::SetFailureHook({});
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
-        dm().OpenDatabase(QString());
+        Data().OpenDatabase(QString());
     }
 
     QString File(const QString& ARelative) const { return FFolder.File(ARelative); }
+    // The project's data module (no file open at the start) and a handler on it.
+    Tdm& Data() { return FDocument.DataModule(); }
+    TProjectHandler Handler() { return TProjectHandler(Data()); }
+    int CountRows(const QString& ATable)
+    {
+        TSqlStatement Query = Data().Query(QStringLiteral("select count(*) as N from ") + ATable);
+        return Query.Step() ? Query.Int(QStringLiteral("N")) : -1;
+    }
     static QString FolderOf(const QString& APath) { return QFileInfo(APath).absolutePath() + QLatin1Char('/'); }
 
     // Screens AFirst, AFirst + 1, ... of the sample, APrograms programs each.
@@ -92,15 +93,15 @@ protected:
         for (int Index = 0; Index < ACount; ++Index)
             AScreens.Add(MakeScreen(AFirst + Index, APrograms).release());
     }
-    static void Save(TLedFactoryList& AScreens, const QString& APath)
+    void Save(TLedFactoryList& AScreens, const QString& APath)
     {
-        GetProjectHandler()->SaveProject(AScreens, APath);
+        Handler().SaveProject(AScreens, APath);
     }
     // The fields of the project in APath (which becomes the open project).
-    static std::vector<std::string> Reopened(const QString& APath)
+    std::vector<std::string> Reopened(const QString& APath)
     {
         TLedFactoryList Screens;
-        GetProjectHandler()->OpenProject(Screens, APath);
+        Handler().OpenProject(Screens, APath);
         return ProjectFields(Screens);
     }
     // Files a save leaves behind anywhere in the temporary folder: new files
@@ -118,6 +119,7 @@ protected:
     }
 
     TTempAppFolder FFolder;
+    TProjectDocument FDocument;
 };
 
 TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
@@ -127,7 +129,7 @@ TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
     const QString Path = File(QStringLiteral("new/folder/项目.ledprj"));
     Save(Screens, Path);
     EXPECT_TRUE(QFileInfo(Path).isFile());
-    EXPECT_EQ(dm().DatabaseFileName(), Path);
+    EXPECT_EQ(Data().DatabaseFileName(), Path);
     EXPECT_TRUE(Leftovers().isEmpty());
     // The screens in memory keep their IDs.
     EXPECT_EQ(Screens.GetItem(0)->ID(), 0);
@@ -136,7 +138,7 @@ TEST_F(ProjectFiles, SavedProjectOpensEqualFieldByField)
     TLedFactoryList Loaded;
     Loaded.SetNotifier(Counter.Notifier());
     GSystemConfigHandler()->SetProjectFolderOverride(FolderOf(Path));
-    GetProjectHandler()->OpenProject(Loaded, Path);
+    Handler().OpenProject(Loaded, Path);
     ASSERT_EQ(Loaded.Count(), 2);
     EXPECT_EQ(FieldDifferences(ProjectFields(Loaded), ProjectFields(Screens)), "");
     EXPECT_EQ(Loaded.GetItem(0)->ID(), 1);
@@ -155,7 +157,7 @@ TEST_F(ProjectFiles, AnOpenedProjectMakesTheViewsOfAProgramWhenItIsShown)
     const QString Path = File(QStringLiteral("views.ledprj"));
     Save(Screens, Path);
     TLedFactoryList Loaded;
-    GetProjectHandler()->OpenProject(Loaded, Path);
+    Handler().OpenProject(Loaded, Path);
     ASSERT_EQ(Loaded.Count(), 1);
     TProgramList& Programs = *Loaded.GetItem(0)->Programs();
     ASSERT_EQ(Programs.Count(), 2);
@@ -211,10 +213,10 @@ TEST_F(ProjectFiles, EventsAreServedWhileAProjectIsSavedAndOpened)
         EXPECT_GE(Items, 2 * 2 * 2);
         return RanInside;
     };
-    EXPECT_TRUE(ServedDuring([&] { GetProjectHandler()->SaveProject(Screens, Path, Serving); }));
-    EXPECT_TRUE(ServedDuring([&] { GetProjectHandler()->SaveProject(Screens, Path, Serving); }));
+    EXPECT_TRUE(ServedDuring([&] { Handler().SaveProject(Screens, Path, Serving); }));
+    EXPECT_TRUE(ServedDuring([&] { Handler().SaveProject(Screens, Path, Serving); }));
     TLedFactoryList Loaded;
-    EXPECT_TRUE(ServedDuring([&] { GetProjectHandler()->OpenProject(Loaded, Path, Serving); }));
+    EXPECT_TRUE(ServedDuring([&] { Handler().OpenProject(Loaded, Path, Serving); }));
     EXPECT_EQ(Loaded.Count(), 2);
 
     // Without a progress nothing is served: the model leaves that to its caller.
@@ -237,7 +239,7 @@ TEST_F(ProjectFiles, SavingIntoTheOpenFileAgainReplacesItsScreens)
     Screens.Delete(0);
     Fill(Screens, 4, 1, 3);
     Save(Screens, Path);
-    EXPECT_EQ(dm().DatabaseFileName(), Path);
+    EXPECT_EQ(Data().DatabaseFileName(), Path);
     EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
     EXPECT_EQ(CountRows(QStringLiteral("ProgramInfo")), 5);
     EXPECT_EQ(CountRows(QStringLiteral("RegionParams")), 5 * int(SampleKinds().size()));
@@ -253,7 +255,7 @@ TEST_F(ProjectFiles, SavingIntoTheOpenFileTenTimesKeepsTheRowCounts)
     Slideshow->SetDynamicBackgroundImages({QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
     const QString Path = File(QStringLiteral("again.ledprj"));
     Save(Screens, Path);
-    auto Counts = [] {
+    auto Counts = [this] {
         std::vector<int> Rows;
         for (const QString& Table : Tdm::AllTables())
             Rows.push_back(CountRows(Table));
@@ -278,16 +280,16 @@ TEST_F(ProjectFiles, ValuesOutOfRangeAreBroughtWithinTheLimitsBeforeUse)
     // the integer range that sums and products of them would overflow.
     const qint64 Huge = std::numeric_limits<qint32>::max();
     const qint64 Tiny = std::numeric_limits<qint32>::min();
-    dm().Execute(QStringLiteral("update ScreenParams set Width=4096, Height=100000"));
-    dm().Execute(QStringLiteral("update RegionBaseInfo set X=?, Y=?, Width=?, Height=?"), {Huge, Tiny, Huge, Huge});
-    dm().Execute(QStringLiteral("update RegionParams set RectLeft=?, RectTop=?, RectRight=?, RectBottom=?"),
+    Data().Execute(QStringLiteral("update ScreenParams set Width=4096, Height=100000"));
+    Data().Execute(QStringLiteral("update RegionBaseInfo set X=?, Y=?, Width=?, Height=?"), {Huge, Tiny, Huge, Huge});
+    Data().Execute(QStringLiteral("update RegionParams set RectLeft=?, RectTop=?, RectRight=?, RectBottom=?"),
                  {Tiny, Tiny, Huge, Huge});
-    dm().Execute(QStringLiteral("update CharRegionParams set CharStartX=?, CharStartY=?"), {Tiny, Huge});
-    dm().Execute(QStringLiteral("update ClockRegionParams set FieldSpace=?, FontSize=?"), {Huge, Huge});
-    dm().OpenDatabase(QString());
+    Data().Execute(QStringLiteral("update CharRegionParams set CharStartX=?, CharStartY=?"), {Tiny, Huge});
+    Data().Execute(QStringLiteral("update ClockRegionParams set FieldSpace=?, FontSize=?"), {Huge, Huge});
+    Data().OpenDatabase(QString());
 
     TLedFactoryList Loaded;
-    GetProjectHandler()->OpenProject(Loaded, Path);
+    Handler().OpenProject(Loaded, Path);
     ASSERT_EQ(Loaded.Count(), 1);
     const TMonitorInfo& Screen = *Loaded.GetItem(0)->MonitorInfo();
     EXPECT_LE(Screen.Width(), ProjectLimits::MaxDots);
@@ -339,19 +341,19 @@ TEST_F(ProjectFiles, AFailureInTheMiddleOfASaveLeavesTheTargetAsItWas)
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        ASSERT_EQ(dm().DatabaseFileName(), Open);
+        ASSERT_EQ(Data().DatabaseFileName(), Open);
         // The message names the folder and the reason.
         EXPECT_EQ(RaisedMessage([&] { Save(Failing, Case.Target); }),
                   QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Case.Target) + QStringLiteral("\r\ninjected failure"));
         // The open project is still open and whole.
-        EXPECT_EQ(dm().DatabaseFileName(), Open);
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(FolderOf(Case.Target) + QStringLiteral("new.ledprj")));
         if (Case.Content) {
             EXPECT_EQ(FieldDifferences(Reopened(Case.Target), ProjectFields(*Case.Content)), "");
         }
-        ASSERT_TRUE(dm().OpenDatabase(Open));
+        ASSERT_TRUE(Data().OpenDatabase(Open));
     }
 }
 
@@ -368,7 +370,7 @@ TEST_F(ProjectFiles, SaveAsOverAnotherFileReplacesItsContent)
         std::function<void(const QString&)> Prepare;
     } Cases[] = {
         {"a project with more screens",
-         [](const QString& APath) {
+         [this](const QString& APath) {
              TLedFactoryList Three;
              Fill(Three, 3, 3, 1);
              Save(Three, APath);
@@ -380,9 +382,9 @@ TEST_F(ProjectFiles, SaveAsOverAnotherFileReplacesItsContent)
         SCOPED_TRACE(Case.Name);
         const QString Target = File(QStringLiteral("target%1.ledprj").arg(++Number));
         Case.Prepare(Target);
-        ASSERT_TRUE(dm().OpenDatabase(Open));
+        ASSERT_TRUE(Data().OpenDatabase(Open));
         Save(Screens, Target);
-        EXPECT_EQ(dm().DatabaseFileName(), Target);
+        EXPECT_EQ(Data().DatabaseFileName(), Target);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 1);
         EXPECT_EQ(FieldDifferences(Reopened(Target), ProjectFields(Screens)), "");
         EXPECT_TRUE(Leftovers().isEmpty());
@@ -398,7 +400,7 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         Save(Screens, Open);
     }
     TLedFactoryList Screens;
-    GetProjectHandler()->OpenProject(Screens, Open);
+    Handler().OpenProject(Screens, Open);
     const std::vector<std::string> Before = ProjectFields(Screens);
 
     QFile Source(Open);
@@ -433,10 +435,10 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         QFile Refused(Case.Path);
         const QByteArray Content = Refused.open(QIODevice::ReadOnly) ? Refused.readAll() : QByteArray();
         Refused.close();
-        EXPECT_EQ(RaisedMessage([&] { GetProjectHandler()->OpenProject(Screens, Case.Path); }),
+        EXPECT_EQ(RaisedMessage([&] { Handler().OpenProject(Screens, Case.Path); }),
                   QStringLiteral("打开工程失败！"));
         EXPECT_EQ(FieldDifferences(ProjectFields(Screens), Before), "");
-        EXPECT_EQ(dm().DatabaseFileName(), Open);
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
         // The refused file is left as it was.
         if (Refused.open(QIODevice::ReadOnly)) {
@@ -454,9 +456,9 @@ TEST_F(ProjectFiles, ScreensSavedAsClonesAreDroppedAtTheNextOpen)
     Save(Saved, Path);
     {
         TLedFactoryList Opened;
-        GetProjectHandler()->OpenProject(Opened, Path);
+        Handler().OpenProject(Opened, Path);
         // A group send writes a copy of the first screen into the open file.
-        const std::unique_ptr<TLedFactory> Copy = Opened.GetItem(0)->Clone(true);
+        const std::unique_ptr<TLedFactory> Copy = Opened.GetItem(0)->Clone(Data().Database(), true);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 3);
     }
     EXPECT_EQ(FieldDifferences(Reopened(Path), ProjectFields(Saved)), "");
@@ -479,7 +481,7 @@ TEST_F(ProjectFiles, AFolderThatCannotBeMadeIsReportedAndChangesNothing)
     const QString Target = File(QStringLiteral("plain/sub/p.ledprj"));
     EXPECT_EQ(RaisedMessage([&] { Save(Screens, Target); }),
               QStringLiteral("创建目录失败！\r\n>>") + FolderOf(Target));
-    EXPECT_EQ(dm().DatabaseFileName(), Open);
+    EXPECT_EQ(Data().DatabaseFileName(), Open);
     EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 1);
 }
 
@@ -577,7 +579,7 @@ TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
     }
     // As opened from disk, the regions name their files relative to the folder.
     TLedFactoryList Screens;
-    GetProjectHandler()->OpenProject(Screens, OldFolder + QStringLiteral("p.ledprj"));
+    Handler().OpenProject(Screens, OldFolder + QStringLiteral("p.ledprj"));
     // Names that are no files (library pictures) follow the project folder.
     std::vector<std::string> Fields = ScreenFields(*Screens.GetItem(0), QStringLiteral("S"), false);
     const QString NewFolder = File(QStringLiteral("elsewhere/"));
@@ -601,7 +603,7 @@ TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
     for (int Round = 0; Round < 2; ++Round) {
         SCOPED_TRACE(Round == 0 ? "after save-as" : "after saving again");
         TLedFactoryList Loaded;
-        GetProjectHandler()->OpenProject(Loaded, Target);
+        Handler().OpenProject(Loaded, Target);
         ASSERT_EQ(Loaded.Count(), 1);
         EXPECT_EQ(FieldDifferences(ScreenFields(*Loaded.GetItem(0), QStringLiteral("S"), false), Fields), "");
         EXPECT_EQ(FileFields(Loaded), Files);
@@ -639,7 +641,7 @@ TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviou
         EXPECT_TRUE(RaisedMessage([&] { Save(Screens, Target); }).startsWith(QStringLiteral("保存工程失败！")));
         TSafeFileWriter::SetFailureHook({});
         EXPECT_EQ(FolderContent(Folder), Before);
-        EXPECT_EQ(dm().DatabaseFileName(), Open);
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
         EXPECT_EQ(FieldDifferences(Reopened(Open), Saved), "");
     }
 }
@@ -681,9 +683,9 @@ TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         QFile::remove(Open);
-        dm().OpenDatabase(QString());
+        Data().OpenDatabase(QString());
         Save(OpenScreens, Open);
-        ASSERT_EQ(dm().DatabaseFileName(), Open);
+        ASSERT_EQ(Data().DatabaseFileName(), Open);
         // Our own saves into it are no change by another program.
         Save(OpenScreens, Open);
         Case.Change();
@@ -691,7 +693,7 @@ TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
                   QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Open) +
                       QStringLiteral("\r\n工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
         if (Case.TheirsStays) {
-            dm().OpenDatabase(QString());
+            Data().OpenDatabase(QString());
             EXPECT_EQ(FieldDifferences(Reopened(Open), ProjectFields(OtherScreens)), "");
         }
         // Under another name the project saves.

@@ -120,7 +120,7 @@ TEST(RegionInfo, ScreenGivesLimitAndColours)
         {
         }
         void UpdateFromEditor(QObject*) override {}
-        std::unique_ptr<TRegionInfo> Clone() const override { return nullptr; }
+        std::unique_ptr<TRegionInfo> Clone(TProjectDatabase&) const override { return nullptr; }
         void SaveToDatabase(TProjectDatabase&, qint32) const override {}
         void LoadFromDatabase(TProjectDatabase&, qint32) override {}
     };
@@ -650,8 +650,8 @@ TEST_F(RegionRows, CommonKindRoundTripsEverySetting)
     Region.FlashBorder()->SetDirection(5);
 
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        Region.SaveToDatabase(40);
+        TSqlTransaction Transaction = Data().Transaction();
+        Region.SaveToDatabase(Db(), 40);
         Transaction.Commit();
     }
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 1);
@@ -659,7 +659,7 @@ TEST_F(RegionRows, CommonKindRoundTripsEverySetting)
     EXPECT_EQ(RowCount(QStringLiteral("RegionDisplayInfo")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("FlashBorderInfo")), 1);
     {
-        TSqlStatement Row = dm().Query(QStringLiteral("select * from RegionParams where ID=40"));
+        TSqlStatement Row = Data().Query(QStringLiteral("select * from RegionParams where ID=40"));
         ASSERT_TRUE(Row.Step());
         EXPECT_EQ(Row.Int(QStringLiteral("Type")), 0);
         EXPECT_TRUE(Row.IsNull(QStringLiteral("Transparent")));
@@ -667,7 +667,7 @@ TEST_F(RegionRows, CommonKindRoundTripsEverySetting)
 
     // Loaded the way a program loads: a small region first.
     TTestRegion Loaded(TRegionType::Text, nullptr, 8, 8);
-    Loaded.LoadFromDatabase(40);
+    Loaded.LoadFromDatabase(Db(), 40);
     EXPECT_EQ(Loaded.LoadedKindRowId, 77);
     EXPECT_EQ(Loaded.ParamsId(), 40);
     EXPECT_TRUE(Loaded.BoundsSync());
@@ -703,7 +703,7 @@ TEST_F(RegionRows, CommonKindRoundTripsEverySetting)
 TEST_F(RegionRows, LoadingAMissingRowChangesNothing)
 {
     auto Region = MakeRegion(TLedRect::Create(3, 2, 16, 8));
-    EXPECT_EQ(Region->LoadRegionParams(dm().Database(), 999), 0);
+    EXPECT_EQ(Region->LoadRegionParams(Data().Database(), 999), 0);
     EXPECT_EQ(Region->ParamsId(), 999);
     EXPECT_EQ(Region->GetRect(), TLedRect::Create(3, 2, 16, 8));
     EXPECT_EQ(Region->GetLimitRect(), QRect(QPoint(0, 0), QPoint(127, 31)));
@@ -712,11 +712,11 @@ TEST_F(RegionRows, LoadingAMissingRowChangesNothing)
 
 TEST_F(RegionRows, LoadingKeepsTheKindAndReadsAnOldRowWithoutRegionIndex)
 {
-    dm().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId,RectLeft,RectTop,RectRight,"
+    Data().Execute(QStringLiteral("insert into RegionParams (ID,Type,RegionParamId,RectLeft,RectTop,RectRight,"
                                 "RectBottom,BaseInfoId,DisplayInfoId,FlashBorderId,RegionIndex)"
                                 " values(3,6,8,0,0,-20,63,0,0,0,NULL)"));
     TTestRegion Region(TRegionType::Text, nullptr, 8, 8);
-    EXPECT_EQ(Region.LoadRegionParams(dm().Database(), 3), 8);
+    EXPECT_EQ(Region.LoadRegionParams(Data().Database(), 3), 8);
     EXPECT_EQ(Region.Type(), TRegionType::Text);
     EXPECT_EQ(Region.RegionIndex(), -1);
     // An inverted limit is one dot wide.
@@ -726,30 +726,31 @@ TEST_F(RegionRows, LoadingKeepsTheKindAndReadsAnOldRowWithoutRegionIndex)
 TEST_F(RegionRows, SaveErrorsReachTheCallersTransaction)
 {
     auto Region = MakeRegion(TLedRect::Create(0, 0, 16, 8));
-    Region->SaveToDatabase(1);
+    Region->SaveToDatabase(Db(), 1);
     const int BaseRows = RowCount(QStringLiteral("RegionBaseInfo"));
     {
-        TSqlTransaction Transaction = dm().Transaction();
+        TSqlTransaction Transaction = Data().Transaction();
         // The same RegionParams ID again: the insert fails and the whole save
         // is undone by the caller.
-        EXPECT_THROW(Region->SaveToDatabase(1), ESqlError);
+        EXPECT_THROW(Region->SaveToDatabase(Db(), 1), ESqlError);
     }
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("RegionBaseInfo")), BaseRows);
 
-    dm().OpenDatabase(QString());
-    EXPECT_THROW(Region->SaveToDatabase(2), ESqlError);
-    // Loading and deleting swallow the closed database.
-    EXPECT_NO_THROW(Region->LoadFromDatabase(1));
-    EXPECT_NO_THROW(Region->DeleteFromDatabase(1));
+    // A database whose region rows can neither be written nor read.
+    Data().Execute(QStringLiteral("drop table RegionParams"));
+    EXPECT_THROW(Region->SaveToDatabase(Db(), 2), ESqlError);
+    // Loading and deleting swallow the failures.
+    EXPECT_NO_THROW(Region->LoadFromDatabase(Db(), 1));
+    EXPECT_NO_THROW(Region->DeleteFromDatabase(Db(), 1));
 }
 
 TEST_F(RegionRows, DeleteRemovesOnlyTheRegionParamsRow)
 {
     auto Region = MakeRegion(TLedRect::Create(0, 0, 16, 8));
-    Region->SaveToDatabase(4);
-    Region->SaveToDatabase(5);
-    Region->DeleteFromDatabase(4);
+    Region->SaveToDatabase(Db(), 4);
+    Region->SaveToDatabase(Db(), 5);
+    Region->DeleteFromDatabase(Db(), 4);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("RegionBaseInfo")), 2);
     EXPECT_EQ(RowCount(QStringLiteral("RegionDisplayInfo")), 2);
@@ -765,9 +766,9 @@ TEST_F(RegionRows, CloneCopiesThroughTheDatabase)
     Region.SetRegionIndex(2);
     Region.KindRowId = 12;
     Region.DisplayInfo()->SetSpeed(4);
-    dm().Execute(QStringLiteral("insert into RegionParams (ID) values(7)")); // IDs go on from the largest
+    Data().Execute(QStringLiteral("insert into RegionParams (ID) values(7)")); // IDs go on from the largest
 
-    const std::unique_ptr<TRegionInfo> Copy = Region.Clone();
+    const std::unique_ptr<TRegionInfo> Copy = Region.Clone(Db());
     ASSERT_NE(Copy, nullptr);
     auto* Kind = dynamic_cast<TTestRegion*>(Copy.get());
     ASSERT_NE(Kind, nullptr);
@@ -787,9 +788,10 @@ TEST_F(RegionRows, CloneThatCannotSaveRaisesInsteadOfGivingAnEmptyRegion)
     const auto Base = Template(TLedRect::Create(5, 6, 30, 12), QStringLiteral("x"));
     TTestRegion Region(TRegionType::Text, Base.get(), 100, 40);
     Region.SetRegionIndex(9);
-    dm().OpenDatabase(QString());
+    // A project database whose rows cannot be written.
+    Data().Execute(QStringLiteral("drop table RegionParams"));
     try {
-        const std::unique_ptr<TRegionInfo> Copy = Region.Clone();
+        const std::unique_ptr<TRegionInfo> Copy = Region.Clone(Db());
         ADD_FAILURE() << "a copy was made";
     } catch (const ELedException& Error) {
         // The program copy's text, with the reason.

@@ -512,13 +512,13 @@ TEST_F(RegionSettingsRows, BaseInfoRoundTripsEverySetting)
         Color.Bitmap = Pattern;
         Saved.Background()->SetLedColor(Color);
         Saved.Background()->SetBackgroundImageStyle(TBackgroundData::StyleFit);
-        Saved.SaveToDatabase(Id);
+        Saved.SaveToDatabase(Db(), Id);
 
         TFakeRegionOwner LoadOwner;
         TRegionBaseInfo Loaded(&LoadOwner);
         TChangeCounter Changes;
         Loaded.SetChangeTarget(Changes.Target());
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         EXPECT_EQ(Loaded.Name(), Name);
         EXPECT_EQ(Loaded.X(), 17);
         EXPECT_EQ(Loaded.Y(), 9);
@@ -547,11 +547,11 @@ TEST_F(RegionSettingsRows, BaseInfoLoadClampsIntoTheLoadedLimit)
     Saved.SetY(0);
     Saved.SetWidth(60);
     Saved.SetHeight(10);
-    Saved.SaveToDatabase(5);
+    Saved.SaveToDatabase(Db(), 5);
 
     TFakeRegionOwner Owner; // 0, 0, 127, 31
     TRegionBaseInfo Loaded(&Owner);
-    Loaded.LoadFromDatabase(5);
+    Loaded.LoadFromDatabase(Db(), 5);
     // X is clamped with the width it had before (-1); the width then cut.
     EXPECT_EQ(Loaded.X(), 100);
     EXPECT_EQ(Loaded.Width(), 28);
@@ -585,13 +585,13 @@ TEST_F(RegionSettingsRows, BaseInfoLoadGivesDefaultsForMissingValues)
     for (const TBaseRowCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const QString Values = QString::fromUtf8(Case.Values).replace(QStringLiteral("@"), ExistingSql);
-        dm().Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height,BackgroundMode,"
+        Data().Execute(QStringLiteral("insert into RegionBaseInfo (ID,Name,X,Y,Width,Height,BackgroundMode,"
                                     "BackgroundImageFileName,BackgroundImageStyle,BackgroundColor)"
                                     " values(%1,'n',1,2,3,4,%2)")
                          .arg(Id)
                          .arg(Values));
         TRegionBaseInfo Loaded;
-        Loaded.LoadFromDatabase(Id);
+        Loaded.LoadFromDatabase(Db(), Id);
         const TBackgroundData* B = Loaded.Background();
         EXPECT_EQ(B->BackgroundMode(), Case.Mode);
         EXPECT_EQ(B->BackgroundImageFileName(),
@@ -607,18 +607,18 @@ TEST_F(RegionSettingsRows, MissingRowChangesNothing)
 {
     TRegionBaseInfo Base;
     Base.SetName(QStringLiteral("keep"));
-    Base.LoadFromDatabase(42);
+    Base.LoadFromDatabase(Db(), 42);
     EXPECT_EQ(Base.Name(), QStringLiteral("keep"));
 
     TRegionDisplayInfo Display;
     Display.SetSpeed(9);
-    Display.LoadFromDatabase(42);
+    Display.LoadFromDatabase(Db(), 42);
     EXPECT_EQ(Display.Speed(), 9);
 
     TRegionFlashBorder Border;
     TChangeCounter Changes;
     Border.SetChangeTarget(Changes.Target());
-    Border.LoadFromDatabase(42);
+    Border.LoadFromDatabase(Db(), 42);
     EXPECT_EQ(Changes.Count, 0);
 }
 
@@ -636,7 +636,7 @@ TEST_F(RegionSettingsRows, DisplayInfoRoundTripsTheOwnFields)
     // A picture item's values are not the row's.
     Owner.Item = &Item;
     Saved.SetSpeed(3);
-    Saved.SaveToDatabase(7);
+    Saved.SaveToDatabase(Db(), 7);
 
     TFakeRegionOwner LoadOwner;
     TFakeDisplayItem LoadItem;
@@ -644,7 +644,7 @@ TEST_F(RegionSettingsRows, DisplayInfoRoundTripsTheOwnFields)
     TRegionDisplayInfo Loaded(&LoadOwner);
     TChangeCounter Changes;
     Loaded.SetChangeTarget(Changes.Target());
-    Loaded.LoadFromDatabase(7);
+    Loaded.LoadFromDatabase(Db(), 7);
     EXPECT_EQ(Loaded.ModeIndex(), 52);
     EXPECT_EQ(Loaded.Style(), 11);
     EXPECT_EQ(Loaded.ClearMode(), 2);
@@ -655,10 +655,10 @@ TEST_F(RegionSettingsRows, DisplayInfoRoundTripsTheOwnFields)
     EXPECT_EQ(LoadItem.Speed, 1);
 
     // NULL columns give the defaults.
-    dm().Execute(QStringLiteral("insert into RegionDisplayInfo (ID) values(8)"));
+    Data().Execute(QStringLiteral("insert into RegionDisplayInfo (ID) values(8)"));
     TRegionDisplayInfo Defaults;
     Defaults.SetSpeed(9);
-    Defaults.LoadFromDatabase(8);
+    Defaults.LoadFromDatabase(Db(), 8);
     EXPECT_EQ(Defaults.ModeIndex(), 3);
     EXPECT_EQ(Defaults.Speed(), 1);
 }
@@ -671,13 +671,13 @@ TEST_F(RegionSettingsRows, FlashBorderRoundTripsThroughItsSetters)
     Saved.SetStyleIndex(2);
     Saved.SetSpeed(20);
     Saved.SetDirection(TRegionFlashBorder::DirectionFlashing);
-    Saved.SaveToDatabase(3);
+    Saved.SaveToDatabase(Db(), 3);
 
     TFakeBorderView View;
     TRegionFlashBorder Loaded(&View);
     TChangeCounter Changes(TChangedProperty::Settings);
     Loaded.SetChangeTarget(Changes.Target());
-    Loaded.LoadFromDatabase(3);
+    Loaded.LoadFromDatabase(Db(), 3);
     EXPECT_TRUE(Loaded.Enabled());
     EXPECT_EQ(Loaded.Style(), 4);
     EXPECT_EQ(Loaded.StyleIndex(), 2);
@@ -732,12 +732,12 @@ TEST_F(RegionSettingsRows, NarrowFieldsKeepTheNearestValueThroughSaveAndLoad)
             EXPECT_EQ(Got, Case.Expected);
         EXPECT_EQ(Border.StyleIndex(), Index);
 
-        Display.SaveToDatabase(Id);
-        Border.SaveToDatabase(Id);
+        Display.SaveToDatabase(Db(), Id);
+        Border.SaveToDatabase(Db(), Id);
         TRegionDisplayInfo LoadedDisplay;
-        LoadedDisplay.LoadFromDatabase(Id);
+        LoadedDisplay.LoadFromDatabase(Db(), Id);
         TRegionFlashBorder LoadedBorder;
-        LoadedBorder.LoadFromDatabase(Id);
+        LoadedBorder.LoadFromDatabase(Db(), Id);
         for (int Got : {LoadedDisplay.Style(), LoadedDisplay.ClearMode(), LoadedDisplay.Speed(),
                         LoadedDisplay.TiaoDian(), LoadedBorder.Speed(), LoadedBorder.Direction()})
             EXPECT_EQ(Got, Case.Expected);
@@ -748,11 +748,11 @@ TEST_F(RegionSettingsRows, NarrowFieldsKeepTheNearestValueThroughSaveAndLoad)
 
 TEST_F(RegionSettingsRows, HiddenBorderStillLoadsItsPattern)
 {
-    dm().Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
+    Data().Execute(QStringLiteral("insert into FlashBorderInfo (ID,Enabled,Style,StyleIndex,Speed,Direction)"
                                 " values(1,0,3,0,5,1)"));
     TFakeBorderView View;
     TRegionFlashBorder Loaded(&View);
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_FALSE(Loaded.Enabled());
     EXPECT_FALSE(View.Visible);
     EXPECT_EQ(View.PatternCalls, 2); // SetStyle and SetStyleIndex

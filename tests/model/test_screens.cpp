@@ -45,12 +45,6 @@ TProgramInfo* AddProgram(TLedFactory& AScreen, const QString& AName)
     return Program;
 }
 
-int CountRows(const QString& ATable)
-{
-    TSqlStatement Query = dm().Query(QStringLiteral("select count(*) as N from ") + ATable);
-    return Query.Step() ? Query.Int(QStringLiteral("N")) : -1;
-}
-
 } // namespace
 
 // Current program, preview and change handler ---------------------------------------------
@@ -330,15 +324,15 @@ protected:
     }
 
     // Saves AScreen under AId in one transaction and loads it into a new screen.
-    static std::unique_ptr<TLedFactory> SaveAndLoad(TLedFactory& AScreen, qint32 AId)
+    std::unique_ptr<TLedFactory> SaveAndLoad(TLedFactory& AScreen, qint32 AId)
     {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            AScreen.SaveToDatabase(AId, false);
+            TSqlTransaction Transaction = Data().Transaction();
+            AScreen.SaveToDatabase(Db(), AId, false);
             Transaction.Commit();
         }
         auto Loaded = std::make_unique<TLedFactory>();
-        Loaded->LoadFromDatabase(AId);
+        Loaded->LoadFromDatabase(Db(), AId);
         return Loaded;
     }
 };
@@ -352,7 +346,7 @@ TEST_F(ScreenRows, CloneIsAnEqualScreenUnderNewRows)
 
     for (const bool IsClone : {false, true}) {
         SCOPED_TRACE(IsClone);
-        const std::unique_ptr<TLedFactory> Copy = Source->Clone(IsClone);
+        const std::unique_ptr<TLedFactory> Copy = Source->Clone(Db(), IsClone);
         ASSERT_NE(Copy, nullptr);
         EXPECT_NE(Copy->ID(), Source->ID());
         EXPECT_EQ(Copy->MonitorInfo()->IsClone(), IsClone);
@@ -378,18 +372,18 @@ TEST_F(ScreenRows, CloneIsAnEqualScreenUnderNewRows)
         for (const QString& Id : RowIds(*Copy))
             EXPECT_FALSE(SourceIds.contains(Id)) << Id.toStdString();
         EXPECT_EQ(Source->ID(), 1);
-        TSqlStatement Row = dm().Query(QStringLiteral("select IsClone from ScreenInfo where ID=?"), {Copy->ID()});
+        TSqlStatement Row = Data().Query(QStringLiteral("select IsClone from ScreenInfo where ID=?"), {Copy->ID()});
         ASSERT_TRUE(Row.Step());
         EXPECT_EQ(Row.Int(QStringLiteral("IsClone")), IsClone ? 1 : 0);
     }
-    EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 3);
+    EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 3);
 }
 
 TEST_F(ScreenRows, ClonedProgramIsEqualUnderANewId)
 {
     auto Source = SaveAndLoad(*MakeScreen(2, 1), 5);
     const TProgramInfo& Program = *Source->Programs()->GetItem(0);
-    const std::unique_ptr<TProgramInfo> Copy = Program.Clone(Source->ID());
+    const std::unique_ptr<TProgramInfo> Copy = Program.Clone(Db(), Source->ID());
     ASSERT_NE(Copy, nullptr);
     EXPECT_NE(Copy->ID(), Program.ID());
 
@@ -412,23 +406,23 @@ TEST_F(ScreenRows, ClonedProgramIsEqualUnderANewId)
 TEST_F(ScreenRows, CloneWithoutAnOpenProjectRaisesAndMakesNothing)
 {
     auto Screen = MakeScreen(0, 1);
-    dm().OpenDatabase(QString());
-    EXPECT_THROW(Screen->Clone(false), ESqlError);
+    Data().OpenDatabase(QString());
+    EXPECT_THROW(Screen->Clone(Db(), false), ESqlError);
     EXPECT_FALSE(Screen->MonitorInfo()->IsClone());
 }
 
 TEST_F(ScreenRows, CloneThatFailsToSaveRollsBackItsRows)
 {
     auto Screen = SaveAndLoad(*MakeScreen(0, 2), 1);
-    const int Regions = CountRows(QStringLiteral("RegionParams"));
+    const int Regions = RowCount(QStringLiteral("RegionParams"));
     // The second program's region rows cannot be written.
-    dm().Execute(QStringLiteral("create trigger Refuse before insert on TemperatureRegionParams"
+    Data().Execute(QStringLiteral("create trigger Refuse before insert on TemperatureRegionParams"
                                 " when (select count(*) from TemperatureRegionParams) >= 3"
                                 " begin select raise(abort, 'refused'); end"));
-    EXPECT_THROW(Screen->Clone(false), ESqlError);
-    EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 1);
-    EXPECT_EQ(CountRows(QStringLiteral("ProgramInfo")), 2);
-    EXPECT_EQ(CountRows(QStringLiteral("RegionParams")), Regions);
+    EXPECT_THROW(Screen->Clone(Db(), false), ESqlError);
+    EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
+    EXPECT_EQ(RowCount(QStringLiteral("ProgramInfo")), 2);
+    EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), Regions);
 }
 
 TEST_F(ScreenRows, DeleteRemovesOnlyThatScreensRows)
@@ -443,7 +437,7 @@ TEST_F(ScreenRows, DeleteRemovesOnlyThatScreensRows)
     auto SecondLoaded = SaveAndLoad(*Second, 2);
     const int RegionsPerProgram = int(SampleKinds().size());
 
-    EXPECT_TRUE(Loaded->DeleteFromDatabase(1));
+    EXPECT_TRUE(Loaded->DeleteFromDatabase(Db(), 1));
     const struct
     {
         const char* Table;
@@ -461,9 +455,9 @@ TEST_F(ScreenRows, DeleteRemovesOnlyThatScreensRows)
     };
     for (const auto& Row : Expected) {
         SCOPED_TRACE(Row.Table);
-        EXPECT_EQ(CountRows(QString::fromLatin1(Row.Table)), Row.Left);
+        EXPECT_EQ(RowCount(QString::fromLatin1(Row.Table)), Row.Left);
     }
     TLedFactory Remaining;
-    Remaining.LoadFromDatabase(2);
+    Remaining.LoadFromDatabase(Db(), 2);
     EXPECT_EQ(FieldDifferences(ScreenFields(Remaining), ScreenFields(*SecondLoaded)), "");
 }

@@ -39,6 +39,8 @@ public:
         TProjectDbFixture::TearDown();
     }
 
+    // The project database the copies are made through.
+    TProjectDatabase& Database() { return Db(); }
     TLedFactory* Screen(int AIndex) const { return FScreens.GetItem(AIndex); }
     TProgramInfo* Program(int AScreen, int AIndex) const { return Screen(AScreen)->Programs()->GetItem(AIndex); }
     TRegionInfo* Region(int AIndex) const { return Program(0, 0)->Regions()->GetItem(AIndex); }
@@ -150,11 +152,11 @@ TEST_F(StructuralEdits, EachEditChangesItsListAndIsAnnouncedOnce)
          },
          false, KStart, Nothing},
         {"a cloned screen is appended under a copy name",
-         [](StructuralEdits& T) { return T.FScreens.CloneScreen(*T.Screen(0)) == T.Screen(2); }, true,
+         [](StructuralEdits& T) { return T.FScreens.CloneScreen(T.Database(), *T.Screen(0)) == T.Screen(2); }, true,
          QStringLiteral("A[P1[r1,r2,r3],P2[]],B[P1[r1]],复件 A[P1[r1,r2,r3],P2[]]"), TheList},
         {"a program pasted onto another screen takes its size, hidden, under a copy name",
          [](StructuralEdits& T) {
-             TProgramInfo* Copy = T.Screen(1)->PasteProgram(*T.Program(0, 0));
+             TProgramInfo* Copy = T.Screen(1)->PasteProgram(T.Database(), *T.Program(0, 0));
              EXPECT_EQ(Copy->GetClientRect().size(), QSize(128, 32));
              EXPECT_EQ(Copy->Screen(), T.Screen(1)->MonitorInfo());
              EXPECT_FALSE(Copy->IsVisible());
@@ -162,7 +164,7 @@ TEST_F(StructuralEdits, EachEditChangesItsListAndIsAnnouncedOnce)
          },
          true, QStringLiteral("A[P1[r1,r2,r3],P2[]],B[P1[r1],复件 P1[r1,r2,r3]]"), ScreenB},
         {"a pasted region is appended under a copy name",
-         [](StructuralEdits& T) { return T.Screen(0)->PasteRegion(*T.Program(0, 0), *T.Region(0)) == T.Region(3); },
+         [](StructuralEdits& T) { return T.Screen(0)->PasteRegion(T.Database(), *T.Program(0, 0), *T.Region(0)) == T.Region(3); },
          true, QStringLiteral("A[P1[r1,r2,r3,复件 r1],P2[]],B[P1[r1]]"), ProgramA1},
     };
 

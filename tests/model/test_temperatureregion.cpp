@@ -191,15 +191,15 @@ class TemperatureRegionRows : public TProjectDbFixture
 protected:
     // Saves ARegion under RegionParams ID AId in one transaction and loads it
     // into a new region made as a program's load makes it.
-    static std::unique_ptr<TTemperatureRegionInfo> RoundTrip(const TTemperatureRegionInfo& ARegion, int AId)
+    std::unique_ptr<TTemperatureRegionInfo> RoundTrip(const TTemperatureRegionInfo& ARegion, int AId)
     {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            ARegion.SaveToDatabase(AId);
+            TSqlTransaction Transaction = Data().Transaction();
+            ARegion.SaveToDatabase(Db(), AId);
             Transaction.Commit();
         }
         auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
-        Loaded->LoadFromDatabase(AId);
+        Loaded->LoadFromDatabase(Db(), AId);
         return Loaded;
     }
 };
@@ -263,30 +263,30 @@ TEST_F(TemperatureRegionRows, EveryFieldRoundTrips)
 TEST_F(TemperatureRegionRows, StoredModeAndBadColumnsAreReadSafely)
 {
     auto Region = MakeRegion();
-    Region->SaveToDatabase(1);
+    Region->SaveToDatabase(Db(), 1);
     // A mode beyond a byte keeps its low byte: 258 is 2, which the editor
     // never sets and which shows "度".
-    dm().Execute(QStringLiteral("update TemperatureRegionParams set Mode=258 where ID=1"));
+    Data().Execute(QStringLiteral("update TemperatureRegionParams set Mode=258 where ID=1"));
     auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
-    Loaded->LoadFromDatabase(1);
+    Loaded->LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded->Mode(), 2);
     EXPECT_EQ(Loaded->GetUnitText(), QStringLiteral("度"));
 
     // NULLs, a text correction with "." and values out of range.
-    dm().Execute(QStringLiteral("update TemperatureRegionParams set FontName=NULL, FontSize=0, FontColor=-5,"
+    Data().Execute(QStringLiteral("update TemperatureRegionParams set FontName=NULL, FontSize=0, FontColor=-5,"
                                 " Text=NULL, NumberColor=99999999999, Delt='2.5' where ID=1"));
     Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
     const TFont DefaultFont = Loaded->Font();
-    Loaded->LoadFromDatabase(1);
+    Loaded->LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded->Font(), DefaultFont);
     EXPECT_EQ(Loaded->NumberColor(), TColor(255));
     EXPECT_DOUBLE_EQ(Loaded->Delt(), 2.5);
-    dm().Execute(QStringLiteral("update TemperatureRegionParams set Delt='2,5' where ID=1"));
-    Loaded->LoadFromDatabase(1);
+    Data().Execute(QStringLiteral("update TemperatureRegionParams set Delt='2,5' where ID=1"));
+    Loaded->LoadFromDatabase(Db(), 1);
     EXPECT_DOUBLE_EQ(Loaded->Delt(), 2.5); // not a number: the value stays
-    dm().Execute(QStringLiteral("update TemperatureRegionParams set Delt=1e300 where ID=1"));
+    Data().Execute(QStringLiteral("update TemperatureRegionParams set Delt=1e300 where ID=1"));
     Loaded->SetDelt(0.5);
-    Loaded->LoadFromDatabase(1);
+    Loaded->LoadFromDatabase(Db(), 1);
     EXPECT_DOUBLE_EQ(Loaded->Delt(), 0.5);
 }
 
@@ -295,7 +295,7 @@ TEST_F(TemperatureRegionRows, StoredModeAndBadColumnsAreReadSafely)
 TEST_F(TemperatureRegionRows, FontSizeBeyondTheLimitKeepsTheRegionsSize)
 {
     auto Region = MakeRegion();
-    Region->SaveToDatabase(1);
+    Region->SaveToDatabase(Db(), 1);
     const int Kept = Region->Font().Size;
     const struct
     {
@@ -311,9 +311,9 @@ TEST_F(TemperatureRegionRows, FontSizeBeyondTheLimitKeepsTheRegionsSize)
                  {-1000, -1000},
                  {-14, -14}};
     for (const auto& Case : Cases) {
-        dm().Execute(QStringLiteral("update TemperatureRegionParams set FontSize=? where ID=1"), {Case.Stored});
+        Data().Execute(QStringLiteral("update TemperatureRegionParams set FontSize=? where ID=1"), {Case.Stored});
         auto Loaded = std::make_unique<TTemperatureRegionInfo>(nullptr, nullptr, 8, 8);
-        Loaded->LoadFromDatabase(1);
+        Loaded->LoadFromDatabase(Db(), 1);
         EXPECT_EQ(Loaded->Font().Size, Case.Loaded) << Case.Stored;
     }
 }
@@ -323,22 +323,22 @@ TEST_F(TemperatureRegionRows, DeleteCloneAndSaveErrors)
     auto Region = MakeRegion();
     Region->SetDelt(-0.5);
     Region->SetText(QStringLiteral("copy"));
-    const std::unique_ptr<TRegionInfo> Copy = Region->Clone();
+    const std::unique_ptr<TRegionInfo> Copy = Region->Clone(Db());
     auto* Kind = dynamic_cast<TTemperatureRegionInfo*>(Copy.get());
     ASSERT_NE(Kind, nullptr);
     EXPECT_EQ(Kind->Text(), QStringLiteral("copy"));
     EXPECT_DOUBLE_EQ(Kind->Delt(), -0.5);
     EXPECT_EQ(RowCount(QStringLiteral("TemperatureRegionParams")), 1);
 
-    Kind->DeleteFromDatabase(Kind->ParamsId());
+    Kind->DeleteFromDatabase(Db(), Kind->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("TemperatureRegionParams")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 0);
 
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        Region->SaveToDatabase(1);
-        dm().Execute(QStringLiteral("drop table TemperatureRegionParams"));
-        EXPECT_THROW(Region->SaveToDatabase(2), ESqlError);
+        TSqlTransaction Transaction = Data().Transaction();
+        Region->SaveToDatabase(Db(), 1);
+        Data().Execute(QStringLiteral("drop table TemperatureRegionParams"));
+        EXPECT_THROW(Region->SaveToDatabase(Db(), 2), ESqlError);
     }
     // The caller's transaction undid the whole save.
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 0);

@@ -317,12 +317,12 @@ protected:
     std::unique_ptr<TTextRegionInfo> SaveAndLoad(const TTextRegionInfo& ARegion, qint32 AParamsId)
     {
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            ARegion.SaveToDatabase(AParamsId);
+            TSqlTransaction Transaction = Data().Transaction();
+            ARegion.SaveToDatabase(Db(), AParamsId);
             Transaction.Commit();
         }
         auto Loaded = std::make_unique<TTextRegionInfo>(nullptr, nullptr, 8, 8);
-        Loaded->LoadFromDatabase(AParamsId);
+        Loaded->LoadFromDatabase(Db(), AParamsId);
         return Loaded;
     }
 
@@ -355,12 +355,12 @@ TEST_F(TextRegionRows, LoadingSizesTheViewForTheBorderButLaysNothingOut)
     Region.FlashBorder()->SetStyle(1);
     Region.FlashBorder()->SetEnabled(true);
     {
-        TSqlTransaction Transaction = dm().Transaction();
-        Region.SaveToDatabase(1);
+        TSqlTransaction Transaction = Data().Transaction();
+        Region.SaveToDatabase(Db(), 1);
         Transaction.Commit();
     }
     TTextRegionInfo Loaded(nullptr, nullptr, 64, 32);
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded.LayoutCount(), 0);
     EXPECT_EQ(Loaded.ContentSize(), QSize(36, 16)); // two dots of border on each side
     Loaded.UpdateFromEditor();
@@ -437,7 +437,7 @@ TEST_F(TextRegionRows, EverySettingRoundTrips)
         EXPECT_EQ(Loaded->GetRect(), Region->GetRect());
 
         // The row names the colour file relative to the project folder.
-        TSqlStatement Row = dm().Query(QStringLiteral("select t.ColorFile as F from TextRegionParams t, RegionParams r"
+        TSqlStatement Row = Data().Query(QStringLiteral("select t.ColorFile as F from TextRegionParams t, RegionParams r"
                                                       " where r.ID=? and t.ID=r.RegionParamId"),
                                        {Id});
         ASSERT_TRUE(Row.Step());
@@ -471,7 +471,7 @@ TEST_F(TextRegionRows, ColourFilesAreTheRegionsOwn)
     EXPECT_EQ(QFileInfo(First->ColorFile()).absolutePath() + u'/', ProjectFolder());
 
     // A copy keeps the runs and writes a file of its own at its next save.
-    const std::unique_ptr<TRegionInfo> CopyBase = First->Clone();
+    const std::unique_ptr<TRegionInfo> CopyBase = First->Clone(Db());
     auto& Copy = static_cast<TTextRegionInfo&>(*CopyBase);
     EXPECT_EQ(Copy.Colors().Count(), 1);
     EXPECT_EQ(Copy.ColorFile(), QString());
@@ -489,7 +489,7 @@ TEST_F(TextRegionRows, ColourFilesAreTheRegionsOwn)
     // A colour file that went missing or is damaged gives no runs.
     ASSERT_TRUE(QFile::remove(First->ColorFile()));
     TTextRegionInfo Missing(nullptr, nullptr, 8, 8);
-    EXPECT_NO_THROW(Missing.LoadFromDatabase(6));
+    EXPECT_NO_THROW(Missing.LoadFromDatabase(Db(), 6));
     EXPECT_EQ(Missing.Colors().Count(), 0);
     {
         QFile File(First->ColorFile());
@@ -497,7 +497,7 @@ TEST_F(TextRegionRows, ColourFilesAreTheRegionsOwn)
         File.write(QByteArray("\x01\x02\xFF\xFF\xFF\x7F\x00\x00\x00\x00\x00\x00\x00\x00", 14));
     }
     TTextRegionInfo Damaged(nullptr, nullptr, 8, 8);
-    EXPECT_NO_THROW(Damaged.LoadFromDatabase(6));
+    EXPECT_NO_THROW(Damaged.LoadFromDatabase(Db(), 6));
     EXPECT_EQ(Damaged.Colors().Count(), 0);
 }
 
@@ -506,10 +506,10 @@ TEST_F(TextRegionRows, DamagedRowsKeepTheDefaultsAndErrorsReachTheCaller)
     auto Region = MakeRegion();
     TakeText(*Region, LineRtf(QStringLiteral("A"), qRgb(255, 0, 0)));
     SaveAndLoad(*Region, 1);
-    dm().Execute(QStringLiteral("update TextRegionParams set ContinuousLeft=2, VertAlignment=7, HorzAlignment=NULL,"
+    Data().Execute(QStringLiteral("update TextRegionParams set ContinuousLeft=2, VertAlignment=7, HorzAlignment=NULL,"
                                 " VerticalDraw=99999, HorizontalDraw='x', RtfLinespacing=-2"));
     TTextRegionInfo Loaded(nullptr, nullptr, 8, 8);
-    Loaded.LoadFromDatabase(1);
+    Loaded.LoadFromDatabase(Db(), 1);
     EXPECT_TRUE(Loaded.ContinuousLeft());
     EXPECT_EQ(Loaded.RtfInfo()->VertAlignment(), 1);
     EXPECT_EQ(Loaded.RtfInfo()->HorzAlignment(), 0);
@@ -518,12 +518,12 @@ TEST_F(TextRegionRows, DamagedRowsKeepTheDefaultsAndErrorsReachTheCaller)
     EXPECT_EQ(Loaded.RtfLinespacing(), -2);
     EXPECT_EQ(Loaded.Rtf(), Region->Rtf());
 
-    Region->DeleteFromDatabase(1);
+    Region->DeleteFromDatabase(Db(), 1);
     EXPECT_EQ(RowCount(QStringLiteral("TextRegionParams")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 0);
 
-    dm().Execute(QStringLiteral("drop table TextRegionParams"));
-    EXPECT_THROW(Region->SaveToDatabase(2), ESqlError);
+    Data().Execute(QStringLiteral("drop table TextRegionParams"));
+    EXPECT_THROW(Region->SaveToDatabase(Db(), 2), ESqlError);
 }
 
 // Pages ------------------------------------------------------------------------------------

@@ -197,16 +197,16 @@ TEST_F(TimingRegionRows, EverySettingRoundTrips)
         auto Timing = MakeTiming();
         Case.Set(*Timing);
         {
-            TSqlTransaction Transaction = dm().Transaction();
-            Timing->SaveToDatabase(++ParamsId);
+            TSqlTransaction Transaction = Data().Transaction();
+            Timing->SaveToDatabase(Db(), ++ParamsId);
             Transaction.Commit();
         }
         TTimingRegionInfo Loaded(nullptr, nullptr, 8, 8);
-        Loaded.LoadFromDatabase(ParamsId);
+        Loaded.LoadFromDatabase(Db(), ParamsId);
         EXPECT_EQ(Fields(Loaded), Fields(*Timing));
     }
     // The moment is stored as text to the second.
-    TSqlStatement Row = dm().Query(QStringLiteral("select DestDateTime from TimingRegionParams order by ID desc"));
+    TSqlStatement Row = Data().Query(QStringLiteral("select DestDateTime from TimingRegionParams order by ID desc"));
     ASSERT_TRUE(Row.Step());
     EXPECT_EQ(Row.Text(QStringLiteral("DestDateTime")), QStringLiteral("2030-01-02 03:04:05"));
 }
@@ -216,14 +216,14 @@ TEST_F(TimingRegionRows, CloneKeepsTheTargetAndDeleteRemovesTheRows)
     auto Timing = MakeTiming();
     Timing->SetDestDateTime(QDateTime(QDate(2025, 6, 1), QTime(12, 0)));
     Timing->SetShowUnit(false);
-    const std::unique_ptr<TRegionInfo> Copy = Timing->Clone();
+    const std::unique_ptr<TRegionInfo> Copy = Timing->Clone(Db());
     auto* CopyTiming = dynamic_cast<TTimingRegionInfo*>(Copy.get());
     ASSERT_NE(CopyTiming, nullptr);
     EXPECT_EQ(Fields(*CopyTiming), Fields(*Timing));
-    CopyTiming->DeleteFromDatabase(CopyTiming->ParamsId());
+    CopyTiming->DeleteFromDatabase(Db(), CopyTiming->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("TimingRegionParams")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 0);
 
-    dm().OpenDatabase(QString());
-    EXPECT_THROW(Timing->SaveToDatabase(1), ESqlError);
+    Data().OpenDatabase(QString());
+    EXPECT_THROW(Timing->SaveToDatabase(Db(), 1), ESqlError);
 }

@@ -19,13 +19,6 @@ std::unique_ptr<TWatchRegionInfo> MakeDial(int AWidth = 64, int AHeight = 64)
     return std::make_unique<TWatchRegionInfo>(nullptr, &Base, 128, 64);
 }
 
-void SaveUnder(const TWatchRegionInfo& ARegion, qint32 AId)
-{
-    TSqlTransaction Transaction = dm().Transaction();
-    ARegion.SaveToDatabase(AId);
-    Transaction.Commit();
-}
-
 void ExpectSameDial(const TWatchRegionInfo& AGot, const TWatchRegionInfo& AWant)
 {
     EXPECT_EQ(AGot.Style(), AWant.Style());
@@ -67,6 +60,13 @@ bool IsGreen(const TLedBitmap& ABitmap, int AX, int AY)
 
 class WatchRegion : public TProjectDbFixture
 {
+protected:
+    void SaveUnder(const TWatchRegionInfo& ARegion, qint32 AId)
+    {
+        TSqlTransaction Transaction = Data().Transaction();
+        ARegion.SaveToDatabase(Db(), AId);
+        Transaction.Commit();
+    }
 };
 
 TEST_F(WatchRegion, Defaults)
@@ -149,7 +149,7 @@ TEST_F(WatchRegion, RoundTripsThroughItsRows)
         Case.Change(*Dial);
         SaveUnder(*Dial, Id);
         auto Loaded = MakeDial(8, 8);
-        Loaded->LoadFromDatabase(Id);
+        Loaded->LoadFromDatabase(Db(), Id);
         ExpectSameDial(*Loaded, *Dial);
         ++Id;
     }
@@ -161,10 +161,10 @@ TEST_F(WatchRegion, OlderRowWithoutNumeralFontKeepsTheDefault)
     auto Dial = MakeDial();
     Dial->SetStyle(TWatchRegionInfo::StyleSquare);
     SaveUnder(*Dial, 1);
-    dm().Execute(QStringLiteral("update WatchRegionParams set DigitalFontName=NULL, DigitalFontSize=NULL,"
+    Data().Execute(QStringLiteral("update WatchRegionParams set DigitalFontName=NULL, DigitalFontSize=NULL,"
                                 " IsShowDigital=NULL"));
     auto Loaded = MakeDial();
-    Loaded->LoadFromDatabase(1);
+    Loaded->LoadFromDatabase(Db(), 1);
     EXPECT_EQ(Loaded->Style(), TWatchRegionInfo::StyleSquare);
     EXPECT_EQ(Loaded->DigitalFont().Name, Dial->DigitalFont().Name);
     EXPECT_EQ(Loaded->DigitalFont().Size, Dial->DigitalFont().Size);
@@ -177,13 +177,13 @@ TEST_F(WatchRegion, CloneAndDelete)
     Dial->SetStyle(TWatchRegionInfo::StyleEllipse);
     Dial->SetMinuteHand(TWatchLineStyle::Create(4, 0x00FF00));
     Dial->SetText(QStringLiteral("Beijing"));
-    const std::unique_ptr<TRegionInfo> Copy = Dial->Clone();
+    const std::unique_ptr<TRegionInfo> Copy = Dial->Clone(Db());
     const auto* Clone = dynamic_cast<const TWatchRegionInfo*>(Copy.get());
     ASSERT_NE(Clone, nullptr);
     ExpectSameDial(*Clone, *Dial);
     ASSERT_EQ(RowCount(QStringLiteral("WatchRegionParams")), 1);
 
-    Copy->DeleteFromDatabase(Copy->ParamsId());
+    Copy->DeleteFromDatabase(Db(), Copy->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("WatchRegionParams")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 0);
 }
@@ -191,10 +191,10 @@ TEST_F(WatchRegion, CloneAndDelete)
 TEST_F(WatchRegion, SaveErrorsReachTheCaller)
 {
     auto Dial = MakeDial();
-    TSqlTransaction Transaction = dm().Transaction();
-    Dial->SaveToDatabase(1);
+    TSqlTransaction Transaction = Data().Transaction();
+    Dial->SaveToDatabase(Db(), 1);
     // The same RegionParams ID again: the insert fails and says so.
-    EXPECT_THROW(Dial->SaveToDatabase(1), ESqlError);
+    EXPECT_THROW(Dial->SaveToDatabase(Db(), 1), ESqlError);
 }
 
 TEST_F(WatchRegion, SettersReportRealChanges)

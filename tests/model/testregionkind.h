@@ -59,14 +59,12 @@ public:
         ++UpdateCount;
         Repaint();
     }
-    std::unique_ptr<TRegionInfo> Clone() const override
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override
     {
-        auto Copy = CloneAs<TTestRegion>();
+        auto Copy = CloneAs<TTestRegion>(ADb);
         static_cast<TTestRegion*>(Copy.get())->PageColors = PageColors;
         return Copy;
     }
-    using TRegionInfo::LoadFromDatabase;
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override
     {
         SaveRegionParams(ADb, ARegionParamsId, KindRowId);

@@ -9,7 +9,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/ledfactorylist.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/mainform.h"
@@ -32,7 +32,7 @@ protected:
         FForm = std::make_unique<TMainForm>();
         ASSERT_TRUE(FForm->FormCreate());
         FForm->show();
-        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Screens().Count() > 0);
+        ASSERT_TRUE(FForm->CurrentScreen() || FForm->Document().Screens().Count() > 0);
         FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
         ASSERT_TRUE(FForm->CurrentScreen());
     }
@@ -40,7 +40,6 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        dm().OpenDatabase(QString());
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);

@@ -13,7 +13,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "common/graphics/flashborderpatterns.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -50,7 +50,7 @@ protected:
         FForm = std::make_unique<TMainForm>();
         ASSERT_TRUE(FForm->FormCreate());
         FForm->show();
-        ASSERT_EQ(FForm->Screens().Count(), 1);
+        ASSERT_EQ(FForm->Document().Screens().Count(), 1);
         Canvas = FForm->FrameMonitor();
         Panel = Canvas->PanelProgramMonitor();
         Screen = FForm->CurrentScreen();
@@ -60,7 +60,6 @@ protected:
     {
         FForm.reset();
         SetBorderPatternLoader({});
-        dm().OpenDatabase(QString());
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
@@ -183,7 +182,7 @@ TEST_F(CanvasTest, ARegionIsAControlOnTheCanvasThatTheMouseMoves)
     EXPECT_EQ(Region->GetX(), 14);
     EXPECT_EQ(Region->GetY(), 8);
     EXPECT_EQ(Control->pos(), QPoint(28, 16));
-    EXPECT_TRUE(FForm->Modified());
+    EXPECT_TRUE(FForm->Document().Modified());
 }
 
 // A click and a drag on the empty canvas hit the program's background: it
@@ -222,7 +221,7 @@ TEST_F(CanvasTest, AttachingAnotherScreen)
 
     auto Owned = std::make_unique<TLedFactory>(Panel);
     TLedFactory* Second = Owned.get();
-    FForm->Screens().Add(Owned.release());
+    FForm->Document().Screens().Add(Owned.release());
     Second->MonitorInfo()->SetWidth(128);
     Second->MonitorInfo()->SetHeight(32);
     Second->MonitorInfo()->SetColorMode(2);

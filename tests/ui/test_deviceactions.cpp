@@ -14,7 +14,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/regions/regiontype.h"
 #include "model/screen/serialportparameterinfo.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
 #include "ui/card/dlgsearchcard.h"
 #include "ui/cardmodelsetup.h"
@@ -209,7 +209,7 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
             TScanSetInfo::CreateWithValues(QStringLiteral("Board%1").arg(ScanSets.GetScanSetCount()), 4, 4,
                                            8, 0, 0, 1, false),
             -1, TScanSetCatalogue::KScanSetAdd));
-    TLedFactoryList& Screens = FForm->Screens();
+    TLedFactoryList& Screens = FForm->Document().Screens();
     while (Screens.Count() < 3)
         Screens.Add(std::make_unique<TLedFactory>().release());
     const int Before[] = {1, 2, 4};

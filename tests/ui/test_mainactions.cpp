@@ -9,7 +9,7 @@
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/screen/controlcardinfo.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "common/graphics/flashborderpatterns.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -89,7 +89,6 @@ public:
     void TearDown() override
     {
         FForm.reset();
-        dm().OpenDatabase(QString());
         SetBorderPatternLoader({});
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         TCardModelInfoHandler::SetGlobal(nullptr);
@@ -183,9 +182,9 @@ public:
     static QString ProjectFileText(const QString& AFileName)
     {
         TLedFactoryList Screens;
-        GetProjectHandler()->OpenProject(Screens, AFileName);
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).OpenProject(Screens, AFileName);
         const QString Text = ProjectText(Screens);
-        dm().OpenDatabase(QString());
         return Text;
     }
 
@@ -223,12 +222,12 @@ public:
 TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
 {
     TMainForm& Form = CreateForm();
-    ASSERT_EQ(Form.Screens().Count(), 1);
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
 
     Form.Insert().ActionAddMonitorExecute();
     EXPECT_EQ(FDialogs, 1);
-    ASSERT_EQ(Form.Screens().Count(), 2);
-    TLedFactory* Screen = Form.Screens().GetItem(1);
+    ASSERT_EQ(Form.Document().Screens().Count(), 2);
+    TLedFactory* Screen = Form.Document().Screens().GetItem(1);
     EXPECT_EQ(Screen->MonitorInfo()->Width(), 256);
     EXPECT_EQ(Screen->MonitorInfo()->Height(), 32);
     EXPECT_EQ(Screen->MonitorInfo()->ControlCardInfo()->Model(), QStringLiteral("M4S"));
@@ -250,20 +249,19 @@ TEST_F(MainActionsTest, InsertedScreensProgramsAndRegionsSaveAndReopen)
     // The last region added is selected, on the canvas too.
     EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->topLevelItem(1)->child(0)->child(7));
     EXPECT_TRUE(Program->Regions()->GetItem(7)->IsSelected());
-    EXPECT_TRUE(Form.Modified());
+    EXPECT_TRUE(Form.Document().Modified());
 
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
-    EXPECT_FALSE(Form.Modified());
-    const QString Expected = ProjectText(Form.Screens());
+    EXPECT_FALSE(Form.Document().Modified());
+    const QString Expected = ProjectText(Form.Document().Screens());
     const QStringList Tree = TreeTexts(*Form.ProjectTree());
-    const QString FileName = Form.ProjectFileName();
+    const QString FileName = Form.Document().FileName();
     FForm.reset();
-    dm().OpenDatabase(QString());
 
     EXPECT_EQ(ProjectFileText(FileName), Expected);
     TMainForm& Reopened = CreateForm();
-    EXPECT_EQ(Reopened.ProjectFileName(), FileName);
-    EXPECT_EQ(ProjectText(Reopened.Screens()), Expected);
+    EXPECT_EQ(Reopened.Document().FileName(), FileName);
+    EXPECT_EQ(ProjectText(Reopened.Document().Screens()), Expected);
     EXPECT_EQ(TreeTexts(*Reopened.ProjectTree()), Tree);
 }
 
@@ -277,7 +275,6 @@ TEST_F(MainActionsTest, AReopenedProjectShowsItsSelectedRegionOnTop)
         Form.Insert().ActionAddRegionExecute(Type);
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     FForm.reset();
-    dm().OpenDatabase(QString());
 
     TMainForm& Reopened = CreateForm();
     QApplication::processEvents();
@@ -341,7 +338,6 @@ TEST_F(MainActionsTest, CardModelLimitsRefuseWhatTheyMust)
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         FForm.reset();
-        dm().OpenDatabase(QString());
         QFile::remove(GSystemConfigHandler()->GetDefaultProjectFile());
         FDialogModel = QString::fromLatin1(Case.Model);
         // An empty project: the first insert makes the screen through the dialog.
@@ -349,8 +345,8 @@ TEST_F(MainActionsTest, CardModelLimitsRefuseWhatTheyMust)
         Case.Action(Form);
         EXPECT_EQ(FDialogs > 0, true);
         EXPECT_EQ(BoxTexts(), Case.Boxes(*this));
-        ASSERT_EQ(Form.Screens().Count(), 1);
-        TLedFactory* Screen = Form.Screens().GetItem(0);
+        ASSERT_EQ(Form.Document().Screens().Count(), 1);
+        TLedFactory* Screen = Form.Document().Screens().GetItem(0);
         EXPECT_EQ(Screen->MonitorInfo()->ControlCardInfo()->Model(), FDialogModel);
         EXPECT_EQ(Screen->Programs()->Count(), Case.Programs);
         EXPECT_EQ(Screen->Programs()->GetItem(0)->Regions()->Count(), Case.Regions);
@@ -365,7 +361,7 @@ TEST_F(MainActionsTest, KindsTheModelDoesNotAllowAreDisabled)
     TMainForm& Form = CreateForm();
     EXPECT_TRUE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
     Form.Insert().ActionAddMonitorExecute();
-    ASSERT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(1));
+    ASSERT_EQ(Form.CurrentScreen(), Form.Document().Screens().GetItem(1));
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddClock"))->isEnabled());
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddFlashText"))->isEnabled());
     EXPECT_FALSE(Form.Action(QStringLiteral("ActionAddAnimateBackground"))->isEnabled());
@@ -477,27 +473,27 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
         Screen->MonitorInfo()->SetName(QStringLiteral("别的"));
         Screen->MonitorInfo()->SetWidth(96);
         Screens.Add(Screen);
-        GetProjectHandler()->SaveProject(Screens, Other);
-        dm().OpenDatabase(QString());
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, Other);
     }
     TMainForm& Form = CreateForm();
-    const QString Default = Form.ProjectFileName();
+    const QString Default = Form.Document().FileName();
     Form.Insert().AddProgram(true);
-    ASSERT_TRUE(Form.Modified());
+    ASSERT_TRUE(Form.Document().Modified());
 
     // Cancel in the save question: nothing happens, not even the file choice.
     FBoxes->SetAnswer(idCancel);
     FChosenFile = Other;
     Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(FFileDialogs, 0);
-    EXPECT_EQ(Form.ProjectFileName(), Default);
-    EXPECT_TRUE(Form.Modified());
+    EXPECT_EQ(Form.Document().FileName(), Default);
+    EXPECT_TRUE(Form.Document().Modified());
 
     // The open file again: nothing.
     FBoxes->SetAnswer(idNo);
     FChosenFile = Default;
     Form.Project().ActionOpenProjectExecute();
-    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->Count(), 1);
 
     // A file that is no project: the open project stays.
     const QString Junk = FFolder.File(QStringLiteral("Elsewhere/junk.ledprj"));
@@ -509,21 +505,21 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     FChosenFile = Junk;
     Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(FBoxes->Requests().size(), 1);
-    EXPECT_EQ(Form.ProjectFileName(), Default);
-    ASSERT_EQ(Form.Screens().Count(), 1);
-    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
+    EXPECT_EQ(Form.Document().FileName(), Default);
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->Count(), 1);
     EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
 
     // Another project: opened, the last project and the project folder follow.
     FChosenFile = Other;
     Form.Project().ActionOpenProjectExecute();
-    EXPECT_EQ(Form.ProjectFileName(), Other);
+    EXPECT_EQ(Form.Document().FileName(), Other);
     EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), Other);
     EXPECT_EQ(QDir(GSystemConfigHandler()->GetProjectFolder()).absolutePath(), QFileInfo(Other).absolutePath());
-    ASSERT_EQ(Form.Screens().Count(), 1);
-    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("别的"));
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("别的"));
     EXPECT_EQ(Form.ProjectTree()->topLevelItem(0)->text(0), QStringLiteral("别的"));
-    EXPECT_FALSE(Form.Modified());
+    EXPECT_FALSE(Form.Document().Modified());
 }
 
 TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
@@ -531,31 +527,30 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     TMainForm& Form = CreateForm();
     Form.Insert().AddProgram(true);
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
-    const QString Default = Form.ProjectFileName();
-    const QString Before = ProjectText(Form.Screens());
+    const QString Default = Form.Document().FileName();
+    const QString Before = ProjectText(Form.Document().Screens());
 
     // A cancelled screen dialog leaves the project as it was.
     FDialogAccepts = false;
     Form.Project().ActionNewProjectExecute();
     EXPECT_EQ(FDialogs, 1);
-    EXPECT_EQ(ProjectText(Form.Screens()), Before);
-    EXPECT_EQ(Form.ProjectFileName(), Default);
+    EXPECT_EQ(ProjectText(Form.Document().Screens()), Before);
+    EXPECT_EQ(Form.Document().FileName(), Default);
 
     // Confirmed: a project of that one screen, saved beside the default
     // file, which keeps the old project.
     FDialogAccepts = true;
     Form.Project().ActionNewProjectExecute();
-    ASSERT_EQ(Form.Screens().Count(), 1);
-    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 256);
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Width(), 256);
     // The dialog named the screen it made.
-    EXPECT_TRUE(FDialogTitle.endsWith(QStringLiteral(" - ") + Form.Screens().GetItem(0)->MonitorInfo()->Name()))
+    EXPECT_TRUE(FDialogTitle.endsWith(QStringLiteral(" - ") + Form.Document().Screens().GetItem(0)->MonitorInfo()->Name()))
         << FDialogTitle.toStdString();
-    EXPECT_NE(Form.ProjectFileName(), Default);
-    EXPECT_FALSE(Form.Modified());
-    const QString NewFile = Form.ProjectFileName();
-    EXPECT_EQ(ProjectFileText(NewFile), ProjectText(Form.Screens()));
+    EXPECT_NE(Form.Document().FileName(), Default);
+    EXPECT_FALSE(Form.Document().Modified());
+    const QString NewFile = Form.Document().FileName();
+    EXPECT_EQ(ProjectFileText(NewFile), ProjectText(Form.Document().Screens()));
     EXPECT_EQ(ProjectFileText(Default), Before);
-    dm().OpenDatabase(NewFile);
 
     // Reset: Cancel in the save question does nothing; otherwise one screen
     // from the dialog's defaults, unseen.
@@ -563,15 +558,15 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     FBoxes->SetAnswer(idCancel);
     const int Dialogs = FDialogs;
     Form.Project().ActionResetExecute();
-    EXPECT_EQ(Form.ProjectFileName(), NewFile);
-    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 1);
+    EXPECT_EQ(Form.Document().FileName(), NewFile);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->Count(), 1);
     FBoxes->SetAnswer(idNo);
     Form.Project().ActionResetExecute();
     EXPECT_EQ(FDialogs, Dialogs);
-    ASSERT_EQ(Form.Screens().Count(), 1);
-    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->Count(), 0);
-    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Width(), 512);
-    EXPECT_TRUE(QFileInfo::exists(Form.ProjectFileName()));
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->Count(), 0);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Width(), 512);
+    EXPECT_TRUE(QFileInfo::exists(Form.Document().FileName()));
     EXPECT_EQ(ProjectFileText(Default), Before);
 }
 
@@ -584,7 +579,7 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     // Export: every file of the project folder into the chosen folder.
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     Form.Project().ActionExportProjectExecute();
-    const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.ProjectFileName()).fileName();
+    const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.Document().FileName()).fileName();
     EXPECT_TRUE(QFileInfo::exists(Exported));
 
     // A target that cannot be made (a folder below a file) is reported.
@@ -606,8 +601,8 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
         auto* Screen = new TLedFactory();
         Screen->MonitorInfo()->SetName(QStringLiteral("导入的"));
         Screens.Add(Screen);
-        GetProjectHandler()->SaveProject(Screens, Exported);
-        dm().OpenDatabase(Form.ProjectFileName());
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, Exported);
     }
     // Unsaved changes are offered for saving first; Cancel stops before
     // the file is chosen.
@@ -620,21 +615,21 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     EXPECT_EQ(FFileDialogs, Dialogs);
     EXPECT_EQ(BoxTexts(), QStringList{GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectChangedPrompt"),
                                                                      QStringLiteral("工程内容也改变，保存吗？"))});
-    ASSERT_TRUE(Form.Modified());
+    ASSERT_TRUE(Form.Document().Modified());
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
 
     FBoxes->ClearRequests();
     FBoxes->SetAnswer(idNo);
     Form.Project().ActionImportProjectExecute();
     EXPECT_EQ(FBoxes->Requests().size(), 1);
-    EXPECT_NE(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
+    EXPECT_NE(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
 
     FBoxes->SetAnswer(idYes);
     Form.Project().ActionImportProjectExecute();
-    ASSERT_EQ(Form.Screens().Count(), 1);
-    EXPECT_EQ(Form.Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
-    EXPECT_EQ(QFileInfo(Form.ProjectFileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
-    EXPECT_FALSE(Form.Modified());
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
+    EXPECT_EQ(QFileInfo(Form.Document().FileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
+    EXPECT_FALSE(Form.Document().Modified());
 }
 
 // While a save or an open runs, the events the model's loops serve (a timer
@@ -652,9 +647,9 @@ TEST_F(MainActionsTest, NothingChangesOrSavesTheProjectWhileItIsSavedOrOpened)
             Screen->MonitorInfo()->SetName(QString::fromUtf8(Name));
             Screens.Add(Screen);
         }
-        GetProjectHandler()->SaveProject(Screens, Other);
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, Other);
         OtherText = ProjectText(Screens);
-        dm().OpenDatabase(QString());
     }
     const struct
     {
@@ -676,16 +671,16 @@ TEST_F(MainActionsTest, NothingChangesOrSavesTheProjectWhileItIsSavedOrOpened)
     TMainForm& Form = CreateForm();
     Form.Insert().AddScreen(true, false, false);
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
-    const QString Default = Form.ProjectFileName();
-    const QString Before = ProjectText(Form.Screens());
+    const QString Default = Form.Document().FileName();
+    const QString Before = ProjectText(Form.Document().Screens());
     const QString SavedAs = FFolder.File(QStringLiteral("Elsewhere/saved-as.ledprj"));
     FBoxes->SetAnswer(idYes);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        if (Form.ProjectFileName() != Default) {
+        if (Form.Document().FileName() != Default) {
             FChosenFile = Default;
             Form.Project().ActionOpenProjectExecute();
-            ASSERT_EQ(ProjectText(Form.Screens()), Before);
+            ASSERT_EQ(ProjectText(Form.Document().Screens()), Before);
         }
         Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(1));
         FChosenFile = Case.Open ? Other : SavedAs;
@@ -704,13 +699,12 @@ TEST_F(MainActionsTest, NothingChangesOrSavesTheProjectWhileItIsSavedOrOpened)
         EXPECT_TRUE(Fired);
         EXPECT_TRUE(WhileWorking);
         EXPECT_FALSE(Form.Project().IsWorking());
-        EXPECT_FALSE(Form.Modified());
-        EXPECT_EQ(ProjectText(Form.Screens()), Case.Open ? OtherText : Before);
-        EXPECT_EQ(Form.ProjectFileName(), Case.Open ? Other : Default);
+        EXPECT_FALSE(Form.Document().Modified());
+        EXPECT_EQ(ProjectText(Form.Document().Screens()), Case.Open ? OtherText : Before);
+        EXPECT_EQ(Form.Document().FileName(), Case.Open ? Other : Default);
         EXPECT_FALSE(QFileInfo::exists(SavedAs));
     }
     FForm.reset();
-    dm().OpenDatabase(QString());
     // Written once each: what was saved, and the opened file untouched.
     EXPECT_EQ(ProjectFileText(Default), Before);
     EXPECT_EQ(ProjectFileText(Other), OtherText);
@@ -735,8 +729,8 @@ TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
     {
         TLedFactoryList Screens;
         Screens.Add(new TLedFactory());
-        GetProjectHandler()->SaveProject(Screens, Other);
-        dm().OpenDatabase(QString());
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, Other);
     }
     // The project lives in a folder that then becomes a plain file: every
     // save fails.
@@ -744,10 +738,10 @@ TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
     TMainForm& Form = CreateForm();
     FChosenFile = Gone + QStringLiteral("/mine.ledprj");
     Form.Project().ActionSaveAsProjectExecute();
-    ASSERT_EQ(Form.ProjectFileName(), FChosenFile);
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
     Form.Insert().AddProgram(true);
-    ASSERT_TRUE(Form.Modified());
-    const QString Before = ProjectText(Form.Screens());
+    ASSERT_TRUE(Form.Document().Modified());
+    const QString Before = ProjectText(Form.Document().Screens());
     ASSERT_TRUE(QDir(Gone).removeRecursively());
     QFile Blocker(Gone);
     ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
@@ -761,10 +755,10 @@ TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
         Case.Command(Form);
         EXPECT_EQ(FBoxes->Requests().size(), 2); // the question, then why the save failed
         EXPECT_EQ(FFileDialogs + FDialogs, Dialogs);
-        EXPECT_TRUE(Form.Modified());
+        EXPECT_TRUE(Form.Document().Modified());
         EXPECT_TRUE(Form.isVisible());
-        EXPECT_EQ(Form.ProjectFileName(), Gone + QStringLiteral("/mine.ledprj"));
-        EXPECT_EQ(ProjectText(Form.Screens()), Before);
+        EXPECT_EQ(Form.Document().FileName(), Gone + QStringLiteral("/mine.ledprj"));
+        EXPECT_EQ(ProjectText(Form.Document().Screens()), Before);
     }
     FBoxes->SetAnswer(idNo);
     FForm.reset();
@@ -811,13 +805,13 @@ TEST_F(MainActionsTest, LibraryPicturesGoIntoANewPictureRegion)
 
     AnswerLibraryDialog({}, &Shown);
     Form.Insert().PictureCategoryChosen(Animated);
-    EXPECT_EQ(Form.Screens().GetItem(0)->Programs()->GetItem(0)->Regions()->Count(), 0);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->GetItem(0)->Regions()->Count(), 0);
     EXPECT_EQ(FBoxes->Requests().size(), 1); // the note about choosing a picture
 
     AnswerLibraryDialog({0, 2}, &Shown);
     Form.Insert().PictureCategoryChosen(Animated);
     EXPECT_EQ(Shown, QList<int>({ResourceHelper::PictureCounts[8], ResourceHelper::PictureCounts[8]}));
-    TRegionList* Regions = Form.Screens().GetItem(0)->Programs()->GetItem(0)->Regions();
+    TRegionList* Regions = Form.Document().Screens().GetItem(0)->Programs()->GetItem(0)->Regions();
     ASSERT_EQ(Regions->Count(), 1);
     auto* Pictures = dynamic_cast<TPictureRegionInfo*>(Regions->GetItem(0));
     ASSERT_NE(Pictures, nullptr);

@@ -7,7 +7,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -76,13 +76,13 @@ TSavedProject ReadProject(const QString& FileName)
 {
     TSavedProject Result;
     TLedFactoryList Screens;
-    GetProjectHandler()->OpenProject(Screens, FileName);
+    TProjectDocument OtherProject;
+    TProjectHandler(OtherProject.DataModule()).OpenProject(Screens, FileName);
     Result.Count = Screens.Count();
     if (Result.Count > 0) {
         Result.Width = Screens.GetItem(0)->MonitorInfo()->Width();
         Result.Height = Screens.GetItem(0)->MonitorInfo()->Height();
     }
-    dm().OpenDatabase(QString());
     return Result;
 }
 
@@ -162,11 +162,11 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
         TMainForm& Form = CreateForm();
         Form.Project().OpenLastProject();
 
-        EXPECT_EQ(Form.ProjectFileName(), DefaultProject());
+        EXPECT_EQ(Form.Document().FileName(), DefaultProject());
         EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), DefaultProject());
-        EXPECT_FALSE(Form.Modified());
-        ASSERT_EQ(Form.Screens().Count(), 1);
-        EXPECT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(0));
+        EXPECT_FALSE(Form.Document().Modified());
+        ASSERT_EQ(Form.Document().Screens().Count(), 1);
+        EXPECT_EQ(Form.CurrentScreen(), Form.Document().Screens().GetItem(0));
         EXPECT_EQ(Form.CurrentScreen()->MonitorInfo()->Width(), 512);
         EXPECT_EQ(Form.CurrentScreen()->MonitorInfo()->Height(), 64);
         EXPECT_EQ(Form.FrameMonitor()->LedFactory(), Form.CurrentScreen());
@@ -187,16 +187,16 @@ TEST_F(MainFormTest, AProjectWithoutScreensGetsTheDefaultScreenSavedIntoIt)
     const QString Empty = FFolder.File(QStringLiteral("Mine/empty.ledprj"));
     {
         TLedFactoryList None;
-        GetProjectHandler()->SaveProject(None, Empty);
-        dm().OpenDatabase(QString());
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(None, Empty);
     }
     ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Empty));
     TMainForm& Form = CreateForm();
     Form.Project().OpenLastProject();
 
-    EXPECT_EQ(Form.ProjectFileName(), Empty);
-    EXPECT_EQ(Form.Screens().Count(), 1);
-    EXPECT_FALSE(Form.Modified());
+    EXPECT_EQ(Form.Document().FileName(), Empty);
+    EXPECT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_FALSE(Form.Document().Modified());
     FForm.reset();
     EXPECT_EQ(ReadProject(Empty).Count, 1);
     EXPECT_FALSE(QFileInfo::exists(DefaultProject()));
@@ -210,16 +210,16 @@ TEST_F(MainFormTest, AProjectThatLoadsIsOpenedAndNotRewritten)
         Two.Add(new TLedFactory());
         Two.Add(new TLedFactory());
         Two.GetItem(1)->MonitorInfo()->SetWidth(128);
-        GetProjectHandler()->SaveProject(Two, Mine);
-        dm().OpenDatabase(QString());
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Two, Mine);
     }
     ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
     TMainForm& Form = CreateForm();
     Form.Project().OpenLastProject();
-    EXPECT_EQ(Form.ProjectFileName(), Mine);
-    ASSERT_EQ(Form.Screens().Count(), 2);
-    EXPECT_EQ(Form.Screens().GetItem(1)->MonitorInfo()->Width(), 128);
-    EXPECT_FALSE(Form.Modified());
+    EXPECT_EQ(Form.Document().FileName(), Mine);
+    ASSERT_EQ(Form.Document().Screens().Count(), 2);
+    EXPECT_EQ(Form.Document().Screens().GetItem(1)->MonitorInfo()->Width(), 128);
+    EXPECT_FALSE(Form.Document().Modified());
 }
 
 // A damaged file is never written: the user is told and the default path is
@@ -248,8 +248,8 @@ TEST_F(MainFormTest, DamagedProjectFilesStayByteIdentical)
 
         TMainForm& Form = CreateForm();
         Form.Project().OpenLastProject();
-        EXPECT_EQ(Form.ProjectFileName(), QFileInfo(Case.Expected).absoluteFilePath());
-        EXPECT_EQ(Form.Screens().Count(), 1);
+        EXPECT_EQ(Form.Document().FileName(), QFileInfo(Case.Expected).absoluteFilePath());
+        EXPECT_EQ(Form.Document().Screens().Count(), 1);
         EXPECT_EQ(FBoxes->Requests().size(), Case.DefaultDamaged ? 2 : 1);
         FForm.reset();
 
@@ -266,10 +266,10 @@ TEST_F(MainFormTest, FirstShowingOpensTheProjectOnce)
 {
     TMainForm& Form = CreateForm();
     Form.show();
-    ASSERT_EQ(Form.Screens().Count(), 1);
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
     Form.hide();
     Form.show();
-    EXPECT_EQ(Form.Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().Count(), 1);
     EXPECT_TRUE(QFileInfo::exists(DefaultProject()));
 }
 
@@ -423,8 +423,8 @@ void WriteTwoScreenProject(const QString& AFileName)
     TLedFactory* Second = AddScreen(QStringLiteral("乙"), 128, 32);
     AddProgram(Second, QStringLiteral("节目1"), {});
     AddProgram(Second, QStringLiteral("节目2"), {TRegionType::Text});
-    GetProjectHandler()->SaveProject(Screens, AFileName);
-    dm().OpenDatabase(QString());
+    TProjectDocument OtherProject;
+    TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, AFileName);
 }
 
 } // namespace
@@ -435,7 +435,6 @@ TEST_F(MainFormTest, TheDefaultProjectOpensInTheSqlcipherShellWithTheConfiguredK
     TMainForm& Form = CreateForm();
     Form.Project().OpenLastProject();
     FForm.reset();
-    dm().OpenDatabase(QString());
 
     const QString Shell = QStringLiteral("/usr/bin/sqlcipher");
     if (!QFileInfo(Shell).isExecutable())
@@ -480,11 +479,11 @@ TEST_F(MainFormTest, ClosingAsksToSaveTheChanges)
         ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
         TMainForm& Form = CreateForm();
         Form.show();
-        ASSERT_EQ(Form.Screens().Count(), 2);
-        ASSERT_FALSE(Form.Modified());
+        ASSERT_EQ(Form.Document().Screens().Count(), 2);
+        ASSERT_FALSE(Form.Document().Modified());
         if (Case.Change) {
             ASSERT_TRUE(Form.ProjectTree()->RenameNode(Form.ProjectTree()->topLevelItem(0), QStringLiteral("新名")));
-            ASSERT_TRUE(Form.Modified());
+            ASSERT_TRUE(Form.Document().Modified());
         }
         FBoxes->ClearRequests();
         FBoxes->SetAnswer(Case.Answer);
@@ -496,15 +495,15 @@ TEST_F(MainFormTest, ClosingAsksToSaveTheChanges)
                                                      QStringLiteral("工程内容也改变，保存吗？")));
         }
         EXPECT_EQ(Form.isVisible(), !Case.Closes);
-        EXPECT_EQ(Form.Modified(), !Case.Closes);
+        EXPECT_EQ(Form.Document().Modified(), !Case.Closes);
         FForm.reset();
         FBoxes->SetAnswer(std::nullopt);
 
         TLedFactoryList Saved;
-        GetProjectHandler()->OpenProject(Saved, Mine);
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).OpenProject(Saved, Mine);
         ASSERT_EQ(Saved.Count(), 2);
         EXPECT_EQ(Saved.GetItem(0)->MonitorInfo()->Name(), Case.SavedName);
-        dm().OpenDatabase(QString());
     }
 }
 
@@ -522,8 +521,8 @@ TEST_F(MainFormTest, TheProjectTreeDrivesTheCanvas)
     TProjectTree* Tree = Form.ProjectTree();
     TFrameMonitor* Canvas = Form.FrameMonitor();
     ASSERT_EQ(Tree->topLevelItemCount(), 2);
-    TLedFactory* First = Form.Screens().GetItem(0);
-    TLedFactory* Second = Form.Screens().GetItem(1);
+    TLedFactory* First = Form.Document().Screens().GetItem(0);
+    TLedFactory* Second = Form.Document().Screens().GetItem(1);
 
     // Opening selects the first region of the first program.
     EXPECT_EQ(Tree->currentItem(), Tree->topLevelItem(0)->child(0)->child(0));
@@ -570,11 +569,11 @@ TEST_F(MainFormTest, TheProjectTreeDrivesTheCanvas)
     FBoxes->SetAnswer(idYes);
     ASSERT_TRUE(Tree->DeleteNode(Tree->topLevelItem(0)));
     EXPECT_NE(Canvas->LedFactory(), First);
-    EXPECT_EQ(Form.Screens().Count(), 1);
-    EXPECT_TRUE(Form.Modified());
+    EXPECT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_TRUE(Form.Document().Modified());
     Tree->setCurrentItem(Tree->topLevelItem(0));
-    EXPECT_EQ(Canvas->LedFactory(), Form.Screens().GetItem(0));
-    EXPECT_EQ(Form.CurrentScreen(), Form.Screens().GetItem(0));
+    EXPECT_EQ(Canvas->LedFactory(), Form.Document().Screens().GetItem(0));
+    EXPECT_EQ(Form.CurrentScreen(), Form.Document().Screens().GetItem(0));
     FBoxes->SetAnswer(std::nullopt);
 }
 
@@ -619,6 +618,6 @@ TEST_F(MainFormTest, ClosingStopsAPreviewBeforeAsking)
     EXPECT_FALSE(Form.close());
     EXPECT_FALSE(Screen->Previewing());
     EXPECT_EQ(FBoxes->Requests().size(), 1);
-    EXPECT_TRUE(Form.Modified());
+    EXPECT_TRUE(Form.Document().Modified());
     FBoxes->SetAnswer(std::nullopt);
 }

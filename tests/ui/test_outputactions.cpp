@@ -20,7 +20,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/insertcontroller.h"
@@ -93,7 +93,6 @@ public:
     void TearDown() override
     {
         FForm.reset();
-        dm().OpenDatabase(QString());
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
@@ -156,7 +155,7 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     UdpCardPeer Silent(SilentCard);
     for (int I = 0; I < 3; ++I)
         FForm->Insert().AddScreen(true, false, false);
-    TLedFactoryList& Screens = FForm->Screens();
+    TLedFactoryList& Screens = FForm->Document().Screens();
     ASSERT_EQ(Screens.Count(), 4);
     UseUdp(*Screens.GetItem(0), Good.Port());
     UseUdp(*Screens.GetItem(1), Silent.Port());

@@ -15,7 +15,7 @@
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "render/tables/itableeditor.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"

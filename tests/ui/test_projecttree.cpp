@@ -10,7 +10,7 @@
 #include "model/screen/cardmodelinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -48,7 +48,7 @@ public:
         MessageBoxes::Install(FBoxes);
         FBoxes->SetAnswer(idYes);
         QString Error;
-        ASSERT_TRUE(dm().OpenDatabase(FFolder.File(QStringLiteral("tree.ledprj")), &Error)) << Error.toStdString();
+        ASSERT_TRUE(FDocument.DataModule().OpenDatabase(FFolder.File(QStringLiteral("tree.ledprj")), &Error)) << Error.toStdString();
         // "WIDE" allows two text regions per program, "TIGHT" one.
         TCardModelSetup::Install({CardModel("WIDE", 2), CardModel("TIGHT", 1)});
 
@@ -61,17 +61,14 @@ public:
         AddRegions(AddProgram(First, "节目2"), {{TRegionType::Text, "字幕1"}});
         TLedFactory* Second = AddScreen("屏幕2", 128, 32, "TIGHT");
         AddRegions(AddProgram(Second, "节目1"), {{TRegionType::Text, "字幕1"}});
-        // The tree follows the model's announcements of its edits.
-        FScreens.SetNotifier(&FNotifier);
-        FTree->SetNotifier(&FNotifier);
-        FTree->SetScreens(&FScreens);
+        FTree->SetDocument(&FDocument);
     }
 
     void TearDown() override
     {
         FTree.reset();
         FScreens.Clear();
-        dm().OpenDatabase(QString());
+        FDocument.DataModule().OpenDatabase(QString());
         TCardModelInfoHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
     }
@@ -190,8 +187,9 @@ public:
 
     TTempAppFolder FFolder{true};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
-    TProjectNotifier FNotifier;
-    TLedFactoryList FScreens;
+    // The project the tree shows; its screens.
+    TProjectDocument FDocument;
+    TLedFactoryList& FScreens = FDocument.Screens();
     std::unique_ptr<TProjectTree> FTree = std::make_unique<TProjectTree>();
 };
 
@@ -444,9 +442,6 @@ TEST_F(ProjectTreeTest, UniqueNamesAlwaysEnd)
 
 TEST_F(ProjectTreeTest, NamesChangedInTheModelShowOnTheirNodes)
 {
-    TProjectNotifier Notifier;
-    FScreens.SetNotifier(&Notifier);
-    FTree->SetNotifier(&Notifier);
     TLedFactory* Screen = FScreens.GetItem(0);
     TProgramInfo* Program = Screen->Programs()->GetItem(0);
     TRegionInfo* Region = Program->Regions()->GetItem(1);
@@ -456,8 +451,6 @@ TEST_F(ProjectTreeTest, NamesChangedInTheModelShowOnTheirNodes)
     EXPECT_EQ(FTree->NodeOfScreen(Screen)->text(0), QStringLiteral("Hall"));
     EXPECT_EQ(FTree->NodeOfProgram(Program)->text(0), QStringLiteral("Morning"));
     EXPECT_EQ(FTree->NodeOfRegion(Region)->text(0), QStringLiteral("Menu"));
-    FTree->SetNotifier(nullptr);
-    FScreens.SetNotifier(nullptr);
 }
 
 namespace {

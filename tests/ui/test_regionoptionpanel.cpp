@@ -20,7 +20,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "common/text/ledfontinfo.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/controls/flashbordercombobox.h"
@@ -92,7 +92,6 @@ public:
     void TearDown() override
     {
         FForm.reset();
-        dm().OpenDatabase(QString());
         SetBorderPatternLoader({});
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
@@ -115,7 +114,7 @@ public:
         });
         FForm->show();
         FForm->Insert().ActionAddMonitorExecute();
-        FScreen = FForm->Screens().GetItem(FForm->Screens().Count() - 1);
+        FScreen = FForm->Document().Screens().GetItem(FForm->Document().Screens().Count() - 1);
         FForm->Insert().ActionAddProgramExecute();
         FProgram = FScreen->Programs()->GetItem(0);
         for (const int Kind : {0, 4}) {
@@ -154,7 +153,7 @@ TEST_F(RegionOptionPanelTest, SelectionBindsTheRegionWithoutChangingIt)
     EXPECT_TRUE(Panel().GroupBoxDisplayInfo()->isVisibleTo(&Panel()));
 
     // Bindings back and forth leave the project as it was.
-    FForm->Project().SetModified(false);
+    FForm->Document().SetModified(false);
     const QString Text = FFlash->Text();
     for (int Round = 0; Round < 2; ++Round) {
         Select(1);
@@ -166,7 +165,7 @@ TEST_F(RegionOptionPanelTest, SelectionBindsTheRegionWithoutChangingIt)
         EXPECT_FALSE(Panel().DisplayModeList()->isVisibleTo(&Panel()));
         Select(0);
     }
-    EXPECT_FALSE(FForm->Modified());
+    EXPECT_FALSE(FForm->Document().Modified());
     EXPECT_EQ(FFlash->Text(), Text);
 
     // The program node shows only the border group; the screen node the
@@ -181,7 +180,7 @@ TEST_F(RegionOptionPanelTest, SelectionBindsTheRegionWithoutChangingIt)
     EXPECT_FALSE(Panel().FlashTextFrame()->isVisibleTo(&Panel()));
     FForm->ProjectTree()->SelectNode(ProgramNode()->parent());
     EXPECT_FALSE(Panel().isVisibleTo(FForm.get()));
-    EXPECT_FALSE(FForm->Modified());
+    EXPECT_FALSE(FForm->Document().Modified());
 }
 
 TEST_F(RegionOptionPanelTest, EachRegionKindShowsItsOwnFrame)
@@ -199,7 +198,7 @@ TEST_F(RegionOptionPanelTest, EachRegionKindShowsItsOwnFrame)
         FForm->Insert().ActionAddRegionExecute(Kind);
     }
     ASSERT_EQ(FProgram->Regions()->Count(), 8);
-    FForm->Project().SetModified(false);
+    FForm->Document().SetModified(false);
     // Display group: text, picture and flash text only.
     const std::pair<int, bool> Kinds[] = {{0, true}, {4, true}, {1, true}, {2, false},
                                           {3, false}, {5, false}, {6, false}, {7, false}};
@@ -220,13 +219,13 @@ TEST_F(RegionOptionPanelTest, EachRegionKindShowsItsOwnFrame)
             }
         }
     }
-    EXPECT_FALSE(FForm->Modified());
+    EXPECT_FALSE(FForm->Document().Modified());
 
     FForm->ProjectTree()->SelectNode(ProgramNode());
     EXPECT_TRUE(Panel().ProgramFrame()->isVisibleTo(&Panel()));
     EXPECT_TRUE(Panel().DynamicBackgroundFrame()->isVisibleTo(&Panel()));
     EXPECT_EQ(Panel().DynamicBackgroundFrame()->ProgramInfo(), FProgram);
-    EXPECT_FALSE(FForm->Modified());
+    EXPECT_FALSE(FForm->Document().Modified());
 }
 
 TEST_F(RegionOptionPanelTest, PositionAndSizeEditsShowWhatTheModelKept)
@@ -257,7 +256,7 @@ TEST_F(RegionOptionPanelTest, PositionAndSizeEditsShowWhatTheModelKept)
         EXPECT_EQ(Case.Edit->Value(), Case.Expected) << Case.Typed;
         EXPECT_EQ(Case.Edit->Edit()->text(), QString::number(Case.Expected)) << Case.Typed;
     }
-    EXPECT_TRUE(FForm->Modified());
+    EXPECT_TRUE(FForm->Document().Modified());
 }
 
 TEST_F(RegionOptionPanelTest, StayTimeLimitsFollowTheModeAndTheRegionKind)
@@ -312,14 +311,14 @@ TEST_F(RegionOptionPanelTest, BorderFamiliesAndControlsFollowTheScreenAndTheSwit
         }
     }
 
-    FForm->Project().SetModified(false);
+    FForm->Document().SetModified(false);
     Panel().FlashBorderEnabledBox()->setChecked(false);
     for (int Family = 1; Family <= 4; ++Family) {
         EXPECT_FALSE(Panel().FamilyButton(Family)->isEnabled());
         EXPECT_FALSE(Panel().FamilyList(Family)->isEnabled());
     }
     EXPECT_FALSE(Panel().FlashBorderSpeedList()->isEnabled());
-    EXPECT_FALSE(FForm->Modified()); // the border was off already
+    EXPECT_FALSE(FForm->Document().Modified()); // the border was off already
 
     Panel().FamilyButton(2)->setChecked(true);
     Panel().FlashBorderEnabledBox()->setChecked(true);
@@ -331,7 +330,7 @@ TEST_F(RegionOptionPanelTest, BorderFamiliesAndControlsFollowTheScreenAndTheSwit
     }
     Panel().FamilyList(2)->setCurrentIndex(9);
     EXPECT_EQ(FText->FlashBorder()->StyleIndex(), 9);
-    EXPECT_TRUE(FForm->Modified());
+    EXPECT_TRUE(FForm->Document().Modified());
 }
 
 // Ticking the border with the family and pattern already shown (the
@@ -367,7 +366,6 @@ TEST_F(RegionOptionPanelTest, CardModelsOutsideTheFullListGetTheSmallModeList)
         EXPECT_EQ(Panel().DisplayModeSmallList()->isVisibleTo(&Panel()), !Full) << Model;
         EXPECT_EQ(Panel().TiaoDianList()->isVisibleTo(&Panel()), Full) << Model;
         FForm.reset();
-        dm().OpenDatabase(QString());
     }
 }
 
@@ -407,18 +405,18 @@ TEST_F(RegionOptionPanelTest, FlashTextFrameWritesOnlyRealChanges)
     EXPECT_EQ(Edit->text().size(), TFrameOptionFlashText::MaxTextLength);
     EXPECT_EQ(FFlash->Text(), QString(25, QLatin1Char('A')));
 
-    FForm->Project().SetModified(false);
+    FForm->Document().SetModified(false);
     Frame->ToolButtonBold()->click();
     EXPECT_EQ(FFlash->FontInfo().Bold, 1);
-    EXPECT_TRUE(FForm->Modified());
-    FForm->Project().SetModified(false);
+    EXPECT_TRUE(FForm->Document().Modified());
+    FForm->Document().SetModified(false);
     // Re-applying the same colour changes nothing.
     QMouseEvent Press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     Frame->FontColorPicker()->resize(40, 22);
     QApplication::sendEvent(Frame->FontColorPicker(), &Press);
     QApplication::sendEvent(Frame->FontColorPicker(), &Release);
-    EXPECT_FALSE(FForm->Modified());
+    EXPECT_FALSE(FForm->Document().Modified());
 }
 
 } // namespace
@@ -432,7 +430,6 @@ TEST_F(RegionOptionPanelTest, DynamicBackgroundFrameFollowsTheCardModel)
         ASSERT_TRUE(Panel().DynamicBackgroundFrame()->isVisibleTo(&Panel())) << Model;
         EXPECT_EQ(Panel().DynamicBackgroundFrame()->isEnabledTo(&Panel()), Allowed) << Model;
         FForm.reset();
-        dm().OpenDatabase(QString());
     }
 }
 

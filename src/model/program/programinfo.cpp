@@ -583,10 +583,8 @@ void TProgramInfo::AfterSave()
         Region->AfterSave();
 }
 
-std::unique_ptr<TProgramInfo> TProgramInfo::Clone(qint32 AScreenId) const
+std::unique_ptr<TProgramInfo> TProgramInfo::Clone(TProjectDatabase& ADb, qint32 AScreenId) const
 {
-    // A copy is made through the open project's database.
-    TProjectDatabase& ADb = dm().Database();
     const int NewId = ADb.GetNextId(QStringLiteral("ProgramInfo"));
     auto Copy = std::make_unique<TProgramInfo>(FParent, FBackgroundView->Width() / FZoom,
                                                FBackgroundView->Height() / FZoom);
@@ -610,25 +608,4 @@ void TProgramInfo::SeparateCopiedFiles(TProgramInfo& ACopy) const
     const int RegionCount = std::min(FRegions->Count(), ACopy.FRegions->Count());
     for (int RegionIndex = 0; RegionIndex < RegionCount; ++RegionIndex)
         TProjectFiles::SeparateCopiedRegion(*FRegions->GetItem(RegionIndex), *ACopy.FRegions->GetItem(RegionIndex));
-}
-
-// On the open project ------------------------------------------------------------
-
-void TProgramInfo::SaveToDatabase(qint32 AScreenId, qint32 AId) const
-{
-    SaveToDatabase(dm().Database(), AScreenId, AId);
-}
-
-bool TProgramInfo::LoadFromDatabase(qint32 AId)
-{
-    if (!dm().IsConnected())
-        return false;
-    return LoadFromDatabase(dm().Database(), AId);
-}
-
-void TProgramInfo::DeleteFromDatabase(qint32 AId)
-{
-    if (!dm().IsConnected())
-        return;
-    DeleteFromDatabase(dm().Database(), AId);
 }

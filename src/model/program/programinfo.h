@@ -234,8 +234,6 @@ public:
     // (ESqlError or ELedException) and the save stops there: run it inside a
     // transaction so that the caller can undo it whole.
     void SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint32 AId) const;
-    // The same on the open project.
-    void SaveToDatabase(qint32 AScreenId, qint32 AId) const;
     // Reads the program of ProgramInfo row AId: the name, the flash border,
     // the parameters (a missing ProgramParams row keeps the defaults; a column
     // that is missing or unreadable keeps its current value, except the action
@@ -248,8 +246,6 @@ public:
     // (nothing else is read). Database errors propagate (ESqlError); what was
     // read before stays.
     bool LoadFromDatabase(TProjectDatabase& ADb, qint32 AId);
-    // The same on the open project.
-    bool LoadFromDatabase(qint32 AId);
     // The region rows the last LoadFromDatabase skipped (no class for their
     // type code, or an unknown code).
     int SkippedRegionRows() const { return FSkippedRegionRows; }
@@ -260,20 +256,18 @@ public:
     // of its own rows swallows its errors, as every region's does. Run it
     // inside a transaction.
     static void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId);
-    // The same on the open project.
-    static void DeleteFromDatabase(qint32 AId);
     // After the project was saved: AfterSave of every region.
     void AfterSave();
-    // A copy through the database: in one transaction the program saves
-    // itself under a new ProgramInfo ID (screen AScreenId), then a new program
+    // A copy through ADb, the database of the project the program belongs
+    // to: in one transaction the program saves itself under a new ProgramInfo ID (screen AScreenId), then a new program
     // of the same size on the same canvas and screen loads itself from it.
     // When the save fails the transaction is rolled back and the new program
     // is returned unloaded. Each RTF item file of a picture region is copied
     // to a new name in the project folder for the copy (a file that cannot be
     // copied is logged and stays shared), and the copy's text regions and
     // picture items write colour files of their own on their next save. The
-    // rows of the copy stay in the open database.
-    std::unique_ptr<TProgramInfo> Clone(qint32 AScreenId) const;
+    // rows of the copy stay in ADb.
+    std::unique_ptr<TProgramInfo> Clone(TProjectDatabase& ADb, qint32 AScreenId) const;
     // Gives ACopy, a fresh copy of this program, files of its own: each
     // region's as TProjectFiles::SeparateCopiedRegion gives them.
     void SeparateCopiedFiles(TProgramInfo& ACopy) const;

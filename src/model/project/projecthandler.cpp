@@ -66,17 +66,17 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 // replaced only when the rows are committed. A file another program has
 // written over (or replaced, emptied, removed) since it was opened is left
 // alone: its content is not ours to empty.
-void SaveIntoOpenFile(const TLedFactoryList& AScreens, const TWorkProgress& AProgress)
+void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress)
 {
-    if (dm().OpenFileChangedElsewhere()) {
+    if (ADataModule.OpenFileChangedElsewhere()) {
         throw ELedException(GLanguageHandler()->GetMessage(
             QStringLiteral("Comm.ProjectFileChanged"),
             QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。")));
     }
     TFileReplaceJournal Files;
-    TProjectDatabase Db(dm().Database().Connection(), AProgress);
+    TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
     TSqlTransaction Transaction = Db.Transaction();
-    if (!dm().ClearTables())
+    if (!ADataModule.ClearTables())
         throw ELedException(QStringLiteral("The project tables could not be emptied."));
     WriteScreens(Db, AScreens);
     Transaction.Commit();
@@ -90,7 +90,7 @@ void SaveIntoOpenFile(const TLedFactoryList& AScreens, const TWorkProgress& APro
 // When AFileName lies in another folder than the project's, the files the
 // rows name are copied along; the copied files' old and new names are
 // returned.
-QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const QString& AFileName,
+QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const QString& AFileName,
                                         const TWorkProgress& AProgress)
 {
     QHash<QString, QString> Moved;
@@ -102,7 +102,7 @@ QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const Q
         const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
         const TSqlConnection::TDerivedKey Key = TSqlConnection::TDerivedKey::ForNewFile(Passphrase);
         {
-            std::unique_ptr<TSqlConnection> Connection = dm().OpenProjectFile(Temporary, &Key);
+            std::unique_ptr<TSqlConnection> Connection = ADataModule.OpenProjectFile(Temporary, &Key);
             TProjectDatabase Db(*Connection, AProgress);
             TSqlTransaction Transaction = Db.Transaction();
             WriteScreens(Db, AScreens);
@@ -114,14 +114,14 @@ QHash<QString, QString> SaveIntoNewFile(const TLedFactoryList& AScreens, const Q
         // content; SQLite would play it back into the new file.
         QFile::remove(AFileName + QStringLiteral("-journal"));
         // The open project's connection lets go of the file it replaces.
-        if (AFileName == dm().DatabaseFileName())
-            dm().AdoptConnection(nullptr);
+        if (AFileName == ADataModule.DatabaseFileName())
+            ADataModule.AdoptConnection(nullptr);
         TSafeFileWriter::ReplaceWith(Temporary, AFileName);
         // A later open of the file in this run needs no derivation either.
         TDerivedKeyCache::Remember(Passphrase, AFileName, Key);
         // The saved file becomes the open project; it was written and committed
         // just now, so it is not checked page by page again.
-        dm().OpenWrittenFile(AFileName, &Key);
+        ADataModule.OpenWrittenFile(AFileName, &Key);
     } catch (...) {
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
@@ -144,19 +144,19 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
-        if (AFileName == dm().DatabaseFileName()) {
-            SaveIntoOpenFile(AScreens, AProgress);
+        if (AFileName == FDataModule.DatabaseFileName()) {
+            SaveIntoOpenFile(FDataModule, AScreens, AProgress);
         } else {
             // The regions name the copies of their files from now on.
-            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(AScreens, AFileName, AProgress));
+            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress));
         }
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
         throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + ReasonOf(Error));
     }
-    if (dm().IsConnected())
-        dm().Connection().ReleaseMemory();
+    if (FDataModule.IsConnected())
+        FDataModule.Connection().ReleaseMemory();
     // The rows are committed; now each region's post-save work.
     for (TLedFactory* Screen : AScreens) {
         try {
@@ -178,16 +178,16 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     // open project only when the whole project could be read; the open file
     // itself is read through the open connection.
     std::unique_ptr<TSqlConnection> Connection;
-    if (AFileName != dm().DatabaseFileName()) {
+    if (AFileName != FDataModule.DatabaseFileName()) {
         try {
-            Connection = dm().OpenProjectFile(AFileName);
+            Connection = FDataModule.OpenProjectFile(AFileName);
         } catch (const std::exception& Failure) {
             TLogHandler::Log(QStringLiteral("Project: %1").arg(ReasonOf(Failure)));
             throw ELedException(OpenFailText());
         }
     }
     std::optional<TProjectDatabase> Own;
-    Own.emplace(Connection ? *Connection : dm().Database().Connection(), AProgress);
+    Own.emplace(Connection ? *Connection : FDataModule.Database().Connection(), AProgress);
     TProjectDatabase& Db = *Own;
 
     std::vector<std::unique_ptr<TLedFactory>> Screens;
@@ -223,13 +223,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     }
     Own.reset();
     if (Connection)
-        dm().AdoptConnection(std::move(Connection));
+        FDataModule.AdoptConnection(std::move(Connection));
     for (auto& Screen : Screens)
         AScreens.Add(Screen.release());
-}
-
-TProjectHandler* GetProjectHandler()
-{
-    static TProjectHandler Handler;
-    return &Handler;
 }

@@ -1,8 +1,10 @@
 // Saves the project's screen list into a project file and opens a project
-// file into a screen list. A project file is the project database (see dm.h):
-// a save writes every screen's rows afresh under new IDs, an open rebuilds the
-// screens from the rows. The main window calls it from its open, save and
-// save-as commands and shows the message of the exceptions it raises.
+// file into a screen list, through the data module of a project (see dm.h),
+// whose open file it reads, writes and replaces. A project file is the
+// project database: a save writes every screen's rows afresh under new IDs,
+// an open rebuilds the screens from the rows. The project controller makes
+// one on its document's data module for its open, save and save-as commands
+// and shows the message of the exceptions it raises.
 //
 // Both operations are all or nothing: a save that fails leaves the target
 // file as it was (or absent), an open that fails leaves the screen list and
@@ -20,10 +22,14 @@
 #include <QString>
 
 class TLedFactoryList;
+class Tdm;
 
 class TProjectHandler
 {
 public:
+    // Works on ADataModule (not owned; it must outlive the handler).
+    explicit TProjectHandler(Tdm& ADataModule) : FDataModule(ADataModule) {}
+
     // Writes AScreens into AFileName, replacing the file's project as a whole:
     // - AFileName is the open project file (the same name): its tables are
     //   emptied and written again inside one transaction;
@@ -57,7 +63,7 @@ public:
     // file, or its screens cannot be read (the reason goes to the text log);
     // AScreens and the open project are then as they were.
     void OpenProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
-};
 
-// The one project handler.
-TProjectHandler* GetProjectHandler();
+private:
+    Tdm& FDataModule;
+};

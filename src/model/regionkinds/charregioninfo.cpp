@@ -90,9 +90,9 @@ void TCharRegionInfo::UpdateFromEditor(QObject* ASource)
     Repaint();
 }
 
-std::unique_ptr<TRegionInfo> TCharRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TCharRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TCharRegionInfo>();
+    return CloneAs<TCharRegionInfo>(ADb);
 }
 
 void TCharRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)

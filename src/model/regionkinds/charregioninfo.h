@@ -74,19 +74,16 @@ public:
     // One page: PageCount at least 1, CurrentPage 1 (OnPagesChange fires), no
     // rendered pages; then Repaint. ASource is not used.
     void UpdateFromEditor(QObject* ASource) override;
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Deletes the CharRegionParams row, then the common rows (errors swallowed).
-    using TRegionInfo::DeleteFromDatabase;
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Inserts the common rows and the CharRegionParams row under a new ID;
     // statement errors propagate (ESqlError).
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the CharRegionParams row. A missing or
     // unreadable row, or a missing, NULL or out-of-range column, keeps the
     // value the region had; no events fire.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:

@@ -444,9 +444,9 @@ TTimerPreviewSnapshot::TDrawContent TClockRegionInfo::MakePreviewDrawer() const
     };
 }
 
-std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TClockRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TClockRegionInfo>();
+    return CloneAs<TClockRegionInfo>(ADb);
 }
 
 const TTableRows<TClockRegionInfo>& TClockRegionInfo::Rows()

@@ -247,9 +247,9 @@ void TFlashTextRegionInfo::UpdateFromEditor(QObject* ASource)
     Repaint();
 }
 
-std::unique_ptr<TRegionInfo> TFlashTextRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TFlashTextRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TFlashTextRegionInfo>();
+    return CloneAs<TFlashTextRegionInfo>(ADb);
 }
 
 void TFlashTextRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)

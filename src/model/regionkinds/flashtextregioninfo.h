@@ -86,20 +86,17 @@ public:
     std::unique_ptr<TLedBitmap> NextPreviewFrame(void* ASender, int APartIndex) override;
     // Page count and current page 1, then Repaint.
     void UpdateFromEditor(QObject* ASource) override;
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Deletes the FlashTextRegionParams row, then the common rows.
-    using TRegionInfo::DeleteFromDatabase;
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
     // Inserts the common rows and the FlashTextRegionParams row under a new
     // ID: font, text, the random flag, the pattern as Windows bitmap bytes
     // (NULL without one) and the character colours as decimal TColor values
     // joined by ",". Statement errors propagate (ESqlError).
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the FlashTextRegionParams row without events.
     // The stored character colours are used as they are; the first piece
     // that is no colour ends the list. A missing row keeps the defaults.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:

@@ -244,9 +244,9 @@ void TPictureRegionInfo::AfterSave()
         Item->SetOwnsFile(false);
 }
 
-std::unique_ptr<TRegionInfo> TPictureRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TPictureRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    std::unique_ptr<TRegionInfo> Copy = CloneAs<TPictureRegionInfo>();
+    std::unique_ptr<TRegionInfo> Copy = CloneAs<TPictureRegionInfo>(ADb);
     TProjectFiles::SeparateCopiedRegion(*this, *Copy);
     return Copy;
 }

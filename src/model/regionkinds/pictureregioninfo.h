@@ -179,19 +179,16 @@ public:
     // name in the project folder for the copy; the copy's items keep their
     // LED colour runs but not the colour files' names, so that their next
     // save writes files of their own.
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Deletes the item rows, then the common rows (errors swallowed).
-    using TRegionInfo::DeleteFromDatabase;
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
     // Inserts the common rows, the PictureRegionList row and one
     // PictureRegionParams row per item under new IDs (writing each item's
     // colour file first); statement errors propagate (ESqlError).
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and adds an item per row of the list (rows of a
     // kind without a class are skipped); the last item becomes current. No
     // layout happens here. Errors of the rows are swallowed.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
     // The current item, whose display settings the display info uses.

@@ -215,9 +215,9 @@ void TTemperatureRegionInfo::UpdateFromEditor(QObject* ASource)
         Repaint();
 }
 
-std::unique_ptr<TRegionInfo> TTemperatureRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TTemperatureRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TTemperatureRegionInfo>();
+    return CloneAs<TTemperatureRegionInfo>(ADb);
 }
 
 void TTemperatureRegionInfo::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId)

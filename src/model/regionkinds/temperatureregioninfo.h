@@ -115,16 +115,14 @@ public:
     void Repaint() override;
     // Repaints once the constructor has finished. ASource is not used.
     void UpdateFromEditor(QObject* ASource) override;
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Deletes the TemperatureRegionParams row, then the common rows (errors
     // swallowed).
-    using TRegionInfo::DeleteFromDatabase;
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Inserts the common rows and the TemperatureRegionParams row under a new
     // ID; the correction is stored rounded to two decimals. Statement errors
     // propagate (ESqlError).
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the TemperatureRegionParams row, setting the
     // fields without events. A missing or unreadable row keeps the values the
@@ -132,7 +130,6 @@ public:
     // (a colour beyond 32 bits, a font size of 0 or beyond MaxFontSize, a
     // correction that is no finite number or beyond MaxDelt). Mode keeps the
     // low byte of the stored value.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:

@@ -359,9 +359,9 @@ std::unique_ptr<TLedBitmap> TTextRegionInfo::NextPreviewFrame(void* ASender, int
     }
 }
 
-std::unique_ptr<TRegionInfo> TTextRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TTextRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    std::unique_ptr<TRegionInfo> Copy = CloneAs<TTextRegionInfo>();
+    std::unique_ptr<TRegionInfo> Copy = CloneAs<TTextRegionInfo>(ADb);
     // Two regions writing one colour file would change each other's colours.
     static_cast<TTextRegionInfo&>(*Copy).FColorFile.clear();
     return Copy;

@@ -150,20 +150,17 @@ public:
     void UpdateFromEditor(QObject* ASource) override;
     // A copy through the database. The copy keeps the colour runs but not
     // the colour file's name, so that its next save writes a file of its own.
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Deletes the TextRegionParams row, then the common rows (errors swallowed).
-    using TRegionInfo::DeleteFromDatabase;
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Writes the colour file (SaveColorFile), then inserts the common rows and
     // the TextRegionParams row under a new ID; statement errors propagate
     // (ESqlError).
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the TextRegionParams row (a missing row, or
     // a missing, NULL or out-of-range column, keeps the value the region
     // had), then loads the colour file in any case. No layout happens here.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:

@@ -115,7 +115,6 @@ public:
     void UpdateFromEditor(QObject* ASource) override;
     // Deletes the kind's row (KindTableName(), by the RegionParams row's
     // RegionParamId), then the RegionParams row. Errors are swallowed.
-    using TRegionInfo::DeleteFromDatabase;
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
     // Persistence of the common part ----------------------------------------------------

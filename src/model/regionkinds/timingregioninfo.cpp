@@ -331,9 +331,9 @@ TTimerPreviewSnapshot::TDrawContent TTimingRegionInfo::MakePreviewDrawer() const
     };
 }
 
-std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TTimingRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TTimingRegionInfo>();
+    return CloneAs<TTimingRegionInfo>(ADb);
 }
 
 const TTableRows<TTimingRegionInfo>& TTimingRegionInfo::Rows()

@@ -108,14 +108,12 @@ public:
     // (the count line always as line 1) with TwoLine as the multi-line flag
     // and 5 dots of spacing. Nothing while not constructed.
     void DrawContent(TLedBitmap& ABitmap) override;
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Writes RegionParams row ARegionParamsId, the settings rows and a new
     // TimingRegionParams row; throws ESqlError when a row cannot be written.
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the rows written by SaveToDatabase; a missing or unreadable row
     // leaves the fields as they are.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 protected:

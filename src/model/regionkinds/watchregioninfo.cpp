@@ -196,9 +196,9 @@ TWatchSettings TWatchRegionInfo::WatchSettings() const
     return Settings;
 }
 
-std::unique_ptr<TRegionInfo> TWatchRegionInfo::Clone() const
+std::unique_ptr<TRegionInfo> TWatchRegionInfo::Clone(TProjectDatabase& ADb) const
 {
-    return CloneAs<TWatchRegionInfo>();
+    return CloneAs<TWatchRegionInfo>(ADb);
 }
 
 // Persistence ----------------------------------------------------------------------

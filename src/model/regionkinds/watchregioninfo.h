@@ -80,16 +80,14 @@ public:
     // over what ABitmap holds (the region background); nothing until the
     // constructor has finished.
     void DrawContent(TLedBitmap& ABitmap) override;
-    std::unique_ptr<TRegionInfo> Clone() const override;
+    std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const override;
     // Inserts the RegionParams row ARegionParamsId, the settings rows and a
     // new WatchRegionParams row; throws ESqlError when a row cannot be written.
-    using TRegionInfo::SaveToDatabase;
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the rows written by SaveToDatabase into the fields directly (no
     // setters, no events). Widths are kept as stored; a missing numeral font
     // name or a size below 1 keeps the default. Without a row the fields keep
     // their values.
-    using TRegionInfo::LoadFromDatabase;
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 protected:

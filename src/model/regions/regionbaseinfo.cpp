@@ -278,17 +278,3 @@ void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     Background->SetBackgroundImageStyle(quint8(Style));
     Background->SetBackgroundColor(TColor(quint32(Color)));
 }
-
-// On the open project ------------------------------------------------------------
-
-void TRegionBaseInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TRegionBaseInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

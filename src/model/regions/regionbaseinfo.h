@@ -84,8 +84,6 @@ public:
     // when there are none). A failing insert throws ESqlError (the caller's
     // transaction undoes the save).
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads the row AId. No row, or a failing read, changes nothing.
     // Otherwise the name is stored, X, Y, Width and Height go through the
     // setters (clamped, with their events), and the background fields are
@@ -93,8 +91,6 @@ public:
     // 0; a mode-1 file name whose file is gone is cleared; an empty mode-2
     // file name becomes "0".
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     void FireChange();

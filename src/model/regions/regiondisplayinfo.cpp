@@ -206,17 +206,3 @@ void TRegionDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         // A failed load keeps every value.
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TRegionDisplayInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TRegionDisplayInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

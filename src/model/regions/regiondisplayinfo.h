@@ -92,14 +92,10 @@ public:
     // Writes the row AId of RegionDisplayInfo with the own fields. A failing
     // insert throws ESqlError (the caller's transaction undoes the save).
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads the row AId into the own fields, without events and without
     // touching a picture item. No row or a failing read changes nothing; a
     // NULL or missing column gives that field's default above.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     // The current picture item, or null.

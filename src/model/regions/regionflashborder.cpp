@@ -147,17 +147,3 @@ void TRegionFlashBorder::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         // A failing read keeps the border as it was.
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TRegionFlashBorder::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TRegionFlashBorder::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

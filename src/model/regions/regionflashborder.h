@@ -99,15 +99,11 @@ public:
     // Writes the row AId of FlashBorderInfo. A failing insert throws
     // ESqlError, so that the caller's transaction can undo the whole save.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads the row AId and applies it through SetEnabled, SetStyle,
     // SetStyleIndex, SetSpeed and SetDirection in that order (so the pattern
     // is loaded and applied and the events fire). No row or a failing read
     // changes nothing.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     void ReloadPattern();

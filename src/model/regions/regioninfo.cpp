@@ -317,11 +317,9 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
     return RegionParamId;
 }
 
-void TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
+void TRegionInfo::CloneThroughDatabase(TProjectDatabase& ADb, TRegionInfo& ACopy) const
 {
     try {
-        // A copy is made through the open project's database.
-        TProjectDatabase& ADb = dm().Database();
         const int NewId = ADb.GetNextId(QStringLiteral("RegionParams"));
         TSqlTransaction Transaction = ADb.Transaction();
         SaveToDatabase(ADb, NewId);
@@ -337,25 +335,4 @@ void TRegionInfo::CloneThroughDatabase(TRegionInfo& ACopy) const
             GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")) +
             QStringLiteral("\r\n") + Reason);
     }
-}
-
-// On the open project ------------------------------------------------------------
-
-void TRegionInfo::DeleteFromDatabase(qint32 AParamsId)
-{
-    if (!dm().IsConnected())
-        return;
-    DeleteFromDatabase(dm().Database(), AParamsId);
-}
-
-void TRegionInfo::SaveToDatabase(qint32 ARegionParamsId) const
-{
-    SaveToDatabase(dm().Database(), ARegionParamsId);
-}
-
-void TRegionInfo::LoadFromDatabase(qint32 ARegionParamsId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), ARegionParamsId);
 }

@@ -325,9 +325,10 @@ public:
     virtual void UpdateFromEditor(QObject* ASource) = 0;
     // After the project was saved. Base: nothing.
     virtual void AfterSave();
-    // A copy of the region made through the database (CloneThroughDatabase);
-    // raises ELedException when it cannot be made, never gives an empty copy.
-    virtual std::unique_ptr<TRegionInfo> Clone() const = 0;
+    // A copy of the region made through ADb, the database of the project it
+    // belongs to (CloneThroughDatabase); raises ELedException when it cannot
+    // be made, never gives an empty copy.
+    virtual std::unique_ptr<TRegionInfo> Clone(TProjectDatabase& ADb) const = 0;
     // Deletes the region's rows: a kind deletes its own row first, then calls
     // the base, which deletes RegionParams row AParamsId. Errors are swallowed.
     virtual void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId);
@@ -339,10 +340,6 @@ public:
     // its statements propagate (ESqlError) so that a save can be undone whole.
     virtual void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const = 0;
     virtual void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) = 0;
-    // The three above on the open project.
-    void DeleteFromDatabase(qint32 AParamsId);
-    void SaveToDatabase(qint32 ARegionParamsId) const;
-    void LoadFromDatabase(qint32 ARegionParamsId);
 
     // Persistence of the common rows ----------------------------------------------------
     // Takes new IDs for the three settings rows, inserts RegionParams row AId
@@ -381,23 +378,23 @@ protected:
     // region; a picture region adds its GIF and animated items.
     virtual bool IsFrameSequencePreview() const;
 
-    // The steps 2 to 4 of every kind's Clone: takes a new RegionParams ID,
-    // saves this region under it in one transaction and, when that succeeded,
-    // loads ACopy from it. On any error the transaction is rolled back and
+    // The steps 2 to 4 of every kind's Clone, on ADb: takes a new
+    // RegionParams ID, saves this region under it in one transaction and,
+    // when that succeeded, loads ACopy from it. On any error the transaction is rolled back and
     // ELedException is raised with the text of "Comm.SaveProjectFail" and the
     // reason, as a program copy reports its failure.
-    void CloneThroughDatabase(TRegionInfo& ACopy) const;
+    void CloneThroughDatabase(TProjectDatabase& ADb, TRegionInfo& ACopy) const;
     // The whole of a kind's Clone for kinds made as TKind(AOwner, ABaseInfo,
     // AMaxWidth, AMaxHeight): a new TKind on the same parent control
     // with this base info as template, the limit rectangle's
     // size as its area and the same screen, then CloneThroughDatabase.
     template <typename TKind>
-    std::unique_ptr<TRegionInfo> CloneAs() const
+    std::unique_ptr<TRegionInfo> CloneAs(TProjectDatabase& ADb) const
     {
         auto Copy = std::make_unique<TKind>(FParent, &FBaseInfo, FRectRight - FRectLeft + 1,
                                             FRectBottom - FRectTop + 1);
         Copy->SetScreen(FScreen);
-        CloneThroughDatabase(*Copy);
+        CloneThroughDatabase(ADb, *Copy);
         return Copy;
     }
     // Stops the preview and waits until the frame thread has ended; the

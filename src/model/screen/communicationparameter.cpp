@@ -154,17 +154,3 @@ void TCommunicationParameter::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     FDirectUdpParameterInfo->LoadFromDatabase(ADb, DirectUdpId);
     FGprsParameterInfo->LoadFromDatabase(ADb, GprsId);
 }
-
-// On the open project ------------------------------------------------------------
-
-void TCommunicationParameter::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TCommunicationParameter::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

@@ -79,14 +79,10 @@ public:
     // CommunicationParams pointing to them. Run it inside the caller's
     // transaction: the first failing insert throws ESqlError.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads row AId without announcing a change and then the four parameter rows
     // it points to. A missing or unreadable row keeps the values of what it
     // describes.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     qint32 FDelay = 6;

@@ -169,17 +169,3 @@ void TControlCardInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         // A failing read keeps the values the object had.
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TControlCardInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TControlCardInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

@@ -91,14 +91,10 @@ public:
     // Writes row AId (model, colour count, grey scale). Run it inside the
     // caller's transaction: a failing insert throws ESqlError.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads model, colour count and grey scale of row AId without firing
     // a change event (a stored colour count of 4 is read as 3); a missing row or a
     // failing read keeps every value.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     void Changed();

@@ -395,17 +395,3 @@ void TDisplayInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     }
     FTimeBright = TextToTimeBright(FTimeBrightText);
 }
-
-// On the open project ------------------------------------------------------------
-
-void TDisplayInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TDisplayInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

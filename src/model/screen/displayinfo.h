@@ -138,14 +138,10 @@ public:
     // Writes the row AId of table DisplayInfo. Run it inside the caller's
     // transaction: a failing insert throws ESqlError.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads the row AId without announcing a change; a missing row or a failing
     // read keeps every value. Then, in every case, TimeBright is rebuilt from
     // TimeBrightText (all zero when that text is blank or malformed).
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     void Changed();

@@ -118,17 +118,3 @@ void TGprsParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         // A failing read keeps the values the object had.
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TGprsParameterInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TGprsParameterInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

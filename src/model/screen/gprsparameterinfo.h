@@ -56,15 +56,11 @@ public:
     // throws ESqlError, a password the store cannot keep ELedException
     // (before the row is written).
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads row AId without announcing a change; a missing row or a failing read
     // keeps every value. The password is the row's own when it holds one (a
     // project saved before passwords moved out; the next save moves it),
     // else the one the secret store keeps for the row's values.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
     // The key of the password in the secret store: the relay's address and
     // port, the account and the module ID. Copies, a project saved under

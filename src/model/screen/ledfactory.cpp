@@ -221,10 +221,8 @@ void TLedFactory::AfterSave()
         Program->AfterSave();
 }
 
-std::unique_ptr<TLedFactory> TLedFactory::Clone(bool AIsClone)
+std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsClone)
 {
-    // A copy is made through the open project's database.
-    TProjectDatabase& ADb = dm().Database();
     auto Copy = std::make_unique<TLedFactory>(FViewOwner);
     const qint32 NewId = ADb.GetNextId(QStringLiteral("ScreenInfo"));
     {
@@ -270,9 +268,9 @@ bool TLedFactory::ValidateRegions(QString& AMessage) const
 
 // Pasting -----------------------------------------------------------------------------------
 
-TProgramInfo* TLedFactory::PasteProgram(const TProgramInfo& ASource)
+TProgramInfo* TLedFactory::PasteProgram(TProjectDatabase& ADb, const TProgramInfo& ASource)
 {
-    std::unique_ptr<TProgramInfo> Copy = ASource.Clone(FID);
+    std::unique_ptr<TProgramInfo> Copy = ASource.Clone(ADb, FID);
     if (!Copy || Copy->ID() == 0)
         throw ELedException(
             GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")));
@@ -289,9 +287,9 @@ TProgramInfo* TLedFactory::PasteProgram(const TProgramInfo& ASource)
     return Program;
 }
 
-TRegionInfo* TLedFactory::PasteRegion(TProgramInfo& ATarget, const TRegionInfo& ASource)
+TRegionInfo* TLedFactory::PasteRegion(TProjectDatabase& ADb, TProgramInfo& ATarget, const TRegionInfo& ASource)
 {
-    std::unique_ptr<TRegionInfo> Copy = ASource.Clone();
+    std::unique_ptr<TRegionInfo> Copy = ASource.Clone(ADb);
     if (!Copy)
         return nullptr;
     Copy->SetName(ATarget.Regions()->CopyName(ASource.BaseInfo()->Name()));
@@ -378,25 +376,4 @@ QString TLedFactory::RegionTypeLimitText(const TProgramInfo* AProgram, quint8 AR
     if (!IsRegionTypeLimitExceeded(AProgram, ARegionType, AAdd, MaxCount))
         return {};
     return LimitText("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", MaxCount);
-}
-
-// On the open project ------------------------------------------------------------
-
-void TLedFactory::SaveToDatabase(qint32 AId, bool AIsClone)
-{
-    SaveToDatabase(dm().Database(), AId, AIsClone);
-}
-
-void TLedFactory::LoadFromDatabase(qint32 AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}
-
-bool TLedFactory::DeleteFromDatabase(qint32 AId)
-{
-    if (!dm().IsConnected())
-        return false;
-    return DeleteFromDatabase(dm().Database(), AId);
 }

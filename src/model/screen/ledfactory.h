@@ -100,51 +100,44 @@ public:
     // (ESqlError or ELedException) and nothing after it is written. ID is not
     // changed.
     void SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClone);
-    // The same on the open project.
-    void SaveToDatabase(qint32 AId, bool AIsClone);
     // ID := AId; reads the parameters, then each ProgramInfo row of the screen
     // into a new program (views on ViewOwner, the screen's size, hidden)
     // appended to Programs. A program that cannot be read ends the loading:
     // the programs read before it stay; the failure goes to the text log.
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 AId);
-    // The same on the open project.
-    void LoadFromDatabase(qint32 AId);
     // Deletes screen AId's rows in one transaction: each program's regions'
     // rows, the programs' ProgramParams and DynamicBackgroundImages rows, then
     // the ProgramInfo, ScreenInfo and ScreenParams rows (the programs are
     // those of this object, loaded from AId). A failing statement ends the
     // deletes; the ones that ran are kept. False when one failed (logged).
     bool DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId);
-    // The same on the open project.
-    bool DeleteFromDatabase(qint32 AId);
     // After a project save has committed: each program's post-save hook.
     void AfterSave();
-    // A copy through the open project database: in one transaction this
-    // screen is saved under a new ScreenInfo ID with the clone flag AIsClone,
-    // then a new screen (same view owner) loads itself from it. The rows stay
-    // in the open file. The copy shares no file with this screen: the file
+    // A copy through ADb, the database of the project the screen belongs to:
+    // in one transaction this screen is saved under a new ScreenInfo ID with
+    // the clone flag AIsClone, then a new screen (same view owner) loads
+    // itself from it. The rows stay in ADb's file. The copy shares no file with this screen: the file
     // of every RTF item of its picture regions (with its ".rvf" companion) is
     // copied to a new name in the project folder (a file that cannot be
     // copied leaves the item on the source's name), and its text regions and
     // items drop their colour-file names so that their next save writes
-    // files of their own. Throws (ESqlError, also when no project is open)
-    // when the save fails; the transaction is then rolled back and nothing
-    // is returned.
-    std::unique_ptr<TLedFactory> Clone(bool AIsClone);
+    // files of their own. Throws (ESqlError) when the save fails; the
+    // transaction is then rolled back and nothing is returned.
+    std::unique_ptr<TLedFactory> Clone(TProjectDatabase& ADb, bool AIsClone);
 
     // Pasting -------------------------------------------------------------------------
     // Appends to the programs a copy of ASource (TProgramInfo::Clone under
-    // this screen's ID, through the open project database) fitted to this
+    // this screen's ID, through ADb) fitted to this
     // screen: its parameters, its size, hidden, named as a copy of the
     // source ("复件 ..."). The addition is announced once. Returns the copy;
     // throws ELedException ("Comm.SaveProjectFail") when the copy could not
     // be saved, and what Clone throws, with the programs unchanged.
-    TProgramInfo* PasteProgram(const TProgramInfo& ASource);
+    TProgramInfo* PasteProgram(TProjectDatabase& ADb, const TProgramInfo& ASource);
     // Appends to ATarget (one of this screen's programs) a copy of ASource
-    // (TRegionInfo::Clone) on this screen's parameters, named as a copy of
+    // (TRegionInfo::Clone through ADb) on this screen's parameters, named as a copy of
     // the source among ATarget's regions. The addition is announced once.
     // Returns the copy; null when Clone gives none. Throws what Clone throws.
-    TRegionInfo* PasteRegion(TProgramInfo& ATarget, const TRegionInfo& ASource);
+    TRegionInfo* PasteRegion(TProjectDatabase& ADb, TProgramInfo& ATarget, const TRegionInfo& ASource);
 
     // Checks before a send -------------------------------------------------------------
     // True when the card model allows overlapping regions or no program has

@@ -44,9 +44,9 @@ bool TLedFactoryList::RenameScreen(TLedFactory* AScreen, const QString& AName)
     return true;
 }
 
-TLedFactory* TLedFactoryList::CloneScreen(TLedFactory& ASource)
+TLedFactory* TLedFactoryList::CloneScreen(TProjectDatabase& ADb, TLedFactory& ASource)
 {
-    std::unique_ptr<TLedFactory> Copy = ASource.Clone(true);
+    std::unique_ptr<TLedFactory> Copy = ASource.Clone(ADb, true);
     if (!Copy)
         return nullptr;
     // Named before it joins the list: the addition is the one announcement.

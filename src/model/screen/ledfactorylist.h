@@ -37,11 +37,11 @@ public:
     // Names AScreen AName (the screen announces Name). False, with nothing
     // changed, when AName is empty or another screen of the list has it.
     bool RenameScreen(TLedFactory* AScreen, const QString& AName);
-    // Appends a copy of ASource (TLedFactory::Clone as a clone, through the
-    // open project database) named as a copy of it ("复件 ..."); the
+    // Appends a copy of ASource (TLedFactory::Clone as a clone, through
+    // ADb) named as a copy of it ("复件 ..."); the
     // addition is announced once. Returns the copy; null when Clone gives
     // none. Throws what Clone throws, with the list unchanged.
-    TLedFactory* CloneScreen(TLedFactory& ASource);
+    TLedFactory* CloneScreen(TProjectDatabase& ADb, TLedFactory& ASource);
 
     // The canvas on which screens opened from a project file make their
     // programs' views (not owned; may be null).

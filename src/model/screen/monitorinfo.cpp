@@ -533,17 +533,3 @@ void TMonitorInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         FHeight = std::min(FHeight, MaxHeight);
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TMonitorInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TMonitorInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

@@ -212,8 +212,6 @@ public:
     // (each under a new ID). Run it inside the caller's transaction: any
     // failing insert throws ESqlError, and the caller rolls back.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads ScreenInfo row AId and its ScreenParams row, then the owned
     // objects' rows, and sets the card's capacity from the card model table.
     // Both rows are read whole before anything changes: a failing read
@@ -227,8 +225,6 @@ public:
     // setters (with their events), and the colour filter is set to this
     // screen's colours in every case.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     // The name as stored: Name, or Name + tab + NameSuffix when there is a suffix.

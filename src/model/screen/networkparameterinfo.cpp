@@ -74,17 +74,3 @@ void TNetWorkParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         // A failing read keeps the values the object had.
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TNetWorkParameterInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TNetWorkParameterInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

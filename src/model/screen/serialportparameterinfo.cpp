@@ -48,17 +48,3 @@ void TSerialPortParameterInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         // A failing read keeps the values the object had.
     }
 }
-
-// On the open project ------------------------------------------------------------
-
-void TSerialPortParameterInfo::SaveToDatabase(int AId) const
-{
-    SaveToDatabase(dm().Database(), AId);
-}
-
-void TSerialPortParameterInfo::LoadFromDatabase(int AId)
-{
-    if (!dm().IsConnected())
-        return;
-    LoadFromDatabase(dm().Database(), AId);
-}

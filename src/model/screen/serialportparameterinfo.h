@@ -34,13 +34,9 @@ public:
     // Writes row AId. Run it inside the caller's transaction: a failing
     // insert throws ESqlError.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
-    // The same on the open project.
-    void SaveToDatabase(int AId) const;
     // Reads row AId without announcing a change; a missing row or a failing read
     // keeps both values.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
-    // The same on the open project.
-    void LoadFromDatabase(int AId);
 
 private:
     QString FPortName = QStringLiteral("COM1");

@@ -86,10 +86,6 @@ QByteArray FileSalt(const QString& AFileName)
 
 } // namespace
 
-Tdm::Tdm() = default;
-
-Tdm::~Tdm() = default;
-
 const QStringList& Tdm::TableNames()
 {
     static const QStringList Names = {
@@ -588,10 +584,4 @@ void Tdm::RollBack()
 TSqlTransaction Tdm::Transaction()
 {
     return Database().Transaction();
-}
-
-Tdm& dm()
-{
-    static Tdm Instance;
-    return Instance;
 }

@@ -1,9 +1,10 @@
-// The data module: owns the program's one connection to the project database
-// (an SQLCipher file, extension ".ledprj") and everything that concerns the
+// The data module: owns a project's connection to its database (an
+// SQLCipher file, extension ".ledprj") and everything that concerns the
 // file as a whole: opening, switching and closing it, creating a new file,
 // building and upgrading the schema, emptying the tables before a project is
-// saved over itself, and handing out row IDs. Every model class writes and
-// reads its own rows through it.
+// saved over itself, and handing out row IDs. The open project's document
+// (TProjectDocument) owns one; the model classes write and read their own
+// rows through the TProjectDatabase it hands out.
 //
 // Statements: every value is bound as a parameter ("?" by position or
 // ":Name" by name, see TSqlStatement for the value types), never written into
@@ -30,14 +31,10 @@
 #include <QVariantMap>
 #include <memory>
 
+// Made without a connection; it owns the one it has, so it is not copied.
 class Tdm
 {
 public:
-    Tdm();
-    ~Tdm();
-    Tdm(const Tdm&) = delete;
-    Tdm& operator=(const Tdm&) = delete;
-
     // Opens, switches or closes the project database.
     // - An empty name closes the connection and clears DatabaseFileName; true.
     // - The name of the open file (exact, case-sensitive) does nothing; true.
@@ -164,7 +161,3 @@ private:
     QByteArray FFileSalt;
     QString FLastError;
 };
-
-// The one data module, made on first use; it has no connection until a
-// project is opened.
-Tdm& dm();

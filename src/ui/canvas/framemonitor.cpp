@@ -3,6 +3,7 @@
 #include "common/colour/colorfilter.h"
 #include "common/colour/ledcolor.h"
 #include "common/colour/signcolorconstants.h"
+#include "model/project/projectdocument.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
@@ -48,14 +49,14 @@ TFrameMonitor::TFrameMonitor(QWidget* AParent)
 
 TFrameMonitor::~TFrameMonitor()
 {
-    SetNotifier(nullptr);
+    SetDocument(nullptr);
 }
 
-void TFrameMonitor::SetNotifier(TProjectNotifier* ANotifier)
+void TFrameMonitor::SetDocument(TProjectDocument* ADocument)
 {
     if (FNotifier)
         FNotifier->Unsubscribe(FSubscription);
-    FNotifier = ANotifier;
+    FNotifier = ADocument ? &ADocument->Notifier() : nullptr;
     FSubscription = 0;
     if (FNotifier)
         FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });

@@ -19,6 +19,7 @@
 #include <functional>
 
 class TLedFactory;
+class TProjectDocument;
 
 class TFrameMonitor : public QWidget
 {
@@ -69,10 +70,10 @@ public:
     // changes re-lay the canvas out; the screen's current program index
     // becomes ShownProgram. Nothing without a screen.
     void SelectProgram(qint32 AIndex, qint32 ARegionIndex);
-    // Listens to ANotifier (not owned; null: to none) for border changes of
-    // the shown program; the previous one is left. The notifier must outlive
-    // the subscription (the owner sets null first).
-    void SetNotifier(TProjectNotifier* ANotifier);
+    // Listens to the notifier of ADocument (not owned; null: to none) for
+    // border changes of the shown program; the previous one is left. The
+    // document must outlive the subscription (the owner sets null first).
+    void SetDocument(TProjectDocument* ADocument);
     // A project change: when the shown program's border changed, the canvas
     // is laid out again at the screen's size and centred. Other changes are
     // ignored.

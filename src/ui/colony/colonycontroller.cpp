@@ -3,6 +3,7 @@
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
+#include "model/project/projectdocument.h"
 #include "model/screen/ledfactory.h"
 #include "ui/colony/dlgcolonysend.h"
 #include "ui/colony/dlgcolonyverify.h"
@@ -14,7 +15,8 @@
 
 #include <QAction>
 
-TColonyController::TColonyController(TMainForm& AForm) : FForm(AForm)
+TColonyController::TColonyController(TMainForm& AForm, TProjectDocument& ADocument)
+    : FForm(AForm), FDocument(ADocument)
 {
     QAction* Setting = AForm.AddAction(QStringLiteral("ActionGprsColonySetting"), QStringLiteral("GPRS集群配置"),
                                        QStringLiteral("Ctrl+F4"));
@@ -49,7 +51,7 @@ void TColonyController::ActionGprsColonySendExecute()
     TDlgGprsColony::TScreenAccess Access;
     Access.Names = [this] { return FForm.ProjectTree()->GetScreenNames(); };
     Access.Find = [this](const QString& AName) { return FForm.ProjectTree()->FindScreenByName(AName); };
-    Access.Clone = [](TLedFactory& AScreen) { return AScreen.Clone(true); };
+    Access.Clone = [this](TLedFactory& AScreen) { return AScreen.Clone(FDocument.Database(), true); };
     Access.SaveProject = [this] { FForm.Project().ActionSaveProjectExecute(); };
     Access.SaveGroups = [](const TGprsColonyCardGroupsInfo& AGroups, QString* AError) {
         return GColonyConfigFiles()->SaveColonyCardGroups(AGroups, AError);

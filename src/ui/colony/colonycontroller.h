@@ -13,6 +13,7 @@
 class QAction;
 class QDialog;
 class TMainForm;
+class TProjectDocument;
 
 class TColonyController : public QObject
 {
@@ -22,7 +23,9 @@ public:
     // Shows a dialog modally and returns its result (tests run it their way).
     using TDialogRunner = std::function<int(QDialog& ADialog)>;
 
-    explicit TColonyController(TMainForm& AForm);
+    // Copies screens through ADocument's database (AForm and ADocument must
+    // outlive the controller).
+    TColonyController(TMainForm& AForm, TProjectDocument& ADocument);
     ~TColonyController() override;
 
     // The settings and the colony window, for the output menu.
@@ -40,6 +43,7 @@ private:
     int Run(QDialog& ADialog);
 
     TMainForm& FForm;
+    TProjectDocument& FDocument;
     QList<QAction*> FMenuActions;
     TDialogRunner FDialogRunner;
 };

@@ -4,7 +4,7 @@
 #include "common/text/languagehandler.h"
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
-#include "model/project/projectnotifier.h"
+#include "model/project/projectdocument.h"
 #include "model/regions/regioninfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -35,9 +35,10 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
-TDeviceController::TDeviceController(TMainForm& AForm)
+TDeviceController::TDeviceController(TMainForm& AForm, TProjectDocument& ADocument)
     : QObject(&AForm)
     , FForm(AForm)
+    , FDocument(ADocument)
     , FOpenUrl([](const QUrl& AUrl) { return QDesktopServices::openUrl(AUrl); })
 {
     QAction* Params = Add(QStringLiteral("ActionModifyMonitorParams"), QStringLiteral("屏幕参数"), QStringLiteral("F3"),
@@ -89,7 +90,7 @@ TDeviceController::TDeviceController(TMainForm& AForm)
     FPageInfo = new QLabel;
     FPageInfo->setObjectName(QStringLiteral("LabelRegionPageInfos"));
     FPageInfo->setContentsMargins(2, 0, 2, 0);
-    FSubscription = FForm.Notifier().Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+    FSubscription = FDocument.Notifier().Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
     connect(FForm.ProjectTree(), &TProjectTree::ScreenSelected, this, &TDeviceController::ShowPageInfo);
     connect(FForm.ProjectTree(), &TProjectTree::ProgramSelected, this, &TDeviceController::ShowPageInfo);
     connect(FForm.ProjectTree(), &TProjectTree::RegionSelected, this, &TDeviceController::ShowPageInfo);
@@ -105,7 +106,7 @@ TDeviceController::TDeviceController(TMainForm& AForm)
 
 TDeviceController::~TDeviceController()
 {
-    FForm.Notifier().Unsubscribe(FSubscription);
+    FDocument.Notifier().Unsubscribe(FSubscription);
 }
 
 QAction* TDeviceController::Add(const QString& AName, const QString& ADefault, const QString& AShortcut,
@@ -213,7 +214,7 @@ void TDeviceController::ActionModifyMonitorParamsExecute()
         return;
     TMonitorInfo* Info = Screen->MonitorInfo();
     TdlgMonitorSetting Dialog(&FForm, true);
-    const int Number = FForm.Screens().IndexOf(Screen) + 1;
+    const int Number = FDocument.Screens().IndexOf(Screen) + 1;
     Dialog.setWindowTitle(GLanguageHandler()->GetFormCaption(QStringLiteral("TdlgMonitorSetting"), QStringLiteral("屏幕参数"))
                           + QStringLiteral(" - ")
                           + GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.MonitorName"),
@@ -476,7 +477,7 @@ void TDeviceController::BuildHelpMenu(QMenu* AMenu)
 
 void TDeviceController::ScanSetDeleted(int AIndex)
 {
-    TLedFactoryList& Screens = FForm.Screens();
+    TLedFactoryList& Screens = FDocument.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TMonitorInfo* Info = Screens[I]->MonitorInfo();
         const int Index = Info->ScanSetIndex();
@@ -494,7 +495,7 @@ void TDeviceController::ScanSetDeleted(int AIndex)
 void TDeviceController::ScanSetAdded()
 {
     const QList<TScanSetInfo> List = GSystemConfigHandler()->ScanSets().GetScanSetList();
-    TLedFactoryList& Screens = FForm.Screens();
+    TLedFactoryList& Screens = FDocument.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TMonitorInfo* Info = Screens[I]->MonitorInfo();
         const TScanSetInfo& Stored = Info->ScanSet();

@@ -26,6 +26,7 @@ class QMenu;
 class QUrl;
 struct TChangeEvent;
 class TMainForm;
+class TProjectDocument;
 class TRegionInfo;
 
 class TDeviceController : public QObject
@@ -38,7 +39,9 @@ public:
     // Hands a document to the system's viewer; false when none could take it.
     using TUrlOpener = std::function<bool(const QUrl& AUrl)>;
 
-    explicit TDeviceController(TMainForm& AForm);
+    // Works on AForm's canvas and tree and on ADocument (both must outlive
+    // the controller).
+    TDeviceController(TMainForm& AForm, TProjectDocument& ADocument);
     ~TDeviceController() override;
 
     // The device menu (null marks a separator), the main tool bar's part,
@@ -113,6 +116,7 @@ private:
     void ProjectChanged(const TChangeEvent& AEvent);
 
     TMainForm& FForm;
+    TProjectDocument& FDocument;
     QList<QAction*> FMenuActions;
     QList<QAction*> FToolBarActions;
     QList<QAction*> FCanvasActions;

@@ -6,6 +6,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
 #include "model/project/projectnames.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -68,8 +69,8 @@ constexpr TInsertAction KInsertActions[] = {
 
 } // namespace
 
-TInsertController::TInsertController(TMainForm& AForm)
-    : FForm(AForm)
+TInsertController::TInsertController(TMainForm& AForm, TProjectDocument& ADocument)
+    : FForm(AForm), FDocument(ADocument)
     , FSerialPorts(&TDlgNetworkSetting::GetComPorts)
 {
     CreateActions();
@@ -157,7 +158,7 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
     // a new project.
     const QString Format = FForm.WindowText(QStringLiteral("Messages.MonitorName"), QStringLiteral("显示屏%d"));
     const QString Name = AReplaceProject ? TProjectNames::NumberedName(Format, 1)
-                                         : FForm.Screens().UniqueName(Format, FForm.Screens().Count() + 1);
+                                         : FDocument.Screens().UniqueName(Format, FDocument.Screens().Count() + 1);
 
     TMonitorSettingValues Values;
     if (!AUseDefaults) {
@@ -167,9 +168,9 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
             AReplaceProject();
     }
 
-    auto Screen = std::make_unique<TLedFactory>(FForm.Screens().ViewOwner());
+    auto Screen = std::make_unique<TLedFactory>(FDocument.Screens().ViewOwner());
     // A new screen on a GPRS project takes the first GPRS screen's server settings.
-    for (TLedFactory* Other : FForm.Screens()) {
+    for (TLedFactory* Other : FDocument.Screens()) {
         const TCommunicationParameter* Link = Other->MonitorInfo()->CommunicationParameter();
         if (Link->ProtocolType() == TProtocolType::Gprs) {
             Screen->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->Assign(*Link->GprsParameterInfo());
@@ -187,7 +188,7 @@ TLedFactory* TInsertController::AddScreen(bool AUseDefaults, bool ASelect, bool 
     else
         Values.ApplyTo(*Info);
     TLedFactory* Added = Screen.get();
-    FForm.Screens().Add(Screen.release());
+    FDocument.Screens().Add(Screen.release());
     if (ASelect)
         FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfScreen(Added));
     if (!FForm.CurrentScreen())

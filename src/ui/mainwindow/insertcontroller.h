@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 class TdlgMonitorSetting;
 class TLedFactory;
 class TMainForm;
+class TProjectDocument;
 class TMonitorInfo;
 struct TMonitorSettingValues;
 class TProgramInfo;
@@ -34,8 +35,9 @@ public:
     // The computer's serial ports, as the link settings list them.
     using TSerialPortLister = std::function<QStringList()>;
 
-    // Makes the insert commands as actions of AForm.
-    explicit TInsertController(TMainForm& AForm);
+    // Makes the insert commands as actions of AForm; screens are added to
+    // ADocument (both must outlive the controller).
+    TInsertController(TMainForm& AForm, TProjectDocument& ADocument);
     ~TInsertController() override;
 
     // The insert commands in menu order and on the tool bar (null marks a
@@ -105,6 +107,7 @@ private:
     void CreateActions();
 
     TMainForm& FForm;
+    TProjectDocument& FDocument;
     QList<QAction*> FMenuActions;
     QList<QAction*> FToolBarActions;
     TMonitorDialogHook FMonitorDialogHook;

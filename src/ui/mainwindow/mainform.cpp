@@ -9,6 +9,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonysettingsinfo.h"
+#include "model/project/projectdocument.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
@@ -86,7 +87,7 @@ constexpr const char* KPictureCategories[ResourceHelper::CategoryCount] = {
 } // namespace
 
 TMainForm::TMainForm(QWidget* Parent)
-    : QMainWindow(Parent)
+    : QMainWindow(Parent), FDocument(std::make_unique<TProjectDocument>())
 {
     FTitle = QStringLiteral("LED图文编辑软件");
     resize(1104, 673);
@@ -185,33 +186,32 @@ TMainForm::TMainForm(QWidget* Parent)
             Translator.TranslateForm(Dialog);
     });
 
-    FProject = std::make_unique<TProjectController>(*this);
-    FInsert = std::make_unique<TInsertController>(*this);
+    FProject = std::make_unique<TProjectController>(*this, *FDocument);
+    FInsert = std::make_unique<TInsertController>(*this, *FDocument);
     connect(FInsert.get(), &TInsertController::DynamicBackgroundRequested, FRegionOptions,
             &TRegionOptionPanel::ShowDynamicBackgroundHighlight);
-    FDevice = std::make_unique<TDeviceController>(*this);
-    FOutput = std::make_unique<TOutputController>(*this);
+    FDevice = std::make_unique<TDeviceController>(*this, *FDocument);
+    FOutput = std::make_unique<TOutputController>(*this, *FDocument);
     // A send and a USB export build the screen's font file from the font and
     // text chosen in the variable-text frame.
     FOutput->SetVariableTextSource([this] { return FRegionOptions->CharFrame()->SendTextSettings(); });
-    FColony = std::make_unique<TColonyController>(*this);
+    FColony = std::make_unique<TColonyController>(*this, *FDocument);
     CreateMenus();
 }
 
 TMainForm::~TMainForm()
 {
     // The regions own their controls, which are children of the canvas: the
-    // screens go while the canvas is still there (the list frees them
-    // without change notifications), and the tree forgets them first.
+    // project's screens go while the canvas is still there (the list frees
+    // them without change notifications), and the views forget them first.
     FDevice.reset();
     FRegionOptions->Unbind();
-    FRegionOptions->SetNotifier(nullptr);
-    FTree->SetScreens(nullptr);
-    FTree->SetNotifier(nullptr);
-    FFrameMonitor->SetNotifier(nullptr);
+    FRegionOptions->SetDocument(nullptr);
+    FTree->SetDocument(nullptr);
+    FFrameMonitor->SetDocument(nullptr);
     FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
-    FScreens.reset();
+    FDocument.reset();
     TRegionViewFactory::Install({});
 }
 
@@ -497,10 +497,10 @@ void TMainForm::FreeScreens()
     FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
-    FTree->SetScreens(nullptr);
-    if (FScreens)
-        FScreens->DeleteAll();
-    FTree->SetScreens(FScreens.get());
+    FTree->SetDocument(nullptr);
+    FDocument->Screens().DeleteAll();
+    if (FDocumentBound)
+        FTree->SetDocument(FDocument.get());
 }
 
 QString TMainForm::Text(const QString& Key, const QString& Default) const
@@ -523,16 +523,6 @@ bool TMainForm::CommandsLocked() const
     return IsBusy() || FProject->IsWorking();
 }
 
-bool TMainForm::Modified() const
-{
-    return FProject->Modified();
-}
-
-const QString& TMainForm::ProjectFileName() const
-{
-    return FProject->ProjectFileName();
-}
-
 // Start-up and shutdown ----------------------------------------------------------------
 
 bool TMainForm::FormCreate()
@@ -547,17 +537,16 @@ bool TMainForm::FormCreate()
 
     // From now on the programs and regions make their controls on the canvas.
     InstallRegionControls(FFrameMonitor->PanelProgramMonitor());
-    FScreens = std::make_unique<TLedFactoryList>();
-    FScreens->SetViewOwner(FFrameMonitor->PanelProgramMonitor());
-    FScreens->SetNotifier(&FNotifier);
-    FTree->SetScreens(FScreens.get());
+    FDocument->Screens().SetViewOwner(FFrameMonitor->PanelProgramMonitor());
     // The tree, the canvas, the title and the screen information follow the
-    // project's changes.
-    FTree->SetNotifier(&FNotifier);
-    FFrameMonitor->SetNotifier(&FNotifier);
-    FRegionOptions->SetNotifier(&FNotifier);
-    FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
-    FNotifier.Subscribe([this](const TChangeEvent& AEvent) { ScreenChanged(AEvent); });
+    // project's changes; the title its file name too.
+    FTree->SetDocument(FDocument.get());
+    FFrameMonitor->SetDocument(FDocument.get());
+    FRegionOptions->SetDocument(FDocument.get());
+    FDocument->Notifier().Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+    FDocument->Notifier().Subscribe([this](const TChangeEvent& AEvent) { ScreenChanged(AEvent); });
+    connect(FDocument.get(), &TProjectDocument::StateChanged, this, &TMainForm::UpdateTitle);
+    FDocumentBound = true;
 
     TSystemConfigHandler* Config = GSystemConfigHandler();
     if (!Config->Init()) {
@@ -592,7 +581,7 @@ bool TMainForm::FormCreate()
     // Worker threads post their status codes; they are shown here in posting order.
     connect(GStatusRelay(), &TStatusRelay::StatusPosted, this, &TMainForm::ShowStatusCode, Qt::QueuedConnection);
 
-    FProject->SetModified(false);
+    FDocument->SetModified(false);
     UpdateTitle();
     LoadProductPicture();
 
@@ -610,7 +599,7 @@ bool TMainForm::FormCreate()
 void TMainForm::showEvent(QShowEvent* Event)
 {
     QMainWindow::showEvent(Event);
-    if (FFirstShow && FScreens) {
+    if (FFirstShow && FDocumentBound) {
         FFirstShow = false;
         ShowAdvertisement();
         FProject->OpenLastProject();
@@ -624,7 +613,7 @@ void TMainForm::closeEvent(QCloseEvent* Event)
     if (IsBusy())
         FCurrentScreen->SetPreview(false);
     // A save or an open under way finishes first; the user may close then.
-    if (FProject->IsWorking() || (FScreens && FProject->AskSaveChanges() == idCancel)) {
+    if (FProject->IsWorking() || (FDocumentBound && FProject->AskSaveChanges() == idCancel)) {
         Event->ignore();
         return;
     }
@@ -801,7 +790,6 @@ void TMainForm::ShowStatusCode(int Code)
 
 void TMainForm::ProjectChanged(const TChangeEvent& AEvent)
 {
-    FProject->SetModified(true);
     if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && AEvent.Has(TChangedProperty::Name))
         UpdateTitle();
 }
@@ -820,5 +808,5 @@ void TMainForm::ScreenChanged(const TChangeEvent& AEvent)
 void TMainForm::UpdateTitle()
 {
     const QString ScreenName = FCurrentScreen ? FCurrentScreen->MonitorInfo()->Name() : QString();
-    setWindowTitle(QStringLiteral("%1 - %2 - %3").arg(FTitle, ScreenName, FProject->ProjectFileName()));
+    setWindowTitle(QStringLiteral("%1 - %2 - %3").arg(FTitle, ScreenName, FDocument->FileName()));
 }

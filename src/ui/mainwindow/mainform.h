@@ -1,9 +1,10 @@
-// The main window: a shell around the project's screen list, the project
-// tree, the canvas and the screen information. It checks at creation that
-// the configuration, the card model table and the content libraries are
-// there, has the project controller open the last project on its first
-// showing, asks to save on closing and shows the status codes posted by the
-// workers in its status bar.
+// The main window: a shell around the open project (a TProjectDocument,
+// which it owns and hands to its controllers, the project tree, the canvas
+// and the option panel), the project tree, the canvas and the screen
+// information. It checks at creation that the configuration, the card model
+// table and the content libraries are there, has the project controller
+// open the last project on its first showing, asks to save on closing and
+// shows the status codes posted by the workers in its status bar.
 //
 // The commands live in controllers by area (TProjectController for the
 // project file, TInsertController for screens, programs and regions,
@@ -19,7 +20,7 @@
 // Runs on the user-interface thread.
 #pragma once
 
-#include "model/project/projectnotifier.h"
+#include "model/project/changeevent.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -45,9 +46,9 @@ class TRegionOptionPanel;
 class TInsertController;
 class TOutputController;
 class TLedFactory;
-class TLedFactoryList;
 class TProgramInfo;
 class TProjectController;
+class TProjectDocument;
 class TProjectTree;
 class TRegionInfo;
 
@@ -60,8 +61,9 @@ public:
     ~TMainForm() override;
 
     // Builds the shared services in their order: the language handler (made
-    // the global one), the screen list, the system configuration, the card
-    // model table, then checks the content libraries. A step that fails shows
+    // the global one), the project's bindings (the tree, the canvas, the
+    // option panel and the title follow the document), the system
+    // configuration, the card model table, then checks the content libraries. A step that fails shows
     // its box (owned by this window, captioned with Title()) and false is
     // returned: the program must end then.
     bool FormCreate();
@@ -70,8 +72,8 @@ public:
     TProjectController& Project() const { return *FProject; }
     TInsertController& Insert() const { return *FInsert; }
     TDeviceController& Device() const { return *FDevice; }
-    // The project's notifier (it lives as long as this window).
-    TProjectNotifier& Notifier() { return FNotifier; }
+    // The open project; it lives as long as this window.
+    TProjectDocument& Document() const { return *FDocument; }
 
     // The busy rule: while a preview runs only the preview switch works.
     // Enables or disables the panel below the canvas (the option panel),
@@ -108,8 +110,8 @@ public:
     // codes, blue for the others, empty for 0; unknown codes change nothing.
     void ShowStatusCode(int Code);
 
-    // Listener of the title: any change marks the project modified; a new
-    // name of the current screen shows in the title.
+    // Listener of the title: a new name of the current screen shows in the
+    // title (the document marks itself modified).
     void ProjectChanged(const TChangeEvent& AEvent);
     // Listener of the screen information: changes of the current screen's
     // size, colours or settings show in the status labels.
@@ -131,12 +133,7 @@ public:
     void btnProgramListClick();
     void btnPicturesClick();
 
-    // Shortcuts to the project controller's state.
-    bool Modified() const;
-    const QString& ProjectFileName() const;
-
     const QString& Title() const { return FTitle; }
-    TLedFactoryList& Screens() const { return *FScreens; }
     TLedFactory* CurrentScreen() const { return FCurrentScreen; }
     void SetCurrentScreen(TLedFactory* AScreen) { FCurrentScreen = AScreen; }
     // True while the current screen previews: most commands do nothing then.
@@ -189,10 +186,11 @@ private:
 
     QString FTitle;
     TLedFactory* FCurrentScreen = nullptr;
-    // The project's notifier; declared before the screens, which announce
-    // through it until they go.
-    TProjectNotifier FNotifier;
-    std::unique_ptr<TLedFactoryList> FScreens;
+    // The open project: its screens, notifier, database, file name and
+    // modified flag.
+    std::unique_ptr<TProjectDocument> FDocument;
+    // True once FormCreate has bound the document to the views.
+    bool FDocumentBound = false;
     bool FFirstShow = true;
     // The commands by name.
     QHash<QString, QAction*> FActions;

@@ -6,6 +6,7 @@
 #include "model/program/backgrounddata.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -44,7 +45,8 @@ bool IsEmptyRegion(const TRegionInfo& ARegion)
 
 } // namespace
 
-TOutputController::TOutputController(TMainForm& AForm) : FForm(AForm)
+TOutputController::TOutputController(TMainForm& AForm, TProjectDocument& ADocument)
+    : FForm(AForm), FDocument(ADocument)
 {
     FDialogRunner = [](QDialog& ADialog) { return ADialog.exec(); };
     // The variable-text settings as the variable-text frame starts.
@@ -149,7 +151,7 @@ void TOutputController::ActionBatchSendExecute()
         return;
     FBatchFailures.clear();
     QList<TLedFactory*> Ready;
-    const TLedFactoryList& Screens = FForm.Screens();
+    const TLedFactoryList& Screens = FDocument.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TLedFactory* Screen = Screens.GetItem(I);
         QString Failure;

@@ -18,6 +18,7 @@ class QAction;
 class QDialog;
 class TLedFactory;
 class TMainForm;
+class TProjectDocument;
 
 class TOutputController : public QObject
 {
@@ -29,7 +30,9 @@ public:
     // The font name, font size and text of the variable-text regions.
     using TVariableTextSource = std::function<QVariantList()>;
 
-    explicit TOutputController(TMainForm& AForm);
+    // Sends the screens of ADocument (AForm and ADocument must outlive the
+    // controller).
+    TOutputController(TMainForm& AForm, TProjectDocument& ADocument);
     ~TOutputController() override;
 
     QList<QAction*> MenuActions() const { return FMenuActions; }
@@ -67,6 +70,7 @@ private:
     bool Locked() const;
 
     TMainForm& FForm;
+    TProjectDocument& FDocument;
     QList<QAction*> FMenuActions;
     TDialogRunner FDialogRunner;
     TVariableTextSource FVariableText;

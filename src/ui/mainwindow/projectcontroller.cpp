@@ -6,11 +6,11 @@
 #include "common/log/loghandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
+#include "model/project/projectdocument.h"
 #include "model/project/projecthandler.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
-#include "model/storage/dm.h"
 #include "ui/app/serveevents.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
@@ -61,8 +61,8 @@ private:
 
 } // namespace
 
-TProjectController::TProjectController(TMainForm& AForm)
-    : FForm(AForm)
+TProjectController::TProjectController(TMainForm& AForm, TProjectDocument& ADocument)
+    : FForm(AForm), FDocument(ADocument)
 {
     const auto Add = [this](const char* AName, const char* ADefault, const QString& AShortcut, auto AHandler) {
         QAction* Action = FForm.AddAction(QString::fromLatin1(AName), QString::fromUtf8(ADefault), AShortcut);
@@ -91,17 +91,19 @@ bool TProjectController::CanRun() const
 void TProjectController::OpenLastProject()
 {
     TSystemConfigHandler* Config = GSystemConfigHandler();
-    FProjectFileName = Config->GetLastProjectFileName();
+    const QString LastFile = Config->GetLastProjectFileName();
+    FDocument.SetFileName(LastFile);
     bool Loaded = false;
-    if (!FProjectFileName.isEmpty() && QFileInfo::exists(FProjectFileName))
-        Loaded = LoadProject(FProjectFileName);
+    if (!LastFile.isEmpty() && QFileInfo::exists(LastFile))
+        Loaded = LoadProject(LastFile);
 
     if (!Loaded) {
         // A file that failed to load stays as it was: the user may still rescue it.
-        FProjectFileName = Config->GetDefaultProjectFile();
-        if (QFileInfo::exists(FProjectFileName) && !LoadProject(FProjectFileName))
-            FProjectFileName = FreeFileName(FProjectFileName);
-        Config->SetLastProjectFileName(FProjectFileName);
+        const QString DefaultFile = Config->GetDefaultProjectFile();
+        FDocument.SetFileName(DefaultFile);
+        if (QFileInfo::exists(DefaultFile) && !LoadProject(DefaultFile))
+            FDocument.SetFileName(FreeFileName(DefaultFile));
+        Config->SetLastProjectFileName(FDocument.FileName());
     }
     // Applies the scan set of the first screen again so the screen holds the
     // entry as it is now.
@@ -116,17 +118,17 @@ void TProjectController::OpenLastProject()
         }
     }
 
-    if (FForm.Screens().Count() == 0) {
+    if (FDocument.Screens().Count() == 0) {
         FForm.Insert().AddScreen(true, true, false);
         ActionSaveProjectExecute();
     }
-    FModified = false;
+    FDocument.SetModified(false);
     FForm.UpdateTitle();
 }
 
 int TProjectController::AskSaveChanges()
 {
-    if (!FModified)
+    if (!FDocument.Modified())
         return idYes;
     const int Answer = ShowQuestionBoxEx(&FForm,
                                          FForm.Text(QStringLiteral("Comm.ProjectChangedPrompt"), QStringLiteral("工程内容也改变，保存吗？")),
@@ -135,7 +137,7 @@ int TProjectController::AskSaveChanges()
     if (Answer == idYes && !ActionSaveProjectExecute())
         return idCancel;
     if (Answer != idCancel)
-        FModified = false;
+        FDocument.SetModified(false);
     return Answer;
 }
 
@@ -147,21 +149,21 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
     Loaded.SetViewOwner(FForm.FrameMonitor()->PanelProgramMonitor());
     try {
         TWorkingScope Working(FWorking);
-        GetProjectHandler()->OpenProject(Loaded, FileName, ServingEventsProgress());
+        TProjectHandler(FDocument.DataModule()).OpenProject(Loaded, FileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowWarningBox(&FForm, E.Message() + QStringLiteral("\r\n>>") + FileName, FForm.Title());
         if (AKeepOnFailure) {
             // The open project's database stays the connected one.
-            if (!FProjectFileName.isEmpty() && FForm.Screens().Count() > 0)
-                dm().OpenDatabase(FProjectFileName);
+            if (!FDocument.FileName().isEmpty() && FDocument.Screens().Count() > 0)
+                FDocument.DataModule().OpenDatabase(FDocument.FileName());
         } else {
             FForm.FreeScreens();
         }
         return false;
     }
     FForm.FreeScreens();
-    TLedFactoryList& Screens = FForm.Screens();
+    TLedFactoryList& Screens = FDocument.Screens();
     while (Loaded.Count() > 0)
         Screens.Add(Loaded.ExtractAt(0));
     TProjectTree* Tree = FForm.ProjectTree();
@@ -178,18 +180,16 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
         if (!FForm.CurrentScreen())
             FForm.SetCurrentScreen(Screens.GetItem(0));
     }
-    FModified = false;
+    FDocument.SetModified(false);
     return true;
 }
 
 void TProjectController::StartDefaultProject()
 {
-    FProjectFileName = GSystemConfigHandler()->GetDefaultProjectFile();
     // The default file may hold another project the user did not choose to
     // replace: a free name beside it is taken then.
-    if (QFileInfo::exists(FProjectFileName))
-        FProjectFileName = FreeFileName(FProjectFileName);
-    FModified = false;
+    FDocument.SetFileName(FreeFileName(GSystemConfigHandler()->GetDefaultProjectFile()));
+    FDocument.SetModified(false);
 }
 
 // Commands -----------------------------------------------------------------------------
@@ -219,7 +219,7 @@ bool TProjectController::WriteProject(const QString& AFileName)
 {
     try {
         TWorkingScope Working(FWorking);
-        GetProjectHandler()->SaveProject(FForm.Screens(), AFileName, ServingEventsProgress());
+        TProjectHandler(FDocument.DataModule()).SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
@@ -230,10 +230,10 @@ bool TProjectController::WriteProject(const QString& AFileName)
 
 bool TProjectController::ActionSaveProjectExecute()
 {
-    if (!CanRun() || !WriteProject(FProjectFileName))
+    if (!CanRun() || !WriteProject(FDocument.FileName()))
         return false;
-    GSystemConfigHandler()->SetLastProjectFileName(FProjectFileName);
-    FModified = false;
+    GSystemConfigHandler()->SetLastProjectFileName(FDocument.FileName());
+    FDocument.SetModified(false);
     FForm.UpdateTitle();
     return true;
 }
@@ -242,7 +242,7 @@ void TProjectController::ActionSaveAsProjectExecute()
 {
     if (!CanRun())
         return;
-    if (FForm.Screens().Count() == 0) {
+    if (FDocument.Screens().Count() == 0) {
         ShowInfoBox(&FForm, FForm.Text(QStringLiteral("Comm.ProjectNull"), QStringLiteral("没有内容可保存！")), FForm.Title());
         return;
     }
@@ -251,11 +251,11 @@ void TProjectController::ActionSaveAsProjectExecute()
                                         GSystemConfigHandler()->GetProjectFileFilter());
     if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName))
         return;
-    FProjectFileName = FileName;
+    FDocument.SetFileName(FileName);
     // The project's files were saved along into the new file's folder.
     GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
-    FModified = false;
+    FDocument.SetModified(false);
     FForm.UpdateTitle();
 }
 
@@ -266,7 +266,7 @@ void TProjectController::ActionOpenProjectExecute()
     const QString FileName = ChooseFile(TFileDialogKind::Open,
                                         FForm.WindowText(QStringLiteral("dlgOpen.OpenProject.Title"), QStringLiteral("打开工程...")),
                                         GSystemConfigHandler()->GetProjectFileFilter());
-    if (FileName.isEmpty() || SamePath(FileName, FProjectFileName) || !CanRun())
+    if (FileName.isEmpty() || SamePath(FileName, FDocument.FileName()) || !CanRun())
         return;
     // A file that does not open leaves the open project and its folder as they were.
     const QString OldFolder = GSystemConfigHandler()->GetProjectFolderOverride();
@@ -275,9 +275,9 @@ void TProjectController::ActionOpenProjectExecute()
         GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
         return;
     }
-    FProjectFileName = FileName;
+    FDocument.SetFileName(FileName);
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
-    FModified = false;
+    FDocument.SetModified(false);
     FForm.UpdateTitle();
     FForm.ShowScreenInfo();
 }
@@ -357,14 +357,14 @@ void TProjectController::ActionImportProjectExecute()
             return;
     }
     FForm.FreeScreens();
-    dm().OpenDatabase(QString());
+    FDocument.DataModule().OpenDatabase(QString());
     if (!SameFolder)
         ReportCopyFailures(CopyFolderFiles(Source.absolutePath(), ProjectFolder));
     const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
     LoadProject(Target);
-    FProjectFileName = Target;
+    FDocument.SetFileName(Target);
     GSystemConfigHandler()->SetLastProjectFileName(Target);
-    FModified = false;
+    FDocument.SetModified(false);
     FForm.UpdateTitle();
     FForm.ShowScreenInfo();
 }

@@ -1,6 +1,7 @@
 // The main window's project commands: new, open, save, save as, import,
-// export and reset, the question to save changes, and the project file's
-// state (its name, whether it changed since it was written).
+// export and reset, and the question to save changes. They work on the
+// project document the window hands over, which keeps the file's name and
+// whether the project changed since it was written.
 //
 // While a save or an open runs, nothing that changes or saves the project
 // may start (IsWorking): the commands of every controller refuse, the tree
@@ -17,6 +18,7 @@
 
 class QAction;
 class TMainForm;
+class TProjectDocument;
 
 class TProjectController : public QObject
 {
@@ -29,8 +31,9 @@ public:
     // Returns the chosen path, empty for Cancel.
     using TFileDialogHook = std::function<QString(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)>;
 
-    // Makes the project commands as actions of AForm.
-    explicit TProjectController(TMainForm& AForm);
+    // Makes the project commands as actions of AForm, working on ADocument
+    // (both must outlive the controller).
+    TProjectController(TMainForm& AForm, TProjectDocument& ADocument);
     ~TProjectController() override;
 
     // The project commands in menu order (null marks a separator).
@@ -46,11 +49,12 @@ public:
 
     // Without changes idYes at once; else asks Yes / No / Cancel. Yes saves:
     // when that save fails, idCancel is returned and the changes stay (the
-    // caller must not drop the project). Yes and No clear Modified.
+    // caller must not drop the project). Yes and No clear the document's
+    // modified flag.
     int AskSaveChanges();
 
-    // Writes the screen list into ProjectFileName and makes it the last
-    // project; a failure shows its message and Modified stays. Nothing while
+    // Writes the screen list into the document's file and makes it the last
+    // project; a failure shows its message and the modified flag stays. Nothing while
     // the commands are locked. True when the file was written.
     bool ActionSaveProjectExecute();
     void ActionSaveAsProjectExecute();
@@ -60,9 +64,6 @@ public:
     void ActionImportProjectExecute();
     void ActionExportProjectExecute();
 
-    bool Modified() const { return FModified; }
-    void SetModified(bool AValue) { FModified = AValue; }
-    const QString& ProjectFileName() const { return FProjectFileName; }
     // True while the project is being saved or opened.
     bool IsWorking() const { return FWorking > 0; }
 
@@ -89,9 +90,8 @@ private:
     bool CanRun() const;
 
     TMainForm& FForm;
+    TProjectDocument& FDocument;
     QList<QAction*> FMenuActions;
-    bool FModified = false;
-    QString FProjectFileName;
     int FWorking = 0;
     TFileDialogHook FFileDialogHook;
 };

@@ -11,6 +11,7 @@
 #include "model/screen/monitorinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
 #include "model/project/projectlist.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
@@ -116,7 +117,8 @@ TProjectTree::TProjectTree(QWidget* AParent)
 
 TProjectTree::~TProjectTree()
 {
-    SetNotifier(nullptr);
+    if (FNotifier)
+        FNotifier->Unsubscribe(FSubscription);
     // The model may outlive the tree: no callback may reach it afterwards.
     if (FScreens) {
         for (TLedFactory* Screen : *FScreens)
@@ -128,14 +130,17 @@ TProjectTree::~TProjectTree()
     }
 }
 
-void TProjectTree::SetNotifier(TProjectNotifier* ANotifier)
+void TProjectTree::SetDocument(TProjectDocument* ADocument)
 {
     if (FNotifier)
         FNotifier->Unsubscribe(FSubscription);
-    FNotifier = ANotifier;
+    FDocument = ADocument;
+    FNotifier = ADocument ? &ADocument->Notifier() : nullptr;
+    FScreens = ADocument ? &ADocument->Screens() : nullptr;
     FSubscription = 0;
     if (FNotifier)
         FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
+    Rebuild();
 }
 
 void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
@@ -168,12 +173,6 @@ void TProjectTree::ProjectChanged(const TChangeEvent& AEvent)
 }
 
 // Building ----------------------------------------------------------------------
-
-void TProjectTree::SetScreens(TLedFactoryList* AScreens)
-{
-    FScreens = AScreens;
-    Rebuild();
-}
 
 void TProjectTree::Rebuild()
 {
@@ -712,7 +711,7 @@ QTreeWidgetItem* TProjectTree::PasteRegion(QTreeWidgetItem* ATarget)
     if (!Source || !Screen || !Program || !WithinLimit(Screen->RegionLimitText(Program, 1)) ||
         !WithinLimit(Screen->RegionTypeLimitText(Program, quint8(Source->Type()), 1)))
         return nullptr;
-    TRegionInfo* Region = Screen->PasteRegion(*Program, *Source);
+    TRegionInfo* Region = Screen->PasteRegion(FDocument->Database(), *Program, *Source);
     if (!Region)
         return nullptr;
     QTreeWidgetItem* Node = NodeOfRegion(Region);
@@ -739,7 +738,7 @@ QTreeWidgetItem* TProjectTree::PasteProgram(QTreeWidgetItem* ATarget)
         if (!WithinLimit(Screen->RegionTypeLimitText(Source, quint8(Region->Type()), 0)))
             return nullptr; // the copy source stays
     FCopySource = nullptr;
-    QTreeWidgetItem* Node = NodeOfProgram(Screen->PasteProgram(*Source));
+    QTreeWidgetItem* Node = NodeOfProgram(Screen->PasteProgram(FDocument->Database(), *Source));
     SelectNode(Node);
     return Node;
 }
@@ -750,7 +749,7 @@ QTreeWidgetItem* TProjectTree::CloneCurrentScreen()
         return nullptr;
     TLedFactory* Screen = nullptr;
     try {
-        Screen = FScreens->CloneScreen(*FCurrentScreen);
+        Screen = FScreens->CloneScreen(FDocument->Database(), *FCurrentScreen);
     } catch (const std::exception& Error) {
         ShowErrorBox(this, ErrorText(Error), Caption());
         return nullptr;

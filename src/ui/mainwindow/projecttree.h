@@ -14,8 +14,8 @@
 // these indexes. Each node also keeps the address of the object it was made
 // for, to find the node of an object.
 //
-// Ownership: the tree never owns the screen list (SetScreens) nor any model
-// object. Runs on the user-interface thread.
+// Ownership: the tree never owns the project document (SetDocument) nor any
+// model object. Runs on the user-interface thread.
 #pragma once
 
 #include "model/project/projectnotifier.h"
@@ -29,6 +29,7 @@ class QMenu;
 class TLedFactory;
 class TLedFactoryList;
 class TProgramInfo;
+class TProjectDocument;
 class TRegionInfo;
 template <typename T>
 class TProjectList;
@@ -47,13 +48,13 @@ public:
     explicit TProjectTree(QWidget* AParent = nullptr);
     ~TProjectTree() override;
 
-    // Listens to ANotifier (not owned; null: to none): the nodes follow the
-    // members added, removed and moved and the names changed; the previous
-    // one is left. The notifier must outlive the subscription (the owner
-    // sets null first).
-    void SetNotifier(TProjectNotifier* ANotifier);
-    // The screen list the tree shows (not owned; may be null). Rebuilds.
-    void SetScreens(TLedFactoryList* AScreens);
+    // The project the tree shows (not owned; null: none): its screens, and
+    // its notifier, whose events the nodes follow (members added, removed
+    // and moved, names changed; the previous document is left). Copies are
+    // made through its database. Rebuilds. The document must outlive this
+    // (the owner sets null first).
+    void SetDocument(TProjectDocument* ADocument);
+    TProjectDocument* Document() const { return FDocument; }
     TLedFactoryList* Screens() const { return FScreens; }
     // Clears the tree and adds the nodes of every screen in list order; the
     // copy source and the current screen are forgotten.
@@ -193,6 +194,8 @@ private:
     QString Caption() const;
     void UpdateMenu();
 
+    TProjectDocument* FDocument = nullptr;
+    // The document's screens and notifier (null without a document).
     TLedFactoryList* FScreens = nullptr;
     TProjectNotifier* FNotifier = nullptr;
     TProjectNotifier::TSubscription FSubscription = 0;

@@ -1,6 +1,7 @@
 #include "ui/options/regionoptionpanel.h"
 
 #include "common/text/languagehandler.h"
+#include "model/project/projectdocument.h"
 #include "model/program/programinfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
@@ -128,7 +129,7 @@ TRegionOptionPanel::TRegionOptionPanel(QWidget* AParent)
 
 TRegionOptionPanel::~TRegionOptionPanel()
 {
-    SetNotifier(nullptr);
+    SetDocument(nullptr);
 }
 
 void TRegionOptionPanel::Tagged(QObject* AControl, TTag ATag)
@@ -380,11 +381,12 @@ void TRegionOptionPanel::FillSpeedLists()
     }
 }
 
-void TRegionOptionPanel::SetNotifier(TProjectNotifier* ANotifier)
+void TRegionOptionPanel::SetDocument(TProjectDocument* ADocument)
 {
+    TProjectNotifier* Notifier = ADocument ? &ADocument->Notifier() : nullptr;
     if (FNotifier)
         FNotifier->Unsubscribe(FSubscription);
-    FNotifier = ANotifier;
+    FNotifier = Notifier;
     FSubscription = 0;
     if (FNotifier) {
         FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) {
@@ -394,7 +396,7 @@ void TRegionOptionPanel::SetNotifier(TProjectNotifier* ANotifier)
         });
     }
     for (TOptionFrame* Frame : FFrames)
-        Frame->SetNotifier(ANotifier);
+        Frame->SetNotifier(Notifier);
 }
 
 void TRegionOptionPanel::ApplyScreen(TLedFactory* AScreen)

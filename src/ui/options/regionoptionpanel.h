@@ -44,6 +44,7 @@ class TFrameOptionTiming;
 class TFrameOptionWatch;
 class TLedColorPickerButton;
 class TLedFactory;
+class TProjectDocument;
 class TOptionFrame;
 class TProgramInfo;
 class TRegionFlashBorder;
@@ -88,9 +89,10 @@ public:
     explicit TRegionOptionPanel(QWidget* AParent = nullptr);
     ~TRegionOptionPanel() override;
 
-    // Listens to ANotifier (null: to none): the bound region's position and
-    // size follow the model, and the frames follow their region.
-    void SetNotifier(TProjectNotifier* ANotifier);
+    // Listens to the notifier of ADocument (not owned; null: to none): the
+    // bound region's position and size follow the model, and the frames
+    // follow their region. The document must outlive the subscription.
+    void SetDocument(TProjectDocument* ADocument);
     // The widget shown instead of this panel while a screen node is selected.
     void SetMonitorParamsPanel(QWidget* APanel) { FMonitorParams = APanel; }
 

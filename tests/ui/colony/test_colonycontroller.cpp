@@ -7,7 +7,7 @@
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
-#include "model/storage/dm.h"
+#include "model/project/projectdocument.h"
 #include "common/text/languagehandler.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
@@ -60,7 +60,6 @@ public:
         FForm.reset();
         *GetGprsColonySettings() = FSavedSettings;
         GColonyConfigFiles()->ColonyClient() = {};
-        dm().OpenDatabase(QString());
         TCardModelInfoHandler::SetGlobal(nullptr);
         TLanguageHandler::SetGlobal(nullptr);
         MessageBoxes::Install(nullptr);
