@@ -11,7 +11,6 @@
 #include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
 #include "model/project/projectfiles.h"
-#include "model/storage/dm.h"
 #include "common/graphics/flashborderpatterns.h"
 #include "model/regions/iregionview.h"
 #include "model/screen/monitorinfo.h"

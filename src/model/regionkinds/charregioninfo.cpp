@@ -4,7 +4,6 @@
 
 #include "common/colour/colorfilter.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
 

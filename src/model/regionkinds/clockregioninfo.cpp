@@ -3,7 +3,6 @@
 #include "model/storage/tablerows.h"
 
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "render/richtext/regiontextdrawer.h"
 #include "common/core/clampednarrow.h"
 

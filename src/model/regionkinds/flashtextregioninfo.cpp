@@ -12,7 +12,6 @@
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "render/clocks/clockmaker.h"
 #include "render/richtext/regiontextdrawer.h"
 

@@ -11,7 +11,6 @@
 #include "model/program/backgrounddata.h"
 #include "model/storage/columnvalues.h"
 #include "model/project/projectfiles.h"
-#include "model/storage/dm.h"
 #include "model/regionkinds/excelrtfregion.h"
 #include "model/regionkinds/gifrtfregion.h"
 #include "model/regionkinds/gridrtfregion.h"

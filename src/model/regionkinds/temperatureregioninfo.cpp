@@ -6,7 +6,6 @@
 #include "common/text/ledfontinfo.h"
 #include "common/colour/signcolorconstants.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 
 #include <QLocale>

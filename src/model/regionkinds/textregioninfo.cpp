@@ -9,7 +9,6 @@
 #include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
 #include "model/regions/regioncolorfile.h"
-#include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "render/richtext/rtfcodepages.h"

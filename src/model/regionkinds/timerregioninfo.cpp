@@ -6,7 +6,6 @@
 #include "common/text/languagehandler.h"
 #include "common/text/ledfontinfo.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
 #include "common/core/clampednarrow.h"

@@ -5,7 +5,6 @@
 #include "common/text/languagehandler.h"
 #include "common/colour/signcolorconstants.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "render/richtext/regiontextdrawer.h"
 
 namespace {

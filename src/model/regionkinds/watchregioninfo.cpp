@@ -4,7 +4,6 @@
 
 #include "common/text/languagehandler.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "render/clocks/watchmaker.h"
 
 #include <QStringList>

@@ -4,7 +4,6 @@
 
 #include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "model/regions/regionsettingsowner.h"
 #include "common/core/clampednarrow.h"
 

@@ -4,7 +4,6 @@
 
 #include "model/storage/columnvalues.h"
 #include "model/regions/displaymodes.h"
-#include "model/storage/dm.h"
 #include "model/regions/regionsettingsowner.h"
 #include "common/core/clampednarrow.h"
 

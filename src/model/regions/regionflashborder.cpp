@@ -3,7 +3,6 @@
 #include "model/storage/tablerows.h"
 
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "common/graphics/flashborderpatterns.h"
 #include "model/regions/regionborderview.h"
 #include "common/core/clampednarrow.h"

@@ -7,7 +7,6 @@
 #include "common/log/loghandler.h"
 #include "effects/transitions/animators/animatorimage.h"
 #include "model/storage/columnvalues.h"
-#include "model/storage/dm.h"
 #include "model/regions/iregionview.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regions/regionbaseinfo.h"

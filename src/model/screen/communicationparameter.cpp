@@ -2,7 +2,6 @@
 #include "model/storage/projectdatabase.h"
 #include "model/storage/tablerows.h"
 
-#include "model/storage/dm.h"
 
 TCommunicationParameter::TCommunicationParameter()
     : FSerialPortParameterInfo(std::make_unique<TSerialPortParameterInfo>()),

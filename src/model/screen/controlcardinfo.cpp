@@ -4,7 +4,6 @@
 
 #include "common/core/commonhelper.h"
 #include "common/config/systemconfighandler.h"
-#include "model/storage/dm.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,6 @@
 
 #include "common/core/common.h"
 #include "common/core/commonhelper.h"
-#include "model/storage/dm.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,7 +2,6 @@
 
 #include "common/core/ledexception.h"
 #include "common/config/secretstore.h"
-#include "model/storage/dm.h"
 #include "model/storage/projectdatabase.h"
 #include "model/storage/tablerows.h"
 

@@ -8,7 +8,6 @@
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/project/projectfiles.h"
-#include "model/storage/dm.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/program/programinfo.h"

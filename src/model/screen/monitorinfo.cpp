@@ -7,7 +7,6 @@
 #include "common/colour/colorfilter.h"
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
-#include "model/storage/dm.h"
 
 #include <QStringList>
 #include <QVariant>

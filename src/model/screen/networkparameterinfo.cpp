@@ -2,7 +2,6 @@
 #include "model/storage/projectdatabase.h"
 #include "model/storage/tablerows.h"
 
-#include "model/storage/dm.h"
 
 TNetWorkParameterInfo::TNetWorkParameterInfo(const QString& AIp, qint32 APort)
     : FIp(AIp), FPort(APort)
