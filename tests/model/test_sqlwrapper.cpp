@@ -406,3 +406,25 @@ TEST_F(SqlWrapper, ColumnsReadByLiteralAndByBuiltNamesAgree)
     EXPECT_EQ(Other.ColumnIndex(QStringLiteral("Number")), 0);
     EXPECT_EQ(Other.Int(QStringLiteral("Number")), 20);
 }
+
+// A statement text built at run time and kept names its statement by its
+// address like a literal: equal texts made apart are one kept text, which
+// outlives the strings it was made from, and runs as the text it says.
+TEST_F(SqlWrapper, KeptTextsNameTheirStatementForTheRun)
+{
+    const auto Build = [](const char* ATable) {
+        return QStringLiteral("insert into %1 (ID,Name) values(?,?)").arg(QString::fromLatin1(ATable));
+    };
+    const QString First = KeptStatementText(Build("Items"));
+    const QString Again = KeptStatementText(Build("Items"));
+    const QString Other = KeptStatementText(Build("Itemz"));
+    EXPECT_TRUE(IsStringLiteral(First));
+    EXPECT_EQ(First.constData(), Again.constData());
+    EXPECT_NE(First.constData(), Other.constData());
+    EXPECT_EQ(Other, Build("Itemz"));
+
+    FDb.Execute(First, {1, QStringLiteral("a")});
+    FDb.Execute(Again, {2, QStringLiteral("b")});
+    EXPECT_THROW(FDb.Execute(Other, {3, QStringLiteral("c")}), ESqlError); // no table Itemz
+    EXPECT_EQ(RowCount(), 2);
+}

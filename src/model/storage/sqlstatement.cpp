@@ -4,8 +4,11 @@
 #include "model/storage/sqlconnection.h"
 
 #include <QDate>
+#include <QHash>
+#include <QMutex>
 #include <QTime>
 #include <limits>
+#include <memory>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -29,6 +32,21 @@ int BindText(sqlite3_stmt* Stmt, int Index, const QString& Text)
 }
 
 } // namespace
+
+QString KeptStatementText(const QString& AText)
+{
+    static QMutex Lock;
+    // Never freed, so no address handed out is ever reused for another
+    // text, not even while statics are destroyed at exit.
+    static QHash<QString, QString>* const Texts = new QHash<QString, QString>;
+    const QMutexLocker Locker(&Lock);
+    auto It = Texts->constFind(AText);
+    if (It == Texts->constEnd())
+        It = Texts->insert(AText, AText);
+    // The kept copy's characters never move: a rehash moves the QString,
+    // not the characters it shares.
+    return QString::fromRawData(It->constData(), It->size());
+}
 
 TSqlStatement::TSqlStatement(TSqlCachedStatement&& AKept, const std::shared_ptr<TSqlStatementCache>& ACache,
                              const QString& ASql)

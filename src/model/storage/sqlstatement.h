@@ -31,11 +31,17 @@ struct sqlite3_stmt;
 // and its copies): they have no owner and never move or change, so their
 // address names the text for the whole run. A QString::fromRawData text has
 // no owner either but may live briefly: statement texts and column names
-// must never be made that way.
+// must never be made that way, except through KeptStatementText.
 inline bool IsStringLiteral(const QString& AText)
 {
     return !AText.isNull() && !AText.data_ptr().isMutable();
 }
+
+// A statement text made at run time, kept until the program ends and handed
+// out without an owner: the same text always gives the same address, which
+// then names it as a literal's does. For the few texts built once from a
+// program's own lists (a table's insert text); thread-safe.
+QString KeptStatementText(const QString& AText);
 
 // Column indexes by the address of a string literal naming the column (with
 // its length), in the order they were first asked for: the model reads a

@@ -82,12 +82,10 @@ public:
             if (!Column.Get)
                 ++FGivenCount;
         }
-        FSqlText = QStringLiteral("insert into %1 (%2) values(%3)").arg(ATable, Names, Marks);
-        // Handed out as text without an owner over FSqlText, which lives as
-        // long as the map (and its copies): the connection then finds its
-        // prepared statement by the text's address, as for a string literal,
-        // rather than by hashing a few hundred characters for every row.
-        FInsertSql = QString::fromRawData(FSqlText.constData(), FSqlText.size());
+        // Kept for the run: the connection finds its prepared statement by
+        // the text's address, as for a string literal, rather than by
+        // hashing a few hundred characters for every row.
+        FInsertSql = KeptStatementText(QStringLiteral("insert into %1 (%2) values(%3)").arg(ATable, Names, Marks));
     }
 
     // The columns of a base class's map, written by the map of a class
@@ -243,7 +241,6 @@ private:
     }
 
     std::vector<TColumn> FColumns;
-    QString FSqlText;
     QString FInsertSql;
     qsizetype FGivenCount = 0;
 };
