@@ -1,5 +1,6 @@
 #include "common/config/inifile.h"
 
+#include "common/files/boundedread.h"
 #include "common/files/safefilewriter.h"
 
 #include "common/core/ledexception.h"
@@ -77,7 +78,7 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName)
         FLoadError = QStringLiteral("Cannot read \"%1\": %2").arg(FileName, File.errorString());
         return;
     }
-    QByteArray Data = File.read(MaxFileSize + 1);
+    QByteArray Data = TBoundedRead::ReadAtMost(File, MaxFileSize);
     if (Data.size() > MaxFileSize) {
         FLoadError = QStringLiteral("\"%1\" is larger than %2 bytes").arg(FileName).arg(MaxFileSize);
         return;

@@ -1,5 +1,6 @@
 #include "render/richtext/signolerichedit.h"
 
+#include "common/files/boundedread.h"
 #include "common/text/font.h"
 #include "common/colour/ledcolorpicker.h"
 #include "render/richtext/rtfformat.h"
@@ -172,7 +173,7 @@ void TSignOleRichEdit::LoadFromFile(const QString& FileName)
         throw ERtfError(QStringLiteral("无法打开文件%1。").arg(FileName));
     if (File.size() > TRtfReader::MaxRtfSize)
         throw ERtfError(QStringLiteral("文件%1超过%2字节，不能读取。").arg(FileName).arg(TRtfReader::MaxRtfSize));
-    const QByteArray Bytes = File.read(TRtfReader::MaxRtfSize + 1);
+    const QByteArray Bytes = TBoundedRead::ReadAtMost(File, TRtfReader::MaxRtfSize);
     TRtfReader::ReadDocument(Bytes, *FDocument);
     FSelStart = 0;
     FSelLength = 0;

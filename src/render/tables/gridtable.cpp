@@ -1,5 +1,6 @@
 #include "render/tables/gridtable.h"
 
+#include "common/files/boundedread.h"
 #include "common/files/safefilewriter.h"
 
 #include <QFile>
@@ -601,7 +602,7 @@ void TGridTable::LoadFromFile(const QString& FileName)
             QStringLiteral("The table file \"%1\" cannot be read: %2.").arg(FileName, File.errorString()));
     if (File.size() > MaxFileSize)
         throw Damaged(FileName, QStringLiteral("larger than %1 bytes").arg(MaxFileSize));
-    const QByteArray Bytes = File.read(MaxFileSize + 1);
+    const QByteArray Bytes = TBoundedRead::ReadAtMost(File, MaxFileSize);
     if (Bytes.size() != File.size())
         throw EGridTableError(
             QStringLiteral("The table file \"%1\" cannot be read: %2.").arg(FileName, File.errorString()));
