@@ -29,6 +29,8 @@ protected:
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
         MessageBoxes::Install(FBoxes);
         TCardModelSetup::Write(AModels);
+        // As at start-up: the texts before the window.
+        TLanguageHandler::CreateGlobal();
         FForm = std::make_unique<TMainForm>();
         ASSERT_TRUE(FForm->FormCreate());
         FForm->show();

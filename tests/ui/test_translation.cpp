@@ -256,6 +256,22 @@ TEST_F(TranslationTest, AFrameBuiltOnFirstUseFollowsTheLanguage)
         EXPECT_EQ(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
 }
 
+// A splitter measures its panes as they join it, and the main tool bars their
+// buttons: measured with the designed Chinese captions, the window would load
+// a CJK font at start for texts that are replaced at once. The panes are
+// translated before they join.
+TEST_F(TranslationTest, TheMainWindowsPanesHaveTheirTextsBeforeTheWindowIsSetUp)
+{
+    TLanguageHandler::CreateGlobal()->SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    ASSERT_EQ(GLanguageHandler()->GetLanguageCode(), QStringLiteral("en"));
+    TMainForm Form;
+    for (const char* Name : {"PanelLeft", "PanelBottom"}) {
+        const auto* Pane = Form.findChild<QWidget*>(QString::fromLatin1(Name));
+        ASSERT_TRUE(Pane) << Name;
+        EXPECT_EQ(Lines(ChineseTexts(const_cast<QWidget*>(Pane))), "") << Name;
+    }
+}
+
 TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)
 {
     TMainForm& Form = CreateForm(QStringLiteral("en"));

@@ -175,6 +175,13 @@ TLanguageHandler* TLanguageHandler::CreateGlobal()
     return GLanguageHandler();
 }
 
+TLanguageHandler* TLanguageHandler::EnsureGlobal()
+{
+    if (TLanguageHandler* Current = GCurrentHandler.load())
+        return Current;
+    return CreateGlobal();
+}
+
 void TLanguageHandler::SetGlobal(std::unique_ptr<TLanguageHandler> Handler)
 {
     GCurrentHandler.store(Handler.get());

@@ -37,6 +37,8 @@ public:
     // Creates the program's handler from the files on disk, installs it as
     // GLanguageHandler() and returns it.
     static TLanguageHandler* CreateGlobal();
+    // The installed program handler, or CreateGlobal() when none is installed.
+    static TLanguageHandler* EnsureGlobal();
     // Installs Handler (owned from now on) as GLanguageHandler(); nullptr
     // reinstalls the empty handler. The previous handler is destroyed, so call
     // it only while no other thread uses the handler (start-up, shut-down, tests).

@@ -5,6 +5,7 @@
 #include "common/text/fontsetup.h"
 #include "common/log/loghandler.h"
 #include "common/log/logsession.h"
+#include "common/text/languagehandler.h"
 #include "effects/player/effectsmanager.h"
 #include "effects/transitions/transitions.h"
 #include "model/storage/derivedkeycache.h"
@@ -68,6 +69,9 @@ int TStartup::Run(int argc, char** argv)
     Splash->show();
     App.processEvents();
 
+    // The texts are there before the window is built, so that its panes are
+    // measured with the captions they show.
+    TLanguageHandler::CreateGlobal();
     TMainForm MainForm;
     if (!MainForm.FormCreate()) {
         TLogHandler::Log(QStringLiteral("ledsign stopped: start-up failed"));

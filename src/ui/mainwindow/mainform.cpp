@@ -137,6 +137,11 @@ TMainForm::TMainForm(QWidget* Parent)
     FRegionOptions->hide();
     BottomLayout->addWidget(FRegionOptions);
 
+    // The panes are translated before they join a splitter: a splitter
+    // measures its panes at once, and measured with the designed captions
+    // they would load a CJK font for texts that are replaced right after.
+    const TFormTranslator Translator;
+    Translator.TranslateComponent(KFormClass, PanelBottom);
     auto* SplitterBottom = new QSplitter(Qt::Vertical);
     SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
     SplitterBottom->addWidget(FScrollBoxMonitor);
@@ -145,6 +150,7 @@ TMainForm::TMainForm(QWidget* Parent)
     SplitterBottom->setSizes({380, 250});
 
     CreateLeftPanel();
+    Translator.TranslateComponent(KFormClass, FPanelLeft);
     FSplitterLeft = new QSplitter(Qt::Horizontal);
     FSplitterLeft->setObjectName(QStringLiteral("SplitterLeft"));
     FSplitterLeft->addWidget(FPanelLeft);
@@ -251,8 +257,11 @@ void TMainForm::CreateLeftPanel()
     for (int Category = 0; Category < ResourceHelper::CategoryCount; ++Category)
         new QTreeWidgetItem(ResourceHelper::IsGifCategory(Category) ? Animated : Still,
                             {QString::fromUtf8(KPictureCategories[Category])});
-    FTreePictures->expandAll();
+    // Expanded item by item: the tree lays these out when it first shows;
+    // expandAll would measure them now (loading a CJK font at start).
     FTreePictures->hide();
+    Still->setExpanded(true);
+    Animated->setExpanded(true);
     connect(FTreePictures, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* ANode, int) { FInsert->PictureCategoryChosen(ANode); });
 
     // The project tree button on top; the library button below the tree
@@ -332,9 +341,12 @@ void TMainForm::CreateMenus()
     FToolBarClient = new QToolBar(QStringLiteral("画布工具栏"));
     FToolBarClient->setObjectName(QStringLiteral("ToolBarClient"));
     FToolBarClient->setMovable(false);
+    // In the window before it gets its buttons, as the main tool bar: a
+    // tool bar joining the window measures its buttons at once, with their
+    // designed captions (loading a CJK font for texts translated right after).
+    addToolBar(Qt::TopToolBarArea, FToolBarClient);
     Place(FToolBarClient, FDevice->CanvasActions());
     FToolBarClient->addWidget(FDevice->LabelRegionPageInfos());
-    addToolBar(Qt::TopToolBarArea, FToolBarClient);
     FImageProductInfo = new QLabel;
     FImageProductInfo->setObjectName(QStringLiteral("ImageProductInfo"));
     FToolBarMain->addWidget(FImageProductInfo);
@@ -530,7 +542,8 @@ bool TMainForm::FormCreate()
     FFirstShow = true;
     FCurrentScreen = nullptr;
 
-    TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
+    // Start-up makes the handler before the window (see TStartup::Run).
+    TLanguageHandler* Texts = TLanguageHandler::EnsureGlobal();
     FTitle = Texts->GetFormCaption(KFormClass, QStringLiteral("LED图文编辑软件"));
     TranslateForm();
     FDevice->RebuildMenus();
