@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -142,10 +144,103 @@ std::atomic<TLanguageHandler*> GCurrentHandler{nullptr};
 
 } // namespace
 
+// Element index --------------------------------------------------------------
+
+// The elements of one document that a look-up can reach, each found by its
+// parent and its name in one hash: the sections below the document element,
+// and below every reached element the first child of each name. A later child
+// of the same name is left out with everything below it, since a look-up
+// never gets past the first one. Immutable once built.
+class TLanguageHandler::TElementIndex
+{
+public:
+    explicit TElementIndex(const QDomDocument& Document)
+    {
+        FElements.push_back(Document.documentElement());
+        // Breadth first, with the element list as the queue: no recursion,
+        // however deep the document.
+        for (size_t Parent = 0; Parent < FElements.size(); ++Parent) {
+            const QDomElement Element = FElements[Parent];
+            for (QDomElement Child = Element.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement())
+                if (FChildren.try_emplace(TKey{Parent, Child.tagName()}, FElements.size()).second)
+                    FElements.push_back(Child);
+        }
+    }
+
+    // The element that the first child named Section of the document element
+    // and then, part by part, the first child named by each part of the
+    // dotted Key lead to; a null element when any of them is missing, an
+    // empty part included, or Key is empty.
+    QDomElement Find(const QString& Section, const QString& Key) const
+    {
+        if (Key.isEmpty())
+            return QDomElement();
+        qsizetype Node = Child(0, Section);
+        QStringView Rest(Key);
+        while (Node >= 0 && !Rest.isEmpty()) {
+            const qsizetype Point = Rest.indexOf(QLatin1Char('.'));
+            const QStringView Part = Point < 0 ? Rest : Rest.left(Point);
+            Rest = Point < 0 ? QStringView() : Rest.mid(Point + 1);
+            Node = Child(size_t(Node), Part);
+        }
+        return Node < 0 ? QDomElement() : FElements[size_t(Node)];
+    }
+
+private:
+    struct TKey
+    {
+        size_t Parent;
+        QString Name;
+    };
+    // A probe without building a QString for the name.
+    struct TKeyView
+    {
+        size_t Parent;
+        QStringView Name;
+    };
+    struct THash
+    {
+        using is_transparent = void;
+        size_t operator()(const TKey& Key) const { return qHash(QStringView(Key.Name), Key.Parent); }
+        size_t operator()(const TKeyView& Key) const { return qHash(Key.Name, Key.Parent); }
+    };
+    struct TEqual
+    {
+        using is_transparent = void;
+        template <typename TLeft, typename TRight>
+        bool operator()(const TLeft& Left, const TRight& Right) const
+        {
+            return Left.Parent == Right.Parent && QStringView(Left.Name) == QStringView(Right.Name);
+        }
+    };
+
+    // The index in FElements of Parent's first child named Name, -1 for none.
+    qsizetype Child(size_t Parent, QStringView Name) const
+    {
+        const auto Found = FChildren.find(TKeyView{Parent, Name});
+        return Found == FChildren.end() ? -1 : qsizetype(Found->second);
+    }
+
+    std::vector<QDomElement> FElements; // [0] is the document element
+    std::unordered_map<TKey, size_t, THash, TEqual> FChildren;
+};
+
 // Construction -----------------------------------------------------------
 
 TLanguageHandler::TLanguageHandler(const QLocale& SystemLocale)
     : FSystemLanguageId(WindowsLanguageId(SystemLocale))
+{
+    Construct();
+}
+
+TLanguageHandler::TLanguageHandler(const QLocale& SystemLocale, THoldReportsTag)
+    : FSystemLanguageId(WindowsLanguageId(SystemLocale))
+    , FHoldReports(true)
+{
+    Construct();
+}
+
+void TLanguageHandler::Construct()
 {
     LoadLanguageList();
     int Saved = ReadSelectedIndex();
@@ -172,6 +267,22 @@ std::unique_ptr<TLanguageHandler> TLanguageHandler::CreateEmpty()
 TLanguageHandler* TLanguageHandler::CreateGlobal()
 {
     SetGlobal(std::make_unique<TLanguageHandler>());
+    return GLanguageHandler();
+}
+
+std::future<std::unique_ptr<TLanguageHandler>> TLanguageHandler::CreateAhead(const QLocale& SystemLocale)
+{
+    return std::async(std::launch::async, [SystemLocale] {
+        return std::unique_ptr<TLanguageHandler>(new TLanguageHandler(SystemLocale, THoldReportsTag{}));
+    });
+}
+
+TLanguageHandler* TLanguageHandler::InstallGlobal(std::unique_ptr<TLanguageHandler> Handler)
+{
+    TLanguageHandler* Installed = Handler.get();
+    SetGlobal(std::move(Handler));
+    if (Installed)
+        Installed->ReleaseHeldReports();
     return GLanguageHandler();
 }
 
@@ -277,8 +388,11 @@ void TLanguageHandler::SelectLanguage(int Index)
         bool Active = false;
         if (!NewFile.isEmpty() && QFileInfo(NewFile).isFile())
             Active = LoadXmlFile(NewFile, Document, LoadError);
+        // Built before the lock, so that look-ups meanwhile go on with the old document.
+        std::unique_ptr<const TElementIndex> Index = Active ? std::make_unique<TElementIndex>(Document) : nullptr;
         QWriteLocker Lock(&FLock);
         FLanguageDocument = Active ? Document : QDomDocument();
+        FIndex = std::move(Index);
         FDocumentActive = Active;
         FCurrentFile = NewFile;
     }
@@ -289,7 +403,7 @@ void TLanguageHandler::SelectLanguage(int Index)
     }
     if (!LoadError.isEmpty()) {
         SetLastError(QStringLiteral("Language file \"%1\" not loaded: %2").arg(NewFile, LoadError));
-        ShowWarningBox(nullptr, LoadError, NewFile);
+        WarnOrHold(LoadError, NewFile);
     }
 
     // A failed save keeps the selection for this run only; the reason is logged.
@@ -422,20 +536,9 @@ QString TLanguageHandler::GetHelpListFile()
 
 QDomElement TLanguageHandler::FindNodeLocked(const QString& Section, const QString& Key) const
 {
-    if (!FDocumentActive || Key.isEmpty())
+    if (!FDocumentActive || !FIndex)
         return QDomElement();
-    const QDomElement Root = FLanguageDocument.documentElement();
-    if (Root.isNull() || !Root.hasChildNodes())
-        return QDomElement();
-    QDomElement Node = ChildNamed(Root, Section);
-    QString Rest = Key;
-    while (!Node.isNull() && !Rest.isEmpty()) {
-        const qsizetype Point = Rest.indexOf(QLatin1Char('.'));
-        const QString Part = Point < 0 ? Rest : Rest.left(Point);
-        Rest = Point < 0 ? QString() : Rest.mid(Point + 1);
-        Node = ChildNamed(Node, Part);
-    }
-    return Node;
+    return FIndex->Find(Section, Key);
 }
 
 QDomElement TLanguageHandler::GetNode(const QString& Section, const QString& Key) const
@@ -647,11 +750,44 @@ QString TLanguageHandler::GetProtocolName(int Type) const
 
 void TLanguageHandler::SetLastError(const QString& Error) const
 {
+    const QString Line = QStringLiteral("LanguageHandler: ") + Error;
     {
         QMutexLocker Lock(&FErrorLock);
         FLastError = Error;
+        if (FHoldReports) {
+            FHeldLogLines.append(Line);
+            return;
+        }
     }
-    TLogHandler::Log(QStringLiteral("LanguageHandler: ") + Error);
+    TLogHandler::Log(Line);
+}
+
+void TLanguageHandler::WarnOrHold(const QString& Text, const QString& Caption)
+{
+    {
+        QMutexLocker Lock(&FErrorLock);
+        if (FHoldReports) {
+            FHeldWarning = THeldWarning{Text, Caption};
+            return;
+        }
+    }
+    ShowWarningBox(nullptr, Text, Caption);
+}
+
+void TLanguageHandler::ReleaseHeldReports()
+{
+    QStringList Lines;
+    std::optional<THeldWarning> Warning;
+    {
+        QMutexLocker Lock(&FErrorLock);
+        FHoldReports = false;
+        Lines.swap(FHeldLogLines);
+        Warning.swap(FHeldWarning);
+    }
+    for (const QString& Line : std::as_const(Lines))
+        TLogHandler::Log(Line);
+    if (Warning)
+        ShowWarningBox(nullptr, Warning->Text, Warning->Caption);
 }
 
 QString TLanguageHandler::LastError() const

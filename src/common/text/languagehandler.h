@@ -5,7 +5,13 @@
 // without any language file at all.
 //
 // Look-ups may come from any thread; selecting a language is done by the
-// user-interface thread. The document is guarded by a read-write lock.
+// user-interface thread. The document is guarded by a read-write lock. A
+// handler is built on one thread (CreateAhead builds it on a worker) and
+// shared only after its construction: the thread-safety rules hold from then on.
+//
+// Each loaded document gets an index of the elements a look-up can reach, so
+// that a look-up costs one hash probe per part of its key, not a scan over
+// the children of every element on its way.
 #pragma once
 
 #include <QDomDocument>
@@ -16,7 +22,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <future>
 #include <memory>
+#include <optional>
 
 class TLanguageHandler
 {
@@ -37,6 +45,16 @@ public:
     // Creates the program's handler from the files on disk, installs it as
     // GLanguageHandler() and returns it.
     static TLanguageHandler* CreateGlobal();
+    // Starts building the program's handler from the files on disk on a
+    // worker thread, as CreateGlobal does on the calling one. The worker shows
+    // no box and writes no log line: a language file that fails to load keeps
+    // its warning in the handler, and every failure its log line, until
+    // InstallGlobal.
+    static std::future<std::unique_ptr<TLanguageHandler>> CreateAhead(const QLocale& SystemLocale = QLocale::system());
+    // Installs Handler as SetGlobal does; then, on the calling thread (the
+    // user-interface thread), writes the log lines and shows the warning box
+    // that its construction by CreateAhead held back. Returns the handler.
+    static TLanguageHandler* InstallGlobal(std::unique_ptr<TLanguageHandler> Handler);
     // The installed program handler, or CreateGlobal() when none is installed.
     static TLanguageHandler* EnsureGlobal();
     // Installs Handler (owned from now on) as GLanguageHandler(); nullptr
@@ -148,7 +166,23 @@ public:
 private:
     struct TEmptyTag {};
     explicit TLanguageHandler(TEmptyTag);
+    struct THoldReportsTag {};
+    TLanguageHandler(const QLocale& SystemLocale, THoldReportsTag);
+    class TElementIndex;
+    // A warning box that construction on a worker held back.
+    struct THeldWarning
+    {
+        QString Text;
+        QString Caption;
+    };
 
+    // The constructor's work: the lists, the automatic entry, the saved selection.
+    void Construct();
+    // Shows the warning box of a language file that failed to load, or keeps
+    // it while reports are held.
+    void WarnOrHold(const QString& Text, const QString& Caption);
+    // Writes the held log lines and shows the held warning; holds nothing more.
+    void ReleaseHeldReports();
     int LoadLanguageList();
     void ResolveAutomaticEntry();
     int FindLanguageFile(const QString& Code) const;
@@ -161,6 +195,7 @@ private:
     int FSystemLanguageId = 1033;
     mutable QReadWriteLock FLock;
     QDomDocument FLanguageDocument;
+    std::unique_ptr<const TElementIndex> FIndex; // of FLanguageDocument, null while none is loaded
     bool FDocumentActive = false;
     QStringList FDisplayNames;
     QStringList FLanguageFiles;
@@ -169,6 +204,11 @@ private:
     QString FCurrentFile;
     int FSelectedIndex = -1;
     mutable QString FLastError; // guarded by FErrorLock
+    // While true (construction by CreateAhead until InstallGlobal), log lines
+    // and the warning box are kept here instead. Guarded by FErrorLock.
+    mutable bool FHoldReports = false;
+    mutable QStringList FHeldLogLines;
+    std::optional<THeldWarning> FHeldWarning;
     mutable QMutex FErrorLock;
 };
 

@@ -44,7 +44,10 @@ int TStartup::Run(int argc, char** argv)
     InstanceLock.tryLock(0);
 
     AppPaths::AppFolder();
-    // The splash picture is read while the rest is prepared.
+    // The language texts (read, parsed and indexed) and the splash picture
+    // are made on workers while the rest is prepared; their files live in
+    // the program folder, decided just now.
+    std::future<std::unique_ptr<TLanguageHandler>> Texts = TLanguageHandler::CreateAhead();
     std::future<TFormSplash::TPictureFile> SplashPicture = TFormSplash::ReadPictureAhead();
     TLogSession Logs;
     TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
@@ -70,8 +73,9 @@ int TStartup::Run(int argc, char** argv)
     App.processEvents();
 
     // The texts are there before the window is built, so that its panes are
-    // measured with the captions they show.
-    TLanguageHandler::CreateGlobal();
+    // measured with the captions they show. A language file that failed to
+    // load is reported here, on this thread.
+    TLanguageHandler::InstallGlobal(Texts.get());
     TMainForm MainForm;
     if (!MainForm.FormCreate()) {
         TLogHandler::Log(QStringLiteral("ledsign stopped: start-up failed"));
