@@ -4,6 +4,7 @@
 
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/log/loghandler.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>
@@ -263,6 +264,47 @@ TEST_F(LanguageHandlerTest, LookUpsFollowTheDocumentLayout)
     EXPECT_TRUE(Handler.GetNode(QStringLiteral("Messages"), QString()).isNull());
 }
 
+// Repeated and nested names: a look-up takes the first child of each name on
+// its way, even when a later one of the same name would lead further.
+TEST_F(LanguageHandlerTest, LookUpsTakeTheFirstOfRepeatedAndNestedNames)
+{
+    WriteLanguages({QStringLiteral("Test[t]=t.xml")}, "1");
+    WriteLanguageFile(QStringLiteral("t.xml"), R"(<Root>
+  <S id="1">
+    <A id="2"><A id="3"><A id="4">deep</A></A></A>
+    <A id="5"><B id="6">below the second A</B></A>
+    <C id="7">first C</C>
+    <C id="8">second C</C>
+    <a.b id="9">a dotted name</a.b>
+    <D id="10"><E id="11"/><E id="12"><F id="13">below the second E</F></E></D>
+  </S>
+  <S id="14"><Only id="15">in the second S</Only></S>
+  <x.y id="16"><K id="17">in a dotted section</K></x.y>
+</Root>)");
+    TLanguageHandler Handler(English);
+    struct TCase
+    {
+        const char* Section;
+        const char* Key;
+        const char* Id; // of the element found, "" for none
+    };
+    const TCase Cases[] = {
+        {"S", "A", "2"},       {"S", "A.A", "3"},    {"S", "A.A.A", "4"},  {"S", "A.A.A.A", ""},
+        {"S", "A.B", ""},      {"S", "C", "7"},      {"S", "D.E", "11"},   {"S", "D.E.F", ""},
+        {"S", "Only", ""},     {"S", "a.b", ""},     {"x.y", "K", "17"},   {"S", "A.", "2"},
+        {"S", "A.A.", "3"},    {"S", ".A", ""},      {"S", "A..A", ""},    {"S", "A.A..", ""},
+        {"S", "", ""},         {"", "A", ""},        {"Missing", "A", ""}, {"s", "A", ""},
+    };
+    for (const TCase& Case : Cases) {
+        const QDomElement Found = Handler.GetNode(QString::fromUtf8(Case.Section), QString::fromUtf8(Case.Key));
+        EXPECT_EQ(Found.attribute(QStringLiteral("id")), QString::fromUtf8(Case.Id)) << Case.Section << " / " << Case.Key;
+    }
+    EXPECT_EQ(Handler.GetSectionText(QStringLiteral("S"), QStringLiteral("A.A.A"), QString()), QStringLiteral("deep"));
+    EXPECT_EQ(Handler.GetSectionText(QStringLiteral("S"), QStringLiteral("C"), QString()), QStringLiteral("first C"));
+    EXPECT_EQ(Handler.GetSectionText(QStringLiteral("S"), QStringLiteral("A.B"), QStringLiteral("DEF")),
+              QStringLiteral("DEF"));
+}
+
 TEST_F(LanguageHandlerTest, FormattedLookUpsFallBackToTheDefault)
 {
     WriteLanguages({QStringLiteral("Test[t]=t.xml")}, "1");
@@ -405,6 +447,129 @@ TEST_F(LanguageHandlerTest, LanguageFileThatFailsToLoadWarnsAndLeavesDefaults)
     Handler.SelectLanguage(2);
     EXPECT_TRUE(Handler.Changed());
     EXPECT_EQ(Handler.GetMessage(QStringLiteral("K"), QStringLiteral("默认")), QStringLiteral("good"));
+}
+
+namespace {
+
+// Every element of Document below a section, as a section and dotted key.
+QList<std::pair<QString, QString>> ElementPaths(const QDomDocument& Document)
+{
+    QList<std::pair<QString, QString>> Paths;
+    QList<std::pair<QDomElement, std::pair<QString, QString>>> Open;
+    for (QDomElement Section = Document.documentElement().firstChildElement(); !Section.isNull();
+         Section = Section.nextSiblingElement())
+        Open.append({Section, {Section.tagName(), QString()}});
+    while (!Open.isEmpty()) {
+        const auto [Element, Path] = Open.takeLast();
+        for (QDomElement Child = Element.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement()) {
+            const QString Key = Path.second.isEmpty() ? Child.tagName() : Path.second + QLatin1Char('.') + Child.tagName();
+            Paths.append({Path.first, Key});
+            Open.append({Child, {Path.first, Key}});
+        }
+    }
+    return Paths;
+}
+
+// Records on which thread each box was shown and which handler was
+// installed by then.
+class TWhereBoxes : public TRecordingMessageBoxes
+{
+public:
+    int Show(const TMessageBoxRequest& Request) override
+    {
+        Threads.push_back(std::this_thread::get_id());
+        Installed.push_back(GLanguageHandler());
+        return TRecordingMessageBoxes::Show(Request);
+    }
+    std::vector<std::thread::id> Threads;
+    std::vector<const TLanguageHandler*> Installed;
+};
+
+} // namespace
+
+TEST_F(LanguageHandlerTest, BuiltOnAWorkerItGivesTheTextsOfOneBuiltHere)
+{
+    TTempAppFolder Shipped(true);
+    TLanguageHandler Here(English);
+    std::unique_ptr<TLanguageHandler> Ahead = TLanguageHandler::CreateAhead(English).get();
+    ASSERT_TRUE(Ahead);
+    ASSERT_TRUE(Ahead->DocumentActive());
+    EXPECT_EQ(Ahead->GetMessage(QStringLiteral("Comm.InitFail"), QString()), QStringLiteral("Initialisation failed!"));
+    EXPECT_EQ(Ahead->GetDisplayNames(), Here.GetDisplayNames());
+    EXPECT_EQ(Ahead->GetLanguageFiles(), Here.GetLanguageFiles());
+    EXPECT_EQ(Ahead->GetSelectedIndex(), Here.GetSelectedIndex());
+    EXPECT_EQ(Ahead->GetCurrentFile(), Here.GetCurrentFile());
+    EXPECT_EQ(Ahead->GetHelpEntries(), Here.GetHelpEntries());
+
+    QFile File(Here.GetCurrentFile());
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    QDomDocument Document;
+    ASSERT_TRUE(Document.setContent(File.readAll()));
+    const QList<std::pair<QString, QString>> Paths = ElementPaths(Document);
+    ASSERT_GT(Paths.size(), 500);
+    const QString Default = QStringLiteral("DEF");
+    for (const auto& [Section, Key] : Paths) {
+        ASSERT_EQ(Ahead->GetSectionText(Section, Key, Default), Here.GetSectionText(Section, Key, Default))
+            << Section.toStdString() << " / " << Key.toStdString();
+        QStringList AheadList, HereList;
+        ASSERT_EQ(Ahead->GetStrings(Section, Key, QString(), AheadList), Here.GetStrings(Section, Key, QString(), HereList));
+        ASSERT_EQ(AheadList, HereList) << Section.toStdString() << " / " << Key.toStdString();
+    }
+
+    TLanguageHandler* Raw = Ahead.get();
+    EXPECT_EQ(TLanguageHandler::InstallGlobal(std::move(Ahead)), Raw);
+    EXPECT_EQ(GLanguageHandler(), Raw);
+    TLanguageHandler::SetGlobal(nullptr);
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+}
+
+TEST_F(LanguageHandlerTest, DamagedFileBuiltOnAWorkerWarnsOnceOnThisThreadAfterInstall)
+{
+    WriteLanguages({QStringLiteral("Broken[b]=b.xml"), QStringLiteral("Good[g]=g.xml")}, "1");
+    WriteLanguageFile(QStringLiteral("b.xml"), "<R><Messages><K>text</K></Messages>");
+    WriteLanguageFile(QStringLiteral("g.xml"), "<R><Messages><K>good</K></Messages></R>");
+    auto Boxes = std::make_shared<TWhereBoxes>();
+    MessageBoxes::Install(Boxes);
+    TMessageBoxRequest Expected;
+    {
+        TLanguageHandler Here(English);
+        ASSERT_EQ(Boxes->Requests().size(), 1);
+        Expected = Boxes->Requests().at(0);
+        Boxes->ClearRequests();
+        Boxes->Threads.clear();
+        Boxes->Installed.clear();
+    }
+
+    std::unique_ptr<TLanguageHandler> Ahead = TLanguageHandler::CreateAhead(English).get();
+    EXPECT_TRUE(Boxes->Requests().isEmpty());
+    EXPECT_FALSE(Ahead->LastError().isEmpty());
+    EXPECT_EQ(Ahead->GetMessage(QStringLiteral("K"), QStringLiteral("默认")), QStringLiteral("默认"));
+
+    // The log is not running while the worker builds; its line is written at install.
+    TLogHandler::Start();
+    TLanguageHandler* Raw = TLanguageHandler::InstallGlobal(std::move(Ahead));
+    TLogHandler::Stop();
+    ASSERT_EQ(Boxes->Requests().size(), 1);
+    const TMessageBoxRequest Box = Boxes->Requests().at(0);
+    EXPECT_EQ(Box.Icon, TMessageBoxIcon::Warning);
+    EXPECT_EQ(Box.Text, Expected.Text);
+    EXPECT_EQ(Box.Caption, Expected.Caption);
+    EXPECT_EQ(Boxes->Threads.at(0), std::this_thread::get_id());
+    EXPECT_EQ(Boxes->Installed.at(0), Raw);
+    QByteArray Log;
+    for (const QFileInfo& Day : QDir(AppPaths::LogFolder()).entryInfoList(QDir::Files)) {
+        QFile DayFile(Day.filePath());
+        if (DayFile.open(QIODevice::ReadOnly))
+            Log += DayFile.readAll();
+    }
+    EXPECT_TRUE(Log.contains("LanguageHandler: Language file")) << Log.toStdString();
+
+    // From now on a selection warns at once, as any other.
+    Raw->SelectLanguage(2);
+    EXPECT_EQ(Raw->GetMessage(QStringLiteral("K"), QString()), QStringLiteral("good"));
+    Raw->SelectLanguage(1);
+    EXPECT_EQ(Boxes->Requests().size(), 2);
+    TLanguageHandler::SetGlobal(nullptr);
 }
 
 TEST_F(LanguageHandlerTest, SystemLanguageIdsAndDefaultFont)
