@@ -6,6 +6,7 @@
 // two: packet_us is the transfer's time per packet, echo_us the echo's round
 // trip, x_echo their ratio.
 #include "card/cardpeer.h"
+#include "card/protocol/links/linkmodule.h"
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "model/screen/monitorinfo.h"
@@ -144,6 +145,7 @@ BENCHMARK(BM_SendFileOverLoopbackUdp)
 int main(int argc, char** argv)
 {
     QCoreApplication App(argc, argv);
+    LinkModule::SetModuleFolder(QStringLiteral(LEDSIGN_LINK_MODULE_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

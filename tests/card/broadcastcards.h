@@ -34,9 +34,9 @@ public:
                     },
                     Answer})
     {
-        UdpProcessor::SetBroadcastRoute(QHostAddress(QHostAddress::LocalHost));
+        UdpProcessor::SetBroadcastRoute(TIpv4Endpoint::Parse(u"127.0.0.1"));
     }
-    ~BroadcastCards() { UdpProcessor::SetBroadcastRoute(QHostAddress()); }
+    ~BroadcastCards() { UdpProcessor::SetBroadcastRoute(TIpv4Endpoint()); }
 
     // Sets ALink to broadcast to this network from 127.0.0.1.
     void Use(TCommunicationParameter& ALink) const

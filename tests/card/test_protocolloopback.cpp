@@ -106,10 +106,10 @@ TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
     DirectUdpProcessor Processor;
     Processor.Create(Broadcast, 100);
     EXPECT_TRUE(Processor.IsBroadcast());
-    EXPECT_EQ(Processor.LocalAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(Processor.LocalAddress(), TIpv4Endpoint::Parse(u"127.0.0.1"));
     Broadcast.SetGateway(QStringLiteral("203.0.113.9"));
     Processor.Create(Broadcast, 100);
-    EXPECT_TRUE(Processor.LocalAddress().isNull());
+    EXPECT_TRUE(Processor.LocalAddress().IsNull());
     Broadcast.SetIp(QStringLiteral("card.example"));
     EXPECT_THROW(Processor.Create(Broadcast, 100), EProtocolError);
 }

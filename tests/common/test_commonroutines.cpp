@@ -58,7 +58,22 @@ TEST(CommonRoutines, ParseDateTime)
     EXPECT_EQ(ParseDateTime(QStringLiteral("12/29/2014 08:30:00")), Expected);
     EXPECT_EQ(ParseDateTime(QStringLiteral("12/29/14")), QDateTime(QDate(2014, 12, 29), QTime(0, 0)));
     EXPECT_EQ(ParseDateTime(QStringLiteral("2014-2-3 8:05")), QDateTime(QDate(2014, 2, 3), QTime(8, 5)));
-    for (const char* Bad : {"no date", "", "2014-13-01", "12/32/2014", "2014-12-29 25:00:00"})
+    const struct
+    {
+        const char* Time;
+        QTime Expected;
+    } Clocks[] = {
+        {"8:5", QTime(8, 5)},          {"08:30:07", QTime(8, 30, 7)}, {"23:59:59.5", QTime(23, 59, 59, 500)},
+        {"0:0:0.05", QTime(0, 0, 0, 50)}, {"1:02:03.123", QTime(1, 2, 3, 123)},
+    };
+    for (const auto& Clock : Clocks)
+        EXPECT_EQ(ParseDateTime(QStringLiteral("2014-12-29 ") + QLatin1String(Clock.Time)),
+                  QDateTime(QDate(2014, 12, 29), Clock.Expected))
+            << Clock.Time;
+    for (const char* Bad : {"no date", "", "2014-13-01", "12/32/2014", "2014-12-29 25:00:00", "2014-12-29 8",
+                            "2014-12-29 8:", "2014-12-29 8:30:", "2014-12-29 108:30", "2014-12-29 8:30.5",
+                            "2014-12-29 8:30:00.", "2014-12-29 8:30:00.1234", "2014-12-29 8:3a", "2014-12-29 8:60",
+                            "2014-12-29 8:30:00\n1", "2014-12-29 ::"})
         EXPECT_EQ(ParseDateTime(QString::fromLatin1(Bad)), ZeroDateTime()) << Bad;
     EXPECT_EQ(ZeroDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }

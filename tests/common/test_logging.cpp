@@ -330,16 +330,27 @@ TEST_F(DiagnosticLogTest, PurgeRemovesLogsOlderThanSevenDays)
     EXPECT_EQ(Dbg::PurgeOldLogs(FApp.Path() + QStringLiteral("none/"), Now), 0);
 }
 
-TEST_F(DiagnosticLogTest, StartPurgesAndOpensItsOwnFile)
+TEST_F(DiagnosticLogTest, ALogSessionPurgesOldLogsBesideItsStart)
 {
     const QString Folder = AppPaths::LogFolder();
     QDir().mkpath(Folder);
     WriteFile(Folder + QStringLiteral("20140101.log"), "x");
     ASSERT_TRUE(SetLastWrite(Folder + QStringLiteral("20140101.log"), QDateTime::currentDateTime().addDays(-9)));
+    QString Opened;
+    {
+        TLogSession Session;
+        Opened = Dbg::FilePath();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("20140101.log")));
+    EXPECT_TRUE(QFileInfo::exists(Opened));
+}
 
+TEST_F(DiagnosticLogTest, StartOpensItsOwnFile)
+{
+    const QString Folder = AppPaths::LogFolder();
+    QDir().mkpath(Folder);
     const QDateTime Before = QDateTime::currentDateTime();
     ASSERT_TRUE(Dbg::Start());
-    EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("20140101.log")));
     const QFileInfo File(Dbg::FilePath());
     EXPECT_EQ(File.absolutePath() + QLatin1Char('/'), QFileInfo(Folder).absoluteFilePath());
     const QRegularExpression Pattern(QStringLiteral(R"(^(\d{8}-\d{6})\.app\.log$)"));

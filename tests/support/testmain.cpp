@@ -3,7 +3,8 @@
 // Programs that test widgets are compiled with LEDSIGN_TEST_WIDGETS and get a
 // widget application instead. Programs that can draw PDF pages are compiled
 // with LEDSIGN_PDF_MODULE_DIR, the folder the build puts the PDF drawing
-// module in (beside the program, not beside the tests).
+// module in (beside the program, not beside the tests), and programs that
+// make card links with LEDSIGN_LINK_MODULE_DIR, the folder of the link module.
 //
 // A program that crashes names the case it crashed in on stderr before it
 // ends by the signal: CTest runs many cases in one process, with GoogleTest's
@@ -12,6 +13,9 @@
 #include "common/text/fontsetup.h"
 #ifdef LEDSIGN_PDF_MODULE_DIR
 #include "render/office/pdfpagerenderer.h"
+#endif
+#ifdef LEDSIGN_LINK_MODULE_DIR
+#include "card/protocol/links/linkmodule.h"
 #endif
 
 #ifdef LEDSIGN_TEST_WIDGETS
@@ -85,6 +89,9 @@ int main(int argc, char** argv)
 #endif
 #ifdef LEDSIGN_PDF_MODULE_DIR
     TPdfPageRenderer::SetModuleFolder(QStringLiteral(LEDSIGN_PDF_MODULE_DIR));
+#endif
+#ifdef LEDSIGN_LINK_MODULE_DIR
+    LinkModule::SetModuleFolder(QStringLiteral(LEDSIGN_LINK_MODULE_DIR));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     InstallCrashNamer();

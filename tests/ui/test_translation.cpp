@@ -215,13 +215,16 @@ TEST_F(TranslationTest, EveryOptionFrameHasItsEnglishTexts)
     }
 }
 
-// The option frames are built the first time they are needed: a frame built
-// after the window was translated shows the window's language, and later
-// language switches reach it.
+// The option panel and its frames are built the first time they are needed:
+// built after the window was translated they show the window's language, and
+// later language switches reach them.
 TEST_F(TranslationTest, AFrameBuiltOnFirstUseFollowsTheLanguage)
 {
     TMainForm& Form = CreateForm(QStringLiteral("en"));
+    // A window showing a screen has no option panel yet.
+    EXPECT_EQ(Form.findChild<TRegionOptionPanel*>(), nullptr);
     TRegionOptionPanel* Panel = Form.RegionOptions();
+    EXPECT_EQ(Lines(ChineseTexts(Panel)), "");
     const auto Clock = [Panel] { return Panel->findChild<TFrameOptionClock*>(QStringLiteral("frmOptionClock")); };
     const auto Background = [Panel] {
         return Panel->findChild<TFrameOptionDynamicBackground*>(QStringLiteral("frmOptionDynamicBackground"));

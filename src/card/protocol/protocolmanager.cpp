@@ -51,19 +51,6 @@ int ProtocolManager::ReplyTimeoutMs(int DelaySeconds) const
     return int(std::clamp<qint64>(Ms, 0, std::numeric_limits<int>::max()));
 }
 
-QHostAddress ProtocolManager::BroadcastPeer(quint16* Port) const
-{
-    if (Port)
-        *Port = FPeerPort;
-    return FPeer;
-}
-
-void ProtocolManager::SetBroadcastPeer(const QHostAddress& Address, quint16 Port)
-{
-    FPeer = Address;
-    FPeerPort = Port;
-}
-
 void ProtocolManager::Cancel()
 {
     FCancelled.store(true);
@@ -91,8 +78,8 @@ IProcessor* ProtocolManager::GetProcessor(TProtocolType Type, const ProtocolPara
         if (!Slot) {
             auto Processor = TProcessorRegistry::Instance().Create(Name);
             Processor->Create(Parameter, TimeoutMs);
-            if (auto* Udp = dynamic_cast<UdpProcessor*>(Processor.get()); Udp && !FPeer.isNull())
-                Udp->KeepPeer(FPeer, FPeerPort);
+            if (auto* Udp = dynamic_cast<UdpProcessor*>(Processor.get()); Udp && !FPeer.IsNull())
+                Udp->KeepPeer(FPeer);
             Slot = std::move(Processor);
         } else if (Type == TProtocolType::SerialPort) {
             Slot->SetTimeout(TimeoutMs);
@@ -142,7 +129,7 @@ ProtocolManager::TResult ProtocolManager::SendBuffer(TProtocolType Type, const P
         FCurrentProcessor = nullptr;
     }
     if (const auto* Udp = dynamic_cast<const UdpProcessor*>(Processor); Udp && Udp->IsBroadcast())
-        FPeer = Udp->Peer(&FPeerPort);
+        FPeer = Udp->Peer();
     return Result;
 }
 

@@ -13,11 +13,11 @@
 #pragma once
 
 #include "model/colony/colonyclientinfo.h"
+#include "card/protocol/links/ipv4endpoint.h"
 #include "card/protocol/protocolresult.h"
 #include "model/screen/communicationparameter.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -120,12 +120,12 @@ public:
     static std::vector<QByteArray> Packetise(const QByteArray& Data, const QString& FileName, bool DirectionFlag,
                                              int FrameLength, quint16 Code);
 
-    // The card that the broadcast links of this manager answer to: the first
-    // that answered (null before), or the one set here before any request
-    // for a job that found its card with another manager (the query before
-    // a send).
-    QHostAddress BroadcastPeer(quint16* Port = nullptr) const;
-    void SetBroadcastPeer(const QHostAddress& Address, quint16 Port);
+    // The card that the broadcast links of this manager answer to, with its
+    // port: the first that answered (null before), or the one set here
+    // before any request for a job that found its card with another manager
+    // (the query before a send).
+    TIpv4Endpoint BroadcastPeer() const { return FPeer; }
+    void SetBroadcastPeer(const TIpv4Endpoint& Peer) { FPeer = Peer; }
 
     // Seconds added to the reply wait of the requests running now.
     int ExtraSeconds() const { return FExtraSeconds.load(); }
@@ -163,6 +163,5 @@ private:
     IProcessor* FCurrentProcessor = nullptr;
     // The serial, UDP and direct-UDP processors, by link type.
     std::unique_ptr<IProcessor> FKeptProcessors[3];
-    QHostAddress FPeer;
-    quint16 FPeerPort = 0;
+    TIpv4Endpoint FPeer;
 };

@@ -111,7 +111,7 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
     }
     TMonitorInfo& Monitor = *FScreen.MonitorInfo();
     Monitor.SetControlCardInfo(*AWorker->Screen().ControlCardInfo());
-    FPeer = AWorker->Manager().BroadcastPeer(&FPeerPort);
+    FPeer = AWorker->Manager().BroadcastPeer();
     FWorker.reset();
 
     QString Failure;
@@ -155,7 +155,7 @@ void TScreenSender::BuildAndTransfer()
     }
     auto* Worker = new TSendDataThread(TSendDataThread::TStage::Transfer, CopyForWorker(*FScreen.MonitorInfo()),
                                        std::move(Files));
-    Worker->Manager().SetBroadcastPeer(FPeer, FPeerPort);
+    Worker->Manager().SetBroadcastPeer(FPeer);
     StartWorker(Worker);
 }
 

@@ -16,7 +16,8 @@
 // and waits.
 #pragma once
 
-#include <QHostAddress>
+#include "card/protocol/links/ipv4endpoint.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -80,8 +81,7 @@ private:
     QString FOldModel;
     // The card that answered the query over a broadcast link: the transfer
     // talks to it alone.
-    QHostAddress FPeer;
-    quint16 FPeerPort = 0;
+    TIpv4Endpoint FPeer;
     bool FRunning = false;
     bool FFailed = false;
     QString FFailureText;

@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <arpa/inet.h>
@@ -176,6 +175,50 @@ int ExpandYear(int Year, qsizetype Digits)
     return Result;
 }
 
+// "h:m", "h:m:s" or "h:m:s.f": one or two digits each, one to three for the
+// fraction of a second (".5" is 500 ms); false for anything else or a time
+// that does not exist.
+bool ParseClock(QStringView Text, QTime& Time)
+{
+    const auto IsDigit = [](QChar C) { return C >= u'0' && C <= u'9'; };
+    int Fields[3] = {0, 0, 0};
+    int Field = 0;
+    int Digits = 0;
+    qsizetype I = 0;
+    for (; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (IsDigit(C)) {
+            if (++Digits > 2)
+                return false;
+            Fields[Field] = Fields[Field] * 10 + (C.unicode() - u'0');
+        } else if (C == u':' && Digits > 0 && Field < 2) {
+            ++Field;
+            Digits = 0;
+        } else if (C == u'.' && Digits > 0 && Field == 2) {
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (Field == 0 || Digits == 0)
+        return false;
+    int Milliseconds = 0;
+    if (I < Text.size()) {
+        const QStringView Fraction = Text.mid(I + 1);
+        if (Fraction.isEmpty() || Fraction.size() > 3)
+            return false;
+        for (const QChar C : Fraction) {
+            if (!IsDigit(C))
+                return false;
+            Milliseconds = Milliseconds * 10 + (C.unicode() - u'0');
+        }
+        for (qsizetype Missing = 3 - Fraction.size(); Missing > 0; --Missing)
+            Milliseconds *= 10;
+    }
+    Time = QTime(Fields[0], Fields[1], Fields[2], Milliseconds);
+    return Time.isValid();
+}
+
 bool ParseWithOrder(const QString& Text, QChar DateSeparator, TDateOrder Order, bool AllowShortYearOnly, QDateTime& Result)
 {
     const QString Trimmed = Text.trimmed();
@@ -209,16 +252,8 @@ bool ParseWithOrder(const QString& Text, QChar DateSeparator, TDateOrder Order, 
         return false;
 
     QTime Time(0, 0);
-    if (!TimePart.isEmpty()) {
-        static const QRegularExpression TimeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?$"));
-        const QRegularExpressionMatch M = TimeRe.match(TimePart);
-        if (!M.hasMatch())
-            return false;
-        Time = QTime(M.captured(1).toInt(), M.captured(2).toInt(), M.captured(3).toInt(),
-                     M.captured(4).isEmpty() ? 0 : M.captured(4).leftJustified(3, QLatin1Char('0')).toInt());
-        if (!Time.isValid())
-            return false;
-    }
+    if (!TimePart.isEmpty() && !ParseClock(TimePart, Time))
+        return false;
     Result = QDateTime(Date, Time);
     return true;
 }

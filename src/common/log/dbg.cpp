@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -37,12 +39,22 @@ int Dbg::PurgeOldLogs(const QString& Folder, const QDateTime& Now)
     const QDir Dir(Folder);
     if (!Dir.exists())
         return 0;
+    // Compared as instants: converting each file's time to local time costs
+    // more than reading it.
+    const std::chrono::system_clock::time_point Limit{std::chrono::milliseconds(Now.addDays(-7).toMSecsSinceEpoch())};
     int Deleted = 0;
-    const QFileInfoList Entries = Dir.entryInfoList({QStringLiteral("*.log")},
-                                                    QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& Entry : Entries) {
-        const QDateTime Written = Entry.lastModified();
-        if (Written.isValid() && Written.addDays(7) < Now && QFile::remove(Entry.absoluteFilePath()))
+    // Unsorted and matched by suffix: a name filter is compiled to a regular
+    // expression and a sorted listing compares every name.
+    const QStringList Names = Dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& Name : Names) {
+        if (!Name.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+            continue;
+        const std::filesystem::path Path(QFile::encodeName(Dir.filePath(Name)).toStdString());
+        std::error_code Failed;
+        const auto Written = std::filesystem::last_write_time(Path, Failed);
+        if (Failed || std::chrono::file_clock::to_sys(Written) >= Limit)
+            continue;
+        if (std::filesystem::remove(Path, Failed))
             ++Deleted;
     }
     return Deleted;
@@ -55,7 +67,6 @@ bool Dbg::Start()
         return true;
     const QString Folder = AppPaths::LogFolder();
     const QDateTime Now = QDateTime::currentDateTime();
-    PurgeOldLogs(Folder, Now);
     if (!QFileInfo(Folder).isDir())
         QDir().mkpath(Folder);
     auto File = std::make_unique<QFile>(Folder + Now.toString(QStringLiteral("yyyyMMdd-hhmmss"))

@@ -1,6 +1,7 @@
 // The diagnostic log: name and value pairs written to a file of their own per
-// program start ("yyyymmdd-hhnnss.app.log" in the log folder). Its start also
-// purges old "*.log" files of the log folder, so both logs age out together.
+// program start ("yyyymmdd-hhnnss.app.log" in the log folder). Old "*.log"
+// files of the folder are purged by the log session (TLogSession), so both
+// logs age out together.
 #pragma once
 
 #include <QDateTime>
@@ -9,8 +10,7 @@
 class Dbg
 {
 public:
-    // Deletes the log folder's "*.log" files last written more than seven days
-    // ago, creates the folder (with missing parents) when needed and opens the
+    // Creates the log folder (with missing parents) when needed and opens the
     // file named after the current local time. Returns whether the file is
     // open; when it is not, logging does nothing. Does nothing and returns
     // true when the log runs already.

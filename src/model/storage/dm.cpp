@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <limits>
 
 // Registers the library's resources; a static library's resources are only
@@ -60,10 +59,18 @@ const QString KCreateCharRegionParams = QStringLiteral(
     ")");
 
 // A plain SQL identifier: the only names put into statement texts.
+// A letter or "_", then letters, digits and "_" (ASCII only).
 bool IsIdentifier(const QString& Name)
 {
-    static const QRegularExpression Pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return Pattern.match(Name).hasMatch();
+    if (Name.isEmpty())
+        return false;
+    for (qsizetype I = 0; I < Name.size(); ++I) {
+        const char16_t C = Name[I].unicode();
+        const bool Starting = (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z') || C == u'_';
+        if (!Starting && (I == 0 || C < u'0' || C > u'9'))
+            return false;
+    }
+    return true;
 }
 
 QString OpenError(const QString& FileName, const QString& Reason)

@@ -1,6 +1,7 @@
 #include "ui/card/dlgnetworksetting.h"
 
 #include "card/protocol/protocolhelper.h"
+#include "card/protocol/links/linkmodule.h"
 #include "card/protocol/links/serialportprocessor.h"
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -286,16 +286,14 @@ QString TDlgNetworkSetting::DefaultComPort(const QStringList& APorts)
 QStringList TDlgNetworkSetting::GetLocalAddresses()
 {
     QStringList Addresses;
-    for (const QNetworkInterface& Adapter : QNetworkInterface::allInterfaces()) {
-        const auto Flags = Adapter.flags();
-        if (!(Flags & QNetworkInterface::IsUp) || (Flags & QNetworkInterface::IsLoopBack))
+    for (const TNetworkAdapter& Adapter : LinkModule::NetworkAdapters()) {
+        if (!Adapter.Up || Adapter.Loopback)
             continue;
-        for (const QNetworkAddressEntry& Entry : Adapter.addressEntries()) {
-            const QHostAddress Address = Entry.ip();
-            if (Address.protocol() != QAbstractSocket::IPv4Protocol || Address.isLoopback())
+        for (const TIpv4Endpoint& Address : Adapter.Addresses) {
+            if (Address.IsLoopback())
                 continue;
-            if (Address.toString() != QStringLiteral("0.0.0.0"))
-                Addresses.append(Address.toString());
+            if (Address.AddressText() != QStringLiteral("0.0.0.0"))
+                Addresses.append(Address.AddressText());
             break;
         }
     }

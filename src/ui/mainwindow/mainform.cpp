@@ -129,13 +129,11 @@ TMainForm::TMainForm(QWidget* Parent)
     auto* PanelBottom = new QWidget;
     PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
     FPanelBottom = PanelBottom;
-    auto* BottomLayout = new QVBoxLayout(PanelBottom);
-    BottomLayout->setContentsMargins(0, 0, 0, 0);
-    BottomLayout->addWidget(FPanelMonitorParams);
-    FRegionOptions = new TRegionOptionPanel;
-    FRegionOptions->SetMonitorParamsPanel(FPanelMonitorParams);
-    FRegionOptions->hide();
-    BottomLayout->addWidget(FRegionOptions);
+    FBottomLayout = new QVBoxLayout(PanelBottom);
+    FBottomLayout->setContentsMargins(0, 0, 0, 0);
+    FBottomLayout->addWidget(FPanelMonitorParams);
+    // The option panel is built when a program or region is first selected
+    // (RegionOptions): a start that only shows the screen does not build it.
 
     // The panes are translated before they join a splitter: a splitter
     // measures its panes at once, and measured with the designed captions
@@ -180,27 +178,16 @@ TMainForm::TMainForm(QWidget* Parent)
     FTimerLoading->setObjectName(QStringLiteral("TimerLoading"));
     FTimerLoading->setInterval(200);
     connect(FTimerLoading, &QTimer::timeout, this, &TMainForm::TimerLoadingTimer);
-    connect(FRegionOptions, &TRegionOptionPanel::LoadingChanged, this, &TMainForm::ShowLoading);
-    // A frame built on first use takes the window's language as the window's
-    // own translation would have given it, dialogs it keeps included.
-    connect(FRegionOptions, &TRegionOptionPanel::FrameBuilt, this, [](TOptionFrame* AFrame) {
-        if (!GLanguageHandler()->DocumentActive())
-            return;
-        const TFormTranslator Translator;
-        Translator.TranslateComponent(KFormClass, AFrame);
-        for (QDialog* Dialog : AFrame->findChildren<QDialog*>())
-            Translator.TranslateForm(Dialog);
-    });
 
     FProject = std::make_unique<TProjectController>(*this, *FDocument);
     FInsert = std::make_unique<TInsertController>(*this, *FDocument);
-    connect(FInsert.get(), &TInsertController::DynamicBackgroundRequested, FRegionOptions,
-            &TRegionOptionPanel::ShowDynamicBackgroundHighlight);
+    connect(FInsert.get(), &TInsertController::DynamicBackgroundRequested, this,
+            [this] { RegionOptions()->ShowDynamicBackgroundHighlight(); });
     FDevice = std::make_unique<TDeviceController>(*this, *FDocument);
     FOutput = std::make_unique<TOutputController>(*this, *FDocument);
     // A send and a USB export build the screen's font file from the font and
     // text chosen in the variable-text frame.
-    FOutput->SetVariableTextSource([this] { return FRegionOptions->CharFrame()->SendTextSettings(); });
+    FOutput->SetVariableTextSource([this] { return RegionOptions()->CharFrame()->SendTextSettings(); });
     FColony = std::make_unique<TColonyController>(*this, *FDocument);
     CreateMenus();
 }
@@ -211,8 +198,10 @@ TMainForm::~TMainForm()
     // project's screens go while the canvas is still there (the list frees
     // them without change notifications), and the views forget them first.
     FDevice.reset();
-    FRegionOptions->Unbind();
-    FRegionOptions->SetDocument(nullptr);
+    if (FRegionOptions) {
+        FRegionOptions->Unbind();
+        FRegionOptions->SetDocument(nullptr);
+    }
     FTree->SetDocument(nullptr);
     FFrameMonitor->SetDocument(nullptr);
     FFrameMonitor->Detach();
@@ -492,11 +481,43 @@ void TMainForm::TranslateForm()
     // The dialogs the window keeps (those of its frames) follow its language.
     for (QDialog* Dialog : findChildren<QDialog*>())
         TFormTranslator().TranslateForm(Dialog);
+    if (!FRegionOptions)
+        return;
     FRegionOptions->FillSpeedLists();
     // The picture frame's list names its items' kinds in the language (a
     // frame not built yet names them when it is).
     if (TFrameOptionPicture* Picture = FRegionOptions->BuiltPictureFrame())
         Picture->RefreshCaptions();
+}
+
+TRegionOptionPanel* TMainForm::RegionOptions()
+{
+    if (FRegionOptions)
+        return FRegionOptions;
+    FRegionOptions = new TRegionOptionPanel;
+    FRegionOptions->SetMonitorParamsPanel(FPanelMonitorParams);
+    FRegionOptions->hide();
+    FBottomLayout->addWidget(FRegionOptions);
+    connect(FRegionOptions, &TRegionOptionPanel::LoadingChanged, this, &TMainForm::ShowLoading);
+    // The panel, and every frame it builds on first use, takes the window's
+    // language as the window's own translation would have given it, dialogs
+    // they keep included.
+    const auto Translate = [](QWidget* APart) {
+        if (!GLanguageHandler()->DocumentActive())
+            return;
+        const TFormTranslator Translator;
+        Translator.TranslateComponent(KFormClass, APart);
+        for (QDialog* Dialog : APart->findChildren<QDialog*>())
+            Translator.TranslateForm(Dialog);
+    };
+    connect(FRegionOptions, &TRegionOptionPanel::FrameBuilt, this, Translate);
+    Translate(FRegionOptions);
+    FRegionOptions->FillSpeedLists();
+    if (FDocumentBound)
+        FRegionOptions->SetDocument(FDocument.get());
+    if (TLedFactory* Shown = FFrameMonitor->LedFactory())
+        FRegionOptions->ApplyScreen(Shown);
+    return FRegionOptions;
 }
 
 QAction* TMainForm::Action(const QString& AName) const
@@ -506,7 +527,8 @@ QAction* TMainForm::Action(const QString& AName) const
 
 void TMainForm::FreeScreens()
 {
-    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
+    if (FRegionOptions)
+        FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     FFrameMonitor->Detach();
     FCurrentScreen = nullptr;
     FTree->SetDocument(nullptr);
@@ -555,7 +577,8 @@ bool TMainForm::FormCreate()
     // project's changes; the title its file name too.
     FTree->SetDocument(FDocument.get());
     FFrameMonitor->SetDocument(FDocument.get());
-    FRegionOptions->SetDocument(FDocument.get());
+    if (FRegionOptions)
+        FRegionOptions->SetDocument(FDocument.get());
     FDocument->Notifier().Subscribe([this](const TChangeEvent& AEvent) { ProjectChanged(AEvent); });
     FDocument->Notifier().Subscribe([this](const TChangeEvent& AEvent) { ScreenChanged(AEvent); });
     connect(FDocument.get(), &TProjectDocument::StateChanged, this, &TMainForm::UpdateTitle);
@@ -642,7 +665,8 @@ void TMainForm::ApplyScreen(TLedFactory* AScreen, int AProgramIndex, bool AResiz
     FFrameMonitor->SetLedFactory(AScreen, AProgramIndex, ARegionIndex, AResizeOnly);
     const TMonitorInfo* Info = AScreen->MonitorInfo();
     GetColorFilter().SetColorMode(Info->ColorMode() + 1, Info->ColorGrayed());
-    FRegionOptions->ApplyScreen(AScreen);
+    if (FRegionOptions)
+        FRegionOptions->ApplyScreen(AScreen);
     FFrameMonitor->SetZoom(AScreen->Zoom());
     FFrameMonitor->show();
 }
@@ -655,7 +679,8 @@ void TMainForm::ShowScreen(TLedFactory* AScreen)
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
-    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
+    if (FRegionOptions)
+        FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     UpdateTitle();
 }
 
@@ -675,7 +700,7 @@ void TMainForm::ShowProgram(TLedFactory* AScreen, TProgramInfo* AProgram)
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
-    FRegionOptions->ShowParamsPanel(AProgram, nullptr);
+    RegionOptions()->ShowParamsPanel(AProgram, nullptr);
     UpdateTitle();
 }
 
@@ -683,7 +708,7 @@ void TMainForm::OpenRegionContent(TRegionInfo* ARegion)
 {
     // As a double click on the picture frame's list: its selected entry is
     // the region's current item once the node is selected.
-    TFrameOptionPicture* Frame = FRegionOptions->BuiltPictureFrame();
+    TFrameOptionPicture* Frame = FRegionOptions ? FRegionOptions->BuiltPictureFrame() : nullptr;
     if (ARegion && ARegion->Type() == TRegionType::Picture && Frame && Frame->RegionInfo() == ARegion && !IsBusy())
         Frame->OpenSelectedItem();
 }
@@ -717,14 +742,15 @@ void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegion
         if (!IsBusy())
             Action(QStringLiteral("ToolButtonDelete"))->setEnabled(true);
     });
-    FRegionOptions->ShowParamsPanel(AProgram, ARegion);
+    RegionOptions()->ShowParamsPanel(AProgram, ARegion);
     UpdateTitle();
 }
 
 void TMainForm::NodeDeleting(int ALevel, TLedFactory* AScreen, TProgramInfo* AProgram, TRegionInfo*)
 {
     // The option panel lets go of whatever may go with the node.
-    FRegionOptions->ShowParamsPanel(nullptr, nullptr);
+    if (FRegionOptions)
+        FRegionOptions->ShowParamsPanel(nullptr, nullptr);
     switch (ALevel) {
     case TProjectTree::LevelScreen:
         if (FFrameMonitor->LedFactory() == AScreen)
@@ -813,7 +839,7 @@ void TMainForm::ScreenChanged(const TChangeEvent& AEvent)
                                          | TChangedProperty::ScreenSettings;
     if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && (AEvent.Properties & Shown)) {
         ShowScreenInfo();
-        if (FFrameMonitor->LedFactory() == FCurrentScreen)
+        if (FRegionOptions && FFrameMonitor->LedFactory() == FCurrentScreen)
             FRegionOptions->ApplyScreen(FCurrentScreen);
     }
 }

@@ -39,6 +39,7 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TFrameMonitor;
 class TColonyController;
 class TDeviceController;
@@ -147,7 +148,9 @@ public:
     // scroll area; they live as long as this window.
     TFrameMonitor* FrameMonitor() const { return FFrameMonitor; }
     QScrollArea* ScrollBoxMonitor() const { return FScrollBoxMonitor; }
-    TRegionOptionPanel* RegionOptions() const { return FRegionOptions; }
+    // The option panel below the canvas, built on first use (with the
+    // window's language, document and shown screen).
+    TRegionOptionPanel* RegionOptions();
     TProjectTree* ProjectTree() const { return FTree; }
     QTreeWidget* PictureTree() const { return FTreePictures; }
     // The commands by their names ("ActionAddText", ...); null when unknown.
@@ -215,7 +218,8 @@ private:
     QWidget* FPanelMonitorParams = nullptr;
     // Below the canvas: the screen information or the option panel.
     QWidget* FPanelBottom = nullptr;
-    TRegionOptionPanel* FRegionOptions = nullptr;
+    TRegionOptionPanel* FRegionOptions = nullptr; // null until RegionOptions()
+    QVBoxLayout* FBottomLayout = nullptr;
     QLabel* FTxtCardModel = nullptr;
     QLabel* FTxtMonitorWidth = nullptr;
     QLabel* FTxtMonitorHeight = nullptr;

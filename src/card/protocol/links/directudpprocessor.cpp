@@ -1,18 +1,17 @@
 #include "card/protocol/links/directudpprocessor.h"
 
-#include <QNetworkInterface>
+#include "card/protocol/links/linkmodule.h"
 
 QStringList DirectUdpProcessor::LocalAdapterAddresses()
 {
     QStringList Addresses;
-    const QList<QNetworkInterface> Interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& Interface : Interfaces) {
-        const auto Flags = Interface.flags();
-        if (!Flags.testFlag(QNetworkInterface::IsUp) || Flags.testFlag(QNetworkInterface::IsLoopBack))
+    const QList<TNetworkAdapter> Adapters = LinkModule::NetworkAdapters();
+    for (const TNetworkAdapter& Adapter : Adapters) {
+        if (!Adapter.Up || Adapter.Loopback)
             continue;
-        for (const QNetworkAddressEntry& Entry : Interface.addressEntries())
-            if (Entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !Entry.ip().isLoopback())
-                Addresses.append(Entry.ip().toString());
+        for (const TIpv4Endpoint& Address : Adapter.Addresses)
+            if (!Address.IsLoopback())
+                Addresses.append(Address.AddressText());
     }
     return Addresses;
 }

@@ -9,7 +9,8 @@
 class DirectUdpProcessor : public UdpProcessor
 {
 public:
-    // The IPv4 addresses of the adapters that are up, loopback left out.
+    // The IPv4 addresses of the adapters that are up, loopback left out;
+    // empty when the link module cannot be loaded.
     static QStringList LocalAdapterAddresses();
 
 protected:

@@ -1,12 +1,11 @@
 #include "card/protocol/links/serialportprocessor.h"
 
+#include "card/protocol/links/iserialline.h"
+#include "card/protocol/links/linkmodule.h"
 #include "card/protocol/protocolhelper.h"
 #include "common/text/languagehandler.h"
 #include "common/log/loghandler.h"
 #include "model/screen/serialportparameterinfo.h"
-
-#include <QSerialPort>
-#include <QSerialPortInfo>
 
 namespace {
 
@@ -26,15 +25,12 @@ SerialPortProcessor::~SerialPortProcessor()
 
 QStringList SerialPortProcessor::AvailablePorts()
 {
-    QStringList Names;
-    const QList<QSerialPortInfo> Ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& Port : Ports)
-        Names.append(Port.systemLocation());
-    return Names;
+    return LinkModule::SerialPortNames();
 }
 
 void SerialPortProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
 {
+    FModule = &LinkModule::Required();
     const auto* Serial = dynamic_cast<const TSerialPortParameterInfo*>(&Parameter);
     if (!Serial || Serial->PortName().trimmed().isEmpty() || Serial->BaudRate() <= 0)
         throw EProtocolError(QStringLiteral("Create SerialPort fail"));
@@ -47,41 +43,23 @@ void SerialPortProcessor::Create(const ProtocolParameterInfo& Parameter, int Tim
 bool SerialPortProcessor::OpenPort()
 {
     if (!FPort) {
-        FPort = new QSerialPort(FLink.Context());
-        FPort->setPortName(FPortName);
-        QObject::connect(FPort, &QSerialPort::readyRead, FPort, [this] {
-            const QByteArray Bytes = FPort->readAll();
-            if (!Bytes.isEmpty())
-                DataReceived(Bytes);
-        });
+        FPort = FModule->NewSerialLine(FLink.Context());
         // A port that fails while open (an adapter pulled out, a line hung
-        // up) ends the exchange with its reason; it is closed so that a
-        // resend opens it anew or says why it cannot.
-        QObject::connect(FPort, &QSerialPort::errorOccurred, FPort, [this](QSerialPort::SerialPortError Error) {
-            if (Error == QSerialPort::NoError || Error == QSerialPort::TimeoutError || !FPort->isOpen())
-                return;
-            const QString Reason = FPort->errorString();
-            TLogHandler::Log(QStringLiteral("Serial port %1 failed: %2").arg(FPortName, Reason));
-            FPort->clearError();
-            FPort->close();
-            Finish(ResultCodeType::Fail, PortFailedText(FPortName, Reason));
-        });
+        // up) ends the exchange with its reason; the line has closed it, so
+        // that a resend opens it anew or says why it cannot.
+        FPort->SetHandlers([this](const QByteArray& Bytes) { DataReceived(Bytes); },
+                           [this](const QString& Reason) {
+                               TLogHandler::Log(QStringLiteral("Serial port %1 failed: %2").arg(FPortName, Reason));
+                               Finish(ResultCodeType::Fail, PortFailedText(FPortName, Reason));
+                           });
     }
-    if (FPort->isOpen())
+    if (FPort->IsOpen())
         return true;
     FOpenError.clear();
-    if (!FPort->open(QIODevice::ReadWrite)) {
-        TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, FPort->errorString()));
-        FOpenError = PortFailedText(FPortName, FPort->errorString());
-        return false;
-    }
-    const bool Set = FPort->setBaudRate(FBaudRate) && FPort->setDataBits(QSerialPort::Data8)
-                     && FPort->setParity(QSerialPort::NoParity) && FPort->setStopBits(QSerialPort::OneStop)
-                     && FPort->setFlowControl(QSerialPort::NoFlowControl);
-    if (!Set) {
-        TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, FPort->errorString()));
-        FOpenError = PortFailedText(FPortName, FPort->errorString());
-        FPort->close();
+    QString Reason;
+    if (!FPort->Open(FPortName, FBaudRate, Reason)) {
+        TLogHandler::Log(QStringLiteral("Serial port %1: %2").arg(FPortName, Reason));
+        FOpenError = PortFailedText(FPortName, Reason);
         return false;
     }
     return true;
@@ -99,8 +77,8 @@ void SerialPortProcessor::Close()
     if (!FLink.IsRunning())
         return;
     FLink.Run([this] {
-        if (FPort && FPort->isOpen())
-            FPort->close();
+        if (FPort && FPort->IsOpen())
+            FPort->Close();
     });
 }
 
@@ -110,9 +88,9 @@ void SerialPortProcessor::WriteBytes(const QByteArray& Frame)
         throw EProtocolError(QStringLiteral("Serial port %1 is not set up").arg(FPortName));
     const QString Error = FLink.Run([this, Frame]() -> QString {
         if (!OpenPort())
-            return FPort->errorString();
-        if (FPort->write(Frame) != Frame.size())
-            return FPort->errorString();
+            return FPort->ErrorString();
+        if (FPort->Write(Frame) != Frame.size())
+            return FPort->ErrorString();
         return QString();
     });
     if (!Error.isEmpty())

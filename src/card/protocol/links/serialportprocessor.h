@@ -11,7 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-class QSerialPort;
+class ILinkModule;
+class ISerialLine;
 
 class SerialPortProcessor : public ProcessorBase
 {
@@ -19,11 +20,13 @@ public:
     SerialPortProcessor() = default;
     ~SerialPortProcessor() override;
 
-    // The serial ports of this computer, by device name.
+    // The serial ports of this computer, by device name; empty when the link
+    // module cannot be loaded.
     static QStringList AvailablePorts();
 
     // Parameter must be a TSerialPortParameterInfo with a port name and a
-    // positive baud rate; raises EProtocolError otherwise.
+    // positive baud rate; raises EProtocolError otherwise, and when the link
+    // module cannot be loaded.
     void Create(const ProtocolParameterInfo& Parameter, int TimeoutMs) override;
     // Opens the port when it is closed; false when it cannot be opened.
     bool Open() override;
@@ -44,6 +47,7 @@ private:
     QString FPortName;
     qint32 FBaudRate = 0;
     QString FOpenError; // written on FLink's thread while the caller waits
+    const ILinkModule* FModule = nullptr;
     LinkThread FLink;
-    QSerialPort* FPort = nullptr; // lives on FLink's thread
+    ISerialLine* FPort = nullptr; // lives on FLink's thread
 };

@@ -17,13 +17,14 @@
 // card cannot confirm a packet that the peer missed.
 #pragma once
 
+#include "card/protocol/links/ipv4endpoint.h"
 #include "card/protocol/links/linkthread.h"
 #include "card/protocol/links/processorbase.h"
 
-#include <QHostAddress>
 #include <QMutex>
 
-class QUdpSocket;
+class IDatagramSocket;
+class ILinkModule;
 
 class UdpProcessor : public ProcessorBase
 {
@@ -35,7 +36,8 @@ public:
 
     // Parameter must be a TNetWorkParameterInfo. Raises EProtocolError
     // ("Create UdpSocket fail") for another kind or an address that is no
-    // IPv4 address. May be called again between requests with new settings.
+    // IPv4 address, and when the link module cannot be loaded. May be called
+    // again between requests with new settings.
     void Create(const ProtocolParameterInfo& Parameter, int TimeoutMs) override;
     // Starts the thread when needed and binds a socket unless the last one is
     // kept for these settings; false when that fails.
@@ -47,19 +49,20 @@ public:
     quint16 KeptPort() const { return FKept ? FKeptTarget.LocalPort : 0; }
 
     bool IsBroadcast() const { return FBroadcast; }
-    // The card that answered first in broadcast mode (null before) and the
+    // The card that answered first in broadcast mode (null before), with the
     // port it answered from.
-    QHostAddress Peer(quint16* Port = nullptr) const;
-    // Makes Address:Port the peer while there is none (a job that found its
-    // card with an earlier link); replies of other cards then never count.
-    void KeepPeer(const QHostAddress& Address, quint16 Port);
+    TIpv4Endpoint Peer() const;
+    // Makes APeer the peer while there is none (a job that found its card
+    // with an earlier link); replies of other cards then never count.
+    void KeepPeer(const TIpv4Endpoint& APeer);
 
     // Where broadcast frames go: 255.255.255.255 unless set (tests put a
-    // loopback address of their own in its place). A null address restores it.
-    static void SetBroadcastRoute(const QHostAddress& Address);
-    static QHostAddress BroadcastRoute();
+    // loopback address of their own in its place). A null address restores
+    // it; a port given with the address is not used.
+    static void SetBroadcastRoute(const TIpv4Endpoint& Address);
+    static TIpv4Endpoint BroadcastRoute();
     // The local address datagrams leave from (null: the system's choice).
-    const QHostAddress& LocalAddress() const { return FLocalAddress; }
+    const TIpv4Endpoint& LocalAddress() const { return FLocalAddress; }
 
 protected:
     // Whether the parameter's Gateway field names the local address that
@@ -68,43 +71,42 @@ protected:
     void WriteBytes(const QByteArray& Frame) override;
 
 private:
-    // On the link thread: hands the datagrams from the card (in broadcast
-    // mode the peer, or any card before there is one) to the parser.
-    void ReadPendingDatagrams(QUdpSocket* Socket, const QHostAddress& Host, quint16 Port, bool Broadcast);
+    // On the link thread: hands a datagram from the card (in broadcast mode
+    // the peer, or any card before there is one) to the parser.
+    void DatagramReceived(const QByteArray& Data, const TIpv4Endpoint& Sender, const TIpv4Endpoint& Card,
+                          bool Broadcast);
     // Whether a broadcast reply from Sender may count; the first accepted one
     // makes it the peer (see TakePeer).
-    bool FromPeer(const QHostAddress& Sender, quint16 SenderPort) const;
-    void TakePeer(const QHostAddress& Sender, quint16 SenderPort);
+    bool FromPeer(const TIpv4Endpoint& Sender) const;
+    void TakePeer(const TIpv4Endpoint& Sender);
 
     // Whom a socket's reader listens to, and the port it is bound to.
     struct TSocketTarget
     {
-        QHostAddress Host;
-        quint16 Port = 0;
+        TIpv4Endpoint Card;
         bool Broadcast = false;
         quint16 LocalPort = 0;
         qintptr Descriptor = -1;
         bool Serves(const TSocketTarget& Other) const
         {
-            return Host == Other.Host && Port == Other.Port && Broadcast == Other.Broadcast;
+            return Card == Other.Card && Broadcast == Other.Broadcast;
         }
     };
 
-    QHostAddress FHost;
-    quint16 FPort = 0;
+    const ILinkModule* FModule = nullptr;
+    TIpv4Endpoint FCard; // the card's address and port
     bool FBroadcast = false;
-    QHostAddress FLocalAddress;
+    TIpv4Endpoint FLocalAddress;
     int FInterfaceIndex = 0;
     // The last gateway text looked up among the adapters, and its interface.
     QString FGateway;
     int FGatewayIndex = 0;
     bool FGatewayLooked = false;
     mutable QMutex FPeerLock; // guards the peer against the link thread
-    QHostAddress FPeer;
-    quint16 FPeerPort = 0;
+    TIpv4Endpoint FPeer;
     LinkThread FLink;
-    QUdpSocket* FSocket = nullptr; // lives on FLink's thread
-    QUdpSocket* FRetired = nullptr; // the last dropped socket, deaf; on FLink's thread
+    IDatagramSocket* FSocket = nullptr; // lives on FLink's thread
+    IDatagramSocket* FRetired = nullptr; // the last dropped socket, deaf; on FLink's thread
     // Whether FSocket is bound and serves the next request of FKeptTarget
     // (read and written by the requesting thread only).
     bool FKept = false;
