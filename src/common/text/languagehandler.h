@@ -183,6 +183,7 @@ private:
     void WarnOrHold(const QString& Text, const QString& Caption);
     // Writes the held log lines and shows the held warning; holds nothing more.
     void ReleaseHeldReports();
+
     int LoadLanguageList();
     void ResolveAutomaticEntry();
     int FindLanguageFile(const QString& Code) const;
