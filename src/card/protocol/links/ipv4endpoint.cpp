@@ -1,32 +1,25 @@
 #include "card/protocol/links/ipv4endpoint.h"
 
+#include <arpa/inet.h>
+#include <cctype>
+
 TIpv4Endpoint TIpv4Endpoint::Parse(QStringView Text, quint16 Port)
 {
-    const QStringView Address = Text.trimmed();
-    quint32 Value = 0;
-    int Parts = 0;
-    qsizetype Index = 0;
-    while (Parts < 4) {
-        int Part = 0;
-        int Digits = 0;
-        for (; Index < Address.size() && Address[Index] >= u'0' && Address[Index] <= u'9'; ++Index) {
-            Part = Part * 10 + (Address[Index].unicode() - u'0');
-            if (++Digits > 3 || Part > 255)
-                return {};
-        }
-        if (Digits == 0)
-            return {};
-        Value = (Value << 8) | quint32(Part);
-        ++Parts;
-        if (Parts < 4) {
-            if (Index >= Address.size() || Address[Index] != u'.')
-                return {};
-            ++Index;
-        }
-    }
-    if (Index != Address.size())
+    // Read the way the system reads an address (inet_aton), as the address
+    // boxes check it (IsValidIpAddress) and as links always took it: short
+    // forms ("10.1" is 10.0.0.1) and octal or hexadecimal parts count. Only
+    // digits, hexadecimal letters, "x" and dots may appear: inet_aton itself
+    // would stop at a blank and take "1.2 junk" for 1.0.0.2.
+    const QByteArray Bytes = Text.trimmed().toLatin1();
+    if (Bytes.isEmpty())
         return {};
-    return TIpv4Endpoint(Value, Port);
+    for (const char C : Bytes)
+        if (!std::isxdigit(static_cast<unsigned char>(C)) && C != '.' && C != 'x' && C != 'X')
+            return {};
+    in_addr Parsed{};
+    if (inet_aton(Bytes.constData(), &Parsed) == 0)
+        return {};
+    return TIpv4Endpoint(ntohl(Parsed.s_addr), Port);
 }
 
 QString TIpv4Endpoint::AddressText() const

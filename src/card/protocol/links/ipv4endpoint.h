@@ -14,8 +14,10 @@ public:
     // Address in host byte order (0x7F000001 is 127.0.0.1).
     explicit TIpv4Endpoint(quint32 Address, quint16 Port = 0) : FAddress(Address), FPort(Port), FNull(false) {}
 
-    // "a.b.c.d": four decimal parts of 0 to 255, blanks around it allowed.
-    // Null for any other text (a name, an IPv6 address, a part missing).
+    // An IPv4 address as the system reads one ("a.b.c.d", or the short
+    // forms "a.b.c", "a.b", "a"; parts may be octal "010" or hexadecimal
+    // "0x1f"), blanks around it allowed. Null for any other text (a name, an
+    // IPv6 address, a part out of range).
     static TIpv4Endpoint Parse(QStringView Text, quint16 Port = 0);
 
     bool IsNull() const { return FNull; }
