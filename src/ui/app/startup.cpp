@@ -68,14 +68,16 @@ int TStartup::Run(int argc, char** argv)
         Quit = std::make_unique<TQuitAfter>(Parser.value(QuitAfter).toInt());
     const auto QuitRequested = [&Quit] { return Quit && Quit->Requested(); };
 
+    // The texts are there before the splash (whose drawn picture names the
+    // program in the user's language) and the window (whose panes are
+    // measured with the captions they show). A language file that failed to
+    // load is reported here, on this thread. Whichever worker finishes last
+    // is waited for once: the texts first, then the picture.
+    TLanguageHandler::InstallGlobal(Texts.get());
     auto Splash = std::make_unique<TFormSplash>(std::move(SplashPicture));
     Splash->show();
     App.processEvents();
 
-    // The texts are there before the window is built, so that its panes are
-    // measured with the captions they show. A language file that failed to
-    // load is reported here, on this thread.
-    TLanguageHandler::InstallGlobal(Texts.get());
     TMainForm MainForm;
     if (!MainForm.FormCreate()) {
         TLogHandler::Log(QStringLiteral("ledsign stopped: start-up failed"));
