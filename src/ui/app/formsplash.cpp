@@ -28,7 +28,11 @@ constexpr int KMaxWaitMs = 1000;
 } // namespace
 
 TFormSplash::TFormSplash(std::future<TPictureFile> APictureFile)
-    : QSplashScreen(PictureOf(Title(), APictureFile.valid() ? APictureFile.get() : ReadPictureFile(PictureFileName())))
+    : TFormSplash(APictureFile.valid() ? APictureFile.get() : ReadPictureFile(PictureFileName()))
+{
+}
+
+TFormSplash::TFormSplash(const TPictureFile& APictureFile) : QSplashScreen(PictureOf(Title(), APictureFile))
 {
     setWindowFlag(Qt::FramelessWindowHint);
 }

@@ -29,6 +29,8 @@ public:
     // With APictureFile (from ReadPictureAhead) the file is as that read
     // found it; the constructor waits for a read still under way.
     explicit TFormSplash(std::future<TPictureFile> APictureFile = {});
+    // The same, with the file as a finished read (ReadPictureAhead's result) found it.
+    explicit TFormSplash(const TPictureFile& APictureFile);
 
     // Starts reading PictureFileName() on a worker thread, so that start-up
     // prepares the rest meanwhile.

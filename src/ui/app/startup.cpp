@@ -68,15 +68,20 @@ int TStartup::Run(int argc, char** argv)
         Quit = std::make_unique<TQuitAfter>(Parser.value(QuitAfter).toInt());
     const auto QuitRequested = [&Quit] { return Quit && Quit->Requested(); };
 
-    // The texts are there before the splash (whose drawn picture names the
-    // program in the user's language) and the window (whose panes are
-    // measured with the captions they show). A language file that failed to
-    // load is reported here, on this thread. Whichever worker finishes last
-    // is waited for once: the texts first, then the picture.
-    TLanguageHandler::InstallGlobal(Texts.get());
-    auto Splash = std::make_unique<TFormSplash>(std::move(SplashPicture));
+    // The texts are there before the window, so that its panes are measured
+    // with the captions they show; a language file that failed to load is
+    // reported on this thread. The splash shows while they are still being
+    // read, unless its picture must be drawn (no readable file, as at a first
+    // start): the drawn picture names the program in the user's language.
+    const TFormSplash::TPictureFile Picture = SplashPicture.get();
+    const bool DrawnSplash = Picture.Picture.isNull();
+    if (DrawnSplash)
+        TLanguageHandler::InstallGlobal(Texts.get());
+    auto Splash = std::make_unique<TFormSplash>(Picture);
     Splash->show();
     App.processEvents();
+    if (!DrawnSplash)
+        TLanguageHandler::InstallGlobal(Texts.get());
 
     TMainForm MainForm;
     if (!MainForm.FormCreate()) {
