@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6
   qt6-qpa-plugins libgl-dev
-  libsqlcipher-dev sqlcipher libssl-dev
+  libsqlcipher-dev sqlcipher libssl-dev nettle-dev
   zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fontconfig fonts-wqy-zenhei fonts-dejavu-core

@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <openssl/evp.h>
+#include <nettle/pbkdf2.h>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -115,10 +115,9 @@ TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForSalt(const QString& 
     Result.Salt = ASalt;
     Result.Key.resize(KKeyBytes);
     const QByteArray Passphrase = APassphrase.toUtf8();
-    if (PKCS5_PBKDF2_HMAC_SHA1(Passphrase.constData(), int(Passphrase.size()),
-                               reinterpret_cast<const unsigned char*>(Result.Salt.constData()), KSaltBytes,
-                               KKdfRounds, KKeyBytes, reinterpret_cast<unsigned char*>(Result.Key.data())) != 1)
-        throw ESqlError(QStringLiteral("The database key cannot be derived."));
+    pbkdf2_hmac_sha1(size_t(Passphrase.size()), reinterpret_cast<const uint8_t*>(Passphrase.constData()),
+                     unsigned(KKdfRounds), size_t(KSaltBytes), reinterpret_cast<const uint8_t*>(Result.Salt.constData()),
+                     size_t(KKeyBytes), reinterpret_cast<uint8_t*>(Result.Key.data()));
     return Result;
 }
 
