@@ -2,11 +2,14 @@
 // transactions and their errors.
 #include "model/storage/sqldatabase.h"
 
+#include "model/storage/cipherlibrary.h"
+
 #include "support/tempappfolder.h"
 
 #include <QFile>
 #include <QPoint>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +268,30 @@ TEST_F(SqlWrapper, FileIsEncipheredAndNeedsItsKey)
     TSqlStatement Query(Same, QStringLiteral("select Name from Items"));
     ASSERT_TRUE(Query.Step());
     EXPECT_EQ(Query.Text(QStringLiteral("Name")), QStringLiteral("SECRET-NAME"));
+}
+
+// The cipher library set up on a worker while keyed files are written and
+// read on this thread, as at start.
+TEST_F(SqlWrapper, KeyedFilesWorkWhileTheCipherLibraryIsSetUpAhead)
+{
+    TCipherLibrary::LoadAhead();
+    for (int Round = 0; Round < 3; ++Round) {
+        const QString Name = FFolder.File(QStringLiteral("ahead%1.db").arg(Round));
+        {
+            TSqlConnection Writer;
+            Writer.Open(Name, true);
+            Writer.Key(KKey);
+            Writer.ExecuteScript(QStringLiteral("create table T (X integer); insert into T values (%1);").arg(Round));
+        }
+        TSqlConnection Reader;
+        Reader.Open(Name, false);
+        Reader.Key(KKey);
+        TSqlStatement Query(Reader, QStringLiteral("select X from T"));
+        ASSERT_TRUE(Query.Step());
+        EXPECT_EQ(Query.Int(QStringLiteral("X")), Round);
+        TCipherLibrary::LoadAhead();
+    }
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(SqlWrapper, OpenWithoutCreateRefusesAMissingFile)

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 bool FontSetup::InstallFontAliases(const QString& ProgramFolder)
 {
@@ -19,4 +22,14 @@ QString FontSetup::ExecutableFolderFromProcess(const char* Argv0)
     if (Self.exists())
         return QFileInfo(Self.canonicalFilePath()).absolutePath();
     return QFileInfo(QString::fromLocal8Bit(Argv0 ? Argv0 : "")).absolutePath();
+}
+
+std::future<void> FontSetup::LoadFontDatabaseAhead()
+{
+    return std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        // Resolves the application's font through fontconfig once; the
+        // resolved family is kept in the shared database.
+        QFontMetrics(QGuiApplication::font()).height();
+    });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 
 class FontSetup
 {
@@ -14,4 +15,11 @@ public:
     static bool InstallFontAliases(const QString& ProgramFolder);
     // The folder of the running executable, found without an application object.
     static QString ExecutableFolderFromProcess(const char* Argv0);
+    // Fills the font database (fontconfig's families, its configuration and
+    // the match of the application's font) on a worker thread, so that the
+    // first text the user-interface thread measures finds it ready; the font
+    // database is thread-safe, and each thread keeps its own font engines.
+    // Call once the application object exists; the future must be waited
+    // for (or destroyed, which waits) before that object ends.
+    static std::future<void> LoadFontDatabaseAhead();
 };

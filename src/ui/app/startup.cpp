@@ -8,6 +8,7 @@
 #include "common/text/languagehandler.h"
 #include "effects/player/effectsmanager.h"
 #include "effects/transitions/transitions.h"
+#include "model/storage/cipherlibrary.h"
 #include "model/storage/derivedkeycache.h"
 #include "render/tables/itableeditor.h"
 #include "render/pictures/resourcehelper.h"
@@ -27,6 +28,9 @@ int TStartup::Run(int argc, char** argv)
 {
     FontSetup::InstallFontAliases(FontSetup::ExecutableFolderFromProcess(argc > 0 ? argv[0] : nullptr));
     TLedApplication App(argc, argv);
+    // Reading the font configuration takes about 10 ms; the window's first
+    // text is measured well after that.
+    std::future<void> FontDatabase = FontSetup::LoadFontDatabaseAhead();
     QApplication::setApplicationName(QStringLiteral("ledsign"));
     QApplication::setApplicationVersion(QStringLiteral(LEDSIGN_VERSION));
 
@@ -55,6 +59,7 @@ int TStartup::Run(int argc, char** argv)
     // while the windows are built; its open takes the key from there.
     const TSystemConfigHandler::TLastProject Last = GSystemConfigHandler()->PeekLastProject();
     TDerivedKeyCache::Prefetch(Last.ProjectKey, Last.FileName);
+    TCipherLibrary::LoadAhead();
     MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
     ITableEditor::Install(std::make_shared<TTableEditor>());
     // Families created by name register their classes once, here.

@@ -1,0 +1,15 @@
+// The cipher library under the project database (OpenSSL, which SQLCipher
+// calls) reads its configuration and builds its tables of algorithms on
+// first use: about 5 ms on the thread that first opens a keyed file.
+#pragma once
+
+class TCipherLibrary
+{
+public:
+    // Starts that set-up on a worker of the global thread pool (whose
+    // threads the application object waits for when it ends), fetching the
+    // algorithms project files use: AES-256-CBC pages, HMAC-SHA1 and the
+    // PBKDF2 key derivation. A keyed open meanwhile waits only for what is
+    // still being set up; the library guards its own set-up.
+    static void LoadAhead();
+};
