@@ -32,7 +32,7 @@ TFormSplash::TFormSplash(std::future<TPictureFile> APictureFile)
 {
 }
 
-TFormSplash::TFormSplash(const TPictureFile& APictureFile) : QSplashScreen(PictureOf(Title(), APictureFile))
+TFormSplash::TFormSplash(TPictureFile APictureFile) : QSplashScreen(PictureOf(Title(), std::move(APictureFile)))
 {
     setWindowFlag(Qt::FramelessWindowHint);
 }
@@ -86,11 +86,11 @@ QPixmap TFormSplash::LoadPicture(const QString& Title)
     return PictureOf(Title, ReadPictureFile(PictureFileName()));
 }
 
-QPixmap TFormSplash::PictureOf(const QString& Title, const TPictureFile& AFile)
+QPixmap TFormSplash::PictureOf(const QString& Title, TPictureFile AFile)
 {
     if (AFile.Exists) {
         if (!AFile.Picture.isNull())
-            return QPixmap::fromImage(AFile.Picture);
+            return QPixmap::fromImage(std::move(AFile.Picture));
         // An unreadable picture of the user's stays untouched; ours is shown instead.
         return DrawPicture(Title);
     }

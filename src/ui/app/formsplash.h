@@ -30,7 +30,7 @@ public:
     // found it; the constructor waits for a read still under way.
     explicit TFormSplash(std::future<TPictureFile> APictureFile = {});
     // The same, with the file as a finished read (ReadPictureAhead's result) found it.
-    explicit TFormSplash(const TPictureFile& APictureFile);
+    explicit TFormSplash(TPictureFile APictureFile);
 
     // Starts reading PictureFileName() on a worker thread, so that start-up
     // prepares the rest meanwhile.
@@ -53,6 +53,7 @@ private:
     static TPictureFile ReadPictureFile(const QString& FileName);
     // The picture of AFile, or the drawn one (written to the file when there
     // was none), as LoadPicture describes.
-    static QPixmap PictureOf(const QString& Title, const TPictureFile& AFile);
+    // A picture that loaded becomes the pixmap in place, without a copy.
+    static QPixmap PictureOf(const QString& Title, TPictureFile AFile);
     static QString Title();
 };

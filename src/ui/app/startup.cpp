@@ -2,6 +2,7 @@
 
 #include "common/config/apppaths.h"
 #include "common/config/systemconfighandler.h"
+#include "common/core/processheap.h"
 #include "common/text/fontsetup.h"
 #include "common/log/loghandler.h"
 #include "common/log/logsession.h"
@@ -26,6 +27,7 @@
 
 int TStartup::Run(int argc, char** argv)
 {
+    TProcessHeap::PrepareForStart();
     FontSetup::InstallFontAliases(FontSetup::ExecutableFolderFromProcess(argc > 0 ? argv[0] : nullptr));
     TLedApplication App(argc, argv);
     // Reading the font configuration takes about 10 ms; the window's first
@@ -78,11 +80,11 @@ int TStartup::Run(int argc, char** argv)
     // reported on this thread. The splash shows while they are still being
     // read, unless its picture must be drawn (no readable file, as at a first
     // start): the drawn picture names the program in the user's language.
-    const TFormSplash::TPictureFile Picture = SplashPicture.get();
+    TFormSplash::TPictureFile Picture = SplashPicture.get();
     const bool DrawnSplash = Picture.Picture.isNull();
     if (DrawnSplash)
         TLanguageHandler::InstallGlobal(Texts.get());
-    auto Splash = std::make_unique<TFormSplash>(Picture);
+    auto Splash = std::make_unique<TFormSplash>(std::move(Picture));
     Splash->show();
     App.processEvents();
     if (!DrawnSplash)
