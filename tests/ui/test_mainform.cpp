@@ -45,6 +45,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -379,6 +380,54 @@ TEST_F(MainFormTest, TheSplashReadAheadShowsUntilTheMainWindowIsOnTheScreen)
     Splash.FinishWhenShown(&Window);
     EXPECT_TRUE(Window.windowHandle()->isExposed());
     EXPECT_FALSE(Splash.isVisible());
+}
+
+// The decoded pixels kept beside the picture stand for it while the file
+// stays as it was; a changed file or damaged pixels mean the PNG again.
+TEST_F(MainFormTest, TheSplashPictureIsReadFromItsKeptPixelsWhileTheFileStaysAsItWas)
+{
+    const QString FileName = TFormSplash::PictureFileName();
+    const QString PixelsName = FileName + QStringLiteral(".pixels");
+    QFile::remove(PixelsName);
+    const auto Shown = [] {
+        return TFormSplash(TFormSplash::ReadPictureAhead()).pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage Own(32, 16, QImage::Format_RGB32);
+    Own.fill(Qt::darkCyan);
+    ASSERT_TRUE(Own.save(FileName, "PNG"));
+    EXPECT_EQ(Shown(), Own);
+    const QByteArray Kept = ReadBytes(PixelsName);
+    const qsizetype HeaderBytes = Kept.size() - Own.sizeInBytes();
+    ASSERT_GT(HeaderBytes, 0);
+
+    // Kept pixels changed by hand show: they are what is read.
+    QImage Red(32, 16, QImage::Format_RGB32);
+    Red.fill(Qt::red);
+    WriteBytes(PixelsName, Kept.left(HeaderBytes) +
+                               QByteArray(reinterpret_cast<const char*>(Red.constBits()), Red.sizeInBytes()));
+    EXPECT_EQ(Shown(), Red);
+
+    // Damaged pixels: the PNG is decoded (and its pixels kept again).
+    QByteArray BadMagic = Kept;
+    BadMagic[0] = 'X';
+    QByteArray HugeWidth = Kept;
+    const qint32 Huge = 1 << 20;
+    std::memcpy(HugeWidth.data() + 24, &Huge, sizeof Huge);
+    for (const QByteArray& Damaged : {Kept.left(HeaderBytes - 1), Kept.left(Kept.size() - 4), BadMagic, HugeWidth,
+                                      Kept + QByteArray(4, '\0')}) {
+        WriteBytes(PixelsName, Damaged);
+        EXPECT_EQ(Shown(), Own);
+        EXPECT_EQ(ReadBytes(PixelsName), Kept);
+    }
+
+    // Another picture in the file: shown, and its pixels kept instead.
+    QImage Other(16, 8, QImage::Format_RGB32);
+    Other.fill(Qt::darkYellow);
+    ASSERT_TRUE(Other.save(FileName, "PNG"));
+    EXPECT_EQ(Shown(), Other);
+    EXPECT_EQ(ReadBytes(PixelsName).size(), HeaderBytes + Other.sizeInBytes());
+    QFile::remove(FileName);
+    QFile::remove(PixelsName);
 }
 
 } // namespace

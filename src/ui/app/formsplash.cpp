@@ -6,6 +6,7 @@
 #include "common/config/systemconfighandler.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,11 +20,89 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <cstring>
 
 namespace {
 
 // How long the splash waits at most for the main window to show.
 constexpr int KMaxWaitMs = 1000;
+
+// The decoded pixels of the picture file, kept beside it: decoding the PNG
+// (with the first look at the image-format plugins) takes several
+// milliseconds at every start, reading the pixels a fraction of one. The
+// header ties them to the picture file's size and time; the rows follow.
+struct TPixelsHeader
+{
+    char Magic[8];
+    qint64 SourceSize;
+    qint64 SourceTime; // the picture file's time, ms since the epoch
+    qint32 Width;
+    qint32 Height;
+    qint32 Format; // a QImage::Format of four bytes per pixel
+    qint32 Reserved;
+};
+
+constexpr char KPixelsMagic[8] = {'L', 'E', 'D', 'P', 'I', 'X', '0', '1'};
+constexpr int KMaxPixelsSide = 4096;
+
+QString PixelsFileName(const QString& APictureFile)
+{
+    return APictureFile + QStringLiteral(".pixels");
+}
+
+bool IsKeptFormat(const QImage& AImage)
+{
+    const QImage::Format Format = AImage.format();
+    return (Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
+            Format == QImage::Format_ARGB32_Premultiplied) &&
+           AImage.width() <= KMaxPixelsSide && AImage.height() <= KMaxPixelsSide;
+}
+
+// The kept pixels of APicture; null when there are none, they belong to
+// another version of the file or the file is damaged.
+QImage ReadPixels(const QFileInfo& APicture)
+{
+    QFile File(PixelsFileName(APicture.filePath()));
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QImage();
+    TPixelsHeader Header{};
+    if (File.read(reinterpret_cast<char*>(&Header), sizeof Header) != qint64(sizeof Header) ||
+        std::memcmp(Header.Magic, KPixelsMagic, sizeof KPixelsMagic) != 0 || Header.SourceSize != APicture.size() ||
+        Header.SourceTime != APicture.lastModified().toMSecsSinceEpoch() || Header.Width < 1 ||
+        Header.Width > KMaxPixelsSide || Header.Height < 1 || Header.Height > KMaxPixelsSide)
+        return QImage();
+    const qint64 Bytes = qint64(Header.Width) * Header.Height * 4;
+    if (File.size() != qint64(sizeof Header) + Bytes)
+        return QImage();
+    QImage Pixels(Header.Width, Header.Height, QImage::Format(Header.Format));
+    if (Pixels.isNull() || !IsKeptFormat(Pixels) || Pixels.sizeInBytes() != Bytes ||
+        File.read(reinterpret_cast<char*>(Pixels.bits()), Bytes) != Bytes)
+        return QImage();
+    return Pixels;
+}
+
+// Keeps APixels, decoded from APicture, for the next start; a failed write
+// is ignored (the PNG is decoded again then).
+void WritePixels(const QFileInfo& APicture, const QImage& APixels)
+{
+    if (!IsKeptFormat(APixels))
+        return;
+    TPixelsHeader Header{};
+    std::memcpy(Header.Magic, KPixelsMagic, sizeof KPixelsMagic);
+    Header.SourceSize = APicture.size();
+    Header.SourceTime = APicture.lastModified().toMSecsSinceEpoch();
+    Header.Width = APixels.width();
+    Header.Height = APixels.height();
+    Header.Format = qint32(APixels.format());
+    QByteArray Bytes;
+    Bytes.reserve(qsizetype(sizeof Header) + APixels.sizeInBytes());
+    Bytes.append(reinterpret_cast<const char*>(&Header), sizeof Header);
+    Bytes.append(reinterpret_cast<const char*>(APixels.constBits()), APixels.sizeInBytes());
+    try {
+        TSafeFileWriter::WriteFile(PixelsFileName(APicture.filePath()), Bytes);
+    } catch (const EFileWriteError&) {
+    }
+}
 
 } // namespace
 
@@ -75,8 +154,16 @@ QString TFormSplash::PictureFileName()
 TFormSplash::TPictureFile TFormSplash::ReadPictureFile(const QString& FileName)
 {
     TPictureFile Result;
-    Result.Exists = QFileInfo::exists(FileName);
-    if (Result.Exists && !Result.Picture.load(FileName, "PNG"))
+    const QFileInfo Info(FileName);
+    Result.Exists = Info.exists();
+    if (!Result.Exists)
+        return Result;
+    Result.Picture = ReadPixels(Info);
+    if (!Result.Picture.isNull())
+        return Result;
+    if (Result.Picture.load(FileName, "PNG"))
+        WritePixels(Info, Result.Picture);
+    else
         Result.Picture = QImage();
     return Result;
 }

@@ -2,6 +2,8 @@
 // "config/splash.png" of the program folder, or, when that file is missing or
 // unreadable, a picture the program draws itself with its name and version.
 // A missing file is written from the drawn picture so that it can be replaced.
+// The decoded pixels of the file are kept beside it ("splash.png.pixels")
+// and read instead of the PNG while the file stays as it was.
 #pragma once
 
 #include <QImage>
