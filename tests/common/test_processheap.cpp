@@ -1,20 +1,46 @@
 // The heap set up at start: one reserved stretch, large blocks from it.
 #include "common/core/processheap.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
+namespace {
+
+const char* const KFreshProcess = "LEDSIGN_TEST_FRESH_PROCESS";
+
+} // namespace
+
+// The set-up belongs to the start of a process, before the heap holds freed
+// blocks of its own: the test runs again alone in a process of its own.
 TEST(ProcessHeap, LargeBlocksComeFromTheReservedStretch)
 {
+    if (!qEnvironmentVariableIsSet(KFreshProcess)) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
+#endif
+        QProcess Fresh;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QString::fromLatin1(KFreshProcess), QStringLiteral("1"));
+        Fresh.setProcessEnvironment(Environment);
+        Fresh.setProcessChannelMode(QProcess::MergedChannels);
+        Fresh.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ProcessHeap.LargeBlocksComeFromTheReservedStretch")});
+        ASSERT_TRUE(Fresh.waitForFinished(60000));
+        const QString Output = QString::fromLocal8Bit(Fresh.readAll());
+        EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
+        EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << Output.toStdString();
+        return;
+    }
+
     const size_t Reserved = TProcessHeap::PrepareForStart();
-    if (Reserved == 0)
-        GTEST_SKIP() << "the allocator is not glibc's own heap (a sanitizer build)";
-    EXPECT_EQ(Reserved, TProcessHeap::KReserved);
+    ASSERT_EQ(Reserved, TProcessHeap::KReserved);
     const char* const End = static_cast<char*>(sbrk(0));
-    const char* const Top = End - Reserved - (1 << 20);
+    const char* const Start = End - Reserved - (1 << 20);
 
     // A window's backing store and a picture: inside the stretch, not in a
     // mapping of their own, and usable.
@@ -22,7 +48,7 @@ TEST(ProcessHeap, LargeBlocksComeFromTheReservedStretch)
     for (const size_t Size : {size_t(2) << 20, size_t(8) << 20}) {
         char* const Block = static_cast<char*>(std::malloc(Size));
         ASSERT_NE(Block, nullptr);
-        EXPECT_GE(Block, Top);
+        EXPECT_GE(Block, Start);
         EXPECT_LE(Block + Size, End);
         std::memset(Block, 0x5A, Size);
         EXPECT_EQ(Block[Size - 1], 0x5A);

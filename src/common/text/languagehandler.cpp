@@ -134,10 +134,13 @@ bool LoadXmlFile(const QString& FileName, QDomDocument& Document, QString& Error
     return true;
 }
 
+// The global handler of the run is not destroyed at exit: its texts go
+// with the process, and freeing thousands of elements one by one only
+// delays the exit. A handler replaced during the run is freed.
 std::unique_ptr<TLanguageHandler>& OwnedGlobal()
 {
-    static std::unique_ptr<TLanguageHandler> Owned;
-    return Owned;
+    static auto* const Owned = new std::unique_ptr<TLanguageHandler>;
+    return *Owned;
 }
 
 std::atomic<TLanguageHandler*> GCurrentHandler{nullptr};
