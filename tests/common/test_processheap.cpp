@@ -20,9 +20,6 @@ const char* const KFreshProcess = "LEDSIGN_TEST_FRESH_PROCESS";
 TEST(ProcessHeap, LargeBlocksComeFromTheReservedStretch)
 {
     if (!qEnvironmentVariableIsSet(KFreshProcess)) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "a sanitizer's allocator stands in for the heap";
-#endif
         QProcess Fresh;
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QString::fromLatin1(KFreshProcess), QStringLiteral("1"));
@@ -33,10 +30,15 @@ TEST(ProcessHeap, LargeBlocksComeFromTheReservedStretch)
         ASSERT_TRUE(Fresh.waitForFinished(60000));
         const QString Output = QString::fromLocal8Bit(Fresh.readAll());
         EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
-        EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << Output.toStdString();
+        EXPECT_TRUE(Output.contains(QStringLiteral("[       OK ] ProcessHeap.")) ||
+                    Output.contains(QStringLiteral("[  SKIPPED ] ProcessHeap.")))
+            << Output.toStdString();
         return;
     }
 
+    // A sanitizer's allocator, standing in for glibc's, takes no settings.
+    if (mallopt(M_MMAP_THRESHOLD, 128 << 10) != 1)
+        GTEST_SKIP() << "the allocator is not glibc's own";
     const size_t Reserved = TProcessHeap::PrepareForStart();
     ASSERT_EQ(Reserved, TProcessHeap::KReserved);
     const char* const End = static_cast<char*>(sbrk(0));
