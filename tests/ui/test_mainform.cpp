@@ -413,8 +413,11 @@ TEST_F(MainFormTest, TheSplashPictureIsReadFromItsKeptPixelsWhileTheFileStaysAsI
     QByteArray HugeWidth = Kept;
     const qint32 Huge = 1 << 20;
     std::memcpy(HugeWidth.data() + 24, &Huge, sizeof Huge);
+    QByteArray UnknownFormat = Kept;
+    const qint32 Unknown = 999;
+    std::memcpy(UnknownFormat.data() + 32, &Unknown, sizeof Unknown);
     for (const QByteArray& Damaged : {Kept.left(HeaderBytes - 1), Kept.left(Kept.size() - 4), BadMagic, HugeWidth,
-                                      Kept + QByteArray(4, '\0')}) {
+                                      UnknownFormat, Kept + QByteArray(4, '\0')}) {
         WriteBytes(PixelsName, Damaged);
         EXPECT_EQ(Shown(), Own);
         EXPECT_EQ(ReadBytes(PixelsName), Kept);

@@ -50,12 +50,15 @@ QString PixelsFileName(const QString& APictureFile)
     return APictureFile + QStringLiteral(".pixels");
 }
 
-bool IsKeptFormat(const QImage& AImage)
+bool IsKeptFormat(qint32 AFormat)
 {
-    const QImage::Format Format = AImage.format();
-    return (Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
-            Format == QImage::Format_ARGB32_Premultiplied) &&
-           AImage.width() <= KMaxPixelsSide && AImage.height() <= KMaxPixelsSide;
+    return AFormat == QImage::Format_RGB32 || AFormat == QImage::Format_ARGB32 ||
+           AFormat == QImage::Format_ARGB32_Premultiplied;
+}
+
+bool IsKeptPicture(const QImage& AImage)
+{
+    return IsKeptFormat(AImage.format()) && AImage.width() <= KMaxPixelsSide && AImage.height() <= KMaxPixelsSide;
 }
 
 // The kept pixels of APicture; null when there are none, they belong to
@@ -69,13 +72,14 @@ QImage ReadPixels(const QFileInfo& APicture)
     if (File.read(reinterpret_cast<char*>(&Header), sizeof Header) != qint64(sizeof Header) ||
         std::memcmp(Header.Magic, KPixelsMagic, sizeof KPixelsMagic) != 0 || Header.SourceSize != APicture.size() ||
         Header.SourceTime != APicture.lastModified().toMSecsSinceEpoch() || Header.Width < 1 ||
-        Header.Width > KMaxPixelsSide || Header.Height < 1 || Header.Height > KMaxPixelsSide)
+        Header.Width > KMaxPixelsSide || Header.Height < 1 || Header.Height > KMaxPixelsSide ||
+        !IsKeptFormat(Header.Format))
         return QImage();
     const qint64 Bytes = qint64(Header.Width) * Header.Height * 4;
     if (File.size() != qint64(sizeof Header) + Bytes)
         return QImage();
     QImage Pixels(Header.Width, Header.Height, QImage::Format(Header.Format));
-    if (Pixels.isNull() || !IsKeptFormat(Pixels) || Pixels.sizeInBytes() != Bytes ||
+    if (Pixels.isNull() || Pixels.sizeInBytes() != Bytes ||
         File.read(reinterpret_cast<char*>(Pixels.bits()), Bytes) != Bytes)
         return QImage();
     return Pixels;
@@ -85,7 +89,7 @@ QImage ReadPixels(const QFileInfo& APicture)
 // is ignored (the PNG is decoded again then).
 void WritePixels(const QFileInfo& APicture, const QImage& APixels)
 {
-    if (!IsKeptFormat(APixels))
+    if (!IsKeptPicture(APixels))
         return;
     TPixelsHeader Header{};
     std::memcpy(Header.Magic, KPixelsMagic, sizeof KPixelsMagic);
