@@ -30,9 +30,11 @@ TEST(ProcessHeap, LargeBlocksComeFromTheReservedStretch)
         ASSERT_TRUE(Fresh.waitForFinished(60000));
         const QString Output = QString::fromLocal8Bit(Fresh.readAll());
         EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
-        EXPECT_TRUE(Output.contains(QStringLiteral("[       OK ] ProcessHeap.")) ||
-                    Output.contains(QStringLiteral("[  SKIPPED ] ProcessHeap.")))
+        // The summary lines, which brief output keeps as well.
+        EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test.")) ||
+                    Output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
             << Output.toStdString();
+        EXPECT_FALSE(Output.contains(QStringLiteral("[  FAILED  ]"))) << Output.toStdString();
         return;
     }
 
