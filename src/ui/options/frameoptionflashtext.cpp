@@ -98,8 +98,10 @@ TFrameOptionFlashText::TFrameOptionFlashText(QWidget* AParent)
     Grid->setRowStretch(3, 1);
 
     // Each style button its flag of the region's font.
-    for (auto [Button, Flag] : {std::pair{FBold, &TLedFontInfo::Bold}, std::pair{FItalic, &TLedFontInfo::Italic},
-                                std::pair{FUnderline, &TLedFontInfo::Underline}}) {
+    for (auto [Button, Member] : {std::pair{FBold, &TLedFontInfo::Bold}, std::pair{FItalic, &TLedFontInfo::Italic},
+                                  std::pair{FUnderline, &TLedFontInfo::Underline}}) {
+        // A named copy: clang 14 cannot capture a structured binding.
+        const auto Flag = Member;
         Bind(Button, [this, Flag] { return FRegion->FontInfo().*Flag != 0; }, [this, Flag](bool AOn) {
             TLedFontInfo Info = FRegion->FontInfo();
             Info.*Flag = AOn;

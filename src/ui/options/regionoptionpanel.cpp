@@ -839,10 +839,11 @@ void TRegionOptionPanel::OnRegionOptionChangeExecute(QObject* ASender)
                                             {&TRegionBaseInfo::Y, &TRegionBaseInfo::SetY},
                                             {&TRegionBaseInfo::Width, &TRegionBaseInfo::SetWidth},
                                             {&TRegionBaseInfo::Height, &TRegionBaseInfo::SetHeight}};
-        const auto [Get, Set] = Bounds[int(Tag) - int(TTag::X)];
+        // Named members, not a structured binding: clang 14 cannot capture those.
+        const TBound& Bound = Bounds[int(Tag) - int(TTag::X)];
         auto* Edit = static_cast<TSignSpinEdit*>(ASender);
-        Write(Edit->Value() != (Base->*Get)(), [&] { (Base->*Set)(Edit->Value()); });
-        ShowBack(Edit, (Base->*Get)());
+        Write(Edit->Value() != (Base->*Bound.Get)(), [&] { (Base->*Bound.Set)(Edit->Value()); });
+        ShowBack(Edit, (Base->*Bound.Get)());
         break;
     }
     case TTag::DisplayMode:
