@@ -15,7 +15,6 @@ void TCipherLibrary::LoadAhead()
         // algorithm and keeps it; freeing the handle leaves the table.
         EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
         EVP_MD_free(EVP_MD_fetch(nullptr, "SHA1", nullptr));
-        EVP_MAC_free(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
         EVP_KDF_free(EVP_KDF_fetch(nullptr, "PBKDF2", nullptr));
     });
 }

@@ -8,10 +8,10 @@ class TCipherLibrary
 public:
     // Starts that set-up on a worker of the global thread pool (whose
     // threads the application object waits for when it ends), fetching the
-    // algorithms project files use: AES-256-CBC pages, HMAC-SHA1 and the
-    // PBKDF2 key derivation. A keyed open meanwhile waits only for what is
-    // still being set up; the library guards its own set-up. Set up this
-    // way first, the library leaves its tables to the end of the process
-    // instead of freeing them at exit.
+    // algorithms project files use: AES-256-CBC pages, SHA-1 (under their
+    // HMAC) and the PBKDF2 key derivation. A keyed open meanwhile waits only
+    // for what is still being set up; the library guards its own set-up.
+    // Set up this way first, the library leaves its tables to the end of
+    // the process instead of freeing them at exit.
     static void LoadAhead();
 };
