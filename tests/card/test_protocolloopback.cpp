@@ -299,6 +299,45 @@ TEST(ProtocolLoopback, ALateReplyIsNeverTakenForTheNextRequest)
     }
 }
 
+TEST(ProtocolLoopback, ARepeatedReplyIsNeverTakenForTheNextRequest)
+{
+    // The card answers the first clear twice and refuses the second: the
+    // repeat, waiting on the kept socket, must not answer the second.
+    std::atomic<int> Seen{0};
+    UdpCardPeer Card([&](const TRequest& R) {
+        if (Seen++ == 0)
+            return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, "0")}, {Reply(R.Code + 5000, "0")}};
+        return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, "1")}};
+    });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port(), 1);
+    ProtocolManager Manager;
+    EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Success);
+    // The repeat has long arrived when the second request goes out.
+    QThread::msleep(50);
+    EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Fail);
+    const auto Requests = Card.Requests();
+    ASSERT_EQ(Requests.size(), 2u);
+    EXPECT_EQ(Requests[0].FromPort, Requests[1].FromPort);
+}
+
+TEST(ProtocolLoopback, ARequestOnTheApplicationThreadKeepsItsEventsServed)
+{
+    // The card takes a while; a timer of the application's thread fires
+    // meanwhile, as it would for a window.
+    UdpCardPeer Card([](const TRequest& R) {
+        QThread::msleep(150);
+        return AcknowledgeAll(R);
+    });
+    TMonitorInfo Screen;
+    UseUdp(Screen, Card.Port());
+    ProtocolManager Manager;
+    bool Fired = false;
+    QTimer::singleShot(0, [&] { Fired = true; });
+    EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Success);
+    EXPECT_TRUE(Fired);
+}
+
 TEST(ProtocolLoopback, SavingMuchContentWaitsLonger)
 {
     // 250,000 bytes: 4 s more for each of the three started 102,400 bytes.

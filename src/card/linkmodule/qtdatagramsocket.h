@@ -12,7 +12,6 @@ public:
 
     bool Bind() override;
     quint16 LocalPort() const override { return FSocket.localPort(); }
-    qintptr Descriptor() const override { return FSocket.socketDescriptor(); }
     bool Write(const QByteArray& Data, const TIpv4Endpoint& Target, const TIpv4Endpoint& Source,
                int InterfaceIndex) override;
     QString ErrorString() const override { return FSocket.errorString(); }

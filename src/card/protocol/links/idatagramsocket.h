@@ -24,8 +24,6 @@ public:
     virtual bool Bind() = 0;
     // The bound port; 0 before Bind.
     virtual quint16 LocalPort() const = 0;
-    // The system's descriptor of the bound socket; -1 before Bind.
-    virtual qintptr Descriptor() const = 0;
     // Sends Data to Target. A non-null Source is the local address it leaves
     // from, through the interface with InterfaceIndex. Whether the system
     // took every byte (ErrorString says why not).

@@ -42,6 +42,8 @@ protected:
     // One wait of Send for the receive side: whether the event was set
     // within TimeoutMs. A reply may still arrive just after it gave up.
     virtual bool WaitForReply(int TimeoutMs) { return FEvent.WaitOne(TimeoutMs); }
+    // Whether a reply, a failed check or a cancel ended the current wait.
+    bool WaitEnded() const { return FEvent.IsSet(); }
 
     // Feeds received bytes to the parser; returns true while more are needed
     // and false when the exchange is over (a reply, or a frame that failed a

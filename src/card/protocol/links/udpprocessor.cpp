@@ -7,11 +7,12 @@
 #include "common/log/loghandler.h"
 #include "model/screen/networkparameterinfo.h"
 
-#ifdef Q_OS_UNIX
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#endif
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,9 +69,24 @@ void UdpProcessor::TakePeer(const TIpv4Endpoint& Sender)
     FPeer = Sender;
 }
 
+UdpProcessor::UdpProcessor() : FWakeDescriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
 UdpProcessor::~UdpProcessor()
 {
     FLink.Stop();
+    if (FWakeDescriptor >= 0)
+        ::close(FWakeDescriptor);
+}
+
+void UdpProcessor::Cancel()
+{
+    ProcessorBase::Cancel();
+    if (FWakeDescriptor >= 0) {
+        const quint64 One = 1;
+        [[maybe_unused]] const ssize_t Written = ::write(FWakeDescriptor, &One, sizeof One);
+    }
 }
 
 void UdpProcessor::Create(const ProtocolParameterInfo& Parameter, int TimeoutMs)
@@ -118,12 +134,44 @@ bool UdpProcessor::Open()
 {
     if (FCard.IsNull())
         return false;
-    FLink.Start(QStringLiteral("UdpLink"));
-    TSocketTarget Target{FCard, FBroadcast};
-    if (FKept && FKeptTarget.Serves(Target))
+    TSocketTarget Target{FCard, FBroadcast, 0, UsesPlainSocket()};
+    if (FKept && FKeptTarget.Serves(Target)) {
+        // Whatever came in since the last reply was taken (a card repeating
+        // it) answers no request of ours.
+        if (Target.Plain)
+            FPlain.DiscardPending();
         return true;
+    }
     FKept = false;
     // A new socket (and so a new local port): see the header.
+    if (!(Target.Plain ? OpenPlain(Target) : OpenOnLinkThread(Target)))
+        return false;
+    FKept = true;
+    FKeptTarget = Target;
+    return true;
+}
+
+bool UdpProcessor::OpenPlain(TSocketTarget& Target)
+{
+    // Bound before the old one goes, so that the port differs from it.
+    TPlainUdpSocket Socket;
+    if (!Socket.Bind()) {
+        TLogHandler::Log(QStringLiteral("UDP bind failed: %1").arg(Socket.ErrorString()));
+        return false;
+    }
+    FPlain = std::move(Socket);
+    // A broadcast socket of earlier settings must not answer this card's requests.
+    if (FLink.IsRunning())
+        RetireLinkSocket();
+    if (FReadBuffer.size() != BufferFactory::GetUdpBufferLength())
+        FReadBuffer.resize(BufferFactory::GetUdpBufferLength());
+    Target.LocalPort = FPlain.LocalPort();
+    return true;
+}
+
+bool UdpProcessor::OpenOnLinkThread(TSocketTarget& Target)
+{
+    FLink.Start(QStringLiteral("UdpLink"));
     Target.LocalPort = FLink.Run([this, &Target]() -> quint16 {
         // Bound before the old one goes, so that the port differs from it.
         IDatagramSocket* Socket = FModule->NewDatagramSocket(FLink.Context());
@@ -145,25 +193,26 @@ bool UdpProcessor::Open()
                 DatagramReceived(Data, Sender, Card, Broadcast);
             },
             BufferFactory::GetUdpBufferLength());
-        Target.Descriptor = FSocket->Descriptor();
         return FSocket->LocalPort();
     });
-    if (Target.LocalPort == 0)
-        return false;
-    FKept = true;
-    FKeptTarget = Target;
-    return true;
+    return Target.LocalPort != 0;
 }
 
 void UdpProcessor::Close()
 {
-    if (!FLink.IsRunning()) {
-        FKept = false;
-        return;
-    }
     if (FKept && WriteCount() == 1 && ReplyAccepted())
         return;
+    const bool WasPlain = FKept && FKeptTarget.Plain;
     FKept = false;
+    // The plain socket is no longer read; it stays bound until the next one
+    // is (see OpenPlain).
+    if (WasPlain || !FLink.IsRunning())
+        return;
+    RetireLinkSocket();
+}
+
+void UdpProcessor::RetireLinkSocket()
+{
     // The socket hears nothing more, but keeps its port until the next one
     // is bound (so the two differ).
     FLink.Post([this] {
@@ -178,6 +227,17 @@ void UdpProcessor::Close()
 
 void UdpProcessor::WriteBytes(const QByteArray& Frame)
 {
+    if (FKept && FKeptTarget.Plain) {
+        if (FPlain.Write(Frame, FCard))
+            return;
+        // The request cannot go out: no resend will do better.
+        TLogHandler::Log(QStringLiteral("UDP send to %1:%2 failed: %3")
+                             .arg(FCard.AddressText())
+                             .arg(FCard.Port())
+                             .arg(FPlain.ErrorString()));
+        Cancel();
+        return;
+    }
     if (!FLink.IsRunning()) {
         Cancel();
         return;
@@ -185,23 +245,6 @@ void UdpProcessor::WriteBytes(const QByteArray& Frame)
     // A broadcast still goes to every card (a card on another subnet may
     // not be reachable by its own address); only the peer's reply counts.
     const TIpv4Endpoint Target = FBroadcast ? TIpv4Endpoint(BroadcastRoute().Address(), FCard.Port()) : FCard;
-#ifdef Q_OS_UNIX
-    // A plain unicast datagram goes out at once from this thread through the
-    // kept socket's descriptor (the system serialises what threads do on
-    // one socket); handing it to the link thread first would cost a thread
-    // switch per packet. A datagram the system cannot take now goes the
-    // link thread's way.
-    if (!FBroadcast && FLocalAddress.IsNull() && FKept && FKeptTarget.Descriptor >= 0) {
-        sockaddr_in To{};
-        To.sin_family = AF_INET;
-        To.sin_port = htons(FCard.Port());
-        To.sin_addr.s_addr = htonl(FCard.Address());
-        const ssize_t Sent = ::sendto(int(FKeptTarget.Descriptor), Frame.constData(), size_t(Frame.size()),
-                                      MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&To), sizeof To);
-        if (Sent == Frame.size())
-            return;
-    }
-#endif
     FLink.Post([this, Frame, Target, Local = FLocalAddress, Index = FInterfaceIndex] {
         QString Error = QStringLiteral("no socket");
         if (FSocket) {
@@ -218,7 +261,45 @@ void UdpProcessor::WriteBytes(const QByteArray& Frame)
     });
 }
 
-void UdpProcessor::DatagramReceived(const QByteArray& Data, const TIpv4Endpoint& Sender, const TIpv4Endpoint& Card,
+bool UdpProcessor::WaitForReply(int TimeoutMs)
+{
+    if (!FKept || !FKeptTarget.Plain)
+        return ProcessorBase::WaitForReply(TimeoutMs);
+    // On the thread of the application object the event loop keeps running
+    // while the card is waited for, as in every other wait of a request.
+    QCoreApplication* App = QCoreApplication::instance();
+    const bool OnEventThread = App && QThread::currentThread() == App->thread();
+    const QDeadlineTimer Deadline(qMax(0, TimeoutMs));
+    for (;;) {
+        ReadPlainSocket();
+        if (WaitEnded())
+            return true;
+        const qint64 Left = Deadline.remainingTime();
+        if (Left <= 0)
+            return false;
+        if (OnEventThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Without a wake-up descriptor a cancel is seen at the next slice.
+        const qint64 Slice = OnEventThread ? 5 : FWakeDescriptor < 0 ? 50 : Left;
+        if (FPlain.WaitReadable(int(qMin(Left, Slice)), FWakeDescriptor) && FWakeDescriptor >= 0) {
+            // A cancel's wake-up is used up here; the event it set says the rest.
+            quint64 Count = 0;
+            [[maybe_unused]] const ssize_t Read = ::read(FWakeDescriptor, &Count, sizeof Count);
+        }
+    }
+}
+
+void UdpProcessor::ReadPlainSocket()
+{
+    qsizetype Size = 0;
+    TIpv4Endpoint Sender;
+    // Whatever comes after the datagram that ended the wait stays queued
+    // until the next request opens the socket, which drops it.
+    while (!WaitEnded() && FPlain.Read(FReadBuffer, Size, Sender))
+        DatagramReceived(QByteArrayView(FReadBuffer.constData(), Size), Sender, FCard, false);
+}
+
+void UdpProcessor::DatagramReceived(QByteArrayView Data, const TIpv4Endpoint& Sender, const TIpv4Endpoint& Card,
                                     bool Broadcast)
 {
     // A unicast request is answered by its card only; a broadcast by the

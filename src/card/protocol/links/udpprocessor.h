@@ -1,24 +1,31 @@
 // The network link: frames go by UDP to the card's address and port, or, when
-// the address is 255.255.255.255, to every card on the local network. The
-// socket lives on a thread of its own (kept for the processor's life), uses
-// no proxy and is bound to a port the system chooses; a reply counts only
-// when it comes from the address and port the request went to and carries
-// the request's message code.
+// the address is 255.255.255.255, to every card on the local network. Sockets
+// use no proxy and are bound to a port the system chooses; a reply counts
+// only when it comes from the address and port the request went to and
+// carries the request's message code.
+//
+// A plain unicast request (no broadcast, no chosen source address) goes out
+// from a socket of the system's own, and the requesting thread waits for its
+// reply and reads it itself: a link thread in between would cost two thread
+// wake-ups per packet. Broadcasts and datagrams that leave from a chosen
+// address go through the link module's socket, which lives on a thread of
+// its own (kept for the processor's life).
 //
 // One socket carries request after request (a whole transfer) as long as
 // every request went out once and its reply was taken: then no other reply
-// to it can still come. After a request that was resent, cancelled or left
-// unanswered, a late reply to it may still be on its way, and a reply to a
-// file packet does not say which packet it answers; the next request then
-// goes out from a new socket (a new port), where that late reply cannot
-// arrive. In
-// broadcast mode the first card that answers becomes the peer: from then on
-// only its replies count, until the link's settings change, so that another
-// card cannot confirm a packet that the peer missed.
+// to it can still come, and whatever the card sends after that reply is
+// dropped before the next request. After a request that was resent,
+// cancelled or left unanswered, a late reply to it may still be on its way,
+// and a reply to a file packet does not say which packet it answers; the
+// next request then goes out from a new socket (a new port), where that late
+// reply cannot arrive. In broadcast mode the first card that answers becomes
+// the peer: from then on only its replies count, until the link's settings
+// change, so that another card cannot confirm a packet that the peer missed.
 #pragma once
 
 #include "card/protocol/links/ipv4endpoint.h"
 #include "card/protocol/links/linkthread.h"
+#include "card/protocol/links/plainudpsocket.h"
 #include "card/protocol/links/processorbase.h"
 
 #include <QMutex>
@@ -31,7 +38,7 @@ class UdpProcessor : public ProcessorBase
 public:
     static constexpr char BroadcastAddress[] = "255.255.255.255";
 
-    UdpProcessor() = default;
+    UdpProcessor();
     ~UdpProcessor() override;
 
     // Parameter must be a TNetWorkParameterInfo. Raises EProtocolError
@@ -45,6 +52,8 @@ public:
     // Keeps the socket for the next request when the last request went out
     // once and its reply was taken, and drops it otherwise; the thread stays.
     void Close() override;
+    // Ends the current wait at once, on the requesting thread's own socket too.
+    void Cancel() override;
     // The local port of the socket kept for the next request (0: none).
     quint16 KeptPort() const { return FKept ? FKeptTarget.LocalPort : 0; }
 
@@ -69,11 +78,19 @@ protected:
     // every datagram leaves from (in broadcast mode it always does).
     virtual bool ChoosesOutgoingAddress() const { return false; }
     void WriteBytes(const QByteArray& Frame) override;
+    // On the plain socket: waits for datagrams and reads them on this thread.
+    bool WaitForReply(int TimeoutMs) override;
 
 private:
-    // On the link thread: hands a datagram from the card (in broadcast mode
-    // the peer, or any card before there is one) to the parser.
-    void DatagramReceived(const QByteArray& Data, const TIpv4Endpoint& Sender, const TIpv4Endpoint& Card,
+    // Whether requests of the current settings go by the plain socket.
+    bool UsesPlainSocket() const { return !FBroadcast && FLocalAddress.IsNull(); }
+    // Hands the datagrams waiting on the plain socket to the parser until
+    // one ends the wait.
+    void ReadPlainSocket();
+    // Hands a datagram from the card (in broadcast mode the peer, or any
+    // card before there is one) to the parser; on the link thread, or on the
+    // requesting thread for the plain socket.
+    void DatagramReceived(QByteArrayView Data, const TIpv4Endpoint& Sender, const TIpv4Endpoint& Card,
                           bool Broadcast);
     // Whether a broadcast reply from Sender may count; the first accepted one
     // makes it the peer (see TakePeer).
@@ -86,12 +103,19 @@ private:
         TIpv4Endpoint Card;
         bool Broadcast = false;
         quint16 LocalPort = 0;
-        qintptr Descriptor = -1;
+        bool Plain = false;
         bool Serves(const TSocketTarget& Other) const
         {
-            return Card == Other.Card && Broadcast == Other.Broadcast;
+            return Card == Other.Card && Broadcast == Other.Broadcast && Plain == Other.Plain;
         }
     };
+
+    // Bind a new socket for Target and set its port; false when that fails.
+    bool OpenPlain(TSocketTarget& Target);
+    bool OpenOnLinkThread(TSocketTarget& Target);
+    // Stops the link thread's socket from hearing; it stays bound until the
+    // next one is.
+    void RetireLinkSocket();
 
     const ILinkModule* FModule = nullptr;
     TIpv4Endpoint FCard; // the card's address and port
@@ -107,6 +131,12 @@ private:
     LinkThread FLink;
     IDatagramSocket* FSocket = nullptr; // lives on FLink's thread
     IDatagramSocket* FRetired = nullptr; // the last dropped socket, deaf; on FLink's thread
+    // The unicast socket, used by the requesting thread. Once dropped it
+    // stays open (and deaf) until the next one is bound, so the two differ.
+    TPlainUdpSocket FPlain;
+    QByteArray FReadBuffer;
+    // Set by Cancel to end a wait on the plain socket (an eventfd).
+    int FWakeDescriptor = -1;
     // Whether FSocket is bound and serves the next request of FKeptTarget
     // (read and written by the requesting thread only).
     bool FKept = false;
