@@ -171,6 +171,24 @@ void WriteRgb(uchar* Target, quint32 Rgb)
     Target[2] = uchar(Rgb);
 }
 
+// Writes four colours (0x00RRGGBB) as 12 bytes R, G, B, R, ... at Target in
+// three 32-bit stores instead of twelve byte stores.
+Q_ALWAYS_INLINE void WriteFourRgb(uchar* Target, quint32 A, quint32 B, quint32 C, quint32 D)
+{
+    // Each as its bytes R, G, B, 0 in memory order (on this little-endian
+    // processor).
+    const quint32 PA = __builtin_bswap32(A << 8);
+    const quint32 PB = __builtin_bswap32(B << 8);
+    const quint32 PC = __builtin_bswap32(C << 8);
+    const quint32 PD = __builtin_bswap32(D << 8);
+    const quint32 First = PA | (PB << 24);
+    const quint32 Second = (PB >> 8) | (PC << 16);
+    const quint32 Third = (PC >> 16) | (PD << 8);
+    std::memcpy(Target, &First, 4);
+    std::memcpy(Target + 4, &Second, 4);
+    std::memcpy(Target + 8, &Third, 4);
+}
+
 } // namespace
 
 bool TColorFilterSettings::MapsLike(const TColorFilterSettings& Other) const
@@ -456,20 +474,30 @@ TLedBitmap TColorFilter::FilterImage(const TColorFilterSettings& Settings, const
                     Rgb = BlueRgb;
             return Lookup.Map(Rgb, Compute);
         };
+        // Four pixels at a time, written in three stores (see WriteFourRgb).
+        auto MapRow = [&](uchar* Out, auto RgbAt) {
+            int X = 0;
+            for (; X + 4 <= Width; X += 4, Out += 12)
+                WriteFourRgb(Out, MapPixel(RgbAt(X)), MapPixel(RgbAt(X + 1)), MapPixel(RgbAt(X + 2)),
+                             MapPixel(RgbAt(X + 3)));
+            for (; X < Width; ++X, Out += 3)
+                WriteRgb(Out, MapPixel(RgbAt(X)));
+        };
         for (int Y = 0; Y < Height; ++Y)
         {
             uchar* Out = Target.scanLine(Y);
             if (Wide)
             {
                 const quint32* In = reinterpret_cast<const quint32*>(Source->constScanLine(Y));
-                for (int X = 0; X < Width; ++X, Out += 3)
-                    WriteRgb(Out, MapPixel(In[X] & 0x00FFFFFFu));
+                MapRow(Out, [In](int X) { return In[X] & 0x00FFFFFFu; });
             }
             else
             {
                 const uchar* In = Source->constScanLine(Y);
-                for (int X = 0; X < Width; ++X, In += 3, Out += 3)
-                    WriteRgb(Out, MapPixel((quint32(In[0]) << 16) | (quint32(In[1]) << 8) | In[2]));
+                MapRow(Out, [In](int X) {
+                    const uchar* P = In + 3 * X;
+                    return (quint32(P[0]) << 16) | (quint32(P[1]) << 8) | P[2];
+                });
             }
         }
     };
