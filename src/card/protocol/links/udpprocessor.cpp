@@ -230,12 +230,7 @@ void UdpProcessor::WriteBytes(const QByteArray& Frame)
     if (FKept && FKeptTarget.Plain) {
         if (FPlain.Write(Frame, FCard))
             return;
-        // The request cannot go out: no resend will do better.
-        TLogHandler::Log(QStringLiteral("UDP send to %1:%2 failed: %3")
-                             .arg(FCard.AddressText())
-                             .arg(FCard.Port())
-                             .arg(FPlain.ErrorString()));
-        Cancel();
+        SendFailed(FCard, FPlain.ErrorString());
         return;
     }
     if (!FLink.IsRunning()) {
@@ -252,13 +247,16 @@ void UdpProcessor::WriteBytes(const QByteArray& Frame)
                 return;
             Error = FSocket->ErrorString();
         }
-        // The request cannot go out: no resend will do better.
-        TLogHandler::Log(QStringLiteral("UDP send to %1:%2 failed: %3")
-                             .arg(Target.AddressText())
-                             .arg(Target.Port())
-                             .arg(Error));
-        Cancel();
+        SendFailed(Target, Error);
     });
+}
+
+void UdpProcessor::SendFailed(const TIpv4Endpoint& Target, const QString& Error)
+{
+    // The request cannot go out: no resend will do better.
+    TLogHandler::Log(
+        QStringLiteral("UDP send to %1:%2 failed: %3").arg(Target.AddressText()).arg(Target.Port()).arg(Error));
+    Cancel();
 }
 
 bool UdpProcessor::WaitForReply(int TimeoutMs)

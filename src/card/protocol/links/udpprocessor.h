@@ -84,6 +84,8 @@ protected:
 private:
     // Whether requests of the current settings go by the plain socket.
     bool UsesPlainSocket() const { return !FBroadcast && FLocalAddress.IsNull(); }
+    // Logs that a datagram to Target could not go out and ends the request.
+    void SendFailed(const TIpv4Endpoint& Target, const QString& Error);
     // Hands the datagrams waiting on the plain socket to the parser until
     // one ends the wait.
     void ReadPlainSocket();
