@@ -15,6 +15,7 @@
 #include "render/pictures/resourcehelper.h"
 #include "ui/editors/tableeditor.h"
 #include "ui/app/formsplash.h"
+#include "ui/app/instancelock.h"
 #include "ui/app/ledapplication.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/app/qtmessageboxes.h"
@@ -22,7 +23,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLockFile>
 #include <memory>
 
 int TStartup::Run(int argc, char** argv)
@@ -44,10 +44,8 @@ int TStartup::Run(int argc, char** argv)
     Parser.addOption(QuitAfter);
     Parser.process(App);
 
-    // The named lock marks a running copy. Whether it was taken is not
-    // looked at: a second copy starts and runs as well.
-    QLockFile InstanceLock(QDir::temp().filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock")));
-    InstanceLock.tryLock(0);
+    // The named lock marks a running copy.
+    TInstanceLock InstanceLock(QDir::temp().filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock")));
 
     AppPaths::AppFolder();
     // The language texts (read, parsed and indexed) and the splash picture
