@@ -175,8 +175,8 @@ void WriteRgb(uchar* Target, quint32 Rgb)
 // three 32-bit stores instead of twelve byte stores.
 Q_ALWAYS_INLINE void WriteFourRgb(uchar* Target, quint32 A, quint32 B, quint32 C, quint32 D)
 {
-    // Each as its bytes R, G, B, 0 in memory order (on this little-endian
-    // processor).
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the words below are put together for a little-endian processor");
+    // Each as its bytes R, G, B, 0 in memory order.
     const quint32 PA = __builtin_bswap32(A << 8);
     const quint32 PB = __builtin_bswap32(B << 8);
     const quint32 PC = __builtin_bswap32(C << 8);

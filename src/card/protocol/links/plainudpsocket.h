@@ -26,7 +26,6 @@ public:
     // Opens and binds the socket; false when the system refuses
     // (ErrorString says why).
     bool Bind();
-    bool IsOpen() const { return FDescriptor >= 0; }
     // The bound port; 0 when not open.
     quint16 LocalPort() const { return FLocalPort; }
     // Sends Data to Target as one datagram; whether the system took it all.
