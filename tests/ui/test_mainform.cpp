@@ -5,6 +5,7 @@
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/safefilewriter.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/project/projectdocument.h"
@@ -406,6 +407,14 @@ TEST_F(MainFormTest, TheSplashPictureIsReadFromItsKeptPixelsWhileTheFileStaysAsI
     WriteBytes(PixelsName, Kept.left(HeaderBytes) +
                                QByteArray(reinterpret_cast<const char*>(Red.constBits()), Red.sizeInBytes()));
     EXPECT_EQ(Shown(), Red);
+
+    // A splash keeps the pixels it read while the kept file is replaced.
+    {
+        TFormSplash Showing(TFormSplash::ReadPictureAhead());
+        TSafeFileWriter::WriteFile(PixelsName, Kept);
+        EXPECT_EQ(Showing.pixmap().toImage().convertToFormat(QImage::Format_RGB32), Red);
+    }
+    EXPECT_EQ(Shown(), Own);
 
     // Damaged pixels: the PNG is decoded (and its pixels kept again).
     QByteArray BadMagic = Kept;

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -61,27 +62,44 @@ bool IsKeptPicture(const QImage& AImage)
     return IsKeptFormat(AImage.format()) && AImage.width() <= KMaxPixelsSide && AImage.height() <= KMaxPixelsSide;
 }
 
+// Frees the mapping of kept pixels with the last image that shows them.
+void CloseMappedFile(void* AFile)
+{
+    delete static_cast<QFile*>(AFile);
+}
+
 // The kept pixels of APicture; null when there are none, they belong to
-// another version of the file or the file is damaged.
+// another version of the file or the file is damaged. The pixels are mapped
+// from the file, not copied into a new buffer: their pages come from the
+// file cache as the picture is drawn, and the image frees the mapping with
+// its last copy. The file is only ever replaced whole (written beside it and
+// renamed), so a mapping keeps the version it opened.
 QImage ReadPixels(const QFileInfo& APicture)
 {
-    QFile File(PixelsFileName(APicture.filePath()));
-    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    auto File = std::make_unique<QFile>(PixelsFileName(APicture.filePath()));
+    if (!File->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QImage();
+    const qint64 FileBytes = File->size();
+    if (FileBytes < qint64(sizeof(TPixelsHeader)))
+        return QImage();
+    const uchar* Mapped = File->map(0, FileBytes);
+    if (!Mapped)
         return QImage();
     TPixelsHeader Header{};
-    if (File.read(reinterpret_cast<char*>(&Header), sizeof Header) != qint64(sizeof Header) ||
-        std::memcmp(Header.Magic, KPixelsMagic, sizeof KPixelsMagic) != 0 || Header.SourceSize != APicture.size() ||
+    std::memcpy(&Header, Mapped, sizeof Header);
+    if (std::memcmp(Header.Magic, KPixelsMagic, sizeof KPixelsMagic) != 0 || Header.SourceSize != APicture.size() ||
         Header.SourceTime != APicture.lastModified().toMSecsSinceEpoch() || Header.Width < 1 ||
         Header.Width > KMaxPixelsSide || Header.Height < 1 || Header.Height > KMaxPixelsSide ||
         !IsKeptFormat(Header.Format))
         return QImage();
     const qint64 Bytes = qint64(Header.Width) * Header.Height * 4;
-    if (File.size() != qint64(sizeof Header) + Bytes)
+    if (FileBytes != qint64(sizeof Header) + Bytes)
         return QImage();
-    QImage Pixels(Header.Width, Header.Height, QImage::Format(Header.Format));
-    if (Pixels.isNull() || Pixels.sizeInBytes() != Bytes ||
-        File.read(reinterpret_cast<char*>(Pixels.bits()), Bytes) != Bytes)
+    QImage Pixels(Mapped + sizeof Header, Header.Width, Header.Height, qsizetype(Header.Width) * 4,
+                  QImage::Format(Header.Format), CloseMappedFile, File.get());
+    if (Pixels.isNull())
         return QImage();
+    File.release(); // now the image's
     return Pixels;
 }
 
@@ -127,7 +145,20 @@ QString TFormSplash::Title()
 
 std::future<TFormSplash::TPictureFile> TFormSplash::ReadPictureAhead()
 {
-    return std::async(std::launch::async, [FileName = PictureFileName()] { return ReadPictureFile(FileName); });
+    // Kept pixels are mapped at once; only a picture that must be decoded
+    // goes to a worker.
+    const QString FileName = PictureFileName();
+    const QFileInfo Info(FileName);
+    TPictureFile Ready;
+    Ready.Exists = Info.exists();
+    if (Ready.Exists)
+        Ready.Picture = ReadPixels(Info);
+    if (!Ready.Exists || !Ready.Picture.isNull()) {
+        std::promise<TPictureFile> Read;
+        Read.set_value(std::move(Ready));
+        return Read.get_future();
+    }
+    return std::async(std::launch::async, [FileName] { return ReadPictureFile(FileName); });
 }
 
 void TFormSplash::FinishWhenShown(QWidget* AMainWindow)

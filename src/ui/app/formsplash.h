@@ -34,8 +34,8 @@ public:
     // The same, with the file as a finished read (ReadPictureAhead's result) found it.
     explicit TFormSplash(TPictureFile APictureFile);
 
-    // Starts reading PictureFileName() on a worker thread, so that start-up
-    // prepares the rest meanwhile.
+    // Reads PictureFileName(): its kept pixels at once, a PNG to decode on a
+    // worker thread, so that start-up prepares the rest meanwhile.
     static std::future<TPictureFile> ReadPictureAhead();
     // Closes the splash once AMainWindow is on the screen (exposed), at most
     // a second later; the events meanwhile are served as they come.

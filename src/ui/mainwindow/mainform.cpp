@@ -91,6 +91,10 @@ TMainForm::TMainForm(QWidget* Parent)
 {
     FTitle = QStringLiteral("LED图文编辑软件");
     resize(1104, 673);
+    // The menu bar first: making it loads the style's icons and the image
+    // plugins, which needs no font, while the font list is still being read
+    // on a worker; the panes below measure their texts at once.
+    menuBar();
 
     // The canvas, centred in its scroll area while it is smaller than the
     // area, at the top left (with scroll bars) when larger.
