@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 
 namespace {
 
@@ -85,6 +86,9 @@ QImage ReadPixels(const QFileInfo& APicture)
     const uchar* Mapped = File->map(0, FileBytes);
     if (!Mapped)
         return QImage();
+    // Pixels not in the file cache (the first start after boot) are read
+    // ahead now rather than a fault at a time while the splash paints.
+    madvise(const_cast<uchar*>(Mapped), size_t(FileBytes), MADV_WILLNEED); // advice only
     TPixelsHeader Header{};
     std::memcpy(&Header, Mapped, sizeof Header);
     if (std::memcmp(Header.Magic, KPixelsMagic, sizeof KPixelsMagic) != 0 || Header.SourceSize != APicture.size() ||
