@@ -152,17 +152,13 @@ std::future<TFormSplash::TPictureFile> TFormSplash::ReadPictureAhead()
     // Kept pixels are mapped at once; only a picture that must be decoded
     // goes to a worker.
     const QString FileName = PictureFileName();
-    const QFileInfo Info(FileName);
-    TPictureFile Ready;
-    Ready.Exists = Info.exists();
-    if (Ready.Exists)
-        Ready.Picture = ReadPixels(Info);
-    if (!Ready.Exists || !Ready.Picture.isNull()) {
+    TPictureFile Kept = ReadKeptPicture(FileName);
+    if (!NeedsDecoding(Kept)) {
         std::promise<TPictureFile> Read;
-        Read.set_value(std::move(Ready));
+        Read.set_value(std::move(Kept));
         return Read.get_future();
     }
-    return std::async(std::launch::async, [FileName] { return ReadPictureFile(FileName); });
+    return std::async(std::launch::async, [FileName] { return DecodePicture(FileName); });
 }
 
 void TFormSplash::FinishWhenShown(QWidget* AMainWindow)
@@ -190,21 +186,36 @@ QString TFormSplash::PictureFileName()
     return AppPaths::Folder(QStringLiteral("config")) + QStringLiteral("splash.png");
 }
 
-TFormSplash::TPictureFile TFormSplash::ReadPictureFile(const QString& FileName)
+TFormSplash::TPictureFile TFormSplash::ReadKeptPicture(const QString& FileName)
 {
     TPictureFile Result;
     const QFileInfo Info(FileName);
     Result.Exists = Info.exists();
-    if (!Result.Exists)
-        return Result;
-    Result.Picture = ReadPixels(Info);
-    if (!Result.Picture.isNull())
-        return Result;
+    if (Result.Exists)
+        Result.Picture = ReadPixels(Info);
+    return Result;
+}
+
+bool TFormSplash::NeedsDecoding(const TPictureFile& AKept)
+{
+    return AKept.Exists && AKept.Picture.isNull();
+}
+
+TFormSplash::TPictureFile TFormSplash::DecodePicture(const QString& FileName)
+{
+    TPictureFile Result;
+    Result.Exists = true;
     if (Result.Picture.load(FileName, "PNG"))
-        WritePixels(Info, Result.Picture);
+        WritePixels(QFileInfo(FileName), Result.Picture);
     else
         Result.Picture = QImage();
     return Result;
+}
+
+TFormSplash::TPictureFile TFormSplash::ReadPictureFile(const QString& FileName)
+{
+    TPictureFile Kept = ReadKeptPicture(FileName);
+    return NeedsDecoding(Kept) ? DecodePicture(FileName) : Kept;
 }
 
 QPixmap TFormSplash::LoadPicture(const QString& Title)

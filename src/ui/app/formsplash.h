@@ -53,6 +53,13 @@ public:
 
 private:
     static TPictureFile ReadPictureFile(const QString& FileName);
+    // Whether the file exists and its kept pixels, without decoding it.
+    static TPictureFile ReadKeptPicture(const QString& FileName);
+    // True when the file exists but has no kept pixels to show.
+    static bool NeedsDecoding(const TPictureFile& AKept);
+    // The existing file decoded as a PNG (its pixels kept for the next
+    // start); a null picture when it does not decode.
+    static TPictureFile DecodePicture(const QString& FileName);
     // The picture of AFile, or the drawn one (written to the file when there
     // was none), as LoadPicture describes.
     // A picture that loaded becomes the pixmap in place, without a copy.
