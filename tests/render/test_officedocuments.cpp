@@ -33,6 +33,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -533,15 +534,20 @@ std::unique_ptr<QTemporaryDir> OfficeConversion::Dir;
 } // namespace
 
 // Every document the office tests convert converts; run by CTest on its own
-// before those tests (it makes the converter's shared profile and each
-// conversion once, while other tests use the rest of the machine).
+// before those tests (it makes each conversion once, while other tests use
+// the rest of the machine). The conversions run side by side: each is mostly
+// the converter's own start.
 TEST(OfficeFixtures, EveryDocumentOfTheOfficeTestsConverts)
 {
     if (!OfficeFixtures::IsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    for (const OfficeDocuments::TDocument& Document : OfficeDocuments::All())
-        EXPECT_FALSE(OfficeFixtures::Converted(Document).isEmpty())
-            << Document.Name.toStdString() << " as " << Document.Format.toStdString();
+    const QList<OfficeDocuments::TDocument> Documents = OfficeDocuments::All();
+    std::vector<std::future<QString>> Conversions;
+    for (const OfficeDocuments::TDocument& Document : Documents)
+        Conversions.push_back(std::async(std::launch::async, [Document] { return OfficeFixtures::Converted(Document); }));
+    for (qsizetype Index = 0; Index < Documents.size(); ++Index)
+        EXPECT_FALSE(Conversions[size_t(Index)].get().isEmpty())
+            << Documents[Index].Name.toStdString() << " as " << Documents[Index].Format.toStdString();
 }
 
 TEST_F(OfficeConversion, WordDocumentFlowsInPagesOfTheArea)

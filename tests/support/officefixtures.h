@@ -1,9 +1,10 @@
 // Documents converted by LibreOffice for the tests, converted once and kept in
 // the build folder: a conversion is keyed by the source's bytes and the
 // target format, so every test process that needs the same document reuses
-// the first one's result, and a changed source is converted again. Parallel
-// test processes take turns through a lock file; all conversions share one
-// converter profile, which is made once.
+// the first one's result, and a changed source is converted again. Processes
+// (and threads) that need the same conversion take turns through its lock
+// file; different conversions run side by side, each with a converter
+// profile of its own (a converter start costs the same with a new profile).
 //
 // The converter is run directly (soffice, else libreoffice on the search
 // path), independent of the code under test.
@@ -45,16 +46,15 @@ inline QString Converted(const QString& Name, const QByteArray& Source, const QS
         return {};
     const QString Root = QStringLiteral(LEDSIGN_OFFICE_FIXTURE_DIR);
     QDir().mkpath(Root);
-    QLockFile Lock(Root + QStringLiteral("/convert.lock"));
-    Lock.setStaleLockTime(0); // a conversion may take long; only a dead holder frees it
-    if (!Lock.lock())
-        return {};
-
     const QByteArray Key = QCryptographicHash::hash(Name.toUtf8() + '\0' + Format.toUtf8() + '\0' + Source,
                                                     QCryptographicHash::Sha1)
                                .toHex()
                                .left(16);
     const QString Folder = Root + u'/' + QString::fromLatin1(Key);
+    QLockFile Lock(Folder + QStringLiteral(".lock"));
+    Lock.setStaleLockTime(0); // a conversion may take long; only a dead holder frees it
+    if (!Lock.lock())
+        return {};
     const QString Output =
         Folder + u'/' + QFileInfo(Name).completeBaseName() + u'.' + Format.section(u':', 0, 0);
     if (QFileInfo(Output).size() > 0)
@@ -68,7 +68,7 @@ inline QString Converted(const QString& Name, const QByteArray& Source, const QS
     File.close();
     QProcess Process;
     Process.start(Office, {QStringLiteral("-env:UserInstallation=")
-                               + QUrl::fromLocalFile(Root + QStringLiteral("/profile")).toString(),
+                               + QUrl::fromLocalFile(Folder + QStringLiteral("/profile")).toString(),
                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
                            QStringLiteral("--outdir"), Folder, Input});
     if (!Process.waitForFinished(300000)) {
