@@ -30,12 +30,11 @@ int TStartup::Run(int argc, char** argv)
     TProcessHeap::PrepareForStart();
     FontSetup::InstallFontAliases(FontSetup::ExecutableFolderFromProcess(argc > 0 ? argv[0] : nullptr));
     TLedApplication App(argc, argv);
-    // Reading the font configuration takes about 10 ms; the window's first
-    // text is measured well after that.
-    std::future<void> FontDatabase = FontSetup::LoadFontDatabaseAhead();
     QApplication::setApplicationName(QStringLiteral("ledsign"));
     QApplication::setApplicationVersion(QStringLiteral(LEDSIGN_VERSION));
 
+    // First, before any worker starts: "--help", "--version" and a wrong
+    // option end the process here.
     QCommandLineParser Parser;
     Parser.addHelpOption();
     Parser.addVersionOption();
@@ -43,6 +42,9 @@ int TStartup::Run(int argc, char** argv)
                                        QStringLiteral("ms"));
     Parser.addOption(QuitAfter);
     Parser.process(App);
+    // Reading the font configuration takes about 10 ms; the window's first
+    // text is measured well after that.
+    std::future<void> FontDatabase = FontSetup::LoadFontDatabaseAhead();
 
     // The named lock marks a running copy.
     TInstanceLock InstanceLock(QDir::temp().filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock")));
