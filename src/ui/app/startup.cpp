@@ -18,6 +18,7 @@
 #include "ui/app/instancelock.h"
 #include "ui/app/ledapplication.h"
 #include "ui/mainwindow/mainform.h"
+#include "ui/app/processend.h"
 #include "ui/app/qtmessageboxes.h"
 #include "ui/app/quitafter.h"
 
@@ -30,6 +31,16 @@ int TStartup::Run(int argc, char** argv)
     TProcessHeap::PrepareForStart();
     FontSetup::InstallFontAliases(FontSetup::ExecutableFolderFromProcess(argc > 0 ? argv[0] : nullptr));
     TLedApplication App(argc, argv);
+    const int ExitCode = RunApplication(App);
+    // The run's own objects are gone by now: the window with its project,
+    // the logs written to their last line, the instance lock given up.
+    if (TProcessEnd::MaySkipTeardown())
+        TProcessEnd::EndNow(ExitCode);
+    return ExitCode;
+}
+
+int TStartup::RunApplication(TLedApplication& App)
+{
     QApplication::setApplicationName(QStringLiteral("ledsign"));
     QApplication::setApplicationVersion(QStringLiteral(LEDSIGN_VERSION));
 
