@@ -260,7 +260,7 @@ TEST_F(LanguageHandlerTest, LookUpsFollowTheDocumentLayout)
     EXPECT_EQ(Handler.GetTextFmt(QStringLiteral("TForm"), QStringLiteral("Padded"), QStringLiteral("默认 %s"),
                                  {QStringLiteral("x")}),
               QStringLiteral("  spaced x  "));
-    EXPECT_EQ(Handler.GetNode(QStringLiteral("Messages"), QStringLiteral("Comm.List")).childNodes().size(), 2);
+    EXPECT_EQ(Handler.GetNode(QStringLiteral("Messages"), QStringLiteral("Comm.List")).ChildTexts().size(), 2);
     EXPECT_TRUE(Handler.GetNode(QStringLiteral("Messages"), QString()).isNull());
 }
 
@@ -296,8 +296,8 @@ TEST_F(LanguageHandlerTest, LookUpsTakeTheFirstOfRepeatedAndNestedNames)
         {"S", "", ""},         {"", "A", ""},        {"Missing", "A", ""}, {"s", "A", ""},
     };
     for (const TCase& Case : Cases) {
-        const QDomElement Found = Handler.GetNode(QString::fromUtf8(Case.Section), QString::fromUtf8(Case.Key));
-        EXPECT_EQ(Found.attribute(QStringLiteral("id")), QString::fromUtf8(Case.Id)) << Case.Section << " / " << Case.Key;
+        const TLanguageNode Found = Handler.GetNode(QString::fromUtf8(Case.Section), QString::fromUtf8(Case.Key));
+        EXPECT_EQ(Found.Attribute(QStringLiteral("id")), QString::fromUtf8(Case.Id)) << Case.Section << " / " << Case.Key;
     }
     EXPECT_EQ(Handler.GetSectionText(QStringLiteral("S"), QStringLiteral("A.A.A"), QString()), QStringLiteral("deep"));
     EXPECT_EQ(Handler.GetSectionText(QStringLiteral("S"), QStringLiteral("C"), QString()), QStringLiteral("first C"));

@@ -78,60 +78,20 @@ constexpr int ChineseTaiwanId = 1028;
 const int SimplifiedChineseIds[] = {4, 2052};
 const int OtherChineseIds[] = {1028, 3076, 4100, 5124, 31748};
 
-// The text of an element that holds only text (text or CDATA nodes); the
-// empty text for an element with anything else in it, or with nothing.
-QString TextOnlyOf(const QDomNode& Node)
-{
-    if (Node.isText() || Node.isCDATASection())
-        return Node.nodeValue();
-    if (!Node.isElement())
-        return QString();
-    QString Text;
-    for (QDomNode Child = Node.firstChild(); !Child.isNull(); Child = Child.nextSibling()) {
-        if (!Child.isText() && !Child.isCDATASection())
-            return QString();
-        Text += Child.nodeValue();
-    }
-    return Text;
-}
-
-// The first child element of Parent named Name; a null element for an empty
-// Name (which would otherwise match any child).
-QDomElement ChildNamed(const QDomElement& Parent, const QString& Name)
-{
-    if (Name.isEmpty() || Parent.isNull())
-        return QDomElement();
-    return Parent.firstChildElement(Name);
-}
-
-// Reads FileName into Document; false with Error set when the file cannot be
-// read, is too large or is not well-formed XML.
-bool LoadXmlFile(const QString& FileName, QDomDocument& Document, QString& Error)
+// Reads FileName; null with Error set when the file cannot be read, is too
+// large or is not well-formed XML.
+std::shared_ptr<const TLanguageDocument> ReadXmlFile(const QString& FileName, QString& Error)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly)) {
         Error = QStringLiteral("Cannot read \"%1\": %2").arg(FileName, File.errorString());
-        return false;
+        return nullptr;
     }
     if (File.size() > MaxXmlFileSize) {
         Error = QStringLiteral("\"%1\" is larger than %2 bytes").arg(FileName).arg(MaxXmlFileSize);
-        return false;
+        return nullptr;
     }
-    const QByteArray Data = File.readAll();
-    QString Message;
-    int Line = 0;
-    int Column = 0;
-    QDomDocument Parsed;
-    if (!Parsed.setContent(Data, &Message, &Line, &Column)) {
-        Error = QStringLiteral("%1 (line %2, column %3)").arg(Message).arg(Line).arg(Column);
-        return false;
-    }
-    if (Parsed.documentElement().isNull()) {
-        Error = QStringLiteral("\"%1\" has no document element").arg(FileName);
-        return false;
-    }
-    Document = Parsed;
-    return true;
+    return TLanguageDocument::Read(File.readAll(), Error);
 }
 
 // The global handler of the run is not destroyed at exit: its texts go
@@ -146,87 +106,6 @@ std::unique_ptr<TLanguageHandler>& OwnedGlobal()
 std::atomic<TLanguageHandler*> GCurrentHandler{nullptr};
 
 } // namespace
-
-// Element index --------------------------------------------------------------
-
-// The elements of one document that a look-up can reach, each found by its
-// parent and its name in one hash: the sections below the document element,
-// and below every reached element the first child of each name. A later child
-// of the same name is left out with everything below it, since a look-up
-// never gets past the first one. Immutable once built.
-class TLanguageHandler::TElementIndex
-{
-public:
-    explicit TElementIndex(const QDomDocument& Document)
-    {
-        FElements.push_back(Document.documentElement());
-        // Breadth first, with the element list as the queue: no recursion,
-        // however deep the document.
-        for (size_t Parent = 0; Parent < FElements.size(); ++Parent) {
-            const QDomElement Element = FElements[Parent];
-            for (QDomElement Child = Element.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement())
-                if (FChildren.try_emplace(TKey{Parent, Child.tagName()}, FElements.size()).second)
-                    FElements.push_back(Child);
-        }
-    }
-
-    // The element that the first child named Section of the document element
-    // and then, part by part, the first child named by each part of the
-    // dotted Key lead to; a null element when any of them is missing, an
-    // empty part included, or Key is empty.
-    QDomElement Find(const QString& Section, const QString& Key) const
-    {
-        if (Key.isEmpty())
-            return QDomElement();
-        qsizetype Node = Child(0, Section);
-        QStringView Rest(Key);
-        while (Node >= 0 && !Rest.isEmpty()) {
-            const qsizetype Point = Rest.indexOf(QLatin1Char('.'));
-            const QStringView Part = Point < 0 ? Rest : Rest.left(Point);
-            Rest = Point < 0 ? QStringView() : Rest.mid(Point + 1);
-            Node = Child(size_t(Node), Part);
-        }
-        return Node < 0 ? QDomElement() : FElements[size_t(Node)];
-    }
-
-private:
-    struct TKey
-    {
-        size_t Parent;
-        QString Name;
-    };
-    // A probe without building a QString for the name.
-    struct TKeyView
-    {
-        size_t Parent;
-        QStringView Name;
-    };
-    struct THash
-    {
-        using is_transparent = void;
-        size_t operator()(const TKey& Key) const { return qHash(QStringView(Key.Name), Key.Parent); }
-        size_t operator()(const TKeyView& Key) const { return qHash(Key.Name, Key.Parent); }
-    };
-    struct TEqual
-    {
-        using is_transparent = void;
-        template <typename TLeft, typename TRight>
-        bool operator()(const TLeft& Left, const TRight& Right) const
-        {
-            return Left.Parent == Right.Parent && QStringView(Left.Name) == QStringView(Right.Name);
-        }
-    };
-
-    // The index in FElements of Parent's first child named Name, -1 for none.
-    qsizetype Child(size_t Parent, QStringView Name) const
-    {
-        const auto Found = FChildren.find(TKeyView{Parent, Name});
-        return Found == FChildren.end() ? -1 : qsizetype(Found->second);
-    }
-
-    std::vector<QDomElement> FElements; // [0] is the document element
-    std::unordered_map<TKey, size_t, THash, TEqual> FChildren;
-};
 
 // Construction -----------------------------------------------------------
 
@@ -387,16 +266,13 @@ void TLanguageHandler::SelectLanguage(int Index)
 
     QString LoadError;
     if (Load) {
-        QDomDocument Document;
-        bool Active = false;
+        // Read before the lock, so that look-ups meanwhile go on with the old texts.
+        std::shared_ptr<const TLanguageDocument> Document;
         if (!NewFile.isEmpty() && QFileInfo(NewFile).isFile())
-            Active = LoadXmlFile(NewFile, Document, LoadError);
-        // Built before the lock, so that look-ups meanwhile go on with the old document.
-        std::unique_ptr<const TElementIndex> Index = Active ? std::make_unique<TElementIndex>(Document) : nullptr;
+            Document = ReadXmlFile(NewFile, LoadError);
         QWriteLocker Lock(&FLock);
-        FLanguageDocument = Active ? Document : QDomDocument();
-        FIndex = std::move(Index);
-        FDocumentActive = Active;
+        FDocumentActive = Document != nullptr;
+        FLanguageDocument = std::move(Document);
         FCurrentFile = NewFile;
     }
     {
@@ -537,14 +413,14 @@ QString TLanguageHandler::GetHelpListFile()
 
 // Look-ups -----------------------------------------------------------------------
 
-QDomElement TLanguageHandler::FindNodeLocked(const QString& Section, const QString& Key) const
+TLanguageNode TLanguageHandler::FindNodeLocked(const QString& Section, const QString& Key) const
 {
-    if (!FDocumentActive || !FIndex)
-        return QDomElement();
-    return FIndex->Find(Section, Key);
+    if (!FDocumentActive || !FLanguageDocument)
+        return TLanguageNode();
+    return FLanguageDocument->Find(Section, Key);
 }
 
-QDomElement TLanguageHandler::GetNode(const QString& Section, const QString& Key) const
+TLanguageNode TLanguageHandler::GetNode(const QString& Section, const QString& Key) const
 {
     QReadLocker Lock(&FLock);
     return FindNodeLocked(Section, Key);
@@ -553,10 +429,10 @@ QDomElement TLanguageHandler::GetNode(const QString& Section, const QString& Key
 QString TLanguageHandler::GetSectionText(const QString& Section, const QString& Key, const QString& Default) const
 {
     QReadLocker Lock(&FLock);
-    const QDomElement Node = FindNodeLocked(Section, Key);
+    const TLanguageNode Node = FindNodeLocked(Section, Key);
     if (Node.isNull())
         return Default;
-    return TextOnlyOf(Node);
+    return Node.TextOnly();
 }
 
 QString TLanguageHandler::GetMessage(const QString& Key, const QString& Default) const
@@ -612,11 +488,9 @@ int TLanguageHandler::GetStrings(const QString& Section, const QString& Key, con
     Strings.clear();
     {
         QReadLocker Lock(&FLock);
-        const QDomElement Node = FindNodeLocked(Section, Key);
+        const TLanguageNode Node = FindNodeLocked(Section, Key);
         if (!Node.isNull()) {
-            for (QDomNode Child = Node.firstChild(); !Child.isNull(); Child = Child.nextSibling())
-                if (Child.isElement() || Child.isText() || Child.isCDATASection())
-                    Strings.append(TextOnlyOf(Child));
+            Strings = Node.ChildTexts();
             return int(Strings.size());
         }
     }
@@ -657,18 +531,17 @@ void TLanguageHandler::LoadHelpList()
     QStringList Entries;
     // Without a code no entry can match, so the file is not even read.
     if (!Code.isEmpty()) {
-        QDomDocument Document;
         QString Error;
-        if (!LoadXmlFile(GetHelpListFile(), Document, Error)) {
+        const std::shared_ptr<const TLanguageDocument> Document = ReadXmlFile(GetHelpListFile(), Error);
+        if (!Document) {
             SetLastError(QStringLiteral("Help list not loaded: %1").arg(Error));
         } else {
             const QString Folder = GetHelpFolder();
-            const QDomElement Root = Document.documentElement();
-            for (QDomElement Entry = Root.firstChildElement(); !Entry.isNull(); Entry = Entry.nextSiblingElement()) {
-                const QString Title = TextOnlyOf(ChildNamed(Entry, Code));
+            for (const TLanguageNode& Entry : Document->DocumentElement().ChildElements()) {
+                const QString Title = Entry.FirstChildElement(Code).TextOnly();
                 if (Title.trimmed().isEmpty())
                     continue;
-                QString File = TextOnlyOf(ChildNamed(Entry, Code + QStringLiteral("_File")));
+                QString File = Entry.FirstChildElement(Code + QStringLiteral("_File")).TextOnly();
                 if (!File.trimmed().isEmpty())
                     File = Folder + File;
                 Entries.append(Title + QLatin1Char('=') + File);

@@ -9,13 +9,12 @@
 // handler is built on one thread (CreateAhead builds it on a worker) and
 // shared only after its construction: the thread-safety rules hold from then on.
 //
-// Each loaded document gets an index of the elements a look-up can reach, so
-// that a look-up costs one hash probe per part of its key, not a scan over
-// the children of every element on its way.
+// A loaded language file is kept as read once (TLanguageDocument): a look-up
+// costs one hash probe per part of its key.
 #pragma once
 
-#include <QDomDocument>
-#include <QDomElement>
+#include "common/text/languagedocument.h"
+
 #include <QLocale>
 #include <QMutex>
 #include <QReadWriteLock>
@@ -127,10 +126,9 @@ public:
     QString GetTextFmt(const QString& Cls, const QString& Key, const QString& Default, const QVariantList& Args) const;
     // Key "Caption" of section FormClass, untrimmed.
     QString GetFormCaption(const QString& FormClass, const QString& Default) const;
-    // The element at Section and the dotted Key, or a null element. For the
-    // user-interface thread: the element belongs to the loaded document and
-    // must not be kept across SelectLanguage.
-    QDomElement GetNode(const QString& Section, const QString& Key) const;
+    // The element at Section and the dotted Key, or a null node. The node
+    // keeps its language's texts, also after another language is selected.
+    TLanguageNode GetNode(const QString& Section, const QString& Key) const;
     // Clears Strings and fills it with the texts of the child nodes of the
     // element at Section and Key (none when it has no children), or, when the
     // element is missing, with ParseStringList(Default). Returns the count.
@@ -168,7 +166,6 @@ private:
     explicit TLanguageHandler(TEmptyTag);
     struct THoldReportsTag {};
     TLanguageHandler(const QLocale& SystemLocale, THoldReportsTag);
-    class TElementIndex;
     // A warning box that construction on a worker held back.
     struct THeldWarning
     {
@@ -189,14 +186,13 @@ private:
     int FindLanguageFile(const QString& Code) const;
     void LoadHelpListLocked();
     bool SaveSelectedIndex(int Index);
-    QDomElement FindNodeLocked(const QString& Section, const QString& Key) const;
+    TLanguageNode FindNodeLocked(const QString& Section, const QString& Key) const;
     QString FormatWithFallback(const QString& Text, const QString& Default, const QVariantList& Args) const;
     void SetLastError(const QString& Error) const;
 
     int FSystemLanguageId = 1033;
     mutable QReadWriteLock FLock;
-    QDomDocument FLanguageDocument;
-    std::unique_ptr<const TElementIndex> FIndex; // of FLanguageDocument, null while none is loaded
+    std::shared_ptr<const TLanguageDocument> FLanguageDocument; // null while none is loaded
     bool FDocumentActive = false;
     QStringList FDisplayNames;
     QStringList FLanguageFiles;

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QDomElement>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -99,17 +98,14 @@ void ApplyNodeText(QTreeWidgetItem* ANode, const QString& AFound)
     }
 }
 
-QDomElement Child(const QDomElement& AElement, const char* AName)
+TLanguageNode Child(const TLanguageNode& AElement, const char* AName)
 {
-    return AElement.firstChildElement(QString::fromLatin1(AName));
+    return AElement.FirstChildElement(QString::fromLatin1(AName));
 }
 
-QList<QDomElement> ChildElements(const QDomElement& AElement)
+QList<TLanguageNode> ChildElements(const TLanguageNode& AElement)
 {
-    QList<QDomElement> Result;
-    for (QDomElement E = AElement.firstChildElement(); !E.isNull(); E = E.nextSiblingElement())
-        Result.append(E);
-    return Result;
+    return AElement.ChildElements();
 }
 
 QStringList ItemTexts(const QComboBox* ABox)
@@ -258,38 +254,38 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             }
         } else if (Class == "QTreeWidget") {
             auto* Tree = static_cast<QTreeWidget*>(AComponent);
-            const QList<QDomElement> Nodes = ChildElements(FTexts.GetNode(ASection, Key("Items")));
+            const QList<TLanguageNode> Nodes = ChildElements(FTexts.GetNode(ASection, Key("Items")));
             for (int I = 0; I < Tree->topLevelItemCount() && I < Nodes.size(); ++I) {
                 QTreeWidgetItem* Node = Tree->topLevelItem(I);
-                const QDomElement TextElement = Child(Nodes[I], "Text");
+                const TLanguageNode TextElement = Child(Nodes[I], "Text");
                 if (!TextElement.isNull())
-                    ApplyNodeText(Node, TextElement.text());
-                const QList<QDomElement> Items = ChildElements(Child(Nodes[I], "Items"));
+                    ApplyNodeText(Node, TextElement.Text());
+                const QList<TLanguageNode> Items = ChildElements(Child(Nodes[I], "Items"));
                 for (int J = 0; J < Node->childCount() && J < Items.size(); ++J)
-                    ApplyNodeText(Node->child(J), Items[J].text());
+                    ApplyNodeText(Node->child(J), Items[J].Text());
             }
-            const QList<QDomElement> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
+            const QList<TLanguageNode> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
             for (int I = 0; I < Tree->columnCount() && I < Columns.size(); ++I)
-                Tree->headerItem()->setText(I, Columns[I].text());
+                Tree->headerItem()->setText(I, Columns[I].Text());
         } else if (Class == "QTableView") {
             // A view over a model of our own: its column headings.
             auto* View = static_cast<QTableView*>(AComponent);
-            const QList<QDomElement> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
+            const QList<TLanguageNode> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
             if (QAbstractItemModel* Model = View->model())
                 for (int I = 0; I < Model->columnCount() && I < Columns.size(); ++I)
-                    Model->setHeaderData(I, Qt::Horizontal, Columns[I].text());
+                    Model->setHeaderData(I, Qt::Horizontal, Columns[I].Text());
         } else if (Class == "QTableWidget") {
             auto* Grid = static_cast<QTableWidget*>(AComponent);
-            const QList<QDomElement> Headers = ChildElements(FTexts.GetNode(ASection, Key("Headers")));
+            const QList<TLanguageNode> Headers = ChildElements(FTexts.GetNode(ASection, Key("Headers")));
             for (int I = 0; I < Grid->columnCount() && I < Headers.size(); ++I) {
                 if (!Grid->horizontalHeaderItem(I))
                     Grid->setHorizontalHeaderItem(I, new QTableWidgetItem);
-                Grid->horizontalHeaderItem(I)->setText(Headers[I].text());
+                Grid->horizontalHeaderItem(I)->setText(Headers[I].Text());
             }
         } else if (Class == "QMenu") {
             auto* Menu = static_cast<QMenu*>(AComponent);
             ApplyText(Menu, "Caption", Caption, Menu->title(), [Menu](const QString& T) { Menu->setTitle(T); });
-            const QList<QDomElement> Items = ChildElements(FTexts.GetNode(ASection, Key("Items")));
+            const QList<TLanguageNode> Items = ChildElements(FTexts.GetNode(ASection, Key("Items")));
             const QList<QAction*> Actions = Menu->actions();
             for (int I = 0; I < Actions.size() && I < Items.size(); ++I) {
                 if (!TranslateMenuItem(Actions[I], Items[I]))
@@ -297,7 +293,7 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             }
         } else if (Class == "QMenuBar") {
             auto* Bar = static_cast<QMenuBar*>(AComponent);
-            const QList<QDomElement> Items = ChildElements(FTexts.GetNode(ASection, Key("Items")));
+            const QList<TLanguageNode> Items = ChildElements(FTexts.GetNode(ASection, Key("Items")));
             const QList<QAction*> Actions = Bar->actions();
             for (int I = 0; I < Actions.size() && I < Items.size(); ++I) {
                 if (!TranslateMenuItem(Actions[I], Items[I]))
@@ -305,15 +301,15 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             }
         }
 
-        const QDomElement Element = FTexts.GetNode(ASection, N);
+        const TLanguageNode Element = FTexts.GetNode(ASection, N);
         if (!Element.isNull()) {
-            if (Element.attribute(QStringLiteral("V")) == QLatin1String("0")) {
+            if (Element.Attribute(QStringLiteral("V")) == QLatin1String("0")) {
                 if (auto* Widget = qobject_cast<QWidget*>(AComponent))
                     Widget->setVisible(false);
                 else if (auto* Action = qobject_cast<QAction*>(AComponent))
                     Action->setVisible(false);
             }
-            if (Element.attribute(QStringLiteral("E")) == QLatin1String("0")) {
+            if (Element.Attribute(QStringLiteral("E")) == QLatin1String("0")) {
                 if (auto* Widget = qobject_cast<QWidget*>(AComponent))
                     Widget->setEnabled(false);
                 else if (auto* Action = qobject_cast<QAction*>(AComponent))
@@ -329,25 +325,25 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
     return TranslateChildren(ASection, AComponent);
 }
 
-bool TFormTranslator::TranslateMenuItem(QAction* AItem, const QDomElement& AElement) const
+bool TFormTranslator::TranslateMenuItem(QAction* AItem, const TLanguageNode& AElement) const
 {
     if (AElement.isNull())
         return true;
-    if (AElement.attribute(QStringLiteral("V")) == QLatin1String("0"))
+    if (AElement.Attribute(QStringLiteral("V")) == QLatin1String("0"))
         AItem->setVisible(false);
     // A separator keeps its place in the list but shows no text.
     if (AItem->isSeparator())
         return true;
     QString Caption;
-    if (AElement.childNodes().count() > 1) {
-        Caption = Child(AElement, "Caption").text();
-    } else if (AElement.firstChildElement().isNull()) {
-        Caption = AElement.text();
+    if (AElement.ChildTexts().size() > 1) {
+        Caption = Child(AElement, "Caption").Text();
+    } else if (AElement.FirstChildElement().isNull()) {
+        Caption = AElement.Text();
     }
     // Recorded apart from the caption an entry of the item's own name gives.
     ApplyText(AItem, "ItemCaption", Caption, AItem->text(), [AItem](const QString& T) { AItem->setText(T); });
     if (QMenu* Sub = AItem->menu()) {
-        const QList<QDomElement> Items = ChildElements(Child(AElement, "Items"));
+        const QList<TLanguageNode> Items = ChildElements(Child(AElement, "Items"));
         const QList<QAction*> Actions = Sub->actions();
         for (int I = 0; I < Actions.size() && I < Items.size(); ++I) {
             if (!TranslateMenuItem(Actions[I], Items[I]))

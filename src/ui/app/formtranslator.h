@@ -19,7 +19,7 @@
 #include <QString>
 
 class QAction;
-class QDomElement;
+class TLanguageNode;
 class QObject;
 class QWidget;
 class TLanguageHandler;
@@ -46,7 +46,7 @@ public:
     bool TranslateComponent(const QString& ASection, QObject* AComponent) const;
     // A menu item from its element: the element's text, or its child
     // "Caption" and its sub-items from the children of "Items".
-    bool TranslateMenuItem(QAction* AItem, const QDomElement& AElement) const;
+    bool TranslateMenuItem(QAction* AItem, const TLanguageNode& AElement) const;
 
     // True for a widget translated under its own class's section: the
     // option frames and any class whose name starts with "TFrame".
