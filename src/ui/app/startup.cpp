@@ -24,7 +24,15 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QThreadPool>
 #include <memory>
+
+namespace {
+
+// The shared pool's threads while the first frame is painted.
+constexpr int KFirstFramePoolThreads = 2;
+
+} // namespace
 
 int TStartup::Run(int argc, char** argv)
 {
@@ -106,9 +114,19 @@ int TStartup::RunApplication(TLedApplication& App)
         TLogHandler::Log(QStringLiteral("ledsign stopped: start-up failed"));
         return 1;
     }
+    // Qt paints a tall fill of the first frame (the tool bars' edges) in
+    // stripes on its shared pool, which starts a thread per stripe when it
+    // may, six or more on a machine of many processors, just for lines a
+    // pixel wide. The first frame keeps to the threads the start-up's own
+    // jobs left in the pool; the pool gets its full size back once the
+    // window has shown.
+    QThreadPool* Pool = QThreadPool::globalInstance();
+    const int PoolThreads = Pool->maxThreadCount();
+    Pool->setMaxThreadCount(qMin(PoolThreads, KFirstFramePoolThreads));
     MainForm.showMaximized();
     Splash->FinishWhenShown(&MainForm);
     Splash.reset();
+    Pool->setMaxThreadCount(PoolThreads);
 
     const int ExitCode = QuitRequested() ? 0 : App.exec();
     TLogHandler::Log(QStringLiteral("ledsign stopped"));
