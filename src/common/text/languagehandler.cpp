@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <atomic>
-#include <unordered_map>
 #include <vector>
 
 namespace {

@@ -103,11 +103,6 @@ TLanguageNode Child(const TLanguageNode& AElement, const char* AName)
     return AElement.FirstChildElement(QString::fromLatin1(AName));
 }
 
-QList<TLanguageNode> ChildElements(const TLanguageNode& AElement)
-{
-    return AElement.ChildElements();
-}
-
 QStringList ItemTexts(const QComboBox* ABox)
 {
     QStringList Items;
@@ -254,29 +249,29 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             }
         } else if (Class == "QTreeWidget") {
             auto* Tree = static_cast<QTreeWidget*>(AComponent);
-            const QList<TLanguageNode> Nodes = ChildElements(FTexts.GetNode(ASection, Key("Items")));
+            const QList<TLanguageNode> Nodes = FTexts.GetNode(ASection, Key("Items")).ChildElements();
             for (int I = 0; I < Tree->topLevelItemCount() && I < Nodes.size(); ++I) {
                 QTreeWidgetItem* Node = Tree->topLevelItem(I);
                 const TLanguageNode TextElement = Child(Nodes[I], "Text");
                 if (!TextElement.isNull())
                     ApplyNodeText(Node, TextElement.Text());
-                const QList<TLanguageNode> Items = ChildElements(Child(Nodes[I], "Items"));
+                const QList<TLanguageNode> Items = Child(Nodes[I], "Items").ChildElements();
                 for (int J = 0; J < Node->childCount() && J < Items.size(); ++J)
                     ApplyNodeText(Node->child(J), Items[J].Text());
             }
-            const QList<TLanguageNode> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
+            const QList<TLanguageNode> Columns = FTexts.GetNode(ASection, Key("Columns")).ChildElements();
             for (int I = 0; I < Tree->columnCount() && I < Columns.size(); ++I)
                 Tree->headerItem()->setText(I, Columns[I].Text());
         } else if (Class == "QTableView") {
             // A view over a model of our own: its column headings.
             auto* View = static_cast<QTableView*>(AComponent);
-            const QList<TLanguageNode> Columns = ChildElements(FTexts.GetNode(ASection, Key("Columns")));
+            const QList<TLanguageNode> Columns = FTexts.GetNode(ASection, Key("Columns")).ChildElements();
             if (QAbstractItemModel* Model = View->model())
                 for (int I = 0; I < Model->columnCount() && I < Columns.size(); ++I)
                     Model->setHeaderData(I, Qt::Horizontal, Columns[I].Text());
         } else if (Class == "QTableWidget") {
             auto* Grid = static_cast<QTableWidget*>(AComponent);
-            const QList<TLanguageNode> Headers = ChildElements(FTexts.GetNode(ASection, Key("Headers")));
+            const QList<TLanguageNode> Headers = FTexts.GetNode(ASection, Key("Headers")).ChildElements();
             for (int I = 0; I < Grid->columnCount() && I < Headers.size(); ++I) {
                 if (!Grid->horizontalHeaderItem(I))
                     Grid->setHorizontalHeaderItem(I, new QTableWidgetItem);
@@ -285,7 +280,7 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
         } else if (Class == "QMenu") {
             auto* Menu = static_cast<QMenu*>(AComponent);
             ApplyText(Menu, "Caption", Caption, Menu->title(), [Menu](const QString& T) { Menu->setTitle(T); });
-            const QList<TLanguageNode> Items = ChildElements(FTexts.GetNode(ASection, Key("Items")));
+            const QList<TLanguageNode> Items = FTexts.GetNode(ASection, Key("Items")).ChildElements();
             const QList<QAction*> Actions = Menu->actions();
             for (int I = 0; I < Actions.size() && I < Items.size(); ++I) {
                 if (!TranslateMenuItem(Actions[I], Items[I]))
@@ -293,7 +288,7 @@ bool TFormTranslator::TranslateComponent(const QString& ASection, QObject* AComp
             }
         } else if (Class == "QMenuBar") {
             auto* Bar = static_cast<QMenuBar*>(AComponent);
-            const QList<TLanguageNode> Items = ChildElements(FTexts.GetNode(ASection, Key("Items")));
+            const QList<TLanguageNode> Items = FTexts.GetNode(ASection, Key("Items")).ChildElements();
             const QList<QAction*> Actions = Bar->actions();
             for (int I = 0; I < Actions.size() && I < Items.size(); ++I) {
                 if (!TranslateMenuItem(Actions[I], Items[I]))
@@ -343,7 +338,7 @@ bool TFormTranslator::TranslateMenuItem(QAction* AItem, const TLanguageNode& AEl
     // Recorded apart from the caption an entry of the item's own name gives.
     ApplyText(AItem, "ItemCaption", Caption, AItem->text(), [AItem](const QString& T) { AItem->setText(T); });
     if (QMenu* Sub = AItem->menu()) {
-        const QList<TLanguageNode> Items = ChildElements(Child(AElement, "Items"));
+        const QList<TLanguageNode> Items = Child(AElement, "Items").ChildElements();
         const QList<QAction*> Actions = Sub->actions();
         for (int I = 0; I < Actions.size() && I < Items.size(); ++I) {
             if (!TranslateMenuItem(Actions[I], Items[I]))
