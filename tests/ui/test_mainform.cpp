@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QEnterEvent>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTreeWidget>
@@ -600,6 +601,12 @@ TEST_F(MainFormTest, TheProjectTreeDrivesTheCanvas)
     EXPECT_TRUE(Form.windowTitle().contains(QStringLiteral("乙")));
     EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtMonitorWidth"))->text(), QStringLiteral("128"));
     EXPECT_EQ(Form.findChild<QLabel*>(QStringLiteral("txtCardModel"))->text(), QStringLiteral("M4S"));
+    // The mouse over a value makes it selectable, to copy it.
+    QLabel* CardModel = Form.findChild<QLabel*>(QStringLiteral("txtCardModel"));
+    QEnterEvent Enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(CardModel, &Enter);
+    CardModel->setSelection(0, 3);
+    EXPECT_EQ(CardModel->selectedText(), QStringLiteral("M4S"));
     // The title, the screen information and the tree follow changes made
     // elsewhere to the current screen.
     Second->MonitorInfo()->SetName(QStringLiteral("丙"));

@@ -40,6 +40,7 @@
 #include "ui/mainwindow/projectcontroller.h"
 #include "ui/mainwindow/projecttree.h"
 #include "ui/canvas/regionimage.h"
+#include "ui/controls/selectablelabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,9 +114,8 @@ TMainForm::TMainForm(QWidget* Parent)
     FPanelMonitorParams->setObjectName(QStringLiteral("PanelMonitorParams"));
     auto* Info = new QFormLayout(FPanelMonitorParams);
     const auto AddInfo = [Info](const char* AName, const char* ALabelName, const char* ADesigned) {
-        auto* Value = new QLabel;
+        auto* Value = new TSelectableLabel;
         Value->setObjectName(QString::fromLatin1(AName));
-        Value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* Caption = new QLabel(QString::fromUtf8(ADesigned));
         Caption->setObjectName(QString::fromLatin1(ALabelName));
         Info->addRow(Caption, Value);
