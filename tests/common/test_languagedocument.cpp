@@ -3,7 +3,10 @@
 #include "common/text/languagedocument.h"
 
 #include <QDomDocument>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -113,6 +116,34 @@ TEST(LanguageDocument, ADocumentThatIsNotWellFormedGivesNothingAndSaysWhere)
         EXPECT_FALSE(TLanguageDocument::Read(QByteArray(Text), Error));
         EXPECT_TRUE(Error.contains(QStringLiteral("line"))) << Error.toStdString();
     }
+}
+
+// A file nested far deeper than any language file is read and its text
+// gathered without running out of stack (here a thread's small one).
+TEST(LanguageDocument, ADeeplyNestedFileGivesItsText)
+{
+    constexpr int Depth = 50000;
+    QByteArray Text = "<R>";
+    for (int I = 0; I < Depth; ++I)
+        Text += "<a>";
+    Text += "deep";
+    for (int I = 0; I < Depth; ++I)
+        Text += "</a>";
+    Text += "</R>";
+    QString Error;
+    const auto Document = TLanguageDocument::Read(Text, Error);
+    ASSERT_TRUE(Document) << Error.toStdString();
+    QString Gathered;
+    QString Only = QStringLiteral("unset");
+    std::unique_ptr<QThread> Reader(QThread::create([&] {
+        Gathered = Document->DocumentElement().Text();
+        Only = Document->DocumentElement().TextOnly();
+    }));
+    Reader->setStackSize(256 * 1024);
+    Reader->start();
+    ASSERT_TRUE(Reader->wait(60000));
+    EXPECT_EQ(Gathered, QStringLiteral("deep"));
+    EXPECT_EQ(Only, QString());
 }
 
 // A node keeps its texts after the document it came from is let go.

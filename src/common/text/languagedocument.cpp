@@ -206,13 +206,20 @@ TLanguageNode TLanguageDocument::Find(const QString& ASection, const QString& AK
 
 void TLanguageDocument::AppendText(int AIndex, QString& AText) const
 {
-    const TEntry& Entry = FEntries[size_t(AIndex)];
-    if (!Entry.Element) {
-        AText += Entry.Value;
-        return;
+    // Depth first with a stack of the next siblings still to visit, not by
+    // recursion: a file may nest deeper than the thread's stack allows.
+    std::vector<int> Pending{AIndex};
+    while (!Pending.empty()) {
+        const int Index = Pending.back();
+        Pending.pop_back();
+        const TEntry& Entry = FEntries[size_t(Index)];
+        if (Index != AIndex && Entry.NextSibling >= 0)
+            Pending.push_back(Entry.NextSibling);
+        if (!Entry.Element)
+            AText += Entry.Value;
+        else if (Entry.FirstChild >= 0)
+            Pending.push_back(Entry.FirstChild);
     }
-    for (int Child = Entry.FirstChild; Child >= 0; Child = FEntries[size_t(Child)].NextSibling)
-        AppendText(Child, AText);
 }
 
 // Node -------------------------------------------------------------------------
