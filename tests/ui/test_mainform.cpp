@@ -33,9 +33,12 @@
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/mainwindow/projectcontroller.h"
+#include "ui/options/regionoptionpanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QEnterEvent>
 #include <QProcess>
@@ -667,25 +670,55 @@ TEST_F(MainFormTest, TheLeftPanelSwitchesBetweenProjectAndPictureLibrary)
     EXPECT_FALSE(Form.ProjectTree()->isHidden());
 }
 
-TEST_F(MainFormTest, ClosingStopsAPreviewBeforeAsking)
+// A close during a preview goes through the preview switch (F9) and the
+// window's own close: the preview stops before the question, and a close the
+// user cancels gives the window back as the switch would have, with "Preview"
+// as the switch's caption again.
+TEST_F(MainFormTest, ClosingStopsAPreviewBeforeAskingAndACancelGivesTheWindowBack)
 {
     const QString Mine = FFolder.File(QStringLiteral("Mine/two.ledprj"));
     WriteTwoScreenProject(Mine);
     ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
     TMainForm& Form = CreateForm();
     Form.show();
-    ASSERT_TRUE(Form.ProjectTree()->RenameNode(Form.ProjectTree()->topLevelItem(0), QStringLiteral("新名")));
+    Form.ProjectTree()->setCurrentItem(Form.ProjectTree()->topLevelItem(0));
     TLedFactory* Screen = Form.CurrentScreen();
     ASSERT_NE(Screen, nullptr);
-    Screen->SetPreview(true);
+    // A text region of a new program: the option panel shows below the canvas.
+    Form.Insert().ActionAddProgramExecute();
+    Form.Insert().ActionAddRegionExecute(int(TRegionType::Text));
+    ASSERT_TRUE(Form.RegionOptions()->isVisible());
+    ASSERT_TRUE(Form.Document().Modified());
+    QAction* Preview = Form.Action(QStringLiteral("ActionPreview"));
+    const QString Start = Preview->text();
+
+    Preview->trigger();
     ASSERT_TRUE(Form.IsBusy());
+    ASSERT_FALSE(Form.menuBar()->isEnabled());
+    ASSERT_NE(Preview->text(), Start);
     // While it previews, saving does nothing.
     EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
 
+    FBoxes->ClearRequests();
     FBoxes->SetAnswer(idCancel);
     EXPECT_FALSE(Form.close());
     EXPECT_FALSE(Screen->Previewing());
     EXPECT_EQ(FBoxes->Requests().size(), 1);
     EXPECT_TRUE(Form.Document().Modified());
+    EXPECT_TRUE(Form.isVisible());
+    // The menus, the tree, the option panel and the commands take input again.
+    EXPECT_TRUE(Form.menuBar()->isEnabled());
+    EXPECT_TRUE(Form.ProjectTree()->isEnabled());
+    EXPECT_TRUE(Form.RegionOptions()->isEnabled());
+    EXPECT_TRUE(Form.FrameMonitor()->PanelProgramMonitor()->isEnabled());
+    for (const char* Name : {"ActionAddText", "ActionSaveProject", "ActionNetworkSetting", "ToolButtonZoomOut"})
+        EXPECT_TRUE(Form.Action(QString::fromLatin1(Name))->isEnabled()) << Name;
+    // The switch starts a preview again, and stops it.
+    EXPECT_EQ(Preview->text(), Start);
+    Preview->trigger();
+    EXPECT_TRUE(Screen->Previewing());
+    Preview->trigger();
+    EXPECT_FALSE(Screen->Previewing());
+    EXPECT_TRUE(Form.menuBar()->isEnabled());
     FBoxes->SetAnswer(std::nullopt);
 }

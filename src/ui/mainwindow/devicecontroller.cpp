@@ -180,18 +180,26 @@ void TDeviceController::ActionPreviewExecute()
     if (!Screen)
         return;
     if (Screen->Previewing()) {
-        FForm.SetEditEnabled(true);
-        Screen->SetPreview(false);
-        UpdatePreviewCaption();
-        FForm.Insert().UpdateCardActions();
-        UpdateToolActions();
-        Screen->RefreshCurrentProgram();
-        Reselect();
+        StopPreview();
     } else {
         FForm.SetEditEnabled(false);
         Screen->SetPreview(true);
         UpdatePreviewCaption();
     }
+}
+
+void TDeviceController::StopPreview()
+{
+    TLedFactory* Screen = FForm.CurrentScreen();
+    if (!Screen || !Screen->Previewing())
+        return;
+    FForm.SetEditEnabled(true);
+    Screen->SetPreview(false);
+    UpdatePreviewCaption();
+    FForm.Insert().UpdateCardActions();
+    UpdateToolActions();
+    Screen->RefreshCurrentProgram();
+    Reselect();
 }
 
 // Screen parameters and links ------------------------------------------------------------

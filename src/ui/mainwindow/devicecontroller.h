@@ -63,6 +63,10 @@ public:
     void BuildHelpMenu(QMenu* AMenu);
 
     void ActionPreviewExecute();
+    // Ends a running preview of the current screen as the preview switch
+    // does: the window takes input again, the switch offers to start the
+    // preview and the current program is laid out again. Nothing without one.
+    void StopPreview();
     void ActionModifyMonitorParamsExecute();
     void ActionNetworkSettingExecute();
     void ToolButtonSearchCardClick();

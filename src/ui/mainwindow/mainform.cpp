@@ -649,9 +649,9 @@ void TMainForm::showEvent(QShowEvent* Event)
 
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
-    // The preview stops before the question is shown.
-    if (IsBusy())
-        FCurrentScreen->SetPreview(false);
+    // The preview stops before the question is shown, as the preview switch
+    // stops it: a close the user cancels leaves a window that takes input.
+    FDevice->StopPreview();
     // A save or an open under way finishes first; the user may close then.
     if (FProject->IsWorking() || (FDocumentBound && FProject->AskSaveChanges() == idCancel)) {
         Event->ignore();
