@@ -12,6 +12,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "model/screen/communicationparameter.h"
 #include "model/regions/regiontype.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
@@ -20,6 +21,7 @@
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/mainwindow/devicecontroller.h"
+#include "ui/app/statusrelay.h"
 #include "ui/screen/dlgmonitorsetting.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
@@ -151,6 +153,68 @@ TEST_F(DeviceActionsTest, TheLanguageMenuSwitchesTheOpenWindowsTexts)
                                        QStringLiteral("LED Sign Editor")}));
     Languages->actions()[0]->trigger();
     EXPECT_EQ(Captions(), Chinese);
+}
+
+// The screen's values below the canvas that are words (its colour and its
+// link) follow a language switch at once, without waiting for a redraw.
+TEST_F(DeviceActionsTest, TheScreenValuesBelowTheCanvasFollowTheLanguage)
+{
+    QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+    ASSERT_TRUE(Languages);
+    ASSERT_EQ(Languages->actions().size(), 2);
+    const auto Value = [this](const char* AName) {
+        const auto* Label = FForm->findChild<QLabel*>(QString::fromLatin1(AName));
+        return Label ? Label->text() : QStringLiteral("(none)");
+    };
+    const TMonitorInfo* Info = FForm->CurrentScreen()->MonitorInfo();
+    for (int Entry : {0, 1, 0}) {
+        Languages->actions()[Entry]->trigger();
+        SCOPED_TRACE(GLanguageHandler()->GetLanguageCode().toStdString());
+        const QString Colour = Info->GetColorModeName();
+        const QString Link = GLanguageHandler()->GetProtocolName(int(Info->CommunicationParameter()->ProtocolType()));
+        ASSERT_FALSE(Colour.isEmpty());
+        EXPECT_EQ(Value("txtMonitorColorMode").toStdString(), Colour.toStdString());
+        EXPECT_EQ(Value("txtMonitorConnectMode").toStdString(), Link.toStdString());
+    }
+    // The two languages name them differently.
+    Languages->actions()[1]->trigger();
+    const QString English = Value("txtMonitorColorMode") + Value("txtMonitorConnectMode");
+    Languages->actions()[0]->trigger();
+    EXPECT_NE(Value("txtMonitorColorMode") + Value("txtMonitorConnectMode"), English);
+}
+
+// The status bar shows a status text whole while the window has room for
+// it, and its whole text as the tip where it does not.
+TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
+{
+    QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+    ASSERT_TRUE(Languages);
+    QLabel* Status = FForm->StatusPanel();
+    int Cut = 0;
+    for (int Entry : {0, 1}) {
+        Languages->actions()[Entry]->trigger();
+        for (const int Width : {1104, 320}) {
+            FForm->resize(Width, 673);
+            for (int Code = 1; Code <= 19; ++Code) {
+                bool Known = false;
+                const QString Text = TStatusRelay::GetStatusText(Code, nullptr, &Known);
+                if (!Known)
+                    continue;
+                FForm->ShowStatusCode(Code);
+                QCoreApplication::processEvents();
+                const bool Whole = Status->width() >= Status->sizeHint().width();
+                Cut += Whole ? 0 : 1;
+                SCOPED_TRACE(Text.toStdString() + " at " + std::to_string(Width));
+                EXPECT_TRUE(Whole || Status->toolTip() == Text)
+                    << "shows " << Status->width() << " of " << Status->sizeHint().width();
+                // The window's designed width shows every text whole.
+                if (Width == 1104)
+                    EXPECT_TRUE(Whole) << "shows " << Status->width() << " of " << Status->sizeHint().width();
+            }
+        }
+    }
+    // The narrow window cuts some texts: their tips were looked at.
+    EXPECT_GT(Cut, 0);
 }
 
 TEST_F(DeviceActionsTest, HelpWithoutAViewerSaysSoInAMessage)

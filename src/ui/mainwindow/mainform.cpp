@@ -161,9 +161,11 @@ TMainForm::TMainForm(QWidget* Parent)
     FSplitterLeft->setSizes({169, 935});
     setCentralWidget(FSplitterLeft);
 
+    // The status text takes the bar's free width (at least 300 pixels);
+    // where the window is too narrow for it, its tip holds the whole text.
     FStatusPanel = new QLabel(this);
-    FStatusPanel->setFixedWidth(300);
-    statusBar()->addWidget(FStatusPanel);
+    FStatusPanel->setMinimumWidth(300);
+    statusBar()->addWidget(FStatusPanel, 1);
 
     // The loading indicator: a running bar while content is laid out.
     FPanelLoadProgress = new QWidget(this);
@@ -453,6 +455,8 @@ void TMainForm::Retranslate()
         QCoreApplication::sendEvent(List, &Changed);
     }
     UpdateTitle();
+    // The screen's colour and link below the canvas are words of the language.
+    ShowScreenInfo();
     LoadProductPicture();
     FitLeftPanel();
 }
@@ -829,6 +833,7 @@ void TMainForm::ShowStatusCode(int Code)
     Colours.setColor(QPalette::WindowText, Colour);
     FStatusPanel->setPalette(Colours);
     FStatusPanel->setText(Status);
+    FStatusPanel->setToolTip(Status);
 }
 
 void TMainForm::ProjectChanged(const TChangeEvent& AEvent)
