@@ -2,28 +2,13 @@
 // declares is within the limits.
 #include "common/graphics/imagesizelimit.h"
 
-#include <QBuffer>
+#include "support/englishtexts.h"
+#include "support/testfiles.h"
+
+#include <QDir>
 #include <QImage>
-#include <QtEndian>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-// A small picture as a bitmap file whose header then claims AWidth x AHeight.
-QByteArray BitmapClaiming(int AWidth, int AHeight)
-{
-    QImage Picture(4, 4, QImage::Format_RGB32);
-    Picture.fill(Qt::red);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Picture.save(&Buffer, "BMP");
-    qToLittleEndian<qint32>(AWidth, Bytes.data() + 18);
-    qToLittleEndian<qint32>(AHeight, Bytes.data() + 22);
-    return Bytes;
-}
-
-} // namespace
 
 TEST(ImageSizeLimit, RefusesWhatDeclaresMoreThanTheLimit)
 {
@@ -53,4 +38,42 @@ TEST(ImageSizeLimit, RefusesWhatDeclaresMoreThanTheLimit)
     QString Error;
     EXPECT_TRUE(TImageSizeLimit::FromData(BitmapClaiming(-7, 0), "BMP", &Error).isNull());
     EXPECT_FALSE(Error.isEmpty());
+}
+
+// What the user is told: only a picture whose header declares a size beyond
+// the limits is refused, by name and with that size; a missing file or one
+// that is not a picture is left to whoever reads it.
+TEST(ImageSizeLimit, TheRefusalForTheUserNamesTheFileAndItsSize)
+{
+    QTemporaryDir Folder;
+    const auto Write = [&Folder](const char* AName, const QByteArray& ABytes) {
+        const QString FileName = Folder.filePath(QString::fromLatin1(AName));
+        WriteFile(FileName, ABytes);
+        return FileName;
+    };
+    const struct
+    {
+        const char* Name;
+        QString FileName;
+        bool Refused;
+    } Cases[] = {
+        {"beyond", Write("large.bmp", BitmapClaiming(12000, 9000)), true},
+        {"a side too long", Write("wide.bmp", BitmapClaiming(20000, 2)), true},
+        {"within", Write("small.bmp", BitmapClaiming(4, 4)), false},
+        {"not a picture", Write("text.bmp", "just text"), false},
+        {"missing", Folder.filePath(QStringLiteral("gone.bmp")), false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Refusal = TImageSizeLimit::Refusal(Case.FileName);
+        EXPECT_EQ(!Refusal.isEmpty(), Case.Refused) << Refusal.toStdString();
+        if (Case.Refused)
+            EXPECT_TRUE(Refusal.contains(QDir::toNativeSeparators(Case.FileName))) << Refusal.toStdString();
+    }
+    EXPECT_TRUE(TImageSizeLimit::Refusal(Cases[0].FileName).contains(QStringLiteral("12000 x 9000")));
+    // In the user's language.
+    const TEnglishTexts English;
+    const QString Refusal = TImageSizeLimit::Refusal(Cases[0].FileName);
+    EXPECT_TRUE(Refusal.startsWith(QStringLiteral("The picture ")) && Refusal.contains(QStringLiteral("12000 x 9000 dots")))
+        << Refusal.toStdString();
 }

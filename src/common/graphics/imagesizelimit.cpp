@@ -1,6 +1,9 @@
 #include "common/graphics/imagesizelimit.h"
 
+#include "common/text/languagehandler.h"
+
 #include <QBuffer>
+#include <QDir>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QSize>
@@ -19,7 +22,7 @@ bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxD
             *AError = QStringLiteral("the picture declares no valid size");
         return false;
     }
-    if (Size.width() > AMaxSide || Size.height() > AMaxSide || qint64(Size.width()) * Size.height() > AMaxDots) {
+    if (Exceeds(Size, AMaxDots, AMaxSide)) {
         if (AError)
             *AError = QStringLiteral("the picture declares %1 x %2 dots, more than the limit of %3 dots (%4 a side)")
                           .arg(Size.width())
@@ -57,4 +60,22 @@ QImage TImageSizeLimit::FromFile(const QString& AFileName, QString* AError)
     QImageReader Reader(AFileName);
     Reader.setAutoTransform(false);
     return Read(Reader, AError);
+}
+
+bool TImageSizeLimit::Exceeds(const QSize& ASize, qint64 AMaxDots, int AMaxSide)
+{
+    return ASize.width() > AMaxSide || ASize.height() > AMaxSide || qint64(ASize.width()) * ASize.height() > AMaxDots;
+}
+
+QString TImageSizeLimit::Refusal(const QString& AFileName)
+{
+    QImageReader Reader(AFileName);
+    Reader.setAutoTransform(false);
+    const QSize Size = Reader.size();
+    if (!Size.isValid() || !Exceeds(Size, DefaultMaxDots, DefaultMaxSide))
+        return QString();
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.PictureTooLarge"),
+        QStringLiteral("图片 %s 有 %d x %d 点，超过了程序能使用的 %d 点（每边最多 %d 点），不能使用。"),
+        {QDir::toNativeSeparators(AFileName), Size.width(), Size.height(), DefaultMaxDots, DefaultMaxSide});
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QImageReader;
@@ -37,4 +38,14 @@ public:
     static QImage FromData(const QByteArray& AData, const char* AFormat = nullptr, QString* AError = nullptr,
                            qint64 AMaxDots = DefaultMaxDots, int AMaxSide = DefaultMaxSide);
     static QImage FromFile(const QString& AFileName, QString* AError = nullptr);
+
+    // For the user, in the language of the language handler: that the
+    // picture file AFileName is refused by the default limits, with its name,
+    // the size its header declares and the limits. Empty when its header
+    // declares a size within them, or no size at all (a file that is not a
+    // picture, or gone, is not this check's to report). Reads the header only.
+    static QString Refusal(const QString& AFileName);
+
+private:
+    static bool Exceeds(const QSize& ASize, qint64 AMaxDots, int AMaxSide);
 };

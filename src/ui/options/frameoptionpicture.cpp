@@ -1,6 +1,7 @@
 #include "ui/options/frameoptionpicture.h"
 
 #include "common/core/common.h"
+#include "common/graphics/imagesizelimit.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
@@ -248,6 +249,12 @@ void TFrameOptionPicture::AddPictureClick()
     const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
     if (File.isEmpty())
         return;
+    // A picture beyond the size limit would be drawn all black: it is not
+    // added, and the user learns why.
+    if (const QString Refusal = TImageSizeLimit::Refusal(File); !Refusal.isEmpty()) {
+        ShowWarningBox(this, Refusal, Caption());
+        return;
+    }
     const bool Gif = QFileInfo(File).suffix().toUpper() == QStringLiteral("GIF");
     AddItem(Gif ? TRtfRegion::TypeGif : TRtfRegion::TypePicture, QDir::toNativeSeparators(File));
 }

@@ -4,6 +4,7 @@
 #include "ui/options/frameoptionpicture.h"
 
 #include "framefixture.h"
+#include "support/testfiles.h"
 #include "common/config/systemconfighandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
@@ -82,6 +83,33 @@ TEST_F(FrameOptionPictureTest, AddedFilesBecomeGifOrPictureItemsByExtension)
     Chosen.clear();
     Frame.ToolButtonAddPicture->click();
     EXPECT_EQ(Region->Items().Count(), 4);
+}
+
+// A picture whose header declares more dots than the program decodes would
+// be an item drawn all black: it is refused with a message that names the
+// file and its size; a picture within the limits is added without a word.
+TEST_F(FrameOptionPictureTest, APictureBeyondTheSizeLimitIsRefusedWithAMessage)
+{
+    QTemporaryDir Folder;
+    const auto Write = [&Folder](const QString& AName, int AWidth, int AHeight) {
+        const QString FileName = Folder.filePath(AName);
+        WriteFile(FileName, BitmapClaiming(AWidth, AHeight));
+        return FileName;
+    };
+    const QString Large = Write(QStringLiteral("large.bmp"), 12000, 9000);
+    const QString Small = Write(QStringLiteral("small.bmp"), 4, 4);
+    TRecordedBoxes Boxes;
+    AddPictures({Large});
+    EXPECT_EQ(Region->Items().Count(), 0);
+    EXPECT_EQ(Frame.ListBoxFiles->count(), 0);
+    ASSERT_EQ(Boxes.Count(), 1);
+    EXPECT_EQ(Boxes.Boxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+    for (const QString& Part : {QDir::toNativeSeparators(Large), QStringLiteral("12000 x 9000")})
+        EXPECT_TRUE(Boxes.LastText().contains(Part)) << Boxes.LastText().toStdString();
+
+    AddPictures({Small});
+    EXPECT_EQ(Kinds(), QList<quint8>{TRtfRegion::TypePicture});
+    EXPECT_EQ(Boxes.Count(), 1);
 }
 
 TEST_F(FrameOptionPictureTest, FileFiltersNameEachPatternOnceInBothCases)
