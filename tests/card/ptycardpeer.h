@@ -6,20 +6,37 @@
 #include "cardpeer.h"
 
 #include <QString>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 class PtyCardPeer
 {
 public:
-    explicit PtyCardPeer(TPeerHandler Handler = AcknowledgeAll) : FHandler(std::move(Handler))
+    // How long after its Index-th request (from 0) the card writes the
+    // answers to it, in milliseconds; meanwhile it goes on reading.
+    using TAnswerDelay = std::function<int(int Index)>;
+
+    explicit PtyCardPeer(TPeerHandler Handler = AcknowledgeAll, TAnswerDelay Delay = {})
+        : FHandler(std::move(Handler)), FDelay(std::move(Delay))
     {
         FMaster = posix_openpt(O_RDWR | O_NOCTTY);
         if (FMaster < 0 || grantpt(FMaster) != 0 || unlockpt(FMaster) != 0)
             return;
+        // A raw line from the start, as a serial line is: what the card
+        // writes while the program has the port closed waits there as it
+        // is, neither echoed back nor held for a line end.
+        termios Settings{};
+        if (tcgetattr(FMaster, &Settings) == 0) {
+            cfmakeraw(&Settings);
+            tcsetattr(FMaster, TCSANOW, &Settings);
+        }
         const char* Name = ptsname(FMaster);
         if (!Name)
             return;
@@ -45,20 +62,52 @@ public:
         std::lock_guard Lock(FMutex);
         return FRequests;
     }
+    // How many answers the card has written so far.
+    int AnswersWritten() const { return FAnswersWritten.load(); }
 
 private:
+    using TClock = std::chrono::steady_clock;
+    struct TDueAnswer
+    {
+        TClock::time_point Due;
+        QByteArray Bytes;
+    };
+
+    void WriteDueAnswers(std::deque<TDueAnswer>& Pending)
+    {
+        while (!Pending.empty() && Pending.front().Due <= TClock::now()) {
+            const QByteArray& Bytes = Pending.front().Bytes;
+            if (write(FMaster, Bytes.constData(), size_t(Bytes.size())) >= 0)
+                ++FAnswersWritten;
+            Pending.pop_front();
+        }
+    }
+
     void Run()
     {
         QByteArray Stream;
+        std::deque<TDueAnswer> Pending; // in the order they fall due
+        int Index = 0;
         while (!FStop) {
             if (FHangUp) {
                 close(FMaster);
                 FMaster = -1;
                 return;
             }
+            WriteDueAnswers(Pending);
+            int WaitMs = 20;
+            if (!Pending.empty()) {
+                const auto Left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Pending.front().Due - TClock::now());
+                WaitMs = int(std::clamp<qint64>(Left.count(), 0, 20));
+            }
             pollfd Poll{FMaster, POLLIN, 0};
-            if (poll(&Poll, 1, 20) <= 0 || !(Poll.revents & POLLIN))
+            if (poll(&Poll, 1, WaitMs) <= 0 || !(Poll.revents & POLLIN)) {
+                // A closed terminal side reports a hang-up at once.
+                if (Poll.revents & POLLHUP)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(WaitMs));
                 continue;
+            }
             char Chunk[4096];
             const ssize_t Read = read(FMaster, Chunk, sizeof Chunk);
             if (Read <= 0)
@@ -69,14 +118,21 @@ private:
                     std::lock_guard Lock(FMutex);
                     FRequests.push_back(Request);
                 }
-                for (const TPeerAnswer& Answer : FHandler(Request))
-                    if (write(FMaster, Answer.Bytes.constData(), size_t(Answer.Bytes.size())) < 0)
-                        break;
+                const auto Due = TClock::now() + std::chrono::milliseconds(FDelay ? FDelay(Index) : 0);
+                ++Index;
+                for (const TPeerAnswer& Answer : FHandler(Request)) {
+                    auto At = std::upper_bound(Pending.begin(), Pending.end(), Due,
+                                               [](TClock::time_point T, const TDueAnswer& A) { return T < A.Due; });
+                    Pending.insert(At, {Due, Answer.Bytes});
+                }
             }
+            WriteDueAnswers(Pending);
         }
     }
 
     TPeerHandler FHandler;
+    TAnswerDelay FDelay;
+    std::atomic<int> FAnswersWritten{0};
     int FMaster = -1;
     QString FDevice;
     std::atomic<bool> FStop{false};

@@ -1,5 +1,9 @@
 // Exchanges with the tests' own card over loopback UDP and a pseudo-terminal.
 #include "card/protocol/links/directudpprocessor.h"
+#include "card/protocol/links/iserialline.h"
+#include "card/protocol/links/linkmodule.h"
+#include "card/protocol/links/serialportprocessor.h"
+#include "card/protocol/fileprotocol.h"
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolmanager.h"
 #include "card/protocol/sendprotocolhelper.h"
@@ -9,6 +13,7 @@
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/networkparameterinfo.h"
+#include "model/screen/serialportparameterinfo.h"
 #include "ptycardpeer.h"
 
 #include <QCoreApplication>
@@ -506,6 +511,75 @@ TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
     Missing.CommunicationParameter()->SerialPortParameterInfo()->SetPortName(QStringLiteral("/dev/no-such-port"));
     ProtocolManager Other;
     EXPECT_EQ(Other.ClearContent(Missing)->Status, ResultCodeType::OpenPortFail);
+}
+
+TEST(ProtocolLoopback, ALateSerialReplyIsNeverTakenForTheNextRequest)
+{
+    // The card answers its first three requests 1.5 s late; each answer
+    // names the request it answers. The reply wait is 1 s, so the first
+    // read goes out twice and is answered by its first copy; the answer to
+    // its second copy arrives while the port is closed and lies there when
+    // the port opens for the next read.
+    std::atomic<int> Answered{0};
+    PtyCardPeer Card(
+        [&Answered](const TRequest& R) {
+            return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, "file " + QByteArray::number(Answered++))}};
+        },
+        [](int Index) { return Index < 3 ? 1500 : 0; });
+    ASSERT_FALSE(Card.Device().isEmpty());
+    TSerialPortParameterInfo Port;
+    Port.SetPortName(Card.Device());
+    Port.SetBaudRate(115200);
+    SerialPortProcessor Link;
+    Link.Create(Port, 1000);
+    FileProtocol Read(ProtocolManager::FileReadScreenPara, 0, QByteArray(), QStringLiteral("ALL_R.SCF"));
+    const QByteArray Frame = Read.Build();
+
+    const auto First = Link.Send(Frame);
+    ASSERT_EQ(First->Status, ResultCodeType::Success);
+    EXPECT_EQ(First->ReplyData, "file 0");
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Card.AnswersWritten() < 2 && Clock.elapsed() < 5000)
+        QThread::msleep(5);
+    ASSERT_EQ(Card.AnswersWritten(), 2);
+
+    // The stale "file 1" is not this read's answer: the read goes out, its
+    // first copy is answered late again, its second at once.
+    const auto Second = Link.Send(Frame);
+    ASSERT_EQ(Second->Status, ResultCodeType::Success);
+    EXPECT_EQ(Second->ReplyData, "file 3");
+    // Every copy reached the card whole.
+    const auto Requests = Card.Requests();
+    ASSERT_EQ(Requests.size(), 4u);
+    for (const TRequest& R : Requests) {
+        EXPECT_EQ(R.Code, 1);
+        EXPECT_EQ(R.Body, QByteArray("ALL_R.SCF") + QByteArray(7 + 4, '\0'));
+    }
+}
+
+TEST(ProtocolLoopback, ASerialLineWritesWhatItQueuedBeforeItCloses)
+{
+    // The port writes when its thread next runs its events; a port closed
+    // before that still hands the card the whole frame.
+    PtyCardPeer Card;
+    ASSERT_FALSE(Card.Device().isEmpty());
+    QObject Owner;
+    ISerialLine* Line = LinkModule::Required().NewSerialLine(&Owner);
+    QString Error;
+    ASSERT_TRUE(Line->Open(Card.Device(), 115200, Error)) << Error.toStdString();
+    const QByteArray Head = "SGB0001000000200013CLEAR_CONTENTSGE";
+    const QByteArray Frame = Head + CardFrames::Checksum(Head);
+    ASSERT_EQ(Line->Write(Frame), Frame.size());
+    Line->Close();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Card.Requests().empty() && Clock.elapsed() < 2000)
+        QThread::msleep(5);
+    const auto Requests = Card.Requests();
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Code, 20);
+    EXPECT_EQ(Requests[0].Body, "CLEAR_CONTENT");
 }
 
 } // namespace

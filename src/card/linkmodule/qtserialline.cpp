@@ -1,5 +1,7 @@
 #include "card/linkmodule/qtserialline.h"
 
+#include <QDeadlineTimer>
+
 TQtSerialLine::TQtSerialLine(QObject* Parent) : QObject(Parent), FPort(this)
 {
     QObject::connect(&FPort, &QSerialPort::readyRead, this, [this] {
@@ -41,5 +43,28 @@ bool TQtSerialLine::Open(const QString& PortName, qint32 BaudRate, QString& Erro
         FPort.close();
         return false;
     }
+    // A card's late answer to an earlier request may wait in the system
+    // since the port was last closed; it answers nothing of what follows.
+    FPort.clear(QSerialPort::Input);
     return true;
+}
+
+void TQtSerialLine::Close()
+{
+    if (!FPort.isOpen())
+        return;
+    // Closing drops what the port has not written yet, which would cut a
+    // frame or keep it from the card altogether. The queue goes out first,
+    // for as long as it takes at the line's speed (10 bits a byte), twice
+    // over, and a second more: a line that takes nothing cannot hold us.
+    const qint64 Queued = FPort.bytesToWrite();
+    if (Queued > 0) {
+        const qint64 LineMs = Queued * 10 * 1000 / qMax<qint64>(FPort.baudRate(), 1);
+        const QDeadlineTimer Deadline(2 * LineMs + 1000);
+        while (FPort.isOpen() && FPort.bytesToWrite() > 0 && !Deadline.hasExpired()) {
+            if (!FPort.waitForBytesWritten(int(qMax<qint64>(Deadline.remainingTime(), 1))))
+                break;
+        }
+    }
+    FPort.close();
 }

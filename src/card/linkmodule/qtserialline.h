@@ -13,7 +13,7 @@ public:
     void SetHandlers(TReceived Received, TFailed Failed) override;
     bool Open(const QString& PortName, qint32 BaudRate, QString& Error) override;
     bool IsOpen() const override { return FPort.isOpen(); }
-    void Close() override { FPort.close(); }
+    void Close() override;
     qint64 Write(const QByteArray& Bytes) override { return FPort.write(Bytes); }
     QString ErrorString() const override { return FPort.errorString(); }
 

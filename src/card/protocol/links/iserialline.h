@@ -19,13 +19,17 @@ public:
 
     virtual void SetHandlers(TReceived Received, TFailed Failed) = 0;
     // Opens the port PortName (a device such as "/dev/ttyUSB0") at BaudRate,
-    // 8 data bits, no parity, one stop bit, no flow control. False when it
-    // cannot be opened or set up: the line is closed and Error holds the
-    // system's reason.
+    // 8 data bits, no parity, one stop bit, no flow control, with nothing
+    // received yet: bytes the system kept from before are dropped. False
+    // when it cannot be opened or set up: the line is closed and Error holds
+    // the system's reason.
     virtual bool Open(const QString& PortName, qint32 BaudRate, QString& Error) = 0;
     virtual bool IsOpen() const = 0;
+    // Writes what is still queued (for at most the time it takes at the
+    // line's speed, and a second more), then closes the port.
     virtual void Close() = 0;
-    // The bytes written, -1 on failure (ErrorString says why).
+    // The bytes queued for writing (they go out when the thread runs its
+    // events), -1 on failure (ErrorString says why).
     virtual qint64 Write(const QByteArray& Bytes) = 0;
     // The system's reason of the last failure.
     virtual QString ErrorString() const = 0;

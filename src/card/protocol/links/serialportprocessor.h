@@ -1,8 +1,13 @@
 // The serial link: frames go over the serial port the user chose (a device
 // such as "/dev/ttyUSB0"), 8 data bits, no parity, one stop bit. The port
-// lives on a thread of its own and is open only while a request runs. A port
+// lives on a thread of its own and is open only while a request runs: it
+// opens with nothing received (a late answer to an earlier request is
+// dropped) and closes only after the request's frames are written. A port
 // that fails meanwhile (an adapter pulled out) ends the request with a text
 // that names the port and the system's reason.
+//
+// A serial line carries no request number: a card's answer to a resent copy
+// that comes while the next request waits is taken for that request's answer.
 #pragma once
 
 #include "card/protocol/links/linkthread.h"
