@@ -286,6 +286,9 @@ TEST(Rtf, WriterUsesCodePageEscapesAndUnicodeFallback)
     // Every run names its font, the first one too.
     EXPECT_TRUE(Rtf.contains("\\pard\\loch\\f0\\fs21\\dbch\\af0\\afs21\\ab0\\ai0 \\'d6")) << Rtf.constData();
     EXPECT_TRUE(Rtf.endsWith("\\par\r\n}"));
+    // Other readers learn who wrote the file (LibreOffice reads runs of
+    // spaces apart without it); ours skips the group.
+    EXPECT_TRUE(Rtf.contains("}\r\n{\\*\\generator ledsign " LEDSIGN_VERSION ";}\r\n\\viewkind4")) << Rtf.constData();
     // Another document code page.
     const QByteArray Western = TRtfWriter(1252).Write(Document);
     EXPECT_TRUE(Western.contains("\\ansicpg1252"));
@@ -410,6 +413,18 @@ TEST(Rtf, ReadsWhatOtherWritersProduce)
          QStringLiteral("P align=1 sl=0 sb=120 sa=240 fi=-360 li=720\n  [•<tab>item] Arial/0 24hp auto sp0 led0\n"
                         "P align=1 sl=0\n  [1.<tab>x] Arial/0 24hp auto sp0 led0\n  [2] Arial/0 24hp auto sp0 led0 super\n"
                         "  [3] Arial/0 24hp auto sp0 led0 sub\n  [y] Arial/0 24hp auto sp0 led0\n")},
+        {"a section break ends the section's last paragraph",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\sectd\\f0{\\insrsid1 first}{\\insrsid1 \\sect }"
+         "\\sectd\\sbknone\\pard\\plain\\f0 second\\sect third}",
+         QStringLiteral("P align=1 sl=0\n  [first] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [second] Arial/0 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [third] Arial/0 24hp auto sp0 led0\n")},
+        {"hidden text is not shown; a hidden paragraph mark joins its paragraph to the next",
+         "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 a{\\v b\\u20013?\\'d6\\'d0\\tab\\chftn}c"
+         "\\v d\\v0 e\\par{\\v a hidden paragraph\\par}next\\v\\par\\v0 joined\\par\\v x\\plain\\f0 y}",
+         QStringLiteral("P align=1 sl=0\n  [ace] SimSun/134 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [nextjoined] SimSun/134 24hp auto sp0 led0\n"
+                        "P align=1 sl=0\n  [y] SimSun/134 24hp auto sp0 led0\n")},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -710,7 +725,7 @@ TEST(RtfOffice, LibreOfficeReadsTheTextWeWrite)
     const TRunSpec Bullet = FontRun(QStringLiteral("•\t"), QStringLiteral("Symbol"), 2);
     QTextDocument Document;
     Build(Document, {{{Latin, TextRun(QStringLiteral("中文文本，")), Cyrillic, Japanese}},
-                     {{TextRun(QStringLiteral("€ “quotes” {braces} \\ back\ttab ")), Outside}},
+                     {{TextRun(QStringLiteral("€  “quotes”   {braces} \\ back\ttab ")), Outside}},
                      {},
                      {{TextRun(QStringLiteral("欢迎光临"))}, Qt::AlignHCenter},
                      {{Bullet, TextRun(QStringLiteral("第一项"))}, Qt::AlignLeft, 0, false, 0, 0, -360, 720},

@@ -312,8 +312,11 @@ void TRtfParser::HandleControlWord(const QString& Word, bool HasParam, int Param
 
 void TRtfParser::HandleBodyWord(const QString& Word, bool HasParam, int Param)
 {
-    // Characters.
-    if (Word == u"par" || Word == u"page") {
+    // Characters. A section break ends its last paragraph as well.
+    if (Word == u"par" || Word == u"page" || Word == u"sect") {
+        FlushBytes();
+        if (Word == u"par" && State().Char.Hidden)
+            return;
         EndParagraph();
         return;
     }

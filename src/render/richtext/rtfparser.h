@@ -66,6 +66,10 @@ public:
         int SpacingTwips = 0;
         int LedIndex = 0;
         QTextCharFormat::VerticalAlignment Script = QTextCharFormat::AlignNormal;
+        // \v: hidden text, which is not shown (read and dropped); a paragraph
+        // mark that is hidden joins its paragraph to the next, as word
+        // processors show it.
+        bool Hidden = false;
         // What East Asian characters take instead (-1 / 0: the same as above).
         int AsianFont = -1;
         int AsianHalfPoints = 0;

@@ -91,6 +91,8 @@ void TRtfParser::HandleFormatWord(const QString& Word, bool HasParam, int Param)
     } else if (Word == u"ai") {
         if (Asian)
             Char.AsianItalic = On ? 1 : 0;
+    } else if (Word == u"v") {
+        Char.Hidden = On;
     } else if (Word == u"super") {
         Char.Script = QTextCharFormat::AlignSuperScript;
     } else if (Word == u"sub") {

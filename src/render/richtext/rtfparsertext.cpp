@@ -126,6 +126,8 @@ void TRtfParser::FlushBytes()
 
 void TRtfParser::AppendBodyText(const QString& Text)
 {
+    if (State().Char.Hidden)
+        return;
     // Characters with a meaning of their own in a QTextDocument are mapped or
     // dropped: paragraph marks end the paragraph, vertical tab is a line break.
     QString Clean;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int DefaultHalfPoints = 24; // what a reader assumes without \fs
+// Written as the document's {\*\generator} group.
+constexpr char GeneratorName[] = "ledsign " LEDSIGN_VERSION;
 
 // Character properties in the form they are written.
 struct TWrittenChar
@@ -139,6 +141,12 @@ QByteArray TWriteJob::Run(int Start, int End)
         FPendingDelimiter = false;
     }
     FOut += "}\r\n";
+    // Readers tell writers apart by this group: without it LibreOffice takes
+    // the file for one of an old word processor's and reads every run of two
+    // spaces as a pair of narrow spaces (U+2006 and a blank).
+    FOut += "{\\*\\generator ";
+    FOut += GeneratorName;
+    FOut += ";}\r\n";
     FPendingDelimiter = false;
     WriteWord("viewkind4");
     WriteWord("uc", 1);

@@ -5,7 +5,8 @@
 // Output is 7-bit ASCII: {\rtf1\ansi\ansicpgN\deff0 with a font table (one
 // entry per face name and charset; \fcharset from the run when it has one,
 // none otherwise, so that its text is in the document code page) and a colour
-// table whose first entry is the automatic colour; then \viewkind4\uc1 and the paragraphs, each
+// table whose first entry is the automatic colour, the group
+// {\*\generator ledsign <version>;}; then \viewkind4\uc1 and the paragraphs, each
 // closed by \par (a range that ends inside a paragraph ends without one).
 // Characters are written as \'hh escapes of their font's code page, or as
 // \uN? when that code page cannot represent them; every character of a
