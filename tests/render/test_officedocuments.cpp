@@ -358,6 +358,76 @@ TEST_F(OfficeTest, TimeLimitKillsAHungConverterWithItsChildren)
     EXPECT_FALSE(Running) << "child " << ChildPid << " still runs";
 }
 
+// A converter that sets up a new profile may end without output the first
+// time (LibreOffice did once, right after it was installed): a run with a new
+// profile (its folder missing or empty) that wrote nothing is made once more;
+// with a profile in use, a run that wrote nothing has failed.
+TEST_F(OfficeTest, RunWithANewProfileThatWroteNothingIsMadeOnceMore)
+{
+    enum TProfile { pfMissing, pfEmpty, pfInUse };
+    const struct
+    {
+        TProfile Profile;
+        bool WritesSecondTime;
+        bool Async;
+        int Starts;
+        TOfficeConverter::TResult Result;
+    } Cases[] = {
+        {pfMissing, true, false, 2, TOfficeConverter::crOk},
+        {pfEmpty, true, true, 2, TOfficeConverter::crOk},
+        {pfMissing, false, false, 2, TOfficeConverter::crFailed},
+        {pfEmpty, false, true, 2, TOfficeConverter::crFailed},
+        {pfInUse, true, false, 1, TOfficeConverter::crFailed},
+        {pfInUse, true, true, 1, TOfficeConverter::crFailed},
+    };
+    int Number = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << Number);
+        const QDir Work(FDir.filePath(QStringLiteral("case%1").arg(Number++)));
+        ASSERT_TRUE(Work.mkpath(QStringLiteral("out")));
+        TOfficeConverter::TRequest Request;
+        Request.InputFile = WriteDummy(QStringLiteral("letter%1.docx").arg(Number));
+        Request.Format = QStringLiteral("pdf");
+        Request.OutputFolder = Work.filePath(QStringLiteral("out"));
+        Request.ProfileFolder = Work.filePath(QStringLiteral("profile"));
+        if (Case.Profile != pfMissing)
+            ASSERT_TRUE(Work.mkpath(QStringLiteral("profile")));
+        if (Case.Profile == pfInUse)
+            WriteFile(Work.filePath(QStringLiteral("profile/registrymodifications.xcu")), "<items/>");
+        const QString Starts = Work.filePath(QStringLiteral("starts.txt"));
+        TOfficeConverter::SetProgramForTesting(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("echo start >> '%1'; "
+                            "if [ %2 = yes ] && [ $(wc -l < '%1') -ge 2 ]; then echo pdf > '%3'; exit 0; fi; "
+                            "echo 'no profile yet'; exit 81")
+                 .arg(Starts, Case.WritesSecondTime ? QStringLiteral("yes") : QStringLiteral("no"),
+                      TOfficeConverter::OutputFileOf(Request))});
+
+        TOfficeConverter Converter;
+        if (Case.Async) {
+            QEventLoop Loop;
+            QObject::connect(&Converter, &TOfficeConverter::Finished, &Loop, &QEventLoop::quit);
+            Converter.Start(Request, 20000);
+            QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+            Loop.exec();
+            EXPECT_FALSE(Converter.IsRunning());
+            EXPECT_EQ(Converter.GetResult(), Case.Result);
+        } else {
+            EXPECT_EQ(Converter.RunAndWait(Request, 20000), Case.Result);
+        }
+        EXPECT_EQ(ReadFile(Starts).count("start"), Case.Starts);
+        EXPECT_EQ(Converter.GetAttempts(), Case.Starts);
+        const QString Said = Converter.GetDiagnostics();
+        // Every start that wrote nothing is in the log's text with its exit code and output.
+        for (int Start = 1; Start <= Case.Starts; ++Start) {
+            const bool Wrote = Case.Result == TOfficeConverter::crOk && Start == Case.Starts;
+            EXPECT_EQ(Said.contains(QStringLiteral("start %1: exit code 81, output: no profile yet").arg(Start)), !Wrote)
+                << Said.toStdString();
+        }
+    }
+}
+
 TEST_F(OfficeTest, TimeLimitEndsAnAsynchronousOpenWithoutPages)
 {
     TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("30")});
@@ -374,11 +444,12 @@ TEST_F(OfficeTest, TimeLimitEndsAnAsynchronousOpenWithoutPages)
 
 TEST_F(OfficeTest, OnlyAChangedFileOrAreaIsConvertedAgain)
 {
-    // A "converter" that only counts its runs (and writes nothing: each run fails).
+    // A "converter" that only counts its runs (and writes nothing: each run
+    // fails; with the job's new profile it is made twice).
     const QString Counter = FDir.filePath(QStringLiteral("runs.txt"));
     TOfficeConverter::SetProgramForTesting(QStringLiteral("sh"),
                                            {QStringLiteral("-c"), QStringLiteral("echo run >> '%1'").arg(Counter)});
-    auto Runs = [&] { return int(ReadFile(Counter).count("run")); };
+    auto Runs = [&] { return int(ReadFile(Counter).count("run")) / 2; };
     const QString File = WriteDummy(QStringLiteral("letter.docx"));
 
     TOfficeHandler Handler;
@@ -425,9 +496,10 @@ TEST_F(OfficeTest, WorkerThreadOpensWithoutTheUserInterfaceThread)
         Handler.OpenAndWait(Second, nullptr, -1);
         return AfterFirst;
     });
+    // Each open starts the stand-in twice: it writes nothing with a new profile.
     ASSERT_EQ(Worker.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_EQ(Worker.get(), 1);
-    EXPECT_EQ(ReadFile(Counter).count("run"), 2);
+    EXPECT_EQ(Worker.get(), 2);
+    EXPECT_EQ(ReadFile(Counter).count("run"), 4);
     EXPECT_FALSE(Handler.IsBusy());
     EXPECT_EQ(Handler.GetFileName(), Second);
 }
@@ -452,7 +524,7 @@ TEST_F(OfficeTest, WaitingCallerConvertsItselfWhileAnOpenIsStillRunning)
 
     auto Worker = std::async(std::launch::async, [&] { return Handler.OpenAndWait(File, nullptr, -1); });
     ASSERT_EQ(Worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(ReadFile(Counter).count("run"), 1);
+    EXPECT_EQ(ReadFile(Counter).count("run"), 2); // one conversion, made twice (nothing written)
     EXPECT_FALSE(Handler.IsBusy());
     // The handler's end kills the hanging run.
 }
@@ -542,12 +614,57 @@ TEST(OfficeFixtures, EveryDocumentOfTheOfficeTestsConverts)
     if (!OfficeFixtures::IsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const QList<OfficeDocuments::TDocument> Documents = OfficeDocuments::All();
-    std::vector<std::future<QString>> Conversions;
+    std::vector<std::future<OfficeFixtures::TConversion>> Conversions;
     for (const OfficeDocuments::TDocument& Document : Documents)
-        Conversions.push_back(std::async(std::launch::async, [Document] { return OfficeFixtures::Converted(Document); }));
-    for (qsizetype Index = 0; Index < Documents.size(); ++Index)
-        EXPECT_FALSE(Conversions[size_t(Index)].get().isEmpty())
-            << Documents[Index].Name.toStdString() << " as " << Documents[Index].Format.toStdString();
+        Conversions.push_back(std::async(std::launch::async, [Document] { return OfficeFixtures::Convert(Document); }));
+    for (qsizetype Index = 0; Index < Documents.size(); ++Index) {
+        const OfficeFixtures::TConversion Made = Conversions[size_t(Index)].get();
+        EXPECT_FALSE(Made.File.isEmpty()) << Documents[Index].Name.toStdString() << " as "
+                                          << Documents[Index].Format.toStdString() << ": "
+                                          << Made.Failure.toStdString();
+    }
+}
+
+// The fixture's own conversion, with a stand-in converter that writes
+// nothing at its first start (as LibreOffice once did right after it was
+// installed) or never: the start that wrote nothing is made once more, and
+// a conversion that still fails says what the converter said each time.
+TEST(OfficeFixtureConversion, StartThatWroteNothingIsMadeOnceMore)
+{
+    QTemporaryDir Dir;
+    const QString Runs = Dir.filePath(QStringLiteral("runs.txt"));
+    const QString Fake = Dir.filePath(QStringLiteral("fake-soffice"));
+    const struct
+    {
+        bool WritesSecondTime;
+    } Cases[] = {{true}, {false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.WritesSecondTime);
+        QFile::remove(Runs);
+        // The converter's arguments end with "--outdir" Folder Input.
+        WriteFile(Fake, QStringLiteral("#!/bin/sh\n"
+                                       "for A; do Outdir=$Previous; Previous=$A; done\n"
+                                       "echo run >> '%1'\n"
+                                       "if [ %2 = yes ] && [ $(wc -l < '%1') -ge 2 ]; then echo made > \"$Outdir/doc.txt\"; exit 0; fi\n"
+                                       "echo 'profile not ready'\n"
+                                       "exit 81\n")
+                            .arg(Runs, Case.WritesSecondTime ? QStringLiteral("yes") : QStringLiteral("no"))
+                            .toUtf8());
+        ASSERT_TRUE(QFile::setPermissions(Fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString Root = Dir.filePath(Case.WritesSecondTime ? QStringLiteral("a") : QStringLiteral("b"));
+        const OfficeFixtures::TConversion Made =
+            OfficeFixtures::ConvertWith(Fake, Root, QStringLiteral("doc.fodt"), "<x/>", QStringLiteral("txt"));
+        EXPECT_EQ(ReadFile(Runs).count("run"), 2);
+        if (Case.WritesSecondTime) {
+            EXPECT_EQ(ReadFile(Made.File), "made\n");
+            EXPECT_TRUE(Made.Failure.isEmpty());
+        } else {
+            EXPECT_TRUE(Made.File.isEmpty());
+            for (const char* Said : {"start 1: exit code 81, output: profile not ready",
+                                     "start 2: exit code 81, output: profile not ready"})
+                EXPECT_TRUE(Made.Failure.contains(QLatin1String(Said))) << Made.Failure.toStdString();
+        }
+    }
 }
 
 TEST_F(OfficeConversion, WordDocumentFlowsInPagesOfTheArea)

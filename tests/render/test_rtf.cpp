@@ -670,8 +670,9 @@ TEST(RtfOffice, ReadsWhatLibreOfficeWrites)
 {
     if (!OfficeFixtures::IsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    const QString Rtf = OfficeFixtures::Converted(OfficeDocuments::Sample);
-    ASSERT_FALSE(Rtf.isEmpty());
+    const OfficeFixtures::TConversion Made = OfficeFixtures::Convert(OfficeDocuments::Sample);
+    ASSERT_FALSE(Made.File.isEmpty()) << Made.Failure.toStdString();
+    const QString Rtf = Made.File;
     QTextDocument Document;
     TRtfReader::ReadDocument(ReadFile(Rtf), Document);
 
@@ -730,9 +731,10 @@ TEST(RtfOffice, LibreOfficeReadsTheTextWeWrite)
                      {{TextRun(QStringLiteral("欢迎光临"))}, Qt::AlignHCenter},
                      {{Bullet, TextRun(QStringLiteral("第一项"))}, Qt::AlignLeft, 0, false, 0, 0, -360, 720},
                      {{Bullet, TextRun(QStringLiteral("second item"))}, Qt::AlignLeft, 0, false, 0, 0, -360, 720}});
-    const QString Text = OfficeFixtures::Converted(QStringLiteral("ours.rtf"), TRtfWriter().Write(Document),
-                                                   QStringLiteral("txt:Text (encoded):UTF8"));
-    ASSERT_FALSE(Text.isEmpty());
+    const OfficeFixtures::TConversion Made = OfficeFixtures::Convert(
+        QStringLiteral("ours.rtf"), TRtfWriter().Write(Document), QStringLiteral("txt:Text (encoded):UTF8"));
+    ASSERT_FALSE(Made.File.isEmpty()) << Made.Failure.toStdString();
+    const QString Text = Made.File;
     QString Read = QString::fromUtf8(ReadFile(Text));
     Read.remove(QChar(0xFEFF));
     Read.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -35,16 +35,58 @@ inline bool IsInstalled()
     return !Program().isEmpty();
 }
 
+// What a conversion gave: the converted file's path, or the empty text and
+// why there is none (the converter's exit code and output of every start).
+struct TConversion
+{
+    QString File;
+    QString Failure;
+};
+
+// How long one start of the converter may take.
+constexpr int ConverterTimeLimitMs = 300000;
+
+// Runs Office (the converter program) on the file Input of Folder, with the
+// profile in Folder, to make Output; an empty text when it wrote Output,
+// else what it said.
+inline QString RunConverter(const QString& Office, const QString& Folder, const QString& Input,
+                            const QString& Format, const QString& Output)
+{
+    QProcess Process;
+    Process.setProcessChannelMode(QProcess::MergedChannels);
+    Process.start(Office, {QStringLiteral("-env:UserInstallation=")
+                               + QUrl::fromLocalFile(Folder + QStringLiteral("/profile")).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
+                           QStringLiteral("--outdir"), Folder, Input});
+    QString Ending;
+    if (!Process.waitForStarted(ConverterTimeLimitMs)) {
+        Ending = QStringLiteral("did not start: ") + Process.errorString();
+    } else if (!Process.waitForFinished(ConverterTimeLimitMs)) {
+        Process.kill();
+        Process.waitForFinished();
+        Ending = QStringLiteral("stopped after %1 s").arg(ConverterTimeLimitMs / 1000);
+    } else if (Process.exitStatus() == QProcess::CrashExit) {
+        Ending = QStringLiteral("crashed");
+    } else {
+        Ending = QStringLiteral("exit code %1").arg(Process.exitCode());
+    }
+    if (QFileInfo(Output).size() > 0)
+        return {};
+    const QString Said = QString::fromLocal8Bit(Process.readAll()).trimmed();
+    return Ending + QStringLiteral(", output: ") + (Said.isEmpty() ? QStringLiteral("(none)") : Said);
+}
+
 // Source (its bytes, under the file name Name) converted to Format (a
 // converter format such as "docx" or "txt:Text (encoded):UTF8"; the output's
-// extension is the part before the first ":"). Returns the converted file's
-// path, or the empty text when no converter is installed or it wrote nothing.
-inline QString Converted(const QString& Name, const QByteArray& Source, const QString& Format)
+// extension is the part before the first ":") by the converter program
+// Office, kept under the folder Root. A start that writes nothing (as a
+// converter setting up its profile may, the first time after installation)
+// is followed by one more before the conversion fails.
+inline TConversion ConvertWith(const QString& Office, const QString& Root, const QString& Name,
+                               const QByteArray& Source, const QString& Format)
 {
-    const QString Office = Program();
     if (Office.isEmpty())
-        return {};
-    const QString Root = QStringLiteral(LEDSIGN_OFFICE_FIXTURE_DIR);
+        return {{}, QStringLiteral("no converter installed")};
     QDir().mkpath(Root);
     const QByteArray Key = QCryptographicHash::hash(Name.toUtf8() + '\0' + Format.toUtf8() + '\0' + Source,
                                                     QCryptographicHash::Sha1)
@@ -54,28 +96,46 @@ inline QString Converted(const QString& Name, const QByteArray& Source, const QS
     QLockFile Lock(Folder + QStringLiteral(".lock"));
     Lock.setStaleLockTime(0); // a conversion may take long; only a dead holder frees it
     if (!Lock.lock())
-        return {};
+        return {{}, QStringLiteral("the lock file %1.lock cannot be taken").arg(Folder)};
     const QString Output =
         Folder + u'/' + QFileInfo(Name).completeBaseName() + u'.' + Format.section(u':', 0, 0);
     if (QFileInfo(Output).size() > 0)
-        return Output;
+        return {Output, {}};
 
     QDir().mkpath(Folder);
     const QString Input = Folder + u'/' + Name;
     QFile File(Input);
     if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Source) != Source.size())
-        return {};
+        return {{}, QStringLiteral("%1 cannot be written").arg(Input)};
     File.close();
-    QProcess Process;
-    Process.start(Office, {QStringLiteral("-env:UserInstallation=")
-                               + QUrl::fromLocalFile(Folder + QStringLiteral("/profile")).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
-                           QStringLiteral("--outdir"), Folder, Input});
-    if (!Process.waitForFinished(300000)) {
-        Process.kill();
-        Process.waitForFinished();
+    QStringList Failures;
+    for (int Start = 1; Start <= 2; ++Start) {
+        const QString Failure = RunConverter(Office, Folder, Input, Format, Output);
+        if (Failure.isEmpty())
+            return {Output, {}};
+        Failures << QStringLiteral("start %1: %2").arg(Start).arg(Failure);
+        if (Failure.startsWith(QStringLiteral("did not start")) || Failure.startsWith(QStringLiteral("stopped")))
+            break;
     }
-    return QFileInfo(Output).size() > 0 ? Output : QString();
+    return {{}, QStringLiteral("%1 wrote no %2; %3").arg(Office, Output, Failures.join(QStringLiteral("; ")))};
+}
+
+// The same with the installed converter, kept in the build folder.
+inline TConversion Convert(const QString& Name, const QByteArray& Source, const QString& Format)
+{
+    return ConvertWith(Program(), QStringLiteral(LEDSIGN_OFFICE_FIXTURE_DIR), Name, Source, Format);
+}
+
+inline TConversion Convert(const OfficeDocuments::TDocument& ADocument)
+{
+    return Convert(ADocument.Name, ADocument.Source, ADocument.Format);
+}
+
+// The converted file's path, or the empty text when no converter is
+// installed or it wrote nothing.
+inline QString Converted(const QString& Name, const QByteArray& Source, const QString& Format)
+{
+    return Convert(Name, Source, Format).File;
 }
 
 inline QString Converted(const OfficeDocuments::TDocument& ADocument)

@@ -162,6 +162,10 @@ bool TOfficeConverter::Prepare(const TRequest& Request)
     FResult = crNone;
     FKillReason = crNone;
     FDiagnostics.clear();
+    FAttemptTexts.clear();
+    FAttempts = 0;
+    const QDir Profile(QFileInfo(Request.ProfileFolder).absoluteFilePath());
+    FNewProfile = !Profile.exists() || Profile.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     FOutputFile = OutputFileOf(Request);
     // A file left from an earlier run must not pass for this run's output.
     QFile::remove(FOutputFile);
@@ -222,6 +226,7 @@ void TOfficeConverter::Start(const TRequest& Request, int TimeLimitMs)
     connect(FProcess.get(), &QProcess::finished, this, &TOfficeConverter::OnProcessFinished);
     connect(FProcess.get(), &QProcess::errorOccurred, this, &TOfficeConverter::OnProcessError);
     FTimer.start(std::max(1, TimeLimitMs));
+    ++FAttempts;
     FProcess->start();
 }
 
@@ -234,32 +239,58 @@ TOfficeConverter::TResult TOfficeConverter::RunAndWait(const TRequest& Request, 
         return FResult;
 
     TResult Result = crNone;
-    FProcess->start();
-    if (!FProcess->waitForStarted(std::max(1, RemainingMs(Deadline))))
+    do
     {
-        if (FProcess->error() == QProcess::FailedToStart)
-            Result = crFailedToStart;
-        else
+        Result = crNone;
+        QFile::remove(FOutputFile);
+        ++FAttempts;
+        FProcess->start();
+        if (!FProcess->waitForStarted(std::max(1, RemainingMs(Deadline))))
+        {
+            if (FProcess->error() == QProcess::FailedToStart)
+                Result = crFailedToStart;
+            else
+                Result = crTimedOut;
+        }
+        else if (!FProcess->waitForFinished(std::max(1, RemainingMs(Deadline))))
             Result = crTimedOut;
-    }
-    else if (!FProcess->waitForFinished(std::max(1, RemainingMs(Deadline))))
-        Result = crTimedOut;
 
-    if (Result == crTimedOut)
-    {
-        KillGroup();
-        FProcess->waitForFinished(KReapMs);
-    }
-    else if (Result == crNone)
-    {
-        const QFileInfo Output(FOutputFile);
-        Result = FProcess->exitStatus() == QProcess::NormalExit && Output.isFile() && Output.size() > 0 ? crOk : crFailed;
-    }
+        if (Result == crTimedOut)
+        {
+            KillGroup();
+            FProcess->waitForFinished(KReapMs);
+        }
+        else if (Result == crNone)
+            Result = EndedResult();
+    } while (KeepAttempt(Result) && RemainingMs(Deadline) > 0);
     FResult = Result;
-    FDiagnostics = ResultText(Result) + QStringLiteral("; ")
-                   + QString::fromLocal8Bit(FProcess->readAll()).right(KDiagnosticChars).trimmed();
+    FDiagnostics = ResultText(Result) + QStringLiteral("; ") + FAttemptTexts.join(QStringLiteral("; "));
     FProcess.reset();
     return FResult;
+}
+
+TOfficeConverter::TResult TOfficeConverter::EndedResult() const
+{
+    const QFileInfo Output(FOutputFile);
+    return FProcess->exitStatus() == QProcess::NormalExit && Output.isFile() && Output.size() > 0 ? crOk : crFailed;
+}
+
+bool TOfficeConverter::KeepAttempt(TResult Result)
+{
+    QString Ending;
+    if (Result == crFailedToStart)
+        Ending = FProcess->errorString();
+    else if (Result == crTimedOut || Result == crCancelled)
+        Ending = QStringLiteral("stopped");
+    else if (FProcess->exitStatus() == QProcess::CrashExit)
+        Ending = QStringLiteral("crashed");
+    else
+        Ending = QStringLiteral("exit code %1").arg(FProcess->exitCode());
+    const QString Output = QString::fromLocal8Bit(FProcess->readAll()).right(KDiagnosticChars).trimmed();
+    FAttemptTexts << QStringLiteral("start %1: %2, output: %3")
+                         .arg(FAttempts)
+                         .arg(Ending, Output.isEmpty() ? QStringLiteral("(none)") : Output);
+    return Result == crFailed && FNewProfile && FAttempts == 1;
 }
 
 void TOfficeConverter::Cancel()
@@ -286,20 +317,40 @@ void TOfficeConverter::OnProcessError()
     if (FProcess && FProcess->error() == QProcess::FailedToStart && FProcess->state() == QProcess::NotRunning)
     {
         FTimer.stop();
+        KeepAttempt(crFailedToStart);
         QMetaObject::invokeMethod(this, [this] { Complete(crFailedToStart); }, Qt::QueuedConnection);
     }
 }
 
 void TOfficeConverter::OnProcessFinished()
 {
-    FTimer.stop();
     TResult Result = FKillReason;
     if (Result == crNone)
+        Result = EndedResult();
+    if (KeepAttempt(Result) && FTimer.remainingTime() > 0)
     {
-        const QFileInfo Output(FOutputFile);
-        Result = FProcess->exitStatus() == QProcess::NormalExit && Output.isFile() && Output.size() > 0 ? crOk : crFailed;
+        // Not from inside the process's own signal.
+        QMetaObject::invokeMethod(this, [this] { StartAgain(); }, Qt::QueuedConnection);
+        return;
     }
+    FTimer.stop();
     Complete(Result);
+}
+
+void TOfficeConverter::StartAgain()
+{
+    if (!FAsyncRunning || !FProcess)
+        return;
+    // Cancelled or timed out while nothing ran.
+    if (FKillReason != crNone)
+    {
+        FTimer.stop();
+        Complete(FKillReason);
+        return;
+    }
+    QFile::remove(FOutputFile);
+    ++FAttempts;
+    FProcess->start();
 }
 
 void TOfficeConverter::Complete(TResult Result)
@@ -308,9 +359,10 @@ void TOfficeConverter::Complete(TResult Result)
         return;
     FResult = Result;
     FDiagnostics = ResultText(Result);
+    if (!FAttemptTexts.isEmpty())
+        FDiagnostics += QStringLiteral("; ") + FAttemptTexts.join(QStringLiteral("; "));
     if (FProcess)
     {
-        FDiagnostics += QStringLiteral("; ") + QString::fromLocal8Bit(FProcess->readAll()).right(KDiagnosticChars).trimmed();
         // Complete may run inside a signal of the process: it goes later.
         FProcess->disconnect(this);
         FProcess.release()->deleteLater();

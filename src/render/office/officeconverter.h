@@ -8,6 +8,12 @@
 // The run is asynchronous (Start, then the Finished signal, on the thread that
 // owns the object, which needs an event loop) or blocking (RunAndWait, for
 // worker threads; no event loop needed). One run at a time per object.
+//
+// A converter that sets up a new profile can end without writing anything
+// (seen on the first start after installation); when the profile folder was
+// missing or empty before the run and the run wrote nothing, the converter is
+// started once more, within the same time limit, before the run counts as
+// failed.
 #pragma once
 
 #include <QObject>
@@ -30,7 +36,7 @@ public:
         crConverterMissing, // no converter program installed
         crFailedToStart,
         crTimedOut,         // killed at the time limit
-        crFailed,           // ended without the output file (or crashed)
+        crFailed,           // ended without the output file (or crashed), also when tried again
         crCancelled,        // killed by Cancel or destruction
     };
 
@@ -84,14 +90,23 @@ public:
     TResult GetResult() const { return FResult; }
     // The output file of the last run (see OutputFileOf).
     QString GetOutputFile() const { return FOutputFile; }
-    // What happened, for the log: the result and the converter's last output.
+    // What happened, for the log: the result, and of each start of the
+    // converter its exit code and the end of its output.
     QString GetDiagnostics() const { return FDiagnostics; }
+    // How many times the converter was started for the last run (0 to 2).
+    int GetAttempts() const { return FAttempts; }
 
 Q_SIGNALS:
     void Finished();
 
 private:
     bool Prepare(const TRequest& Request);
+    // The result of an attempt that ended by itself.
+    TResult EndedResult() const;
+    // Keeps what the attempt that just ended said, for the diagnostics; true
+    // when the attempt is to be made again (see above).
+    bool KeepAttempt(TResult Result);
+    void StartAgain();
     void KillGroup();
     void Complete(TResult Result);
     void OnProcessFinished();
@@ -103,6 +118,9 @@ private:
     TResult FResult = crNone;
     TResult FKillReason = crNone;
     bool FAsyncRunning = false;
+    bool FNewProfile = false;
+    int FAttempts = 0;
     QString FOutputFile;
     QString FDiagnostics;
+    QStringList FAttemptTexts;
 };
