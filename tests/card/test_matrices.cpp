@@ -83,6 +83,46 @@ std::unique_ptr<HyperTextMatrixInfo> RenderArea(MatrixType AType, const TRegionI
     return RenderMatrix<HyperTextMatrixInfo>(AType, ARegion, AMonitor);
 }
 
+// The text/picture area file of AInfo as the card gets it.
+QByteArray AreaFile(const HyperTextMatrixInfo& AInfo)
+{
+    return TeleTextACFBinaryFile(AInfo).BuildBytes(TBinaryFileBuildOptions());
+}
+
+// Bytes 4 to 11 of page AIndex's SHOWPARADCB in the area file AAcf (its
+// records follow one another from byte 44): animate code, 0, speed, stay
+// time's low byte, 0, 0, its high byte, jump dots.
+QByteArray RecordBytes(const QByteArray& AAcf, int AIndex)
+{
+    return AAcf.mid(44 + 12 * AIndex + 4, 8);
+}
+
+// The SHOWPARAEXDCB written after the dot words of page AIndex: A and B.
+std::pair<int, int> CompanionOf(const QByteArray& AAcf, const HyperTextMatrixInfo& AInfo, int AIndex)
+{
+    const int At = Int32At(AAcf, 44 + 12 * AIndex) + 2 * int(AInfo.PageDots[size_t(AIndex)].size());
+    return {Int16At(AAcf, At), Int16At(AAcf, At + 2)};
+}
+
+// The pages of AInfo, last first.
+std::vector<TDotWords> Reversed(const HyperTextMatrixInfo& AInfo)
+{
+    return {AInfo.PageDots.rbegin(), AInfo.PageDots.rend()};
+}
+
+// An RTF file of ALines lines of 9-point text (two to a page 32 dots high).
+QString WriteRtfLines(const QTemporaryDir& ADir, int ALines)
+{
+    QByteArray Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs18\\cf1 ";
+    for (int I = 1; I <= ALines; ++I)
+        Rtf += "LINE" + QByteArray::number(I) + (I < ALines ? "\\par " : "}");
+    const QString Path = ADir.filePath(QStringLiteral("lines.rtf"));
+    QFile File(Path);
+    File.open(QIODevice::WriteOnly);
+    File.write(Rtf);
+    return Path;
+}
+
 } // namespace
 
 TEST(MatrixPicker, KeepsOneMatrixPerKindAndRefusesKindsWithoutClass)
@@ -192,6 +232,113 @@ TEST(TextMatrix, CompanionWidthFollowsAlignmentAndDirection)
     EXPECT_EQ(TextMatrix::PageWidth(0, 1, 64, 20, 0, 3), 44);
 }
 
+// Display mode 2 (moving right) plays the pages last first: its first record
+// is the last laid-out page. Continuous scrolling left is code 51 and right
+// code 53, with no stay time; the companion of the last laid-out page (the
+// last record, or the first one in mode 2) ends where the text ends.
+TEST(TextMatrix, MoveRightRecordsTheLastPageFirstAndContinuousScrollsHaveTheirCodes)
+{
+    TMonitorInfo Monitor;
+    auto Render = [&](int AMode, bool AContinuous) {
+        auto Region = MakeRegion<TTextRegionInfo>(0);
+        TakeText(*Region, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        Region->DisplayInfo()->SetModeIndex(AMode);
+        Region->SetContinuousLeft(AContinuous);
+        Region->DisplayInfo()->SetSpeed(4);
+        Region->DisplayInfo()->SetDelay(60);
+        Region->DisplayInfo()->SetTiaoDian(2);
+        auto Info = RenderArea(MatrixType::mtText, *Region, Monitor);
+        EXPECT_TRUE(Info);
+        return Info;
+    };
+    const auto Left = Render(3, false);
+    const auto Right = Render(2, false);
+    ASSERT_GE(Left->PageCount(), 3);
+    ASSERT_EQ(Right->PageCount(), Left->PageCount());
+    EXPECT_EQ(Right->PageDots, Reversed(*Left));
+    const QByteArray RightAcf = AreaFile(*Right);
+    for (int I = 0; I < Right->PageCount(); ++I)
+        EXPECT_EQ(RecordBytes(RightAcf, I).mid(1).toHex(), QByteArray("00" "04" "2c" "0000" "01" "02")) << I;
+
+    const auto ContinuousLeft = Render(3, true);
+    const auto ContinuousRight = Render(2, true);
+    const int Count = ContinuousLeft->PageCount();
+    ASSERT_GE(Count, 3);
+    ASSERT_EQ(ContinuousRight->PageCount(), Count);
+    EXPECT_EQ(ContinuousRight->PageDots, Reversed(*ContinuousLeft));
+    const QByteArray LeftAcf = AreaFile(*ContinuousLeft);
+    const QByteArray ContinuousRightAcf = AreaFile(*ContinuousRight);
+    for (int I = 0; I < Count; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(RecordBytes(LeftAcf, I).toHex(), QByteArray("33" "00" "04" "00" "0000" "00" "02"));
+        EXPECT_EQ(RecordBytes(ContinuousRightAcf, I).toHex(), QByteArray("35" "00" "04" "00" "0000" "00" "02"));
+        // Left: only the last record is cut; right: only the first.
+        const auto [LeftA, LeftB] = CompanionOf(LeftAcf, *ContinuousLeft, I);
+        const auto [RightA, RightB] = CompanionOf(ContinuousRightAcf, *ContinuousRight, Count - 1 - I);
+        EXPECT_EQ(LeftA, RightA);
+        EXPECT_EQ(LeftB, 32);
+        EXPECT_EQ(RightB, 32);
+        if (I < Count - 1)
+            EXPECT_EQ(LeftA, 64);
+    }
+    EXPECT_EQ(CompanionOf(LeftAcf, *ContinuousLeft, Count - 1).first, ContinuousLeft->PageExtras[Count - 1].PageWidth);
+}
+
+// A rich-text item in display mode 2 gives its pages last first. Every
+// companion is (page width, page height) but the last record's, whose B is
+// the height the renderer reports for the last page: the whole content
+// height for pages (so in mode 2 as well), the text's own height on the last
+// page of a text scrolling up continuously (mode 5 with ContinuousTop),
+// which is code 52 with no stay time.
+TEST(TeleTextMatrix, MoveRightItemRecordsTheLastPageFirstAndContinuousUpIsCode52)
+{
+    QTemporaryDir Dir;
+    TMonitorInfo Monitor;
+    const QString Lines = WriteRtfLines(Dir, 5);
+    auto Render = [&](int AMode, bool AContinuousTop) {
+        auto Region = MakeRegion<TPictureRegionInfo>(0);
+        TRtfRegion* Item = Region->AddItem(TRtfRegion::TypeRtf, Lines, false, false);
+        Item->SetDisplayModeIndex(AMode);
+        Item->SetContinuousTop(AContinuousTop);
+        Item->SetDisplaySpeed(6);
+        Item->SetDisplayDelay(60);
+        Item->SetTiaoDian(1);
+        auto Info = RenderArea(MatrixType::mtTeleText, *Region, Monitor);
+        EXPECT_TRUE(Info);
+        return Info;
+    };
+    const auto Up = Render(1, false);
+    const auto Right = Render(2, false);
+    const int Count = Up->PageCount();
+    ASSERT_EQ(Count, 3);
+    ASSERT_EQ(Right->PageCount(), Count);
+    EXPECT_EQ(Right->PageDots, Reversed(*Up));
+    const QByteArray UpAcf = AreaFile(*Up);
+    const QByteArray RightAcf = AreaFile(*Right);
+    for (int I = 0; I < Count; ++I) {
+        SCOPED_TRACE(I);
+        const std::pair<int, int> Page{64, 32};
+        EXPECT_EQ(CompanionOf(UpAcf, *Up, I), Page);
+        EXPECT_EQ(CompanionOf(RightAcf, *Right, I), Page);
+        EXPECT_EQ(RecordBytes(RightAcf, I).mid(1).toHex(), QByteArray("00" "06" "2c" "0000" "01" "01"));
+    }
+
+    const auto Continuous = Render(5, true);
+    const int Strips = Continuous->PageCount();
+    ASSERT_GE(Strips, 2);
+    const QByteArray ContinuousAcf = AreaFile(*Continuous);
+    // The five lines end inside the last strip.
+    const int LastHeight = CompanionOf(ContinuousAcf, *Continuous, Strips - 1).second;
+    EXPECT_GT(LastHeight, 0);
+    EXPECT_LT(LastHeight, 32);
+    for (int I = 0; I < Strips; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(RecordBytes(ContinuousAcf, I).toHex(), QByteArray("34" "00" "06" "00" "0000" "00" "01"));
+        if (I < Strips - 1)
+            EXPECT_EQ(CompanionOf(ContinuousAcf, *Continuous, I), std::make_pair(64, 32));
+    }
+}
+
 TEST(TeleTextMatrix, ItemsInOrderAndMissingFilesDropped)
 {
     QTemporaryDir Dir;
@@ -202,16 +349,24 @@ TEST(TeleTextMatrix, ItemsInOrderAndMissingFilesDropped)
     Picture->SetDisplaySpeed(3);
     TRtfRegion* Gif = Region->AddItem(TRtfRegion::TypeGif, WriteGif(Dir, 3), false, false);
     Gif->SetDisplaySpeed(9);
+    Gif->SetDisplayDelay(60);
+    Gif->SetTiaoDian(3);
     Region->AddItem(TRtfRegion::TypeGrid, Dir.filePath(QStringLiteral("table")), false, false);
+    // The picture is the item selected in the editor: the frames keep the GIF's own speed.
+    Region->SetCurrentItemIndex(0);
+    ASSERT_EQ(Region->GetCurrentItem(), Picture);
 
     auto Info = RenderArea(MatrixType::mtTeleText, *Region, Monitor);
     ASSERT_TRUE(Info);
     ASSERT_EQ(Info->PageCount(), 4);
     EXPECT_NE(Info->Pages[0].AnimateType, 1);
     EXPECT_EQ(Info->Pages[0].Speed, 3);
+    const QByteArray Acf = AreaFile(*Info);
     for (int I = 1; I < 4; ++I) {
         EXPECT_EQ(Info->Pages[I].AnimateType, 1);
         EXPECT_EQ(Info->Pages[I].Speed, 9);
+        // Shown at once, at the GIF's speed, staying 300 (60 x 5), jumping 3 dots.
+        EXPECT_EQ(RecordBytes(Acf, I).toHex(), QByteArray("01" "00" "09" "2c" "0000" "01" "03")) << I;
     }
     EXPECT_EQ(Info->PageExtras[0], SHOWPARAEXDCB::Create(64, 32));
 
