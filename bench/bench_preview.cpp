@@ -111,7 +111,6 @@ void EightRegionsAtSpeedOne(benchmark::State& AState)
     }
     AState.counters["cores"] = Preview;
     AState.counters["idle_cores"] = Idle;
-    AState.counters["goal_cores"] = 0.25;
 }
 
 } // namespace

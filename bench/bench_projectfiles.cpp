@@ -2,8 +2,8 @@
 // each (of the clock, temperature and variable-text kinds in turn), 5,000 and
 // 20,000 regions. Saving is measured into a new file (written beside the
 // target, then moved over it) and into the open file (its rows replaced in
-// one transaction); opening reads the file from a closed connection, key
-// derivation and check of the file included.
+// one transaction); opening reads the file from a closed connection, its
+// check included.
 //
 // Each benchmark runs its rounds interleaved with a baseline that does the
 // database's own share of the same work with plain prepared statements
@@ -16,13 +16,22 @@
 //   the schema, insert every row in one transaction, move it over the target;
 // - save into the open file: on a connection kept open, delete the rows of
 //   every table the save writes and insert them again in one transaction.
+// Both sides do the same key work: a new file's key is derived from the
+// passphrase on both; an open in the rounds keys the file with the key kept
+// for it (the program keeps the key of a file it wrote or opened, the
+// baseline derives it once before the rounds), and the counter
+// "key_derivations" says how many keys the program derived in the rounds.
 // The benchmark's time is the program's processor time per round (processor
 // time, so that other work on the machine does not tilt the ratio); the
 // counter "x_baseline" is that over the baseline's processor time in the
-// same rounds. "heap_MB" and "heap_per_data" of the open are the heap the
-// first open in a fresh process holds (measured in a child process of this
-// program, as the editor opens its last project at start) over the size of
-// the file.
+// same rounds.
+//
+// The open is measured a second way, as the editor opens its last project at
+// start: in fresh child processes of this program, in turns with a child
+// that does the baseline's read, each deriving its key from the passphrase
+// ("first_open_ms", "first_baseline_ms" and their ratio "first_x_baseline",
+// the processor time of the open alone). "heap_MB" and "heap_per_data" are
+// the heap the first open holds over the size of the file.
 #include "common/config/apppaths.h"
 #include "common/text/fontsetup.h"
 #include "common/config/systemconfighandler.h"
@@ -38,6 +47,8 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/project/projectdocument.h"
+#include "model/storage/derivedkeycache.h"
+#include "model/storage/sqlconnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -149,17 +160,28 @@ struct TTable
     std::vector<TValue> Values; // row after row
 };
 
-sqlite3* OpenKeyed(const QString& AFileName, bool ACreate)
+// Opens AFileName keyed with the project passphrase (SQLCipher derives the
+// key) or, given AKept, with that key derived before.
+sqlite3* OpenKeyed(const QString& AFileName, bool ACreate, const TSqlConnection::TDerivedKey* AKept = nullptr)
 {
     sqlite3* Db = nullptr;
     const int Flags = SQLITE_OPEN_READWRITE | (ACreate ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(QFile::encodeName(AFileName).constData(), &Db, Flags, nullptr) != SQLITE_OK)
         return Db;
-    const QByteArray Key = GSystemConfigHandler()->GetProjectKey().toUtf8();
+    const QByteArray Key = AKept ? "x'" + AKept->Key.toHex() + AKept->Salt.toHex() + "'"
+                                 : GSystemConfigHandler()->GetProjectKey().toUtf8();
     sqlite3_key(Db, Key.constData(), int(Key.size()));
     sqlite3_exec(Db, "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; PRAGMA cipher_use_hmac = ON;", nullptr,
                  nullptr, nullptr);
     return Db;
+}
+
+// The key of the existing file AFileName, derived from its salt (its first 16 bytes).
+TSqlConnection::TDerivedKey DeriveKeyOf(const QString& AFileName)
+{
+    QFile File(AFileName);
+    File.open(QIODevice::ReadOnly);
+    return TSqlConnection::TDerivedKey::ForSalt(GSystemConfigHandler()->GetProjectKey(), File.read(16));
 }
 
 TValue ReadValue(sqlite3_stmt* AStmt, int AColumn)
@@ -202,13 +224,14 @@ std::vector<TTable> ReadAllRows(const QString& AFileName)
     return Tables;
 }
 
-// The read baseline: opens and keys AFileName, checks every page as the
-// program's open does, and reads every value of every row as its type.
-// Returns a sum of the values read, so that no read can be left out.
-qint64 ReadEveryValue(const QString& AFileName)
+// The read baseline: opens and keys AFileName (with AKept, else with the
+// passphrase), checks every page as the program's open does, and reads every
+// value of every row as its type. Returns a sum of the values read, so that
+// no read can be left out.
+qint64 ReadEveryValue(const QString& AFileName, const TSqlConnection::TDerivedKey* AKept)
 {
     qint64 Sum = 0;
-    sqlite3* Db = OpenKeyed(AFileName, false);
+    sqlite3* Db = OpenKeyed(AFileName, false, AKept);
     sqlite3_stmt* Check = nullptr;
     sqlite3_prepare_v2(Db, "PRAGMA quick_check", -1, &Check, nullptr);
     while (sqlite3_step(Check) == SQLITE_ROW)
@@ -405,16 +428,19 @@ void RunInterleaved(benchmark::State& AState, TProgram AProgram, TBaseline ABase
     AState.counters["x_baseline"] = ProgramMs / BaselineMs;
 }
 
-// The heap the first open of AFileName holds in a fresh process: a child
-// process of this program opens it and prints the figure.
-double FirstOpenHeapBytes(const QString& AFileName)
+// Runs this program as a child in AMode on AFileName and returns the numbers
+// it prints; empty when it failed.
+QList<double> RunChild(const char* AMode, const QString& AFileName)
 {
     QProcess Child;
     Child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--first-open"), AFileName, AppPaths::AppFolder()});
-    if (!Child.waitForFinished(600000) || Child.exitCode() != 0)
-        return -1;
-    return Child.readAllStandardOutput().trimmed().toDouble();
+                {QString::fromLatin1(AMode), AFileName, AppPaths::AppFolder()});
+    if (!Child.waitForFinished(600000) || Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0)
+        return {};
+    QList<double> Numbers;
+    for (const QByteArray& Word : Child.readAllStandardOutput().simplified().split(' '))
+        Numbers.append(Word.toDouble());
+    return Numbers;
 }
 
 // Benchmarks ---------------------------------------------------------------------------
@@ -455,41 +481,84 @@ void OpenProject(benchmark::State& State)
     TProject& Project = ProjectOf(int(State.range(0)));
     std::unique_ptr<TLedFactoryList> Opened;
     TProjectDocument Document;
+    // The program keeps the key of the file it wrote; the baseline derives its own once.
+    const TSqlConnection::TDerivedKey Kept = DeriveKeyOf(Project.File);
+    const int DerivedBefore = TDerivedKeyCache::Derivations();
     RunInterleaved(
         State, [&] { TProjectHandler(Document.DataModule()).OpenProject(*Opened, Project.File); },
-        [&] { benchmark::DoNotOptimize(ReadEveryValue(Project.File)); },
+        [&] { benchmark::DoNotOptimize(ReadEveryValue(Project.File, &Kept)); },
         [&] {
             Opened = std::make_unique<TLedFactoryList>();
             Document.DataModule().OpenDatabase(QString());
         });
+    State.counters["key_derivations"] = TDerivedKeyCache::Derivations() - DerivedBefore;
     const int Regions = CountRegions(*Opened);
     Opened.reset();
     Document.DataModule().OpenDatabase(QString());
-    const double HeapBytes = FirstOpenHeapBytes(Project.File);
+
+    // First opens in fresh processes, in turns with the baseline's.
+    double HeapBytes = -1, FirstMs = 0, FirstBaselineMs = 0;
+    bool Failed = false;
+    for (int Round = 0; Round < Iterations; ++Round) {
+        for (int Side = 0; Side < 2; ++Side) {
+            if ((Side == 0) == (Round % 2 == 0)) {
+                const QList<double> Baseline = RunChild("--first-baseline", Project.File);
+                Failed = Failed || Baseline.size() != 1;
+                FirstBaselineMs += Baseline.value(0);
+            } else {
+                const QList<double> Program = RunChild("--first-open", Project.File);
+                Failed = Failed || Program.size() != 2;
+                if (HeapBytes < 0)
+                    HeapBytes = Program.value(0, -1);
+                FirstMs += Program.value(1);
+            }
+        }
+    }
     const double FileBytes = double(QFileInfo(Project.File).size());
     State.counters["regions"] = Regions;
+    State.counters["first_open_ms"] = Failed ? -1 : FirstMs / Iterations;
+    State.counters["first_baseline_ms"] = Failed ? -1 : FirstBaselineMs / Iterations;
+    State.counters["first_x_baseline"] = Failed ? -1 : FirstMs / FirstBaselineMs;
     State.counters["heap_MB"] = HeapBytes / 1e6;
     State.counters["file_MB"] = FileBytes / 1e6;
     State.counters["heap_per_data"] = HeapBytes / FileBytes;
 }
 
-// The child process of FirstOpenHeapBytes: opens AFileName once and prints
-// the heap the opened project holds, in bytes.
-int PrintFirstOpenHeap(const QString& AFileName)
+// The child of a first open: opens AFileName once and prints the heap the
+// opened project holds, in bytes, and the processor time of the open, in
+// milliseconds.
+int PrintFirstOpen(const QString& AFileName)
 {
     TProjectDocument Document;
     TLedFactoryList Opened;
     malloc_trim(0);
     const size_t HeapBefore = mallinfo2().uordblks;
+    TCpuTimer Timer;
+    Timer.start();
     try {
         TProjectHandler(Document.DataModule()).OpenProject(Opened, AFileName);
     } catch (...) {
         return 1;
     }
+    const double Ms = Timer.nsecsElapsed() / 1e6;
     const double HeapBytes = double(mallinfo2().uordblks) - double(HeapBefore);
     QFile Out;
     Out.open(stdout, QIODevice::WriteOnly);
-    Out.write(QByteArray::number(HeapBytes, 'f', 0) + '\n');
+    Out.write(QByteArray::number(HeapBytes, 'f', 0) + ' ' + QByteArray::number(Ms, 'f', 3) + '\n');
+    return 0;
+}
+
+// The child of a first baseline read: reads AFileName once, keyed with the
+// passphrase, and prints the processor time in milliseconds.
+int PrintFirstBaseline(const QString& AFileName)
+{
+    TCpuTimer Timer;
+    Timer.start();
+    benchmark::DoNotOptimize(ReadEveryValue(AFileName, nullptr));
+    const double Ms = Timer.nsecsElapsed() / 1e6;
+    QFile Out;
+    Out.open(stdout, QIODevice::WriteOnly);
+    Out.write(QByteArray::number(Ms, 'f', 3) + '\n');
     return 0;
 }
 
@@ -516,15 +585,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FontSetup::InstallFontAliases(QStringLiteral(LEDSIGN_DATA_DIR));
     QGuiApplication App(argc, argv);
-    const bool FirstOpen = argc == 4 && QByteArray(argv[1]) == "--first-open";
+    // The children of the first opens: "--first-open" or "--first-baseline", the file, the program folder.
+    const QByteArray Child = argc == 4 ? QByteArray(argv[1]) : QByteArray();
+    const bool FirstOpen = Child == "--first-open" || Child == "--first-baseline";
     QTemporaryDir Temporary;
     Folder = &Temporary;
     AppPaths::SetAppFolder(FirstOpen ? QString::fromLocal8Bit(argv[3]) : Temporary.path());
     GSystemConfigHandler()->Init();
     // As in the editor: flash borders find their patterns.
     InstallBuiltInPictures();
-    if (FirstOpen)
-        return PrintFirstOpenHeap(QString::fromLocal8Bit(argv[2]));
+    if (Child == "--first-open")
+        return PrintFirstOpen(QString::fromLocal8Bit(argv[2]));
+    if (Child == "--first-baseline")
+        return PrintFirstBaseline(QString::fromLocal8Bit(argv[2]));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
