@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -83,6 +86,43 @@ TEST_F(SafeFileWriter, AFullDiskFailsTheWriteInsteadOfTruncatingTheFile)
     }
     EXPECT_EQ(ReadAll(Target), "[Languages]\r\nCurrent=English\r\n");
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Languages.ini")});
+}
+
+// A disk that fills up in the middle of a write (here: the process may not
+// grow a file past 1 KB) is reported with the system's own reason, for a
+// write and for a copy, and the target stays as it was.
+TEST_F(SafeFileWriter, AFullDiskNamesTheSystemsReason)
+{
+    const QByteArray Large(64 * 1024, 'x');
+    const QString Source = File(QStringLiteral("source.dat"));
+    Put(Source, Large);
+    const QString Target = File(QStringLiteral("target.dat"));
+    Put(Target, "old content");
+    const QString Reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Write;
+    } Cases[] = {
+        {"write", [&] { TSafeFileWriter::WriteFile(Target, Large); }},
+        {"copy", [&] { TSafeFileWriter::CopyFile(Source, Target); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QString Message;
+        {
+            TFileSizeLimit Full(1024);
+            try {
+                Case.Write();
+            } catch (const EFileWriteError& Error) {
+                Message = Error.Message();
+            }
+        }
+        EXPECT_EQ(Message.toStdString(),
+                  QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(Target), Reason).toStdString());
+        EXPECT_EQ(ReadAll(Target), "old content");
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("source.dat"), QStringLiteral("target.dat")}));
+    }
 }
 
 TEST_F(SafeFileWriter, AJournalUndoesOrKeepsItsFilesAsAWhole)

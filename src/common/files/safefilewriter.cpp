@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -31,6 +32,34 @@ EFileWriteError Failure(const QString& AFileName, const QString& AReason)
 {
     return EFileWriteError(
         QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(AFileName), AReason));
+}
+
+// The system's reason for the failed call on AFile, whose errno was
+// AErrno: Qt's text when it has one, else the system's own.
+QString SystemReason(const QFileDevice& AFile, int AErrno)
+{
+    const QFileDevice::FileError Error = AFile.error();
+    if (Error != QFileDevice::NoError && Error != QFileDevice::UnspecifiedError && !AFile.errorString().isEmpty())
+        return AFile.errorString();
+    if (AErrno != 0)
+        return QString::fromLocal8Bit(std::strerror(AErrno));
+    return AFile.errorString();
+}
+
+// Writes ASize bytes from AData into AFile (opened unbuffered) to their end.
+// A full disk first takes part of a write, which Qt returns without an error
+// text; the next write then fails with the system's reason, which the
+// failure names.
+void WriteAll(QFile& AFile, const char* AData, qint64 ASize, const QString& ATarget)
+{
+    while (ASize > 0) {
+        errno = 0;
+        const qint64 Written = AFile.write(AData, ASize);
+        if (Written <= 0)
+            throw Failure(ATarget, SystemReason(AFile, errno));
+        AData += Written;
+        ASize -= Written;
+    }
 }
 
 std::filesystem::path FileSystemPath(const QString& AFileName)
@@ -145,22 +174,21 @@ void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& ADat
     QFile File(NewName);
     try {
         CheckFailurePoint(TStep::Open, AFileName);
-        if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw Failure(AFileName, File.errorString());
         // A replaced file keeps its permissions.
         const QFileInfo Old(AFileName);
         if (Old.exists())
             File.setPermissions(Old.permissions());
         CheckFailurePoint(TStep::Write, AFileName);
-        if (File.write(AData) != AData.size())
-            throw Failure(AFileName, File.errorString());
-        // QFile buffers: a full disk shows only when the buffer is flushed.
+        WriteAll(File, AData.constData(), AData.size(), AFileName);
         CheckFailurePoint(TStep::Flush, AFileName);
         if (!File.flush())
-            throw Failure(AFileName, File.errorString());
+            throw Failure(AFileName, SystemReason(File, errno));
         CheckFailurePoint(TStep::Sync, AFileName);
         if (!SyncHandle(File.handle()))
-            throw Failure(AFileName, QStringLiteral("the data could not be written to the disk"));
+            throw Failure(AFileName, QStringLiteral("the data could not be written to the disk (%1)")
+                                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
         File.close();
         if (File.error() != QFileDevice::NoError)
             throw Failure(AFileName, File.errorString());
@@ -185,14 +213,36 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
 void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
 {
     const QString NewName = NewSiblingName(ATarget);
+    QFile Copy(NewName);
     try {
         CheckFailurePoint(TStep::Write, ATarget);
-        if (!QFile::copy(ASource, NewName))
-            throw Failure(ATarget, QStringLiteral("\"%1\" cannot be copied").arg(QDir::toNativeSeparators(ASource)));
-        if (QFileInfo(NewName).size() != QFileInfo(ASource).size())
+        QFile Source(ASource);
+        if (!Source.open(QIODevice::ReadOnly)) {
+            throw Failure(ATarget, QStringLiteral("\"%1\" cannot be read: %2")
+                                       .arg(QDir::toNativeSeparators(ASource), Source.errorString()));
+        }
+        if (!Copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            throw Failure(ATarget, Copy.errorString());
+        Copy.setPermissions(Source.permissions());
+        // Piece by piece, so that a full disk names its reason as a write does.
+        constexpr qint64 KPieceSize = 256 * 1024;
+        QByteArray Piece(KPieceSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 Read = Source.read(Piece.data(), KPieceSize);
+            if (Read < 0) {
+                throw Failure(ATarget, QStringLiteral("\"%1\" cannot be read: %2")
+                                           .arg(QDir::toNativeSeparators(ASource), Source.errorString()));
+            }
+            if (Read == 0)
+                break;
+            WriteAll(Copy, Piece.constData(), Read, ATarget);
+        }
+        Copy.close();
+        if (QFileInfo(NewName).size() != Source.size())
             throw Failure(ATarget, QStringLiteral("the copy is incomplete"));
         ReplaceWith(NewName, ATarget);
     } catch (...) {
+        Copy.close();
         QFile::remove(NewName);
         throw;
     }
