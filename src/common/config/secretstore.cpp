@@ -1,9 +1,13 @@
 #include "common/config/secretstore.h"
 
+#include "common/core/common.h"
 #include "common/files/safefilewriter.h"
+#include "common/log/loghandler.h"
+#include "common/text/languagehandler.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -106,12 +110,17 @@ QString TSecretStore::ReadFromFile(const QString& Key) const
 bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
 {
     QJsonObject Secrets;
+    bool Damaged = false;
     {
         QFile File(FileName());
         if (File.exists()) {
             if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxSecretFileSize)
                 return false;
-            Secrets = QJsonDocument::fromJson(File.readAll()).object();
+            const QByteArray Content = File.readAll();
+            QJsonParseError Error;
+            const QJsonDocument Document = QJsonDocument::fromJson(Content, &Error);
+            Damaged = !Content.isEmpty() && (Error.error != QJsonParseError::NoError || !Document.isObject());
+            Secrets = Document.object();
         }
     }
     if (Secret.isEmpty()) {
@@ -121,6 +130,11 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
     } else {
         Secrets.insert(Key, Secret);
     }
+    // A file that does not parse may still hold passwords someone can
+    // recover: it is kept aside and the user told before a new one
+    // replaces it.
+    if (Damaged && !KeepDamagedFile())
+        return false;
 
     if (!QDir().mkpath(FFolder))
         return false;
@@ -142,6 +156,27 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
     }
     QFile::remove(NewName);
     return false;
+}
+
+bool TSecretStore::KeepDamagedFile()
+{
+    QString Kept = FileName() + QStringLiteral(".bad");
+    for (int N = 2; QFileInfo::exists(Kept); ++N)
+        Kept = FileName() + QStringLiteral(".bad") + QString::number(N);
+    try {
+        TSafeFileWriter::CopyFile(FileName(), Kept);
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(QStringLiteral("The damaged secret store could not be kept aside: %1").arg(Error.Message()));
+        return false;
+    }
+    TLogHandler::Log(QStringLiteral("The secret store did not parse; it was kept as %1").arg(Kept));
+    ShowWarningBox(nullptr,
+                   GLanguageHandler()->GetMessageFmt(
+                       QStringLiteral("Comm.SecretsFileDamaged"),
+                       QStringLiteral("保存密码的文件已损坏，已另存为：%s。其中的密码无法读出，请重新输入。"),
+                       {QDir::toNativeSeparators(Kept)}),
+                   GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
+    return true;
 }
 
 namespace {

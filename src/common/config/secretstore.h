@@ -4,7 +4,7 @@
 // folder that only the user may read. Secrets are never logged.
 #pragma once
 
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 
 class TSecretStore
@@ -16,7 +16,9 @@ public:
     // The secret under Key; empty when there is none or it cannot be read.
     QString Read(const QString& Key) const;
     // Stores Secret under Key; an empty Secret removes the key. False when
-    // it could be kept neither in the keyring nor in the file.
+    // it could be kept neither in the keyring nor in the file. A file that
+    // does not parse is kept aside, and the user told (a warning box), before
+    // the first write that needs to replace it; false when it cannot be.
     bool Write(const QString& Key, const QString& Secret);
 
     // The fallback file: Folder + "secrets.json", mode 0600.
@@ -25,11 +27,17 @@ public:
 private:
     QString ReadFromFile(const QString& Key) const;
     bool WriteToFile(const QString& Key, const QString& Secret);
+    // Copies the fallback file, which does not parse, to a free name
+    // "secrets.json.bad" (then ".bad2", ...) and tells the user where it is.
+    // False, with nothing shown, when no copy could be written.
+    bool KeepDamagedFile();
     bool KeyringAvailable() const;
 
     QString FFolder;
     bool FUseKeyring;
-    mutable QMutex FLock;
+    // Recursive: the warning about a damaged file waits for the user, and
+    // the events served meanwhile may read a secret.
+    mutable QRecursiveMutex FLock;
 };
 
 // The program's store: the user's configuration folder + "ledsign/", with the
