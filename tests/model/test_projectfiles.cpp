@@ -10,7 +10,10 @@
 #include "model/project/projectdocument.h"
 #include "model/storage/dm.h"
 #include "model/regions/headlessregionview.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/gprsparameterinfo.h"
 #include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
 #include "projectdbfixture.h"
 #include "projectsample.h"
 
@@ -22,6 +25,8 @@
 #include <QFileInfo>
 #include <functional>
 #include <limits>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
 
 using namespace ProjectSample;
 
@@ -56,6 +61,38 @@ QString RaisedMessage(const std::function<void()>& AAction)
         return Error.Message();
     }
     return QString();
+}
+
+// The pages of the project file APath as the database sees them: each page
+// deciphered with the key the project key gives for the file's salt (the
+// SQLCipher 3 layout: 1024-byte pages, AES-256-CBC, each page's IV at the
+// start of its 48 reserved bytes; the first page's first 16 bytes are the
+// salt).
+QByteArray DecipheredPages(const QString& APath)
+{
+    constexpr int KPageSize = 1024;
+    constexpr int KReserved = 48;
+    constexpr int KSaltSize = 16;
+    QFile File(APath);
+    if (!File.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray Bytes = File.readAll();
+    const TSqlConnection::TDerivedKey Key =
+        TSqlConnection::TDerivedKey::ForSalt(GSystemConfigHandler()->GetProjectKey(), Bytes.left(KSaltSize));
+    aes256_ctx Cipher;
+    aes256_set_decrypt_key(&Cipher, reinterpret_cast<const uint8_t*>(Key.Key.constData()));
+    QByteArray Pages;
+    for (qsizetype Start = 0; Start + KPageSize <= Bytes.size(); Start += KPageSize) {
+        const qsizetype From = Start == 0 ? KSaltSize : 0;
+        const qsizetype Length = KPageSize - KReserved - From;
+        QByteArray Iv = Bytes.mid(Start + KPageSize - KReserved, AES_BLOCK_SIZE);
+        QByteArray Plain(Length, Qt::Uninitialized);
+        cbc_decrypt(&Cipher, reinterpret_cast<nettle_cipher_func*>(aes256_decrypt), AES_BLOCK_SIZE,
+                    reinterpret_cast<uint8_t*>(Iv.data()), size_t(Length), reinterpret_cast<uint8_t*>(Plain.data()),
+                    reinterpret_cast<const uint8_t*>(Bytes.constData() + Start + From));
+        Pages += Plain;
+    }
+    return Pages;
 }
 
 } // namespace
@@ -446,6 +483,37 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("missing.ledprj"))));
+}
+
+// An older project keeps its GPRS password in its file; a save into the
+// same file moves it to the secret store, and the rows it deleted leave no
+// copy of it in the file's free space.
+TEST_F(ProjectFiles, APasswordMovedOutOfTheFileLeavesNoBytesBehind)
+{
+    const QString Path = File(QStringLiteral("older.ledprj"));
+    const QByteArray Password = "old-relay-password-4711";
+    {
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 2, 1);
+        Save(Screens, Path);
+        Data().Execute(QStringLiteral("update GprsParams set Password=?"), {QString::fromLatin1(Password)});
+        Data().OpenDatabase(QString());
+    }
+    // The pages are read as they are meant to be: the password is there.
+    ASSERT_TRUE(DecipheredPages(Path).contains(Password));
+
+    TLedFactoryList Screens;
+    Handler().OpenProject(Screens, Path);
+    ASSERT_EQ(Screens.GetItem(0)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->Password(),
+              QString::fromLatin1(Password));
+    Save(Screens, Path);
+    Data().OpenDatabase(QString());
+
+    const QByteArray Pages = DecipheredPages(Path);
+    ASSERT_TRUE(Pages.contains("CREATE TABLE"));
+    EXPECT_FALSE(Pages.contains(Password));
+    const TGprsParameterInfo* Gprs = Screens.GetItem(0)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
+    EXPECT_EQ(FFolder.Secrets().Read(Gprs->PasswordKey()), QString::fromLatin1(Password));
 }
 
 TEST_F(ProjectFiles, ScreensSavedAsClonesAreDroppedAtTheNextOpen)

@@ -23,6 +23,12 @@ const QString KCipherSettings = QStringLiteral("PRAGMA cipher_page_size = 1024;"
                                                "PRAGMA cipher_use_hmac = ON;")
                                     .arg(KKdfRounds);
 
+// Deleted rows and freed pages are overwritten with zeros, whatever the
+// library's build default: a value a save removes from the file (an older
+// file's GPRS password, now kept in the secret store) must not stay in its
+// free space, readable to anyone with the program's key.
+const QString KWriteSettings = QStringLiteral("PRAGMA secure_delete = ON;");
+
 // The sizes of a derived key and of its salt.
 constexpr int KKeyBytes = 32;
 constexpr int KSaltBytes = 16;
@@ -95,7 +101,7 @@ void TSqlConnection::Key(const QString& Key)
         throw ESqlError(QStringLiteral("The database key is empty."));
     const QByteArray Bytes = Key.toUtf8();
     Check(sqlite3_key(FDb, Bytes.constData(), int(Bytes.size())));
-    ExecuteScript(KCipherSettings);
+    ExecuteScript(KCipherSettings + KWriteSettings);
 }
 
 TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForNewFile(const QString& APassphrase)
@@ -130,7 +136,7 @@ void TSqlConnection::Key(const TDerivedKey& AKey)
     // SQLCipher's form of a raw key with the salt for a new file.
     const QByteArray Raw = "x'" + AKey.Key.toHex() + AKey.Salt.toHex() + "'";
     Check(sqlite3_key(FDb, Raw.constData(), int(Raw.size())));
-    ExecuteScript(KCipherSettings);
+    ExecuteScript(KCipherSettings + KWriteSettings);
 }
 
 void TSqlConnection::Close()

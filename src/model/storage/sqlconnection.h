@@ -6,7 +6,8 @@
 // layout explicitly (cipher_page_size 1024, kdf_iter 64000, cipher_use_hmac
 // ON), so the files do not depend on the library's defaults. A reader built
 // on SQLCipher 4 or later must issue "PRAGMA cipher_compatibility = 3" right
-// after its key to open them.
+// after its key to open them. Deleted content is overwritten with zeros
+// (PRAGMA secure_delete), so a value removed from a file leaves no bytes in it.
 //
 // Not thread-safe: one thread uses a connection at a time.
 #pragma once
