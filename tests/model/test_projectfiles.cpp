@@ -16,6 +16,7 @@
 #include "model/screen/monitorinfo.h"
 #include "projectdbfixture.h"
 #include "projectsample.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <nettle/aes.h>
 #include <nettle/cbc.h>
 
@@ -428,7 +430,9 @@ TEST_F(ProjectFiles, SaveAsOverAnotherFileReplacesItsContent)
     }
 }
 
-TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
+// Whatever the file, the open project stays; the message names the file
+// and says why it did not open.
+TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWasAndSaysWhy)
 {
     const QString Open = File(QStringLiteral("open.ledprj"));
     {
@@ -436,15 +440,27 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         Fill(Screens, 0, 2, 1);
         Save(Screens, Open);
     }
+    {
+        // The same project written with another key.
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 1, 1);
+        Save(Screens, File(QStringLiteral("otherkey.ledprj")));
+        Data().Execute(QStringLiteral("PRAGMA rekey = 'another key'"));
+    }
     TLedFactoryList Screens;
     Handler().OpenProject(Screens, Open);
     const std::vector<std::string> Before = ProjectFields(Screens);
 
     QFile Source(Open);
     ASSERT_TRUE(Source.open(QIODevice::ReadOnly));
-    WriteFile(File(QStringLiteral("truncated.ledprj")), Source.read(Source.size() / 2));
+    const QByteArray Whole = Source.readAll();
+    WriteFile(File(QStringLiteral("truncated.ledprj")), Whole.left(Whole.size() / 2));
+    WriteFile(File(QStringLiteral("cutinpage.ledprj")), Whole.left(Whole.size() - 300));
+    WriteFile(File(QStringLiteral("firstpage.ledprj")), Whole.left(700));
     WriteFile(File(QStringLiteral("text.ledprj")), "{\\rtf1 this is no project}");
+    WriteFile(File(QStringLiteral("chinese.ledprj")), QString(400, QChar(0x4e00)).toUtf8() + "这不是工程文件");
     WriteFile(File(QStringLiteral("empty.ledprj")), QByteArray());
+    WriteFile(File(QStringLiteral("unreadable.ledprj")), Whole);
     QDir().mkpath(File(QStringLiteral("folder.ledprj")));
     {
         // A database of the project key without project tables.
@@ -453,27 +469,66 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         Other.Key(GSystemConfigHandler()->GetProjectKey());
         Other.ExecuteScript(QStringLiteral("create table Notes (ID integer)"));
     }
+    {
+        // A database that is not enciphered.
+        TSqlConnection Plain;
+        Plain.Open(File(QStringLiteral("plain.ledprj")), true);
+        Plain.ExecuteScript(QStringLiteral("create table ScreenInfo (ID integer)"));
+    }
+    // Only others may pass through the folder; the file is no one's to read.
+    QFile::setPermissions(FFolder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QFile::setPermissions(File(QStringLiteral("unreadable.ledprj")), QFileDevice::Permissions());
 
+    const QString Missing = QStringLiteral("文件不存在。");
+    const QString NotAProject = QStringLiteral("该文件不是工程文件。");
+    const QString WrongKey = QStringLiteral("该工程文件用另一个密钥加密，当前的工程密钥打不开它。");
+    const QString CutShort = QStringLiteral("该工程文件不完整（被截断）或已损坏。");
+    const QString NoPermission = QStringLiteral("没有读取该文件的权限。");
     const struct
     {
         const char* Name;
         QString Path;
+        QString Reason;
+        bool Unprivileged; // opened as an ordinary user
     } Cases[] = {
-        {"a missing file", File(QStringLiteral("missing.ledprj"))},
-        {"no name", QString()},
-        {"a text file", File(QStringLiteral("text.ledprj"))},
-        {"a truncated project", File(QStringLiteral("truncated.ledprj"))},
-        {"a folder", File(QStringLiteral("folder.ledprj"))},
-        {"an empty file", File(QStringLiteral("empty.ledprj"))},
-        {"a database of other tables", File(QStringLiteral("other.ledprj"))},
+        {"a missing file", File(QStringLiteral("missing.ledprj")), Missing, false},
+        {"no name", QString(), Missing, false},
+        {"a text file", File(QStringLiteral("text.ledprj")), NotAProject, false},
+        {"a text of Chinese characters", File(QStringLiteral("chinese.ledprj")), NotAProject, false},
+        {"a folder", File(QStringLiteral("folder.ledprj")), NotAProject, false},
+        {"a database of other tables", File(QStringLiteral("other.ledprj")), NotAProject, false},
+        {"a database not enciphered", File(QStringLiteral("plain.ledprj")), NotAProject, false},
+        {"a project of another key", File(QStringLiteral("otherkey.ledprj")), WrongKey, false},
+        {"a project cut in half", File(QStringLiteral("truncated.ledprj")), CutShort, false},
+        {"a project cut within a page", File(QStringLiteral("cutinpage.ledprj")), CutShort, false},
+        {"a project cut within its first page", File(QStringLiteral("firstpage.ledprj")), CutShort, false},
+        {"an empty file", File(QStringLiteral("empty.ledprj")), CutShort, false},
+        {"a project no one may read", File(QStringLiteral("unreadable.ledprj")), NoPermission, true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         QFile Refused(Case.Path);
         const QByteArray Content = Refused.open(QIODevice::ReadOnly) ? Refused.readAll() : QByteArray();
         Refused.close();
-        EXPECT_EQ(RaisedMessage([&] { Handler().OpenProject(Screens, Case.Path); }),
-                  QStringLiteral("打开工程失败！"));
+        const QString Expected = QStringLiteral("打开工程失败！\r\n>>") + QDir::toNativeSeparators(Case.Path) +
+                                 QStringLiteral("\r\n") + Case.Reason;
+        QString Message;
+        {
+            std::optional<TUnprivilegedFiles> Ordinary;
+            if (Case.Unprivileged)
+                Ordinary.emplace();
+            Message = RaisedMessage([&] { Handler().OpenProject(Screens, Case.Path); });
+        }
+        EXPECT_EQ(Message.toStdString(), Expected.toStdString());
+        // The check an import makes first says the same.
+        EXPECT_EQ(RaisedMessage([&] {
+                      std::optional<TUnprivilegedFiles> Ordinary;
+                      if (Case.Unprivileged)
+                          Ordinary.emplace();
+                      Handler().CheckProjectFile(Case.Path);
+                  }),
+                  Expected);
         EXPECT_EQ(FieldDifferences(ProjectFields(Screens), Before), "");
         EXPECT_EQ(Data().DatabaseFileName(), Open);
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 2);
@@ -483,6 +538,8 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWas)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("missing.ledprj"))));
+    EXPECT_EQ(RaisedMessage([&] { Handler().CheckProjectFile(Open); }), QString());
+    QFile::setPermissions(File(QStringLiteral("unreadable.ledprj")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // An older project keeps its GPRS password in its file; a save into the

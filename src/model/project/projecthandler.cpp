@@ -45,9 +45,40 @@ QString SaveFailText(const QString& AFolder)
            QStringLiteral("\r\n>>") + AFolder;
 }
 
-QString OpenFailText()
+// The user's words for why a file does not open as a project; empty for
+// none known.
+QString ProblemText(Tdm::TFileProblem AProblem)
 {
-    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.OpenProjectFail"), QStringLiteral("打开工程失败！"));
+    TLanguageHandler* Texts = GLanguageHandler();
+    switch (AProblem) {
+    case Tdm::TFileProblem::None:
+        break;
+    case Tdm::TFileProblem::Missing:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileMissing"), QStringLiteral("文件不存在。"));
+    case Tdm::TFileProblem::NoPermission:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileNoPermission"), QStringLiteral("没有读取该文件的权限。"));
+    case Tdm::TFileProblem::NotAProject:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileNotAProject"), QStringLiteral("该文件不是工程文件。"));
+    case Tdm::TFileProblem::WrongKey:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileWrongKey"),
+                                 QStringLiteral("该工程文件用另一个密钥加密，当前的工程密钥打不开它。"));
+    case Tdm::TFileProblem::CutShort:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileCutShort"),
+                                 QStringLiteral("该工程文件不完整（被截断）或已损坏。"));
+    }
+    return QString();
+}
+
+// "Comm.OpenProjectFail" + "\r\n>>" + the file, and the reason on a line of
+// its own when one is known.
+QString OpenFailText(const QString& AFileName, Tdm::TFileProblem AProblem)
+{
+    QString Text = GLanguageHandler()->GetMessage(QStringLiteral("Comm.OpenProjectFail"), QStringLiteral("打开工程失败！")) +
+                   QStringLiteral("\r\n>>") + QDir::toNativeSeparators(AFileName);
+    const QString Reason = ProblemText(AProblem);
+    if (!Reason.isEmpty())
+        Text += QStringLiteral("\r\n") + Reason;
+    return Text;
 }
 
 // Writes every screen of AScreens under a new ScreenInfo ID, in list order.
@@ -168,11 +199,22 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     }
 }
 
+void TProjectHandler::CheckProjectFile(const QString& AFileName) const
+{
+    const Tdm::TFileProblem Problem = FDataModule.CheckProjectFile(AFileName);
+    if (Problem != Tdm::TFileProblem::None) {
+        TLogHandler::Log(QStringLiteral("Project: \"%1\" does not open as a project (%2)")
+                             .arg(QDir::toNativeSeparators(AFileName))
+                             .arg(int(Problem)));
+        throw ELedException(OpenFailText(AFileName, Problem));
+    }
+}
+
 void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress)
 {
     if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile()) {
         TLogHandler::Log(QStringLiteral("Project: \"%1\" does not exist").arg(QDir::toNativeSeparators(AFileName)));
-        throw ELedException(OpenFailText());
+        throw ELedException(OpenFailText(AFileName, FDataModule.CheckProjectFile(AFileName)));
     }
     // The file is read through a connection of its own, which becomes the
     // open project only when the whole project could be read; the open file
@@ -183,7 +225,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             Connection = FDataModule.OpenProjectFile(AFileName);
         } catch (const std::exception& Failure) {
             TLogHandler::Log(QStringLiteral("Project: %1").arg(ReasonOf(Failure)));
-            throw ELedException(OpenFailText());
+            throw ELedException(OpenFailText(AFileName, FDataModule.CheckProjectFile(AFileName)));
         }
     }
     std::optional<TProjectDatabase> Own;
@@ -219,7 +261,10 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
-        throw ELedException(OpenFailText());
+        // Rows that cannot be read in a file whose pages are whole are
+        // damaged all the same.
+        const Tdm::TFileProblem Problem = FDataModule.CheckProjectFile(AFileName);
+        throw ELedException(OpenFailText(AFileName, Problem == Tdm::TFileProblem::None ? Tdm::TFileProblem::CutShort : Problem));
     }
     Own.reset();
     if (Connection)

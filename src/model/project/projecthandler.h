@@ -59,10 +59,17 @@ public:
     // notifier). The file is read through a connection of its own, which
     // becomes the open project only when the whole project was read. Screens saved as clones are not added: their rows are
     // removed from the file. Raises ELedException with the text of
-    // "Comm.OpenProjectFail" when the file does not exist, is no project
-    // file, or its screens cannot be read (the reason goes to the text log);
-    // AScreens and the open project are then as they were.
+    // "Comm.OpenProjectFail" + "\r\n>>" + the file + "\r\n" + the reason
+    // (the file is missing, may not be read, is no project file, has another
+    // key, is cut short or damaged) when it does not open or its screens
+    // cannot be read (the details go to the text log); AScreens and the open
+    // project are then as they were.
     void OpenProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
+
+    // Raises the exception OpenProject would raise when AFileName does not
+    // open as a project; looks without writing anything to it (see
+    // Tdm::CheckProjectFile) and leaves the open project alone.
+    void CheckProjectFile(const QString& AFileName) const;
 
 private:
     Tdm& FDataModule;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cmath>
 #include <limits>
 
 // Registers the library's resources; a static library's resources are only
@@ -80,6 +82,28 @@ QString OpenError(const QString& FileName, const QString& Reason)
 
 // An enciphered file begins with the salt of its key.
 constexpr qsizetype KSaltSize = 16;
+// The pages of a project file (the cipher's page size).
+constexpr qsizetype KPageSize = 1024;
+
+// Whether AFirstPage, the first bytes of a file, looks enciphered: behind
+// the salt, random bytes take nearly every value a byte can have, while a
+// text, even one of Chinese characters in UTF-8, uses far fewer.
+bool LooksEnciphered(const QByteArray& AFirstPage)
+{
+    const qsizetype Length = AFirstPage.size() - KSaltSize;
+    if (Length < 64)
+        return false;
+    bool Seen[256] = {};
+    int Distinct = 0;
+    for (qsizetype I = KSaltSize; I < AFirstPage.size(); ++I) {
+        const auto Byte = static_cast<unsigned char>(AFirstPage[I]);
+        Distinct += Seen[Byte] ? 0 : 1;
+        Seen[Byte] = true;
+    }
+    // Three quarters of the values n random bytes are expected to take.
+    const double Expected = 256.0 * (1.0 - std::pow(255.0 / 256.0, double(Length)));
+    return Distinct >= 0.75 * Expected;
+}
 
 // The first KSaltSize bytes of AFileName; fewer when it is shorter, none
 // when it cannot be read.
@@ -171,10 +195,13 @@ TSqlConnection& Tdm::Target(TSqlConnection* Db) const
 }
 
 std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Create, bool CheckPages,
-                                               const TSqlConnection::TDerivedKey* AKey)
+                                               const TSqlConnection::TDerivedKey* AKey, bool AReadOnly)
 {
     auto Db = std::make_unique<TSqlConnection>();
-    Db->Open(FileName, Create);
+    if (AReadOnly)
+        Db->OpenReadOnly(FileName);
+    else
+        Db->Open(FileName, Create);
     if (AKey) {
         Db->Key(*AKey);
     } else {
@@ -204,6 +231,53 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
     if (Result != QLatin1String("ok"))
         throw ESqlError(QStringLiteral("The database is damaged (%1).").arg(Result), 11 /* SQLITE_CORRUPT */);
     return Db;
+}
+
+Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
+{
+    const QFileInfo Info(FileName);
+    if (FileName.isEmpty() || !Info.exists())
+        return TFileProblem::Missing;
+    if (!Info.isFile())
+        return TFileProblem::NotAProject;
+    QByteArray FirstPage;
+    {
+        QFile File(FileName);
+        errno = 0;
+        if (!File.open(QIODevice::ReadOnly))
+            return errno == EACCES || errno == EPERM ? TFileProblem::NoPermission : TFileProblem::CutShort;
+        FirstPage = File.read(KPageSize);
+    }
+    if (FirstPage.isEmpty())
+        return TFileProblem::CutShort;
+    // A database that is not enciphered was not written by this program.
+    if (FirstPage.startsWith(QByteArray::fromRawData("SQLite format 3\0", 16)))
+        return TFileProblem::NotAProject;
+
+    std::unique_ptr<TSqlConnection> Db;
+    try {
+        Db = OpenKeyed(FileName, false, false, nullptr, true);
+    } catch (const ESqlError& Error) {
+        if ((Error.Code() & 0xff) == 3 /* SQLITE_PERM */)
+            return TFileProblem::NoPermission;
+        if ((Error.Code() & 0xff) != 26 /* SQLITE_NOTADB */)
+            return TFileProblem::CutShort;
+        // The first page does not decipher: another key's project, one cut
+        // short within its first page, or something else altogether.
+        if (!LooksEnciphered(FirstPage))
+            return TFileProblem::NotAProject;
+        return Info.size() % KPageSize == 0 ? TFileProblem::WrongKey : TFileProblem::CutShort;
+    }
+    if (Info.size() % KPageSize != 0)
+        return TFileProblem::CutShort;
+    try {
+        TSqlStatement Check(*Db, QStringLiteral("PRAGMA quick_check"));
+        if (!Check.Step() || Check.Text(Check.ColumnName(0)) != QLatin1String("ok"))
+            return TFileProblem::CutShort;
+    } catch (const ESqlError&) {
+        return TFileProblem::CutShort;
+    }
+    return TableExists(QStringLiteral("ScreenInfo"), Db.get()) ? TFileProblem::None : TFileProblem::NotAProject;
 }
 
 std::unique_ptr<TSqlConnection> Tdm::PrepareFile(const QString& FileName, bool Create,

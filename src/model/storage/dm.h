@@ -85,6 +85,22 @@ public:
     // has no free ID left or cannot be read.
     int GetNextId(const QString& Table);
 
+    // Why a file does not open as a project (CheckProjectFile).
+    enum class TFileProblem {
+        None,         // it opens as a project
+        Missing,      // no file of that name
+        NoPermission, // it may not be read
+        NotAProject,  // a folder, a text, a plain database, other tables
+        WrongKey,     // a project file of another key
+        CutShort,     // cut short or damaged
+    };
+    // Whether FileName opens as a project with the project key, looked at
+    // without writing anything to it: read-only, keyed, every page checked,
+    // the project tables present; where it does not, why. A file that does
+    // not decipher is told by its bytes: one of another key is random bytes
+    // in whole pages.
+    TFileProblem CheckProjectFile(const QString& FileName) const;
+
     // Opens FileName on a connection of its own, keyed, checked, its schema
     // built and upgraded in one transaction; a missing file is created (and
     // removed again on failure). An existing file that is empty or holds no
@@ -144,10 +160,12 @@ private:
     TSqlConnection& Target(TSqlConnection* Db) const;
     // Runs one upgrade statement by itself; false when it failed.
     static bool TryExecute(TSqlConnection& Db, const QString& Sql);
-    // Opens FileName on a new keyed connection; throws ESqlError.
-    // Keyed with AKey when given, else with the project key.
+    // Opens FileName on a new keyed connection (for reading only with
+    // AReadOnly); throws ESqlError. Keyed with AKey when given, else with
+    // the project key.
     static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true,
-                                                     const TSqlConnection::TDerivedKey* AKey = nullptr);
+                                                     const TSqlConnection::TDerivedKey* AKey = nullptr,
+                                                     bool AReadOnly = false);
     // OpenKeyed, then the schema and its upgrades in one transaction.
     std::unique_ptr<TSqlConnection> PrepareFile(const QString& FileName, bool Create,
                                                 const TSqlConnection::TDerivedKey* AKey = nullptr);

@@ -75,10 +75,17 @@ TSqlConnection::~TSqlConnection()
 
 void TSqlConnection::Open(const QString& FileName, bool Create)
 {
+    OpenWithFlags(FileName, Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE);
+}
+
+void TSqlConnection::OpenReadOnly(const QString& FileName)
+{
+    OpenWithFlags(FileName, SQLITE_OPEN_READONLY);
+}
+
+void TSqlConnection::OpenWithFlags(const QString& FileName, int Flags)
+{
     Close();
-    int Flags = SQLITE_OPEN_READWRITE;
-    if (Create)
-        Flags |= SQLITE_OPEN_CREATE;
     sqlite3* Db = nullptr;
     const int Rc = sqlite3_open_v2(QFile::encodeName(FileName).constData(), &Db, Flags, nullptr);
     if (Rc != SQLITE_OK) {

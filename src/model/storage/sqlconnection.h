@@ -111,6 +111,8 @@ public:
     // open it. Opening does not read the file: a file that is no database,
     // or one of another key, fails on the first statement.
     void Open(const QString& FileName, bool Create);
+    // As Open, for reading only: nothing is ever written to FileName.
+    void OpenReadOnly(const QString& FileName);
     // Keys the connection with the passphrase Key (its UTF-8 bytes) and sets
     // the cipher settings named above. Call right after Open, before any
     // other statement. Throws ESqlError when not open or when SQLCipher
@@ -171,6 +173,8 @@ public:
 
 private:
     friend class TSqlStatement;
+    // Open with SQLite's open flags.
+    void OpenWithFlags(const QString& FileName, int Flags);
     // Runs the single statement Sql with Bind giving its values; false when
     // Sql holds more than one statement (the caller then runs it as a script).
     bool RunSingle(const QString& Sql, const std::function<void(TSqlStatement&)>& Bind);

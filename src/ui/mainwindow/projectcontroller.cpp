@@ -152,7 +152,7 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
         TProjectHandler(FDocument.DataModule()).OpenProject(Loaded, FileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
-        ShowWarningBox(&FForm, E.Message() + QStringLiteral("\r\n>>") + FileName, FForm.Title());
+        ShowWarningBox(&FForm, E.Message(), FForm.Title());
         if (AKeepOnFailure) {
             // The open project's database stays the connected one.
             if (!FDocument.FileName().isEmpty() && FDocument.Screens().Count() > 0)
