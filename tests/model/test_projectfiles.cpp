@@ -542,6 +542,69 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWasAndSaysWhy
     QFile::setPermissions(File(QStringLiteral("unreadable.ledprj")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A save the system refuses for want of permission says which file cannot
+// be written and why, before anything is emptied: the open project's file
+// and its rows stay as they were.
+TEST_F(ProjectFiles, ASaveWherePermissionIsMissingNamesTheFile)
+{
+    using P = QFileDevice;
+    const P::Permissions Everyone = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
+                                    P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    const P::Permissions ReadOnlyFolder = P::ReadOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup | P::ReadOther | P::ExeOther;
+    const P::Permissions ReadOnlyFile = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    const P::Permissions Writable = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther;
+    const QString Folder = File(QStringLiteral("shared/"));
+    const QString Open = Folder + QStringLiteral("open.ledprj");
+    // Others may pass through the temporary folder.
+    QFile::setPermissions(FFolder.Path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ExeGroup | P::ExeOther);
+    const QString FolderText = QStringLiteral("文件夹不能写入，工程文件无法保存到那里：");
+    const QString FileText = QStringLiteral("工程文件不能写入：");
+    const struct
+    {
+        const char* Name;
+        P::Permissions FolderMode;
+        P::Permissions FileMode;
+        QString Target;
+        QString Reason;
+    } Cases[] = {
+        {"into the open file in a read-only folder", ReadOnlyFolder, Writable, Open, FolderText + Open},
+        {"into the open file, itself read-only", Everyone, ReadOnlyFile, Open, FileText + Open},
+        {"as a new file into a read-only folder", ReadOnlyFolder, Writable, Folder + QStringLiteral("new.ledprj"),
+         FolderText + Folder + QStringLiteral("new.ledprj")},
+    };
+    // The project's own files lie beside it.
+    QDir().mkpath(Folder);
+    GSystemConfigHandler()->SetProjectFolderOverride(Folder);
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 1);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::setPermissions(Folder, Everyone);
+        QFile::remove(Open);
+        Data().OpenDatabase(QString());
+        Save(Screens, Open);
+        const std::vector<std::string> Saved = ProjectFields(Screens);
+        const QStringList Files = QDir(Folder).entryList(QDir::Files | QDir::Hidden);
+        QFile::setPermissions(Open, Case.FileMode);
+        QFile::setPermissions(Folder, Case.FolderMode);
+        QString Message;
+        {
+            TUnprivilegedFiles Ordinary;
+            Message = RaisedMessage([&] { Save(Screens, Case.Target); });
+        }
+        QFile::setPermissions(Folder, Everyone);
+        QFile::setPermissions(Open, Writable);
+        EXPECT_EQ(Message.toStdString(),
+                  (QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Case.Target) + QStringLiteral("\r\n") + Case.Reason)
+                      .toStdString());
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
+        EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 1);
+        EXPECT_EQ(QDir(Folder).entryList(QDir::Files | QDir::Hidden), Files);
+        Data().OpenDatabase(QString());
+        EXPECT_EQ(FieldDifferences(Reopened(Open), Saved), "");
+    }
+}
+
 // An older project keeps its GPRS password in its file; a save into the
 // same file moves it to the secret store, and the rows it deleted leave no
 // copy of it in the file's free space.

@@ -81,6 +81,29 @@ QString OpenFailText(const QString& AFileName, Tdm::TFileProblem AProblem)
     return Text;
 }
 
+// Raises an exception naming AFileName when it cannot be saved for want of
+// permission: its folder must take new files (a save writes a journal or a
+// new file beside it), and the open project's file (AInPlace), which is
+// written where it is, must itself be writable. Tried, not read from the
+// permission bits, so that every reason a system has counts.
+void CheckWritable(const QString& AFileName, bool AInPlace)
+{
+    const QString Native = QDir::toNativeSeparators(AFileName);
+    QFile Probe(TSafeFileWriter::NewSiblingName(AFileName));
+    if (!Probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw ELedException(GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.ProjectFolderNotWritable"),
+            QStringLiteral("文件夹不能写入，工程文件无法保存到那里：%s"), {Native}));
+    }
+    Probe.close();
+    Probe.remove();
+    QFile File(AFileName);
+    if (AInPlace && File.exists() && !File.open(QIODevice::ReadWrite)) {
+        throw ELedException(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ProjectFileNotWritable"),
+                                                              QStringLiteral("工程文件不能写入：%s"), {Native}));
+    }
+}
+
 // Writes every screen of AScreens under a new ScreenInfo ID, in list order.
 // The IDs are taken once per table and counted on in memory.
 void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
@@ -175,6 +198,7 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
+        CheckWritable(AFileName, AFileName == FDataModule.DatabaseFileName());
         if (AFileName == FDataModule.DatabaseFileName()) {
             SaveIntoOpenFile(FDataModule, AScreens, AProgress);
         } else {

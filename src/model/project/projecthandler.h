@@ -51,7 +51,11 @@ public:
     // folder when the folder cannot be made, or "Comm.SaveProjectFail" +
     // "\r\n>>" + folder + "\r\n" + the reason when anything else fails (the
     // reason also goes to the text log); the target file, the files of the
-    // regions and the open project are then as they were.
+    // regions and the open project are then as they were. A folder that
+    // takes no new files, or an open project's file that may not be written,
+    // is the reason "Comm.ProjectFolderNotWritable" or
+    // "Comm.ProjectFileNotWritable" with the file's name, found before
+    // anything is written.
     void SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
     // Opens AFileName as the project database and appends its screens to
