@@ -46,9 +46,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -630,6 +632,85 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
     EXPECT_EQ(QFileInfo(Form.Document().FileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
     EXPECT_FALSE(Form.Document().Modified());
+}
+
+// The content of every file in AFolder, by name.
+QMap<QString, QByteArray> FolderContent(const QString& AFolder)
+{
+    QMap<QString, QByteArray> Content;
+    for (const QFileInfo& Entry : QDir(AFolder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile File(Entry.filePath());
+        Content.insert(Entry.fileName(), File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<unreadable>"));
+    }
+    return Content;
+}
+
+// A file that does not open as a project (a text renamed ".ledprj") is
+// refused before anything is freed or copied: the user is told why, and the
+// open project, the canvas, the tree, the project folder and the last
+// project are as they were. A project without screens is imported with one.
+TEST_F(MainActionsTest, ImportOfWhatIsNoProjectChangesNothing)
+{
+    const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere/"));
+    QDir().mkpath(Elsewhere);
+    for (const auto& [Name, Bytes] : {std::pair{"notes.ledprj", QByteArray("Shopping list: bread, milk\n")},
+                                      std::pair{"picture.bmp", QByteArray("BM not much of a picture")}}) {
+        QFile File(Elsewhere + QLatin1String(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+    }
+    TMainForm& Form = CreateForm();
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString FileName = Form.Document().FileName();
+    const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Before = ProjectText(Form.Document().Screens());
+    const QStringList Tree = TreeTexts(*Form.ProjectTree());
+    const QMap<QString, QByteArray> Files = FolderContent(ProjectFolder);
+    TLedFactory* Shown = Form.FrameMonitor()->LedFactory();
+    ASSERT_NE(Shown, nullptr);
+
+    FChosenFile = Elsewhere + QStringLiteral("notes.ledprj");
+    FBoxes->ClearRequests();
+    Form.Project().ActionImportProjectExecute();
+    EXPECT_EQ(BoxTexts(), QStringList{GLanguageHandler()->GetMessage(QStringLiteral("Comm.OpenProjectFail"),
+                                                                     QStringLiteral("打开工程失败！")) +
+                                      QStringLiteral("\r\n>>") + QDir::toNativeSeparators(FChosenFile) +
+                                      QStringLiteral("\r\n") +
+                                      GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectFileNotAProject"),
+                                                                     QStringLiteral("该文件不是工程文件。"))});
+    EXPECT_EQ(ProjectText(Form.Document().Screens()), Before);
+    EXPECT_EQ(TreeTexts(*Form.ProjectTree()), Tree);
+    EXPECT_EQ(Form.FrameMonitor()->LedFactory(), Shown);
+    EXPECT_EQ(Form.CurrentScreen(), Shown);
+    EXPECT_EQ(Form.Document().FileName(), FileName);
+    EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), FileName);
+    EXPECT_FALSE(Form.Document().Modified());
+    EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), FileName);
+    EXPECT_EQ(GSystemConfigHandler()->GetProjectFolder(), ProjectFolder);
+    EXPECT_EQ(FolderContent(ProjectFolder), Files);
+    // The project still saves where it was.
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    EXPECT_EQ(ProjectFileText(FileName), ProjectText(Form.Document().Screens()));
+
+    // A project without screens comes in with one, saved with it.
+    const QString Empty = Elsewhere + QStringLiteral("empty.ledprj");
+    {
+        TLedFactoryList None;
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(None, Empty);
+    }
+    FChosenFile = Empty;
+    FBoxes->ClearRequests();
+    Form.Project().ActionImportProjectExecute();
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.ProjectTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Form.FrameMonitor()->LedFactory(), Form.Document().Screens().GetItem(0));
+    EXPECT_EQ(Form.Document().FileName(), QDir(ProjectFolder).filePath(QStringLiteral("empty.ledprj")));
+    EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), Form.Document().FileName());
+    EXPECT_FALSE(Form.Document().Modified());
+    EXPECT_EQ(ProjectFileText(Form.Document().FileName()), ProjectText(Form.Document().Screens()));
 }
 
 // While a save or an open runs, the events the model's loops serve (a timer

@@ -118,12 +118,17 @@ void TProjectController::OpenLastProject()
         }
     }
 
-    if (FDocument.Screens().Count() == 0) {
-        FForm.Insert().AddScreen(true, true, false);
-        ActionSaveProjectExecute();
-    }
+    KeepAScreen();
     FDocument.SetModified(false);
     FForm.UpdateTitle();
+}
+
+void TProjectController::KeepAScreen()
+{
+    if (FDocument.Screens().Count() > 0)
+        return;
+    FForm.Insert().AddScreen(true, true, false);
+    ActionSaveProjectExecute();
 }
 
 int TProjectController::AskSaveChanges()
@@ -278,6 +283,7 @@ void TProjectController::ActionOpenProjectExecute()
     FDocument.SetFileName(FileName);
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
     FDocument.SetModified(false);
+    KeepAScreen();
     FForm.UpdateTitle();
     FForm.ShowScreenInfo();
 }
@@ -340,6 +346,14 @@ void TProjectController::ActionImportProjectExecute()
                    GSystemConfigHandler()->GetProjectFileFilter());
     if (FileName.isEmpty() || !CanRun())
         return;
+    // A file that does not open as a project changes nothing: not the open
+    // project, not the project folder, not the last project.
+    try {
+        TProjectHandler(FDocument.DataModule()).CheckProjectFile(FileName);
+    } catch (const ELedException& E) {
+        ShowWarningBox(&FForm, E.Message(), FForm.Title());
+        return;
+    }
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
     const QDir Source = QFileInfo(FileName).absoluteDir();
     const bool SameFolder = SamePath(Source.absolutePath(), ProjectFolder);
@@ -356,15 +370,18 @@ void TProjectController::ActionImportProjectExecute()
                             FForm.Title()) != idYes)
             return;
     }
-    FForm.FreeScreens();
+    // The copy may replace the open project's file: its connection lets go
+    // first (a failed load below opens it again).
     FDocument.DataModule().OpenDatabase(QString());
     if (!SameFolder)
         ReportCopyFailures(CopyFolderFiles(Source.absolutePath(), ProjectFolder));
     const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
-    LoadProject(Target);
+    if (!LoadProject(Target, true))
+        return;
     FDocument.SetFileName(Target);
     GSystemConfigHandler()->SetLastProjectFileName(Target);
     FDocument.SetModified(false);
+    KeepAScreen();
     FForm.UpdateTitle();
     FForm.ShowScreenInfo();
 }

@@ -81,6 +81,9 @@ private:
     bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
     // Writes the screen list into AFileName; false after the message.
     bool WriteProject(const QString& AFileName);
+    // A project always has a screen: one without gets a screen from the
+    // configured defaults, saved at once.
+    void KeepAScreen();
     // Starts a project that is not on disk yet at the default file (or a
     // free name beside it when that holds another project).
     void StartDefaultProject();
