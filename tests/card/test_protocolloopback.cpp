@@ -394,6 +394,27 @@ TEST(ProtocolLoopback, OnlyTheCardsOwnSoundReplyCounts)
     }
 }
 
+TEST(ProtocolLoopback, AStatusReplyThatCannotBeReadSaysSoWithTheReply)
+{
+    // The reply is shown as far as it can be: control characters as "?",
+    // at most 32 characters.
+    const std::pair<QByteArray, QString> Cases[] = {
+        {"300", QStringLiteral("300")},
+        {"-1", QStringLiteral("-1")},
+        {"OK\r\n", QStringLiteral("OK??")},
+        {QByteArray(40, '7'), QString(32, QLatin1Char('7')) + QChar(0x2026)},
+    };
+    for (const auto& [Body, Shown] : Cases) {
+        UdpCardPeer Card([&Body](const TRequest& R) { return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, Body)}}; });
+        TMonitorInfo Screen;
+        UseUdp(Screen, Card.Port(), 1);
+        ProtocolManager Manager;
+        const auto Result = Manager.ClearContent(Screen);
+        EXPECT_EQ(Result->Status, ResultCodeType::Fail) << Body.toStdString();
+        EXPECT_EQ(Result->ErrorText, QStringLiteral("无法读取控制卡的应答“%1”").arg(Shown)) << Body.toStdString();
+    }
+}
+
 TEST(ProtocolLoopback, SavingFollowsOnlyASuccess)
 {
     for (const QByteArray& Status : {QByteArray("0"), QByteArray("1")}) {

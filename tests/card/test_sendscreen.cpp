@@ -280,6 +280,19 @@ TEST(SendScreen, APortThatCannotBeOpenedIsNamedWithTheSystemsReason)
     EXPECT_EQ(Failure, Status.last());
 }
 
+TEST(SendScreen, AStatusTheProgramCannotReadIsNamedWithTheReply)
+{
+    UdpCardPeer Unreadable([](const TRequest& R) -> std::vector<TPeerAnswer> {
+        if (R.Code == 4)
+            return {{Reply(5004, "300")}};
+        return Card(1 << 20)(R);
+    });
+    TSendScreen S(Unreadable.Port());
+    QStringList Status;
+    EXPECT_TRUE(Send(S.Screen, &Status));
+    EXPECT_EQ(Status.last(), QStringLiteral("发送失败，错误原因：无法读取控制卡的应答“300”。"));
+}
+
 TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
 {
     // The card refuses the content with status 4.

@@ -662,6 +662,7 @@ TEST_F(LanguageHandlerTest, ShippedEnglishTextsWithChineseDefaultsForMissingKeys
         {"Messages", "Comm.ProtocolDirectNet"},
         {"Messages", "Comm.ProtocolGprs"},
         {"Messages", "Comm.ProtocolUnknown"},
+        {"Messages", "Comm.UnreadableReply"},
         {"TMainForm", "Caption"},
         {"TMainForm", "dlgSave.Project.Filter"},
         {"TMainForm", "Messages.LoadSystemConfigFail"},

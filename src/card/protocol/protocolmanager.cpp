@@ -10,6 +10,7 @@
 #include "card/protocol/links/udpprocessor.h"
 #include "common/buffers/ibuffer.h"
 #include "common/log/loghandler.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
@@ -18,6 +19,26 @@
 #include <QUuid>
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+// What the user reads when a card's status reply is no status (a text, a
+// number out of range): the reply as far as it can be shown, control
+// characters as "?" and at most 32 characters.
+QString UnreadableReplyText(const QByteArray& Reply)
+{
+    constexpr qsizetype MostShown = 32;
+    QString Shown = ProtocolHelper::BytesToString(Reply);
+    for (QChar& Character : Shown)
+        if (!Character.isPrint())
+            Character = QLatin1Char('?');
+    if (Shown.size() > MostShown)
+        Shown = Shown.left(MostShown) + QChar(0x2026);
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.UnreadableReply"),
+                                             QStringLiteral("无法读取控制卡的应答“%s”"), {Shown});
+}
+
+} // namespace
 
 ProtocolManager::ProtocolManager(QObject* Parent) : QObject(Parent)
 {
@@ -145,7 +166,7 @@ ProtocolManager::TResult ProtocolManager::SendToScreen(TMonitorInfo& Screen, con
         qint64 Status = 0;
         if (!ProtocolHelper::BytesToInt(Result->ReplyData, Status) || Status < 0 || Status > 255) {
             Result->Status = ResultCodeType::Fail;
-            Result->ErrorText = QStringLiteral("Error Message");
+            Result->ErrorText = UnreadableReplyText(Result->ReplyData);
         } else {
             Result->Status = ResultCodeType(Status);
         }
