@@ -117,6 +117,20 @@ TEST(ClockMaker, TextBitmapIsExactlyTheMeasuredSizeInTwoColours)
     EXPECT_GE(Ink.right(), Piece->GetWidth() - 3);
 }
 
+// The clock's text follows the text smoothing setting as rich text does.
+TEST(ClockMaker, SmoothingGivesGlyphEdgesBetweenTextAndBackground)
+{
+    const TFont Font = TestFont();
+    const auto Render = [&Font] { return ClockMaker::MakeTextBitmap(Font, Green, QStringLiteral("12:30"), 0); };
+    ASSERT_FALSE(TFont::Smoothing());
+    EXPECT_EQ(ColorsOf(*Render()).size(), 2);
+    TFont::SetSmoothing(true);
+    const auto Smooth = Render();
+    TFont::SetSmoothing(false);
+    EXPECT_GT(ColorsOf(*Smooth).size(), 2);
+    EXPECT_EQ(ColorsOf(*Render()).size(), 2);
+}
+
 TEST(ClockMaker, LineBitmapCentresTheTextInTheCell)
 {
     const TFont Font = TestFont();

@@ -1,6 +1,7 @@
 #include "render/richtext/richtextboxconverter.h"
 
 #include "common/core/ledexception.h"
+#include "common/text/font.h"
 #include "common/log/loghandler.h"
 #include "render/richtextpages.h"
 #include "render/richtext/rtfmaker.h"
@@ -91,6 +92,26 @@ TEST(RichTextRender, EveryDotIsTextOrBackground)
     Auto.LoadRtf(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans Mono;}}\\f0\\fs24 Auto}"), 64, 24, false, 0,
                  0, 0);
     EXPECT_TRUE(AnyDot(Page(Auto, 1), QRect(0, 0, 64, 24), Red));
+}
+
+// Text smoothing switched on (the main window's font-smoothing command)
+// gives glyph edges between text and background; switched off again, the
+// page is the sharp one it was.
+TEST(RichTextRender, SmoothingGivesGlyphEdgesBetweenTextAndBackground)
+{
+    const auto Render = [] {
+        RtfMaker Maker(true);
+        Maker.LoadRtf(Rtf(QStringLiteral("Hello, LED")), 64, 24, false, 0, 0, 0);
+        return LinePage(Maker, 1);
+    };
+    ASSERT_FALSE(TFont::Smoothing());
+    const QImage Sharp = Render();
+    ASSERT_EQ(RichTextPages::Colours(Sharp).size(), 2);
+    TFont::SetSmoothing(true);
+    const QImage Smooth = Render();
+    TFont::SetSmoothing(false);
+    EXPECT_GT(RichTextPages::Colours(Smooth).size(), 2);
+    EXPECT_EQ(Render(), Sharp);
 }
 
 TEST(RichTextRender, ColourRunsPaintTheirCharacters)

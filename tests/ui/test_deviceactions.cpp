@@ -3,6 +3,7 @@
 // screens following the scan-setting list, and the card search against the
 // tests' own cards behind pseudo-terminals.
 #include "card/ptycardpeer.h"
+#include "common/text/font.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
@@ -14,6 +15,9 @@
 #include "model/screen/monitorinfo.h"
 #include "model/screen/communicationparameter.h"
 #include "model/regions/regiontype.h"
+#include "model/regions/iregionview.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "render/richtext/signolerichedit.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
@@ -215,6 +219,41 @@ TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
     }
     // The narrow window cuts some texts: their tips were looked at.
     EXPECT_GT(Cut, 0);
+}
+
+// Font smoothing (Ctrl+F7): off at start with its command checked, as the
+// program has always drawn; the command switches the smoothing of the text
+// the regions draw, and the canvas shows it at once.
+TEST_F(DeviceActionsTest, TheFontSmoothingCommandSwitchesHowRegionTextIsDrawn)
+{
+    QAction* Smoothing = Action("ActionClearType");
+    ASSERT_TRUE(Smoothing);
+    EXPECT_TRUE(Smoothing->isCheckable());
+    EXPECT_TRUE(Smoothing->isChecked());
+    EXPECT_EQ(Smoothing->shortcut(), QKeySequence(QStringLiteral("Ctrl+F7")));
+    EXPECT_FALSE(TFont::Smoothing());
+    QMenu* Device = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuDevice"));
+    ASSERT_TRUE(Device);
+    EXPECT_TRUE(Device->actions().contains(Smoothing));
+
+    FForm->Insert().AddProgram(true);
+    ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Text), true));
+    auto* Region = dynamic_cast<TTextRegionInfo*>(FForm->RegionOptions()->Region());
+    ASSERT_TRUE(Region);
+    TSignOleRichEdit Editor;
+    Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Hello, LED}"));
+    Region->UpdateFromEditor(Editor);
+    const auto Content = [Region] { return Region->RegionImage()->ContentBitmap().Image().copy(); };
+    const QImage Sharp = Content();
+
+    Smoothing->trigger();
+    EXPECT_FALSE(Smoothing->isChecked());
+    EXPECT_TRUE(TFont::Smoothing());
+    EXPECT_NE(Content(), Sharp);
+    Smoothing->trigger();
+    EXPECT_TRUE(Smoothing->isChecked());
+    EXPECT_FALSE(TFont::Smoothing());
+    EXPECT_EQ(Content(), Sharp);
 }
 
 TEST_F(DeviceActionsTest, HelpWithoutAViewerSaysSoInAMessage)

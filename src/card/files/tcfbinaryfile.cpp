@@ -67,7 +67,11 @@ QByteArray TCFBinaryFile::RasteriseAscii(int ACode) const
 
 void TCFBinaryFile::DrawGlyph(QPainter& APainter, int ACode) const
 {
-    APainter.setFont(TFont::MakeQFont(FFontName, FFontSize));
+    // The card's font cells are one bit a dot: never smoothed, whatever the
+    // editor's text smoothing.
+    QFont Font = TFont::MakeQFont(FFontName, FFontSize);
+    Font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    APainter.setFont(Font);
     APainter.setPen(QColor(255, 255, 255));
     APainter.drawText(QRect(0, 0, FCellWidth, FHeight), Qt::AlignLeft | Qt::AlignTop, QString(QChar(ACode)));
 }

@@ -1,6 +1,13 @@
 #include "common/text/font.h"
 
+#include <atomic>
 #include <cstdlib>
+
+namespace {
+
+std::atomic<bool> GSmoothing{false};
+
+} // namespace
 
 int TFont::PointsToPixels(int Points)
 {
@@ -19,8 +26,26 @@ QFont TFont::MakeQFont(const QString& Name, int SizePt, bool Bold, bool Italic, 
     Font.setItalic(Italic);
     Font.setUnderline(Underline);
     Font.setStrikeOut(StrikeOut);
-    Font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    Font.setStyleStrategy(ScreenStyleStrategy());
     Font.setHintingPreference(QFont::PreferFullHinting);
     Font.setKerning(false);
     return Font;
+}
+
+bool TFont::Smoothing()
+{
+    return GSmoothing.load(std::memory_order_relaxed);
+}
+
+void TFont::SetSmoothing(bool AOn)
+{
+    GSmoothing.store(AOn, std::memory_order_relaxed);
+}
+
+QFont::StyleStrategy TFont::ScreenStyleStrategy()
+{
+    // Smoothed text is grey-level smoothed: sub-pixel colours would give an
+    // LED dot colours of its neighbours.
+    return Smoothing() ? QFont::NoSubpixelAntialias
+                       : QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias);
 }

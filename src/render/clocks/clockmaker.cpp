@@ -2,6 +2,7 @@
 
 #include "common/colour/colorfilter.h"
 #include "common/core/common.h"
+#include "common/text/font.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,11 +27,12 @@ QColor ToQColor(TColor AColor)
     return QColor::fromRgba(TLedColor::Create(AColor).GetArgb());
 }
 
-// A painter on ABitmap that draws text without anti-aliasing.
+// A painter on ABitmap that draws text without anti-aliasing (unless text
+// smoothing is on).
 void PrepareTextPainter(QPainter& APainter, const TFont& AFont, TColor AColor)
 {
     APainter.setRenderHint(QPainter::Antialiasing, false);
-    APainter.setRenderHint(QPainter::TextAntialiasing, false);
+    APainter.setRenderHint(QPainter::TextAntialiasing, TFont::Smoothing());
     APainter.setFont(AFont.ToQFont());
     APainter.setPen(ToQColor(AColor));
 }

@@ -1,5 +1,6 @@
 #include "render/richtext/regiontextdrawer.h"
 
+#include "common/text/font.h"
 #include "render/clocks/clockmaker.h"
 
 #include <QFontMetrics>
@@ -81,7 +82,7 @@ void RegionTextDrawer::DrawText(TLedBitmap& ABitmap, const QString& AText, const
 
     QPainter Painter(&ABitmap.Image());
     Painter.setRenderHint(QPainter::Antialiasing, false);
-    Painter.setRenderHint(QPainter::TextAntialiasing, false);
+    Painter.setRenderHint(QPainter::TextAntialiasing, TFont::Smoothing());
     Painter.setFont(Font);
     const auto DrawLine = [&](const TLine& ALine, int AX, int AY) {
         int X = AX;

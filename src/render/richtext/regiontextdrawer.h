@@ -2,8 +2,9 @@
 // region bitmap: lines separated by line feeds, each line possibly split by
 // tabs into pieces of their own colour, stacked or side by side and centred.
 // No widget: it paints with QPainter on the bitmap, in the font's pixel size at
-// 96 dpi without anti-aliasing, over whatever the bitmap already holds (the
-// region background stays where no text is).
+// 96 dpi without anti-aliasing (unless text smoothing is on, TFont), over
+// whatever the bitmap already holds (the region background stays where no
+// text is).
 //
 // Threads: any rendering thread; it keeps no state.
 #pragma once

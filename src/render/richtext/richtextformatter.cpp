@@ -1,6 +1,7 @@
 #include "render/richtext/richtextformatter.h"
 
 #include "common/core/common.h"
+#include "common/text/font.h"
 #include "render/richtext/rtfformat.h"
 
 #include <QFontMetricsF>
@@ -31,12 +32,12 @@ int FontPixels(const QFont& Font)
     return HalfPointsToPixels(int(std::lround(Font.pointSizeF() * 2.0)));
 }
 
-// The drawing font of the LED screen: pixel size, no anti-aliasing, full
-// hinting (whole-pixel advances), no kerning.
+// The drawing font of the LED screen: pixel size, no anti-aliasing unless
+// text smoothing is on, full hinting (whole-pixel advances), no kerning.
 QFont ScreenFont(QFont Font, int Pixels)
 {
     Font.setPixelSize(qMax(1, Pixels));
-    Font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    Font.setStyleStrategy(TFont::ScreenStyleStrategy());
     Font.setHintingPreference(QFont::PreferFullHinting);
     Font.setKerning(false);
     return Font;

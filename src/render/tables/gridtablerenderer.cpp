@@ -1,5 +1,6 @@
 #include "render/tables/gridtablerenderer.h"
 
+#include "common/text/font.h"
 #include "render/tables/gridtable.h"
 
 #include <QColor>
@@ -88,7 +89,7 @@ TLedBitmap TGridTableRenderer::Render(const TGridTable& Table)
     Bitmap.Clear(0xFF000000u);
     QPainter Painter(&Bitmap.Image());
     Painter.setRenderHint(QPainter::Antialiasing, false);
-    Painter.setRenderHint(QPainter::TextAntialiasing, false);
+    Painter.setRenderHint(QPainter::TextAntialiasing, TFont::Smoothing());
 
     const auto SpanRect = [&](const TGridSpan& S) {
         return QRect(QPoint(X[S.Column], Y[S.Row]),

@@ -9,7 +9,8 @@
 // drawn. Each cell's edges (TGridEdgeStyle) are drawn inside it over the grid
 // lines. Text is drawn inside the cell less its lines and edges, clipped
 // there, aligned and word-wrapped as the cell says, in the cell's font at 96
-// dpi without anti-aliasing, so every dot is text, line or background.
+// dpi without anti-aliasing, so every dot is text, line or background
+// (unless text smoothing is on, TFont).
 //
 // Threads: any; it keeps no state.
 #pragma once

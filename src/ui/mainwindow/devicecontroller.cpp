@@ -1,9 +1,11 @@
 #include "ui/mainwindow/devicecontroller.h"
 
 #include "common/core/common.h"
+#include "common/text/font.h"
 #include "common/text/languagehandler.h"
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
+#include "model/program/programlist.h"
 #include "model/project/projectdocument.h"
 #include "model/regions/regioninfo.h"
 #include "model/screen/ledfactory.h"
@@ -63,8 +65,14 @@ TDeviceController::TDeviceController(TMainForm& AForm, TProjectDocument& ADocume
                            &TDeviceController::ActionCardAddressExecute);
     QAction* About = Add(QStringLiteral("ActionShowDialogAbout"), QStringLiteral("关于..."), QString(),
                          &TDeviceController::ActionShowDialogAboutExecute);
-    FMenuActions = {Params, Link, Search, nullptr, Clock, Light, Model, OnOff, nullptr, Preview, nullptr, Address, ScanSets,
-                    nullptr, About};
+    // Text is drawn without smoothing from the start, as it always was.
+    QAction* ClearType = Add(QStringLiteral("ActionClearType"), QStringLiteral("关闭字体平滑"), QStringLiteral("Ctrl+F7"),
+                             &TDeviceController::ActionClearTypeExecute);
+    ClearType->setCheckable(true);
+    ClearType->setChecked(true);
+    TFont::SetSmoothing(false);
+    FMenuActions = {Params, Link, Search, nullptr, Clock, Light, Model, OnOff, nullptr, Preview, ClearType, nullptr, Address,
+                    ScanSets, nullptr, About};
     FToolBarActions = {Clock, Light, OnOff, Preview, Search};
     UpdateToolActions();
 
@@ -315,6 +323,18 @@ void TDeviceController::ActionShowDialogAboutExecute()
         return;
     TDlgAbout Dialog(&FForm);
     Run(Dialog);
+}
+
+void TDeviceController::ActionClearTypeExecute()
+{
+    // The command has toggled its check already.
+    TFont::SetSmoothing(!FForm.Action(QStringLiteral("ActionClearType"))->isChecked());
+    // Regions keep their laid-out text: every program's regions lay theirs
+    // out again, those of screens not shown too.
+    TLedFactoryList& Screens = FDocument.Screens();
+    for (int I = 0; I < Screens.Count(); ++I)
+        for (TProgramInfo* Program : *Screens[I]->Programs())
+            Program->RefreshRegions();
 }
 
 void TDeviceController::ActionCardAddressExecute()

@@ -2,8 +2,9 @@
 // with the busy rule, the screen-parameter dialog behind the access code,
 // the link settings, the card search and the four direct card commands, the
 // external tools, the about box, the canvas tool bar (zoom, alignment of the
-// selected region, its pages and their information), and the language and
-// help menus.
+// selected region, its pages and their information), the language and help
+// menus, and the switch of text smoothing (the system's font smoothing is not
+// the program's to change: the switch smooths the text the program draws).
 //
 // It also keeps the screens' scan-setting indexes in step with the
 // configuration's list: a deleted entry, an added one and rescanned scan
@@ -75,6 +76,10 @@ public:
     void ActionProtocolQueryModelExecute();
     void ActionProtocolOnOffExecute();
     void ActionShowDialogAboutExecute();
+    // Ctrl+F7, checked at start: checked, the text the program draws into
+    // regions, previews and card content is not smoothed (every dot text or
+    // background); unchecked, it is. Every region lays its text out again.
+    void ActionClearTypeExecute();
     void ActionCardAddressExecute();
     void ActionConfigScanSetsSetExecute();
     void ToolButtonZoomInClick();
