@@ -14,18 +14,18 @@ struct TStatusEntry
 };
 
 const TStatusEntry KStatusEntries[] = {
-    {1, nullptr, "Comm.ProtocolTestStart", "正在连接控制卡...", false},
+    {1, nullptr, "Comm.ProtocolTestStart", "正在连接控制卡，请稍候...", false},
     {2, "TDlgNetworkSetting", "Messages.LabelTestResult.Success.Caption", "通讯测试成功！", false},
     {3, "TDlgNetworkSetting", "Messages.LabelTestResult.Fail.Caption", "通讯测试失败！", true},
-    {4, nullptr, "Comm.ProtocolSuccess", "已连接到控制卡。", false},
-    {5, nullptr, "Comm.ProtocolFail", "操作失败，请检查串口或网络。", true},
-    {6, nullptr, "Comm.ProtocolOnScreenSuccess", "已开屏。", false},
+    {4, nullptr, "Comm.ProtocolSuccess", "连接控制卡成功。", false},
+    {5, nullptr, "Comm.ProtocolFail", "操作失败，请检查串口或网络是否正常。", true},
+    {6, nullptr, "Comm.ProtocolOnScreenSuccess", "开屏成功！", false},
     {7, nullptr, "Comm.ProtocolOffScreenSuccess", "已关屏。", false},
-    {8, nullptr, "Comm.ProtocolSetAutoOnOff", "已设置定时开关屏。", false},
-    {16, nullptr, "Comm.ProtocolReadParamsSuccess", "已读回参数。", false},
-    {17, nullptr, "Comm.ConnectColonyServerSuccess", "已连接到集群服务器。", false},
-    {18, nullptr, "Comm.ConnectColonyServerFail", "连接集群服务器失败！", false},
-    {19, nullptr, "Comm.ConnectingColonyServer", "正在连接集群服务器...", false},
+    {8, nullptr, "Comm.ProtocolSetAutoOnOff", "设置定时开关屏成功。", false},
+    {16, nullptr, "Comm.ProtocolReadParamsSuccess", "参数回读成功。", false},
+    {17, nullptr, "Comm.ConnectColonyServerSuccess", "连接集群服务器成功。", false},
+    {18, nullptr, "Comm.ConnectColonyServerFail", "连接集群服务器失败。", false},
+    {19, nullptr, "Comm.ConnectingColonyServer", "正在连接集群服务器，请稍后...", false},
 };
 
 } // namespace

@@ -64,6 +64,34 @@ TEST(StatusRelay, StatusTexts)
     EXPECT_EQ(TStatusRelay::GetStatusText(9), QString());
 }
 
+// Without a language file every code shows the text of the status table
+// (code 7 its own: the screen was switched off).
+TEST(StatusRelay, DefaultTextsAreThoseOfTheStatusTable)
+{
+    TTempAppFolder Folder;
+    TLanguageHandler::SetGlobal(nullptr);
+    const struct
+    {
+        int Code;
+        const char* Text;
+    } Cases[] = {
+        {1, "正在连接控制卡，请稍候..."},
+        {2, "通讯测试成功！"},
+        {3, "通讯测试失败！"},
+        {4, "连接控制卡成功。"},
+        {5, "操作失败，请检查串口或网络是否正常。"},
+        {6, "开屏成功！"},
+        {7, "已关屏。"},
+        {8, "设置定时开关屏成功。"},
+        {16, "参数回读成功。"},
+        {17, "连接集群服务器成功。"},
+        {18, "连接集群服务器失败。"},
+        {19, "正在连接集群服务器，请稍后..."},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(TStatusRelay::GetStatusText(Case.Code).toStdString(), Case.Text) << Case.Code;
+}
+
 // The texts come from the selected language file.
 TEST(StatusRelay, StatusTextsFollowTheLanguage)
 {
