@@ -63,6 +63,11 @@ TEST(CharRegion, FirstFreeRegionIndex)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(TCharRegionInfo::FirstFreeRegionIndex(C.InUse), C.Expected);
+    // No upper bound: with 0 to 100 in use the next index is 101, never a duplicate.
+    QList<qint32> Full;
+    for (qint32 Index = 100; Index >= 0; --Index)
+        Full.append(Index);
+    EXPECT_EQ(TCharRegionInfo::FirstFreeRegionIndex(Full), 101);
 }
 
 TEST(CharRegion, DefaultsAndDisplaySettings)

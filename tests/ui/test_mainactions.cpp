@@ -428,6 +428,25 @@ TEST_F(MainActionsTest, NewRegionsAreSquaresInsideTheFlashBorder)
     EXPECT_EQ(Second->RegionIndex(), 1);
 }
 
+// A new variable region takes an index no other variable region of its
+// program uses, however many there are: with 0 to 100 in use it gets 101.
+TEST_F(MainActionsTest, ANewVariableRegionNeverSharesAnIndex)
+{
+    TCardModelSetup::Write({Model("M4S", 3, 200)});
+    TMainForm& Form = CreateForm();
+    TProgramInfo* Program = Form.Insert().AddProgram(true);
+    ASSERT_NE(Program, nullptr);
+    for (int Index = 100; Index >= 0; --Index) {
+        auto Region = std::make_unique<TCharRegionInfo>(nullptr, nullptr, 64, 64);
+        Region->SetRegionIndex(Index);
+        Program->Regions()->Add(Region.release());
+    }
+    TRegionInfo* Added = Form.Insert().AddRegion(int(TRegionType::Char), false);
+    ASSERT_NE(Added, nullptr);
+    EXPECT_EQ(Added->RegionIndex(), 101);
+    EXPECT_EQ(Program->GetFreeCharRegionIndex(), 102);
+}
+
 // With screens named after 1 and 3, a new screen tries 3, then 1, then 2.
 TEST_F(MainActionsTest, NewScreenNamesSkipNamesInUse)
 {

@@ -39,7 +39,6 @@ namespace
 {
 
 const QString KFormClass = QStringLiteral("TMainForm");
-constexpr int KMaxFreeRegionIndex = 100;
 
 // The insert commands: name, caption default, shortcut, region type (-1
 // program, -2 screen, -3 the program's dynamic background), shown on the
@@ -344,7 +343,7 @@ TRegionInfo* TInsertController::AddRegion(int AType, bool ASelect)
     if (!Region)
         return nullptr;
     if (AType == int(TRegionType::Char))
-        Region->SetRegionIndex(NextFreeRegionIndex(Program, AType));
+        Region->SetRegionIndex(Program->GetFreeCharRegionIndex());
     Region->SetScreen(Screen->MonitorInfo());
     Region->UpdateFromEditor(nullptr);
     TRegionInfo* Added = Region.get();
@@ -352,18 +351,6 @@ TRegionInfo* TInsertController::AddRegion(int AType, bool ASelect)
     if (ASelect)
         FForm.ProjectTree()->SelectNode(FForm.ProjectTree()->NodeOfRegion(Added));
     return Added;
-}
-
-int TInsertController::NextFreeRegionIndex(const TProgramInfo* AProgram, int AType)
-{
-    for (int Index = 0; Index <= KMaxFreeRegionIndex; ++Index) {
-        bool Used = false;
-        for (const TRegionInfo* Region : *AProgram->Regions())
-            Used = Used || (int(Region->Type()) == AType && Region->RegionIndex() == Index);
-        if (!Used)
-            return Index;
-    }
-    return 0;
 }
 
 bool TInsertController::CanAddPrograms(int ACount)

@@ -95,9 +95,6 @@ private:
     // The node the insert commands work under (see AddProgram / AddRegion).
     QTreeWidgetItem* TargetScreenNode();
     QTreeWidgetItem* TargetProgramNode();
-    // The smallest region index 0..100 no region of AType in the program
-    // uses; 0 when all are taken.
-    static int NextFreeRegionIndex(const TProgramInfo* AProgram, int AType);
     // Sets up a new screen from the configured defaults (card model record,
     // size capped by it, scan set, no advanced settings).
     static void ApplyDefaultScreenSettings(TMonitorInfo& AInfo);
