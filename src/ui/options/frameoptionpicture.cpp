@@ -189,14 +189,6 @@ void TFrameOptionPicture::AddSystemPicture(const QString& AName)
     AddItem(TRtfRegion::TypeSystem, AName);
 }
 
-void TFrameOptionPicture::EditorMissing()
-{
-    ShowInfoBox(this,
-                FrameText(QStringLiteral("Messages.EditorNotAvailable"),
-                          QStringLiteral("此类内容的编辑器尚未提供。")),
-                Caption());
-}
-
 void TFrameOptionPicture::AddTableClick()
 {
     if (!FRegion || FBusy)

@@ -96,8 +96,6 @@ private:
     QString ItemCaption(int AIndex) const;
     // Adds an item and its list entry, selects it and reports the change.
     void AddItem(quint8 ARtfType, const QString& AFileName);
-    // Tells the user that the editor of this kind of item is not there yet.
-    void EditorMissing();
     // Adds a table item with a new table file and edits it; a table not saved
     // by its editor (no file) leaves no item behind.
     void AddTableClick();
