@@ -1,6 +1,7 @@
 // Sending a screen to the tests' own card over loopback UDP, and writing a
 // screen's files for a USB disk: the order of the requests, the capacity
 // check, the files of an export and what an export leaves alone.
+#include "card/protocol/ledsenddatathread.h"
 #include "card/send/exportfilesthread.h"
 #include "card/send/screenfileset.h"
 #include "card/send/screensender.h"
@@ -251,7 +252,7 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     QStringList Status;
     QString Failure;
     EXPECT_TRUE(Send(S.Screen, &Status, &Failure));
-    EXPECT_EQ(Status.last(), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
+    EXPECT_EQ(Status.last(), QStringLiteral("发送失败，错误原因：控制卡没有及时应答。通讯端口：网口 127.0.0.1:1。"));
     EXPECT_EQ(Failure, Status.last());
 
     // Cancelling a running send reports its end at once.
@@ -263,6 +264,33 @@ TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
     EXPECT_EQ(Finished, std::vector<bool>{true});
     EXPECT_FALSE(Sender.Running());
     EXPECT_EQ(Sender.FailureText(), QStringLiteral("发送失败，错误原因：发送已取消。"));
+}
+
+TEST(SendScreen, ACardThatNeverAnswersOnASerialLineIsNamedWithItsPort)
+{
+    // The screen's send and the font's send alike.
+    PtyCardPeer Silent([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
+    ASSERT_FALSE(Silent.Device().isEmpty());
+    TSendScreen S(0);
+    TCommunicationParameter* Link = S.Monitor.CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::SerialPort);
+    Link->SerialPortParameterInfo()->SetPortName(Silent.Device());
+    const QString Expected = QStringLiteral("发送失败，错误原因：控制卡没有及时应答。通讯端口：串口 %1。").arg(Silent.Device());
+    QStringList Status;
+    EXPECT_TRUE(Send(S.Screen, &Status));
+    EXPECT_EQ(Status.last(), Expected);
+
+    TLedSendDataThread Font(S.Monitor, QStringLiteral("Sans"), 16);
+    Font.SetMillisecondsPerSecond(100);
+    QStringList Reports;
+    QEventLoop Loop;
+    QObject::connect(&Font, &TLedSendDataThread::Report, &Loop, [&](const QString& Text) { Reports << Text; });
+    QObject::connect(&Font, &TLedSendDataThread::Finished, &Loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &Loop, &QEventLoop::quit);
+    Font.start();
+    Loop.exec();
+    ASSERT_FALSE(Reports.isEmpty());
+    EXPECT_EQ(Reports.last(), Expected);
 }
 
 TEST(SendScreen, APortThatCannotBeOpenedIsNamedWithTheSystemsReason)

@@ -663,6 +663,8 @@ TEST_F(LanguageHandlerTest, ShippedEnglishTextsWithChineseDefaultsForMissingKeys
         {"Messages", "Comm.ProtocolGprs"},
         {"Messages", "Comm.ProtocolUnknown"},
         {"Messages", "Comm.UnreadableReply"},
+        {"Messages", "Comm.NoAnswerLink"},
+        {"Messages", "Comm.UnauthorizedAccessReplyPacket"},
         {"TMainForm", "Caption"},
         {"TMainForm", "dlgSave.Project.Filter"},
         {"TMainForm", "Messages.LoadSystemConfigFail"},

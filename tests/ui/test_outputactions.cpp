@@ -3,6 +3,7 @@
 #include "card/cardpeer.h"
 #include "card/files/tcfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
+#include "card/protocol/protocolresult.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
@@ -171,8 +172,8 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     EXPECT_EQ(FDialogs, 4);
     const QString Second = Screens.GetItem(1)->MonitorInfo()->Name();
     const QString Fourth = Screens.GetItem(3)->MonitorInfo()->Name();
-    // In the language in use: a card that does not answer leaves the
-    // general advice, a port that cannot be opened names the system's reason.
+    // In the language in use: a card that does not answer is named with its
+    // link, a port that cannot be opened names the system's reason.
     const auto Line = [](const QString& AName, const QString& AReason) {
         return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendFailedScreen"),
                                               QStringLiteral("%s：%s"), {AName, AReason});
@@ -181,8 +182,11 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
         QStringLiteral("Comm.SendDataFileFail"), QStringLiteral("发送失败，错误原因：%s。"),
         {GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SerialPortFailed"), QStringLiteral("串口 %s 出错：%s"),
                                            {Port, QStringLiteral("No such file or directory")})});
-    const QStringList Lines{Line(Second, Message("Comm.ProtocolFail", "操作失败，请检查串口或网络是否正常。")),
-                            Line(Fourth, PortFailed)};
+    const QString Unanswered = GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.SendDataFileFail"), QStringLiteral("发送失败，错误原因：%s。"),
+        {NoAnswerText(*Screens.GetItem(1)->MonitorInfo()->CommunicationParameter())});
+    EXPECT_TRUE(Unanswered.contains(QStringLiteral("127.0.0.1:%1").arg(Silent.Port()))) << Unanswered.toStdString();
+    const QStringList Lines{Line(Second, Unanswered), Line(Fourth, PortFailed)};
     EXPECT_EQ(FForm->Output().BatchFailures(), Lines);
     ASSERT_EQ(FBoxes->Requests().size(), 1);
     EXPECT_EQ(FBoxes->Requests()[0].Text,

@@ -16,6 +16,13 @@ QString Message(const char* AKey, const QString& ADefault)
     return GLanguageHandler()->GetMessage(QString::fromLatin1(AKey), ADefault);
 }
 
+// "Comm.SendDataFileFail" around AReason.
+QString FailText(const QString& AReason)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SendDataFileFail"),
+                                             QStringLiteral("发送失败，错误原因：%s。"), {AReason});
+}
+
 } // namespace
 
 TLedSendDataThread::TLedSendDataThread(const TMonitorInfo& AScreen, const QString& AFontName, int AFontSize,
@@ -51,9 +58,7 @@ void TLedSendDataThread::run()
     try {
         Success = SendFont(Manager);
     } catch (const std::exception& E) {
-        Q_EMIT Report(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SendDataFileFail"),
-                                                        QStringLiteral("发送失败，错误原因：%s。"),
-                                                        {QString::fromUtf8(E.what())}));
+        Q_EMIT Report(FailText(QString::fromUtf8(E.what())));
     }
     {
         const QMutexLocker Locker(&FManagerLock);
@@ -67,7 +72,10 @@ bool TLedSendDataThread::SendFont(ProtocolManager& AManager)
     Q_EMIT Report(Message("Comm.ProtocolTestStart", QStringLiteral("正在连接控制卡，请稍候...")));
     const ProtocolManager::TResult Info = AManager.GetControlCardInfo(*FScreen);
     if (!Info || Info->Status != ResultCodeType::Success) {
-        Q_EMIT Report(Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。")));
+        // A card that did not answer is named with the link it was asked over.
+        Q_EMIT Report(Info && Info->Unanswered()
+                          ? FailText(NoAnswerText(*FScreen->CommunicationParameter()))
+                          : Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。")));
         return false;
     }
     Q_EMIT Report(Message("Comm.MakingDotMatrixFontFile", QStringLiteral("正在生成LED点阵字体文件缓冲...")));
@@ -77,11 +85,12 @@ bool TLedSendDataThread::SendFont(ProtocolManager& AManager)
     const ProtocolManager::TResult Sent =
         AManager.SendFileBuffer(*FScreen, FontFileCode, *Buffer, TCFBinaryFile::FileName());
     if (!Sent || Sent->Status != ResultCodeType::Success) {
-        const QString Reason = Sent && !Sent->ErrorText.isEmpty()
-                                   ? Sent->ErrorText
-                                   : Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。"));
-        Q_EMIT Report(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SendDataFileFail"),
-                                                        QStringLiteral("发送失败，错误原因：%s。"), {Reason}));
+        QString Reason = Message("Comm.ProtocolFail", QStringLiteral("操作失败，请检查串口或网络是否正常。"));
+        if (Sent && !Sent->ErrorText.isEmpty())
+            Reason = Sent->ErrorText;
+        else if (Sent && Sent->Unanswered())
+            Reason = NoAnswerText(*FScreen->CommunicationParameter());
+        Q_EMIT Report(FailText(Reason));
         return false;
     }
     Q_EMIT Report(Message("Comm.SendDotMatrixFontFileSuccess", QStringLiteral("LED点阵字体文件发送成功")));

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class TCommunicationParameter;
+
 // Status of a request (one byte). A status read from a card's reply keeps
 // its number, also beyond the named values.
 enum class ResultCodeType : quint8
@@ -50,7 +52,21 @@ public:
     std::unique_ptr<TProtocolResult> Clone() const;
 
     bool Succeeded() const { return Status == ResultCodeType::Success; }
+    // Whether the request went out and nothing came back: no reply was
+    // taken and the link reported no failure of its own.
+    bool Unanswered() const
+    {
+        return Status == ResultCodeType::UnauthorizedAccessReplyPacket && ReplyData.isEmpty() && ErrorText.isEmpty();
+    }
 };
+
+// The user's text of a status ("Comm." + the status's name), in the
+// language in use; "Comm.UnknownError" for a number without a name.
+QString ResultCodeText(ResultCodeType Status);
+// That the card did not answer, naming the link it was asked over (the
+// serial port's device, the network address and port, the GPRS terminal):
+// "控制卡没有及时应答。通讯端口：串口 /dev/ttyUSB0".
+QString NoAnswerText(const TCommunicationParameter& Link);
 
 // What queued signals hand over: the receiver owns the result.
 using TProtocolResultPtr = std::shared_ptr<TProtocolResult>;

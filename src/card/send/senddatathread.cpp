@@ -46,10 +46,12 @@ QString TSendDataThread::SendFailText(const QString& AReason)
     return TextFmt(QStringLiteral("Comm.SendDataFileFail"), QStringLiteral("发送失败，错误原因：%s。"), {AReason});
 }
 
-QString TSendDataThread::ResultText(const TProtocolResult& AResult)
+QString TSendDataThread::ResultText(const TProtocolResult& AResult) const
 {
     if (!AResult.ErrorText.isEmpty())
         return AResult.ErrorText;
+    if (AResult.Unanswered())
+        return NoAnswerText(*FScreen->CommunicationParameter());
     // A card may answer with any status, 4 included: the user's own cancel
     // is told by the worker, not by the status.
     return TextFmt(QStringLiteral("Comm.ReplyStatus"), QStringLiteral("控制卡无应答或应答状态 %d"),
@@ -81,9 +83,12 @@ QString TSendDataThread::RunQuery()
     if (Result->Succeeded())
         return {};
     // A link that could not be opened says why (the port's name and the
-    // system's reason); a card that did not answer leaves the general advice.
+    // system's reason), a card that did not answer names the link it was
+    // asked over; anything else leaves the general advice.
     if (!Result->ErrorText.isEmpty())
         return SendFailText(Result->ErrorText);
+    if (Result->Unanswered())
+        return SendFailText(NoAnswerText(*FScreen->CommunicationParameter()));
     return Text(QStringLiteral("Comm.ProtocolFail"), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
 }
 

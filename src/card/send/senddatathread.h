@@ -54,9 +54,10 @@ public:
     static QString TextFmt(const QString& Key, const QString& Default, const QVariantList& Args);
     // "Comm.SendDataFileFail" around AReason.
     static QString SendFailText(const QString& AReason);
-    // The error text of a failed request: its own text, else its status as
-    // the card or the link gave it (a cancel by the user is not read from it).
-    static QString ResultText(const TProtocolResult& AResult);
+    // The error text of a failed request to Screen(): its own text, that
+    // the card did not answer (naming the link), else its status as the
+    // card gave it (a cancel by the user is not read from it).
+    QString ResultText(const TProtocolResult& AResult) const;
 
 Q_SIGNALS:
     void Status(const QString& Text);

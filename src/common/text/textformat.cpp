@@ -353,3 +353,12 @@ bool TryFormatText(const QString& Format, const QVariantList& Args, QString& Res
         *Error = Message;
     return false;
 }
+
+QString JoinSentences(const QString& First, const QString& Second)
+{
+    if (First.isEmpty() || Second.isEmpty())
+        return First + Second;
+    const char16_t Last = First.back().unicode();
+    const bool FullWidth = (Last >= 0x3000 && Last <= 0x303F) || (Last >= 0xFF00 && Last <= 0xFFEF);
+    return FullWidth ? First + Second : First + QLatin1Char(' ') + Second;
+}

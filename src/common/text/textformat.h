@@ -32,3 +32,8 @@
 // malformed, lacks its argument or gets an argument of another kind; Result
 // is then left unchanged and Error (when given) says what did not fit.
 bool TryFormatText(const QString& Format, const QVariantList& Args, QString& Result, QString* Error = nullptr);
+
+// Two sentences of a message as one text: a blank between them, unless the
+// first ends with a full-width mark ("通讯测试失败！" keeps its own room).
+// Either may be empty.
+QString JoinSentences(const QString& First, const QString& Second);

@@ -5,6 +5,7 @@
 #include "card/protocol/links/serialportprocessor.h"
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
+#include "common/text/textformat.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/gprsparameterinfo.h"
@@ -34,17 +35,6 @@ namespace
 constexpr int KDirectAttemptMs = 1000;
 const QString KBroadcast = QStringLiteral("255.255.255.255");
 constexpr int KDirectPort = 8888;
-
-// Two sentences of a result text: a space between them unless the first
-// ends with a full-width mark ("通讯测试失败！", which has its own room).
-QString JoinSentences(const QString& AFirst, const QString& ASecond)
-{
-    if (AFirst.isEmpty() || ASecond.isEmpty())
-        return AFirst + ASecond;
-    const char16_t Last = AFirst.back().unicode();
-    const bool FullWidth = (Last >= 0x3000 && Last <= 0x303F) || (Last >= 0xFF00 && Last <= 0xFFEF);
-    return FullWidth ? AFirst + ASecond : AFirst + QLatin1Char(' ') + ASecond;
-}
 
 QSpinBox* PortBox(const QString& AName)
 {
@@ -302,13 +292,7 @@ QStringList TDlgNetworkSetting::GetLocalAddresses()
 
 QString TDlgNetworkSetting::ResultText(ResultCodeType ACode)
 {
-    static const char* const Names[] = {"Success",       "Fail",       "UnauthorizedAccessReplyPacket", "OpenPortFail",
-                                        "CancelSending", "CreateFail", "SocketError",                   "ColonyNotExists",
-                                        "ColonyOffline", "ColonyBusy"};
-    const int Index = int(ACode);
-    if (Index < 0 || Index >= int(std::size(Names)))
-        return GLanguageHandler()->GetMessage(QStringLiteral("Comm.UnknownError"), QStringLiteral("未知错误"));
-    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.") + QString::fromLatin1(Names[Index]), QStringLiteral("未知错误"));
+    return ResultCodeText(ACode);
 }
 
 void TDlgNetworkSetting::SetMonitorInfo(TMonitorInfo* AScreen)
