@@ -1,6 +1,7 @@
 // The GPRS link through a data-centre library of the tests' own.
 #include "card/protocol/links/gprshelper2.h"
 #include "card/protocol/protocolmanager.h"
+#include "card/protocol/sendprotocolhelper.h"
 #include "card/protocol/links/sharedgprslibrary.h"
 #include "card/protocol/links/unavailablegprslibrary.h"
 #include "cardframes.h"
@@ -117,6 +118,34 @@ TEST_F(ProtocolGprs, ServerNoticesEndTheRequestWithoutResends)
         EXPECT_EQ(Manager.SendPowerState(Screen)->Status, Status) << Notice;
         EXPECT_EQ(Server->Sent, 1) << Notice;
     }
+}
+
+TEST_F(ProtocolGprs, TheTerminalQueryAsksForItsOwnItems)
+{
+    // The colony window's typed query of a terminal, through the worker.
+    std::vector<CardFrames::TRequest> Requests;
+    auto Server = std::make_shared<ScriptedGprsLibrary>([&Requests](const QByteArray& Frame, ScriptedGprsLibrary& S) {
+        QByteArray Stream = Frame;
+        for (const CardFrames::TRequest& R : CardFrames::TakeRequests(Stream))
+            Requests.push_back(R);
+        S.Deliver(QStringLiteral("13800000001"), Reply(5054, "PM4S,W64,H16,"));
+    });
+    GprsHelper2::SetLibrary(Server);
+    auto Parameter = std::make_shared<TGprsParameterInfo>();
+    Parameter->Assign(*Screen.CommunicationParameter()->GprsParameterInfo());
+    SendProtocolHelper Worker(CardRequest::QueryGprsCard{Parameter});
+    TProtocolResultPtr Result;
+    QObject::connect(
+        &Worker, &SendProtocolHelper::Completed, &Worker,
+        [&Result](SendProtocolHelper*, TCardCommand, TProtocolResultPtr Reported) { Result = std::move(Reported); },
+        Qt::DirectConnection);
+    Worker.start();
+    ASSERT_TRUE(Worker.wait(20000));
+    ASSERT_TRUE(Result);
+    EXPECT_EQ(Result->Status, ResultCodeType::Success);
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Code, 54);
+    EXPECT_EQ(Requests[0].Body, "P,W,H,B,t,A,D,");
 }
 
 TEST_F(ProtocolGprs, WithoutALibraryOrAccountTheLinkFails)

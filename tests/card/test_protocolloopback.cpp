@@ -479,6 +479,75 @@ TEST(ProtocolLoopback, WorkerReportsEveryEnd)
     EXPECT_EQ(Result->Status, ResultCodeType::Fail);
 }
 
+TEST(ProtocolLoopback, TypedCommandsSendTheirExactRequestBodies)
+{
+    using namespace CardRequest;
+    using C = TCardCommand;
+    using TBodies = std::vector<std::pair<int, QByteArray>>;
+    const QByteArray Save = "SAVE_DISPLAY_PARA";
+    const QByteArray Nul4(4, '\0');
+    struct TCase
+    {
+        const char* Name;
+        TCardRequest Request;
+        std::function<void(TDisplayInfo&)> Setup;
+        TBodies Expected;
+    };
+    const TCase Cases[] = {
+        {"screen on", OnScreen{C::ScreenOn}, [](TDisplayInfo& D) { D.SetOpenScreen(true); }, {{50, "S1"}}},
+        {"screen off", OnScreen{C::ScreenOff}, [](TDisplayInfo& D) { D.SetOpenScreen(false); }, {{50, "S0"}}},
+        {"display query", OnScreen{C::QueryDisplayInfo}, {}, {{51, "D,T,S,l,L,N,F,"}}},
+        // Open on the weekdays of bits 2 and 4, close (not enabled) on bit 8192.
+        {"timed on/off",
+         OnScreen{C::SendTimedOnOff},
+         [](TDisplayInfo& D) {
+             D.SetAutoOpenScreenBitControl(0x0006);
+             D.SetAutoCloseScreenBitControl(0x2000);
+             D.SetEnableAutoOpenScreen(true);
+             D.SetEnableAutoCloseScreen(false);
+             D.SetAutoOpenScreenTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+             D.SetAutoCloseScreenTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0)));
+         },
+         {{50, "N1-1-1-0-0-0-0-0-0-0-0-0-0-0-2024-01-02-03-04-05,F0-0-0-0-0-0-0-0-0-0-0-0-0-1-2024-12-31-23-59-00,"},
+          {52, Save}}},
+        {"date and time",
+         OnScreen{C::SendDateTime},
+         [](TDisplayInfo& D) { D.SetTiming(QDateTime(QDate(2015, 3, 8), QTime(23, 59, 0))); },
+         {{50, "D2015-3-8-0,T23:59:0,"}, {52, Save}}},
+        {"card query", OnScreen{C::QueryCard}, {}, {{54, "P,V,D,d,w,b,T,I,i,S,W,H,c,g,"}}},
+        {"brightness",
+         OnScreen{C::SendBrightness},
+         [](TDisplayInfo& D) {
+             D.SetAutoBright(false);
+             D.SetBrightValue(9);
+         },
+         {{50, "l0,L9,"}}},
+        {"brightness kept",
+         OnScreen{C::SendBrightnessAndSave},
+         [](TDisplayInfo& D) {
+             D.SetAutoBright(true);
+             D.SetBrightValue(15);
+         },
+         {{50, "l1,L15,"}, {52, Save}}},
+        {"parameter file read", OnScreen{C::ReadScreenParaFile}, {}, {{1, "ALL_R.SCF" + QByteArray(7, '\0') + Nul4}}},
+        {"parameter file", SendScreenParaFile{"scf"}, {}, {{0, "ALL.SCF" + QByteArray(9, '\0') + Nul4 + "scf"}}},
+        {"variable text", SendVariableText{3, QStringLiteral("Hi")}, {}, {{57, "03" + Nul4 + "Hi"}}},
+    };
+    for (const TCase& Case : Cases) {
+        UdpCardPeer Card(CardInfoOrAcknowledge);
+        auto Screen = std::make_shared<TMonitorInfo>();
+        UseUdp(*Screen, Card.Port());
+        if (Case.Setup)
+            Case.Setup(*Screen->DisplayInfo());
+        SendProtocolHelper Worker(Case.Request, Screen);
+        ASSERT_TRUE(RunWorker(Worker)) << Case.Name;
+        TBodies Got;
+        for (const TRequest& R : Card.Requests())
+            Got.emplace_back(R.Code, R.Body);
+        EXPECT_EQ(Got, Case.Expected) << Case.Name;
+    }
+}
+
 TEST(ProtocolLoopback, CancelEndsTheWaitAtOnce)
 {
     UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
