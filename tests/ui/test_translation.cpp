@@ -34,6 +34,7 @@
 #include "ui/editors/tableeditordialog.h"
 #include "ui/editors/tablesizedialog.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/qttranslations.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/mainwindow/mainform.h"
@@ -68,10 +69,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -153,6 +158,13 @@ QStringList ChineseTexts(QWidget* AWindow)
 std::string Lines(const QStringList& AList)
 {
     return AList.join(QLatin1Char('\n')).toStdString();
+}
+
+// The Yes button of a question box made now.
+QString YesButtonText()
+{
+    QMessageBox Box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    return Box.button(QMessageBox::Yes)->text();
 }
 
 void WriteFile(const QString& AFileName, const QByteArray& AContent)
@@ -273,6 +285,46 @@ TEST_F(TranslationTest, TheMainWindowsPanesHaveTheirTextsBeforeTheWindowIsSetUp)
         ASSERT_TRUE(Pane) << Name;
         EXPECT_EQ(Lines(ChineseTexts(const_cast<QWidget*>(Pane))), "") << Name;
     }
+}
+
+// Qt's own texts, the standard buttons of every message box, follow the
+// program's language as its windows do, at start and at a switch.
+TEST_F(TranslationTest, MessageBoxButtonsFollowTheLanguage)
+{
+    QTranslator Catalogue;
+    ASSERT_TRUE(Catalogue.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        << "Qt's translations (qt6-translations-l10n) are not installed";
+    const QString ChineseYes = Catalogue.translate("QPlatformTheme", "&Yes");
+    ASSERT_FALSE(ChineseYes.isEmpty());
+    ASSERT_NE(ChineseYes, QStringLiteral("&Yes"));
+
+    TMainForm& Form = CreateForm(QStringLiteral("zh-CN"));
+    EXPECT_EQ(YesButtonText(), ChineseYes);
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("zh-CN")));
+    EXPECT_EQ(YesButtonText(), ChineseYes);
+    // A window made while the program is in English has Qt's English texts.
+    Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("en")));
+    TMainForm English;
+    ASSERT_TRUE(English.FormCreate());
+    EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
+}
+
+// Without Qt's catalogue for the language the program runs on with Qt's
+// English texts, and no catalogue of an earlier language stays behind.
+TEST_F(TranslationTest, WithoutQtsCatalogueTheButtonsStayEnglish)
+{
+    ASSERT_TRUE(TQtTranslations::Follow(QStringLiteral("zh-CN")));
+    EXPECT_NE(YesButtonText(), QStringLiteral("&Yes"));
+    const QTemporaryDir Empty;
+    ASSERT_TRUE(Empty.isValid());
+    EXPECT_FALSE(TQtTranslations::Follow(QStringLiteral("zh-CN"), Empty.path()));
+    EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
+    EXPECT_FALSE(TQtTranslations::Follow(QString(), Empty.path()));
+    EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
+    EXPECT_FALSE(TQtTranslations::Follow(QStringLiteral("en")));
+    EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
 }
 
 TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)

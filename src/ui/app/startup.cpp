@@ -17,6 +17,7 @@
 #include "ui/app/formsplash.h"
 #include "ui/app/instancelock.h"
 #include "ui/app/ledapplication.h"
+#include "ui/app/qttranslations.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/app/processend.h"
 #include "ui/app/qtmessageboxes.h"
@@ -108,6 +109,8 @@ int TStartup::RunApplication(TLedApplication& App)
     App.processEvents();
     if (!DrawnSplash)
         TLanguageHandler::InstallGlobal(Texts.get());
+    // The boxes of the start-up have Qt's buttons in the language too.
+    TQtTranslations::Follow(GLanguageHandler()->GetLanguageCode());
 
     TMainForm MainForm;
     if (!MainForm.FormCreate()) {

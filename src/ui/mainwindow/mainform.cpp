@@ -28,6 +28,7 @@
 #include "ui/app/bannerarchive.h"
 #include "ui/mainwindow/devicecontroller.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/qttranslations.h"
 #include "ui/app/statusrelay.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
@@ -485,6 +486,8 @@ QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, con
 
 void TMainForm::TranslateForm()
 {
+    // Qt's own texts (the standard buttons of every box) follow as well.
+    TQtTranslations::Follow(GLanguageHandler()->GetLanguageCode());
     TFormTranslator().TranslateForm(this);
     // The dialogs the window keeps (those of its frames) follow its language.
     for (QDialog* Dialog : findChildren<QDialog*>())
