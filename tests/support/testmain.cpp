@@ -6,6 +6,10 @@
 // module in (beside the program, not beside the tests), and programs that
 // make card links with LEDSIGN_LINK_MODULE_DIR, the folder of the link module.
 //
+// Programs compiled with LEDSIGN_TEST_SCREEN_WIDTH and LEDSIGN_TEST_SCREEN_HEIGHT
+// get an offscreen screen of that size instead of the platform's 800 x 800,
+// so that windows are measured against a screen a user has.
+//
 // A program that crashes names the case it crashed in on stderr before it
 // ends by the signal: CTest runs many cases in one process, with GoogleTest's
 // brief output, which names only the cases that fail.
@@ -18,6 +22,9 @@
 #include "card/protocol/links/linkmodule.h"
 #endif
 
+#ifdef LEDSIGN_TEST_SCREEN_WIDTH
+#include <QTemporaryFile>
+#endif
 #ifdef LEDSIGN_TEST_WIDGETS
 #include <QApplication>
 #else
@@ -76,11 +83,31 @@ void InstallCrashNamer()
     ::testing::UnitTest::GetInstance()->listeners().Append(new TCrashNamer);
 }
 
+#ifdef LEDSIGN_TEST_SCREEN_WIDTH
+// The offscreen platform's setting for one screen of the given size: the
+// platform reads the configuration file AFile while the application starts.
+QByteArray OffscreenPlatformWithScreen(QTemporaryFile& AFile)
+{
+    const QByteArray Config = "{\"screens\": [{\"name\": \"\", \"x\": 0, \"y\": 0, \"width\": "
+                              + QByteArray::number(LEDSIGN_TEST_SCREEN_WIDTH) + ", \"height\": "
+                              + QByteArray::number(LEDSIGN_TEST_SCREEN_HEIGHT)
+                              + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1.0}]}";
+    if (!AFile.open() || AFile.write(Config) != Config.size() || !AFile.flush())
+        return "offscreen";
+    return "offscreen:configfile=" + AFile.fileName().toLocal8Bit();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef LEDSIGN_TEST_SCREEN_WIDTH
+    QTemporaryFile ScreenConfig;
+    qputenv("QT_QPA_PLATFORM", OffscreenPlatformWithScreen(ScreenConfig));
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     FontSetup::InstallFontAliases(QStringLiteral(LEDSIGN_DATA_DIR));
 #ifdef LEDSIGN_TEST_WIDGETS
     QApplication App(argc, argv);

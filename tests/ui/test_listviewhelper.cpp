@@ -1,7 +1,9 @@
-// The first column of a report list follows its widest caption.
+// The first column of a report list follows its widest caption; no column
+// is narrower than its title.
 #include "ui/controls/listviewhelper.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -37,4 +39,23 @@ TEST(ListViewHelper, TableViewsAndViewsWithoutColumns)
     Model.appendRow({new QStandardItem(QStringLiteral("row caption")), new QStandardItem(QStringLiteral("x"))});
     ListViewHelper::AutoSizeListViewColumn(&Table);
     EXPECT_EQ(Table.columnWidth(0), QFontMetrics(Table.font()).horizontalAdvance(QStringLiteral("row caption")) + 16);
+}
+
+// A column narrower than its title is widened to it; wider ones stay.
+TEST(ListViewHelper, ColumnsAtLeastAsWideAsTheirTitles)
+{
+    QStandardItemModel Model(1, 3);
+    Model.setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("A title of some length"), QStringLiteral("x")});
+    QTableView Table;
+    Table.setModel(&Model);
+    for (int Column = 0; Column < 3; ++Column)
+        Table.setColumnWidth(Column, 10);
+    Table.setColumnWidth(2, 300);
+    ListViewHelper::WidenColumnsToTitles(&Table);
+    const QHeaderView* Header = Table.horizontalHeader();
+    EXPECT_EQ(Table.columnWidth(0), Header->sectionSizeHint(0));
+    EXPECT_EQ(Table.columnWidth(1), Header->sectionSizeHint(1));
+    EXPECT_GT(Table.columnWidth(1), Table.columnWidth(0));
+    EXPECT_EQ(Table.columnWidth(2), 300);
+    ListViewHelper::WidenColumnsToTitles(nullptr);
 }

@@ -2,8 +2,10 @@
 // form translator: under English none of them shows a Chinese text (only data
 // such as font names may), the entries of a language file (hints, lists, "V"
 // and "E") reach the dialogs, and at the common screen sizes no caption of
-// the main window or the USB dialog is cut off in either language.
+// the main window or its dialogs is cut off in either language, and the
+// crowded dialogs fit the screen.
 #include "common/text/languagehandler.h"
+#include "model/colony/colonycardinfo.h"
 #include "model/colony/colonyclientinfo.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regions/regiontype.h"
@@ -74,10 +76,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLayout>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -582,6 +588,122 @@ TEST_F(TranslationTest, NoCaptionIsCutOffAtCommonScreenSizes)
             }
             TLanguageHandler::SetGlobal(nullptr);
         }
+    }
+}
+
+// The part of AWidget that AWindow shows without scrolling anything.
+QSize UnscrolledSize(const QWidget* AWidget, const QWidget* AWindow)
+{
+    QRect Shown = AWidget->rect();
+    for (const QWidget* W = AWidget; W != AWindow && W->parentWidget(); W = W->parentWidget()) {
+        Shown.translate(W->pos());
+        Shown &= W->parentWidget()->rect();
+    }
+    return Shown.size();
+}
+
+// AWindow's group titles, labels and buttons that it does not show whole.
+QStringList CutCaptionsOf(QWidget* AWindow)
+{
+    QList<QWidget*> Widgets;
+    for (QWidget* Widget : AWindow->findChildren<QWidget*>())
+        if (qobject_cast<QGroupBox*>(Widget) || qobject_cast<QLabel*>(Widget) || qobject_cast<QAbstractButton*>(Widget))
+            Widgets << Widget;
+    return CutCaptions(AWindow, Widgets);
+}
+
+// The column titles of AView narrower than their text.
+QStringList CutColumnTitles(QTableView* AView)
+{
+    QStringList Result;
+    const QHeaderView* Header = AView->horizontalHeader();
+    for (int Column = 0; Column < Header->count(); ++Column)
+        if (!Header->isSectionHidden(Column) && Header->sectionSize(Column) < Header->sectionSizeHint(Column))
+            Result << AView->model()->headerData(Column, Qt::Horizontal).toString() + QStringLiteral(" needs ") +
+                          QString::number(Header->sectionSizeHint(Column)) + QStringLiteral(", shows ") +
+                          QString::number(Header->sectionSize(Column));
+    return Result;
+}
+
+// AWindow, frame included, lies inside the screen's free area.
+std::string OutsideTheScreen(const QWidget* AWindow)
+{
+    const QRect Work = AWindow->screen()->availableGeometry();
+    const QRect Frame = AWindow->frameGeometry();
+    if (Work.contains(Frame))
+        return "";
+    return QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+        .arg(Frame.width())
+        .arg(Frame.height())
+        .arg(Frame.x())
+        .arg(Frame.y())
+        .arg(Work.width())
+        .arg(Work.height())
+        .toStdString();
+}
+
+// The dialogs with the most controls fit a screen of 1366 x 768 in both
+// languages, every caption and column title whole: the screen-parameter
+// dialog with its advanced values (it scrolls its values where the screen
+// is too low, its buttons always in view), the rich-text editor with its
+// tool bar and the GPRS group-sending window with its choices and columns.
+TEST_F(TranslationTest, CrowdedDialogsFitTheScreenWithTheirCaptionsWhole)
+{
+    const QRect Work = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(Work.width(), 1366);
+    ASSERT_LE(Work.height(), 768);
+    for (const char* Code : {"zh-CN", "en"}) {
+        SCOPED_TRACE(Code);
+        TMainForm& Form = CreateForm(QString::fromLatin1(Code));
+        {
+            TdlgMonitorSetting Monitor(&Form);
+            Monitor.LoadMonitorInfo(Form.CurrentScreen()->MonitorInfo());
+            Monitor.show();
+            if (!Monitor.PanelAdvancedParams()->isVisible())
+                Monitor.btnAdvanced()->click();
+            ASSERT_TRUE(Monitor.PanelAdvancedParams()->isVisible());
+            // Both kinds of board (the presets' board counts, the other
+            // boards' type), then in a font large enough that the values
+            // must scroll.
+            QFont Large = Monitor.font();
+            Large.setPointSize(Large.pointSize() * 2);
+            for (const bool LargeFont : {false, true}) {
+                if (LargeFont)
+                    Monitor.setFont(Large);
+                for (const int Preset : {0, 2}) {
+                    SCOPED_TRACE(std::to_string(Preset) + (LargeFont ? " large font" : ""));
+                    Monitor.PresetButton(Preset)->click();
+                    QApplication::processEvents();
+                    EXPECT_EQ(OutsideTheScreen(&Monitor), "");
+                    EXPECT_EQ(Lines(CutCaptionsOf(&Monitor)), "");
+                    for (QPushButton* Button : {Monitor.btnOK(), Monitor.btnCancel(), Monitor.btnReadParams()})
+                        EXPECT_EQ(UnscrolledSize(Button, &Monitor), Button->size()) << Button->objectName().toStdString();
+                }
+            }
+        }
+        {
+            TDlgRtfEditor Editor(&Form);
+            Editor.show();
+            QApplication::processEvents();
+            EXPECT_EQ(OutsideTheScreen(&Editor), "");
+            EXPECT_EQ(Lines(CutCaptionsOf(&Editor)), "");
+        }
+        {
+            // A terminal: the first column then follows the rows' numbers.
+            auto Cards = std::make_unique<TGprsColonyCardGroupsInfo>();
+            auto Card = std::make_unique<TColonyCardInfo>();
+            Card->Id = QStringLiteral("1");
+            Card->CardName = QStringLiteral("Hall");
+            Cards->AddCard(std::move(Card));
+            TDlgGprsColony Colony(TDlgGprsColony::TScreenAccess{}, std::move(Cards), &Form);
+            Colony.show();
+            QApplication::processEvents();
+            EXPECT_EQ(OutsideTheScreen(&Colony), "");
+            EXPECT_EQ(Lines(CutCaptionsOf(&Colony)), "");
+            EXPECT_EQ(Lines(CutColumnTitles(Colony.ListViewCards())), "");
+        }
+        FForm.reset();
+        TLanguageHandler::SetGlobal(nullptr);
     }
 }
 

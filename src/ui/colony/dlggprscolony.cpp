@@ -25,6 +25,7 @@
 #include "ui/colony/dlgcolonyadddevice.h"
 #include "ui/app/formtranslator.h"
 #include "ui/controls/listviewhelper.h"
+#include "ui/controls/windowfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -90,6 +91,19 @@ TDlgGprsColony::TDlgGprsColony(TScreenAccess AScreens, std::unique_ptr<TGprsColo
     TFormTranslator().TranslateForm(this);
     // The note shows only when the language has one.
     FNote->setVisible(!FNote->toPlainText().isEmpty());
+    SizeColumns();
+}
+
+void TDlgGprsColony::showEvent(QShowEvent* Event)
+{
+    WindowFit::FitRows(this, FBottomRows);
+    QDialog::showEvent(Event);
+}
+
+void TDlgGprsColony::SizeColumns()
+{
+    ListViewHelper::AutoSizeListViewColumn(FList);
+    ListViewHelper::WidenColumnsToTitles(FList);
 }
 
 TDlgGprsColony::~TDlgGprsColony()
@@ -149,7 +163,11 @@ void TDlgGprsColony::BuildLayout()
 
     FPanelBottom = new QWidget;
     FPanelBottom->setObjectName(QStringLiteral("PanelBottom"));
-    auto* Bottom = new QHBoxLayout(FPanelBottom);
+    FBottomRows = new QBoxLayout(QBoxLayout::LeftToRight, FPanelBottom);
+    auto* Choices = new QHBoxLayout;
+    auto* Run = new QHBoxLayout;
+    FBottomRows->addLayout(Choices);
+    FBottomRows->addLayout(Run);
     const std::vector<std::pair<QString, QString>> Commands{
         {QStringLiteral("optRegularSend"), QStringLiteral("常规组发送")},
         {QStringLiteral("optCloneSend"), QStringLiteral("克隆组发送")},
@@ -161,17 +179,17 @@ void TDlgGprsColony::BuildLayout()
     for (const auto& [Name, Default] : Commands) {
         auto* Option = Named(new QRadioButton, Name, Default);
         Group->addButton(Option);
-        Bottom->addWidget(Option);
+        Choices->addWidget(Option);
         FCommands.push_back(Option);
     }
     FCommands.front()->setChecked(true);
-    Bottom->addWidget(Named(new QLabel, QStringLiteral("LabelCloneScreens"), QStringLiteral("指定主屏幕：")));
+    Run->addWidget(Named(new QLabel, QStringLiteral("LabelCloneScreens"), QStringLiteral("指定主屏幕：")));
     FCloneScreens = new QComboBox;
     FCloneScreens->setObjectName(QStringLiteral("cmbCloneScreens"));
-    Bottom->addWidget(FCloneScreens);
-    Bottom->addStretch();
+    Run->addWidget(FCloneScreens);
+    Run->addStretch();
     FSend = Named(new QPushButton, QStringLiteral("btnSendProtocol"), QStringLiteral("执行命令"));
-    Bottom->addWidget(FSend);
+    Run->addWidget(FSend);
 
     FPanelProgress = new QWidget;
     FPanelProgress->setObjectName(QStringLiteral("PanelProgress"));
@@ -345,7 +363,7 @@ void TDlgGprsColony::cmbGroupsChange()
     for (TColonyCardInfo* Card : FCards->CardList())
         if (GroupId == 0 || Card->GroupId == GroupId)
             AddCardRow(*Card);
-    ListViewHelper::AutoSizeListViewColumn(FList);
+    SizeColumns();
 }
 
 void TDlgGprsColony::btnAddGroupClick()
@@ -455,7 +473,7 @@ void TDlgGprsColony::btnAddDeviceClick()
     FillCardFromDialog(*Card, Dialog, true);
     Card->Selected = false;
     AddCardRow(*FCards->AddCard(std::move(Card)));
-    ListViewHelper::AutoSizeListViewColumn(FList);
+    SizeColumns();
     FModified = true;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -124,10 +125,15 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // Sized before it is placed: the choices and column titles whole, the
+    // window on the screen.
+    void showEvent(QShowEvent* Event) override;
 
 private:
     QString Text(const QString& AKey, const QString& ADefault) const;
     void BuildLayout();
+    // The first column after its captions, every column at least as wide as its title.
+    void SizeColumns();
     void AddCardRow(const TColonyCardInfo& ACard);
     void UpdateCardRow(int ARow, const TColonyCardInfo& ACard);
     void SetRowStatus(const QString& AId, TColonySendStatus AStatus);
@@ -175,6 +181,9 @@ private:
     QWidget* FPanelTop = nullptr;
     QWidget* FPanelClient = nullptr;
     QWidget* FPanelBottom = nullptr;
+    // The command choices and the run controls, side by side where the
+    // screen is wide enough, else one under the other.
+    QBoxLayout* FBottomRows = nullptr;
     QWidget* FPanelProgress = nullptr;
     QComboBox* FGroups = nullptr;
     QCheckBox* FSelectAll = nullptr;

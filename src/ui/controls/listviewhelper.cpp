@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
 #include <algorithm>
@@ -31,4 +32,14 @@ void ListViewHelper::AutoSizeListViewColumn(QAbstractItemView* AView)
         Tree->setColumnWidth(0, Width);
     else if (auto* Table = qobject_cast<QTableView*>(AView))
         Table->setColumnWidth(0, Width);
+}
+
+void ListViewHelper::WidenColumnsToTitles(QTableView* AView)
+{
+    if (!AView || !AView->model())
+        return;
+    const QHeaderView* Header = AView->horizontalHeader();
+    for (int Column = 0; Column < Header->count(); ++Column)
+        if (!Header->isSectionHidden(Column))
+            AView->setColumnWidth(Column, std::max(AView->columnWidth(Column), Header->sectionSizeHint(Column)));
 }

@@ -11,6 +11,7 @@
 #include "render/richtext/rtfformat.h"
 #include "render/richtext/signolerichedit.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/controls/windowfit.h"
 #include "ui/app/formtranslator.h"
 #include "ui/options/regiontextedit.h"
 #include "ui/options/optionwidgets.h"
@@ -123,18 +124,24 @@ TDlgRtfEditor::TDlgRtfEditor(QWidget* AParent) : QDialog(AParent)
                                                       ToolButtonCenter, ToolButtonRight, ToolButtonTop,
                                                       ToolButtonVCenter, ToolButtonBottom})
         Tools->addWidget(W);
-    auto AddSpin = [this, Tools](const QString& AName, const QString& ADefault, QSpinBox* ABox) {
+    auto* Spacing = new QHBoxLayout;
+    auto AddSpin = [this, Spacing](const QString& AName, const QString& ADefault, QSpinBox* ABox) {
         auto* Caption = new QLabel(ADefault, this);
         Caption->setObjectName(AName);
-        Tools->addWidget(Caption);
-        Tools->addWidget(ABox);
+        Spacing->addWidget(Caption);
+        Spacing->addWidget(ABox);
     };
     AddSpin(QStringLiteral("lblWordSpace"), QStringLiteral("字距"), edtWordSpace);
     AddSpin(QStringLiteral("lblLineSpace"), QStringLiteral("行距"), edtLineSpace);
     AddSpin(QStringLiteral("lblVer"), QStringLiteral("垂直"), edtVer);
-    Tools->addStretch();
+    FToolRows = new QBoxLayout(QBoxLayout::LeftToRight);
+    FToolRows->addLayout(Tools);
+    FToolRows->addLayout(Spacing);
+    // Each group keeps its own width, at the left.
+    FToolRows->setAlignment(Tools, Qt::AlignLeft);
+    FToolRows->setAlignment(Spacing, Qt::AlignLeft);
     auto* Layout = new QVBoxLayout(this);
-    Layout->addLayout(Tools);
+    Layout->addLayout(FToolRows);
     Layout->addWidget(edtRegionText, 1);
 
     Retranslate();
@@ -428,6 +435,9 @@ void TDlgRtfEditor::SelectionChange()
 
 void TDlgRtfEditor::showEvent(QShowEvent* AEvent)
 {
+    // Sized before it is placed: the tool bar's captions whole, the window
+    // on the screen.
+    WindowFit::FitRows(this, FToolRows);
     QDialog::showEvent(AEvent);
     if (FFirstShow) {
         FFirstShow = false;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QComboBox;
 class QSpinBox;
 class QToolButton;
@@ -109,6 +110,9 @@ private:
     void StopConversion();
     void RestoreCursor();
 
+    // The tool bar's two groups (formatting and spacing), side by side
+    // where the screen is wide enough, else one under the other.
+    QBoxLayout* FToolRows = nullptr;
     bool FFirstShow = true;
     bool FApplied = false;
     QString FAppliedRtf;

@@ -15,6 +15,7 @@
 #include "ui/app/formtranslator.h"
 #include "ui/controls/signspinedit.h"
 #include "ui/controls/signspinfloatedit.h"
+#include "ui/controls/windowfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,7 +27,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -75,9 +78,18 @@ QRadioButton* TdlgMonitorSetting::PresetButton(int Index) const
 
 void TdlgMonitorSetting::BuildForm()
 {
-    auto* Main = new QVBoxLayout(this);
-    // A fixed border: the dialog takes the size of what it shows.
-    Main->setSizeConstraint(QLayout::SetFixedSize);
+    auto* Dialog = new QVBoxLayout(this);
+    // A fixed border: the dialog takes the size of what it shows, as far as
+    // the screen allows (FitToScreen); the values scroll where it does not.
+    Dialog->setSizeConstraint(QLayout::SetFixedSize);
+    FScroll = WithName(new QScrollArea(this), QStringLiteral("ScrollBoxParams"));
+    FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setWidgetResizable(true);
+    FBody = WithName(new QWidget, QStringLiteral("PanelParams"));
+    auto* Main = new QVBoxLayout(FBody);
+    Main->setContentsMargins(0, 0, 0, 0);
+    FScroll->setWidget(FBody);
+    Dialog->addWidget(FScroll);
 
     // Card model, grey, size.
     auto* Top = new QGridLayout;
@@ -186,8 +198,7 @@ void TdlgMonitorSetting::BuildForm()
 
     // Advanced values.
     auto* Toggle = new QHBoxLayout;
-    FAdvanced = WithName(new QPushButton(this), QStringLiteral("btnAdvanced"));
-    FAdvanced->setFixedWidth(32);
+    FAdvanced = WithName(new QToolButton(this), QStringLiteral("btnAdvanced"));
     FLabelAdvanced = WithName(new QLabel(this), QStringLiteral("LabelAdvanced"));
     Toggle->addWidget(FAdvanced);
     Toggle->addWidget(FLabelAdvanced);
@@ -266,7 +277,9 @@ void TdlgMonitorSetting::BuildForm()
         Buttons->addWidget(FCancel);
         connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
     }
-    Main->addWidget(PanelButtons);
+    // Outside the scrolled values: always in view.
+    Dialog->addWidget(PanelButtons);
+    FPanelButtons = PanelButtons;
 
     // User changes go to the rules.
     connect(FCardModel, &QComboBox::currentIndexChanged, this,
@@ -285,7 +298,7 @@ void TdlgMonitorSetting::BuildForm()
             [this](bool On) { Forward([&] { FRules.UserSetDotFrequencyAuto(On); }); });
     connect(FLineBlankingAuto, &QCheckBox::toggled, this,
             [this](bool On) { Forward([&] { FRules.UserSetLineBlankingAuto(On); }); });
-    connect(FAdvanced, &QPushButton::clicked, this, [this] { Forward([&] { FRules.AdvancedClick(); }); });
+    connect(FAdvanced, &QToolButton::clicked, this, [this] { Forward([&] { FRules.AdvancedClick(); }); });
     // Plain values: stored without rules.
     connect(FDotFrequency, &TSignSpinEdit::Changed, this, [this] {
         if (!FUpdating)
@@ -412,7 +425,40 @@ void TdlgMonitorSetting::UpdateView()
         FShownAdvancedParamsFile = R.AdvancedParamsFile();
         LoadHelpText(FCardAdvancedParams, FShownAdvancedParamsFile);
     }
+    FitToScreen();
     FUpdating = false;
+}
+
+void TdlgMonitorSetting::FitToScreen()
+{
+    // What the values need: the body's own size, its height for that width
+    // where a wrapped text decides it.
+    FBody->layout()->invalidate();
+    QSize Body = FBody->sizeHint().expandedTo(FBody->minimumSizeHint());
+    if (FBody->hasHeightForWidth())
+        Body.setHeight(std::max(Body.height(), FBody->heightForWidth(Body.width())));
+
+    // The room the screen leaves for them beside the margins and the buttons.
+    const QLayout* Dialog = layout();
+    const QMargins Margins = Dialog->contentsMargins();
+    const QSize Room = WindowFit::ClientRoom(this);
+    const int MaxWidth = std::max(1, Room.width() - Margins.left() - Margins.right());
+    const int MaxHeight = std::max(1, Room.height() - Margins.top() - Margins.bottom() - Dialog->spacing()
+                                          - FPanelButtons->sizeHint().height());
+
+    const int Bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
+    const bool ScrollsDown = Body.height() > MaxHeight;
+    int Width = Body.width() + (ScrollsDown ? Bar : 0);
+    const bool ScrollsAcross = Width > MaxWidth;
+    int Height = Body.height() + (ScrollsAcross ? Bar : 0);
+    if (Height > MaxHeight && !ScrollsDown)
+        Width += Bar;
+    Width = std::max(std::min(Width, MaxWidth), std::min(FPanelButtons->minimumSizeHint().width(), MaxWidth));
+    Height = std::min(Height, MaxHeight);
+    FScroll->setFixedSize(Width, Height);
+    // The fixed-size layout takes the new size now, not at the next event.
+    layout()->activate();
+    WindowFit::MoveInside(this);
 }
 
 void TdlgMonitorSetting::LoadMonitorInfo(const TMonitorInfo* Monitor)
@@ -428,11 +474,21 @@ void TdlgMonitorSetting::LoadMonitorInfo(const TMonitorInfo* Monitor)
 
 void TdlgMonitorSetting::showEvent(QShowEvent* Event)
 {
+    // The show handler's rules (and the size they give) come before the
+    // dialog is placed, so that it is placed at the size it shows.
+    if (!Event->spontaneous()) {
+        FRules.FormShow();
+        UpdateView();
+    }
     QDialog::showEvent(Event);
-    if (Event->spontaneous())
-        return;
-    FRules.FormShow();
-    UpdateView();
+}
+
+void TdlgMonitorSetting::changeEvent(QEvent* Event)
+{
+    TCardDialog::changeEvent(Event);
+    // Another font asks for another size.
+    if (Event->type() == QEvent::FontChange && FScroll && !FUpdating)
+        FitToScreen();
 }
 
 void TdlgMonitorSetting::done(int Result)

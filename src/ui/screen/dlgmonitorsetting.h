@@ -28,6 +28,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTextEdit;
 class QToolButton;
@@ -74,7 +75,7 @@ public:
     QRadioButton* PresetButton(int Index) const;
     QLabel* lblStatus() const { return FStatus; }
     QWidget* PanelAdvancedParams() const { return FPanelAdvanced; }
-    QPushButton* btnAdvanced() const { return FAdvanced; }
+    QToolButton* btnAdvanced() const { return FAdvanced; }
     QPushButton* btnOK() const { return FOk; }
     QPushButton* btnReadParams() const { return FReadParams; }
     // Null when the dialog closes only through OK.
@@ -100,6 +101,7 @@ Q_SIGNALS:
 protected:
     // The show handler runs on every show the program makes.
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void WorkerDone(std::optional<TCardCommand> Command, const TProtocolResult& Result) override;
     bool CanClose() const override { return !WorkerRunning(); }
 
@@ -114,6 +116,9 @@ private:
     // Loads a help file into Box (empty for none); errors leave it empty.
     static void LoadHelpText(QTextEdit* Box, const QString& FileName);
 
+    // Sizes the scrolled values to what they need, as far as the screen
+    // allows beside the buttons, and keeps the dialog on the screen.
+    void FitToScreen();
     // Every direct child control of the dialog, then the board-type rule.
     void SetControlsEnabled(bool AEnabled);
     // Shows the dialog's scan-set dialog for AEntry (-1 new); true on OK.
@@ -128,6 +133,11 @@ private:
     QString FShownCardParamsFile;
     QString FShownAdvancedParamsFile;
 
+    // The values (everything but the buttons) scroll in FScroll where the
+    // screen is too small for them.
+    QScrollArea* FScroll = nullptr;
+    QWidget* FBody = nullptr;
+    QWidget* FPanelButtons = nullptr;
     QComboBox* FCardModel = nullptr;
     QLabel* FLabelGray = nullptr;
     QComboBox* FColorGrayed = nullptr;
@@ -147,7 +157,7 @@ private:
     QToolButton* FEditScanSet = nullptr;
     QToolButton* FDeleteScanSet = nullptr;
     QTextEdit* FCardParams = nullptr;
-    QPushButton* FAdvanced = nullptr;
+    QToolButton* FAdvanced = nullptr;
     QLabel* FLabelAdvanced = nullptr;
     QWidget* FPanelAdvanced = nullptr;
     TSignSpinEdit* FDotFrequency = nullptr;
