@@ -140,6 +140,17 @@ std::pair<int, QString> RunWriter(TExportFilesThread& AWriter)
     return Result;
 }
 
+// A small set of files to write: no scan extension file.
+TScreenFileSet SmallFileSet()
+{
+    TScreenFileSet Files;
+    Files.Scf = "scf";
+    Files.Rcf = "big";
+    Files.Rcx = "little";
+    Files.Dcf = "dcf";
+    return Files;
+}
+
 qint64 ContentSize(TLedFactory& AScreen)
 {
     return TScreenFileSet::ForCard(AScreen).ContentSize;
@@ -514,6 +525,57 @@ TEST(ExportFiles, WritesItsFilesAndLeavesOtherFilesAlone)
         EXPECT_EQ(Read(QStringLiteral("ALL.rcx")), "little");
         EXPECT_EQ(Read(QStringLiteral("ALL.dcx")), "dcf");
     }
+}
+
+// A FAT disk ignores case: an earlier "all.SCF" is the file the export has
+// just written as "ALL.scf", and removing it by its old name would remove
+// the new file. Names are compared ignoring case; an earlier spelling goes
+// only where the folder shows it as a file of its own.
+TEST(ExportFiles, AnEarlierNameDifferingInCaseNeverRemovesTheNewFile)
+{
+    const auto OneFile = [](const QString&, const QString&) { return true; };  // as on a FAT disk
+    const auto TwoFiles = [](const QString&, const QString&) { return false; }; // as on ext4
+    const QStringList Written{QStringLiteral("ALL.scf"), QStringLiteral("ALL.scx"), QStringLiteral("ALL.rcf"),
+                              QStringLiteral("ALL.rcx"), QStringLiteral("ALL.dcf"), QStringLiteral("ALL.dcx")};
+    const QStringList AsFatListsThem{QStringLiteral("all.SCF"), QStringLiteral("ALL.SCX"), QStringLiteral("All.Rcf"),
+                                     QStringLiteral("ALL.rcx"), QStringLiteral("all.dcf"), QStringLiteral("ALL.DCX")};
+    const QStringList WithOthers{QStringLiteral("ALL.scf"), QStringLiteral("all.sef"), QStringLiteral("ALL.SEX"),
+                                 QStringLiteral("All.docx"), QStringLiteral("ALL.scf.bak")};
+    const struct
+    {
+        const QStringList& Listed;
+        TExportFilesThread::TSameFile SameFile;
+        QStringList Removed;
+    } Cases[] = {
+        // A FAT disk lists the written files under their old spelling.
+        {AsFatListsThem, OneFile, {}},
+        // Where both spellings are files, the earlier ones go.
+        {AsFatListsThem, TwoFiles,
+         {QStringLiteral("all.SCF"), QStringLiteral("ALL.SCX"), QStringLiteral("All.Rcf"), QStringLiteral("all.dcf"),
+          QStringLiteral("ALL.DCX")}},
+        // The scan extension pair of an earlier export goes in any spelling;
+        // files that are not ours stay.
+        {WithOthers, OneFile, {QStringLiteral("all.sef"), QStringLiteral("ALL.SEX")}},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(TExportFilesThread::EarlierFilesToRemove(Case.Listed, Written, Case.SameFile), Case.Removed)
+            << Case.Listed.join(u' ').toStdString();
+
+    // In a folder that tells the spellings apart the earlier file goes and
+    // the new one stays with the new bytes.
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    {
+        QFile Old(Folder.filePath(QStringLiteral("all.SCF")));
+        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+        Old.write("earlier");
+    }
+    TExportFilesThread Writer(Dir.path(), SmallFileSet());
+    EXPECT_EQ(RunWriter(Writer).first, int(TExportFilesThread::Written));
+    QFile New(Folder.filePath(QStringLiteral("ALL.scf")));
+    ASSERT_TRUE(New.open(QIODevice::ReadOnly));
+    EXPECT_EQ(New.readAll(), "scf");
+    EXPECT_FALSE(Folder.exists(QStringLiteral("all.SCF")));
 }
 
 TEST(ExportFiles, AFileThatCannotBeWrittenFailsTheExport)

@@ -5,6 +5,9 @@
 #include "common/files/safefilewriter.h"
 
 #include <QDir>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 TExportFilesThread::TExportFilesThread(const QString& AFolder, TScreenFileSet AFiles, QObject* Parent)
     : QThread(Parent), FFolder(AFolder), FFiles(std::move(AFiles))
@@ -44,14 +47,38 @@ QString TExportFilesThread::Text(const QString& Key, const QString& Default)
     return GLanguageHandler() ? GLanguageHandler()->GetText(QStringLiteral("TDlgUsbForm"), Key, Default) : Default;
 }
 
-void TExportFilesThread::RemoveEarlierFiles(const QStringList& AWritten) const
+QStringList TExportFilesThread::EarlierFilesToRemove(const QStringList& AListed, const QStringList& AWritten,
+                                                     const TSameFile& ASameFile)
 {
     const QStringList Ours = FileNames();
-    const QDir Folder(FFolder);
-    for (const QString& Name : Folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (Ours.contains(Name, Qt::CaseInsensitive) && !AWritten.contains(Name))
-            TSafeFileWriter::Remove(Folder.filePath(Name));
+    QStringList Result;
+    for (const QString& Name : AListed) {
+        if (!Ours.contains(Name, Qt::CaseInsensitive) || AWritten.contains(Name))
+            continue;
+        const auto Written = std::find_if(AWritten.begin(), AWritten.end(), [&Name](const QString& AName) {
+            return AName.compare(Name, Qt::CaseInsensitive) == 0;
+        });
+        if (Written == AWritten.end() || !ASameFile(Name, *Written))
+            Result << Name;
     }
+    return Result;
+}
+
+void TExportFilesThread::RemoveEarlierFiles(const QStringList& AWritten) const
+{
+    const QDir Folder(FFolder);
+    // Two spellings are one file unless the system shows two (a failure to
+    // tell counts as one: the new file must stay).
+    const auto SameFile = [&Folder](const QString& AListed, const QString& AWritten) {
+        std::error_code Code;
+        const bool Same = std::filesystem::equivalent(std::filesystem::path(Folder.filePath(AListed).toStdU16String()),
+                                                      std::filesystem::path(Folder.filePath(AWritten).toStdU16String()),
+                                                      Code);
+        return Same || Code;
+    };
+    for (const QString& Name :
+         EarlierFilesToRemove(Folder.entryList(QDir::Files | QDir::Hidden | QDir::System), AWritten, SameFile))
+        TSafeFileWriter::Remove(Folder.filePath(Name));
 }
 
 void TExportFilesThread::WriteFiles() const

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,16 @@ public:
     static std::vector<std::pair<QString, QByteArray>> FilesToWrite(const TScreenFileSet& AFiles);
     // The section of the export's texts.
     static QString Text(const QString& Key, const QString& Default);
+    // Tells whether the listed name and the written one are the same file.
+    using TSameFile = std::function<bool(const QString& AListed, const QString& AWritten)>;
+    // Of AListed (the names a folder holds), our earlier files that the set
+    // just written (AWritten) does not replace and that are to go. Names
+    // match without regard to case, as on the FAT disks the cards read: an
+    // old "all.SCF" there is the very file just written as "ALL.scf" and is
+    // never removed. Only where ASameFile tells them apart (a folder that
+    // keeps both spellings) does such an earlier file go.
+    static QStringList EarlierFilesToRemove(const QStringList& AListed, const QStringList& AWritten,
+                                            const TSameFile& ASameFile);
 
 Q_SIGNALS:
     // Code: a TCode; Message: the text to show.
@@ -59,7 +70,7 @@ private:
     // Writes the set as one change (see above); returns early on a cancel,
     // raises EFileWriteError on a failure, the earlier files then restored.
     void WriteFiles() const;
-    // Removes our earlier files of the folder other than AWritten.
+    // Removes our earlier files of the folder (EarlierFilesToRemove).
     void RemoveEarlierFiles(const QStringList& AWritten) const;
 
     QString FFolder;
