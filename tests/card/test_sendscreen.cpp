@@ -151,6 +151,17 @@ TScreenFileSet SmallFileSet()
     return Files;
 }
 
+// Writes an earlier export's eight files into AFolder, each holding
+// "earlier " and its name.
+void PutEarlierSet(const QDir& AFolder)
+{
+    for (const QString& Name : TExportFilesThread::FileNames()) {
+        QFile File(AFolder.filePath(Name));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("earlier " + Name.toLatin1());
+    }
+}
+
 qint64 ContentSize(TLedFactory& AScreen)
 {
     return TScreenFileSet::ForCard(AScreen).ContentSize;
@@ -613,11 +624,7 @@ TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
     QTemporaryDir Dir;
     const QDir Folder(Dir.path());
     const QStringList Names = TExportFilesThread::FileNames();
-    for (const QString& Name : Names) {
-        QFile File(Folder.filePath(Name));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write("earlier " + Name.toLatin1());
-    }
+    PutEarlierSet(Folder);
     const auto ExpectTheEarlierSet = [&](const char* ACase) {
         QStringList Present = Folder.entryList(QDir::Files | QDir::Hidden);
         Present.sort();
@@ -678,6 +685,56 @@ TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
     Running = &Cancelled;
     EXPECT_EQ(RunWriter(Cancelled).first, int(TExportFilesThread::Cancelled));
     ExpectTheEarlierSet("cancelled");
+}
+
+// The folder turns read-only midway: the content file cannot be written and
+// the files replaced before it cannot be put back. The message says so and
+// names them, beside the write error; the old ones are still at the hidden
+// names it gives.
+TEST(ExportFiles, OldFilesThatCannotBePutBackAreNamed)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const QStringList Names = TExportFilesThread::FileNames();
+    PutEarlierSet(Folder);
+    struct TRestoreHook
+    {
+        ~TRestoreHook() { TSafeFileWriter::SetFailureHook({}); }
+    } Restore;
+    std::atomic<bool> ReadOnly{false};
+    TSafeFileWriter::SetFailureHook([&ReadOnly](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        if (AStep == TSafeFileWriter::TStep::Open && ATarget.endsWith(QStringLiteral("ALL.rcf")))
+            ReadOnly = true;
+        return ReadOnly.load();
+    });
+    TExportFilesThread Writer(Dir.path(), SmallFileSet());
+    const auto [Code, Message] = RunWriter(Writer);
+    EXPECT_EQ(Code, int(TExportFilesThread::Failed));
+    EXPECT_TRUE(Message.startsWith(QStringLiteral("导入U盘失败。"))) << Message.toStdString();
+    EXPECT_TRUE(Message.contains(QStringLiteral("ALL.rcf"))) << Message.toStdString();
+    EXPECT_TRUE(Message.contains(QStringLiteral("新旧混杂"))) << Message.toStdString();
+
+    const auto Read = [&](const QString& Name) {
+        QFile File(Folder.filePath(Name));
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    // The two files written before the failure hold the new bytes; their old
+    // ones are named in the message where they were kept; the rest are old.
+    QStringList Kept = Folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& Name : Names)
+        Kept.removeAll(Name);
+    Kept.sort();
+    ASSERT_EQ(Kept.size(), 2) << Kept.join(u' ').toStdString();
+    for (const QString& Name : Kept) {
+        EXPECT_TRUE(Message.contains(Name)) << Name.toStdString() << " " << Message.toStdString();
+        EXPECT_TRUE(Read(Name).startsWith("earlier ALL.sc")) << Name.toStdString();
+    }
+    for (const QString& Name : Names) {
+        const bool New = Name == QStringLiteral("ALL.scf") || Name == QStringLiteral("ALL.scx");
+        EXPECT_EQ(Read(Name), New ? QByteArray("scf") : "earlier " + Name.toLatin1()) << Name.toStdString();
+        const QString Quoted = Name + QStringLiteral("（");
+        EXPECT_EQ(Message.contains(Quoted), New) << Name.toStdString() << " " << Message.toStdString();
+    }
 }
 
 TEST(UsbExportChoices, StoredIntoTheScreen)

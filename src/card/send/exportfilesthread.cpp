@@ -1,10 +1,11 @@
 #include "card/send/exportfilesthread.h"
 
-#include "common/files/filereplacejournal.h"
 #include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
+#include "common/text/textformat.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,31 @@ QString TExportFilesThread::Text(const QString& Key, const QString& Default)
     return GLanguageHandler() ? GLanguageHandler()->GetText(QStringLiteral("TDlgUsbForm"), Key, Default) : Default;
 }
 
+QString TExportFilesThread::TextFmt(const QString& Key, const QString& Default, const QVariantList& Args)
+{
+    if (GLanguageHandler())
+        return GLanguageHandler()->GetTextFmt(QStringLiteral("TDlgUsbForm"), Key, Default, Args);
+    QString Result;
+    return TryFormatText(Default, Args, Result) ? Result : Default;
+}
+
+QString TExportFilesThread::MixedSetText(const std::vector<TFileReplaceJournal::TNotRestored>& AFiles)
+{
+    if (AFiles.empty())
+        return {};
+    QStringList Files;
+    for (const TFileReplaceJournal::TNotRestored& File : AFiles) {
+        const QString Name = QFileInfo(File.Target).fileName();
+        Files << (File.Kept.isEmpty()
+                      ? Name
+                      : TextFmt(QStringLiteral("Messages.ExportFileKeptAs"), QStringLiteral("%s（原文件保存为 %s）"),
+                                {Name, QFileInfo(File.Kept).fileName()}));
+    }
+    return TextFmt(QStringLiteral("Messages.ExportMixedSet"),
+                   QStringLiteral("原来的文件无法放回，文件夹中现在是新旧混杂的一组文件，以下文件已不是原来的：%s。请再导入一次。"),
+                   {Files.join(QStringLiteral("、"))});
+}
+
 QStringList TExportFilesThread::EarlierFilesToRemove(const QStringList& AListed, const QStringList& AWritten,
                                                      const TSameFile& ASameFile)
 {
@@ -81,24 +107,33 @@ void TExportFilesThread::RemoveEarlierFiles(const QStringList& AWritten) const
         TSafeFileWriter::Remove(Folder.filePath(Name));
 }
 
-void TExportFilesThread::WriteFiles() const
+void TExportFilesThread::WriteFiles(QString& AMixedSet) const
 {
     // Every old file that is replaced or removed is kept aside until the
     // whole new set is on the disk; a failure or a cancel puts them back.
     TFileReplaceJournal Journal;
-    QStringList Written;
-    const QDir Folder(FFolder);
-    for (const auto& [Name, Bytes] : FilesToWrite(FFiles)) {
-        if (FCancelled)
+    try {
+        QStringList Written;
+        const QDir Folder(FFolder);
+        for (const auto& [Name, Bytes] : FilesToWrite(FFiles)) {
+            if (FCancelled)
+                break;
+            TSafeFileWriter::WriteFile(Folder.filePath(Name), Bytes);
+            Written << Name;
+        }
+        if (!FCancelled) {
+            RemoveEarlierFiles(Written);
+            TSafeFileWriter::SyncFolder(Folder.absolutePath());
+        }
+        if (!FCancelled) {
+            Journal.Commit();
             return;
-        TSafeFileWriter::WriteFile(Folder.filePath(Name), Bytes);
-        Written << Name;
+        }
+    } catch (const EFileWriteError&) {
+        AMixedSet = MixedSetText(Journal.Rollback());
+        throw;
     }
-    RemoveEarlierFiles(Written);
-    TSafeFileWriter::SyncFolder(Folder.absolutePath());
-    if (FCancelled)
-        return;
-    Journal.Commit();
+    AMixedSet = MixedSetText(Journal.Rollback());
 }
 
 void TExportFilesThread::run()
@@ -109,8 +144,9 @@ void TExportFilesThread::run()
         Code = Failed;
         Message = Text(QStringLiteral("Messages.UsbNotFound"), QStringLiteral("未找到U盘，请插入U盘。"));
     } else {
+        QString MixedSet;
         try {
-            WriteFiles();
+            WriteFiles(MixedSet);
             if (FCancelled)
                 Code = Cancelled;
         } catch (const EFileWriteError& Error) {
@@ -118,10 +154,12 @@ void TExportFilesThread::run()
             Message = Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
                       QLatin1Char(' ') + Error.Message();
         }
+        if (Code == Cancelled)
+            Message = Text(QStringLiteral("Messages.CancelExportToUsb"), QStringLiteral("取消导入U盘。"));
+        if (!MixedSet.isEmpty())
+            Message += QLatin1Char(' ') + MixedSet;
     }
     if (Code == Written)
         Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
-    else if (Code == Cancelled)
-        Message = Text(QStringLiteral("Messages.CancelExportToUsb"), QStringLiteral("取消导入U盘。"));
     Q_EMIT Completed(Code, Message);
 }

@@ -10,14 +10,18 @@
 // case) that the new set does not replace are removed, and no other file of
 // the folder is touched. The old files are kept aside until every new file
 // and the folder are on the disk: the first step that fails (its reason is
-// in the message) or a cancel leaves the earlier export as it was. It always
-// ends with Completed. Cancel may come from any thread; the destructor
-// cancels and waits.
+// in the message) or a cancel leaves the earlier export as it was. When the
+// old files cannot be put back (the folder turned read-only midway), the
+// message says that the folder now holds a mixed set and names the files
+// that are not as they were. It always ends with Completed. Cancel may come
+// from any thread; the destructor cancels and waits.
 #pragma once
 
 #include "card/send/screenfileset.h"
+#include "common/files/filereplacejournal.h"
 
 #include <QStringList>
+#include <QVariantList>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -48,6 +52,10 @@ public:
     static std::vector<std::pair<QString, QByteArray>> FilesToWrite(const TScreenFileSet& AFiles);
     // The section of the export's texts.
     static QString Text(const QString& Key, const QString& Default);
+    static QString TextFmt(const QString& Key, const QString& Default, const QVariantList& Args);
+    // What the user is told of files an undone export could not put back;
+    // empty when there are none.
+    static QString MixedSetText(const std::vector<TFileReplaceJournal::TNotRestored>& AFiles);
     // Tells whether the listed name and the written one are the same file.
     using TSameFile = std::function<bool(const QString& AListed, const QString& AWritten)>;
     // Of AListed (the names a folder holds), our earlier files that the set
@@ -68,8 +76,9 @@ protected:
 
 private:
     // Writes the set as one change (see above); returns early on a cancel,
-    // raises EFileWriteError on a failure, the earlier files then restored.
-    void WriteFiles() const;
+    // raises EFileWriteError on a failure, the earlier files then put back.
+    // AMixedSet: MixedSetText of the files that could not be put back.
+    void WriteFiles(QString& AMixedSet) const;
     // Removes our earlier files of the folder (EarlierFilesToRemove).
     void RemoveEarlierFiles(const QStringList& AWritten) const;
 

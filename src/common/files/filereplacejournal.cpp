@@ -31,7 +31,7 @@ TFileReplaceJournal::TFileReplaceJournal()
 TFileReplaceJournal::~TFileReplaceJournal()
 {
     if (!FDone)
-        Undo();
+        Rollback();
     CurrentJournal = FOuter;
 }
 
@@ -77,13 +77,24 @@ void TFileReplaceJournal::Commit()
     FEntries.clear();
 }
 
-void TFileReplaceJournal::Undo()
+std::vector<TFileReplaceJournal::TNotRestored> TFileReplaceJournal::Rollback()
 {
+    std::vector<TNotRestored> Failed;
+    if (FDone)
+        return Failed;
     FDone = true;
     for (auto It = FEntries.rbegin(); It != FEntries.rend(); ++It) {
-        QFile::remove(It->Target);
-        if (!It->Kept.isEmpty())
-            RenameFile(It->Kept, It->Target);
+        bool Restored = false;
+        try {
+            TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Restore, It->Target);
+            QFile::remove(It->Target);
+            Restored = It->Kept.isEmpty() ? !QFileInfo::exists(It->Target) : RenameFile(It->Kept, It->Target);
+        } catch (const EFileWriteError&) {
+            // As a folder that no longer takes changes: nothing is undone.
+        }
+        if (!Restored)
+            Failed.insert(Failed.begin(), {It->Target, It->Kept});
     }
     FEntries.clear();
+    return Failed;
 }

@@ -1,7 +1,8 @@
 // Makes the files that TSafeFileWriter replaces or removes while it is open
 // one undoable change: every old file is kept aside under a hidden name until
 // Commit; a journal destroyed without Commit puts every old file back and
-// removes the files that were new.
+// removes the files that were new (Rollback does the same and tells what it
+// could not put back).
 //
 // Journals nest: an inner one hands what it kept to the outer one on Commit
 // (and undoes its own files otherwise). Runs on one thread; the journal is
@@ -23,6 +24,20 @@ public:
     // or handed to the outer journal.
     void Commit();
 
+    // A file that could not be put back as it was (its folder turned
+    // read-only, the disk was pulled): Target holds the journal's new file
+    // (or nothing), and its old file, when it had one, is still under the
+    // hidden name Kept (else Kept is empty).
+    struct TNotRestored
+    {
+        QString Target;
+        QString Kept;
+    };
+    // Undoes every change now, as the destructor does without Commit: the
+    // files that could not be put back, in the order they were changed.
+    // Nothing after a Commit or an earlier Rollback.
+    std::vector<TNotRestored> Rollback();
+
     // The journal open on this thread; null when none is.
     static TFileReplaceJournal* Current();
 
@@ -37,8 +52,6 @@ private:
         QString Target;
         QString Kept; // empty when there was no old file
     };
-    void Undo();
-
     std::vector<TEntry> FEntries;
     TFileReplaceJournal* FOuter;
     bool FDone = false;

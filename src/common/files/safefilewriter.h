@@ -26,7 +26,8 @@ class TSafeFileWriter
 {
 public:
     // The steps of a write, named to the failure hook.
-    enum class TStep { Open, Write, Flush, Sync, Replace, Remove };
+    // Restore: a journal putting an old file back (TFileReplaceJournal).
+    enum class TStep { Open, Write, Flush, Sync, Replace, Remove, Restore };
     // Called before each step with the target's name; returning true makes the
     // step fail as a full disk would. For tests; empty in the program.
     using TFailureHook = std::function<bool(TStep, const QString& ATarget)>;
