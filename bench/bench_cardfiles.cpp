@@ -8,7 +8,9 @@
 // that is already in memory, timed in the same iterations as the build. The
 // counter "x_memcpy" is the build's processor time over the memcpy's, so
 // that other work on the machine tilts neither; MemcpyFileSet shows the
-// memcpy alone. Both report the built bytes per second.
+// memcpy alone. Both report the built bytes per second. The build runs on
+// the send's or export's worker; WorkingCopyOfTheScreen is what the
+// user-interface thread does instead: the copy of the screen it hands over.
 #include "card/send/screenfileset.h"
 #include "common/config/apppaths.h"
 #include "common/text/fontsetup.h"
@@ -161,6 +163,17 @@ void BuildFileSetForUsbDisk(benchmark::State& AState)
     AState.counters["x_memcpy"] = MemcpyNs > 0 ? BuildNs / MemcpyNs : 0;
 }
 
+// What the user-interface thread still does for a send or an export of that
+// screen: the working copy the worker then builds the files from.
+void WorkingCopyOfTheScreen(benchmark::State& AState)
+{
+    const std::unique_ptr<TLedFactory> Screen = MakeScreen();
+    for (auto _ : AState) {
+        const std::unique_ptr<TLedFactory> Copy = Screen->MakeWorkingCopy();
+        benchmark::DoNotOptimize(Copy.get());
+    }
+}
+
 void MemcpyFileSet(benchmark::State& AState)
 {
     const std::unique_ptr<TLedFactory> Screen = MakeScreen();
@@ -179,6 +192,7 @@ void MemcpyFileSet(benchmark::State& AState)
 
 BENCHMARK(BuildFileSetForUsbDisk)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
 BENCHMARK(MemcpyFileSet)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(WorkingCopyOfTheScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The regions draw text: a GUI application (offscreen, with the font aliases).
 int main(int argc, char** argv)

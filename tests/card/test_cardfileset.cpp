@@ -42,12 +42,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 
 namespace {
@@ -753,5 +755,125 @@ TEST(ContentContainer, FileSetBytesArePinned)
         Hashes << QStringLiteral("ALL.scf ") + ShortHash(Files.Scf) << QStringLiteral("ALL.dcf ") + ShortHash(Files.Dcf)
                << QStringLiteral("ALL.rcf ") + ShortHash(Files.Rcf) << QStringLiteral("ALL.rcx ") + ShortHash(Files.Rcx);
         EXPECT_EQ(Hashes.join(u'\n').toStdString(), Card.Hashes.join(u'\n').toStdString());
+    }
+}
+
+namespace {
+
+// Each file of AFiles as its name and short hash.
+QStringList FileSetHashes(const TScreenFileSet& AFiles)
+{
+    QStringList Hashes;
+    for (const TCardFileData& File : AFiles.Content)
+        Hashes << File.Name + u' ' + ShortHash(File.Data);
+    Hashes << QStringLiteral("ALL.scf ") + ShortHash(AFiles.Scf) << QStringLiteral("ALL.sef ") + ShortHash(AFiles.Sef)
+           << QStringLiteral("ALL.dcf ") + ShortHash(AFiles.Dcf) << QStringLiteral("ALL.rcf ") + ShortHash(AFiles.Rcf)
+           << QStringLiteral("ALL.rcx ") + ShortHash(AFiles.Rcx);
+    return Hashes;
+}
+
+// Every file under AFolder, with its size.
+QStringList FolderTree(const QString& AFolder)
+{
+    QStringList Files;
+    QDirIterator It(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        It.next();
+        Files << It.filePath() + u' ' + QString::number(It.fileInfo().size());
+    }
+    Files.sort();
+    return Files;
+}
+
+} // namespace
+
+// The workers build from a working copy of the screen: it gives the very
+// files the screen gives, for a card and for a USB disk, with what the
+// project's rows do not hold (a region left out by the check before a send,
+// a text's colour runs, the clock the regions were given), and making it
+// writes no file.
+TEST(ContentContainer, AWorkingCopyBuildsTheScreensFilesAndWritesNothing)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(2, 2);
+    // The regions inside the program's border, as the editor keeps them.
+    Screen->Programs()->GetItem(0)->SetSize(Screen->MonitorInfo()->Width(), Screen->MonitorInfo()->Height());
+    TRegionList& Regions = *Screen->Programs()->GetItem(0)->Regions();
+    Regions.GetItem(5)->SetSkipOnSend(true);
+    auto& Text = static_cast<TTextRegionInfo&>(*Regions.GetItem(0));
+    ASSERT_FALSE(Text.IsEmpty());
+    auto Run = std::make_unique<TRichEditLedColor>();
+    Run->Info.StartIndex = 0;
+    Run->Info.EndIndex = 3;
+    Run->LedColor.IsRandom = 1;
+    Run->SetCharColors(std::make_unique<TRichEditLedColor::TCharColorList>(
+        TRichEditLedColor::TCharColorList{TSignLedColor::Plain(0x0000FF), TSignLedColor::Plain(0x00FF00),
+                                          TSignLedColor::Plain(0xFF0000)}));
+    Text.Colors().Add(Run.release());
+
+    const QStringList Before = FolderTree(Folder.Path());
+    const std::unique_ptr<TLedFactory> Copy = Screen->MakeWorkingCopy();
+    EXPECT_EQ(FolderTree(Folder.Path()), Before);
+    ASSERT_EQ(Copy->Programs()->Count(), 1);
+    ASSERT_EQ(Copy->Programs()->GetItem(0)->Regions()->Count(), Regions.Count());
+    EXPECT_TRUE(Copy->Programs()->GetItem(0)->Regions()->GetItem(5)->SkipOnSend());
+
+    const TScreenFileSet::TBuildSettings Settings[] = {TScreenFileSet::SettingsForCard(*Screen),
+                                                       TScreenFileSet::SettingsForUsbDisk(*Screen)};
+    for (const TScreenFileSet::TBuildSettings& Setting : Settings) {
+        SCOPED_TRACE(Setting.Options.ForUsbDisk);
+        // Random effect choices and colours repeat for each build.
+        const auto Pinned = [&Setting](const TLedFactory& AScreen) {
+            TLedRandom::TPin Pin(7);
+            return TScreenFileSet::Build(AScreen, Setting);
+        };
+        const TScreenFileSet Own = Pinned(*Screen);
+        const TScreenFileSet Copied = Pinned(*Copy);
+        EXPECT_EQ(FileSetHashes(Copied).join(u'\n').toStdString(), FileSetHashes(Own).join(u'\n').toStdString());
+        QStringList Names;
+        for (const TCardFileData& File : Own.Content)
+            Names << File.Name;
+        EXPECT_FALSE(Names.contains(QStringLiteral("p0_r5.acf")));
+    }
+    EXPECT_EQ(FolderTree(Folder.Path()), Before);
+}
+
+// The build looks at its cancel flag after the program and after each
+// region, and tells how far it is on the thread that builds.
+TEST(ContentContainer, ABuildReportsEachStepAndStopsAtItsCancelFlag)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(1, 0);
+    const int Steps = 1 + Screen->Programs()->GetItem(0)->Regions()->Count();
+    const TScreenFileSet::TBuildSettings Settings = TScreenFileSet::SettingsForUsbDisk(*Screen);
+
+    std::atomic<bool> Cancelled{false};
+    QList<int> Seen;
+    TBuildWatch Watch;
+    Watch.Cancelled = &Cancelled;
+    Watch.Progress = [&](int ADone, int ACount) {
+        EXPECT_EQ(ACount, Steps);
+        Seen << ADone;
+    };
+    const TScreenFileSet Files = TScreenFileSet::Build(*Screen, Settings, &Watch);
+    QList<int> All(Steps);
+    std::iota(All.begin(), All.end(), 1);
+    EXPECT_EQ(Seen, All);
+    EXPECT_FALSE(Files.Rcx.isEmpty());
+
+    for (const int StopAt : {0, 1, 3}) {
+        Seen.clear();
+        Cancelled = StopAt == 0;
+        Watch.Progress = [&](int ADone, int) {
+            Seen << ADone;
+            if (ADone == StopAt)
+                Cancelled = true;
+        };
+        EXPECT_THROW(TScreenFileSet::Build(*Screen, Settings, &Watch), EBuildCancelled) << StopAt;
+        EXPECT_EQ(Seen, All.mid(0, StopAt)) << StopAt;
     }
 }

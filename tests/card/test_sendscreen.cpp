@@ -193,7 +193,49 @@ TEST(SendScreen, RequestsFollowTheSendOrder)
     // The card's answer and the time sent stay with the screen.
     EXPECT_EQ(S.Monitor.ControlCardInfo()->Capacity(), 1 << 20);
     EXPECT_TRUE(S.Monitor.DisplayInfo()->Timing().isValid());
-    EXPECT_EQ(Status.last(), QStringLiteral("发送成功。"));
+    // Each file is built by the worker right before it goes.
+    const QStringList Steps{QStringLiteral("正在连接控制卡，请稍候..."), QStringLiteral("正在生成屏参文件..."),
+                            QStringLiteral("正在发送屏参文件..."),       QStringLiteral("正在发送显示控制文件..."),
+                            QStringLiteral("正在校时..."),               QStringLiteral("正在生成内容数据..."),
+                            QStringLiteral("内容数据准备完毕，开始发送..."), QStringLiteral("发送成功。")};
+    EXPECT_EQ(Status, Steps);
+}
+
+// The transfer worker builds the files itself, on its own thread, from a
+// working copy of the screen; a cancel while it builds the content stops the
+// build there, and the card gets none of it.
+TEST(SendScreen, TheWorkerBuildsTheContentAndACancelStopsTheBuild)
+{
+    UdpCardPeer Peer(Card(1 << 20));
+    TSendScreen S(Peer.Port());
+    TSendDataThread Worker(S.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForCard(S.Screen));
+    Worker.Manager().SetMillisecondsPerSecond(100);
+    QThread* const Main = QThread::currentThread();
+    std::atomic<int> Steps{0};
+    std::atomic<bool> OnTheWorker{true};
+    QObject::connect(&Worker, &TSendDataThread::Building, &Worker, [&](int, int) {
+        if (QThread::currentThread() == Main)
+            OnTheWorker = false;
+        ++Steps;
+        Worker.Cancel();
+    }, Qt::DirectConnection);
+    QEventLoop Loop;
+    QString Message;
+    QObject::connect(&Worker, &TSendDataThread::Completed, &Loop, [&](bool, const QString& AMessage) {
+        Message = AMessage;
+        Loop.quit();
+    }, Qt::QueuedConnection);
+    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+    Worker.start();
+    Loop.exec();
+    EXPECT_EQ(Message, QStringLiteral("发送失败，错误原因：发送已取消。"));
+    EXPECT_EQ(Steps, 1);
+    EXPECT_TRUE(OnTheWorker);
+    const QStringList Got = Trace(Peer.Requests());
+    EXPECT_TRUE(Got.contains(QStringLiteral("0 ALL.SCF"))) << Got.join(u' ').toStdString();
+    EXPECT_FALSE(Got.contains(QStringLiteral("20"))) << Got.join(u' ').toStdString();
+    for (const QString& Request : Got)
+        EXPECT_FALSE(Request.startsWith(QStringLiteral("4 "))) << Request.toStdString();
 }
 
 TEST(SendScreen, SerialLinkCarriesTheSameSequence)
@@ -368,9 +410,7 @@ TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
     });
     TSendScreen T(Silent.Port());
     T.Monitor.CommunicationParameter()->SetDelay(30);
-    auto Copy = std::make_unique<TMonitorInfo>();
-    Copy->Assign(T.Monitor);
-    TSendDataThread Worker(TSendDataThread::TStage::Transfer, std::move(Copy), TScreenFileSet::ForCard(T.Screen));
+    TSendDataThread Worker(T.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForCard(T.Screen));
     QEventLoop Loop;
     QString Message;
     QObject::connect(&Worker, &TSendDataThread::Completed, &Loop, [&](bool, const QString& AMessage) {
@@ -587,6 +627,47 @@ TEST(ExportFiles, AnEarlierNameDifferingInCaseNeverRemovesTheNewFile)
     ASSERT_TRUE(New.open(QIODevice::ReadOnly));
     EXPECT_EQ(New.readAll(), "scf");
     EXPECT_FALSE(Folder.exists(QStringLiteral("all.SCF")));
+}
+
+// Given a working copy of the screen, the export's worker builds the files
+// on its own thread (the ones the screen gives) and writes them; a cancel
+// while it builds stops the build at once and nothing is written.
+TEST(ExportFiles, TheWorkerBuildsTheFilesAndACancelDuringTheBuildWritesNothing)
+{
+    TSendScreen S(1);
+    const TScreenFileSet Expected = TScreenFileSet::ForUsbDisk(S.Screen);
+    QThread* const Main = QThread::currentThread();
+    for (const bool Cancel : {false, true}) {
+        SCOPED_TRACE(Cancel);
+        QTemporaryDir Dir;
+        TExportFilesThread Writer(Dir.path(), S.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForUsbDisk(S.Screen));
+        std::atomic<int> Steps{0};
+        std::atomic<bool> OnTheWorker{true};
+        QObject::connect(&Writer, &TExportFilesThread::Building, &Writer, [&](int, int ACount) {
+            if (QThread::currentThread() == Main)
+                OnTheWorker = false;
+            EXPECT_EQ(ACount, 2); // the program and its clock
+            ++Steps;
+            if (Cancel)
+                Writer.Cancel();
+        }, Qt::DirectConnection);
+        const auto [Code, Message] = RunWriter(Writer);
+        EXPECT_TRUE(OnTheWorker);
+        if (Cancel) {
+            EXPECT_EQ(Code, int(TExportFilesThread::Cancelled));
+            EXPECT_EQ(Message, QStringLiteral("取消导入U盘。"));
+            EXPECT_EQ(Steps, 1);
+            EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            EXPECT_EQ(Code, int(TExportFilesThread::Written)) << Message.toStdString();
+            EXPECT_EQ(Steps, 2);
+            for (const auto& [Name, Bytes] : TExportFilesThread::FilesToWrite(Expected)) {
+                QFile File(QDir(Dir.path()).filePath(Name));
+                ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+                EXPECT_EQ(File.readAll(), Bytes) << Name.toStdString();
+            }
+        }
+    }
 }
 
 TEST(ExportFiles, AFileThatCannotBeWrittenFailsTheExport)

@@ -11,6 +11,8 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "render/richtext/signolerichedit.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
@@ -106,6 +108,29 @@ public:
         Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
         Link->NetWorkParameterInfo()->SetPort(APort);
         Link->SetDelay(1);
+    }
+
+    // The first program of AScreen, made when there is none, without regions.
+    static TProgramInfo& EmptyFirstProgram(TLedFactory& AScreen)
+    {
+        TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+        if (AScreen.Programs()->Count() == 0)
+            AScreen.Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
+        TProgramInfo& Program = *AScreen.Programs()->GetItem(0);
+        while (Program.Regions()->Count() > 0)
+            Program.Regions()->Delete(0);
+        return Program;
+    }
+
+    // The names of the content files the card was sent, each once.
+    static QStringList SentContent(const UdpCardPeer& ACard)
+    {
+        QStringList Sent;
+        for (const TRequest& Request : ACard.Requests())
+            if (Request.Code == 4)
+                Sent << QString::fromLatin1(Request.Body.left(16).constData());
+        Sent.removeDuplicates();
+        return Sent;
     }
 
     TTempAppFolder FFolder{true};
@@ -269,11 +294,7 @@ TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
     ASSERT_NE(Screen, nullptr);
     UseUdp(*Screen, Card.Port());
     TMonitorInfo& Monitor = *Screen->MonitorInfo();
-    if (Screen->Programs()->Count() == 0)
-        Screen->Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
-    TProgramInfo& Program = *Screen->Programs()->GetItem(0);
-    while (Program.Regions()->Count() > 0)
-        Program.Regions()->Delete(0);
+    TProgramInfo& Program = EmptyFirstProgram(*Screen);
     const auto AddPicture = [&](int AX, const QString& AText) {
         const QString File = FFolder.File(QStringLiteral("item%1.rtf").arg(AX));
         QFile Rtf(File);
@@ -296,12 +317,7 @@ TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
     EXPECT_TRUE(Empty->SkipOnSend());
     EXPECT_FALSE(Shown->SkipOnSend());
-    QStringList Sent;
-    for (const TRequest& Request : Card.Requests())
-        if (Request.Code == 4)
-            Sent << QString::fromLatin1(Request.Body.left(16).constData());
-    Sent.removeDuplicates();
-    EXPECT_EQ(Sent, QStringList({"ALL.ccf", "s_p0.pcf", "p0_r1.acf"}));
+    EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r1.acf"}));
 }
 
 TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
@@ -363,4 +379,120 @@ TEST_F(OutputActionsTest, TheVariableTextFrameChoosesTheFontFileSent)
     EXPECT_EQ(Sent.size(), Chosen.size());
     EXPECT_TRUE(Sent == Chosen);
     EXPECT_FALSE(Sent == TCFBinaryFile(QStringLiteral("宋体"), 16, QStringLiteral("M4S")).BuildBytes());
+}
+
+namespace {
+
+// Fills AScreen with AProgramCount programs of eight text regions, each
+// with a few lines of text: a screen whose files take a while to build.
+void FillWithText(TLedFactory& AScreen, int AProgramCount)
+{
+    TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    while (AScreen.Programs()->Count() > 0)
+        AScreen.Programs()->Delete(0);
+    QString Words;
+    for (int W = 0; W < 60; ++W)
+        Words += QStringLiteral("字%1 word ").arg(W);
+    TSignOleRichEdit Editor;
+    Editor.SetRTF(
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0\\fs32 %1}").arg(Words));
+    const int Width = Monitor.Width() / 8;
+    for (int P = 0; P < AProgramCount; ++P) {
+        auto* Program = new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height());
+        Program->SetScreen(&Monitor);
+        AScreen.Programs()->Add(Program);
+        for (int R = 0; R < 8; ++R) {
+            TRegionBaseInfo Base;
+            Base.SetX(R * Width);
+            Base.SetWidth(Width);
+            Base.SetHeight(Monitor.Height());
+            auto* Region = new TTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+            Region->SetScreen(&Monitor);
+            Program->Regions()->Add(Region);
+            Region->UpdateFromEditor(Editor);
+        }
+    }
+}
+
+} // namespace
+
+// The export's worker builds the files: while it does, the dialog is live
+// and shows how far the build is, and its Cancel stops the build; nothing is
+// written.
+TEST_F(OutputActionsTest, TheExportDialogStaysLiveWhileItsFilesAreBuiltAndCancelStopsTheBuild)
+{
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    FillWithText(*Screen, 4);
+    QTemporaryDir Target;
+    int Code = -1;
+    int SeenAt = -1;
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
+        Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
+        Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
+        QTimer::singleShot(0, &Dialog, [&] {
+            QEventLoop Loop;
+            QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, [&](int ACode) {
+                Code = ACode;
+                Loop.quit();
+            });
+            // Looks at the dialog while the worker builds: the build's progress
+            // in the first half, then Cancel.
+            QTimer Watch;
+            Watch.setInterval(1);
+            QObject::connect(&Watch, &QTimer::timeout, &Dialog, [&] {
+                const QProgressBar* Bar = Dialog.RunningBar();
+                if (SeenAt < 0 && Bar->maximum() > 0 && Bar->value() > 0 && Bar->value() * 2 < Bar->maximum()) {
+                    SeenAt = Bar->value();
+                    Dialog.btnCancelClick();
+                }
+            });
+            Watch.start();
+            QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+            Dialog.btnExportToLocalClick();
+            Loop.exec();
+            Dialog.btnCancelClick(); // idle again: closes
+        });
+    };
+    FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
+    EXPECT_GT(SeenAt, 0);
+    EXPECT_EQ(Code, 2);
+    EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The same for a send: the dialog shows the build's progress and closing it
+// then stops the build; the card gets none of the content.
+TEST_F(OutputActionsTest, TheSendDialogStaysLiveWhileTheContentIsBuiltAndClosingStopsTheBuild)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    FillWithText(*Screen, 4);
+    int SeenAt = -1;
+    bool Failed = false;
+    const QString Building = Message("Comm.MakingDataFile", "正在生成内容数据...");
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        auto* Watch = new QTimer(&Dialog);
+        Watch->setInterval(1);
+        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &SeenAt, &Failed, Building] {
+            const int Value = Dialog.ProgressBar1()->value();
+            if (SeenAt < 0 && Dialog.LabelStatus()->text() == Building && Value > 0 && Value < 50) {
+                SeenAt = Value;
+                Dialog.reject();
+                Failed = Dialog.Failed();
+            }
+        });
+        Watch->start();
+        QTimer::singleShot(60000, &Dialog, &QDialog::reject);
+    };
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_GT(SeenAt, 0);
+    EXPECT_TRUE(Failed);
+    for (const TRequest& Request : Card.Requests()) {
+        EXPECT_NE(Request.Code, 4);
+        EXPECT_NE(Request.Code, 20);
+    }
 }

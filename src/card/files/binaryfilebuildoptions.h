@@ -3,7 +3,10 @@
 #pragma once
 
 #include "common/colour/colorfilter.h"
+#include "common/core/ledexception.h"
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 struct TBinaryFileBuildOptions
@@ -18,4 +21,35 @@ struct TBinaryFileBuildOptions
     // filter as it stands when the content container starts its build (taken
     // once, then handed down as this value).
     std::optional<TColorFilterSettings> ColorFilter;
+};
+
+// A build that was stopped through its TBuildWatch.
+class EBuildCancelled : public ELedException
+{
+public:
+    EBuildCancelled() : ELedException(QStringLiteral("The build was cancelled.")) {}
+};
+
+// How the one who started a content build follows and stops it: the build
+// reports and looks at the flag after each program and each region, on the
+// thread that builds.
+struct TBuildWatch
+{
+    // Set from any thread to stop the build; null: it cannot be stopped.
+    const std::atomic<bool>* Cancelled = nullptr;
+    // ADone of ACount programs and regions are built; empty: not reported.
+    std::function<void(int ADone, int ACount)> Progress;
+
+    // Progress (when set), then raises EBuildCancelled when the flag is set.
+    void Step(int ADone, int ACount) const
+    {
+        if (Progress)
+            Progress(ADone, ACount);
+        ThrowIfCancelled();
+    }
+    void ThrowIfCancelled() const
+    {
+        if (Cancelled && Cancelled->load())
+            throw EBuildCancelled();
+    }
 };

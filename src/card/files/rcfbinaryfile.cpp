@@ -58,14 +58,15 @@ const TInfo& InfoOf(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo, Q
 
 } // namespace
 
-RCFBinaryFile::RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions)
+RCFBinaryFile::RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions,
+                             const TBuildWatch* AWatch)
     : BinaryFileBase("RCF"), FBuildOptions(AOptions)
 {
     if (!FBuildOptions.ColorFilter)
         FBuildOptions.ColorFilter = GetColorFilter().Settings();
     SetBodyLength(2);
     if (AScreen)
-        CollectFiles(*AScreen);
+        CollectFiles(*AScreen, AWatch);
 }
 
 std::unique_ptr<BinaryFileBase> RCFBinaryFile::MakeAreaFile(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo)
@@ -94,39 +95,40 @@ std::unique_ptr<BinaryFileBase> RCFBinaryFile::MakeAreaFile(const TRegionInfo& A
     throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(ARegion)));
 }
 
-void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen)
+void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen, const TBuildWatch* AWatch)
 {
     const TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    const TProgramList& Programs = *AScreen.Programs();
+    // The steps the watch hears of: each program (with its background) and
+    // each region.
+    int Steps = 0;
+    int Done = 0;
+    for (int P = 0; P < Programs.Count(); ++P)
+        Steps += 1 + Programs.GetItem(P)->Regions()->Count();
+    const auto Step = [&] {
+        if (AWatch)
+            AWatch->Step(++Done, Steps);
+    };
+    if (AWatch)
+        AWatch->ThrowIfCancelled();
+
     CCFBinaryFile Catalogue(&AScreen);
     AddFile(Catalogue, CatalogueFileName());
-    TypeMatrixPickerManager& Picker = GetTypeMatrixPickerManager();
-    const auto& Registry = TClassRegistry<IMatrix>::Instance();
     int CharRegions = 0;
-    const TProgramList& Programs = *AScreen.Programs();
     for (int P = 0; P < Programs.Count(); ++P) {
         const TProgramInfo& Program = *Programs.GetItem(P);
         PCFBinaryFile ProgramFile(&Program, P, &Monitor, *FBuildOptions.ColorFilter);
         AddFile(ProgramFile, CCFBinaryFile::ProgramFileName(P));
         if (const std::unique_ptr<BCFBinaryFile> Background = BCFBinaryFile::ForProgram(Program, Monitor, *FBuildOptions.ColorFilter))
             AddFile(*Background, CCFBinaryFile::BackgroundFileName(P));
+        Step();
 
         const TRegionList& Regions = *Program.Regions();
         for (int R = 0; R < Regions.Count(); ++R) {
             const TRegionInfo& Region = *Regions.GetItem(R);
-            if (Region.SkipOnSend())
-                continue;
-            const int Type = int(Region.Type());
-            if (!IsKnownRegionType(Type) || !Registry.IsRegistered(GetMatrixClassName(RegionMatrices[Type])))
-                throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(Region)));
-            const std::unique_ptr<BinaryMatrixInfo> Info = Picker.Render(
-                RegionMatrices[Type], &Region, GetScreenCardColorCode(Monitor), Monitor.GetBounds(), &Monitor,
-                *FBuildOptions.ColorFilter);
-            if (!Info)
-                continue;
-            const std::unique_ptr<BinaryFileBase> Area = MakeAreaFile(Region, *Info);
-            AddFile(*Area, PCFBinaryFile::AreaFileName(P, R));
-            if (Region.Type() == TRegionType::Char)
+            if (!Region.SkipOnSend() && AddRegion(Program, P, R, Region, Monitor) && Region.Type() == TRegionType::Char)
                 ++CharRegions;
+            Step();
         }
     }
 
@@ -140,6 +142,23 @@ void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen)
         TCFBinaryFile Font(FontName, FontSize, Monitor.ControlCardInfo()->Model());
         AddFile(Font, TCFBinaryFile::FileName());
     }
+}
+
+bool RCFBinaryFile::AddRegion(const TProgramInfo& AProgram, int AProgramIndex, int ARegionIndex,
+                              const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
+{
+    const int Type = int(ARegion.Type());
+    if (!IsKnownRegionType(Type) ||
+        !TClassRegistry<IMatrix>::Instance().IsRegistered(GetMatrixClassName(RegionMatrices[Type])))
+        throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(ARegion)));
+    const std::unique_ptr<BinaryMatrixInfo> Info =
+        GetTypeMatrixPickerManager().Render(RegionMatrices[Type], &ARegion, GetScreenCardColorCode(AMonitor),
+                                            AMonitor.GetBounds(), &AMonitor, *FBuildOptions.ColorFilter);
+    if (!Info)
+        return false;
+    const std::unique_ptr<BinaryFileBase> Area = MakeAreaFile(ARegion, *Info);
+    AddFile(*Area, PCFBinaryFile::AreaFileName(AProgramIndex, ARegionIndex));
+    return true;
 }
 
 void RCFBinaryFile::AddFile(BinaryFileBase& AFile, const QString& AName)

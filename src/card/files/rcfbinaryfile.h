@@ -16,6 +16,8 @@
 
 class BinaryMatrixInfo;
 class TLedFactory;
+class TMonitorInfo;
+class TProgramInfo;
 class TRegionInfo;
 
 class RCFBinaryFile : public BinaryFileBase
@@ -26,8 +28,10 @@ public:
     // words into Buffers, little-endian into SecondBuffers. Raises ELedException when a
     // region cannot become an area file (naming the region), when the
     // variable-text font size is not a number, or when a file cannot be
-    // built; no container is made then.
-    explicit RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions = {});
+    // built; no container is made then. AWatch (may be null) hears of each
+    // program and region built and may stop the build (EBuildCancelled).
+    explicit RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions = {},
+                           const TBuildWatch* AWatch = nullptr);
 
     static QString CatalogueFileName() { return QStringLiteral("ALL.ccf"); }
 
@@ -59,7 +63,11 @@ protected:
     void ReadBody(IBuffer& ABuffer) override;
 
 private:
-    void CollectFiles(const TLedFactory& AScreen);
+    void CollectFiles(const TLedFactory& AScreen, const TBuildWatch* AWatch);
+    // The area file of ARegion, region ARegionIndex of program AProgramIndex;
+    // false when its matrix made nothing.
+    bool AddRegion(const TProgramInfo& AProgram, int AProgramIndex, int ARegionIndex, const TRegionInfo& ARegion,
+                   const TMonitorInfo& AMonitor);
     void AddFile(BinaryFileBase& AFile, const QString& AName);
     void AddBuffer(const QByteArray& ABytes, const QString& AName);
 

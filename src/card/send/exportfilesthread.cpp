@@ -3,15 +3,23 @@
 #include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/text/textformat.h"
+#include "model/screen/ledfactory.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
 TExportFilesThread::TExportFilesThread(const QString& AFolder, TScreenFileSet AFiles, QObject* Parent)
     : QThread(Parent), FFolder(AFolder), FFiles(std::move(AFiles))
+{
+}
+
+TExportFilesThread::TExportFilesThread(const QString& AFolder, std::unique_ptr<TLedFactory> AScreen,
+                                       TScreenFileSet::TBuildSettings ASettings, QObject* Parent)
+    : QThread(Parent), FFolder(AFolder), FScreen(std::move(AScreen)), FSettings(std::move(ASettings))
 {
 }
 
@@ -136,11 +144,36 @@ void TExportFilesThread::WriteFiles(QString& AMixedSet) const
     AMixedSet = MixedSetText(Journal.Rollback());
 }
 
+QString TExportFilesThread::BuildFiles()
+{
+    TBuildWatch Watch;
+    Watch.Cancelled = &FCancelled;
+    Watch.Progress = [this](int ADone, int ACount) { Q_EMIT Building(ADone, ACount); };
+    try {
+        FFiles = TScreenFileSet::Build(*FScreen, FSettings, &Watch);
+    } catch (const EBuildCancelled&) {
+        return {};
+    } catch (const std::exception& Error) {
+        return QString::fromUtf8(Error.what());
+    }
+    return {};
+}
+
 void TExportFilesThread::run()
 {
     int Code = Written;
     QString Message;
-    if (!QDir(FFolder).exists()) {
+    QString BuildFailure;
+    if (FScreen)
+        BuildFailure = BuildFiles();
+    if (FCancelled) {
+        Code = Cancelled;
+        Message = Text(QStringLiteral("Messages.CancelExportToUsb"), QStringLiteral("取消导入U盘。"));
+    } else if (!BuildFailure.isEmpty()) {
+        Code = Failed;
+        Message = Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
+                  QLatin1Char(' ') + BuildFailure;
+    } else if (!QDir(FFolder).exists()) {
         Code = Failed;
         Message = Text(QStringLiteral("Messages.UsbNotFound"), QStringLiteral("未找到U盘，请插入U盘。"));
     } else {

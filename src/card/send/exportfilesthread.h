@@ -1,9 +1,12 @@
-// The worker of a USB export: writes a screen's built card files into a
-// folder (the root of a removable disk or a folder the user chose) under
-// both extensions of each file, so that cards of either word order find
-// their variant: "ALL.scf"/"ALL.scx", "ALL.sef"/"ALL.sex" (when the screen
-// has a scan extension file), "ALL.rcf" (big-endian dot words)/"ALL.rcx"
-// (little-endian), "ALL.dcf"/"ALL.dcx".
+// The worker of a USB export: builds a screen's card files from a working
+// copy of the screen it owns (TLedFactory::MakeWorkingCopy; or is given them
+// built) and writes them into a folder (the root of a removable disk or a
+// folder the user chose) under both extensions of each file, so that cards
+// of either word order find their variant: "ALL.scf"/"ALL.scx",
+// "ALL.sef"/"ALL.sex" (when the screen has a scan extension file), "ALL.rcf"
+// (big-endian dot words)/"ALL.rcx" (little-endian), "ALL.dcf"/"ALL.dcx".
+// The build reports Building after each program and region, and a cancel
+// stops it there; nothing is written then.
 //
 // Each file is written new beside the old one, synced and then put in its
 // place; the earlier files of these eight names (matched without regard to
@@ -25,8 +28,11 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class TLedFactory;
 
 class TExportFilesThread : public QThread
 {
@@ -40,8 +46,13 @@ public:
         Cancelled = 2
     };
 
-    // AFolder: the target folder (with or without a trailing "/").
+    // AFolder: the target folder (with or without a trailing "/"); AFiles:
+    // the files, built.
     TExportFilesThread(const QString& AFolder, TScreenFileSet AFiles, QObject* Parent = nullptr);
+    // The files are built first from AScreen, a working copy owned from now
+    // on, with ASettings.
+    TExportFilesThread(const QString& AFolder, std::unique_ptr<TLedFactory> AScreen,
+                       TScreenFileSet::TBuildSettings ASettings, QObject* Parent = nullptr);
     ~TExportFilesThread() override;
 
     void Cancel() { FCancelled = true; }
@@ -70,6 +81,8 @@ public:
 Q_SIGNALS:
     // Code: a TCode; Message: the text to show.
     void Completed(int Code, const QString& Message);
+    // ADone of ACount programs and regions are built.
+    void Building(int ADone, int ACount);
 
 protected:
     void run() override;
@@ -82,7 +95,13 @@ private:
     // Removes our earlier files of the folder (EarlierFilesToRemove).
     void RemoveEarlierFiles(const QStringList& AWritten) const;
 
+    // Builds FFiles from FScreen; the failure text, empty when built (a
+    // cancel leaves it empty too).
+    QString BuildFiles();
+
     QString FFolder;
+    std::unique_ptr<TLedFactory> FScreen;
+    TScreenFileSet::TBuildSettings FSettings;
     TScreenFileSet FFiles;
     std::atomic<bool> FCancelled{false};
 };

@@ -15,27 +15,14 @@
 
 namespace {
 
-void BuildParameterFiles(const TLedFactory& Screen, TScreenFileSet& Files)
+TScreenFileSet::TBuildSettings CommonSettings(const TLedFactory& Screen)
 {
-    TMonitorInfo* Monitor = Screen.MonitorInfo();
-    SCFBinaryFile Scf(Monitor, TScreenFileSet::ColonyFlag(*Monitor));
-    Files.Scf = Scf.BuildBytes();
-    const QString SefPath = TScreenFileSet::ScanExtensionPath(*Monitor);
-    if (!SefPath.isEmpty()) {
-        SEFBinaryFile Sef(Monitor, SefPath);
-        Files.Sef = Sef.BuildBytes();
-    }
-    DCFBinaryFile Dcf(Monitor);
-    Files.Dcf = Dcf.BuildBytes();
-}
-
-void TakeContent(const RCFBinaryFile& Rcf, TScreenFileSet& Files)
-{
-    const QStringList& Names = Rcf.FileNames();
-    const QByteArrayList& Buffers = Rcf.Buffers();
-    for (int I = 0; I < Names.size() && I < Buffers.size(); ++I)
-        Files.Content.push_back({Names[I], Buffers[I]});
-    Files.ContentSize = Rcf.GetContentSize();
+    const TMonitorInfo& Monitor = *Screen.MonitorInfo();
+    TScreenFileSet::TBuildSettings Settings;
+    Settings.ColonyFlag = TScreenFileSet::ColonyFlag(Monitor);
+    Settings.SefPath = TScreenFileSet::ScanExtensionPath(Monitor);
+    Settings.Options.ColorFilter = GetColorFilter().Settings();
+    return Settings;
 }
 
 } // namespace
@@ -58,32 +45,72 @@ QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
     return QFileInfo::exists(Path) ? Path : QString();
 }
 
-TScreenFileSet TScreenFileSet::ForCard(const TLedFactory& Screen)
+TScreenFileSet::TBuildSettings TScreenFileSet::SettingsForCard(const TLedFactory& Screen)
+{
+    TBuildSettings Settings = CommonSettings(Screen);
+    const TCardModelInfo Record =
+        GCardModelInfoHandler()->GetCardModelInfo(Screen.MonitorInfo()->ControlCardInfo()->Model(), 1, 0);
+    Settings.Options.ForUsbDisk = false;
+    Settings.Options.BigEndianWords = Record.WordOrder != 0;
+    return Settings;
+}
+
+TScreenFileSet::TBuildSettings TScreenFileSet::SettingsForUsbDisk(const TLedFactory& Screen)
+{
+    TBuildSettings Settings = CommonSettings(Screen);
+    Settings.Options.ForUsbDisk = true;
+    return Settings;
+}
+
+void TScreenFileSet::BuildParameterFiles(TMonitorInfo& AScreen, const TBuildSettings& ASettings)
+{
+    TMonitorInfo* Monitor = &AScreen;
+    SCFBinaryFile ScfFile(Monitor, ASettings.ColonyFlag);
+    Scf = ScfFile.BuildBytes();
+    Sef.clear();
+    if (!ASettings.SefPath.isEmpty()) {
+        SEFBinaryFile SefFile(Monitor, ASettings.SefPath);
+        Sef = SefFile.BuildBytes();
+    }
+    DCFBinaryFile DcfFile(Monitor);
+    Dcf = DcfFile.BuildBytes();
+}
+
+void TScreenFileSet::BuildContent(const TLedFactory& AScreen, const TBuildSettings& ASettings,
+                                  const TBuildWatch* AWatch)
+{
+    RCFBinaryFile Container(&AScreen, ASettings.Options, AWatch);
+    const QStringList& Names = Container.FileNames();
+    const QByteArrayList& Buffers = Container.Buffers();
+    Content.clear();
+    for (int I = 0; I < Names.size() && I < Buffers.size(); ++I)
+        Content.push_back({Names[I], Buffers[I]});
+    ContentSize = Container.GetContentSize();
+    Rcf.clear();
+    Rcx.clear();
+    if (ASettings.Options.ForUsbDisk) {
+        Container.SetWriteSecondVariant(false);
+        Rcf = Container.BuildBytes();
+        Container.SetWriteSecondVariant(true);
+        Rcx = Container.BuildBytes();
+    }
+}
+
+TScreenFileSet TScreenFileSet::Build(const TLedFactory& Screen, const TBuildSettings& ASettings,
+                                     const TBuildWatch* AWatch)
 {
     TScreenFileSet Files;
-    BuildParameterFiles(Screen, Files);
-    const TMonitorInfo& Monitor = *Screen.MonitorInfo();
-    const TCardModelInfo Record =
-        GCardModelInfoHandler()->GetCardModelInfo(Monitor.ControlCardInfo()->Model(), 1, 0);
-    TBinaryFileBuildOptions Options;
-    Options.ForUsbDisk = false;
-    Options.BigEndianWords = Record.WordOrder != 0;
-    const RCFBinaryFile Rcf(&Screen, Options);
-    TakeContent(Rcf, Files);
+    Files.BuildParameterFiles(*Screen.MonitorInfo(), ASettings);
+    Files.BuildContent(Screen, ASettings, AWatch);
     return Files;
+}
+
+TScreenFileSet TScreenFileSet::ForCard(const TLedFactory& Screen)
+{
+    return Build(Screen, SettingsForCard(Screen));
 }
 
 TScreenFileSet TScreenFileSet::ForUsbDisk(const TLedFactory& Screen)
 {
-    TScreenFileSet Files;
-    BuildParameterFiles(Screen, Files);
-    TBinaryFileBuildOptions Options;
-    Options.ForUsbDisk = true;
-    RCFBinaryFile Rcf(&Screen, Options);
-    TakeContent(Rcf, Files);
-    Rcf.SetWriteSecondVariant(false);
-    Files.Rcf = Rcf.BuildBytes();
-    Rcf.SetWriteSecondVariant(true);
-    Files.Rcx = Rcf.BuildBytes();
-    return Files;
+    return Build(Screen, SettingsForUsbDisk(Screen));
 }

@@ -1,13 +1,16 @@
-// The card files of one screen, built on the user-interface thread (the
-// model is read there only) and then handed whole to a worker that carries
-// them to a card or writes them to a disk. The worker owns its copy; nothing
-// of the screen is read after the build.
+// The card files of one screen, handed whole to the worker that carries
+// them to a card or writes them to a disk. They are built by that worker
+// from a working copy of the screen (TLedFactory::MakeWorkingCopy) with the
+// settings the user-interface thread took when the send or export started
+// (TBuildSettings), so the build reads nothing the editor owns.
 #pragma once
 
+#include "card/files/binaryfilebuildoptions.h"
 #include "card/protocol/protocolmanager.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TLedFactory;
@@ -29,6 +32,23 @@ struct TScreenFileSet
 
     bool HasSef() const { return !Sef.isEmpty(); }
 
+    // What a build takes of the program's shared settings (the card-model
+    // table, the GPRS group file, the scan sets, the colour filter), read on
+    // the user-interface thread when the send or the export starts.
+    struct TBuildSettings
+    {
+        // The group-card flag of the screen-parameter file (ColonyFlag).
+        quint8 ColonyFlag = 0;
+        // The scan extension file to build "ALL.SEF" from; empty for none.
+        QString SefPath;
+        // The content's word order, target and colour filter.
+        TBinaryFileBuildOptions Options;
+    };
+    // For a card: dot words in the card model's word order.
+    static TBuildSettings SettingsForCard(const TLedFactory& Screen);
+    // For a USB disk: the container in both word orders.
+    static TBuildSettings SettingsForUsbDisk(const TLedFactory& Screen);
+
     // The group-card flag of the screen-parameter file: 1 when the screen's
     // name is the screen name of a terminal of the GPRS group file, else 0.
     static quint8 ColonyFlag(const TMonitorInfo& Screen);
@@ -38,11 +58,20 @@ struct TScreenFileSet
     // exists, else empty.
     static QString ScanExtensionPath(const TMonitorInfo& Screen);
 
-    // The files a card takes: dot words in the card model's word order.
-    // Raises ELedException (or a buffer exception) when a file cannot be
-    // built; the message names the cause.
+    // Builds Scf, Sef (when ASettings names a scan extension file) and Dcf
+    // of AScreen. Raises ELedException (or a buffer exception) when a file
+    // cannot be built; the message names the cause.
+    void BuildParameterFiles(TMonitorInfo& AScreen, const TBuildSettings& ASettings);
+    // Renders AScreen's programs into Content and ContentSize, and
+    // for a USB disk into Rcf and Rcx. Raises as BuildParameterFiles, and
+    // EBuildCancelled when AWatch (may be null) stops it.
+    void BuildContent(const TLedFactory& AScreen, const TBuildSettings& ASettings, const TBuildWatch* AWatch = nullptr);
+
+    // Every file with ASettings, on the calling thread. Raises as the two
+    // builds.
+    static TScreenFileSet Build(const TLedFactory& Screen, const TBuildSettings& ASettings,
+                                const TBuildWatch* AWatch = nullptr);
+    // Build with the settings of a card, or of a USB disk, taken now.
     static TScreenFileSet ForCard(const TLedFactory& Screen);
-    // The files of a USB disk: the parameter files and the container in both
-    // word orders. Raises as ForCard.
     static TScreenFileSet ForUsbDisk(const TLedFactory& Screen);
 };

@@ -9,7 +9,6 @@
 #include "model/screen/monitorsettingrules.h"
 
 #include <QLocale>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -81,7 +80,7 @@ void TScreenSender::Start()
     FFailed = false;
     FFailureText.clear();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
-    StartWorker(new TSendDataThread(TSendDataThread::TStage::Query, CopyForWorker(*FScreen.MonitorInfo())));
+    StartWorker(new TSendDataThread(CopyForWorker(*FScreen.MonitorInfo())));
 }
 
 void TScreenSender::StartWorker(TSendDataThread* AWorker)
@@ -90,6 +89,7 @@ void TScreenSender::StartWorker(TSendDataThread* AWorker)
     AWorker->Manager().SetMillisecondsPerSecond(FMillisecondsPerSecond);
     connect(AWorker, &TSendDataThread::Status, this, &TScreenSender::Status);
     connect(AWorker, &TSendDataThread::Progress, this, &TScreenSender::Progress);
+    connect(AWorker, &TSendDataThread::Building, this, &TScreenSender::Building);
     // A report of a worker that was cancelled and dropped meanwhile is ignored.
     connect(AWorker, &TSendDataThread::Completed, this, [this, AWorker](bool Failed, const QString& Message) {
         if (FWorker.get() != AWorker)
@@ -133,28 +133,25 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
         Finish(true, Failure);
         return;
     }
-    Q_EMIT Status(TSendDataThread::Text(QStringLiteral("Comm.MakingMonitorFile"), QStringLiteral("正在生成屏参文件...")));
-    Q_EMIT Status(TSendDataThread::Text(QStringLiteral("Comm.MakingDataFile"), QStringLiteral("正在生成内容数据...")));
-    // The build takes a while: the texts above are shown first.
-    QTimer::singleShot(0, this, [this] {
-        if (FRunning && !FWorker)
-            BuildAndTransfer();
-    });
+    BuildAndTransfer();
 }
 
 void TScreenSender::BuildAndTransfer()
 {
-    TScreenFileSet Files;
+    // The worker builds the files from a copy of its own, with the settings
+    // read here: the editor's screen is not read once it runs.
+    std::unique_ptr<TLedFactory> Copy;
+    TScreenFileSet::TBuildSettings Settings;
     try {
-        Files = TScreenFileSet::ForCard(FScreen);
+        Copy = FScreen.MakeWorkingCopy();
+        Settings = TScreenFileSet::SettingsForCard(FScreen);
     } catch (const std::exception& Error) {
         const QString Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
         Q_EMIT Status(Failure);
         Finish(true, Failure);
         return;
     }
-    auto* Worker = new TSendDataThread(TSendDataThread::TStage::Transfer, CopyForWorker(*FScreen.MonitorInfo()),
-                                       std::move(Files));
+    auto* Worker = new TSendDataThread(std::move(Copy), std::move(Settings));
     Worker->Manager().SetBroadcastPeer(FPeer);
     StartWorker(Worker);
 }

@@ -5,10 +5,12 @@
 //
 // Lives on the user-interface thread and changes the screen there only: the
 // card's answer, re-derived parameters and the time sent to the card are
-// written into the screen when the workers (TSendDataThread) report. The
-// files are built here, between the two worker stages, so the workers read
-// nothing of the model. Over a broadcast link the card that answered the
-// query is the only one the transfer listens to.
+// written into the screen when the workers (TSendDataThread) report. Between
+// the two worker stages it makes a working copy of the screen, from which the
+// transfer worker builds the files, so the workers read nothing of the model
+// and the window stays live (and a cancel reaches the build) while they are
+// built. Over a broadcast link the card that answered the query is the only
+// one the transfer listens to.
 //
 // Reports each step through Status, the content upload through Progress,
 // and its end through Finished exactly once per Start (a cancellation
@@ -67,6 +69,8 @@ public:
 Q_SIGNALS:
     void Status(const QString& Text);
     void Progress(int Done, int Count, int BytesLeft);
+    // ADone of ACount programs and regions of the content are built.
+    void Building(int ADone, int ACount);
     void Finished(bool Failed);
 
 private:

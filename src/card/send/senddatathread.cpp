@@ -4,14 +4,20 @@
 #include "common/text/textformat.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
+#include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 
 #include <QDateTime>
 #include <exception>
 
-TSendDataThread::TSendDataThread(TStage AStage, std::unique_ptr<TMonitorInfo> AScreen, TScreenFileSet AFiles,
+TSendDataThread::TSendDataThread(std::unique_ptr<TMonitorInfo> AScreen, QObject* Parent)
+    : QThread(Parent), FStage(TStage::Query), FScreen(std::move(AScreen))
+{
+}
+
+TSendDataThread::TSendDataThread(std::unique_ptr<TLedFactory> AScreen, TScreenFileSet::TBuildSettings ASettings,
                                  QObject* Parent)
-    : QThread(Parent), FStage(AStage), FScreen(std::move(AScreen)), FFiles(std::move(AFiles))
+    : QThread(Parent), FStage(TStage::Transfer), FWorkingCopy(std::move(AScreen)), FSettings(std::move(ASettings))
 {
     // The manager reports from this worker's thread; forwarded as it comes.
     connect(&FManager, &ProtocolManager::Progress, this, &TSendDataThread::Progress, Qt::DirectConnection);
@@ -23,8 +29,14 @@ TSendDataThread::~TSendDataThread()
     wait();
 }
 
+TMonitorInfo& TSendDataThread::Screen() const
+{
+    return FWorkingCopy ? *FWorkingCopy->MonitorInfo() : *FScreen;
+}
+
 void TSendDataThread::Cancel()
 {
+    FCancelled = true;
     FManager.Cancel();
 }
 
@@ -51,7 +63,7 @@ QString TSendDataThread::ResultText(const TProtocolResult& AResult) const
     if (!AResult.ErrorText.isEmpty())
         return AResult.ErrorText;
     if (AResult.Unanswered())
-        return NoAnswerText(*FScreen->CommunicationParameter());
+        return NoAnswerText(*Screen().CommunicationParameter());
     // A card may answer with any status, 4 included: the user's own cancel
     // is told by the worker, not by the status.
     return TextFmt(QStringLiteral("Comm.ReplyStatus"), QStringLiteral("控制卡无应答或应答状态 %d"),
@@ -69,7 +81,7 @@ void TSendDataThread::run()
         Failure = SendFailText(QString());
     }
     // Whatever step the user stopped, the send ended because of it.
-    if (!Failure.isEmpty() && FManager.IsCancelled())
+    if (!Failure.isEmpty() && (FManager.IsCancelled() || FCancelled))
         Failure = SendFailText(Text(QStringLiteral("Comm.SendCancelled"), QStringLiteral("发送已取消")));
     if (!Failure.isEmpty())
         Q_EMIT Status(Failure);
@@ -79,7 +91,7 @@ void TSendDataThread::run()
 QString TSendDataThread::RunQuery()
 {
     Q_EMIT Status(Text(QStringLiteral("Comm.ProtocolTestStart"), QStringLiteral("正在连接控制卡，请稍候...")));
-    const auto Result = FManager.GetControlCardInfo(*FScreen);
+    const auto Result = FManager.GetControlCardInfo(Screen());
     if (Result->Succeeded())
         return {};
     // A link that could not be opened says why (the port's name and the
@@ -88,14 +100,16 @@ QString TSendDataThread::RunQuery()
     if (!Result->ErrorText.isEmpty())
         return SendFailText(Result->ErrorText);
     if (Result->Unanswered())
-        return SendFailText(NoAnswerText(*FScreen->CommunicationParameter()));
+        return SendFailText(NoAnswerText(*Screen().CommunicationParameter()));
     return Text(QStringLiteral("Comm.ProtocolFail"), QStringLiteral("操作失败，请检查串口或网络是否正常。"));
 }
 
 QString TSendDataThread::RunTransfer()
 {
-    TMonitorInfo& Screen = *FScreen;
+    TMonitorInfo& Screen = this->Screen();
 
+    Q_EMIT Status(Text(QStringLiteral("Comm.MakingMonitorFile"), QStringLiteral("正在生成屏参文件...")));
+    FFiles.BuildParameterFiles(Screen, FSettings);
     Q_EMIT Status(Text(QStringLiteral("Comm.SendingMonitorFile"), QStringLiteral("正在发送屏参文件...")));
     auto Result = FManager.SendFile(Screen, ProtocolManager::FileScreenPara, FFiles.Scf, QStringLiteral("ALL.SCF"));
     if (!Result->Succeeded()) {
@@ -123,6 +137,12 @@ QString TSendDataThread::RunTransfer()
     Result = FManager.SendDateTime(Screen);
     if (!Result->Succeeded())
         return SendFailText(ResultText(*Result));
+
+    Q_EMIT Status(Text(QStringLiteral("Comm.MakingDataFile"), QStringLiteral("正在生成内容数据...")));
+    TBuildWatch Watch;
+    Watch.Cancelled = &FCancelled;
+    Watch.Progress = [this](int ADone, int ACount) { Q_EMIT Building(ADone, ACount); };
+    FFiles.BuildContent(*FWorkingCopy, FSettings, &Watch);
 
     if (qint64(Screen.ControlCardInfo()->Capacity()) < FFiles.ContentSize)
         return Text(QStringLiteral("Comm.DataFileOutofCapacity"),

@@ -1,20 +1,25 @@
 // The worker of a send: one stage of carrying a screen to its card, run on a
-// thread of its own with a protocol manager of its own. It works on a copy
-// of the screen's parameters (the model is the user-interface thread's) and
-// on files built beforehand, so it reads nothing the editor owns.
+// thread of its own with a protocol manager of its own. It works on copies
+// it owns (the model is the user-interface thread's), so it reads nothing
+// the editor owns.
 //
 // Stages:
-//   Query     asks the card who it is; the reply goes into Screen()'s card
-//             information.
-//   Transfer  sends "ALL.SCF", "ALL.SEF" (when built), "ALL.DCF", the date
-//             and time (Screen()'s display time is set to now first), checks
-//             the content against the card's capacity and uploads it.
+//   Query     asks the card who it is (on a copy of the screen's
+//             parameters); the reply goes into Screen()'s card information.
+//   Transfer  on a working copy of the whole screen (TLedFactory::
+//             MakeWorkingCopy): builds and sends "ALL.SCF", "ALL.SEF" (when
+//             the settings name a scan extension file) and "ALL.DCF", the
+//             date and time (Screen()'s display time is set to now first),
+//             then builds the content, checks it against the card's capacity
+//             and uploads it.
 //
 // Every step is announced through Status (texts in the current language);
-// the content upload reports Progress after each packet. The worker always
-// ends with Completed, failure and cancellation included; Screen() may be
-// read once Completed has arrived. Cancel and the destructor may be called
-// from the user-interface thread at any time; the destructor waits.
+// the content build reports Building after each program and region, the
+// upload Progress after each packet. The worker always ends with Completed,
+// failure and cancellation included; Screen() may be read once
+// Completed has arrived. Cancel (which also stops the build between two
+// regions) and the destructor may be called from the user-interface thread
+// at any time; the destructor waits.
 #pragma once
 
 #include "card/protocol/protocolmanager.h"
@@ -24,6 +29,7 @@
 #include <atomic>
 #include <memory>
 
+class TLedFactory;
 class TMonitorInfo;
 
 class TSendDataThread : public QThread
@@ -37,14 +43,18 @@ public:
         Transfer
     };
 
-    // AScreen is owned from now on (a copy made for this worker); AFiles is
-    // used by the Transfer stage only.
-    TSendDataThread(TStage AStage, std::unique_ptr<TMonitorInfo> AScreen, TScreenFileSet AFiles = {},
+    // The Query stage on AScreen, owned from now on (a copy made for this
+    // worker).
+    explicit TSendDataThread(std::unique_ptr<TMonitorInfo> AScreen, QObject* Parent = nullptr);
+    // The Transfer stage of AScreen, a working copy owned from now on, with
+    // the build settings ASettings.
+    TSendDataThread(std::unique_ptr<TLedFactory> AScreen, TScreenFileSet::TBuildSettings ASettings,
                     QObject* Parent = nullptr);
     ~TSendDataThread() override;
 
     TStage Stage() const { return FStage; }
-    TMonitorInfo& Screen() const { return *FScreen; }
+    // The parameters the stage works on.
+    TMonitorInfo& Screen() const;
     ProtocolManager& Manager() { return FManager; }
 
     void Cancel();
@@ -62,6 +72,8 @@ public:
 Q_SIGNALS:
     void Status(const QString& Text);
     void Progress(int Done, int Count, int BytesLeft);
+    // ADone of ACount programs and regions of the content are built.
+    void Building(int ADone, int ACount);
     // Failed: the stage did not end well; Message is the text already shown
     // through Status (empty on success).
     void Completed(bool Failed, const QString& Message);
@@ -75,7 +87,11 @@ private:
     QString RunTransfer();
 
     TStage FStage;
+    // The Query stage's parameters, or the Transfer stage's working copy.
     std::unique_ptr<TMonitorInfo> FScreen;
+    std::unique_ptr<TLedFactory> FWorkingCopy;
+    TScreenFileSet::TBuildSettings FSettings;
     TScreenFileSet FFiles;
     ProtocolManager FManager;
+    std::atomic<bool> FCancelled{false};
 };

@@ -145,6 +145,24 @@ TRunVector DecodeRuns(const QByteArray& Bytes, const QString& FileName)
 
 } // namespace
 
+void TListRichEditLedColor::Assign(const TListRichEditLedColor& ASource)
+{
+    if (&ASource == this)
+        return;
+    Clear();
+    for (int Index = 0; Index < ASource.Count(); ++Index) {
+        const TRichEditLedColor* Source = ASource[Index];
+        if (!Source)
+            continue;
+        auto Run = std::make_unique<TRichEditLedColor>();
+        Run->Info = Source->Info;
+        Run->LedColor.Assign(Source->LedColor);
+        if (Source->CharColors)
+            Run->CharColors = std::make_unique<TRichEditLedColor::TCharColorList>(*Source->CharColors);
+        Add(Run.release());
+    }
+}
+
 void TListRichEditLedColor::LoadFromFile(const QString& FileName)
 {
     Clear();

@@ -28,6 +28,10 @@ class TListRichEditLedColor : public TAutoFreeList<TRichEditLedColor>
 public:
     TListRichEditLedColor() = default;
 
+    // Replaces the runs with copies of ASource's: range, font, colour, fill
+    // pattern and the characters' colours of a random run.
+    void Assign(const TListRichEditLedColor& ASource);
+
     // Replaces the runs with those of the file. A missing or unopenable file,
     // one of 10 bytes or less, or one whose check bytes do not balance gives
     // an empty list and no error. A file whose counts or block lengths are

@@ -269,7 +269,8 @@ void TPictureRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionPar
     ListRows().Insert(ADb, *this, {ListId});
     for (const TRtfRegion* Item : FItems) {
         const int ItemId = ADb.GetNextId(QStringLiteral("PictureRegionParams"));
-        Item->SaveColorFile();
+        if (ADb.KeepsSideFiles())
+            Item->SaveColorFile();
         ItemRows().Insert(ADb, *Item, {ItemId, ListId});
     }
 }
@@ -332,6 +333,7 @@ void TPictureRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionP
         if (Item->RtfType() == TRtfRegion::TypeRtf && Row.VertAlignment >= 0 && Row.VertAlignment <= 2)
             Item->RtfInfo()->SetVertAlignment(quint8(Row.VertAlignment));
         Item->SetColorFile(GSystemConfigHandler()->MakeAbsolutePath(Row.ColorFile));
-        Item->LoadColorFile();
+        if (ADb.KeepsSideFiles())
+            Item->LoadColorFile();
     }
 }

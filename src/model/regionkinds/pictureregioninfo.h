@@ -184,10 +184,12 @@ public:
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
     // Inserts the common rows, the PictureRegionList row and one
     // PictureRegionParams row per item under new IDs (writing each item's
-    // colour file first); statement errors propagate (ESqlError).
+    // colour file first, unless the database keeps no side files); statement
+    // errors propagate (ESqlError).
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and adds an item per row of the list (rows of a
-    // kind without a class are skipped); the last item becomes current. No
+    // kind without a class are skipped), each with its colour file (unless
+    // the database keeps no side files); the last item becomes current. No
     // layout happens here. Errors of the rows are swallowed.
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 

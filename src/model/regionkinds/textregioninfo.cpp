@@ -427,7 +427,8 @@ void TTextRegionInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParams
 {
     const int KindId = ADb.GetNextId(QStringLiteral("TextRegionParams"));
     SaveRegionParams(ADb, ARegionParamsId, KindId);
-    SaveColorFile();
+    if (ADb.KeepsSideFiles())
+        SaveColorFile();
     Rows().Insert(ADb, *this, {KindId});
 }
 
@@ -441,5 +442,6 @@ void TTextRegionInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionPara
     } catch (const ESqlError&) {
         // An unreadable row keeps the values the region had.
     }
-    LoadColorFile();
+    if (ADb.KeepsSideFiles())
+        LoadColorFile();
 }

@@ -154,13 +154,14 @@ public:
     // Deletes the TextRegionParams row, then the common rows (errors swallowed).
     void DeleteFromDatabase(TProjectDatabase& ADb, qint32 AParamsId) override;
 
-    // Writes the colour file (SaveColorFile), then inserts the common rows and
-    // the TextRegionParams row under a new ID; statement errors propagate
-    // (ESqlError).
+    // Writes the colour file (SaveColorFile; not for a database without side
+    // files), then inserts the common rows and the TextRegionParams row under
+    // a new ID; statement errors propagate (ESqlError).
     void SaveToDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) const override;
     // Reads the common rows and the TextRegionParams row (a missing row, or
     // a missing, NULL or out-of-range column, keeps the value the region
-    // had), then loads the colour file in any case. No layout happens here.
+    // had), then loads the colour file in any case (not for a database
+    // without side files). No layout happens here.
     void LoadFromDatabase(TProjectDatabase& ADb, qint32 ARegionParamsId) override;
 
 private:

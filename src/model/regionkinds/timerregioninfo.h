@@ -90,6 +90,8 @@ public:
     // Time ----------------------------------------------------------------------------
     // Replaces the clock function (null: the system's local time).
     void SetClock(TClockFunction AClock);
+    // The clock function set; null for the system's local time.
+    TClockFunction Clock() const { return FClock ? *FClock : TClockFunction(); }
     // The current local date and time, without the offset.
     QDateTime Now() const;
     // Now moved by the offset's hours and minutes (ahead or behind); the

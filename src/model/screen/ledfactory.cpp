@@ -18,6 +18,8 @@
 #include "model/regions/regiontype.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timerregioninfo.h"
+#include "model/storage/dm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,7 +146,11 @@ void TLedFactory::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
 {
     FID = AId;
     FMonitorInfo->LoadFromDatabase(ADb, AId);
+    LoadPrograms(ADb, AId);
+}
 
+void TLedFactory::LoadPrograms(TProjectDatabase& ADb, qint32 AId)
+{
     const qint32 Width = FMonitorInfo->Width();
     const qint32 Height = FMonitorInfo->Height();
     try {
@@ -231,6 +237,64 @@ std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsC
     }
     Copy->LoadFromDatabase(ADb, NewId);
     SeparateCopiedFiles(*Copy);
+    return Copy;
+}
+
+std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy() const
+{
+    auto Copy = std::make_unique<TLedFactory>(nullptr);
+    // The parameters in memory, before there are programs to hear of them:
+    // the secrets of the links stay where they are.
+    Copy->FMonitorInfo->Assign(*FMonitorInfo);
+    Copy->FMonitorInfo->SetDotFrequencyAuto(FMonitorInfo->DotFrequencyAuto());
+    Copy->FMonitorInfo->SetLineBlankingAuto(FMonitorInfo->LineBlankingAuto());
+    Copy->FID = FID;
+    Copy->FCurrentProgramIndex = FCurrentProgramIndex;
+    Copy->FSendTextSettings = FSendTextSettings;
+
+    // The programs through a database of the copy's own, held in memory.
+    TSqlConnection Connection;
+    Connection.Open(QStringLiteral(":memory:"), true);
+    Tdm Schema;
+    Schema.CreateTables(&Connection);
+    Schema.UpgradeDatabase(&Connection);
+    TProjectDatabase Db(Connection);
+    Db.SetKeepsSideFiles(false);
+    constexpr qint32 ScreenId = 1;
+    {
+        TSqlTransaction Transaction = Db.Transaction();
+        const auto Ids = Db.CountIds();
+        for (const TProgramInfo* Program : *FPrograms)
+            Program->SaveToDatabase(Db, ScreenId, Db.GetNextId(QStringLiteral("ProgramInfo")));
+        Transaction.Commit();
+    }
+    Copy->LoadPrograms(Db, ScreenId);
+
+    // What the rows do not carry: the skip marks of the check before a send,
+    // the colour runs, which live in files beside the project, and the clock
+    // a clock, dial or timing region was given.
+    const int ProgramCount = std::min(FPrograms->Count(), Copy->FPrograms->Count());
+    for (int P = 0; P < ProgramCount; ++P) {
+        const TRegionList& Regions = *FPrograms->Items(P)->Regions();
+        const TRegionList& Copied = *Copy->FPrograms->Items(P)->Regions();
+        for (int R = 0; R < std::min(Regions.Count(), Copied.Count()); ++R) {
+            const TRegionInfo& Region = *Regions.GetItem(R);
+            TRegionInfo& Target = *Copied.GetItem(R);
+            if (Target.Type() != Region.Type())
+                continue;
+            Target.SetSkipOnSend(Region.SkipOnSend());
+            if (const auto* Timer = dynamic_cast<const TTimerRegionInfo*>(&Region))
+                static_cast<TTimerRegionInfo&>(Target).SetClock(Timer->Clock());
+            else if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(&Region)) {
+                static_cast<TTextRegionInfo&>(Target).Colors().Assign(Text->Colors());
+            } else if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(&Region)) {
+                const TRtfRegionList& Items = Picture->Items();
+                const TRtfRegionList& Copies = static_cast<TPictureRegionInfo&>(Target).Items();
+                for (int I = 0; I < std::min(Items.Count(), Copies.Count()); ++I)
+                    Copies.GetItem(I)->Colors().Assign(Items.GetItem(I)->Colors());
+            }
+        }
+    }
     return Copy;
 }
 

@@ -125,6 +125,15 @@ public:
     // transaction is then rolled back and nothing is returned.
     std::unique_ptr<TLedFactory> Clone(TProjectDatabase& ADb, bool AIsClone);
 
+    // A copy of the screen for a worker that builds its card files: its own
+    // parameters, programs and regions (with their skip marks, colour runs
+    // and the send-text settings), on no canvas and announcing nothing, so
+    // that the worker reads nothing the editor may change meanwhile. The
+    // programs go through a database of the copy's own held in memory; no
+    // file is written and the open project is not touched. Throws ESqlError
+    // (or ELedException) when the copy cannot be made.
+    std::unique_ptr<TLedFactory> MakeWorkingCopy() const;
+
     // Pasting -------------------------------------------------------------------------
     // Appends to the programs a copy of ASource (TProgramInfo::Clone under
     // this screen's ID, through ADb) fitted to this
@@ -165,6 +174,9 @@ public:
     QString RegionTypeLimitText(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd) const;
 
 private:
+    // The programs of screen AId, read into new programs appended to
+    // Programs (see LoadFromDatabase).
+    void LoadPrograms(TProjectDatabase& ADb, qint32 AId);
     // Step 2 of Clone: gives ACopy files of its own (see Clone).
     void SeparateCopiedFiles(TLedFactory& ACopy) const;
 

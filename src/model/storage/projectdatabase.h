@@ -35,6 +35,13 @@ public:
     TSqlConnection& Connection() { return FConnection; }
     // What the save and load code reports between its items.
     const TWorkProgress& Progress() const { return FProgress; }
+    // Whether the regions write and read the files kept beside their rows
+    // (their colour files); true. A working copy held in memory clears it:
+    // its rows keep the names of the files the regions have, nothing is
+    // written into the project folder, and the copy takes the colour runs
+    // in memory.
+    bool KeepsSideFiles() const { return FKeepsSideFiles; }
+    void SetKeepsSideFiles(bool AValue) { FKeepsSideFiles = AValue; }
 
     // As TSqlConnection::Execute; throws ESqlError.
     void Execute(const QString& Sql, const QVariantList& Params = {});
@@ -73,6 +80,7 @@ private:
     TSqlConnection& FConnection;
     TWorkProgress FProgress;
     int FCounting = 0;
+    bool FKeepsSideFiles = true;
     // Table (as the schema spells it) -> the next ID to hand out.
     QHash<QString, qint64> FNextIds;
 };

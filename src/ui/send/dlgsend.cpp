@@ -101,6 +101,7 @@ void TDlgSend::StartSend()
     FProgress = std::make_unique<TSendProgress>(Baud / 8);
     connect(FSender.get(), &TScreenSender::Status, this, &TDlgSend::AddStatus);
     connect(FSender.get(), &TScreenSender::Progress, this, &TDlgSend::ShowProgress);
+    connect(FSender.get(), &TScreenSender::Building, this, &TDlgSend::ShowBuilding);
     connect(FSender.get(), &TScreenSender::Finished, this, &TDlgSend::SendFinished);
     FRunning = true;
     FFailed = false;
@@ -127,6 +128,14 @@ void TDlgSend::ShowProgress(int ADone, int ACount, int ABytesLeft)
     FLabelStatus->setText(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.RemainTimePrompt"),
                                                             QStringLiteral("剩余时间：约%d秒"),
                                                             {FProgress->SecondsLeft()}));
+}
+
+void TDlgSend::ShowBuilding(int ADone, int ACount)
+{
+    const int Percent = ACount > 0 ? int(qint64(ADone) * 100 / ACount) : 0;
+    FLabelProgress->setText(Message(QStringLiteral("Comm.ProgressPrompt"), QStringLiteral("进度比例：")) +
+                            QString::number(Percent) + QLatin1Char('%'));
+    FProgressBar->setValue(Percent);
 }
 
 void TDlgSend::SendFinished(bool AFailed)

@@ -1,9 +1,10 @@
 // The send dialog: carries one screen to its card (through TScreenSender)
-// and shows each step in a log with its time, the upload's percentage and
-// the time left. It starts the send once it is on screen, closes itself
-// after a successful send, and after a failed one in batch mode; otherwise a
-// failure leaves it open with its log. Closing it while the send runs
-// cancels the send and waits for its worker.
+// and shows each step in a log with its time, how far the content is built,
+// the upload's percentage and the time left. It starts the send once it is
+// on screen and stays live while the worker builds and sends. It closes
+// itself after a successful send, and after a failed one in batch mode;
+// otherwise a failure leaves it open with its log. Closing it while the send runs
+// cancels the send, its build included, and waits for its worker.
 #pragma once
 
 #include <QDialog>
@@ -41,6 +42,8 @@ public:
     // Adds a step to the log: a line with the time, then the text.
     void AddStatus(const QString& AText);
     void ShowProgress(int ADone, int ACount, int ABytesLeft);
+    // ADone of ACount programs and regions of the content are built.
+    void ShowBuilding(int ADone, int ACount);
 
     QPlainTextEdit* MemoStatus() const { return FMemoStatus; }
     QProgressBar* ProgressBar1() const { return FProgressBar; }

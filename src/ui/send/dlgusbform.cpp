@@ -412,7 +412,8 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
     if (!FLedFactory)
         return;
     TMonitorInfo& Monitor = *FLedFactory->MonitorInfo();
-    TScreenFileSet Files;
+    std::unique_ptr<TLedFactory> Copy;
+    TScreenFileSet::TBuildSettings Settings;
     try {
         // The scan set's record is taken again from the list, then the
         // parameters are re-derived as the screen-parameter dialog would.
@@ -427,18 +428,27 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
             ShowOutcome(false, Overlap);
             return;
         }
-        ShowRunning(Text(QStringLiteral("Messages.ExportToUsbRunning"), QStringLiteral("正在生成，请稍后...")));
-        Files = TScreenFileSet::ForUsbDisk(*FLedFactory);
+        // The worker builds from a copy of its own, with the settings read
+        // here, so the dialog stays live and a cancel reaches the build.
+        Copy = FLedFactory->MakeWorkingCopy();
+        Settings = TScreenFileSet::SettingsForUsbDisk(*FLedFactory);
     } catch (const std::exception& Error) {
         ShowOutcome(false, Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
                                QLatin1Char(' ') + QString::fromUtf8(Error.what()));
         return;
     }
+    ShowRunning(Text(QStringLiteral("Messages.ExportToUsbRunning"), QStringLiteral("正在生成，请稍后...")));
     FIdle = false;
     FExport->setEnabled(false);
     FExportToLocal->setEnabled(false);
-    auto* Worker = new TExportFilesThread(AFolder, std::move(Files));
+    auto* Worker = new TExportFilesThread(AFolder, std::move(Copy), std::move(Settings));
     FWorker.reset(Worker);
+    connect(Worker, &TExportFilesThread::Building, this, [this, Worker](int ADone, int ACount) {
+        if (FWorker.get() != Worker)
+            return;
+        FRunningBar->setRange(0, ACount);
+        FRunningBar->setValue(ADone);
+    });
     connect(Worker, &TExportFilesThread::Completed, this, [this, Worker](int Code, const QString& Message) {
         if (FWorker.get() != Worker)
             return;
@@ -461,6 +471,8 @@ void TDlgUsbForm::ExportDone(int ACode, const QString& AMessage)
 
 void TDlgUsbForm::ShowRunning(const QString& AText)
 {
+    // Busy until the build tells how far it is.
+    FRunningBar->setRange(0, 0);
     FRunningBar->setVisible(true);
     FPrompt->setStyleSheet(QString());
     FPrompt->setText(AText);

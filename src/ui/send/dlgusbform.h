@@ -1,11 +1,12 @@
 // The USB-export dialog: the user picks a removable disk (the list follows
 // plugging and unplugging) or, after Ctrl+L, a local folder, chooses whether
 // the card's clock, brightness and timed on/off are to be set or kept, and
-// exports the screen's card files there. The files are built on the
-// user-interface thread (after the screen's parameters were re-derived and
-// the choices stored) and written by a worker (TExportFilesThread); the
-// dialog shows running, success or failure. Closing it while the worker runs
-// cancels the worker and waits for it.
+// exports the screen's card files there. After the screen's parameters
+// were re-derived and the choices stored, a worker (TExportFilesThread)
+// builds the files from a working copy of the screen and writes them; the
+// dialog stays live meanwhile and shows how far the build is, then success
+// or failure. Cancel stops the worker, in the build as in the writing;
+// closing the dialog while it runs cancels it and waits for it.
 #pragma once
 
 #include "card/send/usbexportchoices.h"
@@ -68,6 +69,7 @@ public:
     QCheckBox* chkCheckTime() const { return FCheckTime; }
     QCheckBox* chkAlertLight() const { return FAlertLight; }
     QCheckBox* chkTimeOnOff() const { return FTimeOnOff; }
+    QProgressBar* RunningBar() const { return FRunningBar; }
 
     void done(int Result) override;
 
@@ -129,6 +131,7 @@ private:
     QLabel* FOnOffNoChange = nullptr;
     QTimeEdit* FOn = nullptr;
     QTimeEdit* FOff = nullptr;
+    // Busy while the export starts, then the build's programs and regions.
     QProgressBar* FRunningBar = nullptr;
     QLabel* FPrompt = nullptr;
     QPushButton* FExport = nullptr;
