@@ -1,6 +1,7 @@
 #include "cardfilebytes.h"
 #include "matrixrendering.h"
 
+#include "card/files/cardfilemessages.h"
 #include "card/files/rcfbinaryfile.h"
 #include "card/send/screenfileset.h"
 #include "card/files/tcfbinaryfile.h"
@@ -876,4 +877,33 @@ TEST(ContentContainer, ABuildReportsEachStepAndStopsAtItsCancelFlag)
         EXPECT_THROW(TScreenFileSet::Build(*Screen, Settings, &Watch), EBuildCancelled) << StopAt;
         EXPECT_EQ(Seen, All.mid(0, StopAt)) << StopAt;
     }
+}
+
+// A flash text without text that the check before a send did not leave out
+// (its background is coloured) gives no area file: the build names it, with
+// its program and why, instead of dropping it without a word.
+TEST(ContentContainer, AFlashTextWithoutTextIsNamedAsLeftOut)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(1, 0);
+    TProgramInfo& Program = *Screen->Programs()->GetItem(0);
+    auto& Flash = static_cast<TFlashTextRegionInfo&>(*Program.Regions()->GetItem(7));
+    Flash.BaseInfo()->SetName(QStringLiteral("闪字"));
+    ASSERT_FALSE(Flash.IsEmpty());
+    EXPECT_TRUE(TScreenFileSet::ForCard(*Screen).LeftOut.isEmpty());
+
+    Flash.SetText(QString());
+    EXPECT_TRUE(Flash.IsEmpty());
+    const TScreenFileSet Files = TScreenFileSet::ForCard(*Screen);
+    ASSERT_EQ(Files.LeftOut.size(), 1);
+    EXPECT_EQ(Files.LeftOut.first(), Program.Name() + QStringLiteral(" / 闪字（没有文字）"));
+    for (const TCardFileData& File : Files.Content)
+        EXPECT_NE(File.Name, QStringLiteral("p0_r7.acf"));
+    // Blanks are no text either, though their card file shows them.
+    Flash.SetText(QStringLiteral("  \t"));
+    EXPECT_TRUE(Flash.IsEmpty());
+    EXPECT_EQ(CardFileMessages::RegionsLeftOut({QStringLiteral("节目1 / 闪字（没有文字）")}),
+              QStringLiteral("以下区域没有生成节目文件，未包含在内：节目1 / 闪字（没有文字）。"));
 }

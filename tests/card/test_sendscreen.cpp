@@ -16,6 +16,7 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/communicationparameter.h"
@@ -236,6 +237,28 @@ TEST(SendScreen, TheWorkerBuildsTheContentAndACancelStopsTheBuild)
     EXPECT_FALSE(Got.contains(QStringLiteral("20"))) << Got.join(u' ').toStdString();
     for (const QString& Request : Got)
         EXPECT_FALSE(Request.startsWith(QStringLiteral("4 "))) << Request.toStdString();
+}
+
+// A flash text without text that reaches the build gives no area file; the
+// send names it before it says it succeeded.
+TEST(SendScreen, ARegionLeftOutOfTheContentIsNamed)
+{
+    UdpCardPeer Peer(Card(1 << 20));
+    TSendScreen S(Peer.Port());
+    TRegionBaseInfo Base;
+    Base.SetY(16);
+    Base.SetWidth(64);
+    Base.SetHeight(16);
+    Base.SetName(QStringLiteral("闪字"));
+    auto* Flash = new TFlashTextRegionInfo(nullptr, &Base, 128, 32);
+    Flash->SetScreen(&S.Monitor);
+    TProgramInfo& Program = *S.Screen.Programs()->GetItem(0);
+    Program.Regions()->Add(Flash);
+    QStringList Status;
+    ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(u'\n').toStdString();
+    const QString LeftOut = QStringLiteral("以下区域没有生成节目文件，未包含在内：%1 / 闪字（没有文字）。").arg(Program.Name());
+    ASSERT_GE(Status.size(), 2);
+    EXPECT_EQ(Status.mid(Status.size() - 2), (QStringList{LeftOut, QStringLiteral("发送成功。")}));
 }
 
 TEST(SendScreen, SerialLinkCarriesTheSameSequence)

@@ -1,6 +1,7 @@
 // The main window's send, batch send and USB export driven offscreen against
 // cards of the tests' own over loopback UDP.
 #include "card/cardpeer.h"
+#include "card/files/cardfilemessages.h"
 #include "card/files/tcfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolresult.h"
@@ -10,8 +11,11 @@
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "effects/player/effectsmanager.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
+#include "model/program/backgrounddata.h"
 #include "render/richtext/signolerichedit.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
@@ -495,4 +499,66 @@ TEST_F(OutputActionsTest, TheSendDialogStaysLiveWhileTheContentIsBuiltAndClosing
         EXPECT_NE(Request.Code, 4);
         EXPECT_NE(Request.Code, 20);
     }
+}
+
+// A flash text without text is left out as an empty text region is; one on
+// a coloured background is not empty, yet gives the card nothing: the send
+// succeeds, its log names that region, and the dialog stays open to show it.
+TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
+{
+    RegisterDynamicEffects();
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    TMonitorInfo& Monitor = *Screen->MonitorInfo();
+    TProgramInfo& Program = EmptyFirstProgram(*Screen);
+    const auto AddFlash = [&](int AX, const QString& AName, const QString& AText) {
+        TRegionBaseInfo Base;
+        Base.SetX(AX);
+        Base.SetWidth(64);
+        Base.SetHeight(32);
+        Base.SetName(AName);
+        auto* Region = new TFlashTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Region->SetScreen(&Monitor);
+        Region->SetText(AText);
+        Program.Regions()->Add(Region);
+        return Region;
+    };
+    TFlashTextRegionInfo* Blank = AddFlash(0, QStringLiteral("空白"), QStringLiteral("  "));
+    TFlashTextRegionInfo* Coloured = AddFlash(64, QStringLiteral("有底色"), QString());
+    Coloured->BaseInfo()->Background()->SetBackgroundColor(0x0000FF);
+    TFlashTextRegionInfo* Shown = AddFlash(128, QStringLiteral("有字"), QStringLiteral("Hi"));
+
+    QString Log;
+    bool OpenAfterSuccess = false;
+    const QString Success = Message("Comm.SendDataFileSuccess", "发送成功。");
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        auto* Watch = new QTimer(&Dialog);
+        Watch->setInterval(20);
+        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&, Watch] {
+            if (Dialog.LabelStatus()->text() != Success)
+                return;
+            Watch->stop();
+            // Past the moment a plain success closes the dialog.
+            QTimer::singleShot(600, &Dialog, [&] {
+                OpenAfterSuccess = Dialog.isVisible();
+                Log = Dialog.MemoStatus()->toPlainText();
+                Dialog.accept();
+            });
+        });
+        Watch->start();
+        QTimer::singleShot(30000, &Dialog, &QDialog::reject);
+    };
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_TRUE(Blank->SkipOnSend());
+    EXPECT_FALSE(Coloured->SkipOnSend());
+    EXPECT_FALSE(Shown->SkipOnSend());
+    EXPECT_TRUE(OpenAfterSuccess);
+    EXPECT_TRUE(Log.contains(CardFileMessages::RegionLeftOut(Program.Name(), QStringLiteral("有底色"), true)))
+        << Log.toStdString();
+    EXPECT_FALSE(Log.contains(QStringLiteral("有字"))) << Log.toStdString();
+    EXPECT_FALSE(Log.contains(QStringLiteral("空白"))) << Log.toStdString();
+    EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r2.acf"}));
 }

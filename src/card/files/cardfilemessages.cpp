@@ -162,4 +162,19 @@ QString FontSizeInvalid(const QString& ASize)
     return Fmt(QStringLiteral("FontSizeInvalid"), QStringLiteral("点阵字库的字号 %s 不是数字。"), {ASize});
 }
 
+QString RegionLeftOut(const QString& AProgram, const QString& ARegion, bool ANoText)
+{
+    const QString Why = ANoText ? Fmt(QStringLiteral("RegionWithoutText"), QStringLiteral("没有文字"), {})
+                                : Fmt(QStringLiteral("RegionShowsNothing"), QStringLiteral("没有可显示的内容"), {});
+    return Fmt(QStringLiteral("RegionLeftOut"), QStringLiteral("%s / %s（%s）"), {AProgram, ARegion, Why});
+}
+
+QString RegionsLeftOut(const QStringList& ARegions)
+{
+    if (ARegions.isEmpty())
+        return {};
+    return Fmt(QStringLiteral("RegionsLeftOut"), QStringLiteral("以下区域没有生成节目文件，未包含在内：%s。"),
+               {ARegions.join(QStringLiteral("；"))});
+}
+
 } // namespace CardFileMessages

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace CardFileMessages {
 
@@ -63,5 +64,11 @@ QString AreaInfoMismatch(const QString& ARegion);
 QString RegionTypeUnsupported(const QString& ARegion);
 // A variable-text font size that is not a number.
 QString FontSizeInvalid(const QString& ASize);
+// A region to be sent that gave no area file: its program and name, and
+// why (ANoText: a flash text without text; else nothing of it shows).
+QString RegionLeftOut(const QString& AProgram, const QString& ARegion, bool ANoText);
+// What a send or an export that went well tells of the regions left out
+// (the texts of RegionLeftOut); empty when there are none.
+QString RegionsLeftOut(const QStringList& ARegions);
 
 } // namespace CardFileMessages

@@ -22,6 +22,7 @@
 #include "common/files/safefilewriter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
@@ -154,8 +155,13 @@ bool RCFBinaryFile::AddRegion(const TProgramInfo& AProgram, int AProgramIndex, i
     const std::unique_ptr<BinaryMatrixInfo> Info =
         GetTypeMatrixPickerManager().Render(RegionMatrices[Type], &ARegion, GetScreenCardColorCode(AMonitor),
                                             AMonitor.GetBounds(), &AMonitor, *FBuildOptions.ColorFilter);
-    if (!Info)
+    if (!Info) {
+        // Nothing of it could be made for the card: the sender is told.
+        const bool NoText = ARegion.Type() == TRegionType::FlashText &&
+                            static_cast<const TFlashTextRegionInfo&>(ARegion).IsEmpty();
+        FLeftOut << CardFileMessages::RegionLeftOut(AProgram.Name(), RegionName(ARegion), NoText);
         return false;
+    }
     const std::unique_ptr<BinaryFileBase> Area = MakeAreaFile(ARegion, *Info);
     AddFile(*Area, PCFBinaryFile::AreaFileName(AProgramIndex, ARegionIndex));
     return true;

@@ -36,6 +36,9 @@ public:
     static QString CatalogueFileName() { return QStringLiteral("ALL.ccf"); }
 
     const QStringList& FileNames() const { return FFileNames; }
+    // The regions that were to be sent but gave no area file, one text each
+    // naming the program, the region and why (a skipped region is not one).
+    const QStringList& LeftOut() const { return FLeftOut; }
     const QByteArrayList& Buffers() const { return FBuffers; }
     // The files with little-endian dot words (USB disk only; made on the
     // first call from Buffers).
@@ -65,7 +68,7 @@ protected:
 private:
     void CollectFiles(const TLedFactory& AScreen, const TBuildWatch* AWatch);
     // The area file of ARegion, region ARegionIndex of program AProgramIndex;
-    // false when its matrix made nothing.
+    // false when its matrix made nothing (the region is then in LeftOut).
     bool AddRegion(const TProgramInfo& AProgram, int AProgramIndex, int ARegionIndex, const TRegionInfo& ARegion,
                    const TMonitorInfo& AMonitor);
     void AddFile(BinaryFileBase& AFile, const QString& AName);
@@ -77,6 +80,7 @@ private:
     // Where each file of Buffers holds dot words (USB disk only).
     std::vector<TWordRanges> FWordRanges;
     QStringList FFileNames;
+    QStringList FLeftOut;
     bool FWriteSecondVariant = false;
     qint64 FBodyLength = 2;
 };

@@ -1,5 +1,6 @@
 #include "card/send/exportfilesthread.h"
 
+#include "card/files/cardfilemessages.h"
 #include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/text/textformat.h"
@@ -192,7 +193,10 @@ void TExportFilesThread::run()
         if (!MixedSet.isEmpty())
             Message += QLatin1Char(' ') + MixedSet;
     }
-    if (Code == Written)
+    if (Code == Written) {
         Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
+        if (!FFiles.LeftOut.isEmpty())
+            Message += QLatin1Char(' ') + CardFileMessages::RegionsLeftOut(FFiles.LeftOut);
+    }
     Q_EMIT Completed(Code, Message);
 }

@@ -6,7 +6,8 @@
 // "ALL.sef"/"ALL.sex" (when the screen has a scan extension file), "ALL.rcf"
 // (big-endian dot words)/"ALL.rcx" (little-endian), "ALL.dcf"/"ALL.dcx".
 // The build reports Building after each program and region, and a cancel
-// stops it there; nothing is written then.
+// stops it there; nothing is written then. Regions left out of the content
+// are named in the success message.
 //
 // Each file is written new beside the old one, synced and then put in its
 // place; the earlier files of these eight names (matched without regard to

@@ -86,6 +86,7 @@ void TScreenFileSet::BuildContent(const TLedFactory& AScreen, const TBuildSettin
     for (int I = 0; I < Names.size() && I < Buffers.size(); ++I)
         Content.push_back({Names[I], Buffers[I]});
     ContentSize = Container.GetContentSize();
+    LeftOut = Container.LeftOut();
     Rcf.clear();
     Rcx.clear();
     if (ASettings.Options.ForUsbDisk) {

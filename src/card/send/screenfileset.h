@@ -29,6 +29,9 @@ struct TScreenFileSet
     // little-endian dot words; empty for a card.
     QByteArray Rcf;
     QByteArray Rcx;
+    // The regions that were to be sent but gave no area file
+    // (RCFBinaryFile::LeftOut).
+    QStringList LeftOut;
 
     bool HasSef() const { return !Sef.isEmpty(); }
 
@@ -62,7 +65,7 @@ struct TScreenFileSet
     // of AScreen. Raises ELedException (or a buffer exception) when a file
     // cannot be built; the message names the cause.
     void BuildParameterFiles(TMonitorInfo& AScreen, const TBuildSettings& ASettings);
-    // Renders AScreen's programs into Content and ContentSize, and
+    // Renders AScreen's programs into Content, ContentSize and LeftOut, and
     // for a USB disk into Rcf and Rcx. Raises as BuildParameterFiles, and
     // EBuildCancelled when AWatch (may be null) stops it.
     void BuildContent(const TLedFactory& AScreen, const TBuildSettings& ASettings, const TBuildWatch* AWatch = nullptr);

@@ -79,6 +79,7 @@ void TScreenSender::Start()
     FRunning = true;
     FFailed = false;
     FFailureText.clear();
+    FLeftOut.clear();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
     StartWorker(new TSendDataThread(CopyForWorker(*FScreen.MonitorInfo())));
 }
@@ -163,6 +164,7 @@ void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed, const Q
     const QDateTime& Sent = AWorker->Screen().DisplayInfo()->Timing();
     if (Sent != Display->Timing())
         Display->SetTiming(Sent);
+    FLeftOut = AWorker->LeftOut();
     FWorker.reset();
     Finish(AFailed, AMessage);
 }

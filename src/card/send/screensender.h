@@ -22,6 +22,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TLedFactory;
@@ -47,6 +48,8 @@ public:
     // Why the last send failed, as its log showed it (the link's own error,
     // the card's refusal, a cancel); empty after a success.
     const QString& FailureText() const { return FFailureText; }
+    // The regions the last send went without (TScreenFileSet::LeftOut).
+    const QStringList& LeftOut() const { return FLeftOut; }
     TLedFactory& Screen() const { return FScreen; }
 
     // The length of one second of the card's reply waits (tests shorten it).
@@ -89,5 +92,6 @@ private:
     bool FRunning = false;
     bool FFailed = false;
     QString FFailureText;
+    QStringList FLeftOut;
     int FMillisecondsPerSecond = 1000;
 };

@@ -1,5 +1,6 @@
 #include "card/send/senddatathread.h"
 
+#include "card/files/cardfilemessages.h"
 #include "common/text/languagehandler.h"
 #include "common/text/textformat.h"
 #include "model/screen/controlcardinfo.h"
@@ -153,6 +154,9 @@ QString TSendDataThread::RunTransfer()
     if (!Result->Succeeded())
         return SendFailText(ResultText(*Result));
 
+    // The regions the card did not get are told before the success.
+    if (!FFiles.LeftOut.isEmpty())
+        Q_EMIT Status(CardFileMessages::RegionsLeftOut(FFiles.LeftOut));
     Q_EMIT Status(Text(QStringLiteral("Comm.SendDataFileSuccess"), QStringLiteral("发送成功。")));
     return {};
 }

@@ -16,7 +16,7 @@
 // Every step is announced through Status (texts in the current language);
 // the content build reports Building after each program and region, the
 // upload Progress after each packet. The worker always ends with Completed,
-// failure and cancellation included; Screen() may be read once
+// failure and cancellation included; Screen() and LeftOut() may be read once
 // Completed has arrived. Cancel (which also stops the build between two
 // regions) and the destructor may be called from the user-interface thread
 // at any time; the destructor waits.
@@ -56,6 +56,8 @@ public:
     // The parameters the stage works on.
     TMonitorInfo& Screen() const;
     ProtocolManager& Manager() { return FManager; }
+    // The regions the content was sent without (TScreenFileSet::LeftOut).
+    const QStringList& LeftOut() const { return FFiles.LeftOut; }
 
     void Cancel();
 

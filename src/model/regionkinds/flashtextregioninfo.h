@@ -44,6 +44,8 @@ public:
     const TFont& Font() const { return FFont; }
     const QString& Text() const { return FText; }
     const QString& SavedText() const { return FSavedText; }
+    // The text shows nothing: it is empty or white space only.
+    bool IsEmpty() const { return FText.trimmed().isEmpty(); }
     // One colour per character of Text while the colour is random; else empty.
     const QList<TLedColor>& CharColors() const { return FCharColors; }
 

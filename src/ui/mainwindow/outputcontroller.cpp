@@ -1,5 +1,6 @@
 #include "ui/mainwindow/outputcontroller.h"
 
+#include "card/files/cardfilemessages.h"
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
 #include "common/colour/signcolorconstants.h"
@@ -7,6 +8,7 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projectdocument.h"
+#include "model/regionkinds/flashtextregioninfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -24,18 +26,23 @@
 
 namespace {
 
-// A text region shows nothing when it has no text, the screen's background
-// colour and no background picture.
+// A region's background is the screen's: its colour and no picture.
+bool HasPlainBackground(const TRegionInfo& ARegion)
+{
+    const TBackgroundData* Background = ARegion.BaseInfo() ? ARegion.BaseInfo()->Background() : nullptr;
+    return !Background ||
+           (Background->BackgroundColor() == GetScreenBackColor() && Background->BackgroundImage().isEmpty());
+}
+
+// A text or flash-text region shows nothing when it has no text and a plain
+// background.
 bool IsEmptyRegion(const TRegionInfo& ARegion)
 {
     switch (ARegion.Type()) {
-    case TRegionType::Text: {
-        const auto& Text = static_cast<const TTextRegionInfo&>(ARegion);
-        const TBackgroundData* Background = ARegion.BaseInfo() ? ARegion.BaseInfo()->Background() : nullptr;
-        const bool PlainBackground =
-            !Background || (Background->BackgroundColor() == GetScreenBackColor() && Background->BackgroundImage().isEmpty());
-        return Text.IsEmpty() && PlainBackground;
-    }
+    case TRegionType::Text:
+        return static_cast<const TTextRegionInfo&>(ARegion).IsEmpty() && HasPlainBackground(ARegion);
+    case TRegionType::FlashText:
+        return static_cast<const TFlashTextRegionInfo&>(ARegion).IsEmpty() && HasPlainBackground(ARegion);
     case TRegionType::Picture:
         return static_cast<const TPictureRegionInfo&>(ARegion).IsEmpty();
     default:
@@ -108,7 +115,7 @@ bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString
     return true;
 }
 
-bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure)
+bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure, QStringList* ALeftOut)
 {
     TDlgSend Dialog(&FForm);
     Dialog.SetLedFactory(&AScreen);
@@ -117,6 +124,8 @@ bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString
     FDialogRunner(Dialog);
     if (AFailure)
         *AFailure = Dialog.FailureText();
+    if (ALeftOut)
+        *ALeftOut = Dialog.LeftOut();
     return Dialog.Failed();
 }
 
@@ -167,16 +176,24 @@ void TOutputController::ActionBatchSendExecute()
                     FForm.Title());
         return;
     }
+    QStringList LeftOut;
     for (TLedFactory* Screen : Ready) {
         QString Failure;
-        if (RunSendDialog(*Screen, true, &Failure))
+        QStringList Regions;
+        if (RunSendDialog(*Screen, true, &Failure, &Regions))
             FBatchFailures << BatchFailureLine(*Screen, Failure);
+        else if (!Regions.isEmpty())
+            LeftOut << BatchFailureLine(*Screen, CardFileMessages::RegionsLeftOut(Regions));
     }
+    // The screens sent without some of their regions are told as well.
+    QStringList Report;
     if (!FBatchFailures.isEmpty())
-        ShowWarningBox(&FForm,
-                       FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")) +
-                           QLatin1Char('\n') + FBatchFailures.join(QLatin1Char('\n')),
-                       FForm.Title());
+        Report << FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")) +
+                      QLatin1Char('\n') + FBatchFailures.join(QLatin1Char('\n'));
+    if (!LeftOut.isEmpty())
+        Report << LeftOut.join(QLatin1Char('\n'));
+    if (!Report.isEmpty())
+        ShowWarningBox(&FForm, Report.join(QStringLiteral("\n\n")), FForm.Title());
 }
 
 void TOutputController::ActionExportToUsbExecute()

@@ -51,10 +51,10 @@ public:
     // line each, the screen's name and why it failed.
     const QStringList& BatchFailures() const { return FBatchFailures; }
 
-    // Sets each region's skip flag: a text region without text, background
-    // colour or picture, and a picture region with nothing to show, are left
-    // out of the card files. Returns the count of regions left out; ASent
-    // gets the count of regions to send.
+    // Sets each region's skip flag: a text or flash-text region without
+    // text, background colour or picture, and a picture region with nothing
+    // to show, are left out of the card files. Returns the count of regions
+    // left out; ASent gets the count of regions to send.
     static int MarkEmptyRegions(TLedFactory& AScreen, int* ASent = nullptr);
 
 private:
@@ -63,8 +63,10 @@ private:
     // variable-text settings. AQuiet: no box (batch send lists the screen).
     bool PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure = nullptr);
     // Runs a send dialog for AScreen; true when the send failed, with the
-    // reason in AFailure (when given).
-    bool RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure = nullptr);
+    // reason in AFailure and the regions it went without in ALeftOut (when
+    // given).
+    bool RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure = nullptr,
+                       QStringList* ALeftOut = nullptr);
     // A line of the batch send's failure list.
     QString BatchFailureLine(const TLedFactory& AScreen, const QString& AReason) const;
     bool Locked() const;

@@ -143,7 +143,10 @@ void TDlgSend::SendFinished(bool AFailed)
     FRunning = false;
     FFailed = AFailed;
     FFailureText = FSender ? FSender->FailureText() : QString();
-    if (!AFailed || FBatchMode)
+    FLeftOut = FSender ? FSender->LeftOut() : QStringList();
+    // A send that went without some regions stays open with its log, which
+    // names them, unless the batch lists them at its end.
+    if (FBatchMode || (!AFailed && FLeftOut.isEmpty()))
         QTimer::singleShot(KCloseDelayMs, this, [this] {
             if (isVisible())
                 done(FFailed ? QDialog::Rejected : QDialog::Accepted);

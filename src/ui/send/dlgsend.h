@@ -3,12 +3,14 @@
 // the upload's percentage and the time left. It starts the send once it is
 // on screen and stays live while the worker builds and sends. It closes
 // itself after a successful send, and after a failed one in batch mode;
-// otherwise a failure leaves it open with its log. Closing it while the send runs
+// otherwise a failure, or a success that went without some regions (the log
+// names them), leaves it open with its log. Closing it while the send runs
 // cancels the send, its build included, and waits for its worker.
 #pragma once
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <memory>
 
 class QLabel;
@@ -35,6 +37,8 @@ public:
     bool Failed() const { return FFailed; }
     // Why the send failed, as the log shows it; empty after a success.
     const QString& FailureText() const { return FFailureText; }
+    // The regions the send went without (TScreenFileSet::LeftOut).
+    const QStringList& LeftOut() const { return FLeftOut; }
     bool Running() const { return FRunning; }
     // The length of one second of the card's reply waits (tests shorten it).
     void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
@@ -69,6 +73,7 @@ private:
     bool FStarted = false;
     bool FFailed = false;
     QString FFailureText;
+    QStringList FLeftOut;
     bool FBatchMode = false;
     int FMillisecondsPerSecond = 1000;
 
