@@ -404,7 +404,9 @@ TEST(ProtocolLoopback, AStatusReplyThatCannotBeReadSaysSoWithTheReply)
         {"OK\r\n", QStringLiteral("OK??")},
         {QByteArray(40, '7'), QString(32, QLatin1Char('7')) + QChar(0x2026)},
     };
-    for (const auto& [Body, Shown] : Cases) {
+    for (const auto& Case : Cases) {
+        const QByteArray& Body = Case.first;
+        const QString& Shown = Case.second;
         UdpCardPeer Card([&Body](const TRequest& R) { return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, Body)}}; });
         TMonitorInfo Screen;
         UseUdp(Screen, Card.Port(), 1);
