@@ -434,7 +434,7 @@ QList<double> RunChild(const char* AMode, const QString& AFileName)
 {
     QProcess Child;
     Child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(AMode), AFileName, AppPaths::AppFolder()});
+                {QString::fromLatin1(AMode), AFileName, AppPaths::DataFolder()});
     if (!Child.waitForFinished(600000) || Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0)
         return {};
     QList<double> Numbers;

@@ -5,6 +5,8 @@
 #include "common/files/safefilewriter.h"
 #include "support/tempappfolder.h"
 
+#include <QFileInfo>
+
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -248,7 +250,8 @@ TEST(CommonRoutines, CopyFolderFilesReportsEveryFailure)
 TEST(AppPaths, FoldersAndSeeding)
 {
     TTempAppFolder Folder(true);
-    EXPECT_EQ(AppPaths::AppFolder(), Folder.Path());
+    EXPECT_EQ(AppPaths::DataFolder(), Folder.Path());
+    EXPECT_EQ(AppPaths::ProgramFolder(), Folder.Path());
     EXPECT_EQ(AppPaths::LogFolder(), Folder.Path() + QStringLiteral("logs/"));
     EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("fonts/fonts.conf"))));
 
@@ -260,4 +263,32 @@ TEST(AppPaths, FoldersAndSeeding)
     AppPaths::SeedFolder(QStringLiteral(LEDSIGN_DATA_DIR), Folder.Path());
     ASSERT_TRUE(Mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(Mine.readAll(), QByteArray("mine"));
+}
+
+// The user's data (configuration, projects, logs) lives beside the program
+// only in a portable copy, marked by a file beside the executable; otherwise
+// it lives in the user's data folder, so that cleaning the program's folder
+// (a build folder) loses nothing.
+TEST(AppPaths, DataLivesBesideTheProgramOnlyInAPortableCopy)
+{
+    QTemporaryDir Home;
+    QTemporaryDir Program;
+    const QByteArray OldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Home.path()));
+    const QString UserData = AppPaths::WithSlash(Home.path()) + QStringLiteral("ledsign/");
+    EXPECT_EQ(AppPaths::UserDataFolder(), UserData);
+
+    EXPECT_EQ(AppPaths::ResolveDataFolder(Program.path()), UserData);
+    EXPECT_TRUE(QFileInfo(UserData).isDir());
+    EXPECT_EQ(QDir(Program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    QFile Marker(Program.filePath(AppPaths::PortableMarkerName()));
+    ASSERT_TRUE(Marker.open(QIODevice::WriteOnly));
+    Marker.close();
+    EXPECT_EQ(AppPaths::ResolveDataFolder(Program.path()), AppPaths::WithSlash(Program.path()));
+
+    if (OldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", OldDataHome);
 }

@@ -4,6 +4,7 @@
 
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/config/inifile.h"
 #include "common/log/loghandler.h"
 #include "support/tempappfolder.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -61,7 +63,7 @@ protected:
     // TTempAppFolder of its own.
     void WriteFile(const QString& Relative, const QByteArray& Content)
     {
-        const QString Path = AppPaths::AppFolder() + Relative;
+        const QString Path = AppPaths::ProgramFolder() + Relative;
         QDir().mkpath(QFileInfo(Path).path());
         QFile File(Path);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
@@ -69,7 +71,7 @@ protected:
     }
     QByteArray ReadFile(const QString& Relative) const
     {
-        QFile File(AppPaths::AppFolder() + Relative);
+        QFile File(AppPaths::ProgramFolder() + Relative);
         return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
     }
     // "Languages.ini" with the given "name=file" lines and saved index.
@@ -82,7 +84,7 @@ protected:
     {
         WriteFile(QStringLiteral("Languages/") + Name, Content);
     }
-    QString LanguagesFolder() const { return AppPaths::AppFolder() + QStringLiteral("Languages/"); }
+    QString LanguagesFolder() const { return AppPaths::ProgramFolder() + QStringLiteral("Languages/"); }
 
     TTempAppFolder FFolder;
     std::shared_ptr<TRecordingMessageBoxes> FBoxes;
@@ -184,6 +186,35 @@ TEST_F(LanguageHandlerTest, SavedIndexOutsideTheListOrUnreadableSelectsTheAutoma
     }
     WriteLanguages({QStringLiteral("English[en]=en.xml")}, "1");
     EXPECT_EQ(TLanguageHandler(English).GetSelectedIndex(), 1);
+}
+
+// Where the program's data does not lie beside its files (no portable
+// copy), the languages are read from the program folder and the user's
+// choice is kept in the data folder: the shipped list is never written, a
+// start that keeps the choice writes nothing, and the next start takes the
+// user's choice over the shipped one.
+TEST_F(LanguageHandlerTest, TheChoiceIsKeptInTheDataFolderNotInTheShippedList)
+{
+    TTempAppFolder Program;
+    QTemporaryDir Data;
+    AppPaths::SetFolders(Program.Path(), Data.path());
+    WriteLanguages({QStringLiteral("English[en]=en.xml"), QStringLiteral("Deutsch[de]=de.xml")}, "0");
+    WriteLanguageFile(QStringLiteral("en.xml"));
+    WriteLanguageFile(QStringLiteral("de.xml"), "<R><Messages><K>deutsch</K></Messages></R>");
+    const QByteArray Shipped = ReadFile(QStringLiteral("Languages/Languages.ini"));
+    const QString Choice = AppPaths::WithSlash(Data.path()) + QStringLiteral("Languages/Languages.ini");
+
+    TLanguageHandler First(English);
+    EXPECT_EQ(First.GetSelectedIndex(), 0);
+    EXPECT_FALSE(QFileInfo::exists(Choice));
+    First.SelectLanguage(2);
+    EXPECT_EQ(ReadFile(QStringLiteral("Languages/Languages.ini")), Shipped);
+    EXPECT_EQ(TIniFile(Choice).ReadInteger(QStringLiteral("Selected"), QStringLiteral("Index"), -1), 2);
+
+    TLanguageHandler Next(English);
+    EXPECT_EQ(Next.GetSelectedIndex(), 2);
+    EXPECT_EQ(Next.GetMessage(QStringLiteral("K"), QString()), QStringLiteral("deutsch"));
+    EXPECT_EQ(Next.GetLanguageFiles().value(2), LanguagesFolder() + QStringLiteral("de.xml"));
 }
 
 TEST_F(LanguageHandlerTest, SelectingLoadsOnlyWhenTheFileDiffers)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,32 @@ TEST_F(SystemConfigTest, FoldersAndFixedFiles)
     EXPECT_EQ(TSystemConfigHandler::GetFileVersion(), QStringLiteral(LEDSIGN_VERSION));
     EXPECT_FALSE(TSystemConfigHandler::GetFileVersion().isEmpty());
     EXPECT_EQ(TSystemConfigHandler::GetMaxFontSize(), 500);
+}
+
+// Without a portable copy the shipped files are read from the program folder
+// and everything the handler writes goes to the data folder: a start leaves
+// the program folder as it was.
+TEST_F(SystemConfigTest, ShippedFilesComeFromTheProgramFolderTheUsersGoToTheDataFolder)
+{
+    QTemporaryDir Program;
+    QTemporaryDir Data;
+    AppPaths::SetFolders(Program.path(), Data.path());
+    const QString P = AppPaths::WithSlash(Program.path());
+    const QString D = AppPaths::WithSlash(Data.path());
+    EXPECT_EQ(Handler.GetAppFolder(), P);
+    EXPECT_EQ(Handler.GetDataFolder(), D);
+    EXPECT_EQ(Handler.GetProgramConfigFolder(), P + QStringLiteral("config/"));
+    EXPECT_EQ(Handler.GetBinFolder(), P + QStringLiteral("bin/"));
+    EXPECT_EQ(Handler.GetConfigFolder(), D + QStringLiteral("config/"));
+    EXPECT_EQ(Handler.GetProjectFolder(), D + QStringLiteral("Project/"));
+    EXPECT_EQ(Handler.GetDefaultProjectFile(), D + QStringLiteral("Project/Default.ledprj"));
+    EXPECT_EQ(Handler.ScanSets().GetScanSetFolder(), D + QStringLiteral("ScanSets/"));
+
+    ASSERT_TRUE(Handler.Init());
+    ASSERT_TRUE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+    EXPECT_TRUE(QFileInfo(D + QStringLiteral("config/configs.xml")).isFile());
+    EXPECT_TRUE(QFileInfo(D + QStringLiteral("Project")).isDir());
+    EXPECT_EQ(QDir(P).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(SystemConfigTest, WithoutConfigFileReadersGiveDefaultsAndWriterCreatesIt)

@@ -423,7 +423,7 @@ TEST_F(CardModelsTest, NamesComeFromTheLanguageTexts)
 {
     // A language whose colour list has only two names: the list is never
     // longer than the names there are, nor the count.
-    const QString Languages = AppPaths::AppFolder() + QStringLiteral("Languages/");
+    const QString Languages = AppPaths::ProgramFolder() + QStringLiteral("Languages/");
     QDir().mkpath(Languages);
     QFile Ini(Languages + QStringLiteral("Languages.ini"));
     ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));

@@ -10,6 +10,9 @@
 // get an offscreen screen of that size instead of the platform's 800 x 800,
 // so that windows are measured against a screen a user has.
 //
+// The run gets user folders of its own ($XDG_DATA_HOME, $XDG_CONFIG_HOME in
+// a temporary folder), so no test touches the user's data or settings.
+//
 // A program that crashes names the case it crashed in on stderr before it
 // ends by the signal: CTest runs many cases in one process, with GoogleTest's
 // brief output, which names only the cases that fail.
@@ -30,6 +33,8 @@
 #else
 #include <QGuiApplication>
 #endif
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +113,16 @@ int main(int argc, char** argv)
 #else
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // The run's own user folders: what the program keeps for the user (its
+    // data folder, its secrets) is never the user's own, also where a test
+    // sets no folder of its own, and neither is it for a program a test starts.
+    QTemporaryDir UserFolders;
+    if (!UserFolders.isValid()) {
+        std::fprintf(stderr, "No temporary folder for the run's user folders\n");
+        return 1;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(UserFolders.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(UserFolders.filePath(QStringLiteral("config"))));
     FontSetup::InstallFontAliases(QStringLiteral(LEDSIGN_DATA_DIR));
 #ifdef LEDSIGN_TEST_WIDGETS
     QApplication App(argc, argv);

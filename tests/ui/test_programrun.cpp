@@ -1,9 +1,15 @@
 // The built program, run as a user runs it: it ends cleanly after printing
-// its version, and a run leaves its log written to the last line and its
-// instance lock given up.
+// its version, a run leaves its log written to the last line and its
+// instance lock given up, and it keeps what it writes in the user's data
+// folder, not beside itself. Each run gets user folders of its own (home,
+// data, configuration, cache, temporary files), so a test run never shares
+// or changes the user's configuration, projects and logs.
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,6 +17,35 @@
 namespace {
 
 const QString Program = QStringLiteral(LEDSIGN_PROGRAM);
+
+// The user folders of one run, in a temporary folder.
+class TUserFolders
+{
+public:
+    TUserFolders()
+    {
+        for (const char* Name : {"home", "data", "config", "cache", "tmp"})
+            QDir().mkpath(FRoot.filePath(QString::fromLatin1(Name)));
+    }
+    bool IsValid() const { return FRoot.isValid(); }
+    QString Path(const char* AName) const { return FRoot.filePath(QString::fromLatin1(AName)); }
+    // Where the program keeps its data with these folders.
+    QString DataFolder() const { return Path("data") + QStringLiteral("/ledsign/"); }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Environment.insert(QStringLiteral("HOME"), Path("home"));
+        Environment.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+        Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        Environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
+        Environment.insert(QStringLiteral("TMPDIR"), Path("tmp"));
+        return Environment;
+    }
+
+private:
+    QTemporaryDir FRoot;
+};
 
 struct TRun
 {
@@ -20,14 +55,10 @@ struct TRun
     QString Errors;
 };
 
-// Runs the program with AArguments and its temporary folder in ATempFolder.
-TRun RunProgram(const QStringList& AArguments, const QString& ATempFolder)
+TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders)
 {
     QProcess Process;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Environment.insert(QStringLiteral("TMPDIR"), ATempFolder);
-    Process.setProcessEnvironment(Environment);
+    Process.setProcessEnvironment(AFolders.Environment());
     Process.start(Program, AArguments);
     TRun Run;
     if (!Process.waitForFinished(60000)) {
@@ -42,10 +73,10 @@ TRun RunProgram(const QStringList& AArguments, const QString& ATempFolder)
     return Run;
 }
 
-// The last line of the newest day log ("yyyyMMdd.log") beside the program.
-QString LastLogLine()
+// The last line of the newest day log ("yyyyMMdd.log") in ALogFolder.
+QString LastLogLine(const QString& ALogFolder)
 {
-    QDir Logs(QFileInfo(Program).absolutePath() + QStringLiteral("/logs"));
+    QDir Logs(ALogFolder);
     const QStringList Days =
         Logs.entryList({QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].log")}, QDir::Files, QDir::Name);
     if (Days.isEmpty())
@@ -57,17 +88,30 @@ QString LastLogLine()
     return QString::fromUtf8(Lines.last());
 }
 
+// Every file and folder under AFolder with its size and time of change.
+QMap<QString, QString> Snapshot(const QString& AFolder)
+{
+    QMap<QString, QString> Result;
+    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QFileInfo Info(It.next());
+        Result.insert(Info.filePath(), QStringLiteral("%1 %2").arg(Info.size()).arg(
+                                           Info.lastModified().toMSecsSinceEpoch()));
+    }
+    return Result;
+}
+
 } // namespace
 
 // The option is handled before any worker starts: the program ends while
 // nothing else runs (no lock destroyed while held, no crash at exit).
 TEST(ProgramRun, PrintsItsVersionAndEndsCleanly)
 {
-    QTemporaryDir Temp;
-    ASSERT_TRUE(Temp.isValid());
+    TUserFolders Folders;
+    ASSERT_TRUE(Folders.IsValid());
     for (const char* Option : {"--version", "--help"}) {
         SCOPED_TRACE(Option);
-        const TRun Run = RunProgram({QString::fromLatin1(Option)}, Temp.path());
+        const TRun Run = RunProgram({QString::fromLatin1(Option)}, Folders);
         EXPECT_FALSE(Run.Crashed);
         EXPECT_EQ(Run.ExitCode, 0);
         EXPECT_TRUE(Run.Output.contains(QStringLiteral("ledsign"))) << Run.Output.toStdString();
@@ -79,14 +123,45 @@ TEST(ProgramRun, PrintsItsVersionAndEndsCleanly)
 // of the running copy is gone, so the next start is not taken for a second copy.
 TEST(ProgramRun, EndsWithItsLogWrittenAndItsLockGivenUp)
 {
-    QTemporaryDir Temp;
-    ASSERT_TRUE(Temp.isValid());
-    const TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Temp.path());
+    TUserFolders Folders;
+    ASSERT_TRUE(Folders.IsValid());
+    const TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders);
     EXPECT_FALSE(Run.Crashed);
     EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
-    EXPECT_TRUE(LastLogLine().endsWith(QStringLiteral("]ledsign stopped"))) << LastLogLine().toStdString();
+    const QString LastLine = LastLogLine(Folders.DataFolder() + QStringLiteral("logs"));
+    EXPECT_TRUE(LastLine.endsWith(QStringLiteral("]ledsign stopped"))) << LastLine.toStdString();
+    const QDir Temp(Folders.Path("tmp"));
     EXPECT_FALSE(QFileInfo::exists(Temp.filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock"))));
     // The lock is not left behind either in any other form Qt uses for it.
-    EXPECT_EQ(QDir(Temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
-        << QDir(Temp.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Temp.entryList(QDir::Files | QDir::Hidden).size(), 0)
+        << Temp.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+}
+
+// A first start writes its configuration, the default project and its logs
+// into the user's data folder; the program's own folder and the real user's
+// folders stay as they were.
+TEST(ProgramRun, KeepsItsDataInTheUsersDataFolderNotBesideItself)
+{
+    TUserFolders Folders;
+    ASSERT_TRUE(Folders.IsValid());
+    const QString ProgramFolder = QFileInfo(Program).absolutePath();
+    ASSERT_FALSE(QFileInfo::exists(ProgramFolder + QStringLiteral("/portable")))
+        << "the built program is marked as a portable copy";
+    const QStringList Watched = {ProgramFolder, QDir::homePath() + QStringLiteral("/.local/share/ledsign"),
+                                 QDir::homePath() + QStringLiteral("/.config/ledsign")};
+    QList<QMap<QString, QString>> Before;
+    for (const QString& Folder : Watched)
+        Before.append(Snapshot(Folder));
+
+    const TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+
+    for (const char* Written : {"config/configs.xml", "Project/Default.ledprj", "config/splash.png"})
+        EXPECT_TRUE(QFileInfo(Folders.DataFolder() + QString::fromLatin1(Written)).isFile()) << Written;
+    EXPECT_FALSE(LastLogLine(Folders.DataFolder() + QStringLiteral("logs")).isEmpty());
+    for (qsizetype I = 0; I < Watched.size(); ++I) {
+        SCOPED_TRACE(Watched[I].toStdString());
+        EXPECT_EQ(Snapshot(Watched[I]), Before[I]);
+    }
 }

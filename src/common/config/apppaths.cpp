@@ -9,20 +9,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
 QMutex GPathLock;
-QString GAppFolder;
-
-bool IsWritableFolder(const QString& Folder)
-{
-    if (!QFileInfo(Folder).isDir())
-        return false;
-    QTemporaryFile Probe(Folder + QStringLiteral(".write-probe-XXXXXX"));
-    return Probe.open();
-}
+QString GDataFolder;
+QString GProgramFolder;
 
 } // namespace
 
@@ -41,44 +33,75 @@ QString AppPaths::ExecutableFolder()
     return WithSlash(QDir::currentPath());
 }
 
-QString AppPaths::AppFolder()
+QString AppPaths::DataFolder()
 {
     {
         QMutexLocker Lock(&GPathLock);
-        if (!GAppFolder.isEmpty())
-            return GAppFolder;
+        if (!GDataFolder.isEmpty())
+            return GDataFolder;
     }
-    const QString Decided = Resolve();
+    const QString Decided = ResolveDataFolder(ExecutableFolder());
     QMutexLocker Lock(&GPathLock);
-    if (GAppFolder.isEmpty())
-        GAppFolder = Decided;
-    return GAppFolder;
+    if (GDataFolder.isEmpty())
+        GDataFolder = Decided;
+    return GDataFolder;
 }
 
 QString AppPaths::Folder(const QString& Name)
 {
-    return AppFolder() + Name + QLatin1Char('/');
+    return DataFolder() + Name + QLatin1Char('/');
+}
+
+QString AppPaths::ProgramFolder()
+{
+    {
+        QMutexLocker Lock(&GPathLock);
+        if (!GProgramFolder.isEmpty())
+            return GProgramFolder;
+    }
+    return ExecutableFolder();
+}
+
+QString AppPaths::ProgramSubfolder(const QString& Name)
+{
+    return ProgramFolder() + Name + QLatin1Char('/');
 }
 
 void AppPaths::SetAppFolder(const QString& Folder)
 {
-    QDir().mkpath(Folder);
-    QMutexLocker Lock(&GPathLock);
-    GAppFolder = WithSlash(QFileInfo(Folder).absoluteFilePath());
+    SetFolders(Folder, Folder);
 }
 
-QString AppPaths::Resolve()
+void AppPaths::SetFolders(const QString& ProgramFolder, const QString& DataFolder)
 {
-    const QString ExeFolder = ExecutableFolder();
-    if (IsWritableFolder(ExeFolder))
-        return ExeFolder;
-    QString DataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (DataFolder.isEmpty())
-        DataFolder = QDir::homePath() + QStringLiteral("/.ledsign");
-    DataFolder = WithSlash(DataFolder);
+    QDir().mkpath(ProgramFolder);
     QDir().mkpath(DataFolder);
-    SeedFolder(ExeFolder, DataFolder);
-    return DataFolder;
+    const QString Program = WithSlash(QFileInfo(ProgramFolder).absoluteFilePath());
+    const QString Data = WithSlash(QFileInfo(DataFolder).absoluteFilePath());
+    QMutexLocker Lock(&GPathLock);
+    GProgramFolder = Program;
+    GDataFolder = Data;
+}
+
+QString AppPaths::UserDataFolder()
+{
+    // The generic location, not the application's: it does not depend on
+    // the names the running process has given itself (a test program, a
+    // benchmark, the editor all find the same folder).
+    QString Base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (Base.isEmpty())
+        Base = QDir::homePath() + QStringLiteral("/.local/share");
+    return WithSlash(Base) + QStringLiteral("ledsign/");
+}
+
+QString AppPaths::ResolveDataFolder(const QString& ExeFolder)
+{
+    const QString Folder = WithSlash(ExeFolder);
+    if (QFileInfo(Folder + PortableMarkerName()).exists())
+        return Folder;
+    const QString Data = UserDataFolder();
+    QDir().mkpath(Data);
+    return Data;
 }
 
 void AppPaths::SeedFolder(const QString& Source, const QString& Dest)

@@ -107,8 +107,12 @@ TSystemConfigHandler::TSystemConfigHandler(QObject* Parent)
 bool TSystemConfigHandler::Init()
 {
     if (FProjectFolderOverride.isEmpty())
-        QDir().mkdir(GetProjectFolder());
-    QDir().mkdir(GetBinFolder());
+        QDir().mkpath(GetProjectFolder());
+    // The tool folder belongs to the program's own files: it is made only
+    // where the data lives beside them (a portable copy), never in a
+    // program folder that the user's data has left.
+    if (GetAppFolder() == AppPaths::DataFolder())
+        QDir().mkdir(GetBinFolder());
 
     QDomDocument Doc;
     FDamagedConfigCopy.clear();
@@ -148,7 +152,12 @@ bool TSystemConfigHandler::WriteDefaultConfigs() const
 
 QString TSystemConfigHandler::GetAppFolder() const
 {
-    return AppPaths::AppFolder();
+    return AppPaths::ProgramFolder();
+}
+
+QString TSystemConfigHandler::GetDataFolder() const
+{
+    return AppPaths::DataFolder();
 }
 
 QString TSystemConfigHandler::GetProjectFolder() const
@@ -163,9 +172,14 @@ QString TSystemConfigHandler::GetConfigFolder() const
     return AppPaths::Folder(QStringLiteral("config"));
 }
 
+QString TSystemConfigHandler::GetProgramConfigFolder() const
+{
+    return AppPaths::ProgramSubfolder(QStringLiteral("config"));
+}
+
 QString TSystemConfigHandler::GetBinFolder() const
 {
-    return AppPaths::Folder(QStringLiteral("bin"));
+    return AppPaths::ProgramSubfolder(QStringLiteral("bin"));
 }
 
 QString TSystemConfigHandler::GetDefaultProjectFile() const

@@ -28,9 +28,10 @@ class TSystemConfigHandler : public QObject
 public:
     explicit TSystemConfigHandler(QObject* Parent = nullptr);
 
-    // Creates the project folder (when no override is set) and the tool
-    // folder, and writes "configs.xml" with the default settings when it is
-    // missing or unreadable (an unreadable file is kept as "configs.xml.bad").
+    // Creates the project folder (when no override is set) and, in a
+    // portable copy, the tool folder, and writes "configs.xml" with the
+    // default settings when it is missing or unreadable (an unreadable file
+    // is kept as "configs.xml.bad").
     // An existing readable file is not touched. Then builds the scan-setting
     // list (ScanSets().LoadScanSetInfos). False only when "configs.xml" can be neither
     // read nor created; a folder that cannot be created is not a failure.
@@ -39,13 +40,21 @@ public:
     // replaced a damaged "configs.xml" by the defaults; empty otherwise.
     const QString& DamagedConfigCopy() const { return FDamagedConfigCopy; }
 
-    // Folders, each ending in "/".
+    // Folders, each ending in "/" (see AppPaths for where they lie).
+    // The program folder: the shipped files, beside the executable.
     QString GetAppFolder() const;
-    // The override when it is set, else program folder + "Project/".
+    // The data folder: what the program writes for the user.
+    QString GetDataFolder() const;
+    // The override when it is set, else data folder + "Project/".
     QString GetProjectFolder() const;
+    // Data folder + "config/": configs.xml, the colony files, the splash picture.
     QString GetConfigFolder() const;
+    // Program folder + "config/": the shipped files the program only reads
+    // (the card model table, the card model notes, pictures).
+    QString GetProgramConfigFolder() const;
+    // Program folder + "bin/": the external tools.
     QString GetBinFolder() const;
-    // Program folder + "Project/Default.ledprj"; it does not follow the override.
+    // Data folder + "Project/Default.ledprj"; it does not follow the override.
     QString GetDefaultProjectFile() const;
     // The full path of "configs.xml".
     QString GetConfigFileName() const;

@@ -7,6 +7,7 @@
 #include "common/log/loghandler.h"
 #include "common/text/textformat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -214,7 +215,12 @@ int TLanguageHandler::LoadLanguageList()
 
 int TLanguageHandler::ReadSelectedIndex() const
 {
-    return TIniFile(GetLanguagesIniFile()).ReadInteger(QStringLiteral("Selected"), QStringLiteral("Index"), 0);
+    const QString Section = QStringLiteral("Selected");
+    const QString Key = QStringLiteral("Index");
+    const TIniFile Selection(GetSelectionFile());
+    if (Selection.ValueExists(Section, Key))
+        return Selection.ReadInteger(Section, Key, 0);
+    return TIniFile(GetLanguagesIniFile()).ReadInteger(Section, Key, 0);
 }
 
 int TLanguageHandler::FindLanguageFile(const QString& Code) const
@@ -294,11 +300,13 @@ bool TLanguageHandler::SaveSelectedIndex(int Index)
     // Without any language there is nothing to choose, and nothing to keep.
     if (FLanguageFiles.size() <= 1)
         return true;
+    // A start that keeps the stored choice writes nothing.
+    if (ReadSelectedIndex() == Index)
+        return true;
     try {
-        TIniFile Ini(GetLanguagesIniFile());
-        if (Ini.ValueExists(QStringLiteral("Selected"), QStringLiteral("Index"))
-            && Ini.ReadString(QStringLiteral("Selected"), QStringLiteral("Index"), QString()) == QString::number(Index))
-            return true;
+        const QString FileName = GetSelectionFile();
+        QDir().mkpath(QFileInfo(FileName).absolutePath());
+        TIniFile Ini(FileName);
         Ini.WriteInteger(QStringLiteral("Selected"), QStringLiteral("Index"), Index);
         return true;
     } catch (const ELedException& E) {
@@ -387,7 +395,12 @@ bool TLanguageHandler::IsOtherChineseSystem() const
 
 QString TLanguageHandler::GetLanguagesFolder()
 {
-    return AppPaths::Folder(QStringLiteral("Languages"));
+    return AppPaths::ProgramSubfolder(QStringLiteral("Languages"));
+}
+
+QString TLanguageHandler::GetSelectionFile()
+{
+    return AppPaths::Folder(QStringLiteral("Languages")) + QStringLiteral("Languages.ini");
 }
 
 QString TLanguageHandler::GetLanguagesIniFile()
@@ -402,7 +415,7 @@ QString TLanguageHandler::GetLanguageCodesFile()
 
 QString TLanguageHandler::GetHelpFolder()
 {
-    return AppPaths::Folder(QStringLiteral("Help"));
+    return AppPaths::ProgramSubfolder(QStringLiteral("Help"));
 }
 
 QString TLanguageHandler::GetHelpListFile()

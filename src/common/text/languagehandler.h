@@ -84,7 +84,8 @@ public:
     // True while a language document is loaded; without one every look-up
     // gives its default and forms are not translated.
     bool DocumentActive() const;
-    // The saved index of section "Selected", key "Index"; 0 when missing or unreadable.
+    // The saved index of section "Selected", key "Index": from the user's
+    // selection file, else from the shipped list; 0 when missing or unreadable.
     int ReadSelectedIndex() const;
 
     // The language code of the selected entry: its file name up to the first
@@ -99,9 +100,12 @@ public:
     // locale our table lacks: the id of its language's main country, else 1033).
     static int WindowsLanguageId(const QLocale& Locale);
 
-    // Folders end in "/".
+    // Folders end in "/". The language and help files are shipped with the
+    // program (AppPaths::ProgramFolder); the user's choice is kept in the
+    // data folder's "Languages/Languages.ini" (the same file in a portable copy).
     static QString GetLanguagesFolder();
     static QString GetLanguagesIniFile();
+    static QString GetSelectionFile();
     static QString GetLanguageCodesFile();
     static QString GetHelpFolder();
     static QString GetHelpListFile();

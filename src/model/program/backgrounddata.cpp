@@ -266,7 +266,7 @@ void TBackgroundData::Draw(QPainter& ACanvas, const QRect& ARect, quint8 AColorM
         ACanvas.fillRect(ARect, ToQColor(Color));
         QString Path = ExistingPictureFile(FileName);
         if (Path.isEmpty()) {
-            const QString Default = GSystemConfigHandler()->GetConfigFolder() + FDefaultImageFileName;
+            const QString Default = GSystemConfigHandler()->GetProgramConfigFolder() + FDefaultImageFileName;
             if (QFileInfo(Default).isFile())
                 Path = Default;
         }

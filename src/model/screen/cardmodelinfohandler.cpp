@@ -76,7 +76,7 @@ void TCardModelInfoHandler::Clear()
 bool TCardModelInfoHandler::LoadCardModels()
 {
     Clear();
-    QFile File(GSystemConfigHandler()->GetConfigFolder() + FileName());
+    QFile File(GSystemConfigHandler()->GetProgramConfigFolder() + FileName());
     if (!File.exists()) {
         LogLoadFailure(QStringLiteral("the file does not exist"));
         return false;

@@ -38,13 +38,13 @@ const QStringList& WidthDefaultDotFrequencyModels()
     return Names;
 }
 
-// A help file in the configuration folder, or empty when it is not there.
+// A help file in the program's configuration folder, or empty when it is not there.
 // Names that would leave the folder are refused.
 QString ExistingConfigFile(const QString& Name)
 {
     if (Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) || Name.contains(QLatin1String("..")))
         return QString();
-    const QString Path = GSystemConfigHandler()->GetConfigFolder() + Name;
+    const QString Path = GSystemConfigHandler()->GetProgramConfigFolder() + Name;
     return QFileInfo(Path).isFile() ? Path : QString();
 }
 

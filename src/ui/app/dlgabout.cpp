@@ -26,7 +26,7 @@ TDlgAbout::TDlgAbout(QWidget* AOwner)
     FImage = new QLabel;
     FImage->setObjectName(QStringLiteral("Image1"));
     // The picture is optional; a missing or unreadable file leaves it empty.
-    const QString Picture = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("about.png");
+    const QString Picture = GSystemConfigHandler()->GetProgramConfigFolder() + QStringLiteral("about.png");
     if (QFileInfo::exists(Picture)) {
         QImageReader Reader(Picture, "png");
         const QImage Image = Reader.read();

@@ -69,14 +69,15 @@ int TStartup::RunApplication(TLedApplication& App)
     // The named lock marks a running copy.
     TInstanceLock InstanceLock(QDir::temp().filePath(QStringLiteral("LEDSIGN_EDITOR_2012.lock")));
 
-    AppPaths::AppFolder();
+    AppPaths::DataFolder();
     // The language texts (read, parsed and indexed) and the splash picture
-    // are made on workers while the rest is prepared; their files live in
-    // the program folder, decided just now.
+    // are made on workers while the rest is prepared; the texts lie in the
+    // program folder, the splash picture in the data folder, decided just now.
     std::future<std::unique_ptr<TLanguageHandler>> Texts = TLanguageHandler::CreateAhead();
     std::future<TFormSplash::TPictureFile> SplashPicture = TFormSplash::ReadPictureAhead();
     TLogSession Logs;
-    TLogHandler::Log(QStringLiteral("ledsign %1 started in %2").arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::AppFolder()));
+    TLogHandler::Log(QStringLiteral("ledsign %1 started in %2 with its data in %3")
+                         .arg(QStringLiteral(LEDSIGN_VERSION), AppPaths::ProgramFolder(), AppPaths::DataFolder()));
     // The last project's key (tens of milliseconds) is derived on a worker
     // while the windows are built; its open takes the key from there.
     const TSystemConfigHandler::TLastProject Last = GSystemConfigHandler()->PeekLastProject();

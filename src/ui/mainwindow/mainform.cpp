@@ -363,7 +363,7 @@ void TMainForm::ShowAdvertisement()
 {
     FPanelAdvertisement->setVisible(false);
     FAdvertisementTarget.clear();
-    const QString Archive = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("banner.zip");
+    const QString Archive = GSystemConfigHandler()->GetProgramConfigFolder() + QStringLiteral("banner.zip");
     if (!QFileInfo::exists(Archive))
         return;
     const QMap<QString, QByteArray> Entries = TBannerArchive::ReadEntries(
@@ -467,7 +467,7 @@ void TMainForm::LoadProductPicture()
     FImageProductInfo->clear();
     if (!GLanguageHandler()->GetLanguageCode().contains(QStringLiteral("zh")))
         return;
-    const QString FileName = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("product.png");
+    const QString FileName = GSystemConfigHandler()->GetProgramConfigFolder() + QStringLiteral("product.png");
     QImageReader Reader(FileName, "png");
     const QImage Picture = Reader.read();
     if (!Picture.isNull())
