@@ -2,6 +2,7 @@
 #include "common/text/languagehandler.h"
 #include "common/config/systemconfighandler.h"
 #include "common/config/xmlhandler.h"
+#include "support/deepnesting.h"
 #include "support/englishtexts.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
@@ -346,6 +347,74 @@ TEST_F(SystemConfigTest, InitReplacesADamagedFileAndKeepsACopy)
     ASSERT_TRUE(Handler.Init());
     EXPECT_EQ(ReadFile(ConfigFile() + QStringLiteral(".bad")), Broken);
     EXPECT_EQ(Handler.GetParametersModeValue(QStringLiteral("Height"), QStringLiteral("?")), QStringLiteral("64"));
+}
+
+// A file nested far deeper than any settings file is refused as it is read,
+// then set aside and replaced by the defaults like any damaged one; nothing
+// walks it by recursion (the thread's stack is small) and even 200,000
+// levels are refused at once, not after minutes of building a document.
+TEST_F(SystemConfigTest, AFileNestedTooDeepIsSetAsideAndReplacedByTheDefaults)
+{
+    const QByteArray Params = "<SystemParams><LastProjectFileName>/p/old.ledprj</LastProjectFileName></SystemParams>"
+                              "<ParametersMode><Width>96</Width></ParametersMode>";
+    for (const int Depth : {20000, 200000}) {
+        SCOPED_TRACE(Depth);
+        const QByteArray Deep = DeepNesting::Document("ConfigsInfo", Depth, Params);
+        WriteConfigs(Deep);
+        QFile::remove(ConfigFile() + QStringLiteral(".bad"));
+        TSystemConfigHandler Config;
+        TSystemConfigHandler::TLastProject Peeked;
+        QString Width;
+        bool Ready = false;
+        bool Stored = false;
+        int ScanSets = -1;
+        ASSERT_TRUE(DeepNesting::RunOnSmallStack([&] {
+            // Start-up peeks before Init; neither reader takes the file.
+            Peeked = Config.PeekLastProject();
+            Width = Config.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("512"));
+            Ready = Config.Init();
+            ScanSets = Config.ScanSets().GetScanSetCount();
+            Stored = Config.SetLastProjectFileName(QStringLiteral("/p/new.ledprj"));
+        }));
+        EXPECT_EQ(Peeked.FileName, QString());
+        EXPECT_EQ(Width, QStringLiteral("512"));
+        ASSERT_TRUE(Ready);
+        EXPECT_EQ(Config.DamagedConfigCopy(), ConfigFile() + QStringLiteral(".bad"));
+        EXPECT_TRUE(ReadFile(ConfigFile() + QStringLiteral(".bad")) == Deep);
+        EXPECT_EQ(ScanSets, 2); // the built-in scan settings of the defaults
+        EXPECT_TRUE(Stored);
+        EXPECT_EQ(Config.GetLastProjectFileName(), QStringLiteral("/p/new.ledprj"));
+        EXPECT_EQ(Config.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("?")), QStringLiteral("512"));
+    }
+}
+
+TEST(XmlHandler, ParseDocumentRefusesNestingPastItsBound)
+{
+    const int Bound = TXmlHandler::KMaxDepth;
+    const struct
+    {
+        int Depth; // levels below the document element
+        bool Read;
+    } Cases[] = {{Bound - 1, true}, {Bound, false}, {20000, false}, {200000, false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Depth);
+        QDomDocument Doc;
+        QString Error;
+        EXPECT_EQ(TXmlHandler::ParseDocument(DeepNesting::Document("R", Case.Depth), Doc, &Error), Case.Read);
+        EXPECT_EQ(Doc.documentElement().isNull(), !Case.Read);
+        EXPECT_EQ(Error.contains(QStringLiteral("nested deeper")), !Case.Read) << Error.toStdString();
+    }
+    // Not well-formed, or without a document element: refused with the reason.
+    for (const QByteArray& Bad : {QByteArray("<R><a></R>"), QByteArray("<?xml version=\"1.0\"?>"), QByteArray()}) {
+        QDomDocument Doc;
+        QString Error;
+        EXPECT_FALSE(TXmlHandler::ParseDocument(Bad, Doc, &Error)) << Bad.constData();
+        EXPECT_FALSE(Error.isEmpty());
+    }
+    // Prefixes without a declared namespace read as plain names, as before.
+    QDomDocument Doc;
+    ASSERT_TRUE(TXmlHandler::ParseDocument("<R><x:Ip>h</x:Ip></R>", Doc));
+    EXPECT_EQ(TXmlHandler::GetChildText(Doc.documentElement(), QStringLiteral("x:Ip")), QStringLiteral("h"));
 }
 
 TEST_F(SystemConfigTest, InitFailsOnlyWhenTheFileCanBeNeitherReadNorCreated)

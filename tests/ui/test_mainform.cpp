@@ -23,6 +23,7 @@
 #include "model/screen/controlcardinfo.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/projecttree.h"
+#include "support/deepnesting.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindowfixture.h"
@@ -125,25 +126,36 @@ TEST_F(MainFormTest, WithoutCardModelsCreationFailsWithItsMessage)
                                           QStringLiteral("加载系统配置失败！")));
 }
 
-// A damaged settings file that start-up replaced by the defaults is named to
-// the user with the copy it kept; a sound one is not mentioned.
+// A damaged settings or colony file that start-up replaced by the defaults
+// is named to the user with the copy it kept (a file nested 200,000 deep
+// among them); sound ones are not mentioned.
 TEST_F(MainFormTest, ADamagedSettingsFileResetToDefaultsIsReported)
 {
-    const QString FileName = GSystemConfigHandler()->GetConfigFileName();
-    for (const bool Damaged : {false, true}) {
-        SCOPED_TRACE(Damaged);
-        if (Damaged)
-            WriteBytes(FileName, "<ConfigsInfo><unclosed");
+    const struct
+    {
+        const char* File; // in the configuration folder; none: every file sound
+        QByteArray Bytes;
+    } Cases[] = {
+        {nullptr, {}},
+        {"configs.xml", "<ConfigsInfo><unclosed"},
+        {"gprsgroups.xml", DeepNesting::Document("GprsGroups", 200000)},
+        {"gcsettings.xml", DeepNesting::Document("GprsColonySettingsInfo", 20000)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.File ? Case.File : "none");
+        const QString FileName = GSystemConfigHandler()->GetConfigFolder() + QString::fromLatin1(Case.File);
+        if (Case.File)
+            WriteBytes(FileName, Case.Bytes);
         FBoxes->ClearRequests();
         CreateForm();
         const QString Copy = FileName + QStringLiteral(".bad");
         QStringList Texts;
         for (const TMessageBoxRequest& Request : FBoxes->Requests())
             Texts.append(Request.Text);
-        EXPECT_EQ(Texts.size(), Damaged ? 1 : 0) << Texts.join(QLatin1Char('|')).toStdString();
-        if (Damaged) {
-            EXPECT_TRUE(Texts[0].contains(QDir::toNativeSeparators(Copy)));
-            EXPECT_EQ(ReadBytes(Copy), QByteArray("<ConfigsInfo><unclosed"));
+        ASSERT_EQ(Texts.size(), Case.File ? 1 : 0) << Texts.join(QLatin1Char('|')).toStdString();
+        if (Case.File) {
+            EXPECT_TRUE(Texts[0].contains(QDir::toNativeSeparators(Copy))) << Texts[0].toStdString();
+            EXPECT_TRUE(ReadBytes(Copy) == Case.Bytes);
         }
         FForm.reset();
     }

@@ -117,14 +117,16 @@ bool TSystemConfigHandler::Init()
     QDomDocument Doc;
     FDamagedConfigCopy.clear();
     const bool Existed = QFileInfo::exists(GetConfigFileName());
-    bool Ready = LoadConfigs(Doc);
+    QString Reason;
+    bool Ready = LoadConfigs(Doc, &Reason);
     if (!Ready) {
         Ready = WriteDefaultConfigs();
         // A file that was there but did not read is now the defaults: the
         // caller tells the user where the damaged file was kept.
         if (Ready && Existed) {
             FDamagedConfigCopy = GetConfigFileName() + QStringLiteral(".bad");
-            TLogHandler::Log(QStringLiteral("The damaged settings file was reset to the defaults and kept as %1").arg(FDamagedConfigCopy));
+            TLogHandler::Log(QStringLiteral("The damaged settings file (%1) was reset to the defaults and kept as %2")
+                                 .arg(Reason, FDamagedConfigCopy));
         }
     }
     FScanSets.LoadScanSetInfos();
@@ -257,7 +259,7 @@ QString TSystemConfigHandler::GetParametersModeValue(const QString& Key, const Q
     if (!FParametersMode.Valid || Content != FParametersMode.Content || FileName != FParametersMode.FileName) {
         FParametersMode = TParametersModeValues();
         QDomDocument Doc;
-        if (!Doc.setContent(Content) || Doc.documentElement().isNull())
+        if (!TXmlHandler::ParseDocument(Content, Doc))
             return Default;
         const QDomElement Mode = Doc.documentElement().firstChildElement(KParametersMode);
         for (QDomElement Child = Mode.firstChildElement(); !Child.isNull(); Child = Child.nextSiblingElement()) {
@@ -396,16 +398,9 @@ QDomElement TSystemConfigHandler::SystemParams(QDomDocument& Doc)
     return Params;
 }
 
-bool TSystemConfigHandler::LoadConfigs(QDomDocument& Doc) const
+bool TSystemConfigHandler::LoadConfigs(QDomDocument& Doc, QString* AError) const
 {
-    QFile File(GetConfigFileName());
-    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxConfigFileSize)
-        return false;
-    QDomDocument Loaded;
-    if (!Loaded.setContent(File.readAll()) || Loaded.documentElement().isNull())
-        return false;
-    Doc = Loaded;
-    return true;
+    return TXmlHandler::LoadFile(GetConfigFileName(), KMaxConfigFileSize, Doc, AError);
 }
 
 bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const

@@ -135,8 +135,10 @@ private:
     // The catalogue reads and writes the scan settings in "configs.xml".
     friend class TScanSetCatalogue;
 
-    // Loads "configs.xml" into Doc; false when it is missing or not well-formed XML.
-    bool LoadConfigs(QDomDocument& Doc) const;
+    // Loads "configs.xml" into Doc; false when it is missing, not well-formed
+    // XML or nested deeper than TXmlHandler::KMaxDepth (AError, when given,
+    // then says why).
+    bool LoadConfigs(QDomDocument& Doc, QString* AError = nullptr) const;
     // The last project named in Doc, as GetLastProjectFileName returns it;
     // Folder is set to what the project folder override becomes (empty:
     // none) and left unset when nothing is stored.

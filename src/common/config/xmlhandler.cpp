@@ -2,6 +2,74 @@
 
 #include <QDomDocument>
 #include <QDomNodeList>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+void SetError(QString* AError, const QString& AText)
+{
+    if (AError)
+        *AError = AText;
+}
+
+} // namespace
+
+bool TXmlHandler::ParseDocument(const QByteArray& Content, QDomDocument& Doc, QString* AError)
+{
+    // A first pass that only counts the depth: it stops at the first element
+    // past the bound, before a document of any depth is built.
+    QXmlStreamReader Reader(Content);
+    // As the document model reads it: prefixes are part of the names.
+    Reader.setNamespaceProcessing(false);
+    int Depth = 0;
+    while (!Reader.atEnd()) {
+        const QXmlStreamReader::TokenType Token = Reader.readNext();
+        if (Token == QXmlStreamReader::StartElement && ++Depth > KMaxDepth) {
+            SetError(AError, QStringLiteral("elements nested deeper than %1 levels (line %2)")
+                                 .arg(KMaxDepth)
+                                 .arg(Reader.lineNumber()));
+            return false;
+        }
+        if (Token == QXmlStreamReader::EndElement)
+            --Depth;
+    }
+    if (Reader.hasError()) {
+        SetError(AError, QStringLiteral("%1 (line %2, column %3)")
+                             .arg(Reader.errorString())
+                             .arg(Reader.lineNumber())
+                             .arg(Reader.columnNumber()));
+        return false;
+    }
+    QDomDocument Loaded;
+    QString Message;
+    int Line = 0;
+    int Column = 0;
+    if (!Loaded.setContent(Content, &Message, &Line, &Column)) {
+        SetError(AError, QStringLiteral("%1 (line %2, column %3)").arg(Message).arg(Line).arg(Column));
+        return false;
+    }
+    if (Loaded.documentElement().isNull()) {
+        SetError(AError, QStringLiteral("no document element"));
+        return false;
+    }
+    Doc = Loaded;
+    return true;
+}
+
+bool TXmlHandler::LoadFile(const QString& FileName, qint64 MaxSize, QDomDocument& Doc, QString* AError)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        SetError(AError, File.errorString());
+        return false;
+    }
+    if (File.size() > MaxSize) {
+        SetError(AError, QStringLiteral("larger than %1 bytes").arg(MaxSize));
+        return false;
+    }
+    return ParseDocument(File.readAll(), Doc, AError);
+}
 
 bool TXmlHandler::StrToBool(const QString& Text)
 {

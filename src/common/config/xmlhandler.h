@@ -6,10 +6,28 @@
 #include <QDomElement>
 #include <QString>
 
+class QDomDocument;
+
 class TXmlHandler
 {
 public:
     TXmlHandler() = delete;
+
+    // The deepest nesting of elements (the document element counting as 1)
+    // that a configuration file may have; the program's own files nest five
+    // deep. A bound keeps every later walk over a read document (its
+    // writing back among them) within the stack, and refuses a file nested
+    // far deeper at once instead of building it first.
+    static constexpr int KMaxDepth = 64;
+    // Reads Content into Doc. False, with Doc unchanged and the reason in
+    // AError (when given), when Content is not well-formed XML, has no
+    // document element, or nests elements deeper than KMaxDepth (refused at
+    // the first element past it, so a file nested hundreds of thousands deep
+    // costs no more than one nested KMaxDepth deep).
+    static bool ParseDocument(const QByteArray& Content, QDomDocument& Doc, QString* AError = nullptr);
+    // ParseDocument on the bytes of FileName; also false (AError saying
+    // why) when the file cannot be opened or is larger than MaxSize bytes.
+    static bool LoadFile(const QString& FileName, qint64 MaxSize, QDomDocument& Doc, QString* AError = nullptr);
 
     // True when the lower-cased Text is "true"; anything else is false.
     static bool StrToBool(const QString& Text);

@@ -12,11 +12,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 constexpr qint64 KMaxXmlFileSize = 16 * 1024 * 1024;
 constexpr qint64 KMaxFilterFileSize = 64 * 1024 * 1024;
 constexpr int KFilterHeaderSize = 5;
+
+// The document elements of the settings and group files.
+const QString KSettingsRoot = QStringLiteral("GprsColonySettingsInfo");
+const QString KGroupsRoot = QStringLiteral("GprsGroups");
 
 // Keys of the secret store.
 const QString KSettingsPasswordKey = QStringLiteral("colony/server-password");
@@ -115,16 +121,40 @@ QString TColonyConfigFiles::GroupsFileName() const { return ConfigFolder() + QSt
 QString TColonyConfigFiles::FiltersFileName() const { return ConfigFolder() + QStringLiteral("GprsFilters.dll"); }
 QString TColonyConfigFiles::ConfigsFileName() const { return ConfigFolder() + QStringLiteral("configs.xml"); }
 
-bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc)
+bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxXmlFileSize)
+    return TXmlHandler::LoadFile(FileName, KMaxXmlFileSize, Doc, AError);
+}
+
+bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc) const
+{
+    if (!QFile(FileName).open(QIODevice::ReadOnly))
         return false;
-    QDomDocument Loaded;
-    if (!Loaded.setContent(File.readAll()) || Loaded.documentElement().isNull())
+    QString Reason;
+    if (LoadDocument(FileName, Doc, &Reason))
+        return true;
+    // Kept aside first: when even that is impossible nothing is replaced.
+    const QString Copy = FileName + QStringLiteral(".bad");
+    try {
+        TSafeFileWriter::CopyFile(FileName, Copy);
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(Error.Message());
         return false;
-    Doc = Loaded;
+    }
+    QDomDocument Fresh;
+    Fresh.appendChild(Fresh.createElement(Root));
+    if (!SaveDocument(FileName, Fresh, nullptr))
+        return false;
+    TLogHandler::Log(QStringLiteral("The damaged file %1 (%2) was replaced by an empty one and kept as %3")
+                         .arg(QDir::toNativeSeparators(FileName), Reason, QDir::toNativeSeparators(Copy)));
+    FDamagedCopies.append(Copy);
+    Doc = Fresh;
     return true;
+}
+
+QStringList TColonyConfigFiles::TakeDamagedCopies()
+{
+    return std::exchange(FDamagedCopies, QStringList());
 }
 
 bool TColonyConfigFiles::LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc)
@@ -161,7 +191,7 @@ bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc
 void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings) const
 {
     QDomDocument Doc;
-    if (!LoadDocument(SettingsFileName(), Doc))
+    if (!LoadOrReset(SettingsFileName(), KSettingsRoot, Doc))
         return;
     const QDomElement Root = Doc.documentElement();
     if (Root.firstChildElement().isNull())
@@ -187,7 +217,7 @@ void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings
 bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError) const
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(SettingsFileName(), QStringLiteral("GprsColonySettingsInfo"), Doc)) {
+    if (!LoadOrCreateDocument(SettingsFileName(), KSettingsRoot, Doc)) {
         SetError(AError, ReadFailure(SettingsFileName()));
         return false;
     }
@@ -210,7 +240,7 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
     Groups.ClearCards();
     Groups.Groups.clear();
     QDomDocument Doc;
-    if (!LoadDocument(GroupsFileName(), Doc))
+    if (!LoadOrReset(GroupsFileName(), KGroupsRoot, Doc))
         return;
     const QDomElement Root = Doc.documentElement();
 
@@ -254,7 +284,7 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
 bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups, QString* AError)
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(GroupsFileName(), QStringLiteral("GprsGroups"), Doc)) {
+    if (!LoadOrCreateDocument(GroupsFileName(), KGroupsRoot, Doc)) {
         SetError(AError, ReadFailure(GroupsFileName()));
         return false;
     }
@@ -308,7 +338,7 @@ void TColonyConfigFiles::LoadColonyCardNames()
 {
     QStringList Names;
     QDomDocument Doc;
-    if (LoadDocument(GroupsFileName(), Doc)) {
+    if (LoadOrReset(GroupsFileName(), KGroupsRoot, Doc)) {
         const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
         for (const QDomElement& Node : ChildElements(Cards))
             Names.append(TXmlHandler::GetChildText(Node, QStringLiteral("Name")));
@@ -332,7 +362,7 @@ bool TColonyConfigFiles::IsColonyCardName(const QString& Name) const
 bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString& NewName)
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(GroupsFileName(), QStringLiteral("GprsGroups"), Doc))
+    if (!LoadOrCreateDocument(GroupsFileName(), KGroupsRoot, Doc))
         return false;
     const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
     for (QDomElement Node : ChildElements(Cards)) {

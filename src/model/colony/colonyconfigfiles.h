@@ -35,6 +35,13 @@ public:
     TColonyConfigFiles(std::function<QString()> ConfigFolder, TSecretStore* Secrets,
                        GprsColonySettingsInfo* ColonySettings);
 
+    // The readers below set a damaged "gcsettings.xml" or "gprsgroups.xml"
+    // (not well-formed, nested deeper than TXmlHandler::KMaxDepth, or too
+    // large) aside as the same name + ".bad" and replace it by an empty
+    // document of its kind, as start-up does with "configs.xml"; the copies
+    // made are listed by TakeDamagedCopies until taken. A file that cannot
+    // be set aside is left as it is and read as missing.
+
     // Fills Settings from "gcsettings.xml": the six scalar values (a port
     // outside 0..65535 reads as 0) and, in place of the old entries, each font
     // entry whose Height and Size are both above 0. A missing or unreadable
@@ -77,14 +84,24 @@ public:
     bool SaveColonyClientInfo(QString* AError = nullptr);
     ColonyClientInfo& ColonyClient() { return FColonyClient; }
 
+    // The kept copies of the files the readers replaced since the last
+    // call, in the order they were made; the list is emptied.
+    QStringList TakeDamagedCopies();
+
     QString SettingsFileName() const;
     QString GroupsFileName() const;
     QString FiltersFileName() const;
     QString ConfigsFileName() const;
 
 private:
-    // Loads FileName into Doc; false when it is missing or not XML.
-    static bool LoadDocument(const QString& FileName, QDomDocument& Doc);
+    // Loads FileName into Doc; false when it is missing or does not read as
+    // a document (TXmlHandler::ParseDocument), with the reason in AError when given.
+    static bool LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError = nullptr);
+    // LoadDocument, except that an existing file that opens but does not
+    // read as a document is kept as FileName + ".bad" and replaced by an
+    // empty document with the element Root (which Doc then holds). False
+    // when the file is missing or cannot be read, set aside or replaced.
+    bool LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc) const;
     // Loads FileName, or starts a document with Root when the file is missing;
     // false when an existing file cannot be read.
     static bool LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc);
@@ -108,6 +125,9 @@ private:
     // rebuilds it.
     mutable QMutex FNamesLock;
     QStringList FColonyCardNames;
+
+    // Copies of replaced files, for the user to be told (user-interface thread only).
+    mutable QStringList FDamagedCopies;
 };
 
 // The program's files in the configuration folder, with the program's secret

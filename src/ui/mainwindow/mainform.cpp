@@ -601,21 +601,24 @@ bool TMainForm::FormCreate()
         ShowWarningBox(this, Text(QStringLiteral("Comm.InitFail"), QStringLiteral("初始化失败！")), FTitle);
         return false;
     }
-    // Settings the user may have changed (the project key among them) are
-    // the defaults again: the user learns it and where the old file is.
-    if (!Config->DamagedConfigCopy().isEmpty()) {
-        ShowWarningBox(this,
-                       Texts->GetMessageFmt(QStringLiteral("Comm.ConfigResetToDefaults"),
-                                            QStringLiteral("系统配置文件已损坏，已恢复为默认设置。损坏的文件保存为：%s"),
-                                            {QDir::toNativeSeparators(Config->DamagedConfigCopy())}),
-                       FTitle);
-    }
     // The colony's settings, id filters, server login and terminal names.
     TColonyConfigFiles* Colony = GColonyConfigFiles();
     Colony->LoadGprsColonySettings(*GetGprsColonySettings());
     Colony->LoadGprsIdFilters();
     Colony->LoadColonyClientInfo();
     Colony->LoadColonyCardNames();
+    // Settings the user may have changed (the project key among them) are
+    // the defaults again: the user learns it and where each old file is.
+    QStringList DamagedCopies = Colony->TakeDamagedCopies();
+    if (!Config->DamagedConfigCopy().isEmpty())
+        DamagedCopies.prepend(Config->DamagedConfigCopy());
+    for (const QString& Copy : DamagedCopies) {
+        ShowWarningBox(this,
+                       Texts->GetMessageFmt(QStringLiteral("Comm.ConfigResetToDefaults"),
+                                            QStringLiteral("系统配置文件已损坏，已恢复为默认设置。损坏的文件保存为：%s"),
+                                            {QDir::toNativeSeparators(Copy)}),
+                       FTitle);
+    }
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
         TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));

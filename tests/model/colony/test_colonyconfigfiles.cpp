@@ -1,12 +1,18 @@
 #include "common/config/secretstore.h"
+#include "model/colony/colonycardinfo.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
+#include "support/deepnesting.h"
 
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -185,6 +191,63 @@ TEST_F(ColonyFilesTest, RenameWithoutGroupFileWritesNothing)
 {
     EXPECT_FALSE(Files.RenameColonyCard("a", "b"));
     EXPECT_FALSE(QFile::exists(Config.filePath("gprsgroups.xml")));
+}
+
+// A settings or group file that does not read as a document (nested far
+// deeper than any real one, or not well-formed) is kept as ".bad" and
+// replaced by an empty one as it is read, without recursion (small stack)
+// and at once even 200,000 levels deep; a save then works as on a new file.
+TEST_F(ColonyFilesTest, ADamagedFileIsSetAsideAndReplacedByAnEmptyOne)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Root;
+        std::function<void(TColonyConfigFiles&, GprsColonySettingsInfo&)> ReadIt;
+    } Readers[] = {
+        {"gcsettings.xml", "GprsColonySettingsInfo",
+         [](TColonyConfigFiles& F, GprsColonySettingsInfo& S) { F.LoadGprsColonySettings(S); }},
+        {"gprsgroups.xml", "GprsGroups", [](TColonyConfigFiles& F, GprsColonySettingsInfo&) { F.LoadColonyCardNames(); }},
+        {"gprsgroups.xml", "GprsGroups",
+         [](TColonyConfigFiles& F, GprsColonySettingsInfo&) {
+             TGprsColonyCardGroupsInfo Groups;
+             F.LoadColonyCardGroups(Groups);
+         }},
+    };
+    const QByteArray Inside = "<Ip>10.0.0.9</Ip><ColonyCardInfos><C><Name>Stop</Name></C></ColonyCardInfos>";
+    for (const auto& Reader : Readers) {
+        for (const int Depth : {20000, 200000, -1}) {
+            SCOPED_TRACE(std::string(Reader.Name) + " " + std::to_string(Depth));
+            const QByteArray Damaged = Depth < 0 ? QByteArray("<") + Reader.Root + ">" + Inside
+                                                 : DeepNesting::Document(Reader.Root, Depth, Inside);
+            Write(Reader.Name, Damaged);
+            QFile::remove(Config.filePath(QString::fromLatin1(Reader.Name) + ".bad"));
+            GprsColonySettingsInfo Loaded;
+            ASSERT_TRUE(DeepNesting::RunOnSmallStack([&] { Reader.ReadIt(Files, Loaded); }));
+            EXPECT_EQ(Loaded.Ip, QString());
+            EXPECT_EQ(Files.ColonyCardNames(), QStringList());
+            EXPECT_TRUE(Read(QString::fromLatin1(Reader.Name) + ".bad") == Damaged);
+            EXPECT_EQ(Files.TakeDamagedCopies(), QStringList{Config.filePath(QString::fromLatin1(Reader.Name) + ".bad")});
+            EXPECT_EQ(Files.TakeDamagedCopies(), QStringList());
+            QDomDocument Replaced;
+            ASSERT_TRUE(Replaced.setContent(Read(Reader.Name)));
+            EXPECT_EQ(Replaced.documentElement().tagName(), QString::fromLatin1(Reader.Root));
+            EXPECT_FALSE(Replaced.documentElement().hasChildNodes());
+        }
+    }
+    // The replaced files take a save and read back.
+    Settings.Ip = QStringLiteral("10.0.0.7");
+    ASSERT_TRUE(Files.SaveGprsColonySettings(Settings));
+    TGprsColonyCardGroupsInfo Groups;
+    auto Card = std::make_unique<TColonyCardInfo>();
+    Card->Name = QStringLiteral("Depot");
+    Groups.AddCard(std::move(Card));
+    ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+    GprsColonySettingsInfo Again;
+    Files.LoadGprsColonySettings(Again);
+    EXPECT_EQ(Again.Ip, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(Files.ColonyCardNames(), QStringList{QStringLiteral("Depot")});
+    EXPECT_EQ(Files.TakeDamagedCopies(), QStringList());
 }
 
 QByteArray FilterFile(qint32 Count, int Records, int Extra = 0)
