@@ -7,18 +7,26 @@
 //
 // WarmStart: launches whose files are in the page cache (a first pair is
 // run and not counted), alternating which program starts first.
-// FirstStart: launches made as cold as a user without root can make them
-// (the first of them is each program's first launch in this run): the
-// cached pages of the program file, of every shared library it loads (as
-// "ldd" lists them), of the Qt plugins and of the program's data folder are
-// dropped (posix_fadvise DONTNEED) before each launch. Pages that other
-// running processes keep mapped stay cached, so this is colder than a warm
-// start but not a start after boot.
+// FirstStart: a user's first start, made as cold as a user without root can
+// make it (the first of them is each program's first launch in this run):
+// the editor's data folder is removed before each launch, so that it starts
+// without its configuration, default project, splash picture and kept
+// pixels and writes them as a first start does, and the cached pages of the
+// program file, of every shared library it loads (as "ldd" lists them), of
+// the Qt plugins and of the program's folder are dropped (posix_fadvise
+// DONTNEED). Pages that other running processes keep mapped stay cached, so
+// this is colder than a warm start but not a start after boot.
+//
+// Both programs run with user folders of the benchmark's own
+// ($XDG_DATA_HOME and $XDG_CONFIG_HOME in a temporary folder): the editor
+// keeps its data there, never in the user's.
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +44,15 @@ namespace {
 
 const char* const Program = LEDSIGN_PROGRAM;
 const char* const Baseline = BASELINE_WINDOW_PROGRAM;
+
+// The user folders the launches get; set in main before any launch.
+QTemporaryDir* GUserFolders = nullptr;
+
+// Where the editor keeps its data with the benchmark's folders.
+QString EditorDataFolder()
+{
+    return GUserFolders->filePath(QStringLiteral("data/ledsign"));
+}
 
 struct TLaunch
 {
@@ -152,9 +169,16 @@ void FirstStart(benchmark::State& AState)
 {
     std::vector<TLaunch> Programs, Baselines;
     for (auto _ : AState) {
+        // A first start has none of what the editor writes for the user.
+        QDir(EditorDataFolder()).removeRecursively();
+        QDir(GUserFolders->filePath(QStringLiteral("config/ledsign"))).removeRecursively();
         DropProgramPages(Program);
         if (!Record(AState, Programs, Launch(Program), "ledsign"))
             return;
+        if (!QFileInfo::exists(EditorDataFolder() + QStringLiteral("/config/configs.xml"))) {
+            AState.SkipWithError("ledsign kept no configuration in the benchmark's data folder");
+            return;
+        }
         DropProgramPages(Baseline);
         if (!Record(AState, Baselines, Launch(Baseline), "baselinewindow"))
             return;
@@ -192,6 +216,13 @@ BENCHMARK(WarmStart)->Iterations(15)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir UserFolders;
+    if (!UserFolders.isValid())
+        return 1;
+    GUserFolders = &UserFolders;
+    // The launches inherit these.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(UserFolders.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(UserFolders.filePath(QStringLiteral("config"))));
     QCoreApplication App(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
