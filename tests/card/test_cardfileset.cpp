@@ -875,7 +875,11 @@ TEST(ContentContainer, ABuildReportsEachStepAndStopsAtItsCancelFlag)
                 Cancelled = true;
         };
         EXPECT_THROW(TScreenFileSet::Build(*Screen, Settings, &Watch), EBuildCancelled) << StopAt;
-        EXPECT_EQ(Seen, All.mid(0, StopAt)) << StopAt;
+        // Compared as vectors: Qt's list comparison hands memcmp a null
+        // pointer for two empty lists, which the sanitizer build refuses.
+        const QList<int> Expected = All.mid(0, StopAt);
+        EXPECT_EQ(std::vector<int>(Seen.cbegin(), Seen.cend()), std::vector<int>(Expected.cbegin(), Expected.cend()))
+            << StopAt;
     }
 }
 
