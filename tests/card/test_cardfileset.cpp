@@ -41,11 +41,13 @@
 #include "render/pictures/resourcehelper.h"
 #include "support/tempappfolder.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -235,9 +237,10 @@ TEST(FontFile, AsciiLayoutFromTheMeasuredCell)
     EXPECT_EQ(TCFBinaryFile::PackGlyphRows(Glyph, 2, false), QByteArray("\x00\x80", 2));
 }
 
-// Every code of the set is drawn, the control characters, the space and 127
-// included: the card shows whatever the font has for them. The glyph drawn
-// here is one dot, in the column of the code's last three bits.
+// Every code of the set has its cell, drawn in code order, the control
+// characters, the space and 127 included (the font's own drawing leaves the
+// control characters blank). The glyph drawn here is one dot, in the column
+// of the code's last three bits.
 TEST(FontFile, EveryCodeFrom0To127IsDrawn)
 {
     class TMarkedFont : public TCFBinaryFile
@@ -262,6 +265,54 @@ TEST(FontFile, EveryCodeFrom0To127IsDrawn)
         const int Glyph = 16 + 12 * 128 + Code * 32;
         EXPECT_EQ(ByteAt(Bytes, Glyph), 0x80 >> (Code % 8)) << Code;
         EXPECT_EQ(Bytes.mid(Glyph + 1, 31).count('\0'), 31) << Code;
+    }
+}
+
+// A font file built from a Latin face is the same whenever it is built, the
+// first build of a process too: each face runs alone in a process of its own
+// and is built twice there. Control codes have no glyph and stay blank.
+TEST(FontFile, TheFirstBuildOfAProcessGivesTheSameBytesAsTheNext)
+{
+    const char* const FreshSize = "LEDSIGN_TEST_FRESH_FONT_SIZE";
+    if (!qEnvironmentVariableIsSet(FreshSize)) {
+        for (const int Size : {12, 16}) {
+            SCOPED_TRACE(Size);
+            QProcess Fresh;
+            QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+            Environment.insert(QString::fromLatin1(FreshSize), QString::number(Size));
+            Fresh.setProcessEnvironment(Environment);
+            Fresh.setProcessChannelMode(QProcess::MergedChannels);
+            Fresh.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=FontFile.TheFirstBuildOfAProcessGivesTheSameBytesAsTheNext")});
+            ASSERT_TRUE(Fresh.waitForFinished(60000));
+            const QString Output = QString::fromLocal8Bit(Fresh.readAll());
+            EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
+            EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << Output.toStdString();
+        }
+        return;
+    }
+
+    const int Size = qEnvironmentVariableIntValue(FreshSize);
+    const auto Build = [Size] {
+        return TCFBinaryFile(QStringLiteral("DejaVu Sans"), Size, QStringLiteral("M4S")).BuildBytes();
+    };
+    const QByteArray First = Build();
+    const QByteArray Second = Build();
+    ASSERT_EQ(First.size(), Second.size());
+    int Differing = 0;
+    for (int I = 0; I < First.size(); ++I)
+        Differing += First[I] != Second[I];
+    EXPECT_EQ(Differing, 0);
+
+    const TCFBinaryFile Font(QStringLiteral("DejaVu Sans"), Size, QStringLiteral("M4S"));
+    const int GlyphSize = Font.BytesPerRow() * Font.Height();
+    const auto Glyph = [&](int ACode) { return First.mid(16 + 12 * 128 + ACode * GlyphSize, GlyphSize); };
+    for (int Code = 0; Code < 128; ++Code) {
+        const bool Control = Code < 32 || Code == 127;
+        if (Control || Code == ' ')
+            EXPECT_EQ(Glyph(Code).count('\0'), GlyphSize) << Code;
+        else
+            EXPECT_LT(Glyph(Code).count('\0'), GlyphSize) << Code;
     }
 }
 

@@ -67,6 +67,11 @@ QByteArray TCFBinaryFile::RasteriseAscii(int ACode) const
 
 void TCFBinaryFile::DrawGlyph(QPainter& APainter, int ACode) const
 {
+    // Control codes have no glyph: their cells stay blank. Left to the font,
+    // a face draws its missing-glyph box for them in some builds and nothing
+    // in others, and the file would differ from build to build.
+    if (!QChar::isPrint(char32_t(ACode)))
+        return;
     // The card's font cells are one bit a dot: never smoothed, whatever the
     // editor's text smoothing.
     QFont Font = TFont::MakeQFont(FFontName, FFontSize);

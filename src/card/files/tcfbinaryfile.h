@@ -34,7 +34,7 @@ public:
     static QByteArray PackGlyphRows(const QImage& AGlyph, int ABytesPerRow, bool AKeepRowBytes);
     // Character ACode (0 to 127, control characters and the space too)
     // drawn white on black from the top left of a CellWidth x Height cell,
-    // packed as its rows.
+    // packed as its rows; a control character's rows are blank.
     QByteArray RasteriseAscii(int ACode) const;
 
     int CharWidth() const { return FCharWidth; }
@@ -45,8 +45,8 @@ public:
 
 protected:
     // Draws character ACode in white from the top left of the cell with the
-    // file's font; APainter draws on the opaque black cell without
-    // anti-aliasing.
+    // file's font, nothing for a control character; APainter draws on the
+    // opaque black cell without anti-aliasing.
     virtual void DrawGlyph(QPainter& APainter, int ACode) const;
 
     void WriteBody(IBuffer& ABuffer) override;
