@@ -432,6 +432,41 @@ TEST(Rtf, ReadsWhatOtherWritersProduce)
     }
 }
 
+// List marks and a symbol font's glyphs are read in the code page their
+// font's charset names; a list mark whose font names none, in a header that
+// says \ansi without \ansicpg, in code page 1252 (the bullet byte 0xB7 would
+// start a double-byte character of code page 936). Body text keeps 936.
+TEST(Rtf, ListMarksAndSymbolGlyphsAreReadInTheirFontsCharset)
+{
+    const auto Document = [](const char* ACodePage, const char* ACharset, const char* ABody) {
+        return QByteArray("{\\rtf1\\ansi") + ACodePage + "{\\fonttbl{\\f0" + ACharset
+               + " Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 " + ABody + "}";
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray Rtf;
+        QString Expected;
+    } Cases[] = {
+        {"list mark of a symbol font", Document("", "", "{\\pntext\\f1\\'b7\\tab}a"), QStringLiteral("\u00b7\ta")},
+        {"list mark of an ANSI font", Document("", "\\fcharset0", "{\\pntext\\'b7\\tab}a"), QStringLiteral("\u00b7\ta")},
+        {"list mark of a font without charset", Document("", "", "{\\pntext\\'b7\\tab}a"), QStringLiteral("\u00b7\ta")},
+        {"list mark of a GB2312 font", Document("", "\\fcharset134", "{\\pntext\\'d2\\'bb\\'a1\\'a2}a"),
+         QStringLiteral("一、a")},
+        {"list mark of a font without charset, \\ansicpg936",
+         Document("\\ansicpg936", "", "{\\pntext\\'d2\\'bb\\'a1\\'a2}a"), QStringLiteral("一、a")},
+        {"body text of a font without charset", Document("", "", "\\'d6\\'d0"), QStringLiteral("中")},
+        {"private glyph of a symbol font is its byte", Document("", "\\fcharset0", "\\f1\\u61623?\\'b7"),
+         QStringLiteral("\u00b7\u00b7")},
+        {"private glyph of another font", Document("", "\\fcharset0", "\\u61623?"), QString(QChar(0xF0B7))},
+    };
+    for (const auto& Case : Cases) {
+        QTextDocument Read;
+        TRtfReader::ReadDocument(Case.Rtf, Read);
+        EXPECT_EQ(Read.toPlainText(), Case.Expected) << Case.Name;
+    }
+}
+
 TEST(Rtf, ReadsStylesBackgroundsDoubleUnderlineAndFootnoteMarks)
 {
     struct TCase

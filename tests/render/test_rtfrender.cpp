@@ -202,6 +202,53 @@ TEST(RichTextRender, BackgroundsAndDoubleUnderlinesAreDrawn)
     EXPECT_EQ(UnderlineRows(4), 2);
 }
 
+// A bullet shows on the page in each form documents write it: in a symbol
+// font (whose face covers only its own 224 glyphs) as \uN of its private
+// glyph or of U+2022 and as the font's byte, and as a list mark whose font
+// names its charset or leaves it to a header without \ansicpg. The marks
+// are drawn where a solid dot is: not blank, nor a box or a replacement
+// glyph of the line's height.
+TEST(RichTextRender, BulletsShowInEachForm)
+{
+    const auto Document = [](const char* ACodePage, const char* ACharset, const char* ABody) {
+        return QStringLiteral("{\\rtf1\\ansi%1\\deff0{\\fonttbl{\\f0%2 DejaVu Sans Mono;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+                              "{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\f0\\fs24\\cf1 %3}")
+            .arg(QLatin1String(ACodePage), QLatin1String(ACharset), QLatin1String(ABody));
+    };
+    const struct
+    {
+        const char* Name;
+        QString Rtf;
+    } Cases[] = {
+        {"private glyph of a symbol font", Document("\\ansicpg936", "\\fcharset0", "\\f1 \\u61623?")},
+        {"U+2022 in a symbol font", Document("\\ansicpg936", "\\fcharset0", "\\f1 \\u8226?")},
+        {"byte of a symbol font", Document("\\ansicpg936", "\\fcharset0", "\\f1 \\'b7")},
+        {"list mark in a symbol font", Document("", "", "{\\pntext\\f1\\'b7\\tab}")},
+        {"list mark as a private glyph", Document("", "", "{\\listtext\\f1\\u61623?\\tab}")},
+        {"list mark, ANSI font, no \\ansicpg", Document("", "\\fcharset0", "{\\pntext\\'b7\\tab}")},
+        {"list mark, font without charset, no \\ansicpg", Document("", "", "{\\pntext\\'b7\\tab}")},
+        {"list mark without a font table", QStringLiteral("{\\rtf1\\ansi{\\pntext\\'b7\\tab}}")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        RtfMaker Maker(false);
+        ASSERT_EQ(Maker.LoadRtf(Case.Rtf, 64, 24, false, 0, 0, 0), 1);
+        const QImage Shown = Page(Maker, 1);
+        const QRect Mark = Ink(Shown);
+        if (Mark.isNull()) {
+            ADD_FAILURE() << "no dots";
+            continue;
+        }
+        EXPECT_LE(Mark.width(), 8);
+        EXPECT_LE(Mark.height(), 8);
+        int Lit = 0;
+        for (int Y = Mark.top(); Y <= Mark.bottom(); ++Y)
+            for (int X = Mark.left(); X <= Mark.right(); ++X)
+                Lit += Rgb(Shown, X, Y) != 0;
+        EXPECT_GE(2 * Lit, Mark.width() * Mark.height());
+    }
+}
+
 TEST(RichTextRender, TheLedMarkerIsNotDrawnForCharactersOfARun)
 {
     // Marked characters (strike-out) of a run look like unmarked ones.

@@ -4,6 +4,7 @@
 #include "common/text/font.h"
 #include "render/richtext/rtfformat.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
@@ -109,6 +110,59 @@ void DrawSecondUnderlines(QPainter& Painter, const QTextLayout& Layout, const QT
     }
 }
 
+// Appends Range to Formats, cut where characters that its font cannot draw
+// take a face that can. Qt draws the characters a symbol face lacks from no
+// other face (a bullet U+2022 in "Symbol", whose face holds only its own
+// glyphs, would stay blank): such a character takes the first of Fallbacks
+// that has it, in the run's size and style. Characters no fallback has, and
+// blanks and control characters, stay in the run's font.
+void AppendWithFallbacks(QList<QTextLayout::FormatRange>& Formats, const QString& Text,
+                         const QTextLayout::FormatRange& Range, const QList<QFont>& Fallbacks)
+{
+    const QFont Font = Range.format.font();
+    const QFontMetrics Metrics(Font);
+    const auto FallbackFont = [&](int AIndex) {
+        QFont Result = Font;
+        Result.setFamilies(Fallbacks[AIndex].families().isEmpty() ? QStringList{Fallbacks[AIndex].family()}
+                                                                  : Fallbacks[AIndex].families());
+        return Result;
+    };
+    const auto Append = [&](int AStart, int AEnd, int AFallback) {
+        if (AStart >= AEnd)
+            return;
+        QTextLayout::FormatRange Piece = Range;
+        Piece.start = AStart;
+        Piece.length = AEnd - AStart;
+        if (AFallback >= 0)
+            Piece.format.setFont(FallbackFont(AFallback), QTextCharFormat::FontPropertiesAll);
+        Formats.append(Piece);
+    };
+    const int End = qMin(Range.start + Range.length, int(Text.size()));
+    int PieceStart = Range.start;
+    int PieceFallback = -1;
+    for (int I = Range.start; I < End;) {
+        char32_t Char = Text[I].unicode();
+        int Length = 1;
+        if (QChar::isHighSurrogate(Char) && I + 1 < End && Text[I + 1].isLowSurrogate()) {
+            Char = QChar::surrogateToUcs4(Text[I], Text[I + 1]);
+            Length = 2;
+        }
+        int Fallback = -1;
+        if (QChar::isPrint(Char) && !QChar::isSpace(Char) && !Metrics.inFontUcs4(Char)) {
+            for (int F = 0; F < Fallbacks.size() && Fallback < 0; ++F)
+                if (QFontMetrics(FallbackFont(F)).inFontUcs4(Char))
+                    Fallback = F;
+        }
+        if (Fallback != PieceFallback) {
+            Append(PieceStart, I, PieceFallback);
+            PieceStart = I;
+            PieceFallback = Fallback;
+        }
+        I += Length;
+    }
+    Append(PieceStart, Range.start + Range.length, PieceFallback);
+}
+
 quint64 CacheKey(int Paragraph, int Width)
 {
     return (quint64(quint32(Paragraph)) << 32) | quint32(Width);
@@ -129,6 +183,8 @@ TRichTextFormatter::TRichTextFormatter(const QTextDocument& Document, TColor Aut
 {
     const QFont DocumentFont = Document.defaultFont();
     FDefaultFont = ScreenFont(DocumentFont, FontPixels(DocumentFont));
+    // Faces for characters a run's own face cannot draw: the document's, then the application's.
+    const QList<QFont> Fallbacks = {DocumentFont, QFont()};
     FLength = qMax(0, Document.characterCount() - 1);
 
     for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
@@ -143,7 +199,7 @@ TRichTextFormatter::TRichTextFormatter(const QTextDocument& Document, TColor Aut
             Range.start = Fragment.position() - Block.position();
             Range.length = Fragment.length();
             Range.format = ResolveFormat(Fragment.charFormat(), DocumentFont);
-            Paragraph.Formats.append(Range);
+            AppendWithFallbacks(Paragraph.Formats, Paragraph.Text, Range, Fallbacks);
         }
         Paragraph.MarkFont = ResolveFormat(Block.charFormat(), DocumentFont).font();
         const QTextBlockFormat BlockFormat = Block.blockFormat();

@@ -1,6 +1,8 @@
 // The formatting engine behind the rich-text page layout and renderers: a
 // snapshot of a rich-text document prepared for the LED screen (pixel fonts at
-// 96 dpi, no anti-aliasing, no kerning) that formats any character range into
+// 96 dpi, no anti-aliasing, no kerning; a character that its run's face cannot
+// draw, such as a bullet in a symbol face, taken from the document's face or
+// the application's) that formats any character range into
 // a box of a given width and height, as a word processor formats a page:
 // lines wrap at the box width, whole lines are stacked while they fit in the
 // box height, and at least one line is always formatted.

@@ -228,9 +228,14 @@ void TRtfParser::HandleControlWord(const QString& Word, bool HasParam, int Param
         }
         return;
     }
+    if (Word == u"ansi") {
+        FCharacterSetCodePage = 1252;
+        return;
+    }
     if (Word == u"mac" || Word == u"pc" || Word == u"pca") {
+        FCharacterSetCodePage = Word == u"mac" ? 10000 : Word == u"pc" ? 437 : 850;
         if (!FCodePageGiven)
-            FDocumentCodePage = Word == u"mac" ? 10000 : Word == u"pc" ? 437 : 850;
+            FDocumentCodePage = FCharacterSetCodePage;
         return;
     }
     if (Word == u"deff") {

@@ -213,7 +213,14 @@ private:
 
     bool ConsumeSkippedUnit();
     const TFontEntry* ResolveFont(int Number) const;
-    int CodePageOf(const TCharProps& Props, TCharClass Class) const;
+    // The font that characters of Props in Class are drawn in.
+    const TFontEntry* FontOf(const TCharProps& Props, TCharClass Class) const;
+    // The code page of bytes read with Props in Class: the font's own (\cpg,
+    // \fcharset), else the document's. A list mark (ListText) whose font
+    // names no code page takes the character set of the header (\ansi: 1252)
+    // when no \ansicpg was given: its bullet byte is no half of a
+    // double-byte character of the default code page.
+    int CodePageOf(const TCharProps& Props, TCharClass Class, bool ListText) const;
     void AddRun(const QString& Text, const TCharProps& Char);
     int FontEntryCodePage() const;
 
@@ -226,12 +233,15 @@ private:
 
     int FDocumentCodePage = RtfCodePages::DefaultCodePage;
     bool FCodePageGiven = false;
+    // The code page of the header's character set (\ansi, \mac, \pc, \pca); 0: none named.
+    int FCharacterSetCodePage = 0;
     int FDefaultFont = 0;
 
     // Bytes waiting to be decoded, in the state they were read in.
     QByteArray FPendingBytes;
     TCharProps FPendingChar;
     TCharClass FPendingClass = TCharClass::None;
+    bool FPendingListText = false;
     TDestination FPendingDestination = TDestination::Body;
     char16_t FHighSurrogate = 0;
     int FSkipCount = 0; // fallback characters still to skip after \u

@@ -226,15 +226,22 @@ const TRtfParser::TFontEntry* TRtfParser::ResolveFont(int Number) const
     return It == FFonts.constEnd() ? nullptr : &It.value();
 }
 
-int TRtfParser::CodePageOf(const TCharProps& Props, TCharClass Class) const
+const TRtfParser::TFontEntry* TRtfParser::FontOf(const TCharProps& Props, TCharClass Class) const
 {
-    // Bytes after \dbch are in the code page of the East Asian font.
-    const TFontEntry* Font = ResolveFont(Class == TCharClass::Asian && Props.AsianFont >= 0 ? Props.AsianFont : Props.Font);
+    // Characters after \dbch are in the East Asian font.
+    return ResolveFont(Class == TCharClass::Asian && Props.AsianFont >= 0 ? Props.AsianFont : Props.Font);
+}
+
+int TRtfParser::CodePageOf(const TCharProps& Props, TCharClass Class, bool ListText) const
+{
+    const int Unnamed = ListText && !FCodePageGiven && FCharacterSetCodePage > 0 ? FCharacterSetCodePage
+                                                                                  : FDocumentCodePage;
+    const TFontEntry* Font = FontOf(Props, Class);
     if (!Font)
-        return FDocumentCodePage;
+        return Unnamed;
     if (Font->CodePage > 0)
         return Font->CodePage;
-    return RtfCodePages::CharsetToCodePage(Font->Charset < 0 ? 1 : Font->Charset, FDocumentCodePage);
+    return RtfCodePages::CharsetToCodePage(Font->Charset < 0 ? 1 : Font->Charset, Unnamed);
 }
 
 int TRtfParser::FontEntryCodePage() const

@@ -41,11 +41,12 @@ void TRtfParser::AddByte(uchar Byte)
     }
     if (!FPendingBytes.isEmpty()
         && (FPendingDestination != Current.Destination || !(FPendingChar == Current.Char)
-            || FPendingClass != Current.Class))
+            || FPendingClass != Current.Class || FPendingListText != Current.ListText))
         FlushBytes();
     FPendingDestination = Current.Destination;
     FPendingChar = Current.Char;
     FPendingClass = Current.Class;
+    FPendingListText = Current.ListText;
     FPendingBytes.append(char(Byte));
 }
 
@@ -53,6 +54,16 @@ void TRtfParser::AddChar(char16_t Unit)
 {
     if (Skipping())
         return;
+    // A symbol font's glyph given as its private character (U+F020 to
+    // U+F0FF, as \u61623 for the bullet 0xB7) is the font's byte, read as
+    // the byte itself would be: the face is found by its bytes.
+    if (Unit >= 0xF020 && Unit <= 0xF0FF && State().Destination == TDestination::Body) {
+        const TFontEntry* Font = FontOf(State().Char, State().Class);
+        if (Font && Font->Charset == RtfCodePages::SymbolCharset) {
+            AddByte(uchar(Unit - 0xF000));
+            return;
+        }
+    }
     FlushBytes();
     const TDestination Destination = State().Destination;
     if (Destination == TDestination::FontTable) {
@@ -112,7 +123,7 @@ void TRtfParser::FlushBytes()
     }
     if (FPendingDestination != TDestination::Body)
         return;
-    const QString Text = RtfCodePages::Decode(Bytes, CodePageOf(FPendingChar, FPendingClass));
+    const QString Text = RtfCodePages::Decode(Bytes, CodePageOf(FPendingChar, FPendingClass, FPendingListText));
     if (FHighSurrogate) {
         FHighSurrogate = 0;
         AppendBodyText(QString(QChar::ReplacementCharacter));
