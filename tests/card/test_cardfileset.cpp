@@ -39,15 +39,14 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "render/pictures/resourcehelper.h"
+#include "support/freshprocess.h"
 #include "support/tempappfolder.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -277,17 +276,8 @@ TEST(FontFile, TheFirstBuildOfAProcessGivesTheSameBytesAsTheNext)
     if (!qEnvironmentVariableIsSet(FreshSize)) {
         for (const int Size : {12, 16}) {
             SCOPED_TRACE(Size);
-            QProcess Fresh;
-            QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-            Environment.insert(QString::fromLatin1(FreshSize), QString::number(Size));
-            Fresh.setProcessEnvironment(Environment);
-            Fresh.setProcessChannelMode(QProcess::MergedChannels);
-            Fresh.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=FontFile.TheFirstBuildOfAProcessGivesTheSameBytesAsTheNext")});
-            ASSERT_TRUE(Fresh.waitForFinished(60000));
-            const QString Output = QString::fromLocal8Bit(Fresh.readAll());
-            EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
-            EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << Output.toStdString();
+            FreshProcess::ExpectCasePasses(FreshSize, QString::number(Size),
+                                           QStringLiteral("FontFile.TheFirstBuildOfAProcessGivesTheSameBytesAsTheNext"));
         }
         return;
     }

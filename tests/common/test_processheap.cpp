@@ -1,8 +1,8 @@
 // The heap set up at start: one reserved stretch, large blocks from it.
 #include "common/core/processheap.h"
 
-#include <QCoreApplication>
-#include <QProcess>
+#include "support/freshprocess.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -20,21 +20,8 @@ const char* const KFreshProcess = "LEDSIGN_TEST_FRESH_PROCESS";
 TEST(ProcessHeap, LargeBlocksComeFromTheReservedStretch)
 {
     if (!qEnvironmentVariableIsSet(KFreshProcess)) {
-        QProcess Fresh;
-        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert(QString::fromLatin1(KFreshProcess), QStringLiteral("1"));
-        Fresh.setProcessEnvironment(Environment);
-        Fresh.setProcessChannelMode(QProcess::MergedChannels);
-        Fresh.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ProcessHeap.LargeBlocksComeFromTheReservedStretch")});
-        ASSERT_TRUE(Fresh.waitForFinished(60000));
-        const QString Output = QString::fromLocal8Bit(Fresh.readAll());
-        EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
-        // The summary lines, which brief output keeps as well.
-        EXPECT_TRUE(Output.contains(QStringLiteral("[  PASSED  ] 1 test.")) ||
-                    Output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
-            << Output.toStdString();
-        EXPECT_FALSE(Output.contains(QStringLiteral("[  FAILED  ]"))) << Output.toStdString();
+        FreshProcess::ExpectCasePasses(KFreshProcess, QStringLiteral("1"),
+                                       QStringLiteral("ProcessHeap.LargeBlocksComeFromTheReservedStretch"), true);
         return;
     }
 
