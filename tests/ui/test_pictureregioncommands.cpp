@@ -17,6 +17,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/project/projectdocument.h"
 #include "render/tables/itableeditor.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/editors/dlgrtfeditor.h"
@@ -162,9 +163,11 @@ TEST_F(PictureRegionCommandsTest, ADoubleClickOnARegionOpensItsCurrentItem)
     EXPECT_TRUE(FBoxes->Requests().isEmpty());
 
     // A picture whose file is gone.
-    Frame().SetFileChooser([](const QString&, const QString&) { return QStringLiteral("/nowhere/gone.png"); });
+    const QString Gone = PictureFixtures::WriteGood(FFolder.Path(), QStringLiteral("gone.png"));
+    Frame().SetFileChooser([Gone](const QString&, const QString&) { return Gone; });
     Frame().ToolButtonAddPicture->click();
     ASSERT_EQ(Region->GetItemCount(), 3);
+    ASSERT_TRUE(QFile::remove(Gone));
     DoubleClick(Region);
     ASSERT_EQ(FBoxes->Requests().size(), 1);
     EXPECT_EQ(FBoxes->Requests().front().Text,
@@ -256,7 +259,8 @@ TEST_F(PictureRegionCommandsTest, TheDynamicBackgroundSpeedListFollowsTheLanguag
 TEST_F(PictureRegionCommandsTest, TheItemListFollowsTheLanguage)
 {
     ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Picture), true));
-    Frame().SetFileChooser([](const QString&, const QString&) { return QStringLiteral("/nowhere/photo.png"); });
+    const QString Photo = PictureFixtures::WriteGood(FFolder.Path(), QStringLiteral("photo.png"));
+    Frame().SetFileChooser([Photo](const QString&, const QString&) { return Photo; });
     Frame().ToolButtonAddPicture->click();
     ASSERT_EQ(Frame().ListBoxFiles->count(), 1);
     QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));

@@ -1,6 +1,7 @@
 #include "ui/editors/formpicedit.h"
 
 #include "common/core/common.h"
+#include "common/graphics/picturefilecheck.h"
 #include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QIntValidator>
 #include <QLabel>
@@ -185,11 +185,12 @@ bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionR
 {
     if (!QFileInfo::exists(AFileName))
         return false;
-    QImageReader Reader(AFileName);
-    Reader.setDecideFormatFromContent(true);
-    const QImage Picture = Reader.read();
-    if (Picture.isNull())
+    // A picture that cannot be shown opens nothing; the user learns why.
+    QImage Picture;
+    if (const QString Refusal = TPictureFileCheck::Refusal(AFileName, &Picture); !Refusal.isEmpty()) {
+        ShowWarningBox(parentWidget() ? parentWidget() : this, Refusal, windowTitle());
         return false;
+    }
     FFromRegion = true;
     FItemFile = AFileName;
     FSaveFile = AProjectsFile ? AFileName : QString();

@@ -41,8 +41,9 @@ public:
     // 1 dual, 2 full colour; another value selects none and keeps the
     // colours). AProjectsFile: the file was made by the project for the item
     // (saves may replace it); otherwise it is the user's and is never
-    // written. False, and nothing changes, when the file does not exist or
-    // is no picture.
+    // written. False, and nothing changes, when the file does not exist; also
+    // when it cannot be shown (TPictureFileCheck), after telling the user
+    // the file and the reason.
     bool OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode,
                        bool AProjectsFile = false);
 

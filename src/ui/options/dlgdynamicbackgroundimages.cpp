@@ -1,6 +1,7 @@
 #include "ui/options/dlgdynamicbackgroundimages.h"
 
 #include "common/core/common.h"
+#include "common/graphics/picturefilecheck.h"
 #include "common/text/languagehandler.h"
 #include "ui/app/formtranslator.h"
 #include "common/core/messageboxes.h"
@@ -35,6 +36,9 @@ QToolButton* Tool(QWidget* AParent, const QString& AName, const QString& ACaptio
 TDlgDynamicBackgroundImages::TDlgDynamicBackgroundImages(QWidget* AParent) : QDialog(AParent)
 {
     setObjectName(KSection);
+    FChooseFile = [this](const QString& AFilter, const QString& ATitle) {
+        return QFileDialog::getOpenFileName(this, ATitle, QString(), AFilter);
+    };
     setWindowTitle(GLanguageHandler()->GetFormCaption(KSection, QStringLiteral("图片")));
     auto* Layout = new QVBoxLayout(this);
     auto* Tools = new QHBoxLayout;
@@ -116,9 +120,15 @@ void TDlgDynamicBackgroundImages::AddClick()
         GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterPicture"),
                                        QStringLiteral("图片文件(*.BMP;*.JPG;*.GIF;*.PNG)")) +
         QStringLiteral("|*.BMP;*.JPG;*.GIF;*.PNG"));
-    const QString File = QFileDialog::getOpenFileName(this, windowTitle(), QString(), Filter);
-    if (!File.isEmpty())
-        AddFile(QDir::toNativeSeparators(File));
+    const QString File = FChooseFile(Filter, windowTitle());
+    if (File.isEmpty())
+        return;
+    // A picture that cannot be shown is not added; the user learns why.
+    if (const QString Refusal = TPictureFileCheck::Refusal(File); !Refusal.isEmpty()) {
+        ShowWarningBox(this, Refusal, windowTitle());
+        return;
+    }
+    AddFile(QDir::toNativeSeparators(File));
 }
 
 void TDlgDynamicBackgroundImages::DeleteClick()

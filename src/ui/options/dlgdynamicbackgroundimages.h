@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QToolButton;
 class QTreeWidget;
 
@@ -13,7 +15,13 @@ class TDlgDynamicBackgroundImages : public QDialog
     Q_OBJECT
 
 public:
+    // Asks the user for a picture file to add (filter, title); empty when none.
+    using TFileChooser = std::function<QString(const QString& AFilter, const QString& ATitle)>;
+
     explicit TDlgDynamicBackgroundImages(QWidget* AParent = nullptr);
+
+    // Replaces the open-file dialog (tests choose their files without it).
+    void SetFileChooser(TFileChooser AChooser) { FChooseFile = std::move(AChooser); }
 
     void Clear();
     // Appends AFileName to the list.
@@ -36,4 +44,6 @@ private:
     void DeleteClick();
     // Swaps the selected entry with the one ADelta rows away, when there is one.
     void MoveSelected(int ADelta);
+
+    TFileChooser FChooseFile;
 };

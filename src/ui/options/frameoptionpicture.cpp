@@ -1,7 +1,7 @@
 #include "ui/options/frameoptionpicture.h"
 
 #include "common/core/common.h"
-#include "common/graphics/imagesizelimit.h"
+#include "common/graphics/picturefilecheck.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
@@ -241,9 +241,9 @@ void TFrameOptionPicture::AddPictureClick()
     const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
     if (File.isEmpty())
         return;
-    // A picture beyond the size limit would be drawn all black: it is not
-    // added, and the user learns why.
-    if (const QString Refusal = TImageSizeLimit::Refusal(File); !Refusal.isEmpty()) {
+    // A picture that cannot be shown would be an item drawn all black: it is
+    // not added, and the user learns why.
+    if (const QString Refusal = TPictureFileCheck::Refusal(File); !Refusal.isEmpty()) {
         ShowWarningBox(this, Refusal, Caption());
         return;
     }

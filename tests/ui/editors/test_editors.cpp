@@ -25,6 +25,7 @@
 #include "render/office/officeconverter.h"
 #include "render/richtext/rtfformat.h"
 #include "render/richtext/signolerichedit.h"
+#include "support/picturefixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -320,6 +321,37 @@ TEST_F(EditorsTest, PictureEditorSavesIntoTheProjectAndLeavesTheUsersPicture)
     EXPECT_EQ(Written.pixel(1, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(ReadAll(Original), OriginalBytes);
     FRegion->SetNotifier(nullptr);
+}
+
+// A picture item whose file cannot be shown (one kept in a project, say)
+// does not open the picture editor: the user is told the file and why, and
+// the item keeps its file.
+TEST_F(EditorsTest, PictureEditorRefusesAPictureItCannotShow)
+{
+    QTemporaryDir UserFolder;
+    for (const PictureFixtures::TFixture& Bad : PictureFixtures::Unreadable()) {
+        SCOPED_TRACE(Bad.Name.toStdString());
+        const QString File = PictureFixtures::Write(UserFolder.path(), Bad);
+        TRtfRegion* Item = FRegion->AddItem(TRtfRegion::TypePicture, File, false, false);
+        ASSERT_NE(Item, nullptr);
+        const qsizetype Before = FBoxes->Requests().size();
+        bool Shown = false;
+        QTimer::singleShot(0, [&Shown] {
+            if (auto* Editor = qobject_cast<TFormPicEdit*>(QApplication::activeModalWidget())) {
+                Shown = true;
+                Editor->reject();
+            }
+        });
+        EXPECT_FALSE(TPictureItemEditors::EditCurrentItem(nullptr, *FRegion));
+        QApplication::processEvents();
+        EXPECT_FALSE(Shown);
+        ASSERT_EQ(FBoxes->Requests().size(), Before + 1);
+        EXPECT_EQ(FBoxes->Requests().last().Icon, TMessageBoxIcon::Warning);
+        EXPECT_TRUE(FBoxes->Requests().last().Text.contains(QDir::toNativeSeparators(File)))
+            << FBoxes->Requests().last().Text.toStdString();
+        EXPECT_EQ(Item->FileName(), File);
+    }
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
 }
 
 // The channels' up-downs step their threshold by one within 0..255; the

@@ -8,13 +8,17 @@
 #include "ui/options/dbgelementpanel.h"
 #include "ui/options/dlgdynamicbackground.h"
 #include "ui/options/dlgdynamicbackgroundimages.h"
+#include "support/picturefixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +129,42 @@ TEST(FrameOptionDynamicBackground, ChoosingACustomModeAndCancellingKeepsTheMode)
     EXPECT_EQ(Program.DynamicBackgroundMode(), 2);
     EXPECT_EQ(Program.DynamicBackgroundImages(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
     EXPECT_TRUE(Frame.optImageMode->isChecked());
+}
+
+// A slideshow picture that cannot be shown is refused with a message naming
+// the file and stays out of the list; a good one is added, and only it
+// reaches the program.
+TEST(FrameOptionDynamicBackground, SlideshowPicturesThatCannotBeShownAreRefused)
+{
+    QTemporaryDir Folder;
+    TRecordedBoxes Boxes;
+    TProgramInfo Program(nullptr, 64, 32, false);
+    Program.SetEnabledDynamicBackground(true);
+    TFrameOptionDynamicBackground Frame;
+    Frame.SetProgramInfo(&Program);
+    TDlgDynamicBackgroundImages* Dialog = Frame.ImagesDialog();
+    QString Chosen;
+    Dialog->SetFileChooser([&Chosen](const QString&, const QString&) { return Chosen; });
+    const QString Good = PictureFixtures::WriteGood(Folder.path(), QStringLiteral("good.png"));
+
+    WhenShown(Dialog, [&] {
+        for (const PictureFixtures::TFixture& Bad : PictureFixtures::Unreadable()) {
+            SCOPED_TRACE(Bad.Name.toStdString());
+            Chosen = PictureFixtures::Write(Folder.path(), Bad);
+            const int Before = Boxes.Count();
+            Dialog->ToolButtonAdd->click();
+            EXPECT_TRUE(Dialog->Files().isEmpty());
+            EXPECT_EQ(Boxes.Count(), Before + 1);
+            EXPECT_TRUE(Boxes.LastText().contains(QDir::toNativeSeparators(Chosen))) << Boxes.LastText().toStdString();
+        }
+        Chosen = Good;
+        Dialog->ToolButtonAdd->click();
+        Dialog->accept();
+    });
+    Frame.optImageMode->click();
+    EXPECT_EQ(Boxes.Count(), int(PictureFixtures::Unreadable().size()));
+    EXPECT_EQ(Program.DynamicBackgroundMode(), 2);
+    EXPECT_EQ(Program.DynamicBackgroundImages(), QStringList{QDir::toNativeSeparators(Good)});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/options/frameoptionpicture.h"
 
 #include "framefixture.h"
+#include "support/picturefixtures.h"
 #include "support/testfiles.h"
 #include "common/config/systemconfighandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
@@ -51,6 +52,8 @@ protected:
             Frame.ToolButtonAddPicture->click();
         }
     }
+    // A good picture file of that name (by its extension) in a folder of the test's.
+    QString Picture(const QString& AName) const { return PictureFixtures::WriteGood(Pictures.path(), AName); }
     QList<quint8> Kinds() const
     {
         QList<quint8> Result;
@@ -59,6 +62,7 @@ protected:
         return Result;
     }
 
+    QTemporaryDir Pictures;
     TChangeCount Changes;
     std::unique_ptr<TPictureRegionInfo> Region;
     TFrameOptionPicture Frame;
@@ -68,17 +72,17 @@ protected:
 
 TEST_F(FrameOptionPictureTest, AddedFilesBecomeGifOrPictureItemsByExtension)
 {
-    AddPictures({QStringLiteral("/p/a.gif"), QStringLiteral("/p/a.GIF"), QStringLiteral("/p/a.png"),
-                 QStringLiteral("/p/gif.bmp")});
+    AddPictures({Picture(QStringLiteral("a.gif")), Picture(QStringLiteral("a.GIF")), Picture(QStringLiteral("a.png")),
+                 Picture(QStringLiteral("gif.bmp"))});
     EXPECT_EQ(Kinds(), (QList<quint8>{TRtfRegion::TypeGif, TRtfRegion::TypeGif, TRtfRegion::TypePicture,
                                       TRtfRegion::TypePicture}));
     ASSERT_EQ(Frame.ListBoxFiles->count(), 4);
     EXPECT_TRUE(Frame.ListBoxFiles->item(1)->text().endsWith(QStringLiteral("a.GIF")));
-    EXPECT_FALSE(Frame.ListBoxFiles->item(1)->text().contains(QStringLiteral("/p")));
+    EXPECT_FALSE(Frame.ListBoxFiles->item(1)->text().contains(Pictures.path()));
     EXPECT_EQ(Frame.ListBoxFiles->currentRow(), 3);
     EXPECT_EQ(Region->CurrentItemIndex(), 3);
     Frame.chkShowPath->click();
-    EXPECT_TRUE(Frame.ListBoxFiles->item(1)->text().contains(QStringLiteral("p")));
+    EXPECT_TRUE(Frame.ListBoxFiles->item(1)->text().contains(Pictures.path()));
     // No choice adds nothing.
     Chosen.clear();
     Frame.ToolButtonAddPicture->click();
@@ -112,6 +116,28 @@ TEST_F(FrameOptionPictureTest, APictureBeyondTheSizeLimitIsRefusedWithAMessage)
     EXPECT_EQ(Boxes.Count(), 1);
 }
 
+// A file that cannot be shown would be an item drawn all black: each is
+// refused with a message that names the file, and nothing is added.
+TEST_F(FrameOptionPictureTest, PicturesThatCannotBeShownAreRefusedWithAMessage)
+{
+    TRecordedBoxes Boxes;
+    for (const PictureFixtures::TFixture& Bad : PictureFixtures::Unreadable()) {
+        SCOPED_TRACE(Bad.Name.toStdString());
+        const QString File = PictureFixtures::Write(Pictures.path(), Bad);
+        const int Before = Boxes.Count();
+        AddPictures({File});
+        EXPECT_EQ(Region->Items().Count(), 0);
+        EXPECT_EQ(Frame.ListBoxFiles->count(), 0);
+        ASSERT_EQ(Boxes.Count(), Before + 1);
+        EXPECT_EQ(Boxes.Boxes->Requests().last().Icon, TMessageBoxIcon::Warning);
+        EXPECT_TRUE(Boxes.LastText().contains(QDir::toNativeSeparators(File))) << Boxes.LastText().toStdString();
+    }
+    EXPECT_EQ(Changes.Count, 0);
+    AddPictures({Picture(QStringLiteral("good.gif")), Picture(QStringLiteral("good.png"))});
+    EXPECT_EQ(Kinds(), (QList<quint8>{TRtfRegion::TypeGif, TRtfRegion::TypePicture}));
+    EXPECT_EQ(Boxes.Count(), int(PictureFixtures::Unreadable().size()));
+}
+
 TEST_F(FrameOptionPictureTest, FileFiltersNameEachPatternOnceInBothCases)
 {
     QStringList Filters;
@@ -132,12 +158,12 @@ TEST_F(FrameOptionPictureTest, FileFiltersNameEachPatternOnceInBothCases)
 TEST_F(FrameOptionPictureTest, DeletingTheFirstMakesTheNewFirstCurrent)
 {
     TRecordedBoxes Boxes(idYes);
-    AddPictures({QStringLiteral("/p/1.png"), QStringLiteral("/p/2.png"), QStringLiteral("/p/3.png")});
+    AddPictures({Picture(QStringLiteral("1.png")), Picture(QStringLiteral("2.png")), Picture(QStringLiteral("3.png"))});
     Frame.ListBoxFiles->setCurrentRow(0);
     Changes.Count = 0;
     Frame.ToolButtonDelete->click();
     ASSERT_EQ(Region->Items().Count(), 2);
-    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/2.png"));
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), Picture(QStringLiteral("2.png")));
     EXPECT_EQ(Region->CurrentItemIndex(), 0);
     EXPECT_EQ(Frame.ListBoxFiles->currentRow(), 0);
     EXPECT_EQ(Frame.ListBoxFiles->count(), 2);
@@ -150,16 +176,16 @@ TEST_F(FrameOptionPictureTest, DeletingTheFirstMakesTheNewFirstCurrent)
 
 TEST_F(FrameOptionPictureTest, MovingSwapsItemsAndKeepsTheMovedOneCurrent)
 {
-    AddPictures({QStringLiteral("/p/1.png"), QStringLiteral("/p/2.gif")});
+    AddPictures({Picture(QStringLiteral("1.png")), Picture(QStringLiteral("2.gif"))});
     Frame.ListBoxFiles->setCurrentRow(1);
     Frame.ToolButtonUp->click();
-    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/2.gif"));
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), Picture(QStringLiteral("2.gif")));
     EXPECT_EQ(Region->CurrentItemIndex(), 0);
     EXPECT_EQ(Frame.ListBoxFiles->currentRow(), 0);
     EXPECT_TRUE(Frame.ListBoxFiles->item(0)->text().endsWith(QStringLiteral("2.gif")));
     // Up at the top does nothing.
     Frame.ToolButtonUp->click();
-    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), QStringLiteral("/p/2.gif"));
+    EXPECT_EQ(Region->Items().GetItem(0)->FileName(), Picture(QStringLiteral("2.gif")));
 }
 
 TEST_F(FrameOptionPictureTest, OpeningAndCommandsWaitingForTheirEditors)
@@ -169,14 +195,14 @@ TEST_F(FrameOptionPictureTest, OpeningAndCommandsWaitingForTheirEditors)
     Frame.OpenSelectedItem();
     EXPECT_EQ(Boxes.Count(), 0);
     // Missing files are reported.
-    AddPictures({QStringLiteral("/nowhere/a.gif")});
+    const QString Gone = Picture(QStringLiteral("a.gif"));
+    AddPictures({Gone});
+    ASSERT_TRUE(QFile::remove(Gone));
     Frame.OpenSelectedItem();
     EXPECT_EQ(Boxes.Count(), 1);
     EXPECT_TRUE(Opened.isEmpty());
     // An existing GIF opens in the system's program.
-    QTemporaryDir Folder;
-    const QString Gif = Folder.filePath(QStringLiteral("b.gif"));
-    QFile(Gif).open(QIODevice::WriteOnly);
+    const QString Gif = Picture(QStringLiteral("b.gif"));
     AddPictures({Gif});
     Frame.OpenSelectedItem();
     EXPECT_EQ(Opened, QStringList{QDir::toNativeSeparators(Gif)});
@@ -205,8 +231,7 @@ TEST_F(FrameOptionPictureTest, RichTextAndPicturesOpenInTheirEditors)
 
     // An existing picture opens in its editor.
     QTemporaryDir Folder;
-    const QString Png = Folder.filePath(QStringLiteral("c.png"));
-    QFile(Png).open(QIODevice::WriteOnly);
+    const QString Png = PictureFixtures::WriteGood(Folder.path(), QStringLiteral("c.png"));
     AddPictures({Png});
     Frame.OpenSelectedItem();
     EXPECT_EQ(Edits, 1);
@@ -274,7 +299,7 @@ TEST_F(FrameOptionPictureTest, TablesAreMadeAndOpenedInTheTableEditor)
 
 TEST_F(FrameOptionPictureTest, ClickingTheSelectedEntryReloadsItsItem)
 {
-    AddPictures({QStringLiteral("/p/1.png"), QStringLiteral("/p/2.png")});
+    AddPictures({Picture(QStringLiteral("1.png")), Picture(QStringLiteral("2.png"))});
     int Reports = 0;
     QObject::connect(&Frame, &TFrameOptionPicture::ItemsChanged, [&Reports] { ++Reports; });
     QListWidgetItem* Entry = Frame.ListBoxFiles->item(1);

@@ -1,0 +1,31 @@
+// Whether a picture file the user chose can be shown, checked before it is
+// added anywhere (a picture region's items, the picture editor, the pictures
+// of a dynamic background): a file that cannot be read would otherwise be
+// added and drawn all black without a word.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class TPictureFileCheck
+{
+public:
+    enum class TProblem {
+        None,        // it can be shown
+        CannotOpen,  // no such file, or it cannot be opened
+        NotAPicture, // no picture format the program reads
+        TooLarge,    // its header declares more dots than the size limit
+        NoFrames,    // a GIF without a single frame
+        Damaged,     // a picture whose header or image data cannot be read
+    };
+
+    // What keeps AFileName from being shown: reads its header and decodes
+    // its first frame (within the size limit). With None, AFirstFrame (when
+    // given) receives that frame.
+    static TProblem Check(const QString& AFileName, QImage* AFirstFrame = nullptr);
+
+    // For the user, in the language of the language handler: that AFileName
+    // is not used, with its name and the reason. Empty when it can be shown;
+    // then AFirstFrame (when given) receives its first frame.
+    static QString Refusal(const QString& AFileName, QImage* AFirstFrame = nullptr);
+};

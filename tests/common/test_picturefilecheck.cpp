@@ -1,0 +1,74 @@
+// The check every path that adds a picture file runs: a file that cannot be
+// shown is refused with its name and the reason; a good picture passes.
+#include "common/graphics/picturefilecheck.h"
+
+#include "common/graphics/imagesizelimit.h"
+#include "support/englishtexts.h"
+#include "support/picturefixtures.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace PictureFixtures;
+using TProblem = TPictureFileCheck::TProblem;
+
+TEST(PictureFileCheck, RefusesWhatCannotBeShownWithTheFileAndTheReason)
+{
+    QTemporaryDir Folder;
+    const TEnglishTexts English;
+    const struct
+    {
+        const char* Name;
+        TFixture File;
+        TProblem Problem;
+        const char* Reason; // words of the English refusal
+    } Cases[] = {
+        {"a BMP header claiming 60000 x 60000", {QStringLiteral("huge.bmp"), BitmapHeaderOnly(60000, 60000)},
+         TProblem::Damaged, "cannot be read"},
+        {"a JPEG without image data", {QStringLiteral("noscan.jpg"), JpegWithoutScan()}, TProblem::Damaged,
+         "cannot be read"},
+        {"a truncated GIF", {QStringLiteral("truncated.gif"), TruncatedGif()}, TProblem::Damaged, "cannot be read"},
+        {"a GIF without frames", {QStringLiteral("empty.gif"), GifWithoutFrames()}, TProblem::NoFrames, "no frames"},
+        {"random bytes named .png", {QStringLiteral("noise.png"), RandomBytes()}, TProblem::NotAPicture,
+         "not a picture"},
+        {"an empty file", {QStringLiteral("nothing.png"), QByteArray()}, TProblem::NotAPicture, "not a picture"},
+        {"beyond the size limit", {QStringLiteral("large.bmp"), BitmapClaiming(12000, 9000)}, TProblem::TooLarge,
+         "12000 x 9000 dots"},
+        {"a GIF", {QStringLiteral("one.gif"), Gif()}, TProblem::None, ""},
+        {"a GIF named .bmp", {QStringLiteral("gif.bmp"), Gif()}, TProblem::None, ""},
+        {"a PNG", {QStringLiteral("small.png"), Encoded("PNG")}, TProblem::None, ""},
+        {"a JPEG", {QStringLiteral("small.jpg"), Encoded("JPG")}, TProblem::None, ""},
+        {"a BMP", {QStringLiteral("small.bmp"), Encoded("BMP")}, TProblem::None, ""},
+    };
+    // Every unreadable fixture the user-interface tests add is in the table.
+    ASSERT_EQ(Unreadable().size(), 5);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString FileName = Write(Folder.path(), Case.File);
+        EXPECT_EQ(TPictureFileCheck::Check(FileName), Case.Problem);
+        QImage Frame;
+        const QString Refusal = TPictureFileCheck::Refusal(FileName, &Frame);
+        if (Case.Problem == TProblem::None) {
+            EXPECT_TRUE(Refusal.isEmpty()) << Refusal.toStdString();
+            EXPECT_FALSE(Frame.isNull());
+            continue;
+        }
+        EXPECT_TRUE(Frame.isNull());
+        EXPECT_TRUE(Refusal.contains(QDir::toNativeSeparators(FileName))) << Refusal.toStdString();
+        EXPECT_TRUE(Refusal.contains(QLatin1String(Case.Reason))) << Refusal.toStdString();
+    }
+    // The refusal beyond the size limit is the size limit's own.
+    EXPECT_EQ(TPictureFileCheck::Refusal(Folder.filePath(QStringLiteral("large.bmp"))),
+              TImageSizeLimit::Refusal(Folder.filePath(QStringLiteral("large.bmp"))));
+
+    // A file that is gone, or a folder, cannot be opened.
+    for (const QString& FileName : {Folder.filePath(QStringLiteral("gone.png")), Folder.path()}) {
+        SCOPED_TRACE(FileName.toStdString());
+        EXPECT_EQ(TPictureFileCheck::Check(FileName), TProblem::CannotOpen);
+        const QString Refusal = TPictureFileCheck::Refusal(FileName);
+        EXPECT_TRUE(Refusal.contains(QDir::toNativeSeparators(FileName)) && Refusal.contains(QLatin1String("opened")))
+            << Refusal.toStdString();
+    }
+}

@@ -1,0 +1,123 @@
+// Small picture files for tests: good ones of each kind the editor adds, and
+// files named as pictures that cannot be shown, each damaged in its own way.
+#pragma once
+
+#include "support/testfiles.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QtEndian>
+
+namespace PictureFixtures {
+
+// A 1 x 1 GIF: header, screen with a two-colour table, one image, trailer.
+inline QByteArray Gif()
+{
+    static const unsigned char Bytes[] = {
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, // header and screen
+        0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,                               // colour table
+        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,             // image descriptor
+        0x02, 0x02, 0x44, 0x01, 0x00,                                           // image data
+        0x3B};                                                                  // trailer
+    return QByteArray(reinterpret_cast<const char*>(Bytes), int(sizeof(Bytes)));
+}
+
+// The GIF cut off inside its image data.
+inline QByteArray TruncatedGif()
+{
+    return Gif().left(30);
+}
+
+// A GIF with its header, screen and colour table and the trailer, but no image.
+inline QByteArray GifWithoutFrames()
+{
+    return Gif().left(19) + QByteArray(";");
+}
+
+// A small picture of AFormat ("PNG", "BMP", "JPG").
+inline QByteArray Encoded(const char* AFormat)
+{
+    QImage Picture(4, 4, QImage::Format_RGB32);
+    Picture.fill(Qt::red);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, AFormat);
+    return Bytes;
+}
+
+// Only the 54-byte header of a 24-bit BMP claiming AWidth x AHeight dots.
+inline QByteArray BitmapHeaderOnly(int AWidth, int AHeight)
+{
+    QByteArray Bytes(54, '\0');
+    Bytes[0] = 'B';
+    Bytes[1] = 'M';
+    qToLittleEndian<quint32>(54, Bytes.data() + 2);  // file size
+    qToLittleEndian<quint32>(54, Bytes.data() + 10); // offset of the dots
+    qToLittleEndian<quint32>(40, Bytes.data() + 14); // info header size
+    qToLittleEndian<qint32>(AWidth, Bytes.data() + 18);
+    qToLittleEndian<qint32>(AHeight, Bytes.data() + 22);
+    qToLittleEndian<quint16>(1, Bytes.data() + 26);  // planes
+    qToLittleEndian<quint16>(24, Bytes.data() + 28); // bits a dot
+    return Bytes;
+}
+
+// A JPEG with its start marker and headers, ended before its scan: no image data.
+inline QByteArray JpegWithoutScan()
+{
+    const QByteArray Whole = Encoded("JPG");
+    const int Scan = int(Whole.indexOf(QByteArray("\xFF\xDA", 2)));
+    return Whole.left(Scan) + QByteArray("\xFF\xD9", 2);
+}
+
+// The same 256 bytes of noise on every run.
+inline QByteArray RandomBytes()
+{
+    QRandomGenerator Generator(45);
+    QByteArray Bytes(256, '\0');
+    for (char& Byte : Bytes)
+        Byte = char(Generator.bounded(256));
+    return Bytes;
+}
+
+struct TFixture
+{
+    QString Name;  // the file's name
+    QByteArray Bytes;
+};
+
+// Files named as pictures that no path may add.
+inline QList<TFixture> Unreadable()
+{
+    return {{QStringLiteral("huge.bmp"), BitmapHeaderOnly(60000, 60000)},
+            {QStringLiteral("noscan.jpg"), JpegWithoutScan()},
+            {QStringLiteral("truncated.gif"), TruncatedGif()},
+            {QStringLiteral("empty.gif"), GifWithoutFrames()},
+            {QStringLiteral("noise.png"), RandomBytes()}};
+}
+
+// Writes AFixture into AFolder; its full path.
+inline QString Write(const QString& AFolder, const TFixture& AFixture)
+{
+    const QString FileName = QDir(AFolder).filePath(AFixture.Name);
+    WriteFile(FileName, AFixture.Bytes);
+    return FileName;
+}
+
+// Writes a good picture named AName into AFolder, a GIF when the name ends
+// in .gif (any case), a BMP for .bmp, else a PNG; its full path.
+inline QString WriteGood(const QString& AFolder, const QString& AName)
+{
+    const QString Suffix = AName.section(QLatin1Char('.'), -1).toLower();
+    const QByteArray Bytes = Suffix == QLatin1String("gif")   ? Gif()
+                             : Suffix == QLatin1String("bmp") ? Encoded("BMP")
+                                                              : Encoded("PNG");
+    return Write(AFolder, {AName, Bytes});
+}
+
+} // namespace PictureFixtures
