@@ -409,11 +409,11 @@ TEST_F(ProjectDatabase, GetNextIdIsOneMoreThanTheLargestId)
 
 TEST_F(ProjectDatabase, ClearTablesEmptiesEveryTableButTheHardwareSettings)
 {
-    EXPECT_FALSE(Data().ClearTables());
+    EXPECT_THROW(Data().ClearTables(), ESqlError);
     Open(FFolder.File(QStringLiteral("Clear.ledprj")));
     for (const QString& Table : Tdm::AllTables())
         Data().Execute(QStringLiteral("insert into [%1] (ID) values (?)").arg(Table), {Data().GetNextId(Table)});
-    EXPECT_TRUE(Data().ClearTables());
+    EXPECT_NO_THROW(Data().ClearTables());
     for (const QString& Table : Tdm::AllTables()) {
         const bool Kept = Table == QLatin1String("HardwareSetting");
         EXPECT_EQ(RowCount(Table) > 0, Kept) << Table.toStdString();

@@ -1,7 +1,8 @@
 // Project files: a project saved and opened again is the same field by field;
 // a save is all or nothing whichever file it goes to; save-as replaces another
 // project; opening something that is no project leaves the open one alone;
-// screens saved as clones are dropped at the next open.
+// screens saved as clones are dropped at the next open; a save the database
+// refuses says why.
 #include "model/project/projecthandler.h"
 
 #include "common/text/languagehandler.h"
@@ -16,6 +17,7 @@
 #include "model/screen/monitorinfo.h"
 #include "projectdbfixture.h"
 #include "projectsample.h"
+#include "support/filesizelimit.h"
 #include "support/unprivilegedfiles.h"
 
 #include <QCoreApplication>
@@ -889,5 +891,94 @@ TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
         QFile::remove(Elsewhere);
         Save(OpenScreens, Elsewhere);
         EXPECT_EQ(FieldDifferences(Reopened(Elsewhere), ProjectFields(OpenScreens)), "");
+    }
+}
+
+namespace {
+
+// Another program in the middle of writing the project file APath: its own
+// connection holds the write lock and has deleted the screens, so SQLite's
+// journal of the old pages lies beside the file until it ends. Destroyed, it
+// rolls back.
+class TOtherWriter
+{
+public:
+    explicit TOtherWriter(const QString& APath)
+    {
+        FConnection.Open(APath, false);
+        FConnection.Key(GSystemConfigHandler()->GetProjectKey());
+        FConnection.ExecuteScript(QStringLiteral("begin immediate; delete from ScreenInfo"));
+    }
+
+private:
+    TSqlConnection FConnection;
+};
+
+} // namespace
+
+// What the database refuses is told in the user's words, with the
+// database's own text after them; the open project and the target stay.
+TEST_F(ProjectFiles, ASaveTheDatabaseRefusesSaysWhyAndChangesNothing)
+{
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    TLedFactoryList OpenScreens;
+    Fill(OpenScreens, 0, 1);
+    Save(OpenScreens, Open);
+    // More than the open file holds now.
+    TLedFactoryList Screens;
+    Fill(Screens, 3, 3);
+    const QString NewFile = File(QStringLiteral("new.ledprj"));
+    const QString DiskFull = QStringLiteral("磁盘已满，工程文件无法写入。");
+    const QString DiskError = QStringLiteral("读写磁盘时出错，工程文件无法写入。");
+    const QString InUse = QStringLiteral("工程文件正被其他程序使用，请稍后再试或另存为其他文件。");
+    enum class TFault {
+        FileCannotGrow, // the database may take no more pages
+        WritesRefused,  // no file grows past 100 bytes: the first write of a
+                        // journal runs into that end
+        OtherWriter,    // another program holds the file's write lock
+    };
+    const struct
+    {
+        const char* Name;
+        QString Target;
+        TFault Fault;
+        QString Reason;
+        QString DatabaseText;
+    } Cases[] = {
+        {"into the open file, which cannot grow", Open, TFault::FileCannotGrow, DiskFull,
+         QStringLiteral("database or disk is full")},
+        {"into the open file, the disk refusing writes", Open, TFault::WritesRefused, DiskError,
+         QStringLiteral("disk I/O error")},
+        {"as a new file, the disk refusing writes", NewFile, TFault::WritesRefused, DiskError,
+         QStringLiteral("disk I/O error")},
+        {"into the open file another program is writing", Open, TFault::OtherWriter, InUse,
+         QStringLiteral("database is locked")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Data().OpenDatabase(QString());
+        ASSERT_TRUE(Data().OpenDatabase(Open));
+        if (Case.Fault == TFault::FileCannotGrow) {
+            TSqlStatement Pages = Data().Query(QStringLiteral("PRAGMA page_count"));
+            ASSERT_TRUE(Pages.Step());
+            Data().Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(Pages.Int(QStringLiteral("page_count"))));
+        }
+        QString Message;
+        {
+            std::optional<TOtherWriter> Other;
+            if (Case.Fault == TFault::OtherWriter)
+                Other.emplace(Open);
+            std::optional<TFileSizeLimit> Limit;
+            if (Case.Fault == TFault::WritesRefused)
+                Limit.emplace(100);
+            Message = RaisedMessage([&] { Save(Screens, Case.Target); });
+        }
+        const QString Start = QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Case.Target) + QStringLiteral("\r\n") +
+                              Case.Reason + QStringLiteral("\r\n");
+        EXPECT_TRUE(Message.startsWith(Start) && Message.endsWith(Case.DatabaseText)) << Message.toStdString();
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
+        EXPECT_FALSE(QFileInfo::exists(NewFile));
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_EQ(FieldDifferences(Reopened(Open), ProjectFields(OpenScreens)), "");
     }
 }

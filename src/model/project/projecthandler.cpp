@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <sqlcipher/sqlite3.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,51 @@ QString ProblemText(Tdm::TFileProblem AProblem)
                                  QStringLiteral("该工程文件不完整（被截断）或已损坏。"));
     }
     return QString();
+}
+
+// Why a save cannot go into a file another program has changed or replaced.
+QString FileChangedText()
+{
+    return GLanguageHandler()->GetMessage(
+        QStringLiteral("Comm.ProjectFileChanged"),
+        QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
+}
+
+// The user's words for what the database reported with AError; empty where
+// its own text is all there is to say.
+QString DatabaseProblemText(const ESqlError& AError)
+{
+    TLanguageHandler* Texts = GLanguageHandler();
+    switch (AError.PrimaryCode()) {
+    case SQLITE_FULL:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectDiskFull"), QStringLiteral("磁盘已满，工程文件无法写入。"));
+    case SQLITE_IOERR:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectDiskError"),
+                                 QStringLiteral("读写磁盘时出错，工程文件无法写入。"));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileInUse"),
+                                 QStringLiteral("工程文件正被其他程序使用，请稍后再试或另存为其他文件。"));
+    case SQLITE_READONLY:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileReadOnly"),
+                                 QStringLiteral("工程文件只能读取，不能写入。"));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return ProblemText(Tdm::TFileProblem::CutShort);
+    case SQLITE_NOMEM:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectOutOfMemory"), QStringLiteral("内存不足，工程无法保存。"));
+    default:
+        return QString();
+    }
+}
+
+// Why a save failed, for the user: the words for the database's code where
+// there are any, then the text of AError itself.
+QString SaveFailReason(const std::exception& AError)
+{
+    const auto* Sql = dynamic_cast<const ESqlError*>(&AError);
+    const QString Words = Sql ? DatabaseProblemText(*Sql) : QString();
+    return Words.isEmpty() ? ReasonOf(AError) : Words + QStringLiteral("\r\n") + ReasonOf(AError);
 }
 
 // "Comm.OpenProjectFail" + "\r\n>>" + the file, and the reason on a line of
@@ -122,16 +168,12 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 // alone: its content is not ours to empty.
 void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress)
 {
-    if (ADataModule.OpenFileChangedElsewhere()) {
-        throw ELedException(GLanguageHandler()->GetMessage(
-            QStringLiteral("Comm.ProjectFileChanged"),
-            QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。")));
-    }
+    if (ADataModule.OpenFileChangedElsewhere())
+        throw ELedException(FileChangedText());
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
     TSqlTransaction Transaction = Db.Transaction();
-    if (!ADataModule.ClearTables())
-        throw ELedException(QStringLiteral("The project tables could not be emptied."));
+    ADataModule.ClearTables();
     WriteScreens(Db, AScreens);
     Transaction.Commit();
     Files.Commit();
@@ -208,7 +250,7 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
-        throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + ReasonOf(Error));
+        throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + SaveFailReason(Error));
     }
     if (FDataModule.IsConnected())
         FDataModule.Connection().ReleaseMemory();

@@ -55,7 +55,10 @@ public:
     // takes no new files, or an open project's file that may not be written,
     // is the reason "Comm.ProjectFolderNotWritable" or
     // "Comm.ProjectFileNotWritable" with the file's name, found before
-    // anything is written.
+    // anything is written. What the database refuses is told in the user's
+    // words where its code has them (disk full, disk error, the file in use
+    // by another program, read-only, damaged, out of memory), followed on
+    // the next line by the database's own text.
     void SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
     // Opens AFileName as the project database and appends its screens to

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -103,6 +104,27 @@ bool LooksEnciphered(const QByteArray& AFirstPage)
     // Three quarters of the values n random bytes are expected to take.
     const double Expected = 256.0 * (1.0 - std::pow(255.0 / 256.0, double(Length)));
     return Distinct >= 0.75 * Expected;
+}
+
+// Whether AError is a failure of the file or of the connection rather than
+// of the statement: the disk is full or cannot be written, another program
+// holds the file, the file is damaged, memory ran out. A failure that only
+// keeps the file from being written (read-only) is not one: reading it goes
+// on.
+bool IsFileFailure(const ESqlError& AError)
+{
+    switch (AError.PrimaryCode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The first KSaltSize bytes of AFileName; fewer when it is shorter, none
@@ -258,9 +280,9 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
     try {
         Db = OpenKeyed(FileName, false, false, nullptr, true);
     } catch (const ESqlError& Error) {
-        if ((Error.Code() & 0xff) == 3 /* SQLITE_PERM */)
+        if (Error.PrimaryCode() == SQLITE_PERM)
             return TFileProblem::NoPermission;
-        if ((Error.Code() & 0xff) != 26 /* SQLITE_NOTADB */)
+        if (Error.PrimaryCode() != SQLITE_NOTADB)
             return TFileProblem::CutShort;
         // The first page does not decipher: another key's project, one cut
         // short within its first page, or something else altogether.
@@ -334,12 +356,16 @@ std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName,
     try {
         return PrepareFile(FileName, !Existed, AKey);
     } catch (const ELedException& Error) {
+        // SQLite's code goes along: the caller tells the user why.
+        const auto* Sql = dynamic_cast<const ESqlError*>(&Error);
+        const int Code = Sql ? Sql->Code() : SQLITE_ERROR;
         if (!Existed) {
             QFile::remove(FileName);
             throw ESqlError(QStringLiteral("Cannot create the project file \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(FileName), Error.Message()));
+                                .arg(QDir::toNativeSeparators(FileName), Error.Message()),
+                            Code);
         }
-        throw ESqlError(OpenError(FileName, Error.Message()));
+        throw ESqlError(OpenError(FileName, Error.Message()), Code);
     }
 }
 
@@ -423,10 +449,17 @@ bool Tdm::TableExists(const QString& Table, TSqlConnection* Db) const
 
 bool Tdm::TryExecute(TSqlConnection& Db, const QString& Sql)
 {
+    const bool InTransaction = !Db.IsAutoCommit();
     try {
         Db.ExecuteScript(Sql);
         return true;
-    } catch (const ESqlError&) {
+    } catch (const ESqlError& Error) {
+        // A statement the file does not take (a column it has already) is
+        // skipped. A failure of the file (full, locked, damaged) ends the
+        // work, as does one after which SQLite has rolled the transaction
+        // back: what came next would run outside it.
+        if (IsFileFailure(Error) || (InTransaction && Db.IsAutoCommit()))
+            throw;
         return false;
     }
 }
@@ -603,23 +636,23 @@ bool Tdm::IndexExists(const QString& Index, TSqlConnection& Db)
     }
 }
 
-bool Tdm::ClearTables()
+void Tdm::ClearTables()
 {
-    if (!FConnection)
-        return false;
-    try {
-        TSqlTransaction Transaction(*FConnection);
-        // Every table a save writes; only the hardware settings stay.
-        for (const QString& Name : AllTables()) {
-            if (Name != KHardwareSetting && TableExists(Name))
-                FConnection->ExecuteScript(QStringLiteral("delete from [%1]").arg(Name));
-        }
-        Transaction.Commit();
-        return true;
-    } catch (const ESqlError&) {
-        // The transaction's scope has rolled the deletes back.
-        return false;
+    TSqlConnection& Db = Connection();
+    // On failure the transaction's scope rolls the deletes back.
+    TSqlTransaction Transaction(Db);
+    QStringList Present;
+    {
+        TSqlStatement Query(Db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+        while (Query.Step())
+            Present << Query.Text(QStringLiteral("name"));
     }
+    // Every table a save writes; only the hardware settings stay.
+    for (const QString& Name : AllTables()) {
+        if (Name != KHardwareSetting && Present.contains(Name))
+            Db.ExecuteScript(QStringLiteral("delete from [%1]").arg(Name));
+    }
+    Transaction.Commit();
 }
 
 int Tdm::GetNextId(const QString& Table)

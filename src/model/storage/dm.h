@@ -70,16 +70,19 @@ public:
 
     // Builds the schema of a file that lacks table ScreenInfo: runs the
     // scripts of TableNames() in order; a failing or missing script is
-    // skipped. A file that has ScreenInfo is left as it is.
+    // skipped. A file that has ScreenInfo is left as it is. A failure of the
+    // file itself (full disk, I/O error, locked, damaged) throws ESqlError.
     void CreateTables(TSqlConnection* Db = nullptr);
     // Brings an older file's schema up to date: adds the missing columns and
     // tables and the default HardwareSetting rows. Each change runs by itself
-    // and a failing one is skipped; a current file is not changed.
+    // and a failing one is skipped; a current file is not changed. A failure
+    // of the file itself throws ESqlError, as in CreateTables.
     void UpgradeDatabase(TSqlConnection* Db = nullptr);
     // Empties every table of AllTables() a save writes (all but
-    // HardwareSetting) in one transaction. False when not connected or a
-    // delete failed; nothing is deleted then.
-    bool ClearTables();
+    // HardwareSetting) in one transaction (a savepoint inside one that is
+    // open). Throws ESqlError with the database's reason (and SQLite's code)
+    // when no project is open or a delete fails; nothing is deleted then.
+    void ClearTables();
     // Largest ID of Table + 1 (see TProjectDatabase::GetNextId); 1 for an
     // unknown table or a closed connection. Throws ESqlError when the table
     // has no free ID left or cannot be read.
@@ -105,7 +108,7 @@ public:
     // built and upgraded in one transaction; a missing file is created (and
     // removed again on failure). An existing file that is empty or holds no
     // project tables is refused without being written. The open project is
-    // not touched. Throws ESqlError with the reason.
+    // not touched. Throws ESqlError with the reason and SQLite's code.
     // With AKey the connection is keyed with it instead of the project key
     // (a new file takes its salt).
     std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName,
@@ -158,7 +161,9 @@ public:
 
 private:
     TSqlConnection& Target(TSqlConnection* Db) const;
-    // Runs one upgrade statement by itself; false when it failed.
+    // Runs one upgrade statement by itself; false when it failed by itself.
+    // Throws ESqlError when the file failed (IsFileFailure) or the failure
+    // ended the transaction that was open.
     static bool TryExecute(TSqlConnection& Db, const QString& Sql);
     // Opens FileName on a new keyed connection (for reading only with
     // AReadOnly); throws ESqlError. Keyed with AKey when given, else with

@@ -12,6 +12,8 @@ public:
     explicit ESqlError(const QString& Message, int Code = 1)
         : ELedException(Message), FCode(Code) {}
     int Code() const { return FCode; }
+    // SQLite's primary result code: the low byte of an extended code.
+    int PrimaryCode() const { return FCode & 0xff; }
 
 private:
     int FCode;
