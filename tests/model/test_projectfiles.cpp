@@ -2,7 +2,7 @@
 // a save is all or nothing whichever file it goes to; save-as replaces another
 // project; opening something that is no project leaves the open one alone;
 // screens saved as clones are dropped at the next open; a save the database
-// refuses says why.
+// refuses says why; another program's journal and file are left alone.
 #include "model/project/projecthandler.h"
 
 #include "common/text/languagehandler.h"
@@ -914,6 +914,12 @@ private:
     TSqlConnection FConnection;
 };
 
+QByteArray FileBytes(const QString& APath)
+{
+    QFile File(APath);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
 } // namespace
 
 // What the database refuses is told in the user's words, with the
@@ -980,5 +986,102 @@ TEST_F(ProjectFiles, ASaveTheDatabaseRefusesSaysWhyAndChangesNothing)
         EXPECT_FALSE(QFileInfo::exists(NewFile));
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
         EXPECT_EQ(FieldDifferences(Reopened(Open), ProjectFields(OpenScreens)), "");
+    }
+}
+
+// A journal beside the target of a save as a new file may be another
+// program's write in progress: it stays, and the file is not replaced.
+TEST_F(ProjectFiles, ASaveAsLeavesAJournalOfAnotherProgramAlone)
+{
+    const QString Theirs = File(QStringLiteral("theirs.ledprj"));
+    TLedFactoryList TheirScreens;
+    Fill(TheirScreens, 5, 1);
+    Save(TheirScreens, Theirs);
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 2);
+    Save(Screens, Open);
+
+    const QString Journal = Theirs + QStringLiteral("-journal");
+    {
+        TOtherWriter Other(Theirs);
+        const QByteArray JournalBytes = FileBytes(Journal);
+        ASSERT_FALSE(JournalBytes.isEmpty());
+        EXPECT_EQ(RaisedMessage([&] { Save(Screens, Theirs); }).toStdString(),
+                  (QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Theirs) +
+                   QStringLiteral("\r\n该文件旁有其他程序写入时的日志文件，文件可能正被使用，不能替换：") +
+                   QDir::toNativeSeparators(Journal))
+                      .toStdString());
+        EXPECT_EQ(FileBytes(Journal), JournalBytes);
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
+    }
+    // Their write rolled back with its journal: their project is whole.
+    EXPECT_FALSE(QFileInfo::exists(Journal));
+    EXPECT_EQ(FieldDifferences(Reopened(Theirs), ProjectFields(TheirScreens)), "");
+    // With no write of theirs in progress the file is replaced.
+    ASSERT_TRUE(Data().OpenDatabase(Open));
+    Save(Screens, Theirs);
+    EXPECT_EQ(FieldDifferences(Reopened(Theirs), ProjectFields(Screens)), "");
+}
+
+// Between the save putting the new file in place and opening it, another
+// program puts its own file there: the save reads no other file as its own,
+// and leaves theirs where it is. A failing open of the file written puts the
+// old file back.
+TEST_F(ProjectFiles, ASaveAsChecksTheFileItWroteNotWhatHasItsNameNow)
+{
+    TLedFactoryList TheirScreens;
+    Fill(TheirScreens, 5, 1);
+    QByteArray TheirBytes;
+    {
+        const QString Written = File(QStringLiteral("written.ledprj"));
+        Save(TheirScreens, Written);
+        TheirBytes = FileBytes(Written);
+    }
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    TLedFactoryList OpenScreens;
+    Fill(OpenScreens, 0, 1);
+    Save(OpenScreens, Open);
+    const QString Target = File(QStringLiteral("target.ledprj"));
+    TLedFactoryList OldScreens;
+    Fill(OldScreens, 2, 1);
+    TLedFactoryList Screens;
+    Fill(Screens, 3, 2);
+
+    const struct
+    {
+        const char* Name;
+        bool PutTheirs; // else the open fails as on a full disk
+        QString Reason;
+        const TLedFactoryList* InTarget;
+    } Cases[] = {
+        {"their file put in its place", true,
+         QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"), &TheirScreens},
+        {"the open fails", false,
+         QStringLiteral("Cannot write \"%1\": No space left on device").arg(QDir::toNativeSeparators(Target)),
+         &OldScreens},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Save(OldScreens, Target);
+        ASSERT_TRUE(Data().OpenDatabase(Open));
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AFile) {
+            if (AStep != TSafeFileWriter::TStep::Open || AFile != Target)
+                return false;
+            if (!Case.PutTheirs)
+                return true;
+            WriteFile(Target + QStringLiteral(".theirs"), TheirBytes);
+            QFile::remove(Target);
+            QFile::rename(Target + QStringLiteral(".theirs"), Target);
+            return false;
+        });
+        const QString Message = RaisedMessage([&] { Save(Screens, Target); });
+        TSafeFileWriter::SetFailureHook({});
+        EXPECT_EQ(Message.toStdString(),
+                  (QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Target) + QStringLiteral("\r\n") + Case.Reason)
+                      .toStdString());
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_EQ(Data().DatabaseFileName(), Open);
+        EXPECT_EQ(FieldDifferences(Reopened(Target), ProjectFields(*Case.InTarget)), "");
     }
 }

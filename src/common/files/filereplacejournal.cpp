@@ -58,6 +58,18 @@ bool TFileReplaceJournal::KeepAside(const QString& ATarget)
     return true;
 }
 
+void TFileReplaceJournal::Forget(const QString& ATarget)
+{
+    const QString Target = QFileInfo(ATarget).absoluteFilePath();
+    const auto Found = std::find_if(FEntries.begin(), FEntries.end(),
+                                    [&](const TEntry& Entry) { return Entry.Target == Target; });
+    if (Found == FEntries.end())
+        return;
+    if (!Found->Kept.isEmpty())
+        QFile::remove(Found->Kept);
+    FEntries.erase(Found);
+}
+
 void TFileReplaceJournal::Commit()
 {
     if (FDone)

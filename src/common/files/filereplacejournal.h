@@ -38,6 +38,13 @@ public:
     // Nothing after a Commit or an earlier Rollback.
     std::vector<TNotRestored> Rollback();
 
+    // ATarget, changed through this journal, is no longer the journal's to
+    // undo: another program has put a file of its own there. Its old file,
+    // when one was kept aside, goes as on Commit, and neither Commit nor
+    // Rollback touches ATarget any more. Nothing for a target the journal
+    // has not changed.
+    void Forget(const QString& ATarget);
+
     // The journal open on this thread; null when none is.
     static TFileReplaceJournal* Current();
 

@@ -206,9 +206,16 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
                                             FolderOf(AFileName));
             Transaction.Commit();
         }
-        // A journal left beside the old file by a crash belongs to the old
-        // content; SQLite would play it back into the new file.
-        QFile::remove(AFileName + QStringLiteral("-journal"));
+        // A journal beside the old file is another program's write in
+        // progress, or one a crash cut short: not ours to delete, and SQLite
+        // would play it back into the new file. The file stays as it is.
+        const QString Journal = AFileName + QStringLiteral("-journal");
+        if (QFileInfo::exists(Journal)) {
+            throw ELedException(GLanguageHandler()->GetMessageFmt(
+                QStringLiteral("Comm.ProjectJournalInTheWay"),
+                QStringLiteral("该文件旁有其他程序写入时的日志文件，文件可能正被使用，不能替换：%s"),
+                {QDir::toNativeSeparators(Journal)}));
+        }
         // The open project's connection lets go of the file it replaces.
         if (AFileName == ADataModule.DatabaseFileName())
             ADataModule.AdoptConnection(nullptr);
@@ -216,8 +223,21 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
         // A later open of the file in this run needs no derivation either.
         TDerivedKeyCache::Remember(Passphrase, AFileName, Key);
         // The saved file becomes the open project; it was written and committed
-        // just now, so it is not checked page by page again.
-        ADataModule.OpenWrittenFile(AFileName, &Key);
+        // just now, so it is not checked page by page again. Opening it is a
+        // step of the file's replacement that a test may fail or disturb.
+        try {
+            TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Open, AFileName);
+            ADataModule.OpenWrittenFile(AFileName, &Key);
+        } catch (const std::exception&) {
+            // Only the file written here opens with its key. When another
+            // program has put its own file under the name since, that file
+            // is theirs and stays; this save is not in it.
+            if (Tdm::FileSalt(AFileName) != Key.Salt) {
+                Files.Forget(AFileName);
+                throw ELedException(FileChangedText());
+            }
+            throw;
+        }
     } catch (...) {
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));

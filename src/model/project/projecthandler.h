@@ -59,6 +59,11 @@ public:
     // words where its code has them (disk full, disk error, the file in use
     // by another program, read-only, damaged, out of memory), followed on
     // the next line by the database's own text.
+    // Another program's doings are left alone: a journal beside a file to be
+    // replaced (its write in progress) stays and the file is not replaced
+    // ("Comm.ProjectJournalInTheWay" with the journal's name); a file it puts
+    // in place of the one just written stays, and the save fails with
+    // "Comm.ProjectFileChanged".
     void SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
     // Opens AFileName as the project database and appends its screens to

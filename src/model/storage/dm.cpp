@@ -127,16 +127,6 @@ bool IsFileFailure(const ESqlError& AError)
     }
 }
 
-// The first KSaltSize bytes of AFileName; fewer when it is shorter, none
-// when it cannot be read.
-QByteArray FileSalt(const QString& AFileName)
-{
-    QFile File(AFileName);
-    if (AFileName.isEmpty() || !File.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return File.read(KSaltSize);
-}
-
 } // namespace
 
 const QStringList& Tdm::TableNames()
@@ -372,6 +362,18 @@ std::unique_ptr<TSqlConnection> Tdm::OpenProjectFile(const QString& FileName,
 void Tdm::OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerivedKey* AKey)
 {
     AdoptConnection(OpenKeyed(FileName, false, false, AKey));
+    // A file that reads with the key it was written with is that file: its
+    // salt is the key's, whatever has the name by now.
+    if (AKey)
+        FFileSalt = AKey->Salt;
+}
+
+QByteArray Tdm::FileSalt(const QString& AFileName)
+{
+    QFile File(AFileName);
+    if (AFileName.isEmpty() || !File.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return File.read(KSaltSize);
 }
 
 void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)

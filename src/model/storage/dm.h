@@ -115,12 +115,19 @@ public:
                                                     const TSqlConnection::TDerivedKey* AKey = nullptr);
     // Makes FileName, a project file this program has just written with the
     // current schema, the open project: keyed and read, without the check of
-    // every page and the upgrade steps an unknown file needs. Throws ESqlError.
-    // With AKey, the key the file was written with, no key is derived.
+    // every page and the upgrade steps an unknown file needs. Throws ESqlError
+    // (the open project is then as it was).
+    // With AKey, the key the file was written with, no key is derived, and a
+    // file another program has put under the name meanwhile fails to read
+    // (SQLITE_NOTADB): only the file written with AKey opens.
     void OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerivedKey* AKey = nullptr);
     // Makes AConnection (from OpenProjectFile, or null to close) the open
     // project; DatabaseFileName becomes its file name.
     void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
+    // The first bytes of AFileName, which hold the salt of its key: they
+    // tell one project file from another. Fewer when the file is shorter,
+    // none when it cannot be read.
+    static QByteArray FileSalt(const QString& AFileName);
     // Whether the open project's file is no longer the one this connection
     // opened: another program wrote another database over it, replaced,
     // emptied or removed it. Told by the file's salt (its first 16 bytes),
