@@ -3,6 +3,7 @@
 #include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -37,6 +38,13 @@ QByteArray Content(const QString& APath)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
 }
 
+void Put(const QString& APath, const QByteArray& ABytes)
+{
+    QFile File(APath);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(ABytes);
+}
+
 // Records each box with the content the store file had while it showed.
 class TWatchingBoxes : public IMessageBoxes
 {
@@ -63,16 +71,10 @@ TEST(SecretStore, AFileThatDoesNotParseIsKeptAsideAndTheUserIsTold)
     TSecretStore Store(Folder.path(), false);
     const auto Boxes = std::make_shared<TWatchingBoxes>(Store.FileName());
     MessageBoxes::Install(Boxes);
-    const auto Put = [](const QString& APath, const QByteArray& ABytes) {
-        QFile File(APath);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write(ABytes);
-    };
     const QByteArray Damaged = "{\"gprs/a\":\"pw-1\",\"gprs/b\":";
     const QString Bad = Store.FileName() + QStringLiteral(".bad");
 
     Put(Store.FileName(), Damaged);
-    EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")), QString());
     // Removing a key it lacks leaves the file alone.
     ASSERT_TRUE(Store.Write(QStringLiteral("gprs/c"), QString()));
     EXPECT_EQ(Content(Store.FileName()), Damaged);
@@ -105,6 +107,56 @@ TEST(SecretStore, AFileThatDoesNotParseIsKeptAsideAndTheUserIsTold)
     EXPECT_EQ(Content(Store.FileName()), "[1, 2]");
     EXPECT_EQ(Boxes->Shown.size(), 2);
     MessageBoxes::Install(nullptr);
+}
+
+// A store file that does not parse is noticed by the first read of a fresh
+// store, as at start: it is moved aside to a free kept name, every password
+// read is empty, and the user is told once, from the event loop, that the
+// passwords must be entered again. The next write starts a new file without
+// a second word. A file that cannot be moved aside is named instead, also
+// once, and a write that keeps it aside then adds no box of its own.
+TEST(SecretStore, AFileThatDoesNotParseIsSetAsideAtTheFirstReadAndTheUserToldOnce)
+{
+    for (const bool Movable : {true, false}) {
+        SCOPED_TRACE(Movable ? "movable" : "not movable");
+        QTemporaryDir Folder;
+        const auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+        MessageBoxes::Install(Boxes);
+        TSecretStore Store(Folder.path(), false);
+        const QByteArray Damaged = "{\"gprs/a\":\"pw-1\",\"gprs/b\":";
+        const QString Bad = Store.FileName() + QStringLiteral(".bad");
+        Put(Store.FileName(), Damaged);
+        // A copy kept from an earlier damage is not written over.
+        Put(Bad, "older");
+        if (!Movable) {
+            TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString& ATarget) {
+                return ATarget.contains(QStringLiteral(".bad"));
+            });
+        }
+
+        EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")), QString());
+        EXPECT_EQ(Store.Read(QStringLiteral("gprs/b")), QString());
+        // Not in the middle of the read: the box waits for the event loop.
+        EXPECT_TRUE(Boxes->Requests().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")), QString());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Boxes->Requests().size(), 1);
+        EXPECT_EQ(Boxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        const QString Named = QDir::toNativeSeparators(Movable ? Bad + QStringLiteral("2") : Store.FileName());
+        EXPECT_TRUE(Boxes->Requests()[0].Text.contains(Named)) << Boxes->Requests()[0].Text.toStdString();
+        EXPECT_EQ(Content(Bad), "older");
+        EXPECT_EQ(Content(Bad + QStringLiteral("2")), Movable ? Damaged : QByteArray("<missing>"));
+        EXPECT_EQ(Content(Store.FileName()), Movable ? QByteArray("<missing>") : Damaged);
+
+        TSafeFileWriter::SetFailureHook({});
+        ASSERT_TRUE(Store.Write(QStringLiteral("gprs/a"), QStringLiteral("pw-new")));
+        EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")), QStringLiteral("pw-new"));
+        EXPECT_EQ(Content(Bad + QStringLiteral("2")), Damaged);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Boxes->Requests().size(), 1);
+        MessageBoxes::Install(nullptr);
+    }
 }
 
 } // namespace

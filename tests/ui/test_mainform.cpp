@@ -20,7 +20,9 @@
 #include "model/regions/regionlist.h"
 #include "model/regions/regiontype.h"
 #include "model/regions/iregionview.h"
+#include "model/screen/communicationparameter.h"
 #include "model/screen/controlcardinfo.h"
+#include "model/screen/gprsparameterinfo.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/projecttree.h"
 #include "support/deepnesting.h"
@@ -278,6 +280,48 @@ TEST_F(MainFormTest, DamagedProjectFilesStayByteIdentical)
         EXPECT_EQ(ReadProject(Case.Expected).Count, 1);
         GSystemConfigHandler()->SetProjectFolderOverride(QString());
     }
+}
+
+// A start over a damaged password file: opening the last project reads its
+// screen's GPRS password, which comes back empty; the file is kept aside and
+// the user told once, after the window shows, that the passwords must be
+// entered again. Saving the project then says nothing more.
+TEST_F(MainFormTest, ADamagedPasswordFileIsToldOnceAtStart)
+{
+    const QString Mine = FFolder.File(QStringLiteral("Mine/gprs.ledprj"));
+    {
+        TLedFactoryList Screens;
+        Screens.Add(new TLedFactory());
+        Screens.Add(new TLedFactory());
+        for (int I = 0; I < 2; ++I)
+            Screens.GetItem(I)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->SetPassword(
+                QStringLiteral("pw-%1").arg(I));
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, Mine);
+    }
+    const QString Secrets = FFolder.Secrets().FileName();
+    ASSERT_TRUE(QFileInfo(Secrets).isFile());
+    WriteBytes(Secrets, "{\"gprs/");
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Mine));
+
+    TMainForm& Form = CreateForm();
+    Form.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form.Document().Screens().Count(), 2);
+    for (int I = 0; I < 2; ++I) {
+        EXPECT_EQ(Form.Document().Screens().GetItem(I)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()
+                      ->Password(),
+                  QString());
+    }
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+    EXPECT_TRUE(FBoxes->Requests()[0].Text.contains(QDir::toNativeSeparators(Secrets + QStringLiteral(".bad"))))
+        << FBoxes->Requests()[0].Text.toStdString();
+    EXPECT_EQ(ReadBytes(Secrets + QStringLiteral(".bad")), QByteArray("{\"gprs/"));
+
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FBoxes->Requests().size(), 1);
 }
 
 TEST_F(MainFormTest, FirstShowingOpensTheProjectOnce)

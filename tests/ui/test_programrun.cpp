@@ -40,6 +40,9 @@ public:
         Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
         Environment.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
         Environment.insert(QStringLiteral("TMPDIR"), Path("tmp"));
+        // Without a session bus no keyring answers: the passwords a run keeps
+        // go to the file in its own configuration folder, never to the user's keyring.
+        Environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         return Environment;
     }
 
@@ -164,4 +167,39 @@ TEST(ProgramRun, KeepsItsDataInTheUsersDataFolderNotBesideItself)
         SCOPED_TRACE(Watched[I].toStdString());
         EXPECT_EQ(Snapshot(Watched[I]), Before[I]);
     }
+}
+
+// A start whose password file was damaged since the last run: opening the
+// last project reads it, and the damaged file is moved aside (named in the
+// day's log) instead of being read through in silence.
+TEST(ProgramRun, SetsADamagedPasswordFileAsideAtStart)
+{
+    TUserFolders Folders;
+    ASSERT_TRUE(Folders.IsValid());
+    // The first run makes the default project, the last project of the next.
+    TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders);
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+    const QString Secrets = Folders.Path("config") + QStringLiteral("/ledsign/secrets.json");
+    const QByteArray Damaged("{\"gprs/");
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Secrets).absolutePath()));
+        QFile File(Secrets);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Damaged);
+    }
+
+    Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders);
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+    QFile Kept(Secrets + QStringLiteral(".bad"));
+    ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Kept.readAll(), Damaged);
+    EXPECT_FALSE(QFileInfo::exists(Secrets));
+    QString Log;
+    for (const QFileInfo& Day : QDir(Folders.DataFolder() + QStringLiteral("logs")).entryInfoList({QStringLiteral("*.log")})) {
+        QFile File(Day.filePath());
+        if (File.open(QIODevice::ReadOnly))
+            Log += QString::fromUtf8(File.readAll());
+    }
+    EXPECT_TRUE(Log.contains(Kept.fileName())) << Log.toStdString();
 }

@@ -5,11 +5,14 @@
 #include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
 #include <QStandardPaths>
 
 #ifdef LEDSIGN_HAVE_QTKEYCHAIN
@@ -34,6 +37,36 @@ bool RunJob(QKeychain::Job& Job)
     return Job.error() == QKeychain::NoError;
 }
 #endif
+
+// False when Content, the whole fallback file, does not parse as one object;
+// an empty file holds no secrets and is no damage.
+bool ParseSecrets(const QByteArray& Content, QJsonObject& Secrets)
+{
+    QJsonParseError Error;
+    const QJsonDocument Document = QJsonDocument::fromJson(Content, &Error);
+    Secrets = Document.object();
+    return Content.isEmpty() || (Error.error == QJsonParseError::NoError && Document.isObject());
+}
+
+QByteArray ContentHash(const QByteArray& Content)
+{
+    return QCryptographicHash::hash(Content, QCryptographicHash::Sha256);
+}
+
+// What the user is told of a damaged file kept as Kept.
+QString KeptDamagedFileMessage(const QString& Kept)
+{
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.SecretsFileDamaged"),
+        QStringLiteral("保存密码的文件已损坏，已另存为：%s。其中的密码无法读出，请重新输入。"),
+        {QDir::toNativeSeparators(Kept)});
+}
+
+void ShowDamageWarning(const QString& Text)
+{
+    ShowWarningBox(nullptr, Text,
+                   GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
+}
 
 } // namespace
 
@@ -61,16 +94,29 @@ bool TSecretStore::KeyringAvailable() const
 
 QString TSecretStore::Read(const QString& Key) const
 {
-    QMutexLocker Locker(&FLock);
+    QString Notice;
+    QString Secret;
+    {
+        QMutexLocker Locker(&FLock);
 #ifdef LEDSIGN_HAVE_QTKEYCHAIN
-    if (KeyringAvailable()) {
-        QKeychain::ReadPasswordJob Job(KService);
-        Job.setKey(Key);
-        if (RunJob(Job))
-            return Job.textData();
-    }
+        if (KeyringAvailable()) {
+            QKeychain::ReadPasswordJob Job(KService);
+            Job.setKey(Key);
+            if (RunJob(Job))
+                return Job.textData();
+        }
 #endif
-    return ReadFromFile(Key);
+        Secret = ReadFromFile(Key, Notice);
+    }
+    if (!Notice.isEmpty()) {
+        // The read may be one of many while a project is opened: the user
+        // is told once that is done, from the event loop.
+        if (QCoreApplication* App = QCoreApplication::instance())
+            QMetaObject::invokeMethod(App, [Notice] { ShowDamageWarning(Notice); }, Qt::QueuedConnection);
+        else
+            ShowDamageWarning(Notice);
+    }
+    return Secret;
 }
 
 bool TSecretStore::Write(const QString& Key, const QString& Secret)
@@ -99,28 +145,73 @@ bool TSecretStore::Write(const QString& Key, const QString& Secret)
     return WriteToFile(Key, Secret);
 }
 
-QString TSecretStore::ReadFromFile(const QString& Key) const
+QString TSecretStore::ReadFromFile(const QString& Key, QString& Notice) const
 {
     QFile File(FileName());
     if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxSecretFileSize)
         return {};
-    return QJsonDocument::fromJson(File.readAll()).object().value(Key).toString();
+    const QByteArray Content = File.readAll();
+    File.close();
+    QJsonObject Secrets;
+    if (!ParseSecrets(Content, Secrets)) {
+        Notice = MoveDamagedFileAside(Content);
+        return {};
+    }
+    return Secrets.value(Key).toString();
+}
+
+QString TSecretStore::FreeKeptName() const
+{
+    QString Kept = FileName() + QStringLiteral(".bad");
+    for (int N = 2; QFileInfo::exists(Kept); ++N)
+        Kept = FileName() + QStringLiteral(".bad") + QString::number(N);
+    return Kept;
+}
+
+QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
+{
+    // A file that could not be moved is read again and again: it was told of.
+    const QByteArray Hash = ContentHash(Content);
+    if (Hash == FDamageToldHash)
+        return {};
+    // Moved, not copied: the next write starts a new file, and the next
+    // start finds no damaged file to tell of again.
+    const QString Kept = FreeKeptName();
+    bool Moved = false;
+    try {
+        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, Kept);
+        Moved = QFile::rename(FileName(), Kept);
+    } catch (const EFileWriteError&) {
+    }
+    if (Moved) {
+        TLogHandler::Log(QStringLiteral("The secret store did not parse; it was moved to %1").arg(Kept));
+    } else {
+        TLogHandler::Log(QStringLiteral("The secret store %1 did not parse and could not be moved aside")
+                             .arg(QDir::toNativeSeparators(FileName())));
+    }
+    if (FDamageToldAtRead)
+        return {};
+    FDamageToldAtRead = true;
+    FDamageToldHash = Hash;
+    if (Moved)
+        return KeptDamagedFileMessage(Kept);
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SecretsFileDamagedInPlace"),
+                                             QStringLiteral("保存密码的文件已损坏：%s。其中的密码无法读出，请重新输入。"),
+                                             {QDir::toNativeSeparators(FileName())});
 }
 
 bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
 {
     QJsonObject Secrets;
+    QByteArray Content;
     bool Damaged = false;
     {
         QFile File(FileName());
         if (File.exists()) {
             if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxSecretFileSize)
                 return false;
-            const QByteArray Content = File.readAll();
-            QJsonParseError Error;
-            const QJsonDocument Document = QJsonDocument::fromJson(Content, &Error);
-            Damaged = !Content.isEmpty() && (Error.error != QJsonParseError::NoError || !Document.isObject());
-            Secrets = Document.object();
+            Content = File.readAll();
+            Damaged = !ParseSecrets(Content, Secrets);
         }
     }
     if (Secret.isEmpty()) {
@@ -133,7 +224,7 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
     // A file that does not parse may still hold passwords someone can
     // recover: it is kept aside and the user told before a new one
     // replaces it.
-    if (Damaged && !KeepDamagedFile())
+    if (Damaged && !KeepDamagedFile(Content))
         return false;
 
     if (!QDir().mkpath(FFolder))
@@ -158,11 +249,9 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
     return false;
 }
 
-bool TSecretStore::KeepDamagedFile()
+bool TSecretStore::KeepDamagedFile(const QByteArray& Content)
 {
-    QString Kept = FileName() + QStringLiteral(".bad");
-    for (int N = 2; QFileInfo::exists(Kept); ++N)
-        Kept = FileName() + QStringLiteral(".bad") + QString::number(N);
+    const QString Kept = FreeKeptName();
     try {
         TSafeFileWriter::CopyFile(FileName(), Kept);
     } catch (const EFileWriteError& Error) {
@@ -170,12 +259,10 @@ bool TSecretStore::KeepDamagedFile()
         return false;
     }
     TLogHandler::Log(QStringLiteral("The secret store did not parse; it was kept as %1").arg(Kept));
-    ShowWarningBox(nullptr,
-                   GLanguageHandler()->GetMessageFmt(
-                       QStringLiteral("Comm.SecretsFileDamaged"),
-                       QStringLiteral("保存密码的文件已损坏，已另存为：%s。其中的密码无法读出，请重新输入。"),
-                       {QDir::toNativeSeparators(Kept)}),
-                   GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
+    // A read that could not move this file told the user already.
+    if (FDamageToldHash == ContentHash(Content))
+        return true;
+    ShowDamageWarning(KeptDamagedFileMessage(Kept));
     return true;
 }
 

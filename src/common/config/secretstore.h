@@ -14,6 +14,11 @@ public:
     TSecretStore(const QString& Folder, bool UseKeyring);
 
     // The secret under Key; empty when there is none or it cannot be read.
+    // The first read that finds the fallback file damaged (it does not parse)
+    // moves it aside to a free name "secrets.json.bad" (then ".bad2", ...),
+    // so that the next write starts a new file, and tells the user once that
+    // the stored passwords must be entered again: a warning box shown from
+    // the event loop, not in the middle of the read (a project being opened).
     QString Read(const QString& Key) const;
     // Stores Secret under Key; an empty Secret removes the key. False when
     // it could be kept neither in the keyring nor in the file. A file that
@@ -25,12 +30,21 @@ public:
     QString FileName() const;
 
 private:
-    QString ReadFromFile(const QString& Key) const;
+    // The secret under Key in the fallback file; a damaged file is moved
+    // aside and Notice set to what the user is to be told (empty: nothing).
+    QString ReadFromFile(const QString& Key, QString& Notice) const;
+    // Moves the damaged fallback file, whose content was Content, to a free
+    // kept name; returns the text for the user, empty when the user was
+    // told of a damaged file before.
+    QString MoveDamagedFileAside(const QByteArray& Content) const;
+    // A free name "secrets.json.bad", ".bad2", ... beside the fallback file.
+    QString FreeKeptName() const;
     bool WriteToFile(const QString& Key, const QString& Secret);
-    // Copies the fallback file, which does not parse, to a free name
-    // "secrets.json.bad" (then ".bad2", ...) and tells the user where it is.
-    // False, with nothing shown, when no copy could be written.
-    bool KeepDamagedFile();
+    // Copies the fallback file, which does not parse (its content Content),
+    // to a free name "secrets.json.bad" (then ".bad2", ...) and tells the
+    // user where it is, unless a read told of this content already. False,
+    // with nothing shown, when no copy could be written.
+    bool KeepDamagedFile(const QByteArray& Content);
     bool KeyringAvailable() const;
 
     QString FFolder;
@@ -38,6 +52,11 @@ private:
     // Recursive: the warning about a damaged file waits for the user, and
     // the events served meanwhile may read a secret.
     mutable QRecursiveMutex FLock;
+    // A read told the user of a damaged file; later reads only log.
+    mutable bool FDamageToldAtRead = false;
+    // The hash of the damaged content a read told of: a write that finds it
+    // still there (it could not be moved) keeps it aside without a second box.
+    mutable QByteArray FDamageToldHash;
 };
 
 // The program's store: the user's configuration folder + "ledsign/", with the
