@@ -360,6 +360,52 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
     EXPECT_EQ(Saved.BitControl, 0x800 | 0x10);
 }
 
+// Scan-file pairs that cannot be board types: one without its .SCF, one whose
+// .SCF is too short. Each is named in the board-type panel with its reason;
+// the sound pair beside them is a board type, and a folder without such
+// pairs shows no such text.
+TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
+{
+    const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const auto Reason = [](const char* AKey, const char* ADefault, const QString& APath) {
+        return GLanguageHandler()->GetMessageFmt(QString::fromLatin1(AKey), QString::fromUtf8(ADefault),
+                                                 {QDir::toNativeSeparators(APath)});
+    };
+    WriteFile(Folder + QStringLiteral("Sound.SCF"), QByteArray(96, '\0'));
+    WriteFile(Folder + QStringLiteral("Sound.SEF"), QByteArray(600, '\0'));
+    for (const bool WithBadPairs : {false, true}) {
+        SCOPED_TRACE(WithBadPairs ? "bad pairs" : "sound pairs only");
+        if (WithBadPairs) {
+            WriteFile(Folder + QStringLiteral("Half.SEF"), QByteArray(600, '\0'));
+            WriteFile(Folder + QStringLiteral("Short.SCF"), QByteArray(40, '\0'));
+            WriteFile(Folder + QStringLiteral("Short.SEF"), QByteArray(600, '\0'));
+        }
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        TMonitorInfo Screen;
+        Screen.ControlCardInfo()->SetModel(QStringLiteral("M8"));
+        Screen.SetScanSetIndex(2);
+        TdlgMonitorSetting Dialog;
+        Dialog.LoadMonitorInfo(&Screen);
+        Dialog.show();
+        Dialog.PresetButton(2)->click();
+        EXPECT_TRUE(Dialog.cmbBoardType()->findText(QStringLiteral("Sound")) >= 0);
+        EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Half")), 0);
+        EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Short")), 0);
+        const QLabel* LeftOut = Dialog.findChild<QLabel*>(QStringLiteral("lblScanFilesLeftOut"));
+        ASSERT_NE(LeftOut, nullptr);
+        EXPECT_EQ(LeftOut->isVisible(), WithBadPairs);
+        if (!WithBadPairs)
+            continue;
+        const QString Text = LeftOut->text();
+        EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileMissing", "扫描文件不存在：%s", Folder + QStringLiteral("Half.SCF"))))
+            << Text.toStdString();
+        EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileTooShort", "扫描文件不完整：%s", Folder + QStringLiteral("Short.SCF"))))
+            << Text.toStdString();
+        EXPECT_FALSE(Text.contains(QStringLiteral("Sound"))) << Text.toStdString();
+    }
+}
+
 // Read-back ----------------------------------------------------------------------------
 
 TEST_F(DlgMonitorSettingTest, ReadBackReachesTheScreenOnlyOnOk)

@@ -324,6 +324,24 @@ TEST_F(MainFormTest, ADamagedPasswordFileIsToldOnceAtStart)
     EXPECT_EQ(FBoxes->Requests().size(), 1);
 }
 
+// Scan-file pairs that cannot be board types are named at start with their
+// reason, in one box: one without its .SCF, one whose .SEF is too short.
+TEST_F(MainFormTest, ScanFilePairsLeftOutAreToldAtStart)
+{
+    const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    WriteBytes(Folder + QStringLiteral("Half.SEF"), QByteArray(600, '\0'));
+    WriteBytes(Folder + QStringLiteral("Short.SCF"), QByteArray(96, '\0'));
+    WriteBytes(Folder + QStringLiteral("Short.SEF"), QByteArray(100, '\0'));
+    CreateForm();
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Text = FBoxes->Requests()[0].Text;
+    EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+    for (const QString& Problem : GSystemConfigHandler()->ScanSets().GetScanFileProblems())
+        EXPECT_TRUE(Text.contains(Problem)) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(Folder + QStringLiteral("Half.SCF")))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(Folder + QStringLiteral("Short.SEF")))) << Text.toStdString();
+}
+
 TEST_F(MainFormTest, FirstShowingOpensTheProjectOnce)
 {
     TMainForm& Form = CreateForm();

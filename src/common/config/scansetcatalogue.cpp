@@ -301,6 +301,16 @@ QStringList TScanSetCatalogue::GetScanFileProblems() const
     return FScanFileProblems;
 }
 
+QString TScanSetCatalogue::LeftOutScanFilesText() const
+{
+    const QStringList Problems = GetScanFileProblems();
+    if (Problems.isEmpty())
+        return {};
+    return GLanguageHandler()->GetMessage(QStringLiteral("Comm.ScanFilesLeftOut"),
+                                          QStringLiteral("下列扫描文件对未列入单元板类型："))
+           + QLatin1Char('\n') + Problems.join(QLatin1Char('\n'));
+}
+
 void TScanSetCatalogue::RequestScanFileRescan()
 {
     Q_EMIT ScanFilesChanged();

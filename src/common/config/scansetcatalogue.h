@@ -44,7 +44,8 @@ public:
     // scan-file entries (at GetScanFileStart; at the end when the list has no
     // such place yet), numbered from 0. A .SEF file without its .SCF, or a
     // pair that cannot be opened for writing or is too short, is left out:
-    // it is named in GetScanFileProblems and the log, and gets no number.
+    // it is named in GetScanFileProblems (and LeftOutScanFilesText) and the
+    // log, and gets no number.
     void LoadScanFiles();
     // Program folder + "ScanSets/".
     QString GetScanSetFolder() const;
@@ -84,6 +85,9 @@ public:
     int GetScanFileStart() const;
     // The pairs the last listing left out, one message each.
     QStringList GetScanFileProblems() const;
+    // For the user: a heading and the pairs the last listing left out, one
+    // line each with its reason; empty when it left none out.
+    QString LeftOutScanFilesText() const;
     // Announces that the scan files on disk changed (ScanFilesChanged) and
     // returns at once. Safe from any thread.
     void RequestScanFileRescan();

@@ -169,6 +169,7 @@ void TMonitorSettingRules::FillBoardTypes(const QString& Name)
 {
     FBoardTypeItems.clear();
     GSystemConfigHandler()->ScanSets().GetScanSetDisplayNames(FBoardTypeItems);
+    FScanFilesLeftOutText = GSystemConfigHandler()->ScanSets().LeftOutScanFilesText();
     if (FBoardTypeItems.isEmpty()) {
         FBoardTypeIndex = -1;
         return;

@@ -181,6 +181,9 @@ public:
     int GreyIndex() const { return FGreyIndex; }
     bool GreyVisible() const { return FGreyVisible; }
     const QStringList& BoardTypeItems() const { return FBoardTypeItems; }
+    // The scan-file pairs the board types lack, with their reasons; empty
+    // when the scan-set list left none out.
+    const QString& ScanFilesLeftOutText() const { return FScanFilesLeftOutText; }
     int BoardTypeIndex() const { return FBoardTypeIndex; }
     // The scan-set buttons beside the board types (edit and delete are off
     // for the two preset scan sets).
@@ -260,6 +263,7 @@ private:
     int FGreyIndex = 0;
     bool FGreyVisible = true;
     QStringList FBoardTypeItems;
+    QString FScanFilesLeftOutText;
     int FBoardTypeIndex = -1;
     bool FBoardTypeEnabled = true;
     bool FAddScanSetEnabled = true;

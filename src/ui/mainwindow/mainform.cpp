@@ -619,6 +619,10 @@ bool TMainForm::FormCreate()
                                             {QDir::toNativeSeparators(Copy)}),
                        FTitle);
     }
+    // Scan-file pairs that cannot be board types were left out of the list.
+    const QString ScanFilesLeftOut = Config->ScanSets().LeftOutScanFilesText();
+    if (!ScanFilesLeftOut.isEmpty())
+        ShowWarningBox(this, ScanFilesLeftOut, FTitle);
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
         TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));

@@ -183,6 +183,14 @@ void TdlgMonitorSetting::BuildForm()
     Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOE"), QStringLiteral("OE：")), 2, 0);
     Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOENote"), QStringLiteral("请调整控制卡上跳线帽")), 2, 1,
                      1, 2);
+    // Scan-file pairs the board types lack, and why.
+    FScanFilesLeftOut = WithName(new QLabel(FPanelOther), QStringLiteral("lblScanFilesLeftOut"));
+    FScanFilesLeftOut->setStyleSheet(QStringLiteral("color: maroon;"));
+    FScanFilesLeftOut->setWordWrap(true);
+    FScanFilesLeftOut->setTextFormat(Qt::PlainText);
+    FScanFilesLeftOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FScanFilesLeftOut->setVisible(false);
+    Other->addWidget(FScanFilesLeftOut, 3, 0, 1, 3);
     Main->addWidget(FPanelOther);
 
     // Description of the card model.
@@ -397,6 +405,8 @@ void TdlgMonitorSetting::UpdateView()
     FRowDot->setText(R.RowDotText());
     FColumnDot->setText(R.ColumnDotText());
     SetItems(FBoardType, R.BoardTypeItems(), R.BoardTypeIndex());
+    FScanFilesLeftOut->setText(R.ScanFilesLeftOutText());
+    FScanFilesLeftOut->setVisible(!R.ScanFilesLeftOutText().isEmpty());
     FAddScanSet->setEnabled(FControlsEnabled && R.AddScanSetEnabled());
     FEditScanSet->setEnabled(FControlsEnabled && R.EditScanSetEnabled());
     FDeleteScanSet->setEnabled(FControlsEnabled && R.DeleteScanSetEnabled());

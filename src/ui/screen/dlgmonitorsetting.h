@@ -13,7 +13,8 @@
 // The scan-set buttons add a board type (in parameter mode, or in point mode
 // through the external scan-setting loader), edit and delete one through the
 // configuration. ScanSetAdded tells the opener that the list grew, so that
-// screens referring to scan-file entries are renumbered.
+// screens referring to scan-file entries are renumbered. Scan-file pairs the
+// list left out are named below the board types, each with its reason.
 #pragma once
 
 #include "model/screen/monitorsettingrules.h"
@@ -156,6 +157,7 @@ private:
     QToolButton* FAddScanSet = nullptr;
     QToolButton* FEditScanSet = nullptr;
     QToolButton* FDeleteScanSet = nullptr;
+    QLabel* FScanFilesLeftOut = nullptr;
     QTextEdit* FCardParams = nullptr;
     QToolButton* FAdvanced = nullptr;
     QLabel* FLabelAdvanced = nullptr;
