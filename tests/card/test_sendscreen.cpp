@@ -29,7 +29,9 @@
 #include "model/screen/cardmodelinfohandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
+#include "support/englishtexts.h"
 #include "support/tempappfolder.h"
+#include "support/unprivilegedfiles.h"
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
 
@@ -42,6 +44,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -817,6 +820,7 @@ TEST(ExportFiles, OldFilesThatCannotBePutBackAreNamed)
     EXPECT_TRUE(Message.startsWith(QStringLiteral("导入U盘失败。"))) << Message.toStdString();
     EXPECT_TRUE(Message.contains(QStringLiteral("ALL.rcf"))) << Message.toStdString();
     EXPECT_TRUE(Message.contains(QStringLiteral("新旧混杂"))) << Message.toStdString();
+    EXPECT_TRUE(Message.contains(QStringLiteral("）、ALL.scx（"))) << Message.toStdString();
 
     const auto Read = [&](const QString& Name) {
         QFile File(Folder.filePath(Name));
@@ -839,6 +843,77 @@ TEST(ExportFiles, OldFilesThatCannotBePutBackAreNamed)
         const QString Quoted = Name + QStringLiteral("（");
         EXPECT_EQ(Message.contains(Quoted), New) << Name.toStdString() << " " << Message.toStdString();
     }
+}
+
+// The folder really turns read-only while the content file is being written
+// (as a disk the system remounts read-only): the unfinished new content file
+// cannot be removed, and the two files replaced before it cannot be put
+// back. The English message ends the write error with a full stop, names
+// every file left behind, the kept old copies under names that say they are
+// old, and joins them as English lists are joined.
+TEST(ExportFiles, AFolderTurnedReadOnlyMidwayNamesEveryFileLeftBehind)
+{
+    TEnglishTexts English;
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    PutEarlierSet(Folder);
+    const QFileDevice::Permissions Writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(Dir.path(), Writable));
+    struct TRestore
+    {
+        QString Path;
+        ~TRestore()
+        {
+            TSafeFileWriter::SetFailureHook({});
+            QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } Restore{Dir.path()};
+    const QString FolderPath = Dir.path();
+    // Once the new content file is open the folder turns read-only; the
+    // worker's thread then accesses files as an ordinary user.
+    TSafeFileWriter::SetFailureHook([FolderPath](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        static thread_local std::optional<TUnprivilegedFiles> Unprivileged;
+        if (AStep == TSafeFileWriter::TStep::Write && ATarget.endsWith(QStringLiteral("ALL.rcf")) && !Unprivileged) {
+            QFile::setPermissions(FolderPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther);
+            Unprivileged.emplace();
+        }
+        return false;
+    });
+    TExportFilesThread Writer(Dir.path(), SmallFileSet());
+    const auto [Code, Message] = RunWriter(Writer);
+    EXPECT_EQ(Code, int(TExportFilesThread::Failed));
+    const std::string Shown = Message.toStdString();
+
+    QStringList LeftBehind = Folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& Name : TExportFilesThread::FileNames())
+        LeftBehind.removeAll(Name);
+    ASSERT_EQ(LeftBehind.size(), 3) << LeftBehind.join(u' ').toStdString();
+    const auto Named = [&LeftBehind](const QString& AStart) {
+        for (const QString& Name : LeftBehind)
+            if (Name.startsWith(AStart))
+                return Name;
+        return QString();
+    };
+    // Hidden names: the new content file and the two old copies.
+    const QString NewContent = Named(QStringLiteral(".ALL.rcf."));
+    const QString OldScf = Named(QStringLiteral(".ALL.scf."));
+    const QString OldScx = Named(QStringLiteral(".ALL.scx."));
+    ASSERT_FALSE(NewContent.isEmpty() || OldScf.isEmpty() || OldScx.isEmpty()) << LeftBehind.join(u' ').toStdString();
+    EXPECT_TRUE(NewContent.endsWith(QStringLiteral(".new"))) << NewContent.toStdString();
+    for (const QString& Old : {OldScf, OldScx})
+        EXPECT_TRUE(Old.endsWith(QStringLiteral(".old"))) << Old.toStdString();
+
+    EXPECT_TRUE(Message.startsWith(QStringLiteral("Exporting to the USB disk failed. "))) << Shown;
+    EXPECT_TRUE(Message.contains(QStringLiteral("the old file cannot be kept aside. "))) << Shown;
+    EXPECT_TRUE(Message.contains(NewContent)) << Shown;
+    EXPECT_TRUE(Message.contains(QStringLiteral("ALL.scf (the earlier file is kept as %1), ALL.scx (the earlier file "
+                                                "is kept as %2)")
+                                     .arg(OldScf, OldScx)))
+        << Shown;
+    EXPECT_FALSE(Message.contains(QStringLiteral("、"))) << Shown;
 }
 
 TEST(UsbExportChoices, StoredIntoTheScreen)

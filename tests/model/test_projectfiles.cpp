@@ -146,14 +146,15 @@ protected:
         return ProjectFields(Screens);
     }
     // Files a save leaves behind anywhere in the temporary folder: new files
-    // that never replaced their target, and journals.
+    // that never replaced their target, old files kept aside, and journals.
     QStringList Leftovers() const
     {
         QStringList Found;
         QDirIterator It(FFolder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (It.hasNext()) {
             const QString Name = It.next();
-            if (Name.endsWith(QStringLiteral(".new")) || Name.endsWith(QStringLiteral("-journal")))
+            if (Name.endsWith(QStringLiteral(".new")) || Name.endsWith(QStringLiteral(".old"))
+                || Name.endsWith(QStringLiteral("-journal")))
                 Found << Name;
         }
         return Found;

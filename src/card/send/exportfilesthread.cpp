@@ -13,6 +13,18 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// AText ended as a sentence: a full stop is added where it ends without one
+// (the system's reasons come without), so that the next sentence follows.
+QString AsSentence(const QString& AText)
+{
+    static const QString Ends = QStringLiteral(".!?。！？");
+    return AText.isEmpty() || Ends.contains(AText.back()) ? AText : AText + QLatin1Char('.');
+}
+
+} // namespace
+
 TExportFilesThread::TExportFilesThread(const QString& AFolder, TScreenFileSet AFiles, QObject* Parent)
     : QThread(Parent), FFolder(AFolder), FFiles(std::move(AFiles))
 {
@@ -79,7 +91,15 @@ QString TExportFilesThread::MixedSetText(const std::vector<TFileReplaceJournal::
     }
     return TextFmt(QStringLiteral("Messages.ExportMixedSet"),
                    QStringLiteral("原来的文件无法放回，文件夹中现在是新旧混杂的一组文件，以下文件已不是原来的：%s。请再导入一次。"),
-                   {Files.join(QStringLiteral("、"))});
+                   {Files.join(GLanguageHandler()->GetListSeparator())});
+}
+
+QString TExportFilesThread::NewFileLeftText(const QString& AFile)
+{
+    if (AFile.isEmpty())
+        return {};
+    return TextFmt(QStringLiteral("Messages.ExportNewFileLeft"), QStringLiteral("正在写入的新文件无法删除，留在文件夹中：%s。"),
+                   {QFileInfo(AFile).fileName()});
 }
 
 QStringList TExportFilesThread::EarlierFilesToRemove(const QStringList& AListed, const QStringList& AWritten,
@@ -186,7 +206,9 @@ void TExportFilesThread::run()
         } catch (const EFileWriteError& Error) {
             Code = Failed;
             Message = Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
-                      QLatin1Char(' ') + Error.Message();
+                      QLatin1Char(' ') + AsSentence(Error.Message());
+            if (!Error.LeftBehind().isEmpty())
+                Message += QLatin1Char(' ') + NewFileLeftText(Error.LeftBehind());
         }
         if (Code == Cancelled)
             Message = Text(QStringLiteral("Messages.CancelExportToUsb"), QStringLiteral("取消导入U盘。"));

@@ -17,8 +17,11 @@
 // in the message) or a cancel leaves the earlier export as it was. When the
 // old files cannot be put back (the folder turned read-only midway), the
 // message says that the folder now holds a mixed set and names the files
-// that are not as they were. It always ends with Completed. Cancel may come
-// from any thread; the destructor cancels and waits.
+// that are not as they were with the hidden names (".ALL.scf.<hex>.old")
+// their old files are kept under, and names an unfinished new file
+// (".ALL.rcf.<hex>.new") that could not be removed. It always ends with
+// Completed. Cancel may come from any thread; the destructor cancels and
+// waits.
 #pragma once
 
 #include "card/send/screenfileset.h"
@@ -65,9 +68,14 @@ public:
     // The section of the export's texts.
     static QString Text(const QString& Key, const QString& Default);
     static QString TextFmt(const QString& Key, const QString& Default, const QVariantList& Args);
-    // What the user is told of files an undone export could not put back;
-    // empty when there are none.
+    // What the user is told of files an undone export could not put back,
+    // each with the hidden name its old file is kept under (ending in
+    // ".old"), joined by the language's list separator; empty when there are
+    // none.
     static QString MixedSetText(const std::vector<TFileReplaceJournal::TNotRestored>& AFiles);
+    // What the user is told of the unfinished new file AFile that a failed
+    // write left in the folder; empty for none.
+    static QString NewFileLeftText(const QString& AFile);
     // Tells whether the listed name and the written one are the same file.
     using TSameFile = std::function<bool(const QString& AListed, const QString& AWritten)>;
     // Of AListed (the names a folder holds), our earlier files that the set

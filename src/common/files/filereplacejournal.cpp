@@ -50,7 +50,7 @@ bool TFileReplaceJournal::KeepAside(const QString& ATarget)
     }
     TEntry Entry{Target, QString()};
     if (QFileInfo::exists(Target)) {
-        Entry.Kept = TSafeFileWriter::NewSiblingName(Target);
+        Entry.Kept = TSafeFileWriter::OldSiblingName(Target);
         if (!RenameFile(Target, Entry.Kept))
             return false;
     }

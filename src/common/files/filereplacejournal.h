@@ -1,6 +1,6 @@
 // Makes the files that TSafeFileWriter replaces or removes while it is open
-// one undoable change: every old file is kept aside under a hidden name until
-// Commit; a journal destroyed without Commit puts every old file back and
+// one undoable change: every old file is kept aside under a hidden name
+// ending in ".old" (TSafeFileWriter::OldSiblingName) until Commit; a journal destroyed without Commit puts every old file back and
 // removes the files that were new (Rollback does the same and tells what it
 // could not put back).
 //

@@ -108,6 +108,26 @@ bool SyncFolderEntries(const QString& AFolder)
 #endif
 }
 
+// A hidden name beside ATarget ending in ASuffix at which no file exists yet.
+QString SiblingName(const QString& ATarget, const QString& ASuffix)
+{
+    const QFileInfo Info(ATarget);
+    const QString Stem = Info.absolutePath() + QStringLiteral("/.") + Info.fileName();
+    for (;;) {
+        const QString Name =
+            Stem + QStringLiteral(".%1.").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) + ASuffix;
+        if (!QFileInfo::exists(Name))
+            return Name;
+    }
+}
+
+// Closes and removes the new file of a failed write; false when it stays.
+bool DiscardNewFile(QFile& AFile, const QString& ANewName)
+{
+    AFile.close();
+    return QFile::remove(ANewName) || !QFileInfo::exists(ANewName);
+}
+
 // Renames ANewFile over ATarget, through the open journal when there is one.
 void Rename(const QString& ANewFile, const QString& ATarget)
 {
@@ -156,14 +176,12 @@ void TSafeFileWriter::SyncFolder(const QString& AFolder)
 
 QString TSafeFileWriter::NewSiblingName(const QString& ATarget)
 {
-    const QFileInfo Info(ATarget);
-    const QString Stem = Info.absolutePath() + QStringLiteral("/.") + Info.fileName();
-    for (;;) {
-        const QString Name =
-            Stem + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(Name))
-            return Name;
-    }
+    return SiblingName(ATarget, QStringLiteral("new"));
+}
+
+QString TSafeFileWriter::OldSiblingName(const QString& ATarget)
+{
+    return SiblingName(ATarget, QStringLiteral("old"));
 }
 
 void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& AData)
@@ -195,9 +213,12 @@ void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& ADat
         if (QFileInfo(NewName).size() != AData.size())
             throw Failure(AFileName, QStringLiteral("the new file is incomplete"));
         Rename(NewName, AFileName);
+    } catch (EFileWriteError& Error) {
+        if (!DiscardNewFile(File, NewName))
+            Error.SetLeftBehind(NewName);
+        throw;
     } catch (...) {
-        File.close();
-        QFile::remove(NewName);
+        DiscardNewFile(File, NewName);
         throw;
     }
 }
@@ -241,9 +262,12 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
         if (QFileInfo(NewName).size() != Source.size())
             throw Failure(ATarget, QStringLiteral("the copy is incomplete"));
         ReplaceWith(NewName, ATarget);
+    } catch (EFileWriteError& Error) {
+        if (!DiscardNewFile(Copy, NewName))
+            Error.SetLeftBehind(NewName);
+        throw;
     } catch (...) {
-        Copy.close();
-        QFile::remove(NewName);
+        DiscardNewFile(Copy, NewName);
         throw;
     }
 }

@@ -20,6 +20,14 @@ class EFileWriteError : public ELedException
 {
 public:
     using ELedException::ELedException;
+
+    // The unfinished new file that the failed write could not remove (its
+    // folder turned read-only, the disk was pulled); empty when none is left.
+    const QString& LeftBehind() const { return FLeftBehind; }
+    void SetLeftBehind(const QString& AFileName) { FLeftBehind = AFileName; }
+
+private:
+    QString FLeftBehind;
 };
 
 class TSafeFileWriter
@@ -33,7 +41,8 @@ public:
     using TFailureHook = std::function<bool(TStep, const QString& ATarget)>;
 
     // Writes AData as the whole new content of AFileName (missing folders are
-    // not made). Throws EFileWriteError; AFileName is then unchanged.
+    // not made). Throws EFileWriteError; AFileName is then unchanged (and the
+    // new file removed, else named by LeftBehind).
     static void WriteFile(const QString& AFileName, const QByteArray& AData);
 
     // Makes the finished file ANewFile (written by someone else, closed, in the
@@ -43,7 +52,7 @@ public:
     static void ReplaceWith(const QString& ANewFile, const QString& ATarget);
 
     // Copies the file ASource to ATarget, new-then-replace. Throws
-    // EFileWriteError; ATarget is then unchanged.
+    // EFileWriteError; ATarget is then unchanged (the new file as for WriteFile).
     static void CopyFile(const QString& ASource, const QString& ATarget);
 
     // Removes AFileName when it exists (inside a journal it is kept aside
@@ -55,9 +64,13 @@ public:
     // could not be written; a system that cannot sync folders passes.
     static void SyncFolder(const QString& AFolder);
 
-    // A name beside ATarget at which no file exists yet, for a new file that
-    // is to replace ATarget.
+    // A hidden name beside ATarget at which no file exists yet, for a new
+    // file that is to replace ATarget: ".<name>.<8 hex digits>.new".
     static QString NewSiblingName(const QString& ATarget);
+    // The same for the old file of ATarget while a journal keeps it aside:
+    // ".<name>.<8 hex digits>.old", so that a user who finds it can tell it
+    // from a new one.
+    static QString OldSiblingName(const QString& ATarget);
 
     static void SetFailureHook(TFailureHook AHook);
 

@@ -611,6 +611,12 @@ int TLanguageHandler::GetColorModeNames(QStringList& Strings) const
                       Strings);
 }
 
+QString TLanguageHandler::GetListSeparator() const
+{
+    const QString Text = GetSectionText(MessagesSection, QStringLiteral("Comm.ListSeparator"), QString());
+    return Text.isEmpty() ? QStringLiteral("、") : Text;
+}
+
 QString TLanguageHandler::GetColorModeName(int Index) const
 {
     QStringList Names;

@@ -159,6 +159,10 @@ public:
     QString GetColorModeName(int Index) const;
     // The name of transport type Type (0 serial, 1 network, 2 direct network, 3 GPRS).
     QString GetProtocolName(int Type) const;
+    // What joins the items of a list in a sentence ("Comm.ListSeparator" of
+    // "Messages", exactly as stored, so that its space stays): "、" when
+    // missing or empty.
+    QString GetListSeparator() const;
 
     // The last failure met on the way (a file that could not be read or
     // written, a format text that did not fit), empty when none. Each failure
