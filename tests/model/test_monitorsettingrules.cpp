@@ -175,7 +175,7 @@ TEST_F(MonitorSettingRulesTest, BoardPresetsRoundTheSizeToWholeBoards)
     {
         int ScanSet, Width, Height;
         int Preset, ExpectedWidth, ExpectedHeight;
-        const char *Row, *Column; // nullptr: not shown (the hidden panel keeps old numbers)
+        const char *Row, *Column; // nullptr: not shown (the panel is hidden)
         int WidthIncrement, HeightIncrement, ColorItem;
         bool EditEnabled;
         int DataPolarity, StrPolarity;

@@ -34,6 +34,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -206,6 +207,61 @@ TEST_F(DlgMonitorSettingTest, PresetAndAdvancedToggle)
     Dialog.btnCancel()->click();
     EXPECT_EQ(Dialog.result(), QDialog::Rejected);
     EXPECT_EQ(TdlgMonitorSetting(nullptr, false).btnCancel(), nullptr);
+}
+
+// Under "other boards" with a preset's board type, a card model chosen (or
+// that board type chosen again) puts the preset back: its panel shows and
+// the board-type rows go, exactly as when the user chooses that preset.
+TEST_F(DlgMonitorSettingTest, ThePanelsFollowAPresetPutBackByARule)
+{
+    struct TCase
+    {
+        const char* Name;
+        int ScanSet;   // the screen's
+        int BoardType; // the preset's board type the change ends on
+        std::function<void(TdlgMonitorSetting&)> Change;
+    };
+    const TCase Cases[] = {
+        {"card model", 0, 0,
+         [](TdlgMonitorSetting& D) {
+             D.cmbCardModel()->setCurrentIndex(D.cmbCardModel()->findText(QStringLiteral("M4S")));
+         }},
+        {"board type", 2, 1, [](TdlgMonitorSetting& D) { D.cmbBoardType()->setCurrentIndex(1); }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMonitorInfo Screen;
+        Screen.ControlCardInfo()->SetModel(QStringLiteral("M8"));
+        Screen.SetWidth(256);
+        Screen.SetHeight(64);
+        Screen.SetScanSetIndex(Case.ScanSet);
+        TdlgMonitorSetting Dialog;
+        Dialog.LoadMonitorInfo(&Screen);
+        Dialog.show();
+        auto* Other = Dialog.findChild<QWidget*>(QStringLiteral("pnlOther"));
+        auto* Special = Dialog.findChild<QWidget*>(QStringLiteral("pnlSpecial"));
+        const auto Label = [&Dialog](const char* AName) {
+            return Dialog.findChild<QLabel*>(QString::fromLatin1(AName))->text();
+        };
+        const auto Shown = [&] {
+            return QStringList{QString::number(Dialog.Rules().PresetIndex()), Other->isVisible() ? "other" : "-",
+                               Special->isVisible() ? "special" : "-", Label("lblRow"), Label("lblColumn"),
+                               Label("lblRowDot"), Label("lblColumnDot")}
+                .join(u' ')
+                .toStdString();
+        };
+        Dialog.PresetButton(2)->click();
+        ASSERT_TRUE(Other->isVisible());
+        ASSERT_FALSE(Special->isVisible());
+
+        Case.Change(Dialog);
+        EXPECT_TRUE(Dialog.PresetButton(Case.BoardType)->isChecked());
+        EXPECT_FALSE(Other->isVisible());
+        EXPECT_TRUE(Special->isVisible());
+        const std::string ByTheRule = Shown();
+        Dialog.PresetButton(Case.BoardType)->click();
+        EXPECT_EQ(ByTheRule, Shown());
+    }
 }
 
 TEST(DlgMonitorSettingHelp, ShippedHelpTextsRead)

@@ -274,6 +274,36 @@ void TMonitorSettingRules::BoardTypeChange()
     ApplyBoardPreset(2);
 }
 
+qint32 TMonitorSettingRules::BoardWidth() const
+{
+    return FPresetIndex == PresetP10 ? KP10BoardWidth : FPresetIndex == PresetF375 ? KF375BoardWidth : 0;
+}
+
+qint32 TMonitorSettingRules::BoardHeight() const
+{
+    return FPresetIndex == PresetP10 ? KP10BoardHeight : FPresetIndex == PresetF375 ? KF375BoardHeight : 0;
+}
+
+QString TMonitorSettingRules::RowText() const
+{
+    return BoardWidth() > 0 ? QString::number(FWidth / BoardWidth()) : QString();
+}
+
+QString TMonitorSettingRules::ColumnText() const
+{
+    return BoardHeight() > 0 ? QString::number(FHeight / BoardHeight()) : QString();
+}
+
+QString TMonitorSettingRules::RowDotText() const
+{
+    return BoardWidth() > 0 ? QString::number(BoardWidth()) : QString();
+}
+
+QString TMonitorSettingRules::ColumnDotText() const
+{
+    return BoardHeight() > 0 ? QString::number(BoardHeight()) : QString();
+}
+
 qint32 TMonitorSettingRules::RoundToBoards(qint32 Value, qint32 Module)
 {
     const qint32 Rounded = Value - Value % Module;
@@ -286,20 +316,8 @@ void TMonitorSettingRules::ApplyBoardPreset(int Step)
     FPresetIndex = K == 0 ? PresetP10 : K == 1 ? PresetF375 : PresetOther;
     if (Step < 2)
         return;
-    switch (FPresetIndex) {
-    case PresetP10:
-        FWidthIncrement = KP10BoardWidth;
-        FHeightIncrement = KP10BoardHeight;
-        break;
-    case PresetF375:
-        FWidthIncrement = KF375BoardWidth;
-        FHeightIncrement = KF375BoardHeight;
-        break;
-    default:
-        FWidthIncrement = 1;
-        FHeightIncrement = 1;
-        break;
-    }
+    FWidthIncrement = std::max(BoardWidth(), 1);
+    FHeightIncrement = std::max(BoardHeight(), 1);
     if (Step < 3 || FPresetIndex == PresetOther)
         return;
     // A size below one board becomes one board, never 0.
@@ -311,8 +329,6 @@ void TMonitorSettingRules::SelectOtherBoards()
 {
     // The board type, colour and grey the user chose stay (the screen's
     // stored values are not taken again); only the size becomes free.
-    FPanelOtherVisible = true;
-    FPanelSpecialVisible = false;
     ColorModeChange();
     FPresetIndex = PresetOther;
     FWidthIncrement = 1;
@@ -327,16 +343,12 @@ void TMonitorSettingRules::PresetChange()
     // so the chosen preset is taken before it runs.
     const int Preset = FPresetIndex;
     CardModelChange();
-    FPanelOtherVisible = Preset == PresetOther;
-    FPanelSpecialVisible = !FPanelOtherVisible;
 
     if (Preset == PresetP10 || Preset == PresetF375) {
         const bool P10 = Preset == PresetP10;
         FPresetIndex = Preset;
-        FRowDotText = QString::number(P10 ? KP10BoardWidth : KF375BoardWidth);
-        FColumnDotText = QString::number(P10 ? KP10BoardHeight : KF375BoardHeight);
-        FHeightIncrement = P10 ? KP10BoardHeight : KF375BoardHeight;
-        FWidthIncrement = P10 ? KP10BoardWidth : KF375BoardWidth;
+        FHeightIncrement = BoardHeight();
+        FWidthIncrement = BoardWidth();
         WidthChange();
         HeightChange();
         SelectColorItem(P10 ? 0 : 1);
@@ -360,11 +372,8 @@ void TMonitorSettingRules::PresetChange()
 
 void TMonitorSettingRules::WidthChange()
 {
-    if (FPresetIndex == PresetP10 || FPresetIndex == PresetF375) {
-        const qint32 Module = FPresetIndex == PresetP10 ? KP10BoardWidth : KF375BoardWidth;
+    if (const qint32 Module = BoardWidth())
         FWidth = RoundToBoards(FWidth, Module);
-        FRowText = QString::number(FWidth / Module);
-    }
     DotFrequencyAutoClick();
     LineBlankingAutoClick();
     CheckSizeLimits(FWidth, FHeight);
@@ -373,11 +382,8 @@ void TMonitorSettingRules::WidthChange()
 
 void TMonitorSettingRules::HeightChange()
 {
-    if (FPresetIndex == PresetP10 || FPresetIndex == PresetF375) {
-        const qint32 Module = FPresetIndex == PresetP10 ? KP10BoardHeight : KF375BoardHeight;
+    if (const qint32 Module = BoardHeight())
         FHeight = RoundToBoards(FHeight, Module);
-        FColumnText = QString::number(FHeight / Module);
-    }
     CheckSizeLimits(FWidth, FHeight);
 }
 

@@ -195,13 +195,17 @@ public:
     int StrPolarity() const { return FStrPolarity; }
     const QStringList& PresetItems() const { return FPresetItems; }
     int PresetIndex() const { return FPresetIndex; }
-    bool PanelSpecialVisible() const { return FPanelSpecialVisible; }
-    bool PanelOtherVisible() const { return FPanelOtherVisible; }
-    // Boards across and down, dots per board (the preset panel's numbers).
-    const QString& RowText() const { return FRowText; }
-    const QString& ColumnText() const { return FColumnText; }
-    const QString& RowDotText() const { return FRowDotText; }
-    const QString& ColumnDotText() const { return FColumnDotText; }
+    // The panels follow the selected preset however it was selected (by the
+    // user or by a rule): the boards' numbers for the two presets, the board
+    // types for other boards.
+    bool PanelSpecialVisible() const { return FPresetIndex != PresetOther; }
+    bool PanelOtherVisible() const { return FPresetIndex == PresetOther; }
+    // Whole boards across and down in the size, dots per board (the preset
+    // panel's numbers; empty without one of the two presets).
+    QString RowText() const;
+    QString ColumnText() const;
+    QString RowDotText() const;
+    QString ColumnDotText() const;
 
     qint32 Width() const { return FWidth; }
     qint32 Height() const { return FHeight; }
@@ -241,6 +245,9 @@ private:
     void TakeFirstRecordOfModel();
     // Colour item of a screen: its colour mode, 3 for full colour with 256 levels.
     static int ScreenColorItem(const TMonitorInfo& Screen);
+    // The board size of the selected preset in dots; 0 without one of the two presets.
+    qint32 BoardWidth() const;
+    qint32 BoardHeight() const;
     // Rounds Value down to a multiple of Module; 0 becomes Module.
     static qint32 RoundToBoards(qint32 Value, qint32 Module);
     qint32 ClampWidth(qint32 AValue) const;
@@ -273,12 +280,6 @@ private:
     int FStrPolarity = 0;
     QStringList FPresetItems;
     int FPresetIndex = -1;
-    bool FPanelSpecialVisible = true;
-    bool FPanelOtherVisible = false;
-    QString FRowText;
-    QString FColumnText;
-    QString FRowDotText;
-    QString FColumnDotText;
 
     qint32 FWidth = 0;
     qint32 FHeight = 0;
