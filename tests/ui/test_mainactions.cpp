@@ -143,6 +143,13 @@ public:
                                               QString::fromUtf8(ADefault), {AValue});
     }
 
+    // The question to save changes, in the window's language.
+    static QString ChangesPrompt()
+    {
+        return GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectChangedPrompt"),
+                                              QStringLiteral("工程内容也改变，保存吗？"));
+    }
+
     QStringList BoxTexts() const
     {
         QStringList Texts;
@@ -510,11 +517,12 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     EXPECT_EQ(Form.Document().FileName(), Default);
     EXPECT_TRUE(Form.Document().Modified());
 
-    // The open file again: nothing.
+    // The open file again: nothing; the changes stay unsaved.
     FBoxes->SetAnswer(idNo);
     FChosenFile = Default;
     Form.Project().ActionOpenProjectExecute();
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->Count(), 1);
+    EXPECT_TRUE(Form.Document().Modified());
 
     // A file that is no project: the open project stays.
     const QString Junk = FFolder.File(QStringLiteral("Elsewhere/junk.ledprj"));
@@ -525,7 +533,9 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     FBoxes->ClearRequests();
     FChosenFile = Junk;
     Form.Project().ActionOpenProjectExecute();
-    EXPECT_EQ(FBoxes->Requests().size(), 1);
+    // The question (the changes are still unsaved), then why the file did not open.
+    ASSERT_EQ(BoxTexts().size(), 2);
+    EXPECT_EQ(BoxTexts().front(), ChangesPrompt());
     EXPECT_EQ(Form.Document().FileName(), Default);
     ASSERT_EQ(Form.Document().Screens().Count(), 1);
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->Programs()->Count(), 1);
@@ -824,6 +834,7 @@ TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
         {"new", [](TMainForm& F) { F.Project().ActionNewProjectExecute(); }},
         {"reset", [](TMainForm& F) { F.Project().ActionResetExecute(); }},
         {"import", [](TMainForm& F) { F.Project().ActionImportProjectExecute(); }},
+        {"export", [](TMainForm& F) { F.Project().ActionExportProjectExecute(); }},
     };
     const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
     {
@@ -863,6 +874,96 @@ TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
     FBoxes->SetAnswer(idNo);
     FForm.reset();
     QFile::remove(Gone);
+}
+
+// No to "save changes?" lets a command go on without saving. When it then
+// replaces nothing (the file choice cancelled, the screen dialog of a new
+// project cancelled, a file that does not open), the changes are still on
+// screen and still unsaved: closing the window asks again.
+TEST_F(MainActionsTest, NoAndNothingReplacedKeepsTheChangesToBeAskedForAgain)
+{
+    const QString Junk = FFolder.File(QStringLiteral("Elsewhere/junk.ledprj"));
+    QDir().mkpath(QFileInfo(Junk).absolutePath());
+    QFile JunkFile(Junk);
+    ASSERT_TRUE(JunkFile.open(QIODevice::WriteOnly));
+    JunkFile.write("no project");
+    JunkFile.close();
+    const auto Open = [](TMainForm& F) { F.Project().ActionOpenProjectExecute(); };
+    const auto Import = [](TMainForm& F) { F.Project().ActionImportProjectExecute(); };
+    const struct
+    {
+        const char* Name;
+        std::function<void(TMainForm&)> Command;
+        QString Chosen; // empty: the file choice is cancelled (Escape)
+        bool DialogAccepts;
+    } Cases[] = {
+        {"open, Escape in the file choice", Open, QString(), true},
+        {"open of a file that is no project", Open, Junk, true},
+        {"import, Escape in the file choice", Import, QString(), true},
+        {"import of a file that is no project", Import, Junk, true},
+        {"new, the screen dialog cancelled", [](TMainForm& F) { F.Project().ActionNewProjectExecute(); }, QString(), false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMainForm& Form = CreateForm();
+        const QString Prompt = ChangesPrompt();
+        Form.Insert().AddProgram(true);
+        const QString Changed = ProjectText(Form.Document().Screens());
+        FChosenFile = Case.Chosen;
+        FDialogAccepts = Case.DialogAccepts;
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idNo);
+        Case.Command(Form);
+        ASSERT_FALSE(BoxTexts().isEmpty());
+        EXPECT_EQ(BoxTexts().front(), Prompt);
+        EXPECT_EQ(ProjectText(Form.Document().Screens()), Changed);
+
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idCancel);
+        EXPECT_FALSE(Form.close());
+        EXPECT_EQ(BoxTexts(), QStringList{Prompt});
+        EXPECT_TRUE(Form.isVisible());
+        EXPECT_EQ(ProjectText(Form.Document().Screens()), Changed);
+        FForm.reset();
+    }
+}
+
+// Export copies the project folder as saved: the changes on screen are
+// offered for saving first. Yes exports them, No exports the file as it was
+// last saved and keeps the changes unsaved, Cancel exports nothing.
+TEST_F(MainActionsTest, ExportOffersToSaveTheChangesFirst)
+{
+    const struct
+    {
+        const char* Name;
+        int Answer;
+    } Cases[] = {{"yes", idYes}, {"no", idNo}, {"cancel", idCancel}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMainForm& Form = CreateForm();
+        const QString Prompt = ChangesPrompt();
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        const QString Saved = ProjectText(Form.Document().Screens());
+        Form.Insert().AddProgram(true);
+        const QString Changed = ProjectText(Form.Document().Screens());
+        FChosenFolder = FFolder.File(QStringLiteral("Exported/") + QString::fromLatin1(Case.Name));
+        const QString Exported = FChosenFolder + QLatin1Char('/') + QFileInfo(Form.Document().FileName()).fileName();
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(Case.Answer);
+        const int Dialogs = FFileDialogs;
+        Form.Project().ActionExportProjectExecute();
+        EXPECT_EQ(BoxTexts(), QStringList{Prompt});
+        if (Case.Answer == idCancel) {
+            EXPECT_EQ(FFileDialogs, Dialogs);
+            EXPECT_FALSE(QFileInfo::exists(FChosenFolder));
+        } else {
+            ASSERT_TRUE(QFileInfo::exists(Exported));
+            EXPECT_EQ(ProjectFileText(Exported), Case.Answer == idYes ? Changed : Saved);
+        }
+        EXPECT_EQ(ProjectText(Form.Document().Screens()), Changed);
+        EXPECT_EQ(Form.Document().Modified(), Case.Answer != idYes);
+        FForm.reset();
+    }
 }
 
 } // namespace

@@ -671,6 +671,8 @@ void TMainForm::closeEvent(QCloseEvent* Event)
         Event->ignore();
         return;
     }
+    // The project's changes go with the window: the user declined or saved them.
+    FDocument->SetModified(false);
     Event->accept();
 }
 

@@ -141,8 +141,10 @@ int TProjectController::AskSaveChanges()
     // A save that fails keeps the project and its changes: the caller stops.
     if (Answer == idYes && !ActionSaveProjectExecute())
         return idCancel;
-    if (Answer != idCancel)
-        FDocument.SetModified(false);
+    // No leaves the changes marked: they are dropped with the project when
+    // the command replaces it, and a command that replaces nothing (a
+    // cancelled choice, a file that does not open) leaves them to be asked
+    // for again.
     return Answer;
 }
 
@@ -315,7 +317,9 @@ void TProjectController::ActionResetExecute()
 
 void TProjectController::ActionExportProjectExecute()
 {
-    if (!CanRun())
+    // The export copies the project folder as saved: the changes on screen
+    // are offered for saving first; No exports the file as last saved.
+    if (!CanRun() || AskSaveChanges() == idCancel)
         return;
     const QString Folder = ChooseFile(TFileDialogKind::Export,
                                       FForm.WindowText(QStringLiteral("Messages.ExportProjectPrompt"), QStringLiteral("导出工程到...")), QString());

@@ -49,8 +49,8 @@ public:
 
     // Without changes idYes at once; else asks Yes / No / Cancel. Yes saves:
     // when that save fails, idCancel is returned and the changes stay (the
-    // caller must not drop the project). Yes and No clear the document's
-    // modified flag.
+    // caller must not drop the project). No keeps the modified flag: it is
+    // cleared only where the project is replaced (or the window closes).
     int AskSaveChanges();
 
     // Writes the screen list into the document's file and makes it the last
