@@ -6,6 +6,8 @@
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/systemconfighandler.h"
 #include "common/files/safefilewriter.h"
+#include "common/config/apppaths.h"
+#include "common/log/loghandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/project/projectdocument.h"
@@ -164,7 +166,9 @@ TEST_F(MainFormTest, ADamagedSettingsFileResetToDefaultsIsReported)
 }
 
 // Without a usable last project the default project file gets one default
-// screen and is saved at once; it becomes the last project.
+// screen and is saved at once; it becomes the last project. A last project
+// that is missing is named to the user and in the day's log, with the
+// default project that is open instead.
 TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
 {
     const QString Missing = FFolder.File(QStringLiteral("Elsewhere/missing.ledprj"));
@@ -173,14 +177,20 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
         const char* Name;
         QString LastProject;
     } Cases[] = {{"nothing stored", QString()}, {"missing file", Missing}};
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         QFile::remove(DefaultProject());
+        QFile::remove(DayLog);
         if (!Case.LastProject.isEmpty()) {
             ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Case.LastProject));
         }
         TMainForm& Form = CreateForm();
+        FBoxes->ClearRequests();
+        TLogHandler::Start();
         Form.Project().OpenLastProject();
+        TLogHandler::Stop();
 
         EXPECT_EQ(Form.Document().FileName(), DefaultProject());
         EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), DefaultProject());
@@ -198,7 +208,19 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
         EXPECT_EQ(Saved.Count, 1);
         EXPECT_EQ(Saved.Width, 512);
         EXPECT_EQ(Saved.Height, 64);
-        EXPECT_TRUE(FBoxes->Requests().isEmpty());
+        const QString Log = QString::fromUtf8(ReadBytes(DayLog));
+        if (Case.LastProject.isEmpty()) {
+            EXPECT_TRUE(FBoxes->Requests().isEmpty());
+            EXPECT_FALSE(Log.contains(QStringLiteral("missing.ledprj"))) << Log.toStdString();
+        } else {
+            const QString Said = GLanguageHandler()->GetMessageFmt(
+                QStringLiteral("Comm.LastProjectMissing"), QStringLiteral("上次的工程文件 %s 不存在，已打开默认工程 %s。"),
+                {QDir::toNativeSeparators(Missing), QDir::toNativeSeparators(DefaultProject())});
+            ASSERT_EQ(FBoxes->Requests().size(), 1);
+            EXPECT_EQ(FBoxes->Requests()[0].Text, Said);
+            EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+            EXPECT_TRUE(Log.contains(Missing) && Log.contains(DefaultProject())) << Log.toStdString();
+        }
     }
 }
 

@@ -93,8 +93,9 @@ void TProjectController::OpenLastProject()
     TSystemConfigHandler* Config = GSystemConfigHandler();
     const QString LastFile = Config->GetLastProjectFileName();
     FDocument.SetFileName(LastFile);
+    const bool LastMissing = !LastFile.isEmpty() && !QFileInfo::exists(LastFile);
     bool Loaded = false;
-    if (!LastFile.isEmpty() && QFileInfo::exists(LastFile))
+    if (!LastFile.isEmpty() && !LastMissing)
         Loaded = LoadProject(LastFile);
 
     if (!Loaded) {
@@ -121,6 +122,19 @@ void TProjectController::OpenLastProject()
     KeepAScreen();
     FDocument.SetModified(false);
     FForm.UpdateTitle();
+    if (LastMissing)
+        ReportLastProjectMissing(LastFile);
+}
+
+void TProjectController::ReportLastProjectMissing(const QString& ALastFile)
+{
+    const QString Opened = FDocument.FileName();
+    TLogHandler::Log(QStringLiteral("The last project %1 does not exist; the default project %2 is open").arg(ALastFile, Opened));
+    ShowWarningBox(&FForm,
+                   GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.LastProjectMissing"),
+                                                     QStringLiteral("上次的工程文件 %s 不存在，已打开默认工程 %s。"),
+                                                     {QDir::toNativeSeparators(ALastFile), QDir::toNativeSeparators(Opened)}),
+                   FForm.Title());
 }
 
 void TProjectController::KeepAScreen()

@@ -40,11 +40,12 @@ public:
     QList<QAction*> MenuActions() const { return FMenuActions; }
 
     // Opens the last project of the configuration; when there is none, it is
-    // missing or it fails to load (the user is told), the default project
-    // file becomes the project file and the last project. A project file that
-    // exists but did not load is never written: another free name beside the
-    // default file is taken instead. A screen list left empty gets one screen
-    // from the configured defaults, saved at once. Modified is false after.
+    // missing or it fails to load (the user is told, and a missing one is
+    // logged), the default project file becomes the project file and the
+    // last project. A project file that exists but did not load is never
+    // written: another free name beside the default file is taken instead. A
+    // screen list left empty gets one screen from the configured defaults,
+    // saved at once. Modified is false after.
     void OpenLastProject();
 
     // Without changes idYes at once; else asks Yes / No / Cancel. Yes saves:
@@ -74,6 +75,9 @@ private:
     // Shows the lines a folder copy (export, import) returned, one per file or
     // folder that could not be copied; nothing when every file was copied.
     void ReportCopyFailures(const QStringList& AFailures);
+    // Tells the user and the day's log that ALastFile does not exist and
+    // which default project is open instead.
+    void ReportLastProjectMissing(const QString& ALastFile);
     // Opens FileName; when it opened, the project (canvas, tree, screens)
     // is replaced by it and the first region (or program, or screen) is
     // selected. False, with the message shown, when it fails: the project
