@@ -37,6 +37,7 @@
 #include "ui/editors/tablesizedialog.h"
 #include "ui/app/formtranslator.h"
 #include "ui/app/qttranslations.h"
+#include "ui/app/statusrelay.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/mainwindow/mainform.h"
@@ -64,6 +65,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QDir>
@@ -331,6 +333,31 @@ TEST_F(TranslationTest, WithoutQtsCatalogueTheButtonsStayEnglish)
     EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
     EXPECT_FALSE(TQtTranslations::Follow(QStringLiteral("en")));
     EXPECT_EQ(YesButtonText(), QStringLiteral("&Yes"));
+}
+
+// The status bar keeps what was posted, not its text: after a language
+// switch the message shows in the new language, in its colour.
+TEST_F(TranslationTest, TheStatusBarMessageFollowsALanguageSwitch)
+{
+    TMainForm& Form = CreateForm(QStringLiteral("zh-CN"));
+    for (const int Code : {4, 3}) {
+        SCOPED_TRACE(Code);
+        Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("zh-CN")));
+        GStatusRelay()->PostStatus(Code);
+        QCoreApplication::processEvents();
+        const QString Chinese = Form.StatusPanel()->text();
+        ASSERT_EQ(Chinese, TStatusRelay::GetStatusText(Code));
+        const QColor Colour = Form.StatusPanel()->palette().color(QPalette::WindowText);
+        for (const char* Language : {"en", "zh-CN"}) {
+            SCOPED_TRACE(Language);
+            Form.Device().SelectLanguage(LanguageIndex(QString::fromLatin1(Language)));
+            const QString Expected = TStatusRelay::GetStatusText(Code);
+            EXPECT_EQ(Expected == Chinese, QByteArray(Language) == "zh-CN") << Expected.toStdString();
+            EXPECT_EQ(Form.StatusPanel()->text(), Expected);
+            EXPECT_EQ(Form.StatusPanel()->toolTip(), Expected);
+            EXPECT_EQ(Form.StatusPanel()->palette().color(QPalette::WindowText), Colour);
+        }
+    }
 }
 
 TEST_F(TranslationTest, UnderEnglishNoWindowOrDialogShowsAChineseText)

@@ -456,8 +456,10 @@ void TMainForm::Retranslate()
         QCoreApplication::sendEvent(List, &Changed);
     }
     UpdateTitle();
-    // The screen's colour and link below the canvas are words of the language.
+    // The screen's colour and link below the canvas are words of the
+    // language, and so is the status bar's message.
     ShowScreenInfo();
+    ShowStatusCode(FStatusCode);
     LoadProductPicture();
     FitLeftPanel();
 }
@@ -840,6 +842,7 @@ void TMainForm::ShowStatusCode(int Code)
     const QString Status = TStatusRelay::GetStatusText(Code, &IsError, &Known);
     if (!Known)
         return;
+    FStatusCode = Code;
     QPalette Colours = FStatusPanel->palette();
     const QColor Colour = Code == 0 ? QColor(Qt::black) : IsError ? QColor(Qt::red) : QColor(Qt::blue);
     Colours.setColor(QPalette::WindowText, Colour);

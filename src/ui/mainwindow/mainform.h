@@ -109,6 +109,8 @@ public:
 
     // Shows the text of a status code in the status bar: red for error
     // codes, blue for the others, empty for 0; unknown codes change nothing.
+    // The code shown is kept: a language switch shows it again in the new
+    // language.
     void ShowStatusCode(int Code);
 
     // Listener of the title: a new name of the current screen shows in the
@@ -204,6 +206,7 @@ private:
     std::unique_ptr<TColonyController> FColony;
 
     QLabel* FStatusPanel = nullptr;
+    int FStatusCode = 0; // the status code the status bar shows
     QWidget* FPanelLoadProgress = nullptr;
     QProgressBar* FProgressBarLoading = nullptr;
     QTimer* FTimerLoading = nullptr;
