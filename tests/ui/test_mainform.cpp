@@ -455,6 +455,53 @@ TEST_F(MainFormTest, TheSplashPictureIsWrittenOnlyWhenMissing)
     EXPECT_EQ(ReadBytes(FileName), Broken);
 }
 
+// The program's own picture names the program in the language it was drawn
+// in: a start in another language draws it again, and keeps that one as it
+// kept the first. The user's own picture shows in every language.
+TEST_F(MainFormTest, TheDrawnSplashPictureFollowsTheLanguage)
+{
+    const QString FileName = TFormSplash::PictureFileName();
+    QFile::remove(FileName);
+    QFile::remove(FileName + QStringLiteral(".pixels"));
+    const auto Shown = [] {
+        return TFormSplash(TFormSplash::ReadPictureAhead()).pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The language ACode as a start finds it chosen, and the picture drawn in it.
+    const auto StartIn = [](const char* ACode) {
+        TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
+        const QStringList Files = Texts->GetLanguageFiles();
+        for (int I = 1; I < Files.size(); ++I)
+            if (QFileInfo(Files[I]).fileName().startsWith(QString::fromLatin1(ACode) + QLatin1Char('.')))
+                Texts->SelectLanguage(I);
+        EXPECT_EQ(Texts->GetLanguageCode(), QString::fromLatin1(ACode));
+        return TFormSplash::DrawPicture(Texts->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage Chinese = StartIn("zh-CN");
+    for (const char* Start : {"drawn", "decoded", "kept pixels"}) {
+        SCOPED_TRACE(Start);
+        EXPECT_EQ(Shown(), Chinese);
+    }
+    const QImage English = StartIn("en");
+    ASSERT_NE(English, Chinese);
+    for (const char* Start : {"drawn again", "decoded", "kept pixels"}) {
+        SCOPED_TRACE(Start);
+        EXPECT_EQ(Shown(), English);
+    }
+    EXPECT_TRUE(QFileInfo::exists(FileName + QStringLiteral(".pixels")));
+
+    QImage Own(32, 16, QImage::Format_RGB32);
+    Own.fill(Qt::darkCyan);
+    ASSERT_TRUE(Own.save(FileName, "PNG"));
+    for (const char* Code : {"zh-CN", "en"}) {
+        SCOPED_TRACE(Code);
+        StartIn(Code);
+        EXPECT_EQ(Shown(), Own);
+        EXPECT_EQ(Shown(), Own);
+    }
+}
+
 // The picture read ahead on a worker follows the same rules, and the splash
 // stays until the main window is on the screen.
 TEST_F(MainFormTest, TheSplashReadAheadShowsUntilTheMainWindowIsOnTheScreen)

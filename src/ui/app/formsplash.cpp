@@ -32,7 +32,8 @@ constexpr int KMaxWaitMs = 1000;
 // The decoded pixels of the picture file, kept beside it: decoding the PNG
 // (with the first look at the image-format plugins) takes several
 // milliseconds at every start, reading the pixels a fraction of one. The
-// header ties them to the picture file's size and time; the rows follow.
+// header ties them to the picture file's size and time and tells whether the
+// program drew the picture, in which language; the rows follow.
 struct TPixelsHeader
 {
     char Magic[8];
@@ -41,11 +42,16 @@ struct TPixelsHeader
     qint32 Width;
     qint32 Height;
     qint32 Format; // a QImage::Format of four bytes per pixel
-    qint32 Reserved;
+    qint32 Drawn;  // 1: the program drew it, in Language
+    char Language[24]; // the language code, UTF-8, zero-filled
 };
 
-constexpr char KPixelsMagic[8] = {'L', 'E', 'D', 'P', 'I', 'X', '0', '1'};
+constexpr char KPixelsMagic[8] = {'L', 'E', 'D', 'P', 'I', 'X', '0', '2'};
 constexpr int KMaxPixelsSide = 4096;
+
+// The text entry of the picture file that marks a picture the program drew,
+// with the language code it names the program in.
+const QString KDrawnLanguageKey = QStringLiteral("LedsignDrawnLanguage");
 
 QString PixelsFileName(const QString& APictureFile)
 {
@@ -69,13 +75,14 @@ void CloseMappedFile(void* AFile)
     delete static_cast<QFile*>(AFile);
 }
 
-// The kept pixels of APicture; null when there are none, they belong to
+// The kept pixels of APicture, with the language the program drew them in
+// (none for the user's picture); null when there are none, they belong to
 // another version of the file or the file is damaged. The pixels are mapped
 // from the file, not copied into a new buffer: their pages come from the
 // file cache as the picture is drawn, and the image frees the mapping with
 // its last copy. The file is only ever replaced whole (written beside it and
 // renamed), so a mapping keeps the version it opened.
-QImage ReadPixels(const QFileInfo& APicture)
+QImage ReadPixels(const QFileInfo& APicture, std::optional<QString>& ADrawnLanguage)
 {
     auto File = std::make_unique<QFile>(PixelsFileName(APicture.filePath()));
     if (!File->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -94,7 +101,8 @@ QImage ReadPixels(const QFileInfo& APicture)
     if (std::memcmp(Header.Magic, KPixelsMagic, sizeof KPixelsMagic) != 0 || Header.SourceSize != APicture.size() ||
         Header.SourceTime != APicture.lastModified().toMSecsSinceEpoch() || Header.Width < 1 ||
         Header.Width > KMaxPixelsSide || Header.Height < 1 || Header.Height > KMaxPixelsSide ||
-        !IsKeptFormat(Header.Format))
+        !IsKeptFormat(Header.Format) || (Header.Drawn != 0 && Header.Drawn != 1) ||
+        Header.Language[sizeof Header.Language - 1] != '\0')
         return QImage();
     const qint64 Bytes = qint64(Header.Width) * Header.Height * 4;
     if (FileBytes != qint64(sizeof Header) + Bytes)
@@ -104,14 +112,19 @@ QImage ReadPixels(const QFileInfo& APicture)
     if (Pixels.isNull())
         return QImage();
     File.release(); // now the image's
+    ADrawnLanguage.reset();
+    if (Header.Drawn)
+        ADrawnLanguage = QString::fromUtf8(Header.Language);
     return Pixels;
 }
 
-// Keeps APixels, decoded from APicture, for the next start; a failed write
-// is ignored (the PNG is decoded again then).
-void WritePixels(const QFileInfo& APicture, const QImage& APixels)
+// Keeps APixels, decoded from APicture (drawn by the program in
+// ADrawnLanguage), for the next start; a failed write is ignored (the PNG is
+// decoded again then).
+void WritePixels(const QFileInfo& APicture, const QImage& APixels, const std::optional<QString>& ADrawnLanguage)
 {
-    if (!IsKeptPicture(APixels))
+    const QByteArray Language = ADrawnLanguage.value_or(QString()).toUtf8();
+    if (!IsKeptPicture(APixels) || Language.size() >= qsizetype(sizeof TPixelsHeader::Language))
         return;
     TPixelsHeader Header{};
     std::memcpy(Header.Magic, KPixelsMagic, sizeof KPixelsMagic);
@@ -120,6 +133,8 @@ void WritePixels(const QFileInfo& APicture, const QImage& APixels)
     Header.Width = APixels.width();
     Header.Height = APixels.height();
     Header.Format = qint32(APixels.format());
+    Header.Drawn = ADrawnLanguage ? 1 : 0;
+    std::memcpy(Header.Language, Language.constData(), size_t(Language.size()));
     QByteArray Bytes;
     Bytes.reserve(qsizetype(sizeof Header) + APixels.sizeInBytes());
     Bytes.append(reinterpret_cast<const char*>(&Header), sizeof Header);
@@ -192,7 +207,7 @@ TFormSplash::TPictureFile TFormSplash::ReadKeptPicture(const QString& FileName)
     const QFileInfo Info(FileName);
     Result.Exists = Info.exists();
     if (Result.Exists)
-        Result.Picture = ReadPixels(Info);
+        Result.Picture = ReadPixels(Info, Result.DrawnLanguage);
     return Result;
 }
 
@@ -205,10 +220,13 @@ TFormSplash::TPictureFile TFormSplash::DecodePicture(const QString& FileName)
 {
     TPictureFile Result;
     Result.Exists = true;
-    if (Result.Picture.load(FileName, "PNG"))
-        WritePixels(QFileInfo(FileName), Result.Picture);
-    else
+    if (Result.Picture.load(FileName, "PNG")) {
+        if (Result.Picture.textKeys().contains(KDrawnLanguageKey))
+            Result.DrawnLanguage = Result.Picture.text(KDrawnLanguageKey);
+        WritePixels(QFileInfo(FileName), Result.Picture, Result.DrawnLanguage);
+    } else {
         Result.Picture = QImage();
+    }
     return Result;
 }
 
@@ -225,7 +243,10 @@ QPixmap TFormSplash::LoadPicture(const QString& Title)
 
 QPixmap TFormSplash::PictureOf(const QString& Title, TPictureFile AFile)
 {
-    if (AFile.Exists) {
+    const QString Language = GLanguageHandler()->GetLanguageCode();
+    // A picture the program drew names the program in the language of its
+    // start: in another language it is drawn (and kept) again.
+    if (AFile.Exists && (!AFile.DrawnLanguage || *AFile.DrawnLanguage == Language)) {
         if (!AFile.Picture.isNull())
             return QPixmap::fromImage(std::move(AFile.Picture));
         // An unreadable picture of the user's stays untouched; ours is shown instead.
@@ -234,10 +255,12 @@ QPixmap TFormSplash::PictureOf(const QString& Title, TPictureFile AFile)
     const QString FileName = PictureFileName();
     const QPixmap Drawn = DrawPicture(Title);
     // Kept for the next start; a picture that cannot be stored is drawn again then.
+    QImage Marked = Drawn.toImage();
+    Marked.setText(KDrawnLanguageKey, Language);
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
-    if (Drawn.toImage().save(&Buffer, "PNG") && QDir().mkpath(QFileInfo(FileName).absolutePath())) {
+    if (Marked.save(&Buffer, "PNG") && QDir().mkpath(QFileInfo(FileName).absolutePath())) {
         try {
             TSafeFileWriter::WriteFile(FileName, Bytes);
         } catch (const EFileWriteError&) {

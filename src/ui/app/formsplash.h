@@ -1,15 +1,19 @@
 // The splash window shown while the program starts: the picture
 // "config/splash.png" of the program folder, or, when that file is missing or
 // unreadable, a picture the program draws itself with its name and version.
-// A missing file is written from the drawn picture so that it can be replaced.
-// The decoded pixels of the file are kept beside it ("splash.png.pixels")
-// and read instead of the PNG while the file stays as it was.
+// A missing file is written from the drawn picture so that it can be replaced;
+// the file notes the language that picture names the program in, and a start
+// in another language draws it again. The decoded pixels of the file are kept
+// beside it ("splash.png.pixels") and read instead of the PNG while the file
+// stays as it was.
 #pragma once
 
 #include <QImage>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QString>
 #include <future>
+#include <optional>
 
 class TFormSplash : public QSplashScreen
 {
@@ -25,6 +29,13 @@ public:
     {
         bool Exists = false;
         QImage Picture; // null when the file did not load as a PNG picture
+        // The language code (TLanguageHandler::GetLanguageCode) of a picture
+        // the program drew; none for a picture of the user's.
+        std::optional<QString> DrawnLanguage;
+
+        // True when showing it depends on the language texts: a picture the
+        // program draws now, or drew in some language before.
+        bool NeedsTexts() const { return Picture.isNull() || DrawnLanguage.has_value(); }
     };
 
     // A borderless window showing LoadPicture(); not owned by any window.
@@ -44,8 +55,10 @@ public:
     // Program folder + "config/splash.png".
     static QString PictureFileName();
     // The picture file when it loads; otherwise DrawPicture(Title). When the
-    // file does not exist the drawn picture is saved there (a failed save is
-    // ignored); an existing file that does not load is left as it is.
+    // file does not exist, or holds a picture the program drew in another
+    // language than the current one, the drawn picture is saved there (a
+    // failed save is ignored); an existing file that does not load is left as
+    // it is.
     static QPixmap LoadPicture(const QString& Title);
     // The program's own splash picture: Title and "Ver " + the program's
     // version, the version's right edge at x 476.

@@ -99,16 +99,17 @@ int TStartup::RunApplication(TLedApplication& App)
     // The texts are there before the window, so that its panes are measured
     // with the captions they show; a language file that failed to load is
     // reported on this thread. The splash shows while they are still being
-    // read, unless its picture must be drawn (no readable file, as at a first
-    // start): the drawn picture names the program in the user's language.
+    // read, unless its picture is the program's own (drawn now, as at a first
+    // start, or kept from an earlier start): that picture names the program
+    // in the user's language, and is drawn again when the language changed.
     TFormSplash::TPictureFile Picture = SplashPicture.get();
-    const bool DrawnSplash = Picture.Picture.isNull();
-    if (DrawnSplash)
+    const bool SplashNeedsTexts = Picture.NeedsTexts();
+    if (SplashNeedsTexts)
         TLanguageHandler::InstallGlobal(Texts.get());
     auto Splash = std::make_unique<TFormSplash>(std::move(Picture));
     Splash->show();
     App.processEvents();
-    if (!DrawnSplash)
+    if (!SplashNeedsTexts)
         TLanguageHandler::InstallGlobal(Texts.get());
     // The boxes of the start-up have Qt's buttons in the language too.
     TQtTranslations::Follow(GLanguageHandler()->GetLanguageCode());
