@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -255,7 +256,20 @@ void TDlgRtfEditor::LoadRtfFile(const QString& AFileName)
 {
     edtRegionText->clear();
     try {
-        edtRegionText->Rich().LoadFromFile(AFileName);
+        // Read aside first: a text longer than the editor takes is not
+        // loaded at all.
+        TSignOleRichEdit Probe;
+        Probe.LoadFromFile(AFileName);
+        if (Probe.TextLength() > TRegionTextEdit::MaxTextLength) {
+            ShowWarningBox(this,
+                           GLanguageHandler()->GetMessageFmt(
+                               QStringLiteral("Comm.TextFileTooLong"),
+                               QStringLiteral("文件%s的文字有%d个字符，超过了最多的%d个字符，未载入。"),
+                               {QDir::toNativeSeparators(AFileName), Probe.TextLength(), TRegionTextEdit::MaxTextLength}),
+                           windowTitle());
+        } else {
+            edtRegionText->Rich().LoadFromFile(AFileName);
+        }
     } catch (const std::exception&) {
         // An unreadable file leaves the editor empty.
         edtRegionText->clear();

@@ -46,7 +46,8 @@ public:
     void SetRegionInfo(TPictureRegionInfo* ARegion);
     TPictureRegionInfo* RegionInfo() const { return FRegionInfo; }
     // Loads an RTF file into the editor; a file that cannot be read leaves
-    // the editor empty.
+    // the editor empty, and so does one whose text is longer than the editor
+    // takes (TRegionTextEdit::MaxTextLength), with a message that says so.
     void LoadRtfFile(const QString& AFileName);
     // A Word or WPS document converted when the dialog shows (new-item mode).
     void SetDocumentFile(const QString& AFileName) { FDocumentFile = AFileName; }

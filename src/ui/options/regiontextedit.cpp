@@ -1,10 +1,13 @@
 #include "ui/options/regiontextedit.h"
 
+#include "common/core/common.h"
+#include "common/text/languagehandler.h"
 #include "render/richtext/signolerichedit.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -49,9 +52,29 @@ void TRegionTextEdit::SyncSelection()
         Q_EMIT SelectionMoved();
 }
 
+QString TRegionTextEdit::TooLongMessage(qsizetype ALength)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.TextTooLong"),
+                                             QStringLiteral("文字最多%d个字符，加入后将有%d个字符，未加入。"),
+                                             {MaxTextLength, ALength});
+}
+
+bool TRegionTextEdit::HasRoomFor(qsizetype AAdded)
+{
+    const QTextCursor Cursor = textCursor();
+    // The document's count includes its final paragraph mark.
+    const qsizetype Length = qsizetype(document()->characterCount()) - 1 -
+                             (Cursor.selectionEnd() - Cursor.selectionStart()) + AAdded;
+    if (Length <= MaxTextLength)
+        return true;
+    ShowWarningBox(this, TooLongMessage(Length), window()->windowTitle());
+    return false;
+}
+
 void TRegionTextEdit::keyPressEvent(QKeyEvent* AEvent)
 {
-    if (!FMultiLine && (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)) {
+    const bool Break = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+    if (!FMultiLine && Break) {
         AEvent->accept();
         return;
     }
@@ -59,7 +82,26 @@ void TRegionTextEdit::keyPressEvent(QKeyEvent* AEvent)
         mnuEditorSelectAll->trigger();
         return;
     }
+    // A key that writes (as the text control decides it) adds its text, or
+    // one paragraph mark.
+    const QString Text = AEvent->text();
+    const bool Writes = !Text.isEmpty() && (Text.at(0).isPrint() || Text.at(0) == QLatin1Char('\t'));
+    if ((Writes || Break) && !isReadOnly() && !HasRoomFor(Writes ? Text.size() : 1)) {
+        AEvent->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(AEvent);
+}
+
+void TRegionTextEdit::inputMethodEvent(QInputMethodEvent* AEvent)
+{
+    if (!AEvent->commitString().isEmpty() && !HasRoomFor(AEvent->commitString().size() - AEvent->replacementLength())) {
+        // The composition ends without its text.
+        QInputMethodEvent Nothing;
+        QTextEdit::inputMethodEvent(&Nothing);
+        return;
+    }
+    QTextEdit::inputMethodEvent(AEvent);
 }
 
 void TRegionTextEdit::contextMenuEvent(QContextMenuEvent* AEvent)
@@ -70,9 +112,13 @@ void TRegionTextEdit::contextMenuEvent(QContextMenuEvent* AEvent)
 
 void TRegionTextEdit::insertFromMimeData(const QMimeData* ASource)
 {
-    // Only text goes in, in the format at the caret.
-    if (ASource->hasText())
-        textCursor().insertText(ASource->text());
+    // Only text goes in, in the format at the caret; a text that would
+    // make the whole too long not at all.
+    if (!ASource->hasText())
+        return;
+    const QString Text = ASource->text();
+    if (HasRoomFor(Text.size()))
+        textCursor().insertText(Text);
 }
 
 void TRegionTextEdit::SetPageWidth(int AWidth)

@@ -6,6 +6,10 @@
 // text loses its trailing line breaks. Multi-line (the dialog's page): Enter
 // starts a paragraph and the text wraps at a page width. The context menu
 // offers copy, paste and select all.
+//
+// The text holds at most MaxTextLength characters: a paste, a drop, a typed
+// character or an input method's text that would make it longer is refused
+// whole, with a message that names the limit.
 #pragma once
 
 #include <QTextEdit>
@@ -21,6 +25,15 @@ class TRegionTextEdit : public QTextEdit
     Q_OBJECT
 
 public:
+    // The most characters the text may hold. A sign shows a region's text
+    // as one line running through the region: 65,536 characters take hours
+    // to pass by, while the region is laid out again, saved and previewed
+    // in moments.
+    static constexpr int MaxTextLength = 65536;
+    // For the user, in the language of the language handler: that a text of
+    // ALength characters is more than the text may hold, with the limit.
+    static QString TooLongMessage(qsizetype ALength);
+
     explicit TRegionTextEdit(QWidget* AParent = nullptr);
     ~TRegionTextEdit() override;
 
@@ -50,10 +63,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
+    void inputMethodEvent(QInputMethodEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void insertFromMimeData(const QMimeData* ASource) override;
 
 private:
+    // Whether AAdded characters may take the selection's place within the
+    // limit; when not, the user is told so.
+    bool HasRoomFor(qsizetype AAdded);
     // Copies the editor's selection into the document's.
     void SyncSelection();
 

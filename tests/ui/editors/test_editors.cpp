@@ -133,6 +133,34 @@ TEST_F(EditorsTest, RichTextNewItemIsCreatedByTheFirstCharacterAndSavedOnClose)
     EXPECT_EQ(Added.last(), false);
 }
 
+// An RTF file (an item's, or a converted document) whose text is longer
+// than a text may be is not loaded: the editor stays empty, no item is made
+// and the message names the file and the limit. One at the limit loads whole.
+TEST_F(EditorsTest, RichTextFileLongerThanTheLimitIsNotLoaded)
+{
+    constexpr int Max = TRegionTextEdit::MaxTextLength;
+    const auto Write = [this](const char* AName, int ALength) {
+        const QString File = FFolder.filePath(QString::fromLatin1(AName));
+        TSafeFileWriter::WriteFile(File, "{\\rtf1\\ansi " + QByteArray("LED ").repeated(ALength / 4 + 1).left(ALength) + "}");
+        return File;
+    };
+    TDlgRtfEditor Dialog;
+    Dialog.SetRegionInfo(FRegion.get());
+    Dialog.SetNewItem(true);
+    Dialog.show();
+    Dialog.LoadRtfFile(Write("long.rtf", Max + 1));
+    EXPECT_TRUE(Dialog.Editor()->toPlainText().isEmpty());
+    EXPECT_EQ(FRegion->GetItemCount(), 0);
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Message = FBoxes->Requests()[0].Text;
+    EXPECT_TRUE(Message.contains(QStringLiteral("long.rtf")) && Message.contains(QString::number(Max)))
+        << Message.toStdString();
+
+    Dialog.LoadRtfFile(Write("full.rtf", Max));
+    EXPECT_EQ(Dialog.Editor()->Rich().TextLength(), Max);
+    EXPECT_EQ(FBoxes->Requests().size(), 1);
+}
+
 TEST_F(EditorsTest, RichTextNewItemWithBlankTextCreatesNothing)
 {
     TDlgRtfEditor Dialog;

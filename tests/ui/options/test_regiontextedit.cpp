@@ -1,13 +1,16 @@
 // The text frame's editor: Enter inserts nothing, pasted text loses its
-// trailing line breaks, and the document keeps the editor's selection and an
-// LED colour index per character through RTF.
+// trailing line breaks, the document keeps the editor's selection and an
+// LED colour index per character through RTF, and no way in makes the text
+// longer than its limit.
 #include "ui/options/regiontextedit.h"
 
+#include "framefixture.h"
 #include "render/richtext/signolerichedit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -76,6 +79,84 @@ TEST(RegionTextEdit, LedColourIndexSurvivesTheRtfRoundTrip)
     EXPECT_EQ(Copy.GetSelLedColorIndex(), 7);
     Copy.Select(3, 1);
     EXPECT_EQ(Copy.GetSelLedColorIndex(), 0);
+}
+
+// Every way text gets into the box stops at the limit: a text that would
+// make it longer is refused whole with a message that names the limit, and
+// one that reaches the limit exactly goes in.
+TEST(RegionTextEdit, NoWayInMakesTheTextLongerThanTheLimit)
+{
+    constexpr int Max = TRegionTextEdit::MaxTextLength;
+    enum class TWay { PasteMenu, PasteKey, Drop, Type };
+    struct TCase
+    {
+        const char* Name;
+        TWay Way;
+        bool MultiLine;
+        int Start;    // characters in the box before, the caret at the end
+        int Selected; // characters selected before the caret
+        int Brought;  // characters the way brings
+        bool Accepted;
+    };
+    const TCase Cases[] = {
+        {"paste to the limit", TWay::PasteMenu, false, 1, 0, Max - 1, true},
+        {"paste over it", TWay::PasteMenu, false, 1, 0, Max, false},
+        {"Ctrl+V over it", TWay::PasteKey, false, 1, 0, Max, false},
+        {"Ctrl+V over a selection", TWay::PasteKey, false, 10, 10, Max, true},
+        {"drop to the limit", TWay::Drop, false, 1, 0, Max - 1, true},
+        {"drop over it", TWay::Drop, false, 1, 0, Max, false},
+        {"type to the limit", TWay::Type, false, Max - 1, 0, 1, true},
+        {"type over it", TWay::Type, false, Max, 0, 1, false},
+        {"type over a selection at it", TWay::Type, false, Max, 1, 1, true},
+        {"paste over it in the page editor", TWay::PasteMenu, true, 1, 0, Max, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRecordedBoxes Boxes;
+        TRegionTextEdit Edit;
+        Edit.SetMultiLine(Case.MultiLine);
+        const QString Before(Case.Start, QLatin1Char('a'));
+        Edit.setPlainText(Before);
+        QTextCursor Cursor = Edit.textCursor();
+        Cursor.movePosition(QTextCursor::End);
+        Cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, Case.Selected);
+        Edit.setTextCursor(Cursor);
+        const QString Brought(Case.Brought, QLatin1Char('b'));
+        switch (Case.Way) {
+        case TWay::PasteMenu:
+            QApplication::clipboard()->setText(Brought);
+            Edit.mnuEditorPaste->trigger();
+            break;
+        case TWay::PasteKey:
+            QApplication::clipboard()->setText(Brought);
+            Key(Edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case TWay::Drop: {
+            QMimeData Data;
+            Data.setText(Brought);
+            // The drop goes where the drag entered.
+            const QPoint End = Edit.cursorRect(Cursor).center();
+            QDragEnterEvent Enter(End, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Edit.viewport(), &Enter);
+            QDropEvent Drop(End, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Edit.viewport(), &Drop);
+            break;
+        }
+        case TWay::Type:
+            Key(Edit, Qt::Key_B, Qt::NoModifier, Brought);
+            break;
+        }
+        if (Case.Accepted) {
+            EXPECT_EQ(Boxes.Count(), 0);
+            EXPECT_EQ(Edit.toPlainText().size(), Case.Start - Case.Selected + Case.Brought);
+            EXPECT_LE(Edit.Rich().TextLength(), Max);
+        } else {
+            EXPECT_TRUE(Edit.toPlainText() == Before);
+            EXPECT_EQ(Boxes.Count(), 1);
+            EXPECT_TRUE(Boxes.LastText().contains(QString::number(Max))) << Boxes.LastText().toStdString();
+        }
+    }
+    QApplication::clipboard()->clear();
 }
 
 } // namespace
