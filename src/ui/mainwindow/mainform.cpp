@@ -483,7 +483,15 @@ QAction* TMainForm::AddAction(const QString& AName, const QString& ADefault, con
     if (!AShortcut.isEmpty())
         Action->setShortcut(QKeySequence(AShortcut));
     FActions.insert(AName, Action);
+    // Connected first, so it runs before the command's own handlers.
+    connect(Action, &QAction::triggered, this, &TMainForm::ApplyPendingEdits);
     return Action;
+}
+
+void TMainForm::ApplyPendingEdits()
+{
+    if (FRegionOptions)
+        FRegionOptions->ApplyPendingEdits();
 }
 
 void TMainForm::TranslateForm()
@@ -665,6 +673,8 @@ void TMainForm::showEvent(QShowEvent* Event)
 
 void TMainForm::closeEvent(QCloseEvent* Event)
 {
+    // Text typed moments ago is a change too.
+    ApplyPendingEdits();
     // The preview stops before the question is shown, as the preview switch
     // stops it: a close the user cancels leaves a window that takes input.
     FDevice->StopPreview();

@@ -159,7 +159,11 @@ public:
     QAction* Action(const QString& AName) const;
     // Makes a command owned by this window, registered under AName, its
     // designed caption ADefault (translated by its name with the window).
+    // Before its own handlers run, the command applies the edits the option
+    // panel keeps until the typing pauses.
     QAction* AddAction(const QString& AName, const QString& ADefault, const QString& AShortcut = QString());
+    // Copies what was typed moments ago in the option panel into the model.
+    void ApplyPendingEdits();
 
     // A message text / a text of this window from the language handler.
     QString Text(const QString& Key, const QString& Default) const;

@@ -12,11 +12,13 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace OptionWidgets;
@@ -145,10 +147,18 @@ TFrameOptionText::TFrameOptionText(QWidget* AParent)
     });
     connect(edtVer, &TSignSpinEdit::Changed, this, [this] { StretchChanged(true); });
     connect(edtHor, &TSignSpinEdit::Changed, this, [this] { StretchChanged(false); });
+    // Laying the region out again takes longer than a keystroke: typing is
+    // applied when it pauses, and whatever needs the region's text first
+    // applies what is pending.
+    FTypingPause = new QTimer(this);
+    FTypingPause->setSingleShot(true);
+    FTypingPause->setInterval(TypingPause);
+    connect(FTypingPause, &QTimer::timeout, this, [this] { ApplyToRegion(false); });
     connect(edtRegionText, &QTextEdit::textChanged, this, [this] {
         if (Active() && edtRegionText->hasFocus())
-            ApplyToRegion(false);
+            FTypingPause->start();
     });
+    edtRegionText->installEventFilter(this);
     connect(edtRegionText, &TRegionTextEdit::SelectionMoved, this, [this] {
         if (FTrackSelection)
             RefreshFromSelection();
@@ -174,8 +184,23 @@ void TFrameOptionText::ColorModeChanged()
     }
 }
 
+bool TFrameOptionText::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == edtRegionText && AEvent->type() == QEvent::FocusOut)
+        ApplyPendingText();
+    return TOptionFrame::eventFilter(AWatched, AEvent);
+}
+
+void TFrameOptionText::ApplyPendingText()
+{
+    if (FTypingPause->isActive())
+        ApplyToRegion(false);
+}
+
 void TFrameOptionText::SetRegionInfo(TTextRegionInfo* ARegion)
 {
+    // What was typed for the previous region is its own.
+    ApplyPendingText();
     TBindGuard Guard(*this);
     FAppliedRtf.clear();
     FTrackSelection = false;
@@ -208,6 +233,7 @@ void TFrameOptionText::SetRegionInfo(TTextRegionInfo* ARegion)
 
 void TFrameOptionText::ApplyToRegion(bool AForce)
 {
+    FTypingPause->stop();
     const QString Rtf = Rich().RTF();
     if (!FRegion || (Rtf == FAppliedRtf && !AForce))
         return;

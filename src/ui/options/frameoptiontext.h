@@ -3,7 +3,9 @@
 // the region-wide alignment, stretches, line offset and background colour.
 // Each edit is copied into the region as RTF with its LED colour runs; the
 // text is copied again only when its RTF changed, unless a setting that
-// changes the layout asks for it.
+// changes the layout asks for it. Typing is copied once it pauses (a short
+// single-shot timer), not at every keystroke; binding another region, the
+// editor losing the focus and ApplyPendingText copy a pending text at once.
 #pragma once
 
 #include "ui/options/optionframe.h"
@@ -12,6 +14,7 @@
 #include <memory>
 
 class QComboBox;
+class QTimer;
 class QToolButton;
 class TLedColorPickerButton;
 class TRegionTextEdit;
@@ -37,6 +40,11 @@ public:
     // Copies the editor's text into the region when its RTF differs from the
     // last one copied, or always with AForce.
     void ApplyToRegion(bool AForce);
+    // Copies text typed since the last pause into the region now; nothing
+    // when none waits. Whatever reads or replaces the region calls it first.
+    void ApplyPendingText();
+    // How long the typing pauses before the region takes the text, in ms.
+    static constexpr int TypingPause = 300;
 
     QToolButton* ToolButtonLeft = nullptr;
     QToolButton* ToolButtonCenter = nullptr;
@@ -60,6 +68,7 @@ Q_SIGNALS:
 
 protected:
     void ColorModeChanged() override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     const void* BoundObject() const override { return FRegion; }
     // The text is the editor's own; the alignment's enabling and the
     // background follow the region.
@@ -80,4 +89,6 @@ private:
     bool FBoundOnce = false;
     // The scratch document the colour runs are read from.
     std::unique_ptr<TSignOleRichEdit> FScratch;
+    // Runs while typed text waits for the typing to pause.
+    QTimer* FTypingPause = nullptr;
 };

@@ -458,6 +458,12 @@ void TRegionOptionPanel::Unbind()
         FCharFrame->SetRegionInfo(nullptr);
 }
 
+void TRegionOptionPanel::ApplyPendingEdits()
+{
+    if (FTextFrame)
+        FTextFrame->ApplyPendingText();
+}
+
 void TRegionOptionPanel::ShowParamsPanel(TProgramInfo* AProgram, TRegionInfo* ARegion)
 {
     if (!ARegion && !AProgram) {

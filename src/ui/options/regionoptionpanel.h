@@ -135,6 +135,9 @@ public:
     // Forgets the bound program or region (it is being deleted or the
     // project closes).
     void Unbind();
+    // Copies an edit that a frame keeps until the typing pauses into its
+    // region now (before a command reads, saves or replaces the project).
+    void ApplyPendingEdits();
 
     // The one change handler of the base and display controls.
     void OnRegionOptionChangeExecute(QObject* ASender);
