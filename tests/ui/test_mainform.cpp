@@ -34,6 +34,7 @@
 #include "ui/app/errorlog.h"
 #include "ui/app/formsplash.h"
 #include "ui/app/ledapplication.h"
+#include "ui/app/qtmessageboxes.h"
 #include "ui/app/statusrelay.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -54,6 +55,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -344,6 +348,57 @@ TEST_F(MainFormTest, ADamagedPasswordFileIsToldOnceAtStart)
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     QCoreApplication::processEvents();
     EXPECT_EQ(FBoxes->Requests().size(), 1);
+}
+
+// A start with two things to tell (the last project is gone, the password
+// file is damaged) shows its real boxes one after the other: the notice of
+// the password file, raised while the default project opens, waits until the
+// box of the missing project is closed instead of opening over it.
+TEST_F(MainFormTest, StartNoticesComeOneAfterAnother)
+{
+    {
+        TLedFactoryList Screens;
+        Screens.Add(new TLedFactory());
+        Screens.GetItem(0)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->SetPassword(
+            QStringLiteral("pw"));
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, DefaultProject());
+    }
+    const QString Secrets = FFolder.Secrets().FileName();
+    WriteBytes(Secrets, "{\"gprs/");
+    const QString Missing = FFolder.File(QStringLiteral("Elsewhere/gone.ledprj"));
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Missing));
+    MessageBoxes::Install(std::make_shared<TQtMessageBoxes>());
+
+    // Closes each box shortly after it shows, noting its text and how many
+    // boxes were open at once.
+    QStringList Shown;
+    int MostOpen = 0;
+    QTimer Closer;
+    QObject::connect(&Closer, &QTimer::timeout, [&] {
+        QList<QMessageBox*> Open;
+        for (QWidget* Widget : QApplication::topLevelWidgets())
+            if (auto* Box = qobject_cast<QMessageBox*>(Widget); Box && Box->isVisible())
+                Open.append(Box);
+        MostOpen = qMax(MostOpen, int(Open.size()));
+        if (QMessageBox* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Shown.append(Box->text());
+            Box->accept();
+        }
+    });
+    Closer.start(20);
+    TMainForm& Form = CreateForm();
+    Form.show();
+    QElapsedTimer Waited;
+    Waited.start();
+    while (Shown.size() < 2 && Waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    Closer.stop();
+
+    ASSERT_EQ(Shown.size(), 2) << Shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(Shown[0].contains(QDir::toNativeSeparators(Missing))) << Shown[0].toStdString();
+    EXPECT_TRUE(Shown[1].contains(QDir::toNativeSeparators(Secrets + QStringLiteral(".bad")))) << Shown[1].toStdString();
+    EXPECT_EQ(MostOpen, 1);
 }
 
 // Scan-file pairs that cannot be board types are named at start with their

@@ -64,7 +64,8 @@ QString KeptDamagedFileMessage(const QString& Kept)
 
 void ShowDamageWarning(const QString& Text)
 {
-    ShowWarningBox(nullptr, Text,
+    // Not over a box the start or the open may be showing: after it.
+    ShowWarningNotice(nullptr, Text,
                    GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
 }
 

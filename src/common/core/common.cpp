@@ -31,8 +31,8 @@ void MemCopy(void* Dest, const void* Source, qsizetype Count)
 
 namespace {
 
-int ShowBox(QObject* Owner, TMessageBoxIcon Icon, TMessageBoxButtons Buttons, int DefaultButton,
-            const QString& Text, const QString& Caption)
+TMessageBoxRequest BoxRequest(QObject* Owner, TMessageBoxIcon Icon, TMessageBoxButtons Buttons, int DefaultButton,
+                              const QString& Text, const QString& Caption)
 {
     TMessageBoxRequest Request;
     Request.Owner = Owner;
@@ -41,7 +41,13 @@ int ShowBox(QObject* Owner, TMessageBoxIcon Icon, TMessageBoxButtons Buttons, in
     Request.DefaultButton = DefaultButton;
     Request.Text = Text;
     Request.Caption = Caption;
-    return MessageBoxes::Current()->Show(Request);
+    return Request;
+}
+
+int ShowBox(QObject* Owner, TMessageBoxIcon Icon, TMessageBoxButtons Buttons, int DefaultButton,
+            const QString& Text, const QString& Caption)
+{
+    return MessageBoxes::Current()->Show(BoxRequest(Owner, Icon, Buttons, DefaultButton, Text, Caption));
 }
 
 } // namespace
@@ -49,6 +55,12 @@ int ShowBox(QObject* Owner, TMessageBoxIcon Icon, TMessageBoxButtons Buttons, in
 void ShowWarningBox(QObject* Owner, const QString& Text, const QString& Caption)
 {
     ShowBox(Owner, TMessageBoxIcon::Warning, TMessageBoxButtons::Ok, 0, Text, Caption);
+}
+
+void ShowWarningNotice(QObject* Owner, const QString& Text, const QString& Caption)
+{
+    MessageBoxes::Current()->ShowWhenFree(
+        BoxRequest(Owner, TMessageBoxIcon::Warning, TMessageBoxButtons::Ok, 0, Text, Caption));
 }
 
 void ShowErrorBox(QObject* Owner, const QString& Text, const QString& Caption)

@@ -20,6 +20,8 @@ void MemCopy(void* Dest, const void* Source, qsizetype Count); // ranges may ove
 void ShowWarningBox(QObject* Owner, const QString& Text, const QString& Caption);
 void ShowErrorBox(QObject* Owner, const QString& Text, const QString& Caption);
 void ShowInfoBox(QObject* Owner, const QString& Text, const QString& Caption);
+// A warning nobody waits for: shown at once, or after the box open now is closed.
+void ShowWarningNotice(QObject* Owner, const QString& Text, const QString& Caption);
 // Yes and No, No the default.
 int ShowQuestionBox(QObject* Owner, const QString& Text, const QString& Caption);
 // Yes, No and (WithCancel) Cancel; the first button is the default when DefaultFirst, else the second.

@@ -32,6 +32,10 @@ public:
     virtual ~IMessageBoxes() = default;
     // Shows the box, waits until the user closes it and returns the button id.
     virtual int Show(const TMessageBoxRequest& Request) = 0;
+    // A box the caller does not wait for: shown at once, or, while another
+    // box is open, once that box is closed, so that two never stand over
+    // each other.
+    virtual void ShowWhenFree(const TMessageBoxRequest& Request) { Show(Request); }
 };
 
 class MessageBoxes

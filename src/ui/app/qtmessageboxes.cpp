@@ -48,10 +48,33 @@ int ShowOnThisThread(const TMessageBoxRequest& Request)
 int TQtMessageBoxes::Show(const TMessageBoxRequest& Request)
 {
     QCoreApplication* App = QCoreApplication::instance();
-    if (!App || QThread::currentThread() == App->thread())
-        return ShowOnThisThread(Request);
+    if (!App || QThread::currentThread() == App->thread()) {
+        ++FOpenBoxes;
+        const int Result = ShowOnThisThread(Request);
+        --FOpenBoxes;
+        ShowWaiting();
+        return Result;
+    }
     // A worker never waits for the user: the box is shown on the
     // user-interface thread later, and the worker gets the default button.
     QMetaObject::invokeMethod(App, [Request] { ShowOnThisThread(Request); }, Qt::QueuedConnection);
     return Request.ButtonId(Request.DefaultButton);
+}
+
+void TQtMessageBoxes::ShowWhenFree(const TMessageBoxRequest& Request)
+{
+    QCoreApplication* App = QCoreApplication::instance();
+    if (App && QThread::currentThread() != App->thread()) {
+        QMetaObject::invokeMethod(App, [this, Request] { ShowWhenFree(Request); }, Qt::QueuedConnection);
+        return;
+    }
+    FWaiting.append(Request);
+    ShowWaiting();
+}
+
+void TQtMessageBoxes::ShowWaiting()
+{
+    // Each box shown here may have others wait behind it; they follow in turn.
+    while (FOpenBoxes == 0 && !FWaiting.isEmpty())
+        Show(FWaiting.takeFirst());
 }
