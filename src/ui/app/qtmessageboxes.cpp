@@ -52,7 +52,10 @@ int TQtMessageBoxes::Show(const TMessageBoxRequest& Request)
         ++FOpenBoxes;
         const int Result = ShowOnThisThread(Request);
         --FOpenBoxes;
-        ShowWaiting();
+        // Boxes that waited come once the caller has gone on (a window that
+        // was opening when this box came is shown first).
+        if (App && FOpenBoxes == 0 && !FWaiting.isEmpty())
+            QMetaObject::invokeMethod(App, [this] { ShowWaiting(); }, Qt::QueuedConnection);
         return Result;
     }
     // A worker never waits for the user: the box is shown on the
