@@ -66,7 +66,7 @@ void ShowDamageWarning(const QString& Text)
 {
     // Not over a box the start or the open may be showing: after it.
     ShowWarningNotice(nullptr, Text,
-                   GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
+                      GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
 }
 
 } // namespace
@@ -190,9 +190,9 @@ QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
         TLogHandler::Log(QStringLiteral("The secret store %1 did not parse and could not be moved aside")
                              .arg(QDir::toNativeSeparators(FileName())));
     }
-    if (FDamageToldAtRead)
+    // One notice a store: a later damaged file is only logged.
+    if (!FDamageToldHash.isEmpty())
         return {};
-    FDamageToldAtRead = true;
     FDamageToldHash = Hash;
     if (Moved)
         return KeptDamagedFileMessage(Kept);

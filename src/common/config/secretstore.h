@@ -52,10 +52,9 @@ private:
     // Recursive: the warning about a damaged file waits for the user, and
     // the events served meanwhile may read a secret.
     mutable QRecursiveMutex FLock;
-    // A read told the user of a damaged file; later reads only log.
-    mutable bool FDamageToldAtRead = false;
-    // The hash of the damaged content a read told of: a write that finds it
-    // still there (it could not be moved) keeps it aside without a second box.
+    // The hash of the damaged content a read told of, empty while none was:
+    // later reads only log, and a write that finds it still there (it could
+    // not be moved) keeps it aside without a second box.
     mutable QByteArray FDamageToldHash;
 };
 

@@ -22,7 +22,7 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
     if (Reader.size().isValid() && !TImageSizeLimit::Check(Reader))
         return TProblem::TooLarge;
     const QImage Frame = TImageSizeLimit::Read(Reader);
-    if (Frame.isNull() || Frame.width() <= 0 || Frame.height() <= 0) {
+    if (Frame.isNull()) {
         // Qt counts no frame in a GIF that holds none.
         if (QImageReader::imageFormat(AFileName) == "gif" && QImageReader(AFileName).imageCount() == 0)
             return TProblem::NoFrames;
