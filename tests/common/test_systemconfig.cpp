@@ -233,29 +233,29 @@ TEST_F(SystemConfigTest, LastProjectFileNameAndOverride)
     {
         QString Stored;
         QString Expected;
-        QString Override;
     };
     const TCase Cases[] = {
         // A bare name is looked for in the program's project folder.
-        {QStringLiteral("there.ledprj"), ProjectFolder() + QStringLiteral("there.ledprj"), QString()},
-        {QStringLiteral("gone.ledprj"), QString(), QString()},
+        {QStringLiteral("there.ledprj"), ProjectFolder() + QStringLiteral("there.ledprj")},
+        {QStringLiteral("gone.ledprj"), QString()},
         // An absolute path is returned as stored even when the file is missing.
-        {Absolute, Absolute, Folder.File(QStringLiteral("away/"))},
-        // A relative path with a folder part: the override names that folder absolutely.
-        {QStringLiteral("sub/deep.ledprj"), ProjectFolder() + QStringLiteral("sub/deep.ledprj"),
-         ProjectFolder() + QStringLiteral("sub/")},
+        {Absolute, Absolute},
+        // A relative path with a folder part lies below the project folder.
+        {QStringLiteral("sub/deep.ledprj"), ProjectFolder() + QStringLiteral("sub/deep.ledprj")},
         // Nothing stored: the project folder itself is no project file.
-        {QString(), QString(), QString()},
+        {QString(), QString()},
     };
     for (const TCase& Case : Cases) {
         ASSERT_TRUE(Handler.SetLastProjectFileName(Case.Stored));
         Handler.SetProjectFolderOverride(QStringLiteral("/previous/"));
-        // Peeking names the same file and leaves the project folder alone.
+        // Peeking and reading name the same file and leave the project
+        // folder alone: it follows the project that opens.
         EXPECT_EQ(Handler.PeekLastProject().FileName, Case.Expected) << Case.Stored.toStdString();
         EXPECT_EQ(Handler.GetProjectFolderOverride(), QStringLiteral("/previous/"));
         EXPECT_EQ(Handler.GetLastProjectFileName(), Case.Expected) << Case.Stored.toStdString();
-        EXPECT_EQ(Handler.GetProjectFolderOverride(), Case.Override) << Case.Stored.toStdString();
+        EXPECT_EQ(Handler.GetProjectFolderOverride(), QStringLiteral("/previous/")) << Case.Stored.toStdString();
     }
+    Handler.SetProjectFolderOverride(QString());
 }
 
 // Start-up peeks before the configuration is initialised: the peek writes

@@ -3,7 +3,12 @@
 // signalled once.
 #include "model/project/projectdocument.h"
 
+#include "common/config/apppaths.h"
+#include "common/config/systemconfighandler.h"
 #include "model/screen/monitorinfo.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +45,30 @@ TEST(ProjectDocument, ChangesMarkItModifiedAndStateChangesAreSignalledOnce)
     Document.SetFileName(QStringLiteral("a.ledprj"));
     EXPECT_EQ(Document.FileName(), QStringLiteral("a.ledprj"));
     EXPECT_EQ(Signals, 4);
+    Document.SetFileName(QString());
+}
+
+// The project folder is the folder of the document's file, whatever set it
+// before; an empty name gives the default project folder back.
+TEST(ProjectDocument, TheProjectFolderIsTheFolderOfItsFile)
+{
+    TSystemConfigHandler& Config = *GSystemConfigHandler();
+    const QString Default = Config.GetProjectFolder();
+    QTemporaryDir Folder;
+    const QString Other = Folder.filePath(QStringLiteral("elsewhere"));
+    TProjectDocument Document;
+    Document.SetFileName(Folder.filePath(QStringLiteral("p.ledprj")));
+    EXPECT_EQ(Config.GetProjectFolder(), AppPaths::WithSlash(Folder.path()));
+    EXPECT_EQ(QFileInfo(Config.NewRtfFileName()).absolutePath(), QFileInfo(Folder.path()).absoluteFilePath());
+
+    // Reading another folder's rows moves it; the document puts it back.
+    Config.SetProjectFolderOverride(Other);
+    Document.ApplyProjectFolder();
+    EXPECT_EQ(Config.GetProjectFolder(), AppPaths::WithSlash(Folder.path()));
+    Config.SetProjectFolderOverride(Other);
+    Document.SetFileName(Document.FileName());
+    EXPECT_EQ(Config.GetProjectFolder(), AppPaths::WithSlash(Folder.path()));
+
+    Document.SetFileName(QString());
+    EXPECT_EQ(Config.GetProjectFolder(), Default);
 }

@@ -27,6 +27,8 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregionlist.h"
 #include "model/regionkinds/systemrtfregion.h"
+#include "model/regionkinds/rtfregion.h"
+#include "render/tables/gridtable.h"
 #include "render/pictures/resourcehelper.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
@@ -46,6 +48,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -195,6 +198,17 @@ public:
         TProjectHandler(OtherProject.DataModule()).OpenProject(Screens, AFileName);
         const QString Text = ProjectText(Screens);
         return Text;
+    }
+
+    // Saves a project of one screen named AName into AFileName.
+    static void SaveOneScreenProject(const QString& AFileName, const QString& AName)
+    {
+        TLedFactoryList Screens;
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(AName);
+        Screens.Add(Screen);
+        TProjectDocument OtherProject;
+        TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, AFileName);
     }
 
     // The tree's node texts, depth first.
@@ -551,6 +565,149 @@ TEST_F(MainActionsTest, OpenChecksTheAnswerAndTheFile)
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("别的"));
     EXPECT_EQ(Form.ProjectTree()->topLevelItem(0)->text(0), QStringLiteral("别的"));
     EXPECT_FALSE(Form.Document().Modified());
+}
+
+// The project folder (where new item files go, what Export copies, where
+// Import lands) is the open project's own folder, however the project came:
+// at start, after the fallback to the default project, New, Reset, Open,
+// Save As and Import; a file that does not open leaves it as it was.
+TEST_F(MainActionsTest, TheProjectFolderIsTheOpenProjectsFolder)
+{
+    const auto Folder = [] { return QDir(GSystemConfigHandler()->GetProjectFolder()).absolutePath(); };
+    const auto NewFilesFolder = [] { return QFileInfo(GSystemConfigHandler()->NewRtfFileName()).absolutePath(); };
+    const QString DefaultFolder = QFileInfo(GSystemConfigHandler()->GetDefaultProjectFile()).absolutePath();
+    const QString InA = FFolder.File(QStringLiteral("A/a.ledprj"));
+    SaveOneScreenProject(InA, QStringLiteral("甲"));
+    const auto WriteFile = [](const QString& AName, const QByteArray& ABytes) {
+        QDir().mkpath(QFileInfo(AName).absolutePath());
+        QFile File(AName);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(ABytes);
+    };
+
+    // The last project is missing, in a folder that is gone.
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(FFolder.File(QStringLiteral("Gone/gone.ledprj"))));
+    CreateForm();
+    EXPECT_EQ(QFileInfo(FForm->Document().FileName()).absolutePath(), DefaultFolder);
+    EXPECT_EQ(Folder(), DefaultFolder);
+    EXPECT_EQ(NewFilesFolder(), DefaultFolder);
+    FChosenFolder = FFolder.File(QStringLiteral("ExportedMissing"));
+    FBoxes->ClearRequests();
+    FForm->Project().ActionExportProjectExecute();
+    EXPECT_TRUE(FBoxes->Requests().isEmpty()) << BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(FChosenFolder + QLatin1Char('/') + QFileInfo(FForm->Document().FileName()).fileName()));
+    FForm.reset();
+
+    // The last project is a damaged file beside files of the user's.
+    const QString Damaged = FFolder.File(QStringLiteral("B/damaged.ledprj"));
+    WriteFile(Damaged, QByteArray(4096, 'x'));
+    WriteFile(FFolder.File(QStringLiteral("B/notes.txt")), "the user's notes");
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Damaged));
+    CreateForm();
+    EXPECT_EQ(Folder(), DefaultFolder);
+    EXPECT_EQ(NewFilesFolder(), DefaultFolder);
+    FChosenFolder = FFolder.File(QStringLiteral("ExportedDamaged"));
+    FForm->Project().ActionExportProjectExecute();
+    EXPECT_TRUE(QFileInfo::exists(FChosenFolder + QLatin1Char('/') + QFileInfo(FForm->Document().FileName()).fileName()));
+    EXPECT_FALSE(QFileInfo::exists(FChosenFolder + QStringLiteral("/notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(FChosenFolder + QStringLiteral("/damaged.ledprj")));
+
+    // Open, New, Open, Reset, Save As, an open that fails, Import.
+    TMainForm& Form = *FForm;
+    FBoxes->SetAnswer(idNo);
+    FChosenFile = InA;
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), InA);
+    EXPECT_EQ(Folder(), QFileInfo(InA).absolutePath());
+    Form.Project().ActionNewProjectExecute();
+    EXPECT_EQ(QFileInfo(Form.Document().FileName()).absolutePath(), DefaultFolder);
+    EXPECT_EQ(Folder(), DefaultFolder);
+    EXPECT_EQ(NewFilesFolder(), DefaultFolder);
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), InA);
+    Form.Project().ActionResetExecute();
+    EXPECT_EQ(Folder(), DefaultFolder);
+    const QString InC = FFolder.File(QStringLiteral("C/c.ledprj"));
+    FChosenFile = InC;
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), InC);
+    EXPECT_EQ(Folder(), QFileInfo(InC).absolutePath());
+    FChosenFile = Damaged;
+    Form.Project().ActionOpenProjectExecute();
+    EXPECT_EQ(Form.Document().FileName(), InC);
+    EXPECT_EQ(Folder(), QFileInfo(InC).absolutePath());
+
+    // Import lands in the open project's folder, and the question before
+    // replacing files there names that folder.
+    WriteFile(FFolder.File(QStringLiteral("A/shared.txt")), "A");
+    WriteFile(FFolder.File(QStringLiteral("C/shared.txt")), "C");
+    FChosenFile = InA;
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idYes);
+    Form.Project().ActionImportProjectExecute();
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(QFileInfo(InC).absolutePath())))
+        << BoxTexts().front().toStdString();
+    EXPECT_EQ(Form.Document().FileName(), FFolder.File(QStringLiteral("C/a.ledprj")));
+    EXPECT_EQ(Folder(), QFileInfo(InC).absolutePath());
+}
+
+// A project opened from a folder of its own, then New: the rich-text,
+// table and edited-picture files of the new project go beside it and come
+// back after a restart, and Export holds the open project.
+TEST_F(MainActionsTest, ItemFilesOfANewProjectComeBackAfterARestart)
+{
+    const QString InA = FFolder.File(QStringLiteral("A/a.ledprj"));
+    SaveOneScreenProject(InA, QStringLiteral("甲"));
+    ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(InA));
+    TMainForm& Form = CreateForm();
+    ASSERT_EQ(Form.Document().FileName(), InA);
+    Form.Project().ActionNewProjectExecute();
+    ASSERT_NE(Form.Document().FileName(), InA);
+    Form.Insert().AddProgram(true);
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(Form.Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+
+    // Each file made where its editor makes it.
+    const QString Rtf = GSystemConfigHandler()->NewRtfFileName();
+    {
+        QFile File(Rtf);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("{\\rtf1\\ansi Hello}");
+    }
+    ASSERT_TRUE(Region->AddItem(TRtfRegion::TypeRtf, Rtf, true, false));
+    const QString Table = GSystemConfigHandler()->NewCgrFileName();
+    TGridTable().SaveToFile(Table);
+    ASSERT_TRUE(Region->AddItem(TRtfRegion::TypeGrid, Table, true, false));
+    const QString Picture = GSystemConfigHandler()->GetUniqueProjectFileName(QStringLiteral("photo.png.bmp"));
+    QImage Red(8, 8, QImage::Format_RGB32);
+    Red.fill(Qt::red);
+    ASSERT_TRUE(Red.save(Picture, "BMP"));
+    ASSERT_TRUE(Region->AddItem(TRtfRegion::TypePicture, Picture, true, false));
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Saved = Form.Document().FileName();
+    EXPECT_TRUE(QDir(FFolder.File(QStringLiteral("A"))).entryList(QDir::Files) == QStringList{QStringLiteral("a.ledprj")})
+        << QDir(FFolder.File(QStringLiteral("A"))).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+
+    FForm.reset();
+    TMainForm& Again = CreateForm();
+    ASSERT_EQ(Again.Document().FileName(), Saved);
+    auto* Loaded = dynamic_cast<TPictureRegionInfo*>(
+        Again.Document().Screens().GetItem(0)->Programs()->GetItem(0)->Regions()->GetItem(0));
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_EQ(Loaded->GetItemCount(), 3);
+    for (int I = 0; I < 3; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_TRUE(QFileInfo::exists(Loaded->Items().Items(I)->GetFullFileName()))
+            << Loaded->Items().Items(I)->GetFullFileName().toStdString();
+    }
+
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    Again.Project().ActionExportProjectExecute();
+    const QString Exported = FChosenFolder + QLatin1Char('/') + QFileInfo(Saved).fileName();
+    ASSERT_TRUE(QFileInfo::exists(Exported));
+    EXPECT_EQ(ProjectFileText(Exported), ProjectText(Again.Document().Screens()));
+    EXPECT_FALSE(QFileInfo::exists(FChosenFolder + QStringLiteral("/a.ledprj")));
 }
 
 TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)

@@ -30,12 +30,6 @@ constexpr qsizetype KMaxProjectKeyLength = 256;
 // A configuration file is a few kilobytes; anything far larger is not ours.
 constexpr qint64 KMaxConfigFileSize = 16 * 1024 * 1024;
 
-// The folder part of Path, up to and including its last "/"; empty for a bare name.
-QString FolderPart(const QString& Path)
-{
-    return Path.left(Path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 // Folder + BaseName + Suffix when no file or folder of that name exists,
 // else the first of Folder + BaseName + "_1" + Suffix, "_2", ... that is free.
 QString FreeFileName(const QString& Folder, const QString& BaseName, const QString& Suffix)
@@ -248,6 +242,13 @@ QString TSystemConfigHandler::MakeRelativePath(const QString& Path) const
     return Path;
 }
 
+bool TSystemConfigHandler::IsInProjectFolder(const QString& Path) const
+{
+    if (Path.isEmpty())
+        return false;
+    return QDir::isRelativePath(Path) || MakeRelativePath(Path) != Path;
+}
+
 QString TSystemConfigHandler::GetParametersModeValue(const QString& Key, const QString& Default) const
 {
     const QString FileName = GetConfigFileName();
@@ -286,33 +287,21 @@ QString TSystemConfigHandler::GetLastProjectFileName()
     QDomDocument Doc;
     if (!LoadConfigs(Doc))
         return QString();
-    std::optional<QString> Folder;
-    const QString FileName = LastProjectIn(Doc, Folder);
-    if (Folder)
-        SetProjectFolderOverride(*Folder);
-    return FileName;
+    return LastProjectIn(Doc);
 }
 
-QString TSystemConfigHandler::LastProjectIn(const QDomDocument& Doc, std::optional<QString>& Folder)
+QString TSystemConfigHandler::LastProjectIn(const QDomDocument& Doc)
 {
     const QDomElement Params = Doc.documentElement().firstChildElement(KSystemParams);
     QString Stored;
     if (!TXmlHandler::FindChildText(Params, KLastProjectFileName, Stored))
         return QString();
-
-    if (!QDir::isRelativePath(Stored)) {
-        Folder = FolderPart(Stored);
+    if (!QDir::isRelativePath(Stored))
         return Stored;
-    }
-    // A relative path lies below the default project folder; the override
-    // becomes its folder as an absolute path, so that it names the same
-    // folder whatever the current directory is.
-    const QString DefaultFolder = AppPaths::Folder(QStringLiteral("Project"));
-    const QString Part = FolderPart(Stored);
-    Folder = Part.isEmpty() ? QString() : DefaultFolder + Part;
+    // A relative path lies below the default project folder.
     if (Stored.isEmpty())
         return QString();
-    const QString FileName = DefaultFolder + Stored;
+    const QString FileName = AppPaths::Folder(QStringLiteral("Project")) + Stored;
     return QFileInfo(FileName).isFile() ? FileName : QString();
 }
 
@@ -322,8 +311,7 @@ TSystemConfigHandler::TLastProject TSystemConfigHandler::PeekLastProject() const
     QDomDocument Doc;
     if (!LoadConfigs(Doc))
         return Result;
-    std::optional<QString> Folder;
-    Result.FileName = LastProjectIn(Doc, Folder);
+    Result.FileName = LastProjectIn(Doc);
     Result.ProjectKey = StoredProjectKey(Doc);
     if (Result.ProjectKey.isEmpty())
         Result.ProjectKey = KDefaultProjectKey;

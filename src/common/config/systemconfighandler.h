@@ -18,7 +18,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <optional>
 #include <QStringList>
 
 class TSystemConfigHandler : public QObject
@@ -81,6 +80,9 @@ public:
     // Path without a leading project folder (compared case-insensitively);
     // unchanged when it does not begin with it.
     QString MakeRelativePath(const QString& Path) const;
+    // Whether Path names a file of the project folder: a relative path, or
+    // an absolute one that MakeRelativePath shortens.
+    bool IsInProjectFolder(const QString& Path) const;
 
     // The text of "ParametersMode" / Key; Default when the file, the element
     // or a text value is missing, or the file cannot be read. The file is
@@ -89,14 +91,14 @@ public:
     QString GetParametersModeValue(const QString& Key, const QString& Default) const;
 
     // The last project file. An absolute stored path is returned as stored
-    // (whether or not the file exists) and its folder becomes the project
-    // folder override. A relative one is taken from the default project
-    // folder and returned only when that file exists; its folder part becomes
-    // the override (none for a bare file name). Empty when nothing is stored.
+    // (whether or not the file exists). A relative one is taken from the
+    // default project folder and returned only when that file exists. Empty
+    // when nothing is stored. The project folder is left alone: it follows
+    // the project that is then open (TProjectDocument::SetFileName).
     QString GetLastProjectFileName();
     // The last project file and the project key as GetLastProjectFileName
-    // and GetProjectKey give them now, read without writing anything or
-    // changing the project folder (start-up derives that file's key ahead
+    // and GetProjectKey give them now, read without writing anything
+    // (start-up derives that file's key ahead
     // while the configuration is not yet initialised). Both empty when the
     // file is missing or unreadable.
     struct TLastProject
@@ -139,10 +141,8 @@ private:
     // XML or nested deeper than TXmlHandler::KMaxDepth (AError, when given,
     // then says why).
     bool LoadConfigs(QDomDocument& Doc, QString* AError = nullptr) const;
-    // The last project named in Doc, as GetLastProjectFileName returns it;
-    // Folder is set to what the project folder override becomes (empty:
-    // none) and left unset when nothing is stored.
-    static QString LastProjectIn(const QDomDocument& Doc, std::optional<QString>& Folder);
+    // The last project named in Doc, as GetLastProjectFileName returns it.
+    static QString LastProjectIn(const QDomDocument& Doc);
     // The project key stored in Doc (the default for one too long to be
     // ours); empty when none is stored.
     static QString StoredProjectKey(const QDomDocument& Doc);

@@ -1,5 +1,9 @@
 #include "model/project/projectdocument.h"
 
+#include "common/config/systemconfighandler.h"
+
+#include <QFileInfo>
+
 TProjectDocument::TProjectDocument(QObject* AParent) : QObject(AParent)
 {
     FScreens.SetNotifier(&FNotifier);
@@ -10,10 +14,21 @@ TProjectDocument::~TProjectDocument() = default;
 
 void TProjectDocument::SetFileName(const QString& AValue)
 {
+    GSystemConfigHandler()->SetProjectFolderOverride(ProjectFolderOf(AValue));
     if (AValue == FFileName)
         return;
     FFileName = AValue;
     Q_EMIT StateChanged();
+}
+
+void TProjectDocument::ApplyProjectFolder() const
+{
+    GSystemConfigHandler()->SetProjectFolderOverride(ProjectFolderOf(FFileName));
+}
+
+QString TProjectDocument::ProjectFolderOf(const QString& AFileName)
+{
+    return AFileName.isEmpty() ? QString() : QFileInfo(AFileName).absolutePath();
 }
 
 void TProjectDocument::SetModified(bool AValue)

@@ -43,9 +43,19 @@ public:
     TProjectDatabase& Database() { return FDataModule.Database(); }
 
     // The project file: the file a save writes and the title names. Setting
-    // it does not open or write anything.
+    // it does not open or write anything, but makes the folder of the file
+    // the project folder (the system configuration's override; the default
+    // project folder for an empty name): the folder where new item files
+    // go, from which the rows' relative file names are read and which
+    // Export copies. This is the one place that decides it.
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& AValue);
+    // Makes the project folder the folder of FileName() again, after the
+    // rows of a file in another folder were read.
+    void ApplyProjectFolder() const;
+    // The project folder a project file AFileName has: its folder, absolute;
+    // empty (the default project folder) for an empty name.
+    static QString ProjectFolderOf(const QString& AFileName);
     // Whether the project changed since it was last written or read.
     bool Modified() const { return FModified; }
     void SetModified(bool AValue);

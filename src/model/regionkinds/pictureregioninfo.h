@@ -35,6 +35,7 @@
 #include "model/regionkinds/rtfregionlist.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -124,7 +125,9 @@ public:
     // item the content is laid out again afterwards. Returns the number of
     // tables whose edit was accepted and whose picture was stored; a
     // cancelled edit, a missing editor and a failure (logged) count nothing.
-    int RefreshGridItems(int AIndex);
+    // Each failure (a table file that cannot be written, say) is appended
+    // to AFailures, when given, as a message for the user naming the file.
+    int RefreshGridItems(int AIndex, QStringList* AFailures = nullptr);
     // The table editor's picture: without its first ALeft columns and ATop
     // rows, as a 24-bit BMP under the ".bmp" name of table item
     // TableEditIndex. Throws EGridTableError when there is no such table

@@ -38,7 +38,7 @@ bool SaveBmp24(const QImage& APicture, const QString& AFileName)
 
 // Tables ------------------------------------------------------------------------------------
 
-int TPictureRegionInfo::RefreshGridItems(int AIndex)
+int TPictureRegionInfo::RefreshGridItems(int AIndex, QStringList* AFailures)
 {
     int Edited = 0;
     bool AnyTable = false;
@@ -62,6 +62,11 @@ int TPictureRegionInfo::RefreshGridItems(int AIndex)
         } catch (const ELedException& E) {
             TLogHandler::Log(QStringLiteral("Picture region: table %1 not edited: %2")
                                  .arg(QDir::toNativeSeparators(Item->GetFullFileName()), E.Message()));
+            if (AFailures) {
+                AFailures->append(GLanguageHandler()->GetMessageFmt(
+                    QStringLiteral("Comm.TableNotSaved"), QStringLiteral("表格文件 %s 未能保存：%s"),
+                    {QDir::toNativeSeparators(Item->GetFullFileName()), E.Message()}));
+            }
         }
     }
     if (AIndex == -1 && AnyTable)

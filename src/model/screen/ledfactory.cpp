@@ -110,14 +110,16 @@ void TLedFactory::FitRegionsToScreen()
     }
 }
 
-void TLedFactory::RefreshPictureRegions()
+QStringList TLedFactory::RefreshPictureRegions()
 {
+    QStringList Failures;
     for (TProgramInfo* Program : *FPrograms) {
         for (TRegionInfo* Region : *Program->Regions()) {
             if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(Region))
-                Picture->RefreshGridItems(-1);
+                Picture->RefreshGridItems(-1, &Failures);
         }
     }
+    return Failures;
 }
 
 void TLedFactory::ColorModeChanged()

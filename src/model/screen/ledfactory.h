@@ -16,6 +16,7 @@
 #include "model/project/projectnotifier.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtGlobal>
 #include <memory>
@@ -88,7 +89,8 @@ public:
     void FitRegionsToScreen();
     // After the colour settings changed: every picture region runs the table
     // editor over its table items again (TPictureRegionInfo::RefreshGridItems).
-    void RefreshPictureRegions();
+    // Returns the messages of the tables that could not be saved.
+    QStringList RefreshPictureRegions();
     // The parameters' colour-mode callback: every picture region updates
     // itself from the model.
     void ColorModeChanged();

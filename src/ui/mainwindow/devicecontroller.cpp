@@ -244,8 +244,11 @@ void TDeviceController::ActionModifyMonitorParamsExecute()
     FForm.Insert().UpdateCardActions();
     FForm.ApplyScreen(Screen, Screen->CurrentProgramIndex(), true, 0);
     FForm.ShowScreenInfo();
-    if (Info->ColorMode() != OldColorMode)
-        Screen->RefreshPictureRegions();
+    if (Info->ColorMode() != OldColorMode) {
+        const QStringList Failures = Screen->RefreshPictureRegions();
+        if (!Failures.isEmpty())
+            ShowWarningBox(&FForm, Failures.join(QStringLiteral("\r\n")), FForm.Title());
+    }
     Reselect();
 }
 

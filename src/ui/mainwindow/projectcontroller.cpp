@@ -92,7 +92,6 @@ void TProjectController::OpenLastProject()
 {
     TSystemConfigHandler* Config = GSystemConfigHandler();
     const QString LastFile = Config->GetLastProjectFileName();
-    FDocument.SetFileName(LastFile);
     const bool LastMissing = !LastFile.isEmpty() && !QFileInfo::exists(LastFile);
     bool Loaded = false;
     if (!LastFile.isEmpty() && !LastMissing)
@@ -165,13 +164,17 @@ int TProjectController::AskSaveChanges()
 bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailure)
 {
     // The file is read into a list of its own first: a file that does not
-    // open can leave the open project as it was.
+    // open can leave the open project as it was. Its rows name the project's
+    // files relative to its own folder, which is the project folder while
+    // it is read; the open project's folder comes back when it does not open.
     TLedFactoryList Loaded;
     Loaded.SetViewOwner(FForm.FrameMonitor()->PanelProgramMonitor());
+    GSystemConfigHandler()->SetProjectFolderOverride(TProjectDocument::ProjectFolderOf(FileName));
     try {
         TWorkingScope Working(FWorking);
         TProjectHandler(FDocument.DataModule()).OpenProject(Loaded, FileName, ServingEventsProgress());
     } catch (const ELedException& E) {
+        FDocument.ApplyProjectFolder();
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         if (AKeepOnFailure) {
@@ -184,6 +187,7 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
         return false;
     }
     FForm.FreeScreens();
+    FDocument.SetFileName(FileName);
     TLedFactoryList& Screens = FDocument.Screens();
     while (Loaded.Count() > 0)
         Screens.Add(Loaded.ExtractAt(0));
@@ -272,9 +276,9 @@ void TProjectController::ActionSaveAsProjectExecute()
                                         GSystemConfigHandler()->GetProjectFileFilter());
     if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName))
         return;
+    // The project's files were saved along into the new file's folder,
+    // which becomes the project folder with the file.
     FDocument.SetFileName(FileName);
-    // The project's files were saved along into the new file's folder.
-    GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
     FDocument.SetModified(false);
     FForm.UpdateTitle();
@@ -290,13 +294,8 @@ void TProjectController::ActionOpenProjectExecute()
     if (FileName.isEmpty() || SamePath(FileName, FDocument.FileName()) || !CanRun())
         return;
     // A file that does not open leaves the open project and its folder as they were.
-    const QString OldFolder = GSystemConfigHandler()->GetProjectFolderOverride();
-    GSystemConfigHandler()->SetProjectFolderOverride(QFileInfo(FileName).absolutePath());
-    if (!LoadProject(FileName, true)) {
-        GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+    if (!LoadProject(FileName, true))
         return;
-    }
-    FDocument.SetFileName(FileName);
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
     FDocument.SetModified(false);
     KeepAScreen();
@@ -383,8 +382,10 @@ void TProjectController::ActionImportProjectExecute()
             Overwrites = Overwrites || QFileInfo::exists(QDir(ProjectFolder).filePath(Name));
         if (Overwrites &&
             ShowQuestionBox(&FForm,
-                            FForm.WindowText(QStringLiteral("Messages.ImportOverwritePrompt"),
-                                             QStringLiteral("工程文件夹中已有同名文件，导入将覆盖它们。继续吗？")),
+                            GLanguageHandler()->GetTextFmt(
+                                QStringLiteral("TMainForm"), QStringLiteral("Messages.ImportOverwritePrompt"),
+                                QStringLiteral("工程文件夹 %s 中已有同名文件，导入将覆盖它们。继续吗？"),
+                                {QDir::toNativeSeparators(QDir(ProjectFolder).absolutePath())}),
                             FForm.Title()) != idYes)
             return;
     }
@@ -396,7 +397,6 @@ void TProjectController::ActionImportProjectExecute()
     const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
     if (!LoadProject(Target, true))
         return;
-    FDocument.SetFileName(Target);
     GSystemConfigHandler()->SetLastProjectFileName(Target);
     FDocument.SetModified(false);
     KeepAScreen();
