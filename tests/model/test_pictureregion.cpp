@@ -612,6 +612,44 @@ TEST_F(PictureRegion, ItemsOwnTheirFilesUntilTheProjectIsSaved)
     EXPECT_TRUE(QFileInfo::exists(Own));
 }
 
+// A copy of an item whose file the project made (a picture the picture
+// editor wrote, not yet saved) gets a file of its own, which the copy owns;
+// and an item leaving its region never deletes a file that another item
+// names.
+TEST_F(PictureRegion, CopiesGetTheirOwnFilesAndAFileInUseIsNeverDeleted)
+{
+    auto Region = MakeRegion();
+    const QString Edited = SaveImage(Filled(8, 8, Red), QStringLiteral("photo.png.bmp"), "BMP");
+    TRtfRegion* Picture = Region->AddItem(TRtfRegion::TypePicture, QStringLiteral("photo.png"), false, false);
+    Picture->TakeOwnFile(Edited); // as the picture editor does after its save
+
+    const std::unique_ptr<TRegionInfo> CopyBase = Region->Clone(Db());
+    auto& Copy = static_cast<TPictureRegionInfo&>(*CopyBase);
+    ASSERT_EQ(Copy.GetItemCount(), 1);
+    const QString Copied = Copy.Items().GetItem(0)->GetFullFileName();
+    EXPECT_NE(Copied, Edited);
+    EXPECT_EQ(ReadFile(Copied), ReadFile(Edited));
+    EXPECT_TRUE(Copy.Items().GetItem(0)->OwnsFile());
+
+    // The original's item goes with its own file; the copy's stays.
+    Region->DeleteCurrentItem();
+    EXPECT_FALSE(QFileInfo::exists(Edited));
+    EXPECT_TRUE(QFileInfo::exists(Copied));
+
+    // Two items naming one file, as a copy whose file could not be made
+    // does: the file stays while the other item names it.
+    TRtfRegion* Owner = Region->AddItem(TRtfRegion::TypePicture, Copied, true, false);
+    ASSERT_NE(Owner, nullptr);
+    Region->DeleteCurrentItem();
+    EXPECT_TRUE(QFileInfo::exists(Copied));
+    // A relative name of the same file counts as that file.
+    auto Other = MakeRegion();
+    Other->AddItem(TRtfRegion::TypePicture, Copied, true, false);
+    Copy.Items().GetItem(0)->SetFileName(QFileInfo(Copied).fileName());
+    Other.reset();
+    EXPECT_TRUE(QFileInfo::exists(Copied));
+}
+
 TEST_F(PictureRegion, MissingFilesAreLoggedAndTheItemsShowNothing)
 {
     TLogHandler::Start();

@@ -17,6 +17,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/project/projectdocument.h"
 #include "render/tables/itableeditor.h"
+#include "common/files/safefilewriter.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
@@ -30,12 +31,16 @@
 #include "ui/options/frameoptiondynamicbackground.h"
 #include "ui/options/frameoptionpicture.h"
 #include "ui/options/regionoptionpanel.h"
+#include "ui/screen/dlgsystemresources.h"
 #include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -170,10 +175,131 @@ TEST_F(PictureRegionCommandsTest, ADoubleClickOnARegionOpensItsCurrentItem)
     ASSERT_TRUE(QFile::remove(Gone));
     DoubleClick(Region);
     ASSERT_EQ(FBoxes->Requests().size(), 1);
-    EXPECT_EQ(FBoxes->Requests().front().Text,
-              GLanguageHandler()->GetText(QStringLiteral("TFrameOptionPicture"), QStringLiteral("Messages.WarnFileNotExists"),
-                                          QStringLiteral("文件不存在！")));
+    // The note names the file that is missing.
+    EXPECT_TRUE(FBoxes->Requests().front().Text.startsWith(
+        GLanguageHandler()->GetText(QStringLiteral("TFrameOptionPicture"), QStringLiteral("Messages.WarnFileNotExists"),
+                                    QStringLiteral("文件不存在！"))));
+    EXPECT_TRUE(FBoxes->Requests().front().Text.contains(QDir::toNativeSeparators(Gone)))
+        << FBoxes->Requests().front().Text.toStdString();
     EXPECT_EQ(FShown.size(), 2);
+}
+
+// A picture region made from the picture library lists the pictures it
+// holds; Delete, Up and Down act on the row chosen, and what the list shows
+// is what is saved.
+TEST_F(PictureRegionCommandsTest, TheItemListShowsEveryItemAndActsOnTheChosenRow)
+{
+    QTreeWidgetItem* Category = nullptr;
+    FForm->btnPicturesClick();
+    Category = FForm->PictureTree()->topLevelItem(1)->child(0);
+    QTimer::singleShot(0, [] {
+        auto* Dialog = qobject_cast<TDlgSystemResources*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        for (const int Index : {0, 2})
+            Dialog->ListViewResources()->item(Index)->setSelected(true);
+        Dialog->accept();
+    });
+    FForm->Insert().PictureCategoryChosen(Category);
+    QApplication::processEvents();
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(Program()->Regions()->GetItem(0));
+    ASSERT_NE(Region, nullptr);
+    ASSERT_EQ(Region->GetItemCount(), 2);
+    ASSERT_EQ(Frame().RegionInfo(), Region);
+    const auto Listed = [this] {
+        QStringList Rows;
+        for (int Row = 0; Row < Frame().ListBoxFiles->count(); ++Row)
+            Rows << Frame().ListBoxFiles->item(Row)->text();
+        return Rows;
+    };
+    const auto Items = [Region] {
+        QStringList Names;
+        for (const TRtfRegion* Item : Region->Items())
+            Names << QFileInfo(Item->FileName()).fileName();
+        return Names;
+    };
+    ASSERT_EQ(Listed().size(), 2);
+    const QStringList Library = Items();
+
+    // A picture added after them, chosen and deleted: the library pictures stay.
+    const QString Photo = PictureFixtures::WriteGood(FFolder.Path(), QStringLiteral("photo.png"));
+    Frame().SetFileChooser([Photo](const QString&, const QString&) { return Photo; });
+    Frame().ToolButtonAddPicture->click();
+    QApplication::processEvents();
+    ASSERT_EQ(Listed().size(), 3);
+    ASSERT_EQ(Items().size(), 3);
+    EXPECT_EQ(Items().last(), QStringLiteral("photo.png"));
+
+    // Up and Down move the row chosen.
+    Frame().ListBoxFiles->setCurrentRow(2);
+    Frame().ToolButtonUp->click();
+    EXPECT_EQ(Items(), (QStringList{Library[0], QStringLiteral("photo.png"), Library[1]}));
+    EXPECT_EQ(Frame().ListBoxFiles->currentRow(), 1);
+    Frame().ToolButtonDown->click();
+    EXPECT_EQ(Items(), (QStringList{Library[0], Library[1], QStringLiteral("photo.png")}));
+
+    FBoxes->SetAnswer(idYes);
+    Frame().ListBoxFiles->setCurrentRow(2);
+    Frame().ToolButtonDelete->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Items(), Library);
+    EXPECT_EQ(Listed().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(Photo));
+}
+
+// "Add RTF file" refuses a file whose text is longer than a text may be,
+// with the message the rich-text editor gives; the region stays as it was.
+TEST_F(PictureRegionCommandsTest, AddingAnRtfFileOverTheTextLimitIsRefused)
+{
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(FForm->Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+    const QString Long = FFolder.File(QStringLiteral("mine/long.rtf"));
+    QDir().mkpath(QFileInfo(Long).absolutePath());
+    QFile File(Long);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("{\\rtf1\\ansi " + QByteArray("LED ").repeated(TRegionTextEdit::MaxTextLength / 4 + 1) + "}");
+    File.close();
+    const QString Short = FFolder.File(QStringLiteral("mine/short.rtf"));
+    QFile ShortFile(Short);
+    ASSERT_TRUE(ShortFile.open(QIODevice::WriteOnly));
+    ShortFile.write("{\\rtf1\\ansi Hello}");
+    ShortFile.close();
+
+    QString Chosen = Long;
+    Frame().SetFileChooser([&Chosen](const QString&, const QString&) { return Chosen; });
+    FBoxes->ClearRequests();
+    Frame().mnuAddRtf->trigger();
+    EXPECT_EQ(Region->GetItemCount(), 0);
+    EXPECT_EQ(Frame().ListBoxFiles->count(), 0);
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Message = FBoxes->Requests().front().Text;
+    EXPECT_TRUE(Message.contains(QStringLiteral("long.rtf")) &&
+                Message.contains(QString::number(TRegionTextEdit::MaxTextLength)))
+        << Message.toStdString();
+
+    Chosen = Short;
+    Frame().mnuAddRtf->trigger();
+    EXPECT_EQ(Region->GetItemCount(), 1);
+    EXPECT_EQ(FBoxes->Requests().size(), 1);
+}
+
+// A table typed and confirmed whose file cannot be written is told, with the
+// file and the reason, as the other editors tell theirs.
+TEST_F(PictureRegionCommandsTest, ATableWhoseFileCannotBeWrittenIsTold)
+{
+    GSystemConfigHandler()->SetProjectFolderOverride(FFolder.Path());
+    ITableEditor::Install(std::make_shared<TTableEditor>());
+    ASSERT_TRUE(FForm->Insert().AddRegion(int(TRegionType::Picture), true));
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString& AFile) {
+        return AStep == TSafeFileWriter::TStep::Replace && AFile.endsWith(QStringLiteral(".cgr"));
+    });
+    FBoxes->ClearRequests();
+    AnswerNextDialog();
+    Frame().ToolButtonAddGrid->click();
+    TSafeFileWriter::SetFailureHook({});
+    ASSERT_EQ(FShown, QStringList{QStringLiteral("table")});
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_TRUE(FBoxes->Requests().front().Text.contains(QStringLiteral(".cgr")))
+        << FBoxes->Requests().front().Text.toStdString();
 }
 
 // While a new table is laid out into its region the loading indicator runs:

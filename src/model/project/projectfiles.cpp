@@ -204,8 +204,11 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
         const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
         TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
         CopyItem.SetColorFile(QString());
-        // Only these kinds are edited in place; the others' files never change.
-        if (Item.RtfType() != TRtfRegion::TypeRtf && Item.RtfType() != TRtfRegion::TypeGrid)
+        // Rich texts and tables are edited in place, and so is a file an
+        // item owns (a picture the picture editor wrote since the last save,
+        // which it writes again and deletes with the item): the copy needs a
+        // file of its own. The other files never change and are shared.
+        if (Item.RtfType() != TRtfRegion::TypeRtf && Item.RtfType() != TRtfRegion::TypeGrid && !Item.OwnsFile())
             continue;
         const QString FileName = Item.GetFullFileName();
         if (!QFileInfo(FileName).isFile())
@@ -213,7 +216,10 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
         const QString NewName = CopyToFreeName(FileName, QStringLiteral("Region copy"));
         if (NewName.isEmpty())
             continue;
+        // The copy's file is its own until the project is saved, as a new
+        // item's is: it goes with the copy when the copy is deleted first.
         CopyItem.SetFileName(NewName);
+        CopyItem.SetOwnsFile(true);
         // The companions go with the copy's file name.
         for (const char* Companion : KCompanions) {
             const QString From = FileName + QLatin1String(Companion);

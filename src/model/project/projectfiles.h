@@ -32,8 +32,10 @@ public:
 
     // Gives ACopy, a fresh copy of the region ASource, files of its own: the
     // colour files of the copy are forgotten (it writes its own at its next
-    // save), and the files of its RTF and table items, with their companions,
-    // are copied to free names in the project folder. A file that cannot be
-    // copied is logged and stays shared.
+    // save), and the files of its RTF and table items and every file an
+    // item owns (TRtfRegion::OwnsFile), with their companions, are copied
+    // to free names in the project folder; the copy's items own them. A file
+    // that cannot be copied is logged and stays shared (and is then never
+    // deleted while both items name it).
     static void SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo& ACopy);
 };

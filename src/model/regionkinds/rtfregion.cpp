@@ -12,13 +12,60 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <mutex>
+
+namespace {
+
+// Every item alive, so that a file's other users can be found before it is
+// deleted. Items are made on more than one thread (the copies a send works
+// on), hence the lock.
+struct TLiveItems
+{
+    std::mutex Lock;
+    QSet<const TRtfRegion*> Items;
+};
+
+TLiveItems& LiveItems()
+{
+    static TLiveItems Live;
+    return Live;
+}
+
+QString AbsoluteOf(const QString& AFileName)
+{
+    return QFileInfo(QDir::fromNativeSeparators(AFileName)).absoluteFilePath();
+}
+
+} // namespace
 
 TRtfRegion::TRtfRegion(quint8 ARtfType, TPictureRegionInfo* AOwner)
     : FOwner(AOwner), FRtfType(ARtfType), FOfficeHandler(std::make_unique<TOfficeHandler>())
 {
+    TLiveItems& Live = LiveItems();
+    std::lock_guard Guard(Live.Lock);
+    Live.Items.insert(this);
 }
 
-TRtfRegion::~TRtfRegion() = default;
+TRtfRegion::~TRtfRegion()
+{
+    TLiveItems& Live = LiveItems();
+    std::lock_guard Guard(Live.Lock);
+    Live.Items.remove(this);
+}
+
+bool TRtfRegion::FileNamedByOthers(const TRtfRegion& AItem, const QString& AFileName)
+{
+    const QString Wanted = AbsoluteOf(AFileName);
+    TLiveItems& Live = LiveItems();
+    std::lock_guard Guard(Live.Lock);
+    for (const TRtfRegion* Other : std::as_const(Live.Items)) {
+        if (Other != &AItem && Other->RtfType() != TypeSystem && !Other->FileName().isEmpty() &&
+            AbsoluteOf(Other->GetFullFileName()) == Wanted)
+            return true;
+    }
+    return false;
+}
 
 void TRtfRegion::CreateRtfInfo()
 {

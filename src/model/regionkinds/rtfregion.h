@@ -157,6 +157,10 @@ public:
     QString GetFullFileName() const;
     // The picture of a table item: GetFullFileName followed by ".bmp".
     QString GetGridBitmapFileName() const;
+    // Whether an item other than AItem, of any region, names AFileName as
+    // its file (both compared as absolute paths): a file that another item
+    // shows is never deleted with AItem. Every living item counts.
+    static bool FileNamedByOthers(const TRtfRegion& AItem, const QString& AFileName);
 
     // Colours ---------------------------------------------------------------------------
     // Colors := the runs of the colour file, then FillRandomColors. No file

@@ -22,8 +22,10 @@ QStringList TRtfRegionList::OwnedFiles(const TRtfRegion& AItem)
 
 void TRtfRegionList::Notify(TRtfRegion* AItem, TListNotification AAction)
 {
-    if (AAction == TListNotification::Removed && AItem && AItem->OwnsFile()) {
-        // A file that is missing is simply not deleted.
+    if (AAction == TListNotification::Removed && AItem && AItem->OwnsFile() &&
+        !TRtfRegion::FileNamedByOthers(*AItem, AItem->GetFullFileName())) {
+        // A file that is missing is simply not deleted; one that another
+        // item shows too (a copy that could not get a file of its own) stays.
         for (const QString& File : OwnedFiles(*AItem)) {
             if (QFile::exists(File))
                 QFile::remove(File);

@@ -2,7 +2,8 @@
 // and frees one that leaves it by delete, clear or overwrite (and all of them
 // when it is destroyed, first to last); an item that owns its files
 // (TRtfRegion::OwnsFile) has them deleted first: its file, that name followed
-// by ".rvf" and, for a table item, by ".bmp". Files of other items stay.
+// by ".rvf" and, for a table item, by ".bmp"; but not while another item
+// names that file too. Files of other items stay.
 //
 // Runs on the user-interface thread.
 #pragma once

@@ -252,32 +252,56 @@ void TDlgRtfEditor::SetRegionInfo(TPictureRegionInfo* ARegion)
     AdjustPageWidth();
 }
 
-void TDlgRtfEditor::LoadRtfFile(const QString& AFileName)
+namespace {
+
+QString TooLongMessage(const QString& AFileName, int ALength)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.TextFileTooLong"),
+                                             QStringLiteral("文件%s的文字有%d个字符，超过了最多的%d个字符，未载入。"),
+                                             {QDir::toNativeSeparators(AFileName), ALength, TRegionTextEdit::MaxTextLength});
+}
+
+} // namespace
+
+QString TDlgRtfEditor::TooLongRefusal(const QString& AFileName)
+{
+    try {
+        TSignOleRichEdit Probe;
+        Probe.LoadFromFile(AFileName);
+        if (Probe.TextLength() > TRegionTextEdit::MaxTextLength)
+            return TooLongMessage(AFileName, Probe.TextLength());
+    } catch (const std::exception&) {
+        // Not read: nothing to say about its length.
+    }
+    return QString();
+}
+
+TDlgRtfEditor::TLoad TDlgRtfEditor::LoadRtfFile(const QString& AFileName)
 {
     edtRegionText->clear();
+    TLoad Result = TLoad::Loaded;
     try {
         // Read aside first: a text longer than the editor takes is not
         // loaded at all.
         TSignOleRichEdit Probe;
         Probe.LoadFromFile(AFileName);
         if (Probe.TextLength() > TRegionTextEdit::MaxTextLength) {
-            ShowWarningBox(this,
-                           GLanguageHandler()->GetMessageFmt(
-                               QStringLiteral("Comm.TextFileTooLong"),
-                               QStringLiteral("文件%s的文字有%d个字符，超过了最多的%d个字符，未载入。"),
-                               {QDir::toNativeSeparators(AFileName), Probe.TextLength(), TRegionTextEdit::MaxTextLength}),
-                           windowTitle());
+            ShowWarningBox(this, TooLongMessage(AFileName, Probe.TextLength()), windowTitle());
+            Result = TLoad::TooLong;
         } else {
             edtRegionText->Rich().LoadFromFile(AFileName);
         }
     } catch (const std::exception&) {
         // An unreadable file leaves the editor empty.
         edtRegionText->clear();
+        Result = TLoad::Unreadable;
     }
+    FItemFileNotLoaded = Result != TLoad::Loaded;
     edtRegionText->Rich().Select(0, 0);
     QTextCursor Cursor = edtRegionText->textCursor();
     Cursor.setPosition(0);
     edtRegionText->setTextCursor(Cursor);
+    return Result;
 }
 
 void TDlgRtfEditor::SetColorMode(quint8 AValue)
@@ -349,9 +373,24 @@ void TDlgRtfEditor::ToolButtonSaveClick()
                 QFile::remove(FileName);
                 return;
             }
+            // The new item's file is the editor's own.
+            FItemFileNotLoaded = false;
         } else if (FEdited) {
-            if (const TRtfRegion* Item = CurrentRtfItem(FRegionInfo))
-                TSafeFileWriter::WriteFile(Item->GetFullFileName(), Rtf);
+            if (TRtfRegion* Item = CurrentRtfItem(FRegionInfo)) {
+                const QString Current = Item->GetFullFileName();
+                if (!FItemFileNotLoaded && GSystemConfigHandler()->IsInProjectFolder(Current)) {
+                    TSafeFileWriter::WriteFile(Current, Rtf);
+                } else {
+                    // A file of the user's (outside the project folder), or
+                    // one the editor did not load, is never written: the
+                    // text goes into a new file of the project's, which the
+                    // item names from now on.
+                    const QString FileName = GSystemConfigHandler()->NewRtfFileName();
+                    TSafeFileWriter::WriteFile(FileName, Rtf);
+                    Item->TakeOwnFile(FileName);
+                    FItemFileNotLoaded = false;
+                }
+            }
         }
     } catch (const EFileWriteError& E) {
         ShowErrorBox(this, E.Message(), windowTitle());

@@ -45,10 +45,17 @@ public:
     // its current rich-text item.
     void SetRegionInfo(TPictureRegionInfo* ARegion);
     TPictureRegionInfo* RegionInfo() const { return FRegionInfo; }
-    // Loads an RTF file into the editor; a file that cannot be read leaves
+    // How LoadRtfFile went.
+    enum class TLoad { Loaded, Unreadable, TooLong };
+    // Loads an RTF file into the editor. A file that cannot be read leaves
     // the editor empty, and so does one whose text is longer than the editor
     // takes (TRegionTextEdit::MaxTextLength), with a message that says so.
-    void LoadRtfFile(const QString& AFileName);
+    // A file not loaded is never written: the current item's text then goes
+    // into a new file of the project's.
+    TLoad LoadRtfFile(const QString& AFileName);
+    // The message that refuses AFileName as longer than the editor takes;
+    // empty when it is not (or cannot be read).
+    static QString TooLongRefusal(const QString& AFileName);
     // A Word or WPS document converted when the dialog shows (new-item mode).
     void SetDocumentFile(const QString& AFileName) { FDocumentFile = AFileName; }
     QString DocumentFile() const { return FDocumentFile; }
@@ -119,6 +126,8 @@ private:
     QString FAppliedRtf;
     bool FEdited = false;
     bool FNewItem = false;
+    // The item's file was not loaded: a save writes a new file.
+    bool FItemFileNotLoaded = false;
     TSavedEvent FOnSaved;
     quint8 FColorMode = 0;
     quint8 FColorGrayed = 0;

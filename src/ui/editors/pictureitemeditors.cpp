@@ -20,7 +20,10 @@ bool TPictureItemEditors::EditCurrentItem(QWidget* AParent, TPictureRegionInfo& 
         Editor.SetColorGrayed(ARegion.GetColorGrayed());
         Editor.SetRegionInfo(&ARegion);
         Editor.SetNewItem(false);
-        Editor.LoadRtfFile(FileName);
+        // A text longer than the editor takes is not opened for editing
+        // (the editor has said so): the item and its file stay as they are.
+        if (Editor.LoadRtfFile(FileName) == TDlgRtfEditor::TLoad::TooLong)
+            return false;
         Editor.exec();
         break;
     }

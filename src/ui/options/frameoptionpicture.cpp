@@ -10,6 +10,7 @@
 #include "model/regions/regionbaseinfo.h"
 #include "ui/controls/filedialogfilter.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/editors/dlgrtfeditor.h"
 #include "ui/editors/pictureitemeditors.h"
 #include "ui/options/optionwidgets.h"
 
@@ -144,14 +145,30 @@ void TFrameOptionPicture::SetRegionInfo(TPictureRegionInfo* ARegion)
 {
     TBindGuard Guard(*this);
     FRegion = ARegion;
+    ListItems();
+    RefreshBindings();
+}
+
+void TFrameOptionPicture::ListItems()
+{
     ListBoxFiles->clear();
-    if (!ARegion)
+    if (!FRegion)
         return;
-    for (int I = 0; I < ARegion->Items().Count(); ++I)
+    for (int I = 0; I < FRegion->Items().Count(); ++I)
         ListBoxFiles->addItem(ItemCaption(I));
     if (ListBoxFiles->count() > 0)
-        ListBoxFiles->setCurrentRow(std::max(0, int(ARegion->CurrentItemIndex())));
-    RefreshBindings();
+        ListBoxFiles->setCurrentRow(std::clamp(int(FRegion->CurrentItemIndex()), 0, ListBoxFiles->count() - 1));
+}
+
+bool TFrameOptionPicture::ListMatchesItems() const
+{
+    if (!FRegion || ListBoxFiles->count() != FRegion->Items().Count())
+        return false;
+    for (int I = 0; I < ListBoxFiles->count(); ++I) {
+        if (ListBoxFiles->item(I)->text() != ItemCaption(I))
+            return false;
+    }
+    return true;
 }
 
 QString TFrameOptionPicture::ItemCaption(int AIndex) const
@@ -219,8 +236,12 @@ void TFrameOptionPicture::AddTableClick()
 
 void TFrameOptionPicture::EditTable(int AIndex, bool AShowLoading)
 {
-    // The region stores the edited table's picture beside its file.
-    FRegion->RefreshGridItems(AIndex);
+    // The region stores the edited table's picture beside its file; a table
+    // that could not be saved is told, with its file and why.
+    QStringList Failures;
+    FRegion->RefreshGridItems(AIndex, &Failures);
+    if (!Failures.isEmpty())
+        ShowWarningBox(this, Failures.join(QStringLiteral("\r\n")), Caption());
     if (AShowLoading)
         Q_EMIT LoadingChanged(true);
     const auto Loaded = qScopeGuard([this, AShowLoading] {
@@ -259,8 +280,15 @@ void TFrameOptionPicture::AddRtfClick()
         GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFilterRTF"), QStringLiteral("RTF文件(*.rtf)")) +
         QStringLiteral("|*.rtf"));
     const QString File = FChooseFile(Filter, FrameText(QStringLiteral("Messages.Open"), QStringLiteral("打开")));
-    if (!File.isEmpty())
-        AddItem(TRtfRegion::TypeRtf, QDir::toNativeSeparators(File));
+    if (File.isEmpty())
+        return;
+    // A text longer than the rich-text editor takes would be an item that
+    // can never be edited: refused, as the editor refuses it.
+    if (const QString Refusal = TDlgRtfEditor::TooLongRefusal(File); !Refusal.isEmpty()) {
+        ShowWarningBox(this, Refusal, Caption());
+        return;
+    }
+    AddItem(TRtfRegion::TypeRtf, QDir::toNativeSeparators(File));
 }
 
 void TFrameOptionPicture::NewRtfClick(const QString& ADocument)
@@ -311,7 +339,9 @@ void TFrameOptionPicture::OpenSelectedItem()
     if (Item->RtfType() == TRtfRegion::TypeSystem) {
         // Library pictures have no file of their own.
     } else if (!QFileInfo::exists(File)) {
-        ShowWarningBox(this, FrameText(QStringLiteral("Messages.WarnFileNotExists"), QStringLiteral("文件不存在！")),
+        ShowWarningBox(this,
+                       FrameText(QStringLiteral("Messages.WarnFileNotExists"), QStringLiteral("文件不存在！")) +
+                           QStringLiteral("\r\n") + QDir::toNativeSeparators(File),
                        Caption());
     } else if (Item->RtfType() == TRtfRegion::TypeGrid) {
         EditTable(Row, false);
@@ -366,5 +396,12 @@ void TFrameOptionPicture::MoveSelected(int ADelta)
 
 void TFrameOptionPicture::Refresh()
 {
+    // Items may come and go without the frame (the picture library adds
+    // them to a new region): the list is made again whenever it no longer
+    // shows the region's items, so that every row stands for its item.
+    if (!ListMatchesItems()) {
+        TBindGuard Guard(*this);
+        ListItems();
+    }
     RefreshBindings();
 }

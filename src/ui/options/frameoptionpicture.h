@@ -94,6 +94,10 @@ private:
     QString Caption() const;
     // The list entry's text of item AIndex.
     QString ItemCaption(int AIndex) const;
+    // Fills the list with the region's items and selects its current one.
+    void ListItems();
+    // Whether the list shows the region's items, one row each, in order.
+    bool ListMatchesItems() const;
     // Adds an item and its list entry, selects it and reports the change.
     void AddItem(quint8 ARtfType, const QString& AFileName);
     // Adds a table item with a new table file and edits it; a table not saved

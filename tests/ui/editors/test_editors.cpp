@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTextEdit>
@@ -159,6 +160,66 @@ TEST_F(EditorsTest, RichTextFileLongerThanTheLimitIsNotLoaded)
     Dialog.LoadRtfFile(Write("full.rtf", Max));
     EXPECT_EQ(Dialog.Editor()->Rich().TextLength(), Max);
     EXPECT_EQ(FBoxes->Requests().size(), 1);
+}
+
+// The rich-text editor never writes into a file of the user's: an item
+// whose file lies outside the project folder is written, once edited, to a
+// new file in the project folder, which the item then names; a file the
+// editor refuses to load (longer than a text may be) is not opened for
+// editing, wherever it lies, and stays as it was.
+TEST_F(EditorsTest, RichTextEditorWritesNoFileOfTheUsers)
+{
+    QTemporaryDir UserFolder;
+    const auto Write = [](const QString& AFile, const QByteArray& ABytes) {
+        TSafeFileWriter::WriteFile(AFile, ABytes);
+        return ABytes;
+    };
+    // Types AText into the editor once it shows, then closes it.
+    const auto EditTyping = [this](const QString& AText) {
+        QTimer::singleShot(0, [AText] {
+            auto* Editor = qobject_cast<TDlgRtfEditor*>(QApplication::activeModalWidget());
+            if (!Editor)
+                return;
+            QTextCursor Cursor = Editor->Editor()->textCursor();
+            Cursor.movePosition(QTextCursor::End);
+            Editor->Editor()->setTextCursor(Cursor);
+            Type(Editor->Editor(), AText);
+            Editor->accept();
+        });
+        return TPictureItemEditors::EditCurrentItem(nullptr, *FRegion);
+    };
+
+    const QString Mine = UserFolder.filePath(QStringLiteral("mine.rtf"));
+    const QByteArray MineBytes = Write(Mine, "{\\rtf1\\ansi Hello}");
+    TRtfRegion* Item = FRegion->AddItem(TRtfRegion::TypeRtf, Mine, false, false);
+    ASSERT_NE(Item, nullptr);
+    EXPECT_TRUE(EditTyping(QStringLiteral("!")));
+    EXPECT_EQ(ReadAll(Mine), MineBytes);
+    const QString Written = Item->GetFullFileName();
+    EXPECT_TRUE(Written.startsWith(Folder())) << Written.toStdString();
+    EXPECT_TRUE(Item->OwnsFile());
+    TSignOleRichEdit Text;
+    Text.LoadFromFile(Written);
+    EXPECT_EQ(Text.Text().trimmed(), QStringLiteral("Hello!"));
+    // Edited again, the project's file is written in place.
+    EXPECT_TRUE(EditTyping(QStringLiteral("?")));
+    EXPECT_EQ(Item->GetFullFileName(), Written);
+    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(), 1);
+
+    // Files too long to load, outside and inside the project folder.
+    const QByteArray Long =
+        "{\\rtf1\\ansi " + QByteArray("LED ").repeated(TRegionTextEdit::MaxTextLength / 4 + 1) + "}";
+    for (const QString& File : {UserFolder.filePath(QStringLiteral("long.rtf")), Folder() + QStringLiteral("long.rtf")}) {
+        SCOPED_TRACE(File.toStdString());
+        Write(File, Long);
+        TRtfRegion* LongItem = FRegion->AddItem(TRtfRegion::TypeRtf, File, false, false);
+        FBoxes->ClearRequests();
+        EXPECT_FALSE(EditTyping(QStringLiteral("x")));
+        EXPECT_EQ(ReadAll(File), Long);
+        EXPECT_EQ(LongItem->GetFullFileName(), File);
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        EXPECT_TRUE(FBoxes->Requests().front().Text.contains(QString::number(TRegionTextEdit::MaxTextLength)));
+    }
 }
 
 TEST_F(EditorsTest, RichTextNewItemWithBlankTextCreatesNothing)
