@@ -8,11 +8,25 @@
 #include <QImageReader>
 #include <QSize>
 
+#include <algorithm>
+
+namespace {
+
+// The most memory a dot can take in decoding one of the formats read:
+// 16 bits a channel with alpha (PNG).
+constexpr qint64 MaxBytesPerDot = 8;
+
+} // namespace
+
 bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
 {
-    // Qt's own bound (in megabytes, four bytes a dot) for readers that
-    // cannot tell their size before decoding.
-    AReader.setAllocationLimit(int(qMax<qint64>(1, AMaxDots * 4 / (1024 * 1024) + 1)));
+    // Qt's bound (in megabytes) for what decoding may allocate, which stops
+    // readers that cannot tell their size before decoding. It is one setting
+    // for every reader of the program, on every thread: it allows whatever
+    // the largest picture within the default limits needs at most, so that
+    // no picture within the limits is ever refused by it.
+    QImageReader::setAllocationLimit(
+        int(std::max(AMaxDots, DefaultMaxDots) * MaxBytesPerDot / (1024 * 1024) + 1));
     const QSize Size = AReader.size();
     if (!Size.isValid()) {
         // A format whose header gives the size but gave none is damaged.
@@ -39,8 +53,22 @@ QImage TImageSizeLimit::Read(QImageReader& AReader, QString* AError, qint64 AMax
     if (!Check(AReader, AError, AMaxDots, AMaxSide))
         return QImage();
     QImage Picture = AReader.read();
-    if (Picture.isNull() && AError)
-        *AError = AReader.errorString();
+    if (Picture.isNull()) {
+        if (AError)
+            *AError = AReader.errorString();
+        return Picture;
+    }
+    // A GIF declares the size of its first frame, but its pictures have the
+    // size of its screen.
+    if (Exceeds(Picture.size(), AMaxDots, AMaxSide)) {
+        if (AError)
+            *AError = QStringLiteral("the picture has %1 x %2 dots, more than the limit of %3 dots (%4 a side)")
+                          .arg(Picture.width())
+                          .arg(Picture.height())
+                          .arg(AMaxDots)
+                          .arg(AMaxSide);
+        return QImage();
+    }
     return Picture;
 }
 

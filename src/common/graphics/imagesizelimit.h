@@ -1,7 +1,8 @@
 // The size limit of pictures read from outside (project files, colour files,
 // picture items): the size a picture declares in its header is checked before
 // anything is decoded, so that a file claiming huge dimensions is refused at
-// once instead of costing seconds and gigabytes.
+// once instead of costing seconds and gigabytes; the decoded picture is
+// checked again.
 #pragma once
 
 #include <QByteArray>
@@ -23,9 +24,9 @@ public:
 
     // Whether the picture of AReader (file or device set) declares a size
     // within the limits; reads the header only. A reader that cannot tell
-    // the size passes, with Qt's allocation limit set to the same bound so
-    // that decoding it stops there; one whose format has a size in its header
-    // but gave none is refused. False with the reason in AError.
+    // the size passes, with Qt's allocation limit bounding what decoding it
+    // may take; one whose format has a size in its header but gave none is
+    // refused. False with the reason in AError.
     static bool Check(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
                       int AMaxSide = DefaultMaxSide);
 
