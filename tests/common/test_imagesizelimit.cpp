@@ -140,3 +140,30 @@ TEST(ImageSizeLimit, EveryPictureWithinTheLimitsDecodes)
     WriteFile(FileName, Cases[0].Bytes);
     EXPECT_EQ(TImageSizeLimit::FromFile(FileName).size(), QSize(6000, 4000));
 }
+
+// Only BMP, JPEG, GIF and PNG are read, the format judged by the content
+// whatever the file's name says: an SVG is drawn, which for a large one
+// takes minutes.
+TEST(ImageSizeLimit, ReadsOnlyBmpJpegGifAndPngByTheirContent)
+{
+    QTemporaryDir Folder;
+    using namespace PictureFixtures;
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Decodes;
+    } Cases[] = {
+        {"drawing.svg", Svg(), false},  {"drawing.png", Svg(), false},     {"picture.svg", Encoded("PNG"), true},
+        {"gif.jpg", Gif(), true},       {"photo.png", Encoded("JPG"), true}, {"small.gif", Encoded("BMP"), true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString FileName = Folder.filePath(QString::fromLatin1(Case.Name));
+        WriteFile(FileName, Case.Bytes);
+        QString Error;
+        EXPECT_EQ(!TImageSizeLimit::FromFile(FileName, &Error).isNull(), Case.Decodes) << Error.toStdString();
+        EXPECT_EQ(!TImageSizeLimit::FromData(Case.Bytes, nullptr, &Error).isNull(), Case.Decodes)
+            << Error.toStdString();
+    }
+}

@@ -39,6 +39,14 @@ inline QByteArray GifWithoutFrames()
     return Gif().left(19) + QByteArray(";");
 }
 
+// A small drawing in SVG, a format the editor does not offer (rendering a
+// large one takes minutes).
+inline QByteArray Svg()
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+           "<rect width=\"10\" height=\"10\" fill=\"red\"/></svg>\n";
+}
+
 // A small picture of AFormat ("PNG", "BMP", "JPG").
 inline QByteArray Encoded(const char* AFormat)
 {
@@ -98,6 +106,8 @@ inline QList<TFixture> Unreadable()
             {QStringLiteral("noscan.jpg"), JpegWithoutScan()},
             {QStringLiteral("truncated.gif"), TruncatedGif()},
             {QStringLiteral("empty.gif"), GifWithoutFrames()},
+            {QStringLiteral("drawing.png"), Svg()},
+            {QStringLiteral("drawing.svg"), Svg()},
             {QStringLiteral("noise.png"), RandomBytes()}};
 }
 

@@ -18,8 +18,45 @@ constexpr qint64 MaxBytesPerDot = 8;
 
 } // namespace
 
+QByteArrayList TImageSizeLimit::PictureFormats()
+{
+    return {QByteArrayLiteral("bmp"), QByteArrayLiteral("jpeg"), QByteArrayLiteral("gif"), QByteArrayLiteral("png")};
+}
+
+bool TImageSizeLimit::SetContentFormat(QImageReader& AReader, const QByteArrayList& AFormats)
+{
+    // Qt names JPEG "jpeg" when it tells it from the content; a caller may fix "jpg".
+    const auto IsRead = [&AFormats](QByteArray AFormat) {
+        AFormat = AFormat.toLower();
+        return AFormats.contains(AFormat == "jpg" ? QByteArrayLiteral("jpeg") : AFormat);
+    };
+    if (!AReader.autoDetectImageFormat())
+        return IsRead(AReader.format());
+    QIODevice* Device = AReader.device();
+    if (!Device || (!Device->isOpen() && !Device->open(QIODevice::ReadOnly)))
+        return false;
+    QByteArray Format;
+    {
+        // The content alone decides, not the name of the file.
+        QImageReader Probe(Device);
+        Probe.setDecideFormatFromContent(true);
+        Format = Probe.format();
+    }
+    if (!IsRead(Format))
+        return false;
+    // That format's reader and no other decodes it.
+    AReader.setFormat(Format);
+    AReader.setAutoDetectImageFormat(false);
+    return true;
+}
+
 bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
 {
+    if (AReader.autoDetectImageFormat() && !SetContentFormat(AReader)) {
+        if (AError)
+            *AError = QStringLiteral("the file is not a BMP, JPEG, GIF or PNG picture");
+        return false;
+    }
     // Qt's bound (in megabytes) for what decoding may allocate, which stops
     // readers that cannot tell their size before decoding. It is one setting
     // for every reader of the program, on every thread: it allows whatever
@@ -79,6 +116,8 @@ QImage TImageSizeLimit::FromData(const QByteArray& AData, const char* AFormat, Q
     Buffer.setData(AData);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, AFormat);
+    // A format given is the one read.
+    Reader.setAutoDetectImageFormat(!AFormat || !*AFormat);
     Reader.setAutoTransform(false);
     return Read(Reader, AError, AMaxDots, AMaxSide);
 }
@@ -99,6 +138,8 @@ QString TImageSizeLimit::Refusal(const QString& AFileName)
 {
     QImageReader Reader(AFileName);
     Reader.setAutoTransform(false);
+    if (!SetContentFormat(Reader))
+        return QString();
     const QSize Size = Reader.size();
     if (!Size.isValid() || !Exceeds(Size, DefaultMaxDots, DefaultMaxSide))
         return QString();
