@@ -128,10 +128,12 @@ TEST(CommonRoutines, LoadPictureToBitmap)
 {
     QTemporaryDir Dir;
     QImage Bitmap(1, 1, QImage::Format_RGB32);
-    // Text and a drawing (SVG is no format read, whatever the name).
+    // Text, a drawing (SVG is no format read, whatever the name) and a GIF
+    // cut inside its first frame.
     for (const PictureFixtures::TFixture& Unread :
          {PictureFixtures::TFixture{QStringLiteral("not-a-picture.png"), "hello"},
-          PictureFixtures::TFixture{QStringLiteral("drawing.png"), PictureFixtures::Svg()}}) {
+          PictureFixtures::TFixture{QStringLiteral("drawing.png"), PictureFixtures::Svg()},
+          PictureFixtures::TFixture{QStringLiteral("cut.gif"), PictureFixtures::GifCutInFirstFrame()}}) {
         SCOPED_TRACE(Unread.Name.toStdString());
         LoadPictureToBitmap(PictureFixtures::Write(Dir.path(), Unread), Bitmap);
         EXPECT_GT(Bitmap.width(), 10); // the words "无效图片" are drawn instead

@@ -4,8 +4,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QSize>
 
 #include <algorithm>
@@ -15,6 +17,56 @@ namespace {
 // The most memory a dot can take in decoding one of the formats read:
 // 16 bits a channel with alpha (PNG).
 constexpr qint64 MaxBytesPerDot = 8;
+
+// Whether the first frame of the GIF that ADevice is at the start of has its
+// image data whole (its data blocks up to their end, and some data in them):
+// Qt takes a frame cut short for a picture, blank where the data is missing,
+// of the size of the whole screen. Reads ahead and goes back to where it was;
+// a device that cannot go back is left to the reader.
+bool GifFirstFrameIsWhole(QIODevice& ADevice)
+{
+    if (ADevice.isSequential())
+        return true;
+    const qint64 Start = ADevice.pos();
+    const auto GoBack = qScopeGuard([&ADevice, Start] { ADevice.seek(Start); });
+    const auto Skip = [&ADevice](qint64 ACount) {
+        return ADevice.size() - ADevice.pos() >= ACount && ADevice.seek(ADevice.pos() + ACount);
+    };
+    // A colour table follows when the flags say so: 3 bytes a colour.
+    const auto SkipColourTable = [&Skip](char AFlags) {
+        return !(AFlags & 0x80) || Skip(qint64(3) << ((AFlags & 7) + 1));
+    };
+    // Data blocks up to the empty one that ends them; ABytes counts their bytes.
+    const auto SkipBlocks = [&ADevice, &Skip](qint64& ABytes) {
+        for (char Length; ADevice.getChar(&Length);) {
+            if (Length == 0)
+                return true;
+            ABytes += quint8(Length);
+            if (!Skip(quint8(Length)))
+                return false;
+        }
+        return false;
+    };
+    const QByteArray Screen = ADevice.read(13); // signature, screen size and flags
+    if (Screen.size() < 13 || !SkipColourTable(Screen.at(10)))
+        return false;
+    for (char Block; ADevice.getChar(&Block);) {
+        qint64 Bytes = 0;
+        if (Block == 0x21) { // an extension: its label, then its blocks
+            char Label;
+            if (!ADevice.getChar(&Label) || !SkipBlocks(Bytes))
+                return false;
+            continue;
+        }
+        if (Block != 0x2C) // the end, or no block of a GIF, before the first frame
+            return false;
+        const QByteArray Descriptor = ADevice.read(9); // place, size and flags
+        char CodeSize;
+        return Descriptor.size() == 9 && SkipColourTable(Descriptor.at(8)) && ADevice.getChar(&CodeSize) &&
+               SkipBlocks(Bytes) && Bytes > 0;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -89,6 +141,13 @@ QImage TImageSizeLimit::Read(QImageReader& AReader, QString* AError, qint64 AMax
 {
     if (!Check(AReader, AError, AMaxDots, AMaxSide))
         return QImage();
+    // A reader at the start of its device reads the first frame next.
+    QIODevice* Device = AReader.device();
+    if (AReader.format().toLower() == "gif" && Device && Device->pos() == 0 && !GifFirstFrameIsWhole(*Device)) {
+        if (AError)
+            *AError = QStringLiteral("the first frame of the GIF has no image data or is cut off");
+        return QImage();
+    }
     QImage Picture = AReader.read();
     if (Picture.isNull()) {
         if (AError)

@@ -47,7 +47,8 @@ public:
                       int AMaxSide = DefaultMaxSide);
 
     // The next picture of AReader when it is within the limits; a null image
-    // otherwise or when it does not decode (reason in AError).
+    // otherwise or when it does not decode (reason in AError). The first
+    // frame of a GIF is taken only when its image data is whole.
     static QImage Read(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
                        int AMaxSide = DefaultMaxSide);
     // The picture in AData (AFormat, or told by the content when null) or in
