@@ -154,8 +154,8 @@ TEST(ImageSizeLimit, ReadsOnlyBmpJpegGifAndPngByTheirContent)
         QByteArray Bytes;
         bool Decodes;
     } Cases[] = {
-        {"drawing.svg", Svg(), false},  {"drawing.png", Svg(), false},     {"picture.svg", Encoded("PNG"), true},
-        {"gif.jpg", Gif(), true},       {"photo.png", Encoded("JPG"), true}, {"small.gif", Encoded("BMP"), true},
+        {"drawing.svg", Svg(), false}, {"drawing.png", Svg(), false},       {"picture.svg", Encoded("PNG"), true},
+        {"gif.jpg", Gif(), true},      {"photo.png", Encoded("JPG"), true}, {"small.gif", Encoded("BMP"), true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);

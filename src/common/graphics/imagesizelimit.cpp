@@ -114,8 +114,7 @@ bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxD
     // for every reader of the program, on every thread: it allows whatever
     // the largest picture within the default limits needs at most, so that
     // no picture within the limits is ever refused by it.
-    QImageReader::setAllocationLimit(
-        int(std::max(AMaxDots, DefaultMaxDots) * MaxBytesPerDot / (1024 * 1024) + 1));
+    QImageReader::setAllocationLimit(int(std::max(AMaxDots, DefaultMaxDots) * MaxBytesPerDot / (1024 * 1024) + 1));
     const QSize Size = AReader.size();
     if (!Size.isValid()) {
         // A format whose header gives the size but gave none is damaged.
