@@ -3,6 +3,7 @@
 #include "common/text/font.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 
 #include <QFileInfo>
@@ -126,20 +127,23 @@ TEST(CommonRoutines, MessageBoxesGoThroughTheInstalledHandler)
 TEST(CommonRoutines, LoadPictureToBitmap)
 {
     QTemporaryDir Dir;
-    const QString Text = Dir.filePath(QStringLiteral("not-a-picture.png"));
-    QFile F(Text);
-    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-    F.write("hello");
-    F.close();
-
     QImage Bitmap(1, 1, QImage::Format_RGB32);
-    LoadPictureToBitmap(Text, Bitmap);
-    EXPECT_GT(Bitmap.width(), 10); // the words "无效图片" are drawn instead
-    bool HasInk = false;
-    for (int Y = 0; Y < Bitmap.height() && !HasInk; ++Y)
-        for (int X = 0; X < Bitmap.width() && !HasInk; ++X)
-            HasInk = Bitmap.pixel(X, Y) != QColor(Qt::white).rgb();
-    EXPECT_TRUE(HasInk);
+    // Text, a drawing (SVG is no format read, whatever the name) and a GIF
+    // cut inside its first frame.
+    for (const PictureFixtures::TFixture& Unread :
+         {PictureFixtures::TFixture{QStringLiteral("not-a-picture.png"), "hello"},
+          PictureFixtures::TFixture{QStringLiteral("drawing.png"), PictureFixtures::Svg()},
+          PictureFixtures::TFixture{QStringLiteral("cut.gif"), PictureFixtures::GifCutInFirstFrame()}}) {
+        SCOPED_TRACE(Unread.Name.toStdString());
+        LoadPictureToBitmap(PictureFixtures::Write(Dir.path(), Unread), Bitmap);
+        EXPECT_GT(Bitmap.width(), 10); // the words "无效图片" are drawn instead
+        EXPECT_LT(Bitmap.height(), 100);
+        bool HasInk = false;
+        for (int Y = 0; Y < Bitmap.height() && !HasInk; ++Y)
+            for (int X = 0; X < Bitmap.width() && !HasInk; ++X)
+                HasInk = Bitmap.pixel(X, Y) != QColor(Qt::white).rgb();
+        EXPECT_TRUE(HasInk);
+    }
 
     QImage Icon(16, 16, QImage::Format_ARGB32);
     Icon.fill(QColor(10, 20, 30));

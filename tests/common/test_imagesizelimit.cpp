@@ -3,12 +3,41 @@
 #include "common/graphics/imagesizelimit.h"
 
 #include "support/englishtexts.h"
+#include "support/picturefixtures.h"
 #include "support/testfiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A PNG of AWidth x AHeight dots of AFormat (Format_RGBA64: 16 bits a channel).
+QByteArray Png(int AWidth, int AHeight, QImage::Format AFormat)
+{
+    QImage Picture(AWidth, AHeight, AFormat);
+    Picture.fill(Qt::red);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "PNG");
+    return Bytes;
+}
+
+// The 1 x 1 GIF on a screen of AWidth x AHeight: its header declares the
+// frame's size, its picture is the screen's.
+QByteArray GifOnScreen(int AWidth, int AHeight)
+{
+    QByteArray Bytes = PictureFixtures::Gif();
+    qToLittleEndian<quint16>(quint16(AWidth), Bytes.data() + 6);
+    qToLittleEndian<quint16>(quint16(AHeight), Bytes.data() + 8);
+    return Bytes;
+}
+
+} // namespace
 
 TEST(ImageSizeLimit, RefusesWhatDeclaresMoreThanTheLimit)
 {
@@ -76,4 +105,65 @@ TEST(ImageSizeLimit, TheRefusalForTheUserNamesTheFileAndItsSize)
     const QString Refusal = TImageSizeLimit::Refusal(Cases[0].FileName);
     EXPECT_TRUE(Refusal.startsWith(QStringLiteral("The picture ")) && Refusal.contains(QStringLiteral("12000 x 9000 dots")))
         << Refusal.toStdString();
+}
+
+// A picture within the limits decodes whatever memory its dots take in
+// decoding (16 bits a channel with alpha: 8 bytes a dot); one that decodes to
+// more dots than the limits is refused, also when its header declared fewer.
+TEST(ImageSizeLimit, EveryPictureWithinTheLimitsDecodes)
+{
+    QTemporaryDir Folder;
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        qint64 MaxDots;
+        int MaxSide;
+        QSize Decoded; // invalid: refused
+    } Cases[] = {
+        {"16 bits a channel, 6000 x 4000", Png(6000, 4000, QImage::Format_RGBA64), TImageSizeLimit::DefaultMaxDots,
+         TImageSizeLimit::DefaultMaxSide, QSize(6000, 4000)},
+        {"16 bits a channel, at the limit", Png(1024, 1024, QImage::Format_RGBA64), 1024 * 1024, 1024,
+         QSize(1024, 1024)},
+        {"a GIF screen beyond the limit", GifOnScreen(6000, 6000), TImageSizeLimit::DefaultMaxDots,
+         TImageSizeLimit::DefaultMaxSide, QSize()},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QString Error;
+        const QImage Picture = TImageSizeLimit::FromData(Case.Bytes, nullptr, &Error, Case.MaxDots, Case.MaxSide);
+        EXPECT_EQ(Picture.size(), Case.Decoded.isValid() ? Case.Decoded : QSize(0, 0)) << Error.toStdString();
+        EXPECT_EQ(Error.isEmpty(), Case.Decoded.isValid()) << Error.toStdString();
+    }
+    // The same from a file, with the default limits.
+    const QString FileName = Folder.filePath(QStringLiteral("deep.png"));
+    WriteFile(FileName, Cases[0].Bytes);
+    EXPECT_EQ(TImageSizeLimit::FromFile(FileName).size(), QSize(6000, 4000));
+}
+
+// Only BMP, JPEG, GIF and PNG are read, the format judged by the content
+// whatever the file's name says: an SVG is drawn, which for a large one
+// takes minutes.
+TEST(ImageSizeLimit, ReadsOnlyBmpJpegGifAndPngByTheirContent)
+{
+    QTemporaryDir Folder;
+    using namespace PictureFixtures;
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Decodes;
+    } Cases[] = {
+        {"drawing.svg", Svg(), false}, {"drawing.png", Svg(), false},       {"picture.svg", Encoded("PNG"), true},
+        {"gif.jpg", Gif(), true},      {"photo.png", Encoded("JPG"), true}, {"small.gif", Encoded("BMP"), true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString FileName = Folder.filePath(QString::fromLatin1(Case.Name));
+        WriteFile(FileName, Case.Bytes);
+        QString Error;
+        EXPECT_EQ(!TImageSizeLimit::FromFile(FileName, &Error).isNull(), Case.Decodes) << Error.toStdString();
+        EXPECT_EQ(!TImageSizeLimit::FromData(Case.Bytes, nullptr, &Error).isNull(), Case.Decodes)
+            << Error.toStdString();
+    }
 }

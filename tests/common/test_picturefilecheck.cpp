@@ -31,6 +31,12 @@ TEST(PictureFileCheck, RefusesWhatCannotBeShownWithTheFileAndTheReason)
          "cannot be read"},
         {"a truncated GIF", {QStringLiteral("truncated.gif"), TruncatedGif()}, TProblem::Damaged, "cannot be read"},
         {"a GIF without frames", {QStringLiteral("empty.gif"), GifWithoutFrames()}, TProblem::NoFrames, "no frames"},
+        {"a GIF cut inside its first frame", {QStringLiteral("cut.gif"), GifCutInFirstFrame()}, TProblem::Damaged,
+         "cannot be read"},
+        {"a GIF whose first frame has no image data", {QStringLiteral("blank.gif"), GifFirstFrameWithoutData()},
+         TProblem::Damaged, "cannot be read"},
+        {"an SVG named .png", {QStringLiteral("drawing.png"), Svg()}, TProblem::NotAPicture, "not a picture"},
+        {"an SVG", {QStringLiteral("drawing.svg"), Svg()}, TProblem::NotAPicture, "not a picture"},
         {"random bytes named .png", {QStringLiteral("noise.png"), RandomBytes()}, TProblem::NotAPicture,
          "not a picture"},
         {"an empty file", {QStringLiteral("nothing.png"), QByteArray()}, TProblem::NotAPicture, "not a picture"},
@@ -41,9 +47,10 @@ TEST(PictureFileCheck, RefusesWhatCannotBeShownWithTheFileAndTheReason)
         {"a PNG", {QStringLiteral("small.png"), Encoded("PNG")}, TProblem::None, ""},
         {"a JPEG", {QStringLiteral("small.jpg"), Encoded("JPG")}, TProblem::None, ""},
         {"a BMP", {QStringLiteral("small.bmp"), Encoded("BMP")}, TProblem::None, ""},
+        {"a PNG named .svg", {QStringLiteral("picture.svg"), Encoded("PNG")}, TProblem::None, ""},
     };
     // Every unreadable fixture the user-interface tests add is in the table.
-    ASSERT_EQ(Unreadable().size(), 5);
+    ASSERT_EQ(Unreadable().size(), 8);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const QString FileName = Write(Folder.path(), Case.File);

@@ -1,10 +1,21 @@
 #include "render/richtext/documentrtfconverter.h"
 
+#include "render/office/officeconverter.h"
 #include "render/richtext/signolerichedit.h"
+#include "support/officedocuments.h"
+#include "support/officefixtures.h"
+#include "support/picturefixtures.h"
+#include "support/testfiles.h"
 
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -70,5 +81,71 @@ TEST(DocumentRtfConverter, EveryBlackRunAmongManyTurnsRed)
                 Colours += u'|';
         }
         EXPECT_EQ(Colours, Expected);
+    }
+}
+
+// A document is read as a document of the kind its extension names: random
+// bytes named .docx are refused with the converter's reason, not taken as
+// plain text (which filled the editor with garbage); real Word documents,
+// and WPS ones (the same format), still convert. The conversions run side
+// by side.
+TEST(DocumentRtfOffice, TakesOnlyADocumentOfTheKindItsNameSays)
+{
+    if (!TOfficeConverter::IsInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir Folder;
+    const QByteArray Docx = ReadFile(OfficeFixtures::Converted(OfficeDocuments::LetterDocx));
+    const QByteArray Doc = ReadFile(OfficeFixtures::Converted(OfficeDocuments::LetterDoc));
+    ASSERT_FALSE(Docx.isEmpty());
+    ASSERT_FALSE(Doc.isEmpty());
+    QByteArray Noise;
+    for (int I = 0; I < 16; ++I)
+        Noise += PictureFixtures::RandomBytes();
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Converts;
+    } Cases[] = {
+        {"letter.docx", Docx, true},
+        {"letter.doc", Doc, true},
+        {"letter.wps", Doc, true},
+        {"noise.docx", Noise, false},
+    };
+    std::vector<std::unique_ptr<TDocumentRtfConverter>> Converters;
+    std::vector<QString> Outputs;
+    std::vector<QString> Finished(std::size(Cases));
+    int Running = 0;
+    QEventLoop Loop;
+    for (const auto& Case : Cases) {
+        const QString Document = Folder.filePath(QString::fromLatin1(Case.Name));
+        WriteFile(Document, Case.Bytes);
+        Outputs.push_back(Document + QStringLiteral(".rtf"));
+        auto Converter = std::make_unique<TDocumentRtfConverter>();
+        QObject::connect(Converter.get(), &TDocumentRtfConverter::Finished, &Loop,
+                         [&, Index = Converters.size()](const QString& AOutput) {
+                             Finished[Index] = AOutput;
+                             if (--Running == 0)
+                                 Loop.quit();
+                         });
+        Converter->Start(Document, Outputs.back(), 0);
+        Converters.push_back(std::move(Converter));
+        ++Running;
+    }
+    Loop.exec();
+    for (size_t Index = 0; Index < std::size(Cases); ++Index) {
+        const auto& Case = Cases[Index];
+        SCOPED_TRACE(Case.Name);
+        const QString Error = Converters[Index]->ErrorText();
+        if (Case.Converts) {
+            EXPECT_EQ(Finished[Index], Outputs[Index]) << Error.toStdString();
+            TSignOleRichEdit Edit;
+            Edit.SetRTF(QString::fromLatin1(ReadFile(Outputs[Index])));
+            EXPECT_TRUE(Edit.Text().startsWith(QStringLiteral("HI"))) << Edit.Text().left(40).toStdString();
+        } else {
+            EXPECT_TRUE(Finished[Index].isEmpty());
+            EXPECT_FALSE(QFile::exists(Outputs[Index]));
+            EXPECT_TRUE(Error.contains(QStringLiteral("could not be loaded"))) << Error.toStdString();
+        }
     }
 }

@@ -139,6 +139,7 @@ inline const QByteArray RtfSample = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 
 inline const TDocument LetterDocx{QStringLiteral("letter.fodt"), ThreePageLetter, QStringLiteral("docx")};
+inline const TDocument LetterDoc{QStringLiteral("letter.fodt"), ThreePageLetter, QStringLiteral("doc")};
 inline const TDocument PricesXlsx{QStringLiteral("prices.fods"), PriceSheet, QStringLiteral("xlsx")};
 inline const TDocument TwoPageLetterDocx{QStringLiteral("letter.fodt"), TwoPageLetter, QStringLiteral("docx")};
 inline const TDocument TwoCellSheetXls{QStringLiteral("prices.fods"), TwoCellSheet, QStringLiteral("xls")};
@@ -147,7 +148,7 @@ inline const TDocument Sample{QStringLiteral("sample.fodt"), RtfSample, QStringL
 // Every conversion the office tests use.
 inline QList<TDocument> All()
 {
-    return {LetterDocx, PricesXlsx, TwoPageLetterDocx, TwoCellSheetXls, Sample};
+    return {LetterDocx, LetterDoc, PricesXlsx, TwoPageLetterDocx, TwoCellSheetXls, Sample};
 }
 
 } // namespace OfficeDocuments

@@ -39,6 +39,32 @@ inline QByteArray GifWithoutFrames()
     return Gif().left(19) + QByteArray(";");
 }
 
+// A GIF of a 2119 x 11264 screen without a colour table, cut after the
+// first byte of its first frame's image data (26 bytes): a reader that takes
+// what it got would make a blank picture of the whole screen.
+inline QByteArray GifCutInFirstFrame()
+{
+    static const unsigned char Bytes[] = {
+        'G',  'I',  'F',  '8',  '9',  'a',  0x47, 0x08, 0x00, 0x2C, 0x00, 0x00, 0x00, // header and screen
+        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,                   // image descriptor
+        0x02, 0x02, 0x44};                                                            // cut image data
+    return QByteArray(reinterpret_cast<const char*>(Bytes), int(sizeof(Bytes)));
+}
+
+// The same GIF whose first frame ends at once: no image data at all.
+inline QByteArray GifFirstFrameWithoutData()
+{
+    return GifCutInFirstFrame().left(24) + QByteArray("\0;", 2);
+}
+
+// A small drawing in SVG, a format the editor does not offer (rendering a
+// large one takes minutes).
+inline QByteArray Svg()
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+           "<rect width=\"10\" height=\"10\" fill=\"red\"/></svg>\n";
+}
+
 // A small picture of AFormat ("PNG", "BMP", "JPG").
 inline QByteArray Encoded(const char* AFormat)
 {
@@ -98,6 +124,9 @@ inline QList<TFixture> Unreadable()
             {QStringLiteral("noscan.jpg"), JpegWithoutScan()},
             {QStringLiteral("truncated.gif"), TruncatedGif()},
             {QStringLiteral("empty.gif"), GifWithoutFrames()},
+            {QStringLiteral("cut.gif"), GifCutInFirstFrame()},
+            {QStringLiteral("drawing.png"), Svg()},
+            {QStringLiteral("drawing.svg"), Svg()},
             {QStringLiteral("noise.png"), RandomBytes()}};
 }
 

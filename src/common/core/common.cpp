@@ -304,7 +304,11 @@ bool IsValidIpAddress(const QString& Text)
 void LoadPictureToBitmap(const QString& FileName, QImage& Bitmap)
 {
     // For animations (GIF) the first frame is taken; icons at their own size.
-    QImage Picture = TImageSizeLimit::FromFile(FileName);
+    QImageReader Reader(FileName);
+    Reader.setAutoTransform(false);
+    QImage Picture;
+    if (TImageSizeLimit::SetContentFormat(Reader, TImageSizeLimit::PictureFormats() << QByteArrayLiteral("ico")))
+        Picture = TImageSizeLimit::Read(Reader);
     if (!Picture.isNull()) {
         Bitmap = Picture.convertToFormat(Picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         return;

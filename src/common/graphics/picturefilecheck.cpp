@@ -15,7 +15,7 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
         return TProblem::CannotOpen;
     File.close();
     QImageReader Reader(AFileName);
-    if (!Reader.canRead())
+    if (!TImageSizeLimit::SetContentFormat(Reader) || !Reader.canRead())
         return TProblem::NotAPicture;
     // A size the header declares beyond the limit; a header that declares
     // none where its format has one counts as damaged below.
@@ -24,7 +24,7 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
     const QImage Frame = TImageSizeLimit::Read(Reader);
     if (Frame.isNull()) {
         // Qt counts no frame in a GIF that holds none.
-        if (QImageReader::imageFormat(AFileName) == "gif" && QImageReader(AFileName).imageCount() == 0)
+        if (Reader.format() == "gif" && QImageReader(AFileName, "gif").imageCount() == 0)
             return TProblem::NoFrames;
         return TProblem::Damaged;
     }

@@ -28,6 +28,30 @@ bool IsBlack(const QColor& AColor)
     return (AColor.rgb() & 0xFFFFFF) == 0;
 }
 
+// The converter's import filter for a document of the lower-case extension
+// ASuffix; empty (the converter chooses) for an extension of no known kind.
+// Named, it makes the converter read the file as a document of that kind
+// only: a file that is none (random bytes named .docx, say) is refused with
+// the converter's reason instead of being taken for plain text. WPS text
+// documents are in the binary Word format.
+QString ImportFilterFor(const QString& ASuffix)
+{
+    static const struct
+    {
+        const char* Suffix;
+        const char* Filter;
+    } Filters[] = {
+        {"doc", "MS Word 97"},
+        {"wps", "MS Word 97"},
+        {"docx", "MS Word 2007 XML"},
+        {"rtf", "Rich Text Format"},
+    };
+    for (const auto& Entry : Filters)
+        if (ASuffix == QLatin1String(Entry.Suffix))
+            return QString::fromLatin1(Entry.Filter);
+    return QString();
+}
+
 } // namespace
 
 TDocumentRtfConverter::TDocumentRtfConverter(QObject* AParent) : QObject(AParent) {}
@@ -129,6 +153,7 @@ void TDocumentRtfConverter::Start(const QString& ADocument, const QString& AOutp
     }
     TOfficeConverter::TRequest Request;
     Request.InputFile = Input;
+    Request.InputFilter = ImportFilterFor(Suffix);
     Request.Format = QStringLiteral("rtf:Rich Text Format");
     Request.OutputFolder = Work.filePath(QStringLiteral("out"));
     Request.ProfileFolder = Work.filePath(QStringLiteral("profile"));

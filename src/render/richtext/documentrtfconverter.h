@@ -2,6 +2,8 @@
 // document converter (LibreOffice, see TOfficeConverter) writes RTF from a
 // copy of the document in a work folder of its own; the RTF is then
 // recoloured for the LED screen (RecolourRtf) and written to the output file.
+// A document named .doc, .wps, .docx or .rtf is read as a document of that
+// kind only: a file that is none fails with the converter's reason.
 //
 // Asynchronous: Start, then Finished on the owning thread (which needs an
 // event loop). Failures never raise: Finished carries an empty name and
