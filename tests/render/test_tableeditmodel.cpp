@@ -117,6 +117,40 @@ TEST(TableEditModel, EqualColumnWidthsCutTheQuotient)
     EXPECT_EQ(Model.Table().GetColumnWidth(0), 1);
 }
 
+// Sizes given to one column or row one after another (a dragged edge) are
+// one history step, and none when they end where they began; sizes beyond
+// what the table keeps are clamped.
+TEST(TableEditModel, SizesOfOneColumnOrRowInARowAreOneStep)
+{
+    TTableEditModel Model;
+    const TGridTable Table(2, 3);
+    Model.SetTable(Table);
+    for (int Width : {70, 80, 90})
+        EXPECT_TRUE(Model.SetColumnWidth(1, Width));
+    EXPECT_EQ(Model.UndoStack().count(), 1);
+    EXPECT_TRUE(Model.SetRowHeight(0, 30));
+    EXPECT_TRUE(Model.SetColumnWidth(1, TGridTable::MaxColumnWidth + 1));
+    EXPECT_EQ(Model.Table().GetColumnWidth(1), TGridTable::MaxColumnWidth);
+    EXPECT_TRUE(Model.SetRowHeight(1, 0));
+    EXPECT_EQ(Model.Table().GetRowHeight(1), 1);
+    EXPECT_EQ(Model.UndoStack().count(), 4);
+    EXPECT_FALSE(Model.SetColumnWidth(3, 50));
+    EXPECT_FALSE(Model.SetRowHeight(-1, 50));
+
+    Model.UndoStack().undo();
+    Model.UndoStack().undo();
+    EXPECT_EQ(Model.Table().GetColumnWidth(1), 90);
+    Model.UndoStack().undo();
+    Model.UndoStack().undo();
+    EXPECT_EQ(Model.Table(), Table);
+
+    // Dragged out and back: nothing to undo.
+    Model.SetTable(Table);
+    Model.SetColumnWidth(0, 100);
+    Model.SetColumnWidth(0, Table.GetColumnWidth(0));
+    EXPECT_EQ(Model.UndoStack().count(), 0);
+}
+
 TEST(TableEditModel, ShownRowsAndColumnsCountTheHeader)
 {
     TTableEditModel Model;

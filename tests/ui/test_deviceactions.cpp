@@ -1,7 +1,9 @@
 // The main window's preview, device and canvas commands driven offscreen:
 // the busy rule, the access code, the language switch, the zoom bounds, the
-// screens following the scan-setting list, and the card search against the
-// tests' own cards behind pseudo-terminals.
+// screens following the scan-setting list, the status bar after a card
+// command cancelled mid-way, and the card search against the tests' own
+// cards behind pseudo-terminals.
+#include "card/cardpeer.h"
 #include "card/ptycardpeer.h"
 #include "common/text/font.h"
 #include "common/text/languagehandler.h"
@@ -21,6 +23,9 @@
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
+#include "ui/card/dlgprotocolquerymodel.h"
+#include "ui/card/dlgprotocolsetdatetime.h"
+#include "ui/card/dlgprotocolsetlight.h"
 #include "ui/card/dlgsearchcard.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindowfixture.h"
@@ -46,10 +51,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <atomic>
 
@@ -219,6 +227,76 @@ TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
     }
     // The narrow window cuts some texts: their tips were looked at.
     EXPECT_GT(Cut, 0);
+}
+
+// A card command cancelled while it connects takes its "connecting" text
+// off the status bar: the command will not report, so nothing else would.
+TEST_F(DeviceActionsTest, ACardCommandCancelledWhileConnectingClearsTheStatusBar)
+{
+    // The screen's card never answers and waits a minute per try: only the
+    // cancel ends the command.
+    UdpCardPeer Card([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
+    TCommunicationParameter* Link = FForm->CurrentScreen()->MonitorInfo()->CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(Card.Port());
+    Link->SetDelay(60);
+    TCardDialog::SetMillisecondsPerSecond(1000);
+    const auto Button = [](QDialog& ADialog, const char* AName) {
+        return ADialog.findChild<QPushButton*>(QString::fromLatin1(AName));
+    };
+    struct TCase
+    {
+        const char* Name;
+        const char* Action;
+        // Starts the command as the user does (the model query starts on show).
+        std::function<void(QDialog&)> Start;
+        // Cancels it as the user does.
+        std::function<void(QDialog&)> Cancel;
+    };
+    const auto ClickOk = [&Button](QDialog& ADialog) { Button(ADialog, "btnOK")->click(); };
+    const auto ClickCancel = [&Button](QDialog& ADialog) { Button(ADialog, "btnCancel")->click(); };
+    const auto Brightness = [](bool AByTime) {
+        return [AByTime](QDialog& ADialog) {
+            auto& Dialog = static_cast<TDlgProtocolSetLight&>(ADialog);
+            (AByTime ? Dialog.optTimeBright() : Dialog.optManual())->click();
+            Dialog.btnOK()->click();
+        };
+    };
+    const TCase Cases[] = {
+        {"clock", "ActionProtocolSetDateTime", ClickOk, ClickCancel},
+        {"brightness by hand", "ActionProtocolSetLight", Brightness(false), ClickCancel},
+        {"brightness by time", "ActionProtocolSetLight", Brightness(true), ClickCancel},
+        {"card model (its close box)", "ActionProtocolQueryModel", [](QDialog&) {},
+         [](QDialog& ADialog) { ADialog.close(); }},
+    };
+    const QString Connecting = TStatusRelay::GetStatusText(1);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const int Asked = Card.Count();
+        QString ShownWhileConnecting;
+        bool Closed = false;
+        FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
+            ADialog.show();
+            Case.Start(ADialog);
+            for (int Polls = 0; Card.Count() == Asked && Polls < 5000; ++Polls) {
+                QCoreApplication::processEvents();
+                QThread::msleep(2);
+            }
+            QCoreApplication::processEvents();
+            ShownWhileConnecting = FForm->StatusPanel()->text();
+            Case.Cancel(ADialog);
+            Closed = !ADialog.isVisible();
+            return ADialog.result();
+        });
+        Action(Case.Action)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Card.Count(), Asked + 1);
+        EXPECT_EQ(ShownWhileConnecting.toStdString(), Connecting.toStdString());
+        EXPECT_TRUE(Closed);
+        EXPECT_EQ(FForm->StatusPanel()->text().toStdString(), "");
+    }
+    TCardDialog::SetMillisecondsPerSecond(0);
 }
 
 // Font smoothing (Ctrl+F7): off at start with its command checked, as the

@@ -41,6 +41,7 @@
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/mainwindow/mainform.h"
+#include "ui/options/dbgelementpanel.h"
 #include "ui/options/dlgdynamicbackground.h"
 #include "ui/options/dlgdynamicbackgroundimages.h"
 #include "ui/options/frameoptionchar.h"
@@ -277,6 +278,53 @@ TEST_F(TranslationTest, AFrameBuiltOnFirstUseFollowsTheLanguage)
     Form.Device().SelectLanguage(LanguageIndex(QStringLiteral("en")));
     for (QWidget* Frame : {static_cast<QWidget*>(Clock()), static_cast<QWidget*>(Background())})
         EXPECT_EQ(Lines(ChineseTexts(Frame)), "") << Frame->objectName().toStdString();
+}
+
+// The background frame's two dialogs, kept from the frame's first use, take
+// their titles, the titles of their messages and the hints of their actions
+// from the language at every switch, not from the one they were made in.
+TEST_F(TranslationTest, TheBackgroundDialogsFollowEveryLanguageSwitch)
+{
+    TMainForm& Form = CreateForm(QStringLiteral("en"));
+    Form.Insert().ActionAddProgramExecute();
+    Form.ProjectTree()->SelectNode(Form.ProjectTree()->topLevelItem(0)->child(0));
+    auto* Frame = Form.findChild<TFrameOptionDynamicBackground*>(QStringLiteral("frmOptionDynamicBackground"));
+    ASSERT_NE(Frame, nullptr);
+    TDlgDynamicBackgroundImages* Pictures = Frame->ImagesDialog();
+    TDlgDynamicBackground* Custom = Frame->CustomDialog();
+    struct TLanguage
+    {
+        const char* Code;
+        const char16_t* PicturesTitle;
+        const char16_t* CustomTitle;
+        const char16_t* FirstActionHint;
+    };
+    const TLanguage Languages[] = {
+        {"en", u"Pictures", u"Custom dynamic background", u"Ripple"},
+        {"zh-CN", u"图片", u"自定义动态背景", u"涟漪"},
+        {"en", u"Pictures", u"Custom dynamic background", u"Ripple"},
+    };
+    for (const TLanguage& Language : Languages) {
+        Form.Device().SelectLanguage(LanguageIndex(QString::fromLatin1(Language.Code)));
+        SCOPED_TRACE(Language.Code);
+        const QString PicturesTitle = QString::fromUtf16(Language.PicturesTitle);
+        const QString CustomTitle = QString::fromUtf16(Language.CustomTitle);
+        EXPECT_EQ(Pictures->windowTitle().toStdString(), PicturesTitle.toStdString());
+        EXPECT_EQ(Custom->windowTitle().toStdString(), CustomTitle.toStdString());
+        // OK with nothing chosen: each dialog says so under its title.
+        FBoxes->ClearRequests();
+        Pictures->Clear();
+        Pictures->accept();
+        Custom->SetElements({});
+        Custom->accept();
+        ASSERT_EQ(FBoxes->Requests().size(), 2);
+        EXPECT_EQ(FBoxes->Requests()[0].Caption.toStdString(), PicturesTitle.toStdString());
+        EXPECT_EQ(FBoxes->Requests()[1].Caption.toStdString(), CustomTitle.toStdString());
+        Custom->show();
+        EXPECT_EQ(Custom->ActionPanels().front()->toolTip().toStdString(),
+                  QString::fromUtf16(Language.FirstActionHint).toStdString());
+        Custom->hide();
+    }
 }
 
 // A splitter measures its panes as they join it, and the main tool bars their

@@ -2,10 +2,25 @@
 
 TTableEditCommand::TTableEditCommand(TTableEditModel& Model, const TGridTable& Before,
                                      const TGridSelection& SelectionBefore, const TGridTable& After,
-                                     const TGridSelection& SelectionAfter)
-    : FModel(Model), FBefore(Before), FAfter(After), FSelectionBefore(SelectionBefore),
-      FSelectionAfter(SelectionAfter)
+                                     const TGridSelection& SelectionAfter, int MergeId)
+    : FModel(Model)
+    , FBefore(Before)
+    , FAfter(After)
+    , FSelectionBefore(SelectionBefore)
+    , FSelectionAfter(SelectionAfter)
+    , FMergeId(MergeId)
 {
+}
+
+bool TTableEditCommand::mergeWith(const QUndoCommand* Other)
+{
+    // The history merges only steps of the same id (never -1).
+    const auto* Next = static_cast<const TTableEditCommand*>(Other);
+    FAfter = Next->FAfter;
+    FSelectionAfter = Next->FSelectionAfter;
+    // Back where it started: no step at all.
+    setObsolete(FAfter == FBefore);
+    return true;
 }
 
 void TTableEditCommand::undo()

@@ -1,5 +1,7 @@
 // One step of the table editor's history: the table and selection before and
-// after an edit, restored whole on undo and redo.
+// after an edit, restored whole on undo and redo. Steps of one merge id (not
+// -1) that follow each other become one step: the first one's before and the
+// last one's after.
 #pragma once
 
 #include "render/tables/tableeditmodel.h"
@@ -9,12 +11,13 @@
 class TTableEditCommand : public QUndoCommand
 {
 public:
-    TTableEditCommand(TTableEditModel& Model, const TGridTable& Before,
-                      const TGridSelection& SelectionBefore, const TGridTable& After,
-                      const TGridSelection& SelectionAfter);
+    TTableEditCommand(TTableEditModel& Model, const TGridTable& Before, const TGridSelection& SelectionBefore,
+                      const TGridTable& After, const TGridSelection& SelectionAfter, int MergeId = -1);
 
     void undo() override;
     void redo() override;
+    int id() const override { return FMergeId; }
+    bool mergeWith(const QUndoCommand* Other) override;
 
 private:
     TTableEditModel& FModel;
@@ -22,4 +25,5 @@ private:
     TGridTable FAfter;
     TGridSelection FSelectionBefore;
     TGridSelection FSelectionAfter;
+    int FMergeId;
 };

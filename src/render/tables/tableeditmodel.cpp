@@ -136,14 +136,15 @@ const TGridCell& TTableEditModel::CurrentCell() const
     return FTable.GetCell(Span.Row, Span.Column);
 }
 
-bool TTableEditModel::Modify(const std::function<void(TGridTable&)>& Change, const TGridSelection& SelectionAfter)
+bool TTableEditModel::Modify(const std::function<void(TGridTable&)>& Change, const TGridSelection& SelectionAfter,
+                             int MergeId)
 {
     TGridTable After = FTable;
     Change(After);
     if (After == FTable)
         return false;
     // Pushing runs the step's redo, which installs the new table.
-    FUndoStack.push(new TTableEditCommand(*this, FTable, FSelection, After, Clamped(SelectionAfter, After)));
+    FUndoStack.push(new TTableEditCommand(*this, FTable, FSelection, After, Clamped(SelectionAfter, After), MergeId));
     return true;
 }
 
@@ -353,6 +354,23 @@ void TTableEditModel::Clear()
                 T.Cell(R, C) = TGridCell();
             }
     });
+}
+
+bool TTableEditModel::SetColumnWidth(int Column, int Width)
+{
+    if (Column < 0 || Column >= FTable.GetColumnCount())
+        return false;
+    Width = std::clamp(Width, 1, TGridTable::MaxColumnWidth);
+    // Even merge ids for columns, odd ones for rows.
+    return Modify([&](TGridTable& T) { T.SetColumnWidth(Column, Width); }, FSelection, 2 * Column);
+}
+
+bool TTableEditModel::SetRowHeight(int Row, int Height)
+{
+    if (Row < 0 || Row >= FTable.GetRowCount())
+        return false;
+    Height = std::clamp(Height, 1, TGridTable::MaxRowHeight);
+    return Modify([&](TGridTable& T) { T.SetRowHeight(Row, Height); }, FSelection, 2 * Row + 1);
 }
 
 bool TTableEditModel::EqualColumnWidths(int TotalWidth)

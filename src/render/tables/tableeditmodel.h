@@ -97,6 +97,12 @@ public:
     // Every cell becomes a default cell and merged cells are split; sizes stay.
     void Clear();
 
+    // The width of Column in dots (the height of Row), clamped into
+    // 1..MaxColumnWidth (1..MaxRowHeight). Sizes given to one column (row)
+    // one after another, as while its edge is dragged, are one history step.
+    // False when the index is out of range or nothing changes.
+    bool SetColumnWidth(int Column, int Width);
+    bool SetRowHeight(int Row, int Height);
     // Every column gets the width TotalWidth / column count, cut to a whole
     // number (at least 1, at most MaxColumnWidth); false when TotalWidth < 1.
     bool EqualColumnWidths(int TotalWidth);
@@ -125,7 +131,8 @@ private:
     friend class TTableEditCommand;
     // Applies Change to a copy of the table and, when the copy differs, makes
     // it a history step. True when a step was made.
-    bool Modify(const std::function<void(TGridTable&)>& Change, const TGridSelection& SelectionAfter);
+    // MergeId: see TTableEditCommand.
+    bool Modify(const std::function<void(TGridTable&)>& Change, const TGridSelection& SelectionAfter, int MergeId = -1);
     bool Modify(const std::function<void(TGridTable&)>& Change) { return Modify(Change, FSelection); }
     void ForEachSelected(TGridTable& Table, const std::function<void(TGridCell&)>& Change) const;
     // Called by the history: the table and selection of one side of a step.

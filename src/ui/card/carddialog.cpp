@@ -109,7 +109,12 @@ void TCardDialog::done(int Result)
 {
     if (!CanClose())
         return;
+    // The report of a worker stopped here never comes, so nothing else would
+    // take its "connecting" status off the status bar.
+    const bool Stopped = WorkerRunning();
     CancelWorker();
+    if (Stopped)
+        PostStatus(0);
     QDialog::done(Result);
 }
 

@@ -8,8 +8,9 @@
 // report comes, so the dialog may edit its own screen meanwhile.
 //
 // Closing the dialog in any way while a worker runs cancels the worker and
-// waits for it (a dialog may refuse the close instead, CanClose); a report
-// never reaches a dialog that is gone or a worker that was replaced.
+// waits for it, and clears the status bar (a dialog may refuse the close
+// instead, CanClose); a report never reaches a dialog that is gone or a
+// worker that was replaced.
 //
 // Each dialog is built with its Chinese texts and its components named after
 // the language file's component names, then translated as a whole by
@@ -43,7 +44,8 @@ public:
     // Stops a running worker at its current wait without waiting; its report
     // still comes to WorkerDone (as a failure, unless the card had answered).
     void StopWorker();
-    // Refused while CanClose is false; otherwise cancels a running worker first.
+    // Refused while CanClose is false; otherwise cancels a running worker
+    // first and then clears the status bar (status 0).
     void done(int Result) override;
 
     // The dialog's text of Key (section FormClass), Default when missing.

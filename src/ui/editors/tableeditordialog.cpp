@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -97,6 +98,22 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
     FGrid->setModel(FGridModel);
     FGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     FGrid->verticalHeader()->setFixedWidth(40);
+    // A column or row takes, by hand, exactly the sizes the table keeps, in
+    // dots (one pixel each), and shows the size the table has.
+    FGrid->horizontalHeader()->setMinimumSectionSize(1);
+    FGrid->horizontalHeader()->setMaximumSectionSize(TGridTable::MaxColumnWidth);
+    FGrid->verticalHeader()->setMinimumSectionSize(1);
+    FGrid->verticalHeader()->setMaximumSectionSize(TGridTable::MaxRowHeight);
+    for (QHeaderView* Header : {FGrid->horizontalHeader(), FGrid->verticalHeader()})
+        Header->viewport()->installEventFilter(this);
+    connect(FGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int Column, int, int Width) {
+        if (FSizingByHand)
+            FModel.SetColumnWidth(Column, Width);
+    });
+    connect(FGrid->verticalHeader(), &QHeaderView::sectionResized, this, [this](int Row, int, int Height) {
+        if (FSizingByHand)
+            FModel.SetRowHeight(Row, Height);
+    });
     FGrid->setStyleSheet(QStringLiteral("QTableView { gridline-color: red; selection-background-color: blue; }"));
     connect(FGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TTableEditorDialog::ViewSelectionChanged);
@@ -131,6 +148,19 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
 }
 
 TTableEditorDialog::~TTableEditorDialog() = default;
+
+bool TTableEditorDialog::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The sizes a header gets while the mouse is down on it (a dragged edge,
+    // a double-clicked one) are the user's; all others are the dialog's own.
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: FSizingByHand = true; break;
+    case QEvent::MouseButtonRelease: FSizingByHand = false; break;
+    default: break;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
 
 QString TTableEditorDialog::Text(const QString& Key, const QString& Default) const
 {
@@ -353,8 +383,12 @@ void TTableEditorDialog::TableChanged()
         FGrid->setRowHeight(R, Table.GetRowHeight(R));
     const QColor Line(Table.GetGridLineColor() & 0xFF, (Table.GetGridLineColor() >> 8) & 0xFF,
                       (Table.GetGridLineColor() >> 16) & 0xFF);
-    FGrid->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; selection-background-color: blue; }")
-                             .arg(Line.name()));
+    // A new style sheet polishes the grid again: only for a new colour (not
+    // at every step of a dragged edge).
+    const QString Sheet =
+        QStringLiteral("QTableView { gridline-color: %1; selection-background-color: blue; }").arg(Line.name());
+    if (FGrid->styleSheet() != Sheet)
+        FGrid->setStyleSheet(Sheet);
     ModelSelectionChanged();
 }
 

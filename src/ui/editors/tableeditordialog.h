@@ -2,7 +2,8 @@
 // size, styles, alignment, word break, merge and split, borders; import, rows
 // and columns, shown rows and columns, clear, the font, background and grid
 // line colours, undo and redo, row heights, equal column widths, select all)
-// and OK / Cancel. Every edit goes through the document (TTableEditModel) and
+// and OK / Cancel; a column's width or a row's height is also dragged in the
+// grid's headers. Every edit goes through the document (TTableEditModel) and
 // is one step of its history. The caller reads Table() after OK; the dialog
 // itself writes no file.
 //
@@ -69,6 +70,11 @@ public:
 Q_SIGNALS:
     void ImportFinished(bool Imported);
 
+protected:
+    // Tells the sizes the user gives a column or row in the grid's headers
+    // (which become the table's) from those the dialog gives them.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     QAction* AddAction(const QString& Name, const QString& ADesigned, bool Checkable = false);
     void BuildToolBars();
@@ -98,6 +104,7 @@ private:
     QHash<QString, QAction*> FActions;
     int FTotalWidth = 0;
     bool FSyncing = false;
+    bool FSizingByHand = false;
 
     std::unique_ptr<TOfficeConverter> FConverter;
     std::unique_ptr<QTemporaryDir> FConversionFolder;

@@ -48,7 +48,9 @@ QScrollArea* PanelBox(QGroupBox* AGroup, const QString& AName, int ACount, std::
 TDlgDynamicBackground::TDlgDynamicBackground(QWidget* AParent) : QDialog(AParent)
 {
     setObjectName(KSection);
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KSection, QStringLiteral("自定义动态背景")));
+    // The designed title; the form translation gives that of the language,
+    // at every language switch (the dialog lives as long as its frame).
+    setWindowTitle(QStringLiteral("自定义动态背景"));
     auto* Layout = new QVBoxLayout(this);
     grpElements = new QGroupBox(QStringLiteral("元素"), this);
     grpElements->setObjectName(QStringLiteral("grpElements"));
@@ -59,16 +61,12 @@ TDlgDynamicBackground::TDlgDynamicBackground(QWidget* AParent) : QDialog(AParent
     Layout->addWidget(grpElements);
     Layout->addWidget(grpActions);
 
-    static const char16_t* const Hints[BackgroundPictures::ActionCount] = {
-        u"涟漪", u"彗星", u"放大", u"缩小", u"呼吸", u"反射", u"放射", u"旋转", u"静止", u"移动", u"中开", u"闪烁"};
     for (TDBGElementPanel* Panel : FElementPanels) {
         Panel->SetPicture(BackgroundPictures::ElementPicture(Panel->Tag(), PictureSide));
         connect(Panel, &TDBGElementPanel::Clicked, this, &TDlgDynamicBackground::ElementClick);
     }
     for (TDBGElementPanel* Panel : FActionPanels) {
         Panel->SetPicture(BackgroundPictures::ActionPicture(Panel->Tag(), PictureSide));
-        Panel->setToolTip(DialogText(QStringLiteral("ActionHints.Hint%1").arg(Panel->Tag() + 1),
-                                     QString::fromUtf16(Hints[Panel->Tag()])));
         connect(Panel, &TDBGElementPanel::Clicked, this, &TDlgDynamicBackground::ActionClick);
     }
 
@@ -87,7 +85,24 @@ TDlgDynamicBackground::TDlgDynamicBackground(QWidget* AParent) : QDialog(AParent
     connect(btnOK, &QPushButton::clicked, this, &TDlgDynamicBackground::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TDlgDynamicBackground::reject);
     Layout->setSizeConstraint(QLayout::SetFixedSize);
+    ShowActionHints();
     TFormTranslator().TranslateForm(this);
+}
+
+void TDlgDynamicBackground::ShowActionHints()
+{
+    static const char16_t* const Hints[BackgroundPictures::ActionCount] = {
+        u"涟漪", u"彗星", u"放大", u"缩小", u"呼吸", u"反射", u"放射", u"旋转", u"静止", u"移动", u"中开", u"闪烁"};
+    for (TDBGElementPanel* Panel : FActionPanels)
+        Panel->setToolTip(DialogText(QStringLiteral("ActionHints.Hint%1").arg(Panel->Tag() + 1),
+                                     QString::fromUtf16(Hints[Panel->Tag()])));
+}
+
+void TDlgDynamicBackground::showEvent(QShowEvent* AEvent)
+{
+    // The language may have changed since the last showing.
+    ShowActionHints();
+    QDialog::showEvent(AEvent);
 }
 
 QString TDlgDynamicBackground::DialogText(const QString& AKey, const QString& ADefault) const

@@ -47,8 +47,13 @@ public Q_SLOTS:
     // OK closes only with at least one element and an action chosen.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+
 private:
     QString DialogText(const QString& AKey, const QString& ADefault) const;
+    // The action panels' hints, in the current language.
+    void ShowActionHints();
     void ElementClick(TDBGElementPanel* APanel);
     void ActionClick(TDBGElementPanel* APanel);
 

@@ -39,7 +39,9 @@ TDlgDynamicBackgroundImages::TDlgDynamicBackgroundImages(QWidget* AParent) : QDi
     FChooseFile = [this](const QString& AFilter, const QString& ATitle) {
         return QFileDialog::getOpenFileName(this, ATitle, QString(), AFilter);
     };
-    setWindowTitle(GLanguageHandler()->GetFormCaption(KSection, QStringLiteral("图片")));
+    // The designed title; the form translation gives that of the language,
+    // at every language switch (the dialog lives as long as its frame).
+    setWindowTitle(QStringLiteral("图片"));
     auto* Layout = new QVBoxLayout(this);
     auto* Tools = new QHBoxLayout;
     ToolButtonAdd = Tool(this, QStringLiteral("ToolButtonAdd"), QStringLiteral("添加"));

@@ -59,6 +59,30 @@ QString TRegionTextEdit::TooLongMessage(qsizetype ALength)
                                              {MaxTextLength, ALength});
 }
 
+qsizetype TRegionTextEdit::HeldLength(const QString& AText)
+{
+    // The document makes one paragraph mark of a CR LF pair; every other
+    // UTF-16 code unit stays one character (an emoji is two).
+    return AText.size() - AText.count(QStringLiteral("\r\n"));
+}
+
+bool TRegionTextEdit::KeyWrites(const QKeyEvent& AEvent)
+{
+    // The rule of Qt's text controls for a key's text.
+    const QString Text = AEvent.text();
+    if (Text.isEmpty())
+        return false;
+    const QChar First = Text.at(0);
+    // Joiners and direction marks, which some keyboards give with Ctrl+Shift.
+    if (First.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers Modifiers = AEvent.modifiers();
+    if (Modifiers == Qt::ControlModifier || Modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return First.isPrint() || First.category() == QChar::Other_PrivateUse ||
+           (First.isHighSurrogate() && Text.size() > 1 && Text.at(1).isLowSurrogate()) || First == u'\t';
+}
+
 bool TRegionTextEdit::HasRoomFor(qsizetype AAdded)
 {
     const QTextCursor Cursor = textCursor();
@@ -82,11 +106,9 @@ void TRegionTextEdit::keyPressEvent(QKeyEvent* AEvent)
         mnuEditorSelectAll->trigger();
         return;
     }
-    // A key that writes (as the text control decides it) adds its text, or
-    // one paragraph mark.
-    const QString Text = AEvent->text();
-    const bool Writes = !Text.isEmpty() && (Text.at(0).isPrint() || Text.at(0) == QLatin1Char('\t'));
-    if ((Writes || Break) && !isReadOnly() && !HasRoomFor(Writes ? Text.size() : 1)) {
+    // A key that writes adds its text, or one paragraph mark.
+    const bool Writes = KeyWrites(*AEvent);
+    if ((Writes || Break) && !isReadOnly() && !HasRoomFor(Writes ? HeldLength(AEvent->text()) : 1)) {
         AEvent->accept();
         return;
     }
@@ -95,7 +117,8 @@ void TRegionTextEdit::keyPressEvent(QKeyEvent* AEvent)
 
 void TRegionTextEdit::inputMethodEvent(QInputMethodEvent* AEvent)
 {
-    if (!AEvent->commitString().isEmpty() && !HasRoomFor(AEvent->commitString().size() - AEvent->replacementLength())) {
+    if (!AEvent->commitString().isEmpty() &&
+        !HasRoomFor(HeldLength(AEvent->commitString()) - AEvent->replacementLength())) {
         // The composition ends without its text.
         QInputMethodEvent Nothing;
         QTextEdit::inputMethodEvent(&Nothing);
@@ -117,7 +140,7 @@ void TRegionTextEdit::insertFromMimeData(const QMimeData* ASource)
     if (!ASource->hasText())
         return;
     const QString Text = ASource->text();
-    if (HasRoomFor(Text.size()))
+    if (HasRoomFor(HeldLength(Text)))
         textCursor().insertText(Text);
 }
 

@@ -7,9 +7,10 @@
 // starts a paragraph and the text wraps at a page width. The context menu
 // offers copy, paste and select all.
 //
-// The text holds at most MaxTextLength characters: a paste, a drop, a typed
-// character or an input method's text that would make it longer is refused
-// whole, with a message that names the limit.
+// The text holds at most MaxTextLength characters (UTF-16 code units, as the
+// document counts them: an emoji takes two): a paste, a drop, a typed
+// character of any kind or an input method's text that would make it longer
+// is refused whole, with a message that names the limit.
 #pragma once
 
 #include <QTextEdit>
@@ -68,6 +69,10 @@ protected:
     void insertFromMimeData(const QMimeData* ASource) override;
 
 private:
+    // The characters AText adds to the document, in the unit of the limit.
+    static qsizetype HeldLength(const QString& AText);
+    // Whether the text control writes the key's text into the document.
+    static bool KeyWrites(const QKeyEvent& AEvent);
     // Whether AAdded characters may take the selection's place within the
     // limit; when not, the user is told so.
     bool HasRoomFor(qsizetype AAdded);

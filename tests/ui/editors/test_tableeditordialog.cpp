@@ -1,6 +1,7 @@
 // The table editor dialog: its tool bars edit the selection through the
 // document and its history, an edit ends in the table file only after OK, and
-// an import without a converter leaves the table alone and tells the user.
+// an import without a converter leaves the table alone and tells the user,
+// and a column or row dragged to a new size keeps it in the table.
 #include "ui/editors/tableeditordialog.h"
 
 #include "common/core/messageboxes.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,6 +151,63 @@ TEST(TableEditorDialog, ImportWithoutConverterKeepsTheTable)
     EXPECT_EQ(Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
     TOfficeConverter::ResetProgramForTesting();
     MessageBoxes::Install(nullptr);
+}
+
+// Drags the far edge of section Index of Header (a column's right edge, a
+// row's bottom edge) By pixels further, in steps as a hand does.
+void DragSectionEdge(QHeaderView* Header, int Index, int By)
+{
+    const bool Horizontal = Header->orientation() == Qt::Horizontal;
+    const int Edge = Header->sectionViewportPosition(Index) + Header->sectionSize(Index) - 1;
+    const int Across = (Horizontal ? Header->height() : Header->width()) / 2;
+    const auto Send = [&](QEvent::Type Type, int Along, Qt::MouseButtons Buttons) {
+        const QPointF At = Horizontal ? QPointF(Along, Across) : QPointF(Across, Along);
+        QMouseEvent Event(Type, At, Header->viewport()->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(Header->viewport(), &Event);
+    };
+    Send(QEvent::MouseButtonPress, Edge, Qt::LeftButton);
+    for (int Step = 1; Step <= 4; ++Step)
+        Send(QEvent::MouseMove, Edge + By * Step / 4, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Edge + By, Qt::NoButton);
+}
+
+// A column's width or a row's height dragged in the grid becomes the table's
+// (one history step per drag), stays when a cell is typed in and is what OK
+// hands over; a drag stops at the largest size the table keeps.
+TEST(TableEditorDialog, ADraggedColumnWidthOrRowHeightBecomesTheTables)
+{
+    TTableEditorDialog Dialog;
+    const TGridTable Table(3, 3);
+    Dialog.SetTable(Table);
+    Dialog.show();
+    QHeaderView* Columns = Dialog.Grid()->horizontalHeader();
+    QHeaderView* Rows = Dialog.Grid()->verticalHeader();
+    const int Width = Table.GetColumnWidth(1) + 40;
+    const int Height = Table.GetRowHeight(0) + 10;
+    DragSectionEdge(Columns, 1, 40);
+    DragSectionEdge(Rows, 0, 10);
+    EXPECT_EQ(Dialog.Table().GetColumnWidth(1), Width);
+    EXPECT_EQ(Dialog.Table().GetRowHeight(0), Height);
+    EXPECT_EQ(Dialog.Model().UndoStack().count(), 2);
+
+    QAbstractItemModel* Cells = Dialog.Grid()->model();
+    Cells->setData(Cells->index(2, 2), QStringLiteral("typed"));
+    EXPECT_EQ(Dialog.Grid()->columnWidth(1), Width);
+    EXPECT_EQ(Dialog.Grid()->rowHeight(0), Height);
+    EXPECT_EQ(Dialog.Table().GetColumnWidth(1), Width);
+    EXPECT_EQ(Dialog.Table().GetRowHeight(0), Height);
+
+    // Undo takes back the text, the row and the column, the grid with them.
+    for (int Step = 0; Step < 3; ++Step)
+        Dialog.Action(QStringLiteral("actGridUndo"))->trigger();
+    EXPECT_EQ(Dialog.Table(), Table);
+    EXPECT_EQ(Dialog.Grid()->columnWidth(1), Table.GetColumnWidth(1));
+    EXPECT_EQ(Dialog.Grid()->rowHeight(0), Table.GetRowHeight(0));
+
+    DragSectionEdge(Columns, 0, TGridTable::MaxColumnWidth + 100);
+    EXPECT_EQ(Dialog.Grid()->columnWidth(0), TGridTable::MaxColumnWidth);
+    Dialog.accept();
+    EXPECT_EQ(Dialog.Table().GetColumnWidth(0), TGridTable::MaxColumnWidth);
 }
 
 } // namespace

@@ -159,4 +159,64 @@ TEST(RegionTextEdit, NoWayInMakesTheTextLongerThanTheLimit)
     QApplication::clipboard()->clear();
 }
 
+// The limit counts what the box holds, in the unit of its length (UTF-16
+// code units), for every character the box takes: an emoji counts two, a
+// joiner, a direction mark or a private-use character one each, and a CR LF
+// pair, which becomes one paragraph mark, one. A key that writes nothing is
+// never refused.
+TEST(RegionTextEdit, EveryCharacterTheBoxTakesCountsAgainstTheLimit)
+{
+    constexpr int Max = TRegionTextEdit::MaxTextLength;
+    struct TCase
+    {
+        const char* Name;
+        bool Paste; // through the clipboard, else typed
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char16_t* Text;
+        int Room; // characters the box may still take
+        int Held; // characters the box gains when the text goes in
+        bool Accepted;
+    };
+    const TCase Cases[] = {
+        {"emoji with one left", false, 0, Qt::NoModifier, u"\U0001F600", 1, 2, false},
+        {"emoji with two left", false, 0, Qt::NoModifier, u"\U0001F600", 2, 2, true},
+        {"zero-width joiner at the limit", false, 0, Qt::NoModifier, u"\u200D", 0, 1, false},
+        {"direction mark by Ctrl+Shift at the limit", false, 0, Qt::ControlModifier | Qt::ShiftModifier, u"\u200E", 0,
+         1, false},
+        {"direction mark with one left", false, 0, Qt::NoModifier, u"\u200F", 1, 1, true},
+        {"private-use character at the limit", false, 0, Qt::NoModifier, u"\uE000", 0, 1, false},
+        {"two characters of one key with one left", false, Qt::Key_A, Qt::NoModifier, u"ab", 1, 2, false},
+        {"arrow key at the limit", false, Qt::Key_Left, Qt::NoModifier, u"", 0, 0, true},
+        {"Ctrl with a letter at the limit", false, Qt::Key_B, Qt::ControlModifier, u"b", 0, 0, true},
+        {"pasted CR LF with three left", true, 0, Qt::NoModifier, u"a\r\nb", 3, 3, true},
+        {"pasted CR LF with two left", true, 0, Qt::NoModifier, u"a\r\nb", 2, 3, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TRecordedBoxes Boxes;
+        TRegionTextEdit Edit;
+        Edit.SetMultiLine(Case.Paste);
+        const QString Before(Max - Case.Room, QLatin1Char('a'));
+        Edit.setPlainText(Before);
+        Edit.moveCursor(QTextCursor::End);
+        const QString Text = QString::fromUtf16(Case.Text);
+        if (Case.Paste) {
+            QApplication::clipboard()->setText(Text);
+            Edit.mnuEditorPaste->trigger();
+        } else {
+            Key(Edit, Case.Key ? Case.Key : Qt::Key_unknown, Case.Modifiers, Text);
+        }
+        if (Case.Accepted) {
+            EXPECT_EQ(Boxes.Count(), 0);
+            EXPECT_EQ(Edit.Rich().TextLength(), Before.size() + Case.Held);
+        } else {
+            EXPECT_TRUE(Edit.toPlainText() == Before);
+            EXPECT_EQ(Boxes.Count(), 1);
+        }
+        EXPECT_LE(Edit.Rich().TextLength(), Max);
+    }
+    QApplication::clipboard()->clear();
+}
+
 } // namespace
