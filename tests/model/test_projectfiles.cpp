@@ -1059,7 +1059,7 @@ TEST_F(ProjectFiles, ASaveAsChecksTheFileItWroteNotWhatHasItsNameNow)
         {"their file put in its place", true,
          QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"), &TheirScreens},
         {"the open fails", false,
-         QStringLiteral("Cannot write \"%1\": No space left on device").arg(QDir::toNativeSeparators(Target)),
+         QStringLiteral("无法写入“%1”：No space left on device").arg(QDir::toNativeSeparators(Target)),
          &OldScreens},
     };
     for (const auto& Case : Cases) {
