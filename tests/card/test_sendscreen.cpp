@@ -43,7 +43,10 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -907,13 +910,89 @@ TEST(ExportFiles, AFolderTurnedReadOnlyMidwayNamesEveryFileLeftBehind)
         EXPECT_TRUE(Old.endsWith(QStringLiteral(".old"))) << Old.toStdString();
 
     EXPECT_TRUE(Message.startsWith(QStringLiteral("Exporting to the USB disk failed. "))) << Shown;
-    EXPECT_TRUE(Message.contains(QStringLiteral("the old file cannot be kept aside. "))) << Shown;
+    EXPECT_TRUE(Message.contains(QStringLiteral("the old file cannot be kept aside (%1). ")
+                                     .arg(QString::fromLocal8Bit(std::strerror(EACCES)))))
+        << Shown;
     EXPECT_TRUE(Message.contains(NewContent)) << Shown;
     EXPECT_TRUE(Message.contains(QStringLiteral("ALL.scf (the earlier file is kept as %1), ALL.scx (the earlier file "
                                                 "is kept as %2)")
                                      .arg(OldScf, OldScx)))
         << Shown;
     EXPECT_FALSE(Message.contains(QStringLiteral("、"))) << Shown;
+}
+
+// The folder turns read-only once every new file is in place and on the
+// disk (as a disk the system remounts read-only): the export has succeeded,
+// but the old copies kept aside cannot be removed. The message says so and
+// names each hidden copy left, in the language's own list and full
+// sentences.
+TEST(ExportFiles, OldCopiesThatCannotBeRemovedAfterASuccessAreNamed)
+{
+    QTemporaryDir Dir;
+    const QDir Folder(Dir.path());
+    const QString FolderPath = Folder.absolutePath();
+    struct TRestore
+    {
+        QString Path;
+        ~TRestore()
+        {
+            TSafeFileWriter::SetFailureHook({});
+            QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } Restore{FolderPath};
+    const struct
+    {
+        const char* Name;
+        bool English;
+        QString Success;
+        QString Left; // %1: the copies, joined
+        QString Separator;
+    } Cases[] = {
+        {"Chinese", false, QStringLiteral("文件已成功导入到U盘。"),
+         QStringLiteral("原来的文件无法删除，以隐藏文件留在文件夹中：%1。"), QStringLiteral("、")},
+        {"English", true, QStringLiteral("The files have been written to the USB disk."),
+         QStringLiteral("The earlier files could not be removed and are left in the folder as hidden files: %1."),
+         QStringLiteral(", ")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::optional<TEnglishTexts> English;
+        if (Case.English)
+            English.emplace();
+        ASSERT_TRUE(QFile::setPermissions(FolderPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                          | QFileDevice::ExeOther));
+        for (const QString& Name : Folder.entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(Folder.filePath(Name)));
+        PutEarlierSet(Folder);
+        // At the sync of the folder, the last step before the old copies go,
+        // the folder turns read-only; the worker's thread then accesses
+        // files as an ordinary user.
+        TSafeFileWriter::SetFailureHook([FolderPath](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            static thread_local std::optional<TUnprivilegedFiles> Unprivileged;
+            if (AStep == TSafeFileWriter::TStep::Sync && ATarget == FolderPath && !Unprivileged) {
+                QFile::setPermissions(FolderPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
+                Unprivileged.emplace();
+            }
+            return false;
+        });
+        TExportFilesThread Writer(FolderPath, SmallFileSet());
+        const auto [Code, Message] = RunWriter(Writer);
+        TSafeFileWriter::SetFailureHook({});
+        EXPECT_EQ(Code, int(TExportFilesThread::Written)) << Message.toStdString();
+
+        // Every earlier file replaced or removed is left as a hidden copy.
+        QStringList Copies = Folder.entryList({QStringLiteral(".*.old")}, QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(Copies.size(), 8) << Folder.entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        QStringList Named = Copies;
+        // The message names them in the order they were kept aside.
+        std::sort(Named.begin(), Named.end(), [&Message](const QString& A, const QString& B) {
+            return Message.indexOf(A) < Message.indexOf(B);
+        });
+        EXPECT_EQ(Message.toStdString(),
+                  (Case.Success + QLatin1Char(' ') + Case.Left.arg(Named.join(Case.Separator))).toStdString());
+    }
 }
 
 TEST(UsbExportChoices, StoredIntoTheScreen)

@@ -4,7 +4,9 @@
 #include "common/files/filereplacejournal.h"
 #include "common/config/inifile.h"
 #include "common/files/safefilewriter.h"
+#include "support/englishtexts.h"
 #include "support/filesizelimit.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -119,7 +122,7 @@ TEST_F(SafeFileWriter, AFullDiskNamesTheSystemsReason)
             }
         }
         EXPECT_EQ(Message.toStdString(),
-                  QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(Target), Reason).toStdString());
+                  QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(Target), Reason).toStdString());
         EXPECT_EQ(ReadAll(Target), "old content");
         EXPECT_EQ(Entries(), (QStringList{QStringLiteral("source.dat"), QStringLiteral("target.dat")}));
     }
@@ -157,5 +160,153 @@ TEST_F(SafeFileWriter, AJournalUndoesOrKeepsItsFilesAsAWhole)
         const QStringList Expected = Keep ? QStringList{QStringLiteral("created"), QStringLiteral("replaced")}
                                           : QStringList{QStringLiteral("removed"), QStringLiteral("replaced")};
         EXPECT_EQ(Entries(), Expected);
+    }
+}
+
+namespace {
+
+// The folder AFolder turns read-only while the object lives, as a disk the
+// system remounts read-only: Lock() takes its write permission away and
+// makes the calling thread access files as an ordinary user (see
+// TUnprivilegedFiles); the end of the object gives both back.
+class TFolderTurningReadOnly
+{
+public:
+    explicit TFolderTurningReadOnly(const QString& AFolder) : FFolder(AFolder) {}
+    ~TFolderTurningReadOnly()
+    {
+        FUnprivileged.reset();
+        QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void Lock()
+    {
+        QFile::setPermissions(FFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                           | QFileDevice::ExeOther);
+        FUnprivileged.emplace();
+    }
+
+private:
+    QString FFolder;
+    std::optional<TUnprivilegedFiles> FUnprivileged;
+};
+
+} // namespace
+
+// A file that cannot be removed, or whose old file cannot be kept aside to
+// be replaced (the folder turned read-only just before), is named with the
+// system's reason, in the program's language; the file stays as it was.
+TEST_F(SafeFileWriter, WhatCannotBeRemovedOrKeptAsideIsNamedWithTheSystemsReason)
+{
+    const QString Folder = File(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Target = Folder + QStringLiteral("/a.dat");
+    const QString Native = QDir::toNativeSeparators(Target);
+    const QString Reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    const struct
+    {
+        const char* Name;
+        bool English;
+        std::function<void()> Action;
+        QString Message;
+    } Cases[] = {
+        {"removed", false, [&] { TSafeFileWriter::Remove(Target); },
+         QStringLiteral("无法删除“%1”：%2").arg(Native, Reason)},
+        {"removed in a journal", false,
+         [&] {
+             TFileReplaceJournal Journal;
+             TSafeFileWriter::Remove(Target);
+         },
+         QStringLiteral("无法删除“%1”：%2").arg(Native, Reason)},
+        {"replaced in a journal", false,
+         [&] {
+             TFileReplaceJournal Journal;
+             TSafeFileWriter::WriteFile(Target, "new content");
+         },
+         QStringLiteral("无法写入“%1”：原来的文件无法移到一旁保留（%2）").arg(Native, Reason)},
+        {"removed, in English", true, [&] { TSafeFileWriter::Remove(Target); },
+         QStringLiteral("Cannot remove \"%1\": %2").arg(Native, Reason)},
+        {"replaced in a journal, in English", true,
+         [&] {
+             TFileReplaceJournal Journal;
+             TSafeFileWriter::WriteFile(Target, "new content");
+         },
+         QStringLiteral("Cannot write \"%1\": the old file cannot be kept aside (%2)").arg(Native, Reason)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::optional<TEnglishTexts> English;
+        if (Case.English)
+            English.emplace();
+        Put(Target, "old content");
+        QString Message;
+        {
+            TFolderTurningReadOnly ReadOnly(Folder);
+            TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AFile) {
+                if (AFile == Target && (AStep == TSafeFileWriter::TStep::Remove || AStep == TSafeFileWriter::TStep::Replace))
+                    ReadOnly.Lock();
+                return false;
+            });
+            try {
+                Case.Action();
+            } catch (const EFileWriteError& Error) {
+                Message = Error.Message();
+            }
+            TSafeFileWriter::SetFailureHook({});
+        }
+        EXPECT_EQ(Message.toStdString(), Case.Message.toStdString());
+        EXPECT_EQ(ReadAll(Target), "old content");
+        // The new file a failed replacement could not remove goes now.
+        for (const QString& Name : QDir(Folder).entryList({QStringLiteral(".*.new")}, QDir::Files | QDir::Hidden))
+            QFile::remove(Folder + QLatin1Char('/') + Name);
+    }
+}
+
+// A journal's commit removes the old files it kept aside; those it cannot
+// remove (the folder turned read-only) stay under their hidden names, and the
+// commit names them in the order they were kept aside. An inner journal
+// hands its own to the outer one.
+TEST_F(SafeFileWriter, ACommitNamesTheOldCopiesItCouldNotRemove)
+{
+    const QString Folder = File(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Replaced = Folder + QStringLiteral("/replaced");
+    const QString Removed = Folder + QStringLiteral("/removed");
+    const auto Copies = [&] {
+        return QDir(Folder).entryList({QStringLiteral(".*.old")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    for (const bool Blocked : {false, true}) {
+        SCOPED_TRACE(Blocked ? "the folder read-only" : "the folder writable");
+        Put(Replaced, "old");
+        Put(Removed, "kept");
+        QStringList Left;
+        {
+            TFolderTurningReadOnly ReadOnly(Folder);
+            TFileReplaceJournal Journal;
+            TSafeFileWriter::WriteFile(Replaced, "new");
+            {
+                TFileReplaceJournal Inner;
+                TSafeFileWriter::Remove(Removed);
+                EXPECT_EQ(Inner.Commit(), QStringList());
+            }
+            ASSERT_EQ(Copies().size(), 2);
+            if (Blocked)
+                ReadOnly.Lock();
+            Left = Journal.Commit();
+        }
+        EXPECT_EQ(ReadAll(Replaced), "new");
+        EXPECT_FALSE(QFileInfo::exists(Removed));
+        if (!Blocked) {
+            EXPECT_EQ(Left, QStringList());
+            EXPECT_EQ(Copies(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(Left.size(), 2);
+        EXPECT_TRUE(QFileInfo(Left[0]).fileName().startsWith(QStringLiteral(".replaced."))) << Left[0].toStdString();
+        EXPECT_TRUE(QFileInfo(Left[1]).fileName().startsWith(QStringLiteral(".removed."))) << Left[1].toStdString();
+        QStringList Named{QFileInfo(Left[0]).fileName(), QFileInfo(Left[1]).fileName()};
+        Named.sort();
+        EXPECT_EQ(Copies(), Named);
+        for (const QString& Copy : Left)
+            QFile::remove(Copy);
     }
 }

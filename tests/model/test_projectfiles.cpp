@@ -868,6 +868,14 @@ TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
              ASSERT_TRUE(QFile::rename(Open + QStringLiteral(".tmp"), Open));
          },
          true},
+        // The same bytes: only the file under the name is another one.
+        {"a copy of it put in its place",
+         [&] {
+             ASSERT_TRUE(QFile::copy(Open, Open + QStringLiteral(".tmp")));
+             ASSERT_TRUE(QFile::remove(Open));
+             ASSERT_TRUE(QFile::rename(Open + QStringLiteral(".tmp"), Open));
+         },
+         false},
         {"emptied", [&] { WriteFile(Open, QByteArray()); }, false},
         {"removed", [&] { ASSERT_TRUE(QFile::remove(Open)); }, false},
     };
@@ -1059,7 +1067,7 @@ TEST_F(ProjectFiles, ASaveAsChecksTheFileItWroteNotWhatHasItsNameNow)
         {"their file put in its place", true,
          QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"), &TheirScreens},
         {"the open fails", false,
-         QStringLiteral("Cannot write \"%1\": No space left on device").arg(QDir::toNativeSeparators(Target)),
+         QStringLiteral("无法写入“%1”：No space left on device").arg(QDir::toNativeSeparators(Target)),
          &OldScreens},
     };
     for (const auto& Case : Cases) {
@@ -1085,4 +1093,184 @@ TEST_F(ProjectFiles, ASaveAsChecksTheFileItWroteNotWhatHasItsNameNow)
         EXPECT_EQ(Data().DatabaseFileName(), Open);
         EXPECT_EQ(FieldDifferences(Reopened(Target), ProjectFields(*Case.InTarget)), "");
     }
+}
+
+namespace {
+
+// Another program that holds the lock of the project file APath, taken with
+// ABegin ("begin exclusive": no other connection may read or write the file;
+// "begin immediate": it is about to write), and has written nothing yet: no
+// journal lies beside the file. Destroyed, it rolls back.
+class TOtherLockHolder
+{
+public:
+    TOtherLockHolder(const QString& APath, const QString& ABegin)
+    {
+        FConnection.Open(APath, false);
+        FConnection.Key(GSystemConfigHandler()->GetProjectKey());
+        FConnection.ExecuteScript(ABegin);
+    }
+    // Goes on with its write: ASql, then the commit.
+    void Finish(const QString& ASql) { FConnection.ExecuteScript(ASql + QStringLiteral("; commit")); }
+
+private:
+    TSqlConnection FConnection;
+};
+
+// Puts a copy of APath under its name, as another program that writes a
+// file new and renames it over the old one: the copy has the file's salt,
+// so its first bytes and its content are those of the file; only the file
+// under the name is another one.
+void PutCopyInItsPlace(const QString& APath)
+{
+    const QString Copy = APath + QStringLiteral(".theirs");
+    WriteFile(Copy, FileBytes(APath));
+    ASSERT_TRUE(QFile::remove(APath));
+    ASSERT_TRUE(QFile::rename(Copy, APath));
+}
+
+} // namespace
+
+// A save as over a project file that another program holds under its lock,
+// before it has written anything, waits as a save into the open file does,
+// then leaves the file to it and says that it is in use: what the other
+// program then commits is in the file under the name. So also where this
+// user may only read the file (and the other program may write it).
+TEST_F(ProjectFiles, ASaveAsOverAFileAnotherProgramHoldsLeavesItToThem)
+{
+    using P = QFileDevice;
+    const P::Permissions Everyone = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadOther | P::WriteOther | P::ExeOther;
+    const QString Folder = File(QStringLiteral("shared/"));
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    // Others may pass through the temporary folder and write into this one.
+    QFile::setPermissions(FFolder.Path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ExeOther);
+    QFile::setPermissions(Folder, Everyone);
+    // The project's own files lie beside it.
+    GSystemConfigHandler()->SetProjectFolderOverride(Folder);
+    const QString Theirs = Folder + QStringLiteral("theirs.ledprj");
+    TLedFactoryList TheirScreens;
+    Fill(TheirScreens, 5, 1);
+    const QString Open = Folder + QStringLiteral("open.ledprj");
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 2);
+    const struct
+    {
+        const char* Name;
+        QString Begin;
+        bool OnlyReadable; // by the user who saves, an ordinary one
+    } Cases[] = {
+        {"an exclusive lock", QStringLiteral("begin exclusive"), false},
+        {"a write lock", QStringLiteral("begin immediate"), false},
+        {"a write lock on a file this user may only read", QStringLiteral("begin immediate"), true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Save(TheirScreens, Theirs);
+        Save(Screens, Open);
+        QFile::setPermissions(Theirs, Case.OnlyReadable ? P::ReadOwner | P::ReadOther : Everyone);
+        QFile::setPermissions(Open, Everyone);
+        {
+            TOtherLockHolder Other(Theirs, Case.Begin);
+            ASSERT_FALSE(QFileInfo::exists(Theirs + QStringLiteral("-journal")));
+            QString Message;
+            {
+                std::optional<TUnprivilegedFiles> Ordinary;
+                if (Case.OnlyReadable)
+                    Ordinary.emplace();
+                Message = RaisedMessage([&] { Save(Screens, Theirs); });
+            }
+            EXPECT_EQ(Message.toStdString(),
+                      (QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Theirs) +
+                       QStringLiteral("\r\n工程文件正被其他程序使用，请稍后再试或另存为其他文件。\r\ndatabase is locked"))
+                          .toStdString());
+            EXPECT_EQ(Data().DatabaseFileName(), Open);
+            EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+            Other.Finish(QStringLiteral("delete from ScreenInfo"));
+        }
+        // Their commit is in their file: it holds no screen now.
+        EXPECT_EQ(FieldDifferences(Reopened(Theirs), ProjectFields(TLedFactoryList())), "");
+        if (Case.OnlyReadable) {
+            // Once they are done, the file is replaced, read-only as it is.
+            ASSERT_TRUE(Data().OpenDatabase(Open));
+            {
+                TUnprivilegedFiles Ordinary;
+                Save(Screens, Theirs);
+            }
+            EXPECT_EQ(FieldDifferences(Reopened(Theirs), ProjectFields(Screens)), "");
+        }
+        QFile::setPermissions(Theirs, Everyone);
+    }
+}
+
+// Another program puts a copy of the open file under its name while a save
+// into it is under way. Before the save has written anything, the database
+// refuses to write into a file that no longer has its name; once it has, the
+// save goes on into the file that lost its name. Either way the save fails
+// saying that another program replaced the file (the changes stay to be
+// saved), and the copy stays as it was.
+TEST_F(ProjectFiles, ASaveIntoTheOpenFileThatAnotherProgramReplacesMidwaySaysSo)
+{
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    TLedFactoryList OpenScreens;
+    Fill(OpenScreens, 0, 1);
+    TLedFactoryList Screens;
+    Fill(Screens, 3, 2);
+    const QString Replaced =
+        QStringLiteral("工程文件已被其他程序替换、移走或删除，工程没有保存到该文件中。请另存为其他文件。");
+    const struct
+    {
+        const char* Name;
+        TSafeFileWriter::TStep Step;
+        QString Reason;
+    } Cases[] = {
+        {"before the rows are written", TSafeFileWriter::TStep::Write,
+         Replaced + QStringLiteral("\r\nattempt to write a readonly database")},
+        {"before the commit", TSafeFileWriter::TStep::Sync, Replaced},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(Open);
+        Data().OpenDatabase(QString());
+        Save(OpenScreens, Open);
+        const QByteArray Before = FileBytes(Open);
+        bool Done = false;
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AFile) {
+            if (AStep == Case.Step && AFile == Open && !Done) {
+                Done = true;
+                PutCopyInItsPlace(Open);
+            }
+            return false;
+        });
+        const QString Message = RaisedMessage([&] { Save(Screens, Open); });
+        TSafeFileWriter::SetFailureHook({});
+        EXPECT_TRUE(Done);
+        EXPECT_EQ(Message.toStdString(),
+                  (QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Open) + QStringLiteral("\r\n") + Case.Reason)
+                      .toStdString());
+        EXPECT_EQ(FileBytes(Open), Before);
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+    }
+}
+
+// A project file that another program holds under its exclusive lock does
+// not open: the message says that it is in use, and the open project stays.
+TEST_F(ProjectFiles, OpeningAFileAnotherProgramHoldsSaysItIsInUse)
+{
+    const QString Theirs = File(QStringLiteral("theirs.ledprj"));
+    TLedFactoryList TheirScreens;
+    Fill(TheirScreens, 5, 1);
+    Save(TheirScreens, Theirs);
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1);
+    Save(Screens, Open);
+
+    TOtherLockHolder Other(Theirs, QStringLiteral("begin exclusive"));
+    TLedFactoryList Loaded;
+    EXPECT_EQ(RaisedMessage([&] { Handler().OpenProject(Loaded, Theirs); }).toStdString(),
+              (QStringLiteral("打开工程失败！\r\n>>") + QDir::toNativeSeparators(Theirs) +
+               QStringLiteral("\r\n工程文件正被其他程序使用，请稍后再试。"))
+                  .toStdString());
+    EXPECT_EQ(Loaded.Count(), 0);
+    EXPECT_EQ(Data().DatabaseFileName(), Open);
 }

@@ -102,6 +102,18 @@ QString TExportFilesThread::NewFileLeftText(const QString& AFile)
                    {QFileInfo(AFile).fileName()});
 }
 
+QString TExportFilesThread::OldCopiesLeftText(const QStringList& AFiles)
+{
+    if (AFiles.isEmpty())
+        return {};
+    QStringList Names;
+    for (const QString& File : AFiles)
+        Names << QFileInfo(File).fileName();
+    return TextFmt(QStringLiteral("Messages.ExportOldCopiesLeft"),
+                   QStringLiteral("原来的文件无法删除，以隐藏文件留在文件夹中：%s。"),
+                   {Names.join(GLanguageHandler()->GetListSeparator())});
+}
+
 QStringList TExportFilesThread::EarlierFilesToRemove(const QStringList& AListed, const QStringList& AWritten,
                                                      const TSameFile& ASameFile)
 {
@@ -136,7 +148,7 @@ void TExportFilesThread::RemoveEarlierFiles(const QStringList& AWritten) const
         TSafeFileWriter::Remove(Folder.filePath(Name));
 }
 
-void TExportFilesThread::WriteFiles(QString& AMixedSet) const
+void TExportFilesThread::WriteFiles(QString& AMixedSet, QString& ACopiesLeft) const
 {
     // Every old file that is replaced or removed is kept aside until the
     // whole new set is on the disk; a failure or a cancel puts them back.
@@ -155,7 +167,7 @@ void TExportFilesThread::WriteFiles(QString& AMixedSet) const
             TSafeFileWriter::SyncFolder(Folder.absolutePath());
         }
         if (!FCancelled) {
-            Journal.Commit();
+            ACopiesLeft = OldCopiesLeftText(Journal.Commit());
             return;
         }
     } catch (const EFileWriteError&) {
@@ -185,6 +197,8 @@ void TExportFilesThread::run()
     int Code = Written;
     QString Message;
     QString BuildFailure;
+    // The old copies a written set left, told after the success.
+    QString CopiesLeft;
     if (FScreen)
         BuildFailure = BuildFiles();
     if (FCancelled) {
@@ -200,7 +214,7 @@ void TExportFilesThread::run()
     } else {
         QString MixedSet;
         try {
-            WriteFiles(MixedSet);
+            WriteFiles(MixedSet, CopiesLeft);
             if (FCancelled)
                 Code = Cancelled;
         } catch (const EFileWriteError& Error) {
@@ -219,6 +233,8 @@ void TExportFilesThread::run()
         Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
         if (!FFiles.LeftOut.isEmpty())
             Message += QLatin1Char(' ') + CardFileMessages::RegionsLeftOut(FFiles.LeftOut);
+        if (!CopiesLeft.isEmpty())
+            Message += QLatin1Char(' ') + CopiesLeft;
     }
     Q_EMIT Completed(Code, Message);
 }

@@ -19,8 +19,9 @@
 // message says that the folder now holds a mixed set and names the files
 // that are not as they were with the hidden names (".ALL.scf.<hex>.old")
 // their old files are kept under, and names an unfinished new file
-// (".ALL.rcf.<hex>.new") that could not be removed. It always ends with
-// Completed. Cancel may come from any thread; the destructor cancels and
+// (".ALL.rcf.<hex>.new") that could not be removed. A successful export
+// whose old files kept aside cannot be removed afterwards says so and names
+// the hidden copies left. It always ends with Completed. Cancel may come from any thread; the destructor cancels and
 // waits.
 #pragma once
 
@@ -76,6 +77,10 @@ public:
     // What the user is told of the unfinished new file AFile that a failed
     // write left in the folder; empty for none.
     static QString NewFileLeftText(const QString& AFile);
+    // What the user is told of the old files AFiles (their hidden names,
+    // ending in ".old") that a successful export kept aside and could not
+    // remove, joined by the language's list separator; empty for none.
+    static QString OldCopiesLeftText(const QStringList& AFiles);
     // Tells whether the listed name and the written one are the same file.
     using TSameFile = std::function<bool(const QString& AListed, const QString& AWritten)>;
     // Of AListed (the names a folder holds), our earlier files that the set
@@ -99,8 +104,9 @@ protected:
 private:
     // Writes the set as one change (see above); returns early on a cancel,
     // raises EFileWriteError on a failure, the earlier files then put back.
-    // AMixedSet: MixedSetText of the files that could not be put back.
-    void WriteFiles(QString& AMixedSet) const;
+    // AMixedSet: MixedSetText of the files that could not be put back;
+    // ACopiesLeft: OldCopiesLeftText of the old files a written set left.
+    void WriteFiles(QString& AMixedSet, QString& ACopiesLeft) const;
     // Removes our earlier files of the folder (EarlierFilesToRemove).
     void RemoveEarlierFiles(const QStringList& AWritten) const;
 

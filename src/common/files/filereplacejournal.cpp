@@ -12,11 +12,15 @@ namespace {
 
 thread_local TFileReplaceJournal* CurrentJournal = nullptr;
 
-bool RenameFile(const QString& AFrom, const QString& ATo)
+// Renames AFrom to ATo; false when that fails, with the system's reason in
+// AReason (when given).
+bool RenameFile(const QString& AFrom, const QString& ATo, QString* AReason = nullptr)
 {
     std::error_code Code;
     std::filesystem::rename(std::filesystem::path(AFrom.toStdU16String()),
                             std::filesystem::path(ATo.toStdU16String()), Code);
+    if (Code && AReason)
+        *AReason = QString::fromLocal8Bit(Code.message());
     return !Code;
 }
 
@@ -40,18 +44,23 @@ TFileReplaceJournal* TFileReplaceJournal::Current()
     return CurrentJournal;
 }
 
-bool TFileReplaceJournal::KeepAside(const QString& ATarget)
+bool TFileReplaceJournal::KeepAside(const QString& ATarget, QString* AReason)
 {
     const QString Target = QFileInfo(ATarget).absoluteFilePath();
     const auto Same = [&](const TEntry& Entry) { return Entry.Target == Target; };
     if (std::any_of(FEntries.begin(), FEntries.end(), Same)) {
         // The old file is kept already; this journal's own newer one goes.
-        return !QFileInfo::exists(Target) || QFile::remove(Target);
+        QFile Newer(Target);
+        if (!Newer.exists() || Newer.remove())
+            return true;
+        if (AReason)
+            *AReason = Newer.errorString();
+        return false;
     }
     TEntry Entry{Target, QString()};
     if (QFileInfo::exists(Target)) {
         Entry.Kept = TSafeFileWriter::OldSiblingName(Target);
-        if (!RenameFile(Target, Entry.Kept))
+        if (!RenameFile(Target, Entry.Kept, AReason))
             return false;
     }
     FEntries.push_back(Entry);
@@ -70,10 +79,11 @@ void TFileReplaceJournal::Forget(const QString& ATarget)
     FEntries.erase(Found);
 }
 
-void TFileReplaceJournal::Commit()
+QStringList TFileReplaceJournal::Commit()
 {
+    QStringList Left;
     if (FDone)
-        return;
+        return Left;
     FDone = true;
     for (TEntry& Entry : FEntries) {
         if (FOuter) {
@@ -83,10 +93,11 @@ void TFileReplaceJournal::Commit()
                 continue;
             }
         }
-        if (!Entry.Kept.isEmpty())
-            QFile::remove(Entry.Kept);
+        if (!Entry.Kept.isEmpty() && !QFile::remove(Entry.Kept) && QFileInfo::exists(Entry.Kept))
+            Left << Entry.Kept;
     }
     FEntries.clear();
+    return Left;
 }
 
 std::vector<TFileReplaceJournal::TNotRestored> TFileReplaceJournal::Rollback()

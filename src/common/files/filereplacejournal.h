@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TFileReplaceJournal
@@ -21,8 +22,11 @@ public:
     TFileReplaceJournal& operator=(const TFileReplaceJournal&) = delete;
 
     // Keeps every change: the kept old files are deleted (an outermost journal)
-    // or handed to the outer journal.
-    void Commit();
+    // or handed to the outer journal. Returns the kept old files that could
+    // not be deleted (the folder turned read-only, the disk was pulled): they
+    // stay under their hidden names, listed in the order they were kept
+    // aside. Nothing after an earlier Commit or Rollback.
+    QStringList Commit();
 
     // A file that could not be put back as it was (its folder turned
     // read-only, the disk was pulled): Target holds the journal's new file
@@ -49,9 +53,11 @@ public:
     static TFileReplaceJournal* Current();
 
     // For TSafeFileWriter: ATarget is about to be replaced or removed. The
-    // first time in this journal, an existing ATarget is renamed aside (false
-    // when that fails) and the change is recorded.
-    bool KeepAside(const QString& ATarget);
+    // first time in this journal, an existing ATarget is renamed aside and
+    // the change is recorded; later, this journal's own newer ATarget is
+    // removed. False when that fails, with the system's reason in AReason
+    // (when given).
+    bool KeepAside(const QString& ATarget, QString* AReason = nullptr);
 
 private:
     struct TEntry

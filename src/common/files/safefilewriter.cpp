@@ -1,6 +1,7 @@
 #include "common/files/safefilewriter.h"
 
 #include "common/files/filereplacejournal.h"
+#include "common/text/languagehandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,29 @@ TSafeFileWriter::TFailureHook& Hook()
     return Instance;
 }
 
+// The program's text "Comm." + AKey in the user's language (ADefault, the
+// Chinese one, where the language file has none), formatted with AArgs.
+QString Text(const char* AKey, const QString& ADefault, const QVariantList& AArgs = {})
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.") + QLatin1String(AKey), ADefault, AArgs);
+}
+
 EFileWriteError Failure(const QString& AFileName, const QString& AReason)
 {
     return EFileWriteError(
-        QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(AFileName), AReason));
+        Text("FileCannotWrite", QStringLiteral("无法写入“%s”：%s"), {QDir::toNativeSeparators(AFileName), AReason}));
+}
+
+// Why a copy fails: its source ASource cannot be read for AReason.
+QString SourceUnreadable(const QString& ASource, const QString& AReason)
+{
+    return Text("FileSourceUnreadable", QStringLiteral("无法读取“%s”：%s"), {QDir::toNativeSeparators(ASource), AReason});
+}
+
+EFileWriteError RemoveFailure(const QString& AFileName, const QString& AReason)
+{
+    return EFileWriteError(
+        Text("FileCannotRemove", QStringLiteral("无法删除“%s”：%s"), {QDir::toNativeSeparators(AFileName), AReason}));
 }
 
 // The system's reason for the failed call on AFile, whose errno was
@@ -135,10 +155,11 @@ void Rename(const QString& ANewFile, const QString& ATarget)
     // A folder of the target's name is never replaced (a journal would
     // otherwise move it aside with everything in it).
     if (QFileInfo(ATarget).isDir())
-        throw Failure(ATarget, QStringLiteral("a folder of that name is in the way"));
+        throw Failure(ATarget, Text("FileFolderInTheWay", QStringLiteral("有同名的文件夹挡在那里")));
     if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
-        if (!Journal->KeepAside(ATarget))
-            throw Failure(ATarget, QStringLiteral("the old file cannot be kept aside"));
+        QString Reason;
+        if (!Journal->KeepAside(ATarget, &Reason))
+            throw Failure(ATarget, Text("FileCannotKeepOld", QStringLiteral("原来的文件无法移到一旁保留（%s）"), {Reason}));
     }
     std::error_code Code;
     std::filesystem::rename(FileSystemPath(ANewFile), FileSystemPath(ATarget), Code);
@@ -163,15 +184,16 @@ void TSafeFileWriter::CheckFailurePoint(TStep AStep, const QString& ATarget)
         std::lock_guard<std::mutex> Guard(HookLock);
         Copy = Hook();
     }
+    // The system's own words for a full disk.
     if (Copy && Copy(AStep, ATarget))
-        throw Failure(ATarget, QStringLiteral("No space left on device"));
+        throw Failure(ATarget, QString::fromLocal8Bit(std::strerror(ENOSPC)));
 }
 
 void TSafeFileWriter::SyncFolder(const QString& AFolder)
 {
     CheckFailurePoint(TStep::Sync, AFolder);
     if (!SyncFolderEntries(AFolder))
-        throw Failure(AFolder, QStringLiteral("the folder could not be written to the disk"));
+        throw Failure(AFolder, Text("FileFolderNotSynced", QStringLiteral("文件夹的内容无法写入磁盘")));
 }
 
 QString TSafeFileWriter::NewSiblingName(const QString& ATarget)
@@ -187,7 +209,7 @@ QString TSafeFileWriter::OldSiblingName(const QString& ATarget)
 void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& AData)
 {
     if (AFileName.isEmpty())
-        throw Failure(AFileName, QStringLiteral("no file name given"));
+        throw Failure(AFileName, Text("FileNoName", QStringLiteral("没有给出文件名")));
     const QString NewName = NewSiblingName(AFileName);
     QFile File(NewName);
     try {
@@ -205,13 +227,13 @@ void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& ADat
             throw Failure(AFileName, SystemReason(File, errno));
         CheckFailurePoint(TStep::Sync, AFileName);
         if (!SyncHandle(File.handle()))
-            throw Failure(AFileName, QStringLiteral("the data could not be written to the disk (%1)")
-                                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw Failure(AFileName, Text("FileDataNotSynced", QStringLiteral("数据无法写入磁盘（%s）"),
+                                          {QString::fromLocal8Bit(std::strerror(errno))}));
         File.close();
         if (File.error() != QFileDevice::NoError)
             throw Failure(AFileName, File.errorString());
         if (QFileInfo(NewName).size() != AData.size())
-            throw Failure(AFileName, QStringLiteral("the new file is incomplete"));
+            throw Failure(AFileName, Text("FileIncomplete", QStringLiteral("新文件不完整")));
         Rename(NewName, AFileName);
     } catch (EFileWriteError& Error) {
         if (!DiscardNewFile(File, NewName))
@@ -227,7 +249,7 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
 {
     CheckFailurePoint(TStep::Sync, ATarget);
     if (!SyncFile(ANewFile))
-        throw Failure(ATarget, QStringLiteral("the new file could not be written to the disk"));
+        throw Failure(ATarget, Text("FileNewNotSynced", QStringLiteral("新文件无法写入磁盘")));
     Rename(ANewFile, ATarget);
 }
 
@@ -239,8 +261,7 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
         CheckFailurePoint(TStep::Write, ATarget);
         QFile Source(ASource);
         if (!Source.open(QIODevice::ReadOnly)) {
-            throw Failure(ATarget, QStringLiteral("\"%1\" cannot be read: %2")
-                                       .arg(QDir::toNativeSeparators(ASource), Source.errorString()));
+            throw Failure(ATarget, SourceUnreadable(ASource, Source.errorString()));
         }
         if (!Copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw Failure(ATarget, Copy.errorString());
@@ -251,8 +272,7 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
         for (;;) {
             const qint64 Read = Source.read(Piece.data(), KPieceSize);
             if (Read < 0) {
-                throw Failure(ATarget, QStringLiteral("\"%1\" cannot be read: %2")
-                                           .arg(QDir::toNativeSeparators(ASource), Source.errorString()));
+                throw Failure(ATarget, SourceUnreadable(ASource, Source.errorString()));
             }
             if (Read == 0)
                 break;
@@ -260,7 +280,7 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
         }
         Copy.close();
         if (QFileInfo(NewName).size() != Source.size())
-            throw Failure(ATarget, QStringLiteral("the copy is incomplete"));
+            throw Failure(ATarget, Text("FileCopyIncomplete", QStringLiteral("副本不完整")));
         ReplaceWith(NewName, ATarget);
     } catch (EFileWriteError& Error) {
         if (!DiscardNewFile(Copy, NewName))
@@ -278,10 +298,13 @@ void TSafeFileWriter::Remove(const QString& AFileName)
         return;
     CheckFailurePoint(TStep::Remove, AFileName);
     if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
-        if (!Journal->KeepAside(AFileName))
-            throw EFileWriteError(QStringLiteral("Cannot remove \"%1\"").arg(QDir::toNativeSeparators(AFileName)));
+        QString Reason;
+        if (!Journal->KeepAside(AFileName, &Reason))
+            throw RemoveFailure(AFileName, Reason);
         return;
     }
-    if (!QFile::remove(AFileName))
-        throw EFileWriteError(QStringLiteral("Cannot remove \"%1\"").arg(QDir::toNativeSeparators(AFileName)));
+    QFile File(AFileName);
+    errno = 0;
+    if (!File.remove())
+        throw RemoveFailure(AFileName, SystemReason(File, errno));
 }

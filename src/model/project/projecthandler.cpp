@@ -10,6 +10,7 @@
 #include "model/project/projectfiles.h"
 #include "model/storage/derivedkeycache.h"
 #include "model/storage/dm.h"
+#include "model/storage/sqlfilelock.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -66,8 +67,18 @@ QString ProblemText(Tdm::TFileProblem AProblem)
     case Tdm::TFileProblem::CutShort:
         return Texts->GetMessage(QStringLiteral("Comm.ProjectFileCutShort"),
                                  QStringLiteral("该工程文件不完整（被截断）或已损坏。"));
+    case Tdm::TFileProblem::InUse:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileLocked"),
+                                 QStringLiteral("工程文件正被其他程序使用，请稍后再试。"));
     }
     return QString();
+}
+
+// Whether AError tells that another program holds the file under its lock.
+bool HeldElsewhere(const std::exception& AError)
+{
+    const auto* Sql = dynamic_cast<const ESqlError*>(&AError);
+    return Sql && (Sql->PrimaryCode() == SQLITE_BUSY || Sql->PrimaryCode() == SQLITE_LOCKED);
 }
 
 // Why a save cannot go into a file another program has changed or replaced.
@@ -76,6 +87,37 @@ QString FileChangedText()
     return GLanguageHandler()->GetMessage(
         QStringLiteral("Comm.ProjectFileChanged"),
         QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
+}
+
+// Why a save is not in the file: another program has put a file of its own
+// under its name, moved it away or removed it while the save wrote it.
+QString FileReplacedText()
+{
+    return GLanguageHandler()->GetMessage(
+        QStringLiteral("Comm.ProjectFileReplaced"),
+        QStringLiteral("工程文件已被其他程序替换、移走或删除，工程没有保存到该文件中。请另存为其他文件。"));
+}
+
+// The user's words for a file the database may only read, by SQLite's
+// extended code ACode: why it may not write it.
+QString ReadOnlyText(int ACode)
+{
+    TLanguageHandler* Texts = GLanguageHandler();
+    switch (ACode) {
+    case SQLITE_READONLY_DBMOVED:
+        return FileReplacedText();
+    case SQLITE_READONLY_ROLLBACK:
+        return Texts->GetMessage(
+            QStringLiteral("Comm.ProjectJournalReadOnly"),
+            QStringLiteral("工程文件旁有一次未完成的写入留下的日志，须先撤销，但该文件只能读取，不能写入。"));
+    case SQLITE_READONLY_RECOVERY:
+    case SQLITE_READONLY_CANTLOCK:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectWalReadOnly"),
+                                 QStringLiteral("工程文件旁的预写日志（-wal、-shm）只能读取，工程文件无法写入。"));
+    default:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileReadOnly"),
+                                 QStringLiteral("工程文件只能读取，不能写入。"));
+    }
 }
 
 // The user's words for what the database reported with AError; empty where
@@ -94,8 +136,7 @@ QString DatabaseProblemText(const ESqlError& AError)
         return Texts->GetMessage(QStringLiteral("Comm.ProjectFileInUse"),
                                  QStringLiteral("工程文件正被其他程序使用，请稍后再试或另存为其他文件。"));
     case SQLITE_READONLY:
-        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileReadOnly"),
-                                 QStringLiteral("工程文件只能读取，不能写入。"));
+        return ReadOnlyText(AError.Code());
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return ProblemText(Tdm::TFileProblem::CutShort);
@@ -163,19 +204,29 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 
 // The open project file is emptied and written again in one transaction.
 // The files the regions write meanwhile (colour files, item files) are
-// replaced only when the rows are committed. A file another program has
-// written over (or replaced, emptied, removed) since it was opened is left
-// alone: its content is not ours to empty.
+// replaced only when the rows are committed into the file under the name. A
+// file another program has written over (or replaced, emptied, removed)
+// since it was opened is left alone: its content is not ours to empty.
 void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress)
 {
     if (ADataModule.OpenFileChangedElsewhere())
         throw ELedException(FileChangedText());
+    const QString FileName = ADataModule.DatabaseFileName();
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
     TSqlTransaction Transaction = Db.Transaction();
+    // Writing the rows and committing them are the steps of the file's write
+    // that a test may fail or disturb.
+    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
     ADataModule.ClearTables();
     WriteScreens(Db, AScreens);
+    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
     Transaction.Commit();
+    // Another program may have put a file of its own under the name once the
+    // rows were being written: they went into the file that lost its name.
+    // The files of the regions are then put back as they were.
+    if (ADataModule.OpenFileChangedElsewhere())
+        throw ELedException(FileReplacedText());
     Files.Commit();
 }
 
@@ -216,10 +267,20 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
                 QStringLiteral("该文件旁有其他程序写入时的日志文件，文件可能正被使用，不能替换：%s"),
                 {QDir::toNativeSeparators(Journal)}));
         }
-        // The open project's connection lets go of the file it replaces.
-        if (AFileName == ADataModule.DatabaseFileName())
-            ADataModule.AdoptConnection(nullptr);
-        TSafeFileWriter::ReplaceWith(Temporary, AFileName);
+        {
+            // Another program may be writing the file without a journal yet:
+            // it holds the file's lock. The file is replaced under that lock
+            // only: no write of another program is then under way on it, and
+            // none begins before the name leads to the new file. Another
+            // program that keeps its lock leaves the file as it is.
+            std::optional<TSqlFileLock> Lock;
+            if (QFileInfo(AFileName).isFile())
+                Lock.emplace(AFileName);
+            // The open project's connection lets go of the file it replaces.
+            if (AFileName == ADataModule.DatabaseFileName())
+                ADataModule.AdoptConnection(nullptr);
+            TSafeFileWriter::ReplaceWith(Temporary, AFileName);
+        }
         // A later open of the file in this run needs no derivation either.
         TDerivedKeyCache::Remember(Passphrase, AFileName, Key);
         // The saved file becomes the open project; it was written and committed
@@ -311,7 +372,10 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             Connection = FDataModule.OpenProjectFile(AFileName);
         } catch (const std::exception& Failure) {
             TLogHandler::Log(QStringLiteral("Project: %1").arg(ReasonOf(Failure)));
-            throw ELedException(OpenFailText(AFileName, FDataModule.CheckProjectFile(AFileName)));
+            // A file another program holds is not looked at again: that
+            // would wait for its lock once more.
+            throw ELedException(OpenFailText(AFileName, HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse
+                                                                                : FDataModule.CheckProjectFile(AFileName)));
         }
     }
     std::optional<TProjectDatabase> Own;
@@ -348,8 +412,9 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
         // Rows that cannot be read in a file whose pages are whole are
-        // damaged all the same.
-        const Tdm::TFileProblem Problem = FDataModule.CheckProjectFile(AFileName);
+        // damaged all the same, unless another program held the file.
+        const Tdm::TFileProblem Problem =
+            HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse : FDataModule.CheckProjectFile(AFileName);
         throw ELedException(OpenFailText(AFileName, Problem == Tdm::TFileProblem::None ? Tdm::TFileProblem::CutShort : Problem));
     }
     Own.reset();

@@ -57,13 +57,19 @@ public:
     // "Comm.ProjectFileNotWritable" with the file's name, found before
     // anything is written. What the database refuses is told in the user's
     // words where its code has them (disk full, disk error, the file in use
-    // by another program, read-only, damaged, out of memory), followed on
-    // the next line by the database's own text.
+    // by another program, read-only and why: moved away, an unfinished write
+    // to undo, a write-ahead log; damaged, out of memory), followed on the
+    // next line by the database's own text.
     // Another program's doings are left alone: a journal beside a file to be
     // replaced (its write in progress) stays and the file is not replaced
-    // ("Comm.ProjectJournalInTheWay" with the journal's name); a file it puts
-    // in place of the one just written stays, and the save fails with
-    // "Comm.ProjectFileChanged".
+    // ("Comm.ProjectJournalInTheWay" with the journal's name); a file it
+    // holds under its lock (a write begun) is not replaced either (the file
+    // in use, as for a save into the open file); a file it puts in place of
+    // the one just written stays, and the save fails with
+    // "Comm.ProjectFileChanged". A save into the open file whose name another
+    // program gave to a file of its own while the rows were written fails
+    // with "Comm.ProjectFileReplaced": the save is not in the file under the
+    // name, and the files of the regions stay as they were.
     void SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
     // Opens AFileName as the project database and appends its screens to
@@ -73,7 +79,8 @@ public:
     // removed from the file. Raises ELedException with the text of
     // "Comm.OpenProjectFail" + "\r\n>>" + the file + "\r\n" + the reason
     // (the file is missing, may not be read, is no project file, has another
-    // key, is cut short or damaged) when it does not open or its screens
+    // key, is cut short or damaged, another program holds it under its lock)
+    // when it does not open or its screens
     // cannot be read (the details go to the text log); AScreens and the open
     // project are then as they were.
     void OpenProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 // Registers the library's resources; a static library's resources are only
 // linked in when referenced like this. Outside any namespace, as Qt requires.
 static void InitProjectSqlResources()
@@ -125,6 +129,28 @@ bool IsFileFailure(const ESqlError& AError)
     default:
         return false;
     }
+}
+
+// Whether AError tells that another connection holds the file's lock.
+bool IsBusy(const ESqlError& AError)
+{
+    return AError.PrimaryCode() == SQLITE_BUSY || AError.PrimaryCode() == SQLITE_LOCKED;
+}
+
+// What tells the file AFileName from another one put under its name, also
+// one with the same bytes: its device and inode. Empty where the system
+// cannot tell (or the file is gone).
+QByteArray FileIdentity(const QString& AFileName)
+{
+#if defined(Q_OS_UNIX)
+    struct stat Info;
+    if (AFileName.isEmpty() || ::stat(QFile::encodeName(AFileName).constData(), &Info) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(Info.st_dev)) + ':' + QByteArray::number(quint64(Info.st_ino));
+#else
+    Q_UNUSED(AFileName);
+    return QByteArray();
+#endif
 }
 
 } // namespace
@@ -272,6 +298,8 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
     } catch (const ESqlError& Error) {
         if (Error.PrimaryCode() == SQLITE_PERM)
             return TFileProblem::NoPermission;
+        if (IsBusy(Error))
+            return TFileProblem::InUse;
         if (Error.PrimaryCode() != SQLITE_NOTADB)
             return TFileProblem::CutShort;
         // The first page does not decipher: another key's project, one cut
@@ -286,8 +314,8 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
         TSqlStatement Check(*Db, QStringLiteral("PRAGMA quick_check"));
         if (!Check.Step() || Check.Text(Check.ColumnName(0)) != QLatin1String("ok"))
             return TFileProblem::CutShort;
-    } catch (const ESqlError&) {
-        return TFileProblem::CutShort;
+    } catch (const ESqlError& Error) {
+        return IsBusy(Error) ? TFileProblem::InUse : TFileProblem::CutShort;
     }
     return TableExists(QStringLiteral("ScreenInfo"), Db.get()) ? TFileProblem::None : TFileProblem::NotAProject;
 }
@@ -382,6 +410,7 @@ void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)
     FConnection = std::move(AConnection);
     FDatabaseFileName = FConnection ? FConnection->FileName() : QString();
     FFileSalt = FConnection ? FileSalt(FDatabaseFileName) : QByteArray();
+    FFileIdentity = FConnection ? FileIdentity(FDatabaseFileName) : QByteArray();
     if (FConnection)
         FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
 }
@@ -391,7 +420,10 @@ bool Tdm::OpenFileChangedElsewhere() const
     if (!FConnection)
         return false;
     const QByteArray Now = FileSalt(FDatabaseFileName);
-    return Now.size() != KSaltSize || Now != FFileSalt;
+    if (Now.size() != KSaltSize || Now != FFileSalt)
+        return true;
+    // The same first bytes in another file: a copy put under the name.
+    return !FFileIdentity.isEmpty() && FileIdentity(FDatabaseFileName) != FFileIdentity;
 }
 
 bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)

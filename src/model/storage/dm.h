@@ -96,6 +96,7 @@ public:
         NotAProject,  // a folder, a text, a plain database, other tables
         WrongKey,     // a project file of another key
         CutShort,     // cut short or damaged
+        InUse,        // another program holds it under its lock
     };
     // Whether FileName opens as a project with the project key, looked at
     // without writing anything to it: read-only, keyed, every page checked,
@@ -131,8 +132,10 @@ public:
     // Whether the open project's file is no longer the one this connection
     // opened: another program wrote another database over it, replaced,
     // emptied or removed it. Told by the file's salt (its first 16 bytes),
-    // which stays the same for every write through this connection. False
-    // when no project is open.
+    // which stays the same for every write through this connection, and by
+    // the file under the name being the one that was opened (its device and
+    // inode, where the system tells them), so that a copy of the file put in
+    // its place counts too. False when no project is open.
     bool OpenFileChangedElsewhere() const;
     // The open project as the model's save and load code takes it; throws
     // ESqlError when none is open.
@@ -189,5 +192,8 @@ private:
     QString FDatabaseFileName;
     // The first bytes of the open file when it was adopted.
     QByteArray FFileSalt;
+    // The device and inode of the open file when it was adopted; empty where
+    // the system does not tell them.
+    QByteArray FFileIdentity;
     QString FLastError;
 };

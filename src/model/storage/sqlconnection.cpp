@@ -33,9 +33,6 @@ const QString KWriteSettings = QStringLiteral("PRAGMA secure_delete = ON;");
 constexpr int KKeyBytes = 32;
 constexpr int KSaltBytes = 16;
 
-// Waits this long for a lock another connection holds before failing.
-constexpr int KBusyTimeoutMs = 5000;
-
 // A map key as the statement names its parameter: ":Name" for "Name".
 QString ParameterKey(const QString& Key)
 {
@@ -93,7 +90,10 @@ void TSqlConnection::OpenWithFlags(const QString& FileName, int Flags)
         sqlite3_close_v2(Db);
         throw ESqlError(Message, Rc);
     }
-    sqlite3_busy_timeout(Db, KBusyTimeoutMs);
+    sqlite3_busy_timeout(Db, BusyTimeoutMs);
+    // Errors carry SQLite's extended codes: a file that is read-only because
+    // another program moved it away is told from one that may not be written.
+    sqlite3_extended_result_codes(Db, 1);
     FDb = Db;
     FFileName = FileName;
     FCache = std::make_shared<TSqlStatementCache>();

@@ -98,6 +98,10 @@ private:
 class TSqlConnection
 {
 public:
+    // How long a statement waits for a lock another connection holds before
+    // it fails with SQLITE_BUSY.
+    static constexpr int BusyTimeoutMs = 5000;
+
     TSqlConnection() = default;
     // Closes the file. Statements still alive keep the handle until they are
     // finalized (the close is deferred by SQLite, nothing dangles).
@@ -109,7 +113,8 @@ public:
     // created (it holds nothing until the first write). Closes a file that
     // was open before. Throws ESqlError and stays closed when SQLite cannot
     // open it. Opening does not read the file: a file that is no database,
-    // or one of another key, fails on the first statement.
+    // or one of another key, fails on the first statement. Every ESqlError
+    // of the connection carries SQLite's extended result code.
     void Open(const QString& FileName, bool Create);
     // As Open, for reading only: nothing is ever written to FileName.
     void OpenReadOnly(const QString& FileName);
