@@ -364,17 +364,20 @@ bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString&
     QDomDocument Doc;
     if (!LoadOrCreateDocument(GroupsFileName(), KGroupsRoot, Doc))
         return false;
+    // Every terminal of the screen follows it: one left on the old name
+    // would belong to whichever screen is given that name next.
     const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
+    bool Renamed = false;
     for (QDomElement Node : ChildElements(Cards)) {
         if (TXmlHandler::GetChildText(Node, QStringLiteral("Name")) != OldName)
             continue;
         TXmlHandler::SetChildText(Node, QStringLiteral("Name"), NewName);
-        const bool Saved = SaveDocument(GroupsFileName(), Doc, nullptr);
-        if (Saved)
-            LoadColonyCardNames();
-        return Saved;
+        Renamed = true;
     }
-    return false;
+    if (!Renamed || !SaveDocument(GroupsFileName(), Doc, nullptr))
+        return false;
+    LoadColonyCardNames();
+    return true;
 }
 
 void TColonyConfigFiles::LoadGprsIdFilters()

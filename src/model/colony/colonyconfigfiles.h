@@ -65,7 +65,7 @@ public:
     QStringList ColonyCardNames() const;
     // True when Name is a terminal's screen name, letter case ignored.
     bool IsColonyCardName(const QString& Name) const;
-    // Renames the first terminal whose screen name is OldName (exact
+    // Renames every terminal whose screen name is OldName (exact
     // comparison) to NewName. The file is rewritten only then; false when no
     // terminal has that name or the file could not be written.
     bool RenameColonyCard(const QString& OldName, const QString& NewName);

@@ -187,6 +187,24 @@ TEST_F(ColonyFilesTest, RenameTouchesOnlyAKnownName)
     EXPECT_EQ(Files.ColonyCardNames(), (QStringList{"Stop", "Depot"}));
 }
 
+// A screen shown by several terminals: every one of them follows its new
+// name, so none is left on a name a later screen could take.
+TEST_F(ColonyFilesTest, RenameTakesEveryTerminalOfTheScreen)
+{
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos><C><Id>1</Id><Name>Stop</Name></C>"
+                            "<C><Id>2</Id><Name>Hall</Name></C><C><Id>3</Id><Name>Stop</Name></C>"
+                            "<C><Id>4</Id><Name>Stop</Name></C></ColonyCardInfos></GprsGroups>");
+    EXPECT_TRUE(Files.RenameColonyCard("Stop", "Depot"));
+    EXPECT_EQ(Files.ColonyCardNames().join(u',').toStdString(), "Depot,Hall,Depot,Depot");
+    TGprsColonyCardGroupsInfo Groups;
+    Files.LoadColonyCardGroups(Groups);
+    QStringList Names;
+    for (const TColonyCardInfo* Card : Groups.CardList())
+        Names << Card->Id + QLatin1Char('=') + Card->Name;
+    EXPECT_EQ(Names.join(u',').toStdString(), "1=Depot,2=Hall,3=Depot,4=Depot");
+    EXPECT_FALSE(Files.IsColonyCardName("Stop"));
+}
+
 TEST_F(ColonyFilesTest, RenameWithoutGroupFileWritesNothing)
 {
     EXPECT_FALSE(Files.RenameColonyCard("a", "b"));
