@@ -416,8 +416,8 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
     EXPECT_EQ(Saved.BitControl, 0x800 | 0x10);
 }
 
-// Scan-file pairs that cannot be board types: one without its .SCF, one whose
-// .SCF is too short. Each is named in the board-type panel with its reason;
+// Scan-file pairs that cannot be board types: one without its .SCF, one
+// without its .SEF, one whose .SCF is too short. Each is named in the board-type panel with its reason;
 // the sound pair beside them is a board type, and a folder without such
 // pairs shows no such text.
 TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
@@ -434,6 +434,7 @@ TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
         SCOPED_TRACE(WithBadPairs ? "bad pairs" : "sound pairs only");
         if (WithBadPairs) {
             WriteFile(Folder + QStringLiteral("Half.SEF"), QByteArray(600, '\0'));
+            WriteFile(Folder + QStringLiteral("Lone.SCF"), QByteArray(96, '\0'));
             WriteFile(Folder + QStringLiteral("Short.SCF"), QByteArray(40, '\0'));
             WriteFile(Folder + QStringLiteral("Short.SEF"), QByteArray(600, '\0'));
         }
@@ -448,6 +449,7 @@ TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
         EXPECT_TRUE(Dialog.cmbBoardType()->findText(QStringLiteral("Sound")) >= 0);
         EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Half")), 0);
         EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Short")), 0);
+        EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Lone")), 0);
         const QLabel* LeftOut = Dialog.findChild<QLabel*>(QStringLiteral("lblScanFilesLeftOut"));
         ASSERT_NE(LeftOut, nullptr);
         EXPECT_EQ(LeftOut->isVisible(), WithBadPairs);
@@ -455,6 +457,8 @@ TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
             continue;
         const QString Text = LeftOut->text();
         EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileMissing", "扫描文件不存在：%s", Folder + QStringLiteral("Half.SCF"))))
+            << Text.toStdString();
+        EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileMissing", "扫描文件不存在：%s", Folder + QStringLiteral("Lone.SEF"))))
             << Text.toStdString();
         EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileTooShort", "扫描文件不完整：%s", Folder + QStringLiteral("Short.SCF"))))
             << Text.toStdString();

@@ -133,6 +133,14 @@ void TScanSetCatalogue::ListScanFolder(const QString& Folder, bool WithDecodedMo
     if (!QFileInfo(Folder).isDir())
         return;
     QStringList Files;
+    // A .SCF whose .SEF is missing is named as the other half-pairs are.
+    ListFolderFiles(Folder, QStringLiteral("*.SCF"), Files, false);
+    Files.sort();
+    for (const QString& Path : std::as_const(Files)) {
+        const QString Sef = TScanFilePair::FindFile(Folder, QFileInfo(Path).fileName().chopped(4) + QStringLiteral(".SEF"));
+        if (!QFileInfo(Sef).isFile())
+            Problems.append(ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Sef));
+    }
     ListFolderFiles(Folder, QStringLiteral("*.SEF"), Files, false);
 
     // Oldest first, so that a pair keeps its number while newer ones are

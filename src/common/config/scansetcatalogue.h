@@ -42,10 +42,10 @@ public:
     void ReloadScanSetInfos();
     // Lists the scan-file pairs again and puts them in place of the list's
     // scan-file entries (at GetScanFileStart; at the end when the list has no
-    // such place yet), numbered from 0. A .SEF file without its .SCF, or a
-    // pair that cannot be opened for writing or is too short, is left out:
-    // it is named in GetScanFileProblems (and LeftOutScanFilesText) and the
-    // log, and gets no number.
+    // such place yet), numbered from 0. A .SEF file without its .SCF, a .SCF
+    // without its .SEF, or a pair that cannot be opened for writing or is
+    // too short, is left out: it is named in GetScanFileProblems (and
+    // LeftOutScanFilesText) and the log, and gets no number.
     void LoadScanFiles();
     // Program folder + "ScanSets/".
     QString GetScanSetFolder() const;
