@@ -576,9 +576,11 @@ TEST_F(ScanSettingsTest, ChangingAConfigurationEntrySetsOnlyItsExistingChildren)
                         }));
 
     // A built-in entry has no plain name to match: only the list changes.
+    TScanSetInfo Builtin = Info;
+    Builtin.Name = QStringLiteral("Builtin");
     const QByteArray Before = ReadFile(ConfigFile());
-    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Info, 0, TScanSetCatalogue::KScanSetChange));
-    EXPECT_EQ(ScanSets.GetScanSetInfo(0), Info);
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Builtin, 0, TScanSetCatalogue::KScanSetChange));
+    EXPECT_EQ(ScanSets.GetScanSetInfo(0), Builtin);
     EXPECT_EQ(ReadFile(ConfigFile()), Before);
 }
 
@@ -794,6 +796,9 @@ TEST_F(ScanSettingsTest, AFailedSaveOfTheConfigurationKeepsListAndFiles)
     for (int Mode = 0; Mode < 3; ++Mode) {
         TScanSetInfo Info = ListBefore[2];
         Info.RowCount = 99;
+        // A new entry takes a name of its own.
+        if (Mode == TScanSetCatalogue::KScanSetAdd)
+            Info.Name = QStringLiteral("Added");
         try {
             TWriteLimit Limit(700);
             ScanSets.SaveScanSetInfo(Info, 2, Mode);

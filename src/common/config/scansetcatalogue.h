@@ -66,7 +66,9 @@ public:
     // Returns true when it changed something; false, with nothing written,
     // when "configs.xml" or its "ScanSetInfos" is missing, or for another
     // Mode. Throws ELedException with the text for the user when Index is
-    // outside the list ("Argument out of range"; nothing changed), or when
+    // outside the list ("Argument out of range"; nothing changed), when
+    // Info's name is another entry's (stored or shown, letter case aside;
+    // nothing changed) while it is not the changed entry's own, or when
     // "configs.xml" cannot be read or written or a scan file cannot be
     // patched: the list and "configs.xml" then stay as they were (a pair
     // patched before "configs.xml" failed to save stays patched).
@@ -101,6 +103,8 @@ Q_SIGNALS:
     void ScanFilesChanged();
 
 private:
+    // True when Name is Info's stored or shown name, letter case aside.
+    bool HasName(const TScanSetInfo& Info, const QString& Name) const;
     // The scan-file entries of both folders, numbered from 0; the pairs left
     // out are added to Problems.
     QList<TScanSetInfo> ListScanFiles(QStringList& Problems) const;
