@@ -179,6 +179,46 @@ void AnswerNextDialog(std::function<void(QWidget*)> AAnswer)
 
 } // namespace
 
+// A group file found damaged, or a folder, when the colony window opens
+// while the program runs is told as at start, before the window shows.
+TEST_F(ColonyControllerTest, AGroupFileFoundUnreadableWhenTheWindowOpensIsTold)
+{
+    const QString GroupFile = FFolder.File(QStringLiteral("config/gprsgroups.xml"));
+    const struct
+    {
+        const char* Name;
+        bool Folder;
+        QString Named; // the path the box names
+    } Cases[] = {
+        {"damaged", false, GroupFile + QStringLiteral(".bad")},
+        {"a folder", true, GroupFile},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(GroupFile);
+        if (Case.Folder) {
+            ASSERT_TRUE(QDir().mkpath(GroupFile));
+        } else {
+            QFile File(GroupFile);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("<GprsGroups><ColonyCardInfos><unclosed");
+        }
+        FBoxes->ClearRequests();
+        QStringList TextsBeforeTheWindow;
+        FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+            for (const TMessageBoxRequest& Request : FBoxes->Requests())
+                TextsBeforeTheWindow << Request.Text;
+            return int(QDialog::Rejected);
+        });
+        FForm->Colony().ActionGprsColonySendExecute();
+        ASSERT_EQ(TextsBeforeTheWindow.size(), 1) << TextsBeforeTheWindow.join(u'|').toStdString();
+        EXPECT_TRUE(TextsBeforeTheWindow[0].contains(QDir::toNativeSeparators(Case.Named)))
+            << TextsBeforeTheWindow[0].toStdString();
+        EXPECT_EQ(FBoxes->Requests().size(), 1);
+        QDir(GroupFile).removeRecursively();
+    }
+}
+
 // The colony window whose group file cannot be written (a folder in its
 // place, or a configuration folder the user may not write) tells the failure
 // and asks whether to leave without its changes: No keeps it open with them,
