@@ -304,7 +304,8 @@ TEST_F(ScanSettingsTest, ListTakesUpBothFoldersBetweenTheSecondAndThirdEntry)
     QThread::msleep(30); // a later creation time than Zeta's
     MakePair(LanguageFolder(), QStringLiteral("Alpha"), {32, 16, 3, 1, 0x8808});
     MakePair(ScanFolder(), QStringLiteral("Own"), {4, 1, 1, 3, 0x0800});
-    // Files that are no pair members are not listed.
+    // Files that are no pair members are not listed; a .SCF without its
+    // .SEF is named as left out.
     WriteFile(ScanFolder() + QStringLiteral("readme.txt"), "x");
     WriteFile(ScanFolder() + QStringLiteral("Lonely.SCF"), ScfBytes({}));
     const QByteArray ScfBefore[] = {Scf(LanguageFolder(), QStringLiteral("Zeta")),
@@ -317,7 +318,8 @@ TEST_F(ScanSettingsTest, ListTakesUpBothFoldersBetweenTheSecondAndThirdEntry)
     EXPECT_EQ(Names(List), QStringList({"First", "Second", "Zeta", "Alpha", "Own", "Third"}));
     EXPECT_EQ(FileIndices(List), QList<int>({-1, -1, 0, 1, 2, -1}));
     EXPECT_EQ(ScanSets.GetScanFileStart(), 2);
-    EXPECT_TRUE(ScanSets.GetScanFileProblems().isEmpty()) << ScanSets.GetScanFileProblems().join(u'\n').toStdString();
+    EXPECT_EQ(ScanSets.GetScanFileProblems().join(u'\n').toStdString(),
+              ("The scan file is missing: " + ScanFolder() + QStringLiteral("Lonely.SEF")).toStdString());
 
     const struct
     {
@@ -394,10 +396,11 @@ TEST_F(ScanSettingsTest, DamagedOrMismatchedPairsAreSkippedAndReported)
     {
         const char* Name;
         qint64 ScfSize; // -1: no .SCF
-        qint64 SefSize;
+        qint64 SefSize; // -1: no .SEF
         const char* Problem; // start of the English report; nullptr: taken up
     } Cases[] = {
         {"NoScf", -1, 600, "The scan file is missing:"},
+        {"NoSef", 96, -1, "The scan file is missing:"},
         {"ShortScf", 77, 600, "The scan file is incomplete:"},
         {"ShortSef", 96, 543, "The scan file is incomplete:"},
         {"EmptySef", 96, 0, "The scan file is incomplete:"},
@@ -407,7 +410,8 @@ TEST_F(ScanSettingsTest, DamagedOrMismatchedPairsAreSkippedAndReported)
     QStringList Taken;
     for (const auto& Case : Cases) {
         const QString Name = QString::fromLatin1(Case.Name);
-        WriteFile(ScanFolder() + Name + QStringLiteral(".SEF"), SefBytes(Case.SefSize));
+        if (Case.SefSize >= 0)
+            WriteFile(ScanFolder() + Name + QStringLiteral(".SEF"), SefBytes(Case.SefSize));
         if (Case.ScfSize >= 0)
             WriteFile(ScanFolder() + Name + QStringLiteral(".SCF"), ScfBytes({}, Case.ScfSize));
         if (!Case.Problem)
@@ -454,8 +458,12 @@ TEST_F(ScanSettingsTest, DamagedOrMismatchedPairsAreSkippedAndReported)
                 EXPECT_TRUE(Problem.startsWith(QString::fromLatin1(Case.Problem))) << Problem.toStdString();
             }
         }
-        // A pair left out is never written to.
-        EXPECT_EQ(ReadFile(SefPath), SefBytes(Case.SefSize)) << Case.Name;
+        // A pair left out is never written to, nor made whole.
+        EXPECT_EQ(QFileInfo::exists(SefPath), Case.SefSize >= 0) << Case.Name;
+        EXPECT_EQ(QFileInfo::exists(ScfPath), Case.ScfSize >= 0) << Case.Name;
+        if (Case.SefSize >= 0) {
+            EXPECT_EQ(ReadFile(SefPath), SefBytes(Case.SefSize)) << Case.Name;
+        }
         if (Case.ScfSize >= 0) {
             EXPECT_EQ(ReadFile(ScfPath), ScfBytes({}, Case.ScfSize)) << Case.Name;
         }
@@ -568,9 +576,11 @@ TEST_F(ScanSettingsTest, ChangingAConfigurationEntrySetsOnlyItsExistingChildren)
                         }));
 
     // A built-in entry has no plain name to match: only the list changes.
+    TScanSetInfo Builtin = Info;
+    Builtin.Name = QStringLiteral("Builtin");
     const QByteArray Before = ReadFile(ConfigFile());
-    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Info, 0, TScanSetCatalogue::KScanSetChange));
-    EXPECT_EQ(ScanSets.GetScanSetInfo(0), Info);
+    EXPECT_TRUE(ScanSets.SaveScanSetInfo(Builtin, 0, TScanSetCatalogue::KScanSetChange));
+    EXPECT_EQ(ScanSets.GetScanSetInfo(0), Builtin);
     EXPECT_EQ(ReadFile(ConfigFile()), Before);
 }
 
@@ -786,6 +796,9 @@ TEST_F(ScanSettingsTest, AFailedSaveOfTheConfigurationKeepsListAndFiles)
     for (int Mode = 0; Mode < 3; ++Mode) {
         TScanSetInfo Info = ListBefore[2];
         Info.RowCount = 99;
+        // A new entry takes a name of its own.
+        if (Mode == TScanSetCatalogue::KScanSetAdd)
+            Info.Name = QStringLiteral("Added");
         try {
             TWriteLimit Limit(700);
             ScanSets.SaveScanSetInfo(Info, 2, Mode);

@@ -388,6 +388,22 @@ TEST_F(SystemConfigTest, AFileNestedTooDeepIsSetAsideAndReplacedByTheDefaults)
     }
 }
 
+// A settings file damaged again after an earlier reset keeps the copy of the
+// first damage: each one is kept under a name of its own.
+TEST_F(SystemConfigTest, EveryDamagedSettingsFileKeepsACopyOfItsOwn)
+{
+    const QByteArray Damaged[] = {"<ConfigsInfo><unclosed", "<ConfigsInfo><second"};
+    const QString Kept[] = {ConfigFile() + QStringLiteral(".bad"), ConfigFile() + QStringLiteral(".bad2")};
+    for (int I = 0; I < 2; ++I) {
+        WriteConfigs(Damaged[I]);
+        TSystemConfigHandler Config;
+        ASSERT_TRUE(Config.Init());
+        EXPECT_EQ(Config.DamagedConfigCopy().toStdString(), Kept[I].toStdString()) << I;
+    }
+    for (int I = 0; I < 2; ++I)
+        EXPECT_TRUE(ReadFile(Kept[I]) == Damaged[I]) << I;
+}
+
 TEST(XmlHandler, ParseDocumentRefusesNestingPastItsBound)
 {
     const int Bound = TXmlHandler::KMaxDepth;

@@ -416,8 +416,67 @@ TEST_F(DlgMonitorSettingTest, ScanSetDialogEditsAScanFileEntry)
     EXPECT_EQ(Saved.BitControl, 0x800 | 0x10);
 }
 
-// Scan-file pairs that cannot be board types: one without its .SCF, one whose
-// .SCF is too short. Each is named in the board-type panel with its reason;
+// A board type renamed, or a new one named, as another board type is
+// named (letter case aside: the scan files are found by name whatever its
+// case) is refused with the name: neither the other's scan files nor
+// "configs.xml" nor the list change, and the dialog stays open.
+TEST_F(DlgMonitorSettingTest, ScanSetDialogRefusesANameAnotherBoardTypeHas)
+{
+    const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    for (const char* Name : {"Left", "Right"}) {
+        QByteArray Scf(96, '\0');
+        Scf[30] = 8;
+        Scf[31] = 4;
+        WriteFile(Folder + QString::fromLatin1(Name) + QStringLiteral(".SCF"), Scf);
+        WriteFile(Folder + QString::fromLatin1(Name) + QStringLiteral(".SEF"), QByteArray(600, '\x11'));
+    }
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    ScanSets.LoadScanSetInfos();
+    QStringList Names;
+    ScanSets.GetScanSetDisplayNames(Names);
+    ASSERT_EQ(Names, (QStringList{"P10", "F375", "Left", "Right", "RGB"}));
+    const QStringList Files{Folder + QStringLiteral("Left.SCF"), Folder + QStringLiteral("Left.SEF"),
+                            Folder + QStringLiteral("Right.SCF"), Folder + QStringLiteral("Right.SEF"),
+                            GSystemConfigHandler()->GetConfigFileName()};
+    QList<QByteArray> Before;
+    for (const QString& File : Files)
+        Before << FileBytes(File);
+
+    const struct
+    {
+        int Entry; // -1: a new board type
+        const char* Name;
+    } Cases[] = {{2, "Right"}, {2, "right"}, {4, "LEFT"}, {-1, "RGB"}, {-1, "p10"}, {4, "F375"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::to_string(Case.Entry) + " " + Case.Name);
+        FBoxes->ClearRequests();
+        TDlgScanSet Dialog(nullptr, Case.Entry, {QStringLiteral("Single"), QStringLiteral("Dual")}, 0);
+        Dialog.show();
+        Dialog.edtScanSetName()->setText(QString::fromLatin1(Case.Name));
+        Dialog.btnOKClick();
+        EXPECT_TRUE(Dialog.isVisible());
+        EXPECT_NE(Dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        EXPECT_TRUE(FBoxes->Requests()[0].Text.contains(QString::fromLatin1(Case.Name)))
+            << FBoxes->Requests()[0].Text.toStdString();
+        QStringList After;
+        ScanSets.GetScanSetDisplayNames(After);
+        EXPECT_EQ(After, Names);
+        for (int I = 0; I < Files.size(); ++I)
+            EXPECT_TRUE(FileBytes(Files[I]) == Before[I]) << Files[I].toStdString();
+    }
+    // Its own name, in another letter case too, is no other board type's.
+    TDlgScanSet Own(nullptr, 4, {QStringLiteral("Single"), QStringLiteral("Dual")}, 0);
+    Own.show();
+    Own.edtScanSetName()->setText(QStringLiteral("rgb"));
+    Own.btnOKClick();
+    EXPECT_EQ(Own.result(), QDialog::Accepted);
+    EXPECT_EQ(ScanSets.GetScanSetInfo(4).Name, QStringLiteral("rgb"));
+}
+
+// Scan-file pairs that cannot be board types: one without its .SCF, one
+// without its .SEF, one whose .SCF is too short. Each is named in the board-type panel with its reason;
 // the sound pair beside them is a board type, and a folder without such
 // pairs shows no such text.
 TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
@@ -434,6 +493,7 @@ TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
         SCOPED_TRACE(WithBadPairs ? "bad pairs" : "sound pairs only");
         if (WithBadPairs) {
             WriteFile(Folder + QStringLiteral("Half.SEF"), QByteArray(600, '\0'));
+            WriteFile(Folder + QStringLiteral("Lone.SCF"), QByteArray(96, '\0'));
             WriteFile(Folder + QStringLiteral("Short.SCF"), QByteArray(40, '\0'));
             WriteFile(Folder + QStringLiteral("Short.SEF"), QByteArray(600, '\0'));
         }
@@ -448,6 +508,7 @@ TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
         EXPECT_TRUE(Dialog.cmbBoardType()->findText(QStringLiteral("Sound")) >= 0);
         EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Half")), 0);
         EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Short")), 0);
+        EXPECT_LT(Dialog.cmbBoardType()->findText(QStringLiteral("Lone")), 0);
         const QLabel* LeftOut = Dialog.findChild<QLabel*>(QStringLiteral("lblScanFilesLeftOut"));
         ASSERT_NE(LeftOut, nullptr);
         EXPECT_EQ(LeftOut->isVisible(), WithBadPairs);
@@ -455,6 +516,8 @@ TEST_F(DlgMonitorSettingTest, ScanFilePairsLeftOutAreNamedWithTheirReason)
             continue;
         const QString Text = LeftOut->text();
         EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileMissing", "扫描文件不存在：%s", Folder + QStringLiteral("Half.SCF"))))
+            << Text.toStdString();
+        EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileMissing", "扫描文件不存在：%s", Folder + QStringLiteral("Lone.SEF"))))
             << Text.toStdString();
         EXPECT_TRUE(Text.contains(Reason("Comm.ScanFileTooShort", "扫描文件不完整：%s", Folder + QStringLiteral("Short.SCF"))))
             << Text.toStdString();

@@ -169,6 +169,27 @@ TEST_F(MainFormTest, ADamagedSettingsFileResetToDefaultsIsReported)
     }
 }
 
+// A colony file that is a folder cannot be read: start-up names it to the
+// user instead of showing an empty colony without a word.
+TEST_F(MainFormTest, AColonyFileThatIsAFolderIsToldAtStart)
+{
+    for (const char* Name : {"gcsettings.xml", "gprsgroups.xml", "GprsFilters.dll"}) {
+        SCOPED_TRACE(Name);
+        const QString Path = GSystemConfigHandler()->GetConfigFolder() + QString::fromLatin1(Name);
+        ASSERT_TRUE(QDir().mkpath(Path));
+        FBoxes->ClearRequests();
+        CreateForm();
+        QStringList Texts;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Texts.append(Request.Text);
+        ASSERT_EQ(Texts.size(), 1) << Texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Texts[0].contains(QDir::toNativeSeparators(Path))) << Texts[0].toStdString();
+        EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        FForm.reset();
+        QDir(Path).removeRecursively();
+    }
+}
+
 // Without a usable last project the default project file gets one default
 // screen and is saved at once; it becomes the last project. A last project
 // that is missing is named to the user and in the day's log, with the

@@ -133,6 +133,14 @@ void TScanSetCatalogue::ListScanFolder(const QString& Folder, bool WithDecodedMo
     if (!QFileInfo(Folder).isDir())
         return;
     QStringList Files;
+    // A .SCF whose .SEF is missing is named as the other half-pairs are.
+    ListFolderFiles(Folder, QStringLiteral("*.SCF"), Files, false);
+    Files.sort();
+    for (const QString& Path : std::as_const(Files)) {
+        const QString Sef = TScanFilePair::FindFile(Folder, QFileInfo(Path).fileName().chopped(4) + QStringLiteral(".SEF"));
+        if (!QFileInfo(Sef).isFile())
+            Problems.append(ConfigFileMessage("Comm.ScanFileMissing", "扫描文件不存在：%s", Sef));
+    }
     ListFolderFiles(Folder, QStringLiteral("*.SEF"), Files, false);
 
     // Oldest first, so that a pair keeps its number while newer ones are
@@ -209,6 +217,21 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
     // The index is checked before anything is changed.
     const TScanSetInfo Old = Mode == KScanSetAdd ? TScanSetInfo() : GetScanSetInfo(Index);
 
+    // A second entry of one name would make two board types one: a scan
+    // file is found by its name whatever its letter case, so the other's
+    // files would take these settings, and deleting either entry would
+    // delete the other's files or element. The list would show the name
+    // twice. Names that differ in case only are refused for the same reason.
+    if (Mode == KScanSetAdd || (Mode == KScanSetChange && !HasName(Old, Info.Name))) {
+        const QList<TScanSetInfo> Entries = GetScanSetList();
+        const int Own = Mode == KScanSetAdd ? -1 : Index;
+        for (int I = 0; I < Entries.size(); ++I) {
+            if (I != Own && HasName(Entries[I], Info.Name))
+                throw ELedException(GLanguageHandler()->GetMessageFmt(
+                    QStringLiteral("Comm.ScanSetNameExists"), QStringLiteral("已有同名的单元板类型：%s"), {Info.Name}));
+        }
+    }
+
     if (Mode == KScanSetAdd) {
         Info.AppendTo(List);
     } else if (Mode == KScanSetChange) {
@@ -256,6 +279,12 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
         }
     }
     return true;
+}
+
+bool TScanSetCatalogue::HasName(const TScanSetInfo& Info, const QString& Name) const
+{
+    return Info.Name.compare(Name, Qt::CaseInsensitive) == 0
+           || GetScanSetDisplayName(Info).compare(Name, Qt::CaseInsensitive) == 0;
 }
 
 QString TScanSetCatalogue::GetScanSetDisplayName(const TScanSetInfo& Info) const

@@ -42,10 +42,10 @@ public:
     void ReloadScanSetInfos();
     // Lists the scan-file pairs again and puts them in place of the list's
     // scan-file entries (at GetScanFileStart; at the end when the list has no
-    // such place yet), numbered from 0. A .SEF file without its .SCF, or a
-    // pair that cannot be opened for writing or is too short, is left out:
-    // it is named in GetScanFileProblems (and LeftOutScanFilesText) and the
-    // log, and gets no number.
+    // such place yet), numbered from 0. A .SEF file without its .SCF, a .SCF
+    // without its .SEF, or a pair that cannot be opened for writing or is
+    // too short, is left out: it is named in GetScanFileProblems (and
+    // LeftOutScanFilesText) and the log, and gets no number.
     void LoadScanFiles();
     // Program folder + "ScanSets/".
     QString GetScanSetFolder() const;
@@ -66,7 +66,9 @@ public:
     // Returns true when it changed something; false, with nothing written,
     // when "configs.xml" or its "ScanSetInfos" is missing, or for another
     // Mode. Throws ELedException with the text for the user when Index is
-    // outside the list ("Argument out of range"; nothing changed), or when
+    // outside the list ("Argument out of range"; nothing changed), when
+    // Info's name is another entry's (stored or shown, letter case aside;
+    // nothing changed) while it is not the changed entry's own, or when
     // "configs.xml" cannot be read or written or a scan file cannot be
     // patched: the list and "configs.xml" then stay as they were (a pair
     // patched before "configs.xml" failed to save stays patched).
@@ -101,6 +103,8 @@ Q_SIGNALS:
     void ScanFilesChanged();
 
 private:
+    // True when Name is Info's stored or shown name, letter case aside.
+    bool HasName(const TScanSetInfo& Info, const QString& Name) const;
     // The scan-file entries of both folders, numbered from 0; the pairs left
     // out are added to Problems.
     QList<TScanSetInfo> ListScanFiles(QStringList& Problems) const;

@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -161,14 +160,6 @@ QString TSecretStore::ReadFromFile(const QString& Key, QString& Notice) const
     return Secrets.value(Key).toString();
 }
 
-QString TSecretStore::FreeKeptName() const
-{
-    QString Kept = FileName() + QStringLiteral(".bad");
-    for (int N = 2; QFileInfo::exists(Kept); ++N)
-        Kept = FileName() + QStringLiteral(".bad") + QString::number(N);
-    return Kept;
-}
-
 QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
 {
     // A file that could not be moved is read again and again: it was told of.
@@ -177,7 +168,7 @@ QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
         return {};
     // Moved, not copied: the next write starts a new file, and the next
     // start finds no damaged file to tell of again.
-    const QString Kept = FreeKeptName();
+    const QString Kept = TSafeFileWriter::FreeKeptName(FileName());
     bool Moved = false;
     try {
         TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, Kept);
@@ -252,7 +243,7 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
 
 bool TSecretStore::KeepDamagedFile(const QByteArray& Content)
 {
-    const QString Kept = FreeKeptName();
+    const QString Kept = TSafeFileWriter::FreeKeptName(FileName());
     try {
         TSafeFileWriter::CopyFile(FileName(), Kept);
     } catch (const EFileWriteError& Error) {

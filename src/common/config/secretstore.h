@@ -37,8 +37,6 @@ private:
     // kept name; returns the text for the user, empty when the user was
     // told of a damaged file before.
     QString MoveDamagedFileAside(const QByteArray& Content) const;
-    // A free name "secrets.json.bad", ".bad2", ... beside the fallback file.
-    QString FreeKeptName() const;
     bool WriteToFile(const QString& Key, const QString& Secret);
     // Copies the fallback file, which does not parse (its content Content),
     // to a free name "secrets.json.bad" (then ".bad2", ...) and tells the

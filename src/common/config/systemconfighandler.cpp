@@ -114,11 +114,12 @@ bool TSystemConfigHandler::Init()
     QString Reason;
     bool Ready = LoadConfigs(Doc, &Reason);
     if (!Ready) {
-        Ready = WriteDefaultConfigs();
+        QString Kept;
+        Ready = WriteDefaultConfigs(Kept);
         // A file that was there but did not read is now the defaults: the
         // caller tells the user where the damaged file was kept.
         if (Ready && Existed) {
-            FDamagedConfigCopy = GetConfigFileName() + QStringLiteral(".bad");
+            FDamagedConfigCopy = Kept;
             TLogHandler::Log(QStringLiteral("The damaged settings file (%1) was reset to the defaults and kept as %2")
                                  .arg(Reason, FDamagedConfigCopy));
         }
@@ -127,20 +128,29 @@ bool TSystemConfigHandler::Init()
     return Ready;
 }
 
-bool TSystemConfigHandler::WriteDefaultConfigs() const
+QString TSystemConfigHandler::DamagedFileNotice(const QString& ACopy)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ConfigResetToDefaults"),
+                                             QStringLiteral("系统配置文件已损坏，已恢复为默认设置。损坏的文件保存为：%s"),
+                                             {QDir::toNativeSeparators(ACopy)});
+}
+
+bool TSystemConfigHandler::WriteDefaultConfigs(QString& AKeptCopy) const
 {
     const QString FileName = GetConfigFileName();
+    AKeptCopy.clear();
     if (QFileInfo::exists(FileName)) {
         // A damaged file is kept aside before the defaults replace it; when
         // even that is impossible the folder is not writable and nothing is
-        // replaced.
-        const QString Backup = FileName + QStringLiteral(".bad");
+        // replaced. A copy kept at an earlier damage stays.
+        const QString Backup = TSafeFileWriter::FreeKeptName(FileName);
         try {
             TSafeFileWriter::CopyFile(FileName, Backup);
         } catch (const EFileWriteError& Error) {
             TLogHandler::Log(Error.Message());
             return false;
         }
+        AKeptCopy = Backup;
     }
     QDomDocument Defaults = DefaultConfigs();
     return SaveConfigs(Defaults);

@@ -30,14 +30,17 @@ public:
     // Creates the project folder (when no override is set) and, in a
     // portable copy, the tool folder, and writes "configs.xml" with the
     // default settings when it is missing or unreadable (an unreadable file
-    // is kept as "configs.xml.bad").
+    // is kept as "configs.xml.bad", or ".bad2", ... beside earlier copies).
     // An existing readable file is not touched. Then builds the scan-setting
     // list (ScanSets().LoadScanSetInfos). False only when "configs.xml" can be neither
     // read nor created; a folder that cannot be created is not a failure.
     bool Init();
-    // After Init: the path of the kept copy ("configs.xml.bad") when Init
+    // After Init: the path of the kept copy ("configs.xml.bad", ...) when Init
     // replaced a damaged "configs.xml" by the defaults; empty otherwise.
     const QString& DamagedConfigCopy() const { return FDamagedConfigCopy; }
+    // What the user is told of a damaged settings file that was replaced
+    // by the defaults and kept as ACopy.
+    static QString DamagedFileNotice(const QString& ACopy);
 
     // Folders, each ending in "/" (see AppPaths for where they lie).
     // The program folder: the shipped files, beside the executable.
@@ -155,9 +158,11 @@ private:
     // write fails, and the old file then stays as it was.
     bool SaveConfigs(QDomDocument& Doc) const;
     QString NewItemFileName(const QString& Extension) const;
-    // Writes "configs.xml" with the default settings, keeping a damaged file
-    // as "configs.xml.bad"; false when it cannot be written.
-    bool WriteDefaultConfigs() const;
+    // Writes "configs.xml" with the default settings, keeping a file that is
+    // there as "configs.xml.bad" (".bad2", ... when that name is taken), whose
+    // name AKeptCopy then gets (empty when there was none); false when it
+    // cannot be written.
+    bool WriteDefaultConfigs(QString& AKeptCopy) const;
 
     QString FProjectFolderOverride;
     QString FDamagedConfigCopy;

@@ -206,6 +206,15 @@ QString TSafeFileWriter::OldSiblingName(const QString& ATarget)
     return SiblingName(ATarget, QStringLiteral("old"));
 }
 
+QString TSafeFileWriter::FreeKeptName(const QString& AFileName)
+{
+    const QString Base = AFileName + QStringLiteral(".bad");
+    QString Kept = Base;
+    for (int Number = 2; QFileInfo::exists(Kept) || QFileInfo(Kept).isSymLink(); ++Number)
+        Kept = Base + QString::number(Number);
+    return Kept;
+}
+
 void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& AData)
 {
     if (AFileName.isEmpty())

@@ -71,6 +71,10 @@ public:
     // ".<name>.<8 hex digits>.old", so that a user who finds it can tell it
     // from a new one.
     static QString OldSiblingName(const QString& ATarget);
+    // A name beside AFileName for keeping a damaged copy of it that no file
+    // or folder has yet: AFileName + ".bad", else ".bad2", ".bad3", ... so
+    // that a later damage never replaces the copy of an earlier one.
+    static QString FreeKeptName(const QString& AFileName);
 
     static void SetFailureHook(TFailureHook AHook);
 

@@ -5,6 +5,7 @@
 #include "common/config/secretstore.h"
 #include "common/config/systemconfighandler.h"
 #include "common/config/xmlhandler.h"
+#include "common/text/languagehandler.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 
@@ -126,15 +127,31 @@ bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc
     return TXmlHandler::LoadFile(FileName, KMaxXmlFileSize, Doc, AError);
 }
 
+bool TColonyConfigFiles::OpensForReading(const QString& FileName) const
+{
+    if (!QFileInfo::exists(FileName))
+        return false;
+    if (QFileInfo(FileName).isFile() && QFile(FileName).open(QIODevice::ReadOnly))
+        return true;
+    // Read as missing, but not without a word: the colony would seem empty.
+    if (!FUnreadableFiles.contains(FileName)) {
+        TLogHandler::Log(QStringLiteral("The colony file %1 exists but cannot be read as a file")
+                             .arg(QDir::toNativeSeparators(FileName)));
+        FUnreadableFiles.append(FileName);
+    }
+    return false;
+}
+
 bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc) const
 {
-    if (!QFile(FileName).open(QIODevice::ReadOnly))
+    if (!OpensForReading(FileName))
         return false;
     QString Reason;
     if (LoadDocument(FileName, Doc, &Reason))
         return true;
     // Kept aside first: when even that is impossible nothing is replaced.
-    const QString Copy = FileName + QStringLiteral(".bad");
+    // A copy kept at an earlier damage stays.
+    const QString Copy = TSafeFileWriter::FreeKeptName(FileName);
     try {
         TSafeFileWriter::CopyFile(FileName, Copy);
     } catch (const EFileWriteError& Error) {
@@ -155,6 +172,18 @@ bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Roo
 QStringList TColonyConfigFiles::TakeDamagedCopies()
 {
     return std::exchange(FDamagedCopies, QStringList());
+}
+
+QStringList TColonyConfigFiles::TakeNotices()
+{
+    QStringList Notices;
+    for (const QString& Copy : TakeDamagedCopies())
+        Notices << TSystemConfigHandler::DamagedFileNotice(Copy);
+    for (const QString& FileName : std::exchange(FUnreadableFiles, QStringList()))
+        Notices << GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColonyFileUnreadable"),
+                                                     QStringLiteral("无法读取GPRS集群文件，其中的内容没有载入：%s"),
+                                                     {QDir::toNativeSeparators(FileName)});
+    return Notices;
 }
 
 bool TColonyConfigFiles::LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc)
@@ -364,22 +393,27 @@ bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString&
     QDomDocument Doc;
     if (!LoadOrCreateDocument(GroupsFileName(), KGroupsRoot, Doc))
         return false;
+    // Every terminal of the screen follows it: one left on the old name
+    // would belong to whichever screen is given that name next.
     const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
+    bool Renamed = false;
     for (QDomElement Node : ChildElements(Cards)) {
         if (TXmlHandler::GetChildText(Node, QStringLiteral("Name")) != OldName)
             continue;
         TXmlHandler::SetChildText(Node, QStringLiteral("Name"), NewName);
-        const bool Saved = SaveDocument(GroupsFileName(), Doc, nullptr);
-        if (Saved)
-            LoadColonyCardNames();
-        return Saved;
+        Renamed = true;
     }
-    return false;
+    if (!Renamed || !SaveDocument(GroupsFileName(), Doc, nullptr))
+        return false;
+    LoadColonyCardNames();
+    return true;
 }
 
 void TColonyConfigFiles::LoadGprsIdFilters()
 {
     FIdFilterManager.Filters.clear();
+    if (!OpensForReading(FiltersFileName()))
+        return;
     QFile File(FiltersFileName());
     if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxFilterFileSize)
         return;

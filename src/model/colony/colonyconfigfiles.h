@@ -37,10 +37,13 @@ public:
 
     // The readers below set a damaged "gcsettings.xml" or "gprsgroups.xml"
     // (not well-formed, nested deeper than TXmlHandler::KMaxDepth, or too
-    // large) aside as the same name + ".bad" and replace it by an empty
-    // document of its kind, as start-up does with "configs.xml"; the copies
-    // made are listed by TakeDamagedCopies until taken. A file that cannot
-    // be set aside is left as it is and read as missing.
+    // large) aside as the same name + ".bad" (".bad2", ... when an earlier
+    // copy has that name) and replace it by an empty document of its kind,
+    // as start-up does with "configs.xml"; the copies made are listed by
+    // TakeDamagedCopies until taken. A file that cannot be set aside is left
+    // as it is and read as missing. A colony file that exists but cannot be
+    // read as a file (a folder, no permission) is read as missing and named
+    // by TakeNotices.
 
     // Fills Settings from "gcsettings.xml": the six scalar values (a port
     // outside 0..65535 reads as 0) and, in place of the old entries, each font
@@ -65,7 +68,7 @@ public:
     QStringList ColonyCardNames() const;
     // True when Name is a terminal's screen name, letter case ignored.
     bool IsColonyCardName(const QString& Name) const;
-    // Renames the first terminal whose screen name is OldName (exact
+    // Renames every terminal whose screen name is OldName (exact
     // comparison) to NewName. The file is rewritten only then; false when no
     // terminal has that name or the file could not be written.
     bool RenameColonyCard(const QString& OldName, const QString& NewName);
@@ -87,6 +90,11 @@ public:
     // The kept copies of the files the readers replaced since the last
     // call, in the order they were made; the list is emptied.
     QStringList TakeDamagedCopies();
+    // What the user is to be told of the files read since the last call,
+    // one text each: the damaged files replaced (with their kept copies),
+    // then the files that could not be read (each named once). The kept
+    // copies and the unreadable files are emptied.
+    QStringList TakeNotices();
 
     QString SettingsFileName() const;
     QString GroupsFileName() const;
@@ -97,8 +105,11 @@ private:
     // Loads FileName into Doc; false when it is missing or does not read as
     // a document (TXmlHandler::ParseDocument), with the reason in AError when given.
     static bool LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError = nullptr);
+    // True when FileName exists and opens for reading as a file; an
+    // existing one that does not is added to the unreadable files.
+    bool OpensForReading(const QString& FileName) const;
     // LoadDocument, except that an existing file that opens but does not
-    // read as a document is kept as FileName + ".bad" and replaced by an
+    // read as a document is kept (TSafeFileWriter::FreeKeptName) and replaced by an
     // empty document with the element Root (which Doc then holds). False
     // when the file is missing or cannot be read, set aside or replaced.
     bool LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc) const;
@@ -126,8 +137,10 @@ private:
     mutable QMutex FNamesLock;
     QStringList FColonyCardNames;
 
-    // Copies of replaced files, for the user to be told (user-interface thread only).
+    // Copies of replaced files and files that could not be read, for the
+    // user to be told (user-interface thread only).
     mutable QStringList FDamagedCopies;
+    mutable QStringList FUnreadableFiles;
 };
 
 // The program's files in the configuration folder, with the program's secret

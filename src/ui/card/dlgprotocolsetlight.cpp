@@ -282,6 +282,9 @@ void TDlgProtocolSetLight::WorkerDone(std::optional<TCardCommand> Command, const
 
 void TDlgProtocolSetLight::btnSaveClick()
 {
+    // Stored for a later USB export as the close box stores it: the time
+    // periods with the brightness.
+    CollectTimeBright();
     CopyBrightness();
     accept();
 }

@@ -6,8 +6,9 @@
 // main window's status bar; success closes the dialog.
 //
 // The dialog edits a working copy; the screen takes the brightness when it
-// is sent or saved ("Save" stores it for a later USB export). The window's
-// close box also stores the time periods into the screen; Cancel does not.
+// is sent or saved ("Save" stores it, with the time periods, for a later
+// USB export). The window's close box also stores the time periods into the
+// screen; Cancel does not.
 #pragma once
 
 #include "model/screen/displayinfo.h"

@@ -1,5 +1,6 @@
 #include "ui/colony/colonycontroller.h"
 
+#include "common/core/common.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
@@ -58,6 +59,10 @@ void TColonyController::ActionGprsColonySendExecute()
     };
     auto Cards = std::make_unique<TGprsColonyCardGroupsInfo>();
     Cards->Load(*GColonyConfigFiles());
+    // A group file found damaged (and replaced) or unreadable now is told
+    // as at start, before the window shows its list.
+    for (const QString& Notice : GColonyConfigFiles()->TakeNotices())
+        ShowWarningBox(&FForm, Notice, FForm.Title());
     TDlgGprsColony Dialog(std::move(Access), std::move(Cards), &FForm);
     Run(Dialog);
 }

@@ -546,11 +546,16 @@ void TDlgGprsColony::done(int Result)
     if (FModified && FScreens.SaveGroups) {
         QString Error;
         if (!FScreens.SaveGroups(*FCards, &Error)) {
-            ShowWarningBox(this,
-                           GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.SaveGroupsFail"),
-                                                          QStringLiteral("保存终端和群组失败：%s"), {Error}),
-                           windowTitle());
-            return;
+            // The file may stay unwritable (a read-only folder, a folder in
+            // its place): the user may then leave without these changes
+            // rather than be held in this window.
+            const QString Question =
+                GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.SaveGroupsFail"),
+                                               QStringLiteral("保存终端和群组失败：%s"), {Error})
+                + QLatin1Char('\n')
+                + Text(QStringLiteral("Messages.DropGroupChanges"), QStringLiteral("放弃对终端和群组的修改并关闭窗口吗？"));
+            if (ShowQuestionBox(this, Question, windowTitle()) != idYes)
+                return;
         }
         FModified = false;
     }

@@ -8,8 +8,9 @@
 // Commands run through TColonyCommandRunner, one terminal at a time, each
 // started by the previous one's report; the window stays responsive and
 // cannot be closed while one runs. Terminal and group changes are written
-// back to the group file when the window closes (a failed write keeps it
-// open); screens cloned for a send make the project be saved then.
+// back to the group file when the window closes (when that fails the user
+// chooses between staying and leaving without them); screens cloned for a
+// send make the project be saved then.
 #pragma once
 
 #include "ui/colony/colonycardlistmodel.h"
@@ -115,8 +116,10 @@ public:
     QPushButton* btnSendProtocol() const { return FSend; }
 
     // Refused while a command runs; writes changes back otherwise. When the
-    // terminals and groups cannot be written the user is told and the window
-    // stays open with its changes.
+    // terminals and groups cannot be written the user is told and asked
+    // whether to leave without them: No keeps the window open with its
+    // changes, Yes closes it (the project is still saved when screens were
+    // cloned into it).
     void done(int Result) override;
 
 Q_SIGNALS:

@@ -52,7 +52,6 @@
 #include <QEvent>
 #include <QBuffer>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QMovie>
 #include <QUrl>
@@ -619,16 +618,12 @@ bool TMainForm::FormCreate()
     Colony->LoadColonyCardNames();
     // Settings the user may have changed (the project key among them) are
     // the defaults again: the user learns it and where each old file is.
-    QStringList DamagedCopies = Colony->TakeDamagedCopies();
+    // A colony file that could not be read is named too.
+    QStringList Notices = Colony->TakeNotices();
     if (!Config->DamagedConfigCopy().isEmpty())
-        DamagedCopies.prepend(Config->DamagedConfigCopy());
-    for (const QString& Copy : DamagedCopies) {
-        ShowWarningBox(this,
-                       Texts->GetMessageFmt(QStringLiteral("Comm.ConfigResetToDefaults"),
-                                            QStringLiteral("系统配置文件已损坏，已恢复为默认设置。损坏的文件保存为：%s"),
-                                            {QDir::toNativeSeparators(Copy)}),
-                       FTitle);
-    }
+        Notices.prepend(TSystemConfigHandler::DamagedFileNotice(Config->DamagedConfigCopy()));
+    for (const QString& Notice : Notices)
+        ShowWarningBox(this, Notice, FTitle);
     // Scan-file pairs that cannot be board types were left out of the list.
     const QString ScanFilesLeftOut = Config->ScanSets().LeftOutScanFilesText();
     if (!ScanFilesLeftOut.isEmpty())

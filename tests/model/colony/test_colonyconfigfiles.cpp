@@ -5,9 +5,11 @@
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "support/deepnesting.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,24 @@ TEST_F(ColonyFilesTest, RenameTouchesOnlyAKnownName)
     EXPECT_EQ(Files.ColonyCardNames(), (QStringList{"Stop", "Depot"}));
 }
 
+// A screen shown by several terminals: every one of them follows its new
+// name, so none is left on a name a later screen could take.
+TEST_F(ColonyFilesTest, RenameTakesEveryTerminalOfTheScreen)
+{
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos><C><Id>1</Id><Name>Stop</Name></C>"
+                            "<C><Id>2</Id><Name>Hall</Name></C><C><Id>3</Id><Name>Stop</Name></C>"
+                            "<C><Id>4</Id><Name>Stop</Name></C></ColonyCardInfos></GprsGroups>");
+    EXPECT_TRUE(Files.RenameColonyCard("Stop", "Depot"));
+    EXPECT_EQ(Files.ColonyCardNames().join(u',').toStdString(), "Depot,Hall,Depot,Depot");
+    TGprsColonyCardGroupsInfo Groups;
+    Files.LoadColonyCardGroups(Groups);
+    QStringList Names;
+    for (const TColonyCardInfo* Card : Groups.CardList())
+        Names << Card->Id + QLatin1Char('=') + Card->Name;
+    EXPECT_EQ(Names.join(u',').toStdString(), "1=Depot,2=Hall,3=Depot,4=Depot");
+    EXPECT_FALSE(Files.IsColonyCardName("Stop"));
+}
+
 TEST_F(ColonyFilesTest, RenameWithoutGroupFileWritesNothing)
 {
     EXPECT_FALSE(Files.RenameColonyCard("a", "b"));
@@ -248,6 +268,58 @@ TEST_F(ColonyFilesTest, ADamagedFileIsSetAsideAndReplacedByAnEmptyOne)
     EXPECT_EQ(Again.Ip, QStringLiteral("10.0.0.7"));
     EXPECT_EQ(Files.ColonyCardNames(), QStringList{QStringLiteral("Depot")});
     EXPECT_EQ(Files.TakeDamagedCopies(), QStringList());
+}
+
+// Each damaged file found is kept under a name of its own: a second one
+// never replaces the copy of the first.
+TEST_F(ColonyFilesTest, EveryDamagedFileKeepsACopyOfItsOwn)
+{
+    const QByteArray Damaged[] = {"<GprsGroups><unclosed", "<GprsGroups><second", "<GprsGroups><third"};
+    const QString Kept[] = {Config.filePath("gprsgroups.xml.bad"), Config.filePath("gprsgroups.xml.bad2"),
+                            Config.filePath("gprsgroups.xml.bad3")};
+    for (int I = 0; I < 3; ++I) {
+        Write("gprsgroups.xml", Damaged[I]);
+        Files.LoadColonyCardNames();
+        EXPECT_EQ(Files.TakeDamagedCopies().join(u'|').toStdString(), Kept[I].toStdString()) << I;
+    }
+    for (int I = 0; I < 3; ++I)
+        EXPECT_TRUE(Read(QFileInfo(Kept[I]).fileName()) == Damaged[I]) << I;
+}
+
+// A colony file that exists but is no file that can be read (here a folder)
+// reads as empty and is named in the notices for the user, once however
+// often it was read before they were taken.
+TEST_F(ColonyFilesTest, AColonyFileThatIsAFolderIsNamedToTheUser)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<void(TColonyConfigFiles&, GprsColonySettingsInfo&)> ReadIt;
+    } Readers[] = {
+        {"gcsettings.xml", [](TColonyConfigFiles& F, GprsColonySettingsInfo& S) { F.LoadGprsColonySettings(S); }},
+        {"gprsgroups.xml", [](TColonyConfigFiles& F, GprsColonySettingsInfo&) { F.LoadColonyCardNames(); }},
+        {"gprsgroups.xml",
+         [](TColonyConfigFiles& F, GprsColonySettingsInfo&) {
+             TGprsColonyCardGroupsInfo Groups;
+             F.LoadColonyCardGroups(Groups);
+         }},
+        {"GprsFilters.dll", [](TColonyConfigFiles& F, GprsColonySettingsInfo&) { F.LoadGprsIdFilters(); }},
+    };
+    for (const auto& Reader : Readers) {
+        SCOPED_TRACE(Reader.Name);
+        const QString Path = Config.filePath(QString::fromLatin1(Reader.Name));
+        ASSERT_TRUE(QDir().mkpath(Path));
+        EXPECT_EQ(Files.TakeNotices(), QStringList());
+        GprsColonySettingsInfo Loaded;
+        Reader.ReadIt(Files, Loaded);
+        Reader.ReadIt(Files, Loaded);
+        const QStringList Notices = Files.TakeNotices();
+        ASSERT_EQ(Notices.size(), 1) << Notices.join(u'|').toStdString();
+        EXPECT_TRUE(Notices[0].contains(QDir::toNativeSeparators(Path))) << Notices[0].toStdString();
+        EXPECT_EQ(Files.TakeNotices(), QStringList());
+        EXPECT_TRUE(QFileInfo(Path).isDir());
+        QDir(Path).removeRecursively();
+    }
 }
 
 QByteArray FilterFile(qint32 Count, int Records, int Extra = 0)

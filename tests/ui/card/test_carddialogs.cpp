@@ -244,22 +244,38 @@ TEST_F(CardDialogsTest, ManualBrightnessGoesAsACommandAndPeriodsAsTheDisplayFile
     EXPECT_TRUE(Requests[1].Body.startsWith("ALL.DCF"));
 }
 
-TEST_F(CardDialogsTest, TheCloseBoxStoresThePeriodsAndCancelDoesNot)
+// The close box and "Save for USB" store the time periods into the screen
+// without contacting the card; Cancel leaves the screen alone.
+TEST_F(CardDialogsTest, TheCloseBoxAndSaveStoreThePeriodsAndCancelDoesNot)
 {
-    TMonitorInfo Screen;
-    for (const bool CloseBox : {false, true}) {
+    const struct
+    {
+        const char* Way;
+        bool Stored;
+    } Cases[] = {{"btnCancel", false}, {"close box", true}, {"btnSave", true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Way);
+        TMonitorInfo Screen;
         TDlgProtocolSetLight Dialog;
         Dialog.SetMonitorInfo(&Screen);
         Dialog.show();
         Dialog.optTimeBright()->click();
         Dialog.Period(0).Enabled->setChecked(true);
+        Dialog.Period(0).Start->setTime(QTime(7, 30, 0));
+        Dialog.Period(0).Bright->setValue(4);
         Dialog.tbDefault()->setValue(7);
-        if (CloseBox)
+        if (QByteArray(Case.Way) == "close box")
             Dialog.close();
         else
-            Dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
-        EXPECT_EQ(Screen.DisplayInfo()->TimeBright().DefaultBright, CloseBox ? 7 : 0) << CloseBox;
-        EXPECT_EQ(Screen.DisplayInfo()->TimeBright().Flags, CloseBox ? 1 : 0) << CloseBox;
+            Dialog.findChild<QPushButton*>(QString::fromLatin1(Case.Way))->click();
+        EXPECT_FALSE(Dialog.isVisible());
+        const TTimeBrightInfo& Record = Screen.DisplayInfo()->TimeBright();
+        EXPECT_EQ(Record.DefaultBright, Case.Stored ? 7 : 0);
+        EXPECT_EQ(Record.Flags, Case.Stored ? 1 : 0);
+        EXPECT_EQ(Record.Periods[0].StartHour, Case.Stored ? 7 : 0);
+        EXPECT_EQ(Record.Periods[0].StartMinute, Case.Stored ? 30 : 0);
+        EXPECT_EQ(Record.Periods[0].Bright, Case.Stored ? 4 : 0);
+        EXPECT_EQ(Screen.DisplayInfo()->TimeBrightEnable(), Case.Stored ? 1 : 0);
     }
 }
 

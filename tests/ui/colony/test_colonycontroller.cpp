@@ -1,5 +1,6 @@
-// The main window's colony settings and colony-server login when their files
-// cannot be written: the user is told and the dialog stays open.
+// The main window's colony dialogs when their files cannot be read or
+// written: the user is told; the settings and the login stay open, the
+// colony window may be left without its changes.
 #include "card/cardpeer.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
@@ -10,18 +11,25 @@
 #include "model/project/projectdocument.h"
 #include "common/text/languagehandler.h"
 #include "support/tempappfolder.h"
+#include "support/unprivilegedfiles.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/colony/colonycontroller.h"
 #include "ui/colony/dlgcolonysend.h"
 #include "ui/colony/dlgcolonyverify.h"
+#include "ui/colony/dlggprscolony.h"
 #include "ui/colony/dlggprscolonysetting.h"
 #include "ui/mainwindow/mainform.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,4 +163,123 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
     EXPECT_EQ(GColonyConfigFiles()->ColonyClient().Port, Server.Port());
     EXPECT_TRUE(ConfigFile("configs.xml").contains(QByteArray("<Port>") + QByteArray::number(Server.Port())));
     EXPECT_EQ(FFolder.Secrets().Read(QStringLiteral("colony/client-password")), QStringLiteral("pw-274"));
+}
+
+namespace {
+
+// Answers the next modal dialog (an input box) once it is up.
+void AnswerNextDialog(std::function<void(QWidget*)> AAnswer)
+{
+    QTimer::singleShot(0, [AAnswer = std::move(AAnswer)] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        ASSERT_NE(Dialog, nullptr);
+        AAnswer(Dialog);
+    });
+}
+
+} // namespace
+
+// A group file found damaged, or a folder, when the colony window opens
+// while the program runs is told as at start, before the window shows.
+TEST_F(ColonyControllerTest, AGroupFileFoundUnreadableWhenTheWindowOpensIsTold)
+{
+    const QString GroupFile = FFolder.File(QStringLiteral("config/gprsgroups.xml"));
+    const struct
+    {
+        const char* Name;
+        bool Folder;
+        QString Named; // the path the box names
+    } Cases[] = {
+        {"damaged", false, GroupFile + QStringLiteral(".bad")},
+        {"a folder", true, GroupFile},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(GroupFile);
+        if (Case.Folder) {
+            ASSERT_TRUE(QDir().mkpath(GroupFile));
+        } else {
+            QFile File(GroupFile);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("<GprsGroups><ColonyCardInfos><unclosed");
+        }
+        FBoxes->ClearRequests();
+        QStringList TextsBeforeTheWindow;
+        FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+            for (const TMessageBoxRequest& Request : FBoxes->Requests())
+                TextsBeforeTheWindow << Request.Text;
+            return int(QDialog::Rejected);
+        });
+        FForm->Colony().ActionGprsColonySendExecute();
+        ASSERT_EQ(TextsBeforeTheWindow.size(), 1) << TextsBeforeTheWindow.join(u'|').toStdString();
+        EXPECT_TRUE(TextsBeforeTheWindow[0].contains(QDir::toNativeSeparators(Case.Named)))
+            << TextsBeforeTheWindow[0].toStdString();
+        EXPECT_EQ(FBoxes->Requests().size(), 1);
+        QDir(GroupFile).removeRecursively();
+    }
+}
+
+// The colony window whose group file cannot be written (a folder in its
+// place, or a configuration folder the user may not write) tells the failure
+// and asks whether to leave without its changes: No keeps it open with them,
+// Yes closes it and writes nothing.
+TEST_F(ColonyControllerTest, TheColonyWindowCanBeLeftWhenItsGroupFileCannotBeWritten)
+{
+    using P = QFileDevice;
+    const P::Permissions Everyone = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
+                                    P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    const P::Permissions ReadOnly = P::ReadOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup | P::ReadOther | P::ExeOther;
+    const QString ConfigFolder = FFolder.File(QStringLiteral("config"));
+    const QString GroupFile = ConfigFolder + QStringLiteral("/gprsgroups.xml");
+    // Others may pass through the temporary folder.
+    QFile::setPermissions(FFolder.Path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ExeGroup | P::ExeOther);
+    QFile::setPermissions(ConfigFolder, Everyone);
+    for (const bool ReadOnlyFolder : {false, true}) {
+        SCOPED_TRACE(ReadOnlyFolder ? "a read-only folder" : "a folder in the file's place");
+        if (!ReadOnlyFolder)
+            ASSERT_TRUE(QDir().mkpath(GroupFile));
+        const QStringList Before = QDir(ConfigFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+            auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
+            int Closed = 0;
+            QObject::connect(&Window, &QDialog::finished, [&Closed] { ++Closed; });
+            AnswerNextDialog([](QWidget* AInput) {
+                auto* Input = qobject_cast<QInputDialog*>(AInput);
+                ASSERT_NE(Input, nullptr);
+                Input->setTextValue(QStringLiteral("Line 3"));
+                Input->accept();
+            });
+            Window.btnAddGroupClick();
+            EXPECT_TRUE(Window.Modified());
+            if (ReadOnlyFolder)
+                QFile::setPermissions(ConfigFolder, ReadOnly);
+            {
+                TUnprivilegedFiles Ordinary;
+                FBoxes->ClearRequests();
+                FBoxes->SetAnswer(idNo);
+                Window.reject();
+                EXPECT_EQ(Closed, 0);
+                EXPECT_TRUE(Window.Modified());
+                FBoxes->SetAnswer(idYes);
+                Window.reject();
+                EXPECT_EQ(Closed, 1);
+            }
+            QFile::setPermissions(ConfigFolder, Everyone);
+            const QList<TMessageBoxRequest> Asked = FBoxes->Requests();
+            EXPECT_EQ(Asked.size(), 2);
+            for (const TMessageBoxRequest& Request : Asked) {
+                EXPECT_EQ(Request.Buttons, TMessageBoxButtons::YesNo);
+                EXPECT_TRUE(Request.Text.startsWith(
+                    TextBefore("TDlgGprsColony", "Messages.SaveGroupsFail", "保存终端和群组失败：%s")))
+                    << Request.Text.toStdString();
+            }
+            return Window.result();
+        });
+        FBoxes->ClearRequests();
+        FForm->Colony().ActionGprsColonySendExecute();
+        FBoxes->SetAnswer(std::nullopt);
+        EXPECT_EQ(QDir(ConfigFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), Before);
+        EXPECT_EQ(QFileInfo(GroupFile).isDir(), !ReadOnlyFolder);
+        QDir(GroupFile).removeRecursively();
+    }
 }

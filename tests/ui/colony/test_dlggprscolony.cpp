@@ -384,17 +384,20 @@ TEST_F(GprsColonyWindow, GroupsAndTerminalsAreAddedAndDeletedAndAFailedWriteKeep
     EXPECT_EQ(Window->Cards().FindCard(QStringLiteral("127.0.0.1")), nullptr);
     EXPECT_EQ(Window->Rows().rowCount(), 1);
 
-    // The group file cannot be written: the user is told, the window stays
-    // open and keeps its changes.
+    // The group file cannot be written: the user is told and asked whether
+    // to leave without the changes; No keeps the window open with them.
     int Closed = 0;
     QObject::connect(Window.get(), &QDialog::finished, [&Closed] { ++Closed; });
     Boxes->ClearRequests();
+    Boxes->SetAnswer(idNo);
     GroupsWritable = false;
     Window->accept();
     EXPECT_EQ(Closed, 0);
     EXPECT_TRUE(Window->Modified());
     ASSERT_EQ(Boxes->Requests().size(), 1);
-    EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("保存终端和群组失败：disk full"));
+    EXPECT_TRUE(Boxes->Requests()[0].Text.startsWith(QStringLiteral("保存终端和群组失败：disk full")))
+        << Boxes->Requests()[0].Text.toStdString();
+    EXPECT_EQ(Boxes->Requests()[0].Buttons, TMessageBoxButtons::YesNo);
 
     GroupsWritable = true;
     Window->accept();
