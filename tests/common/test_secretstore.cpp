@@ -2,6 +2,7 @@
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
+#include "support/entrykind.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
 #include "support/unprivilegedfiles.h"
@@ -165,22 +166,6 @@ TEST(SecretStore, AFileThatDoesNotParseIsSetAsideAtTheFirstReadAndTheUserToldOnc
         EXPECT_EQ(Boxes->Requests().size(), 1);
         MessageBoxes::Install(nullptr);
     }
-}
-
-// What a name holds, seen without following a link: "missing", "folder",
-// "pipe", "link to <target>" or "file of <size> bytes".
-std::string EntryKind(const QString& APath)
-{
-    struct stat Entry = {};
-    if (::lstat(QFile::encodeName(APath).constData(), &Entry) != 0)
-        return "missing";
-    if (S_ISDIR(Entry.st_mode))
-        return "folder";
-    if (S_ISFIFO(Entry.st_mode))
-        return "pipe";
-    if (S_ISLNK(Entry.st_mode))
-        return "link to " + QFileInfo(APath).symLinkTarget().toStdString();
-    return "file of " + std::to_string(Entry.st_size) + " bytes";
 }
 
 // A store file that is no file of passwords it can read (a folder, a file

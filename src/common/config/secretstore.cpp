@@ -432,11 +432,13 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret, QStrin
     if (State == TFileState::Unreadable) {
         // Whatever has the name is set aside before a new file takes it.
         bool Moved = false;
-        TellLater(SetUnreadableFileAside(Unreadable, &Moved));
+        const QString Notice = SetUnreadableFileAside(Unreadable, &Moved);
         if (!Moved) {
+            // The caller tells the user why: the same words are not shown twice.
             Reason = UnreadableFileMessage(FileName(), Unreadable, QString());
             return false;
         }
+        TellLater(Notice);
     }
     // A file that does not parse may still hold passwords someone can
     // recover: it is kept aside and the user told before a new one

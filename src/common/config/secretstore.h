@@ -31,7 +31,8 @@ public:
     // why, in the user's words. A file that does not parse is kept aside,
     // and the user told (a warning box), before the first write that needs
     // to replace it; a name that cannot be read is moved aside and told of
-    // as by Read. False when either cannot be.
+    // as by Read. False when either cannot be (a name that stays is then
+    // told of only through Reason, and counts as told).
     bool Write(const QString& Key, const QString& Secret, QString* Reason = nullptr);
 
     // The fallback file: Folder + "secrets.json", mode 0600.
