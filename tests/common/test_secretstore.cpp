@@ -2,14 +2,23 @@
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
+#include "support/entrykind.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +165,140 @@ TEST(SecretStore, AFileThatDoesNotParseIsSetAsideAtTheFirstReadAndTheUserToldOnc
         QCoreApplication::processEvents();
         EXPECT_EQ(Boxes->Requests().size(), 1);
         MessageBoxes::Install(nullptr);
+    }
+}
+
+// A store file that is no file of passwords it can read (a folder, a file
+// over the size limit even when it parses, a link to an endless device, a
+// named pipe, a file the user may not read, a link to nothing) is never read
+// in a way that blocks or fills the memory: every password read is empty,
+// the name is set aside as "secrets.json.bad" whatever it holds, and the user
+// is told once, from the event loop, with the reason. The next write starts
+// a new file. Where the name cannot be set aside, the user is told of it in
+// place, also once; a password then cannot be kept, which the write says
+// with the reason, while removing one (there is none that can be read) is no
+// failure and leaves the name alone. The first use may be a write: it sets
+// the name aside and tells the user as a read would.
+// The cases run in a process of their own with a bounded wait and a cap on
+// its memory: a read that blocks or grows without end fails the test.
+TEST(SecretStore, AFileItCannotReadIsSetAsideAndToldOnceWithTheReason)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_SECRETS_UNREADABLE")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_SECRETS_UNREADABLE", QStringLiteral("1"),
+                                       QStringLiteral("SecretStore.AFileItCannotReadIsSetAsideAndToldOnceWithTheReason"));
+        return;
+    }
+    MemoryCap::Apply();
+    const QByteArray Parsing = "{\"gprs/a\":\"pw-1\"}";
+    // Parses, but is larger than any file of passwords may be.
+    const QByteArray Large = "{\"gprs/a\":\"pw-1\"" + QByteArray(3 * 1024 * 1024, ' ') + "}";
+    enum class TKind { Folder, Large, Device, Pipe, Refused, Dangling };
+    const struct
+    {
+        const char* Name;
+        TKind Kind;
+        QString Reason; // part of what the user is told
+    } Kinds[] = {
+        {"a folder", TKind::Folder, QStringLiteral("它是文件夹")},
+        {"3 MB that parse", TKind::Large, QStringLiteral("大于 1048576 字节")},
+        {"a link to an endless device", TKind::Device, QStringLiteral("不是普通文件")},
+        {"a named pipe", TKind::Pipe, QStringLiteral("不是普通文件")},
+        {"a file the user may not read", TKind::Refused, QStringLiteral("没有读取它的权限")},
+        {"a link to nothing", TKind::Dangling, QStringLiteral("链接指向的文件不存在")},
+    };
+    enum class TUse { ReadSetAside, WriteSetAside, ReadInPlace };
+    for (const auto& Case : Kinds) {
+        for (const TUse Use : {TUse::ReadSetAside, TUse::WriteSetAside, TUse::ReadInPlace}) {
+            SCOPED_TRACE(std::string(Case.Name) +
+                         (Use == TUse::ReadSetAside    ? ", read first"
+                          : Use == TUse::WriteSetAside ? ", written first"
+                                                       : ", cannot be set aside"));
+            QTemporaryDir Root;
+            // Others may pass and write: an ordinary user's rights are
+            // checked for the file no one may read, also where tests run as root.
+            const QString Folder = Root.filePath(QStringLiteral("store"));
+            ASSERT_TRUE(QDir().mkpath(Folder));
+            using P = QFileDevice;
+            QFile::setPermissions(Root.path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ExeGroup | P::ExeOther);
+            QFile::setPermissions(Folder, P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
+                                              P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther);
+            const auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+            MessageBoxes::Install(Boxes);
+            TSecretStore Store(Folder, false);
+            const QString Name = Store.FileName();
+            const QString Bad = Name + QStringLiteral(".bad");
+            switch (Case.Kind) {
+            case TKind::Folder:
+                ASSERT_TRUE(QDir().mkpath(Name));
+                break;
+            case TKind::Large:
+                Put(Name, Large);
+                break;
+            case TKind::Device:
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+                break;
+            case TKind::Pipe:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
+                break;
+            case TKind::Refused:
+                Put(Name, Parsing);
+                QFile::setPermissions(Name, {});
+                break;
+            case TKind::Dangling:
+                ASSERT_TRUE(QFile::link(Folder + QStringLiteral("/gone.json"), Name));
+                break;
+            }
+            const std::string Kind = EntryKind(Name);
+            if (Use == TUse::ReadInPlace) {
+                TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString& ATarget) {
+                    return ATarget.contains(QStringLiteral(".bad"));
+                });
+            }
+
+            // Only the refused file is reached with an ordinary user's rights.
+            std::optional<TUnprivilegedFiles> Ordinary;
+            if (Case.Kind == TKind::Refused)
+                Ordinary.emplace();
+            if (Use == TUse::WriteSetAside) {
+                EXPECT_TRUE(Store.Write(QStringLiteral("gprs/b"), QStringLiteral("pw-2")));
+            } else {
+                EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")), QString());
+                EXPECT_EQ(Store.Read(QStringLiteral("gprs/b")), QString());
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Boxes->Requests().size(), 1);
+            const QString Told = Boxes->Requests().isEmpty() ? QString() : Boxes->Requests()[0].Text;
+            EXPECT_TRUE(Boxes->Requests().isEmpty() || Boxes->Requests()[0].Icon == TMessageBoxIcon::Warning);
+            EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Name))) << Told.toStdString();
+            EXPECT_TRUE(Told.contains(Case.Reason)) << Told.toStdString();
+
+            if (Use == TUse::ReadInPlace) {
+                EXPECT_FALSE(Told.contains(QStringLiteral(".bad"))) << Told.toStdString();
+                EXPECT_EQ(EntryKind(Name), Kind);
+                QString Reason;
+                EXPECT_FALSE(Store.Write(QStringLiteral("gprs/a"), QStringLiteral("pw-3"), &Reason));
+                EXPECT_TRUE(Reason.contains(Case.Reason)) << Reason.toStdString();
+                EXPECT_TRUE(Store.Write(QStringLiteral("gprs/a"), QString()));
+                EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")), QString());
+                EXPECT_EQ(EntryKind(Name), Kind);
+                TSafeFileWriter::SetFailureHook({});
+            } else {
+                EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Bad))) << Told.toStdString();
+                EXPECT_EQ(EntryKind(Bad), Kind);
+                EXPECT_EQ(Store.Read(QStringLiteral("gprs/b")).toStdString(), Use == TUse::WriteSetAside ? "pw-2" : "");
+                EXPECT_TRUE(Store.Write(QStringLiteral("gprs/a"), QStringLiteral("pw-new")));
+                EXPECT_EQ(Store.Read(QStringLiteral("gprs/a")).toStdString(), "pw-new");
+                EXPECT_EQ(EntryKind(Bad), Kind);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Boxes->Requests().size(), 1);
+            MessageBoxes::Install(nullptr);
+            Ordinary.reset();
+            // The temporary folder can be removed again (never through a
+            // link: that would change the device's mode).
+            if (Case.Kind == TKind::Refused)
+                QFile::setPermissions(Use == TUse::ReadInPlace ? Name : Bad, P::ReadOwner | P::WriteOwner);
+        }
     }
 }
 

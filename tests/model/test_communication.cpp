@@ -4,6 +4,7 @@
 
 #include "projectdbfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -340,12 +341,18 @@ TEST_F(CommunicationParameterDb, GprsPasswordIsKeptInTheSecretStoreAndOlderRowsG
     Cleared.LoadFromDatabase(Db(), 3);
     EXPECT_EQ(Cleared.Password(), QString());
 
-    // A password that cannot be kept fails the save before its row is written.
+    // A password that cannot be kept does not stop the save: the row is
+    // written, without it, and the save is told which module's password
+    // was not kept and why.
     Moved.SetPassword(QStringLiteral("pw-new"));
     TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString&) {
         return AStep == TSafeFileWriter::TStep::Replace;
     });
-    EXPECT_THROW(Moved.SaveToDatabase(Db(), 4), ELedException);
+    EXPECT_NO_THROW(Moved.SaveToDatabase(Db(), 4));
     TSafeFileWriter::SetFailureHook({});
-    EXPECT_EQ(Column(4), QStringLiteral("(no row)"));
+    EXPECT_EQ(Column(4), QString());
+    const QStringList NotKept = Db().TakeNotKept();
+    ASSERT_EQ(NotKept.size(), 1);
+    EXPECT_TRUE(NotKept[0].contains(Moved.ModemId())) << NotKept[0].toStdString();
+    EXPECT_TRUE(NotKept[0].contains(QDir::toNativeSeparators(FFolder.Secrets().FileName()))) << NotKept[0].toStdString();
 }

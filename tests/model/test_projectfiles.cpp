@@ -6,6 +6,8 @@
 #include "model/project/projecthandler.h"
 
 #include "common/text/languagehandler.h"
+#include "common/core/messageboxes.h"
+#include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
 #include "model/storage/columnvalues.h"
 #include "model/project/projectdocument.h"
@@ -637,6 +639,95 @@ TEST_F(ProjectFiles, APasswordMovedOutOfTheFileLeavesNoBytesBehind)
     EXPECT_FALSE(Pages.contains(Password));
     const TGprsParameterInfo* Gprs = Screens.GetItem(0)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
     EXPECT_EQ(FFolder.Secrets().Read(Gprs->PasswordKey()), QString::fromLatin1(Password));
+}
+
+// A save whose screens have no GPRS password leaves the secret store alone:
+// one that cannot be read stays as it is, untold, and a password another
+// project keeps under the same module is not removed. The project is saved.
+TEST_F(ProjectFiles, ASaveWithoutPasswordsLeavesTheSecretStoreAlone)
+{
+    const QString Store = FFolder.Secrets().FileName();
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 2, 1);
+    const QString Key = Screens.GetItem(0)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->PasswordKey();
+    const struct
+    {
+        const char* Name;
+        QByteArray Content; // of the store file; empty: a folder
+    } Cases[] = {
+        {"a folder", {}},
+        {"3 MB", QByteArray(3 * 1024 * 1024, ' ')},
+        {"another project's password", "{\"" + Key.toUtf8() + "\":\"pw-other\"}"},
+    };
+    const auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+    MessageBoxes::Install(Boxes);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        // What reopening the last case's project told.
+        QCoreApplication::processEvents();
+        Boxes->ClearRequests();
+        QDir(Store).removeRecursively();
+        QFile::remove(Store);
+        ASSERT_TRUE(QDir().mkpath(Case.Content.isEmpty() ? Store : QFileInfo(Store).absolutePath()));
+        if (!Case.Content.isEmpty())
+            WriteFile(Store, Case.Content);
+        const QString Path = File(QStringLiteral("plain.ledprj"));
+        QFile::remove(Path);
+        Data().OpenDatabase(QString());
+
+        QStringList NotKept;
+        EXPECT_EQ(RaisedMessage([&] { NotKept = Handler().SaveProject(Screens, Path); }).toStdString(), "");
+        EXPECT_TRUE(NotKept.isEmpty()) << NotKept.join(QLatin1Char('|')).toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Boxes->Requests().isEmpty());
+        EXPECT_EQ(QFileInfo(Store).isDir(), Case.Content.isEmpty());
+        if (!Case.Content.isEmpty()) {
+            QFile Kept(Store);
+            ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(Kept.readAll() == Case.Content);
+        }
+        EXPECT_EQ(FieldDifferences(Reopened(Path), ProjectFields(Screens)), "");
+    }
+    MessageBoxes::Install(nullptr);
+}
+
+// A GPRS password the secret store cannot keep (its file cannot be read and
+// not be moved aside) does not stop the save: the save names the module and
+// the reason, every screen is saved, and a copy of the screen made through
+// the open file keeps the password it had.
+TEST_F(ProjectFiles, APasswordTheStoreCannotKeepIsToldWhileTheProjectIsSaved)
+{
+    const QString Store = FFolder.Secrets().FileName();
+    ASSERT_TRUE(QDir().mkpath(Store));
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString& ATarget) {
+        return ATarget.contains(QStringLiteral(".bad"));
+    });
+    MessageBoxes::Install(std::make_shared<TRecordingMessageBoxes>());
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 2, 1);
+    TGprsParameterInfo* Gprs = Screens.GetItem(1)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
+    Gprs->SetPassword(QStringLiteral("pw-1"));
+    const QString Path = File(QStringLiteral("gprs.ledprj"));
+
+    QStringList NotKept;
+    EXPECT_EQ(RaisedMessage([&] { NotKept = Handler().SaveProject(Screens, Path); }).toStdString(), "");
+    ASSERT_EQ(NotKept.size(), 1);
+    EXPECT_TRUE(NotKept[0].contains(Gprs->ModemId())) << NotKept[0].toStdString();
+    EXPECT_TRUE(NotKept[0].contains(QStringLiteral("它是文件夹"))) << NotKept[0].toStdString();
+    const std::vector<std::string> Saved = ProjectFields(Screens);
+    EXPECT_EQ(CountRows(QStringLiteral("GprsParams")), 2);
+    {
+        TSqlStatement Column = Data().Query(QStringLiteral("select count(*) as N from GprsParams where Password<>''"));
+        ASSERT_TRUE(Column.Step());
+        EXPECT_EQ(Column.Int(QStringLiteral("N")), 0);
+    }
+    const std::unique_ptr<TLedFactory> Copy = Screens.GetItem(1)->Clone(Data().Database(), true);
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(Copy->MonitorInfo()->CommunicationParameter()->GprsParameterInfo()->Password(), QStringLiteral("pw-1"));
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_EQ(FieldDifferences(Reopened(Path), Saved), "");
+    QCoreApplication::processEvents();
+    MessageBoxes::Install(nullptr);
 }
 
 TEST_F(ProjectFiles, ScreensSavedAsClonesAreDroppedAtTheNextOpen)

@@ -371,6 +371,69 @@ TEST_F(MainFormTest, ADamagedPasswordFileIsToldOnceAtStart)
     EXPECT_EQ(FBoxes->Requests().size(), 1);
 }
 
+// A start over a password file that cannot be read (a folder, a file too
+// large) makes and saves its default project without a word: it has no
+// password to keep. A GPRS password that cannot be kept then (the folder
+// cannot be moved aside either) is told with its reason while the project
+// is saved; the project stays marked as changed, since the password is kept
+// nowhere but in the open project.
+TEST_F(MainFormTest, APasswordFileThatCannotBeReadStopsNoSave)
+{
+    const QString Secrets = FFolder.Secrets().FileName();
+    const struct
+    {
+        const char* Name;
+        QByteArray Content; // empty: a folder
+        // The reason in the user's words.
+        const char* ReasonKey;
+        QString ReasonDefault;
+        QVariantList ReasonArgs;
+    } Cases[] = {
+        {"a folder", {}, "Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"), {}},
+        {"3 MB", QByteArray(3 * 1024 * 1024, '{'), "Comm.SecretsFileTooLarge", QStringLiteral("它大于 %s 字节"),
+         {QStringLiteral("1048576")}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(DefaultProject());
+        ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(QString()));
+        QDir(Secrets).removeRecursively();
+        QFile::remove(Secrets);
+        if (Case.Content.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(Secrets));
+        else
+            WriteBytes(Secrets, Case.Content);
+        TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString& ATarget) {
+            return ATarget.contains(QStringLiteral(".bad"));
+        });
+        TMainForm& Form = CreateForm();
+        FBoxes->ClearRequests();
+        Form.Project().OpenLastProject();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(FBoxes->Requests().isEmpty());
+        EXPECT_TRUE(QFileInfo(DefaultProject()).isFile());
+        EXPECT_FALSE(Form.Document().Modified());
+
+        TGprsParameterInfo* Gprs = Form.CurrentScreen()->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
+        Gprs->SetModemId(QStringLiteral("13800000001"));
+        Gprs->SetPassword(QStringLiteral("pw"));
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        const QString Told = FBoxes->Requests()[0].Text;
+        EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        for (const QString& Part : {QDir::toNativeSeparators(DefaultProject()), QStringLiteral("13800000001"),
+                                    QDir::toNativeSeparators(Secrets),
+                                    GLanguageHandler()->GetMessageFmt(QString::fromLatin1(Case.ReasonKey),
+                                                                      Case.ReasonDefault, Case.ReasonArgs)})
+            EXPECT_TRUE(Told.contains(Part)) << Told.toStdString();
+        EXPECT_TRUE(Form.Document().Modified());
+        TSafeFileWriter::SetFailureHook({});
+        FForm.reset();
+        EXPECT_EQ(ReadProject(DefaultProject()).Count, 1);
+    }
+}
+
 // A start with two things to tell (the last project is gone, the password
 // file is damaged) shows its real boxes one after the other: the notice of
 // the password file, raised while the default project opens, waits until the

@@ -3,7 +3,12 @@
 // instance lock given up, and it keeps what it writes in the user's data
 // folder, not beside itself. Each run gets user folders of its own (home,
 // data, configuration, cache, temporary files), so a test run never shares
-// or changes the user's configuration, projects and logs.
+// or changes the user's configuration, projects and logs. A run that does
+// not end within a minute is ended, and one that fills its memory fails at
+// once.
+#include "support/entrykind.h"
+#include "support/memorycap.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +69,7 @@ TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders)
 {
     QProcess Process;
     Process.setProcessEnvironment(AFolders.Environment());
+    Process.setChildProcessModifier([] { MemoryCap::Apply(); });
     Process.start(Program, AArguments);
     TRun Run;
     if (!Process.waitForFinished(60000)) {
@@ -89,6 +97,18 @@ QString LastLogLine(const QString& ALogFolder)
         return QString();
     const QList<QByteArray> Lines = Log.readAll().trimmed().split('\n');
     return QString::fromUtf8(Lines.last());
+}
+
+// The text of every day log ("*.log") in ALogFolder.
+QString AllLogs(const QString& ALogFolder)
+{
+    QString Log;
+    for (const QFileInfo& Day : QDir(ALogFolder).entryInfoList({QStringLiteral("*.log")})) {
+        QFile File(Day.filePath());
+        if (File.open(QIODevice::ReadOnly))
+            Log += QString::fromUtf8(File.readAll());
+    }
+    return Log;
 }
 
 // Every file and folder under AFolder with its size and time of change.
@@ -202,4 +222,63 @@ TEST(ProgramRun, SetsADamagedPasswordFileAsideAtStart)
             Log += QString::fromUtf8(File.readAll());
     }
     EXPECT_TRUE(Log.contains(Kept.fileName())) << Log.toStdString();
+}
+
+// A start whose password file is none the program can read (a folder, 3 MB
+// of bytes, a link to an endless device, a named pipe) ends by itself. The
+// first start has no password to keep: it saves its default project and
+// leaves the name alone. The next one reads the passwords of that project:
+// it moves the name aside and names it in the day's log.
+TEST(ProgramRun, StartsOverAPasswordFileItCannotRead)
+{
+    enum class TKind { Folder, Large, Device, Pipe };
+    const struct
+    {
+        const char* Name;
+        TKind Kind;
+    } Cases[] = {
+        {"a folder", TKind::Folder},
+        {"3 MB of bytes", TKind::Large},
+        {"a link to an endless device", TKind::Device},
+        {"a named pipe", TKind::Pipe},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TUserFolders Folders;
+        ASSERT_TRUE(Folders.IsValid());
+        const QString Secrets = Folders.Path("config") + QStringLiteral("/ledsign/secrets.json");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Secrets).absolutePath()));
+        switch (Case.Kind) {
+        case TKind::Folder:
+            ASSERT_TRUE(QDir().mkpath(Secrets));
+            break;
+        case TKind::Large: {
+            QFile File(Secrets);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            ASSERT_EQ(File.write(QByteArray(3 * 1024 * 1024, 'x')), 3 * 1024 * 1024);
+            break;
+        }
+        case TKind::Device:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Secrets));
+            break;
+        case TKind::Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Secrets).constData(), 0600), 0);
+            break;
+        }
+        const std::string Kind = EntryKind(Secrets);
+
+        TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders);
+        EXPECT_FALSE(Run.Crashed);
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+        EXPECT_TRUE(QFileInfo(Folders.DataFolder() + QStringLiteral("Project/Default.ledprj")).isFile());
+        EXPECT_EQ(EntryKind(Secrets), Kind);
+
+        Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders);
+        EXPECT_FALSE(Run.Crashed);
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+        EXPECT_EQ(EntryKind(Secrets), "missing");
+        EXPECT_EQ(EntryKind(Secrets + QStringLiteral(".bad")), Kind);
+        const QString Log = AllLogs(Folders.DataFolder() + QStringLiteral("logs"));
+        EXPECT_TRUE(Log.contains(Secrets + QStringLiteral(".bad"))) << Log.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "common/config/secretstore.h"
 
 #include "common/core/common.h"
+#include "common/files/boundedread.h"
 #include "common/files/safefilewriter.h"
 #include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
@@ -17,6 +18,15 @@
 #ifdef LEDSIGN_HAVE_QTKEYCHAIN
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -36,6 +46,126 @@ bool RunJob(QKeychain::Job& Job)
     return Job.error() == QKeychain::NoError;
 }
 #endif
+
+// A reason why the fallback file cannot be read, in the user's words.
+QString UnreadableReason(const char* AKey, const QString& ADefault, const QVariantList& AArgs = {})
+{
+    return GLanguageHandler()->GetMessageFmt(QLatin1String(AKey), ADefault, AArgs);
+}
+
+QString TooLargeReason()
+{
+    return UnreadableReason("Comm.SecretsFileTooLarge", QStringLiteral("它大于 %s 字节"),
+                            {QString::number(KMaxSecretFileSize)});
+}
+
+QString NotRegularReason()
+{
+    return UnreadableReason("Comm.SecretsFileNotRegular", QStringLiteral("它不是普通文件（而是设备、管道或套接字）"));
+}
+
+// The reason for a failed open or status call, whose errno was AErrno.
+QString SystemReason(int AErrno)
+{
+    if (AErrno == EACCES || AErrno == EPERM)
+        return UnreadableReason("Comm.SecretsFileNoPermission", QStringLiteral("没有读取它的权限"));
+    return UnreadableReason("Comm.SecretsFileReadError", QStringLiteral("读取出错：%s"),
+                            {QString::fromLocal8Bit(std::strerror(AErrno))});
+}
+
+// What the fallback file is when it is read.
+enum class TFileState { Missing, Read, Unreadable };
+
+// Reads the file AFileName whole when it is a regular file of at most
+// KMaxSecretFileSize bytes. Nothing else under the name is ever read: a
+// folder, a device (which may never end) or a named pipe (whose opening waits
+// for a writer) is refused before it is opened, and it is opened without
+// waiting in case it was put there in between; a file that grows past the
+// limit is not read beyond it. Missing: nothing at all has the name.
+// Unreadable: AReason says why, in the user's words.
+TFileState ReadSecretFile(const QString& AFileName, QByteArray& AContent, QString& AReason)
+{
+    AContent.clear();
+#if defined(Q_OS_UNIX)
+    const QByteArray Native = QFile::encodeName(AFileName);
+    struct stat Entry = {};
+    if (::lstat(Native.constData(), &Entry) != 0) {
+        if (errno == ENOENT)
+            return TFileState::Missing;
+        AReason = SystemReason(errno);
+        return TFileState::Unreadable;
+    }
+    struct stat Target = {};
+    if (::stat(Native.constData(), &Target) != 0) {
+        const int Error = errno;
+        if (S_ISLNK(Entry.st_mode) && Error == ENOENT) {
+            AReason = UnreadableReason("Comm.SecretsFileDanglingLink",
+                                       QStringLiteral("它是一个链接，链接指向的文件不存在：%s"),
+                                       {QDir::toNativeSeparators(QFileInfo(AFileName).symLinkTarget())});
+        } else {
+            AReason = SystemReason(Error);
+        }
+        return TFileState::Unreadable;
+    }
+    if (S_ISDIR(Target.st_mode)) {
+        AReason = UnreadableReason("Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"));
+        return TFileState::Unreadable;
+    }
+    if (!S_ISREG(Target.st_mode)) {
+        AReason = NotRegularReason();
+        return TFileState::Unreadable;
+    }
+    if (Target.st_size > KMaxSecretFileSize) {
+        AReason = TooLargeReason();
+        return TFileState::Unreadable;
+    }
+    const int Handle = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Handle < 0) {
+        AReason = SystemReason(errno);
+        return TFileState::Unreadable;
+    }
+    struct stat Opened = {};
+    if (::fstat(Handle, &Opened) != 0 || !S_ISREG(Opened.st_mode)) {
+        ::close(Handle);
+        AReason = NotRegularReason();
+        return TFileState::Unreadable;
+    }
+    QFile File;
+    if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
+        AReason = UnreadableReason("Comm.SecretsFileReadError", QStringLiteral("读取出错：%s"), {File.errorString()});
+        return TFileState::Unreadable;
+    }
+#else
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() && !Info.isSymLink())
+        return TFileState::Missing;
+    if (Info.isDir()) {
+        AReason = UnreadableReason("Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"));
+        return TFileState::Unreadable;
+    }
+    if (!Info.isFile()) {
+        AReason = NotRegularReason();
+        return TFileState::Unreadable;
+    }
+    if (Info.size() > KMaxSecretFileSize) {
+        AReason = TooLargeReason();
+        return TFileState::Unreadable;
+    }
+    QFile File(AFileName);
+    if (!File.open(QIODevice::ReadOnly)) {
+        AReason = UnreadableReason("Comm.SecretsFileReadError", QStringLiteral("读取出错：%s"), {File.errorString()});
+        return TFileState::Unreadable;
+    }
+#endif
+    AContent = TBoundedRead::ReadAtMost(File, KMaxSecretFileSize);
+    if (AContent.size() > KMaxSecretFileSize) {
+        AContent.clear();
+        AReason = TooLargeReason();
+        return TFileState::Unreadable;
+    }
+    return TFileState::Read;
+}
 
 // False when Content, the whole fallback file, does not parse as one object;
 // an empty file holds no secrets and is no damage.
@@ -61,11 +191,55 @@ QString KeptDamagedFileMessage(const QString& Kept)
         {QDir::toNativeSeparators(Kept)});
 }
 
+// What the user is told of a fallback file that cannot be read (for
+// AReason) and was moved to AKept, or (AKept empty) stays where it is.
+QString UnreadableFileMessage(const QString& AFileName, const QString& AReason, const QString& AKept)
+{
+    if (AKept.isEmpty()) {
+        return GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.SecretsFileUnreadableInPlace"),
+            QStringLiteral("保存密码的文件 %s 无法读取：%s。它也无法移开，密码无法保存到其中，请将它移开或删除。"),
+            {QDir::toNativeSeparators(AFileName), AReason});
+    }
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.SecretsFileUnreadable"),
+        QStringLiteral("保存密码的文件 %s 无法读取：%s。它已移至 %s，其中的密码请重新输入。"),
+        {QDir::toNativeSeparators(AFileName), AReason, QDir::toNativeSeparators(AKept)});
+}
+
 void ShowDamageWarning(const QString& Text)
 {
     // Not over a box the start or the open may be showing: after it.
     ShowWarningNotice(nullptr, Text,
                       GLanguageHandler()->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")));
+}
+
+// Tells the user Notice once the caller has gone on: a read or a write may be
+// one of many while a project is opened or saved.
+void TellLater(const QString& Notice)
+{
+    if (Notice.isEmpty())
+        return;
+    if (QCoreApplication* App = QCoreApplication::instance())
+        QMetaObject::invokeMethod(App, [Notice] { ShowDamageWarning(Notice); }, Qt::QueuedConnection);
+    else
+        ShowDamageWarning(Notice);
+}
+
+// Moves whatever has the name AFrom (a folder, a link, a pipe: not only a
+// file) to the free name ATo. False when it stays.
+bool MoveEntry(const QString& AFrom, const QString& ATo)
+{
+    try {
+        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, ATo);
+    } catch (const EFileWriteError&) {
+        return false;
+    }
+#if defined(Q_OS_UNIX)
+    return ::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) == 0;
+#else
+    return QFile::rename(AFrom, ATo) || QDir().rename(AFrom, ATo);
+#endif
 }
 
 } // namespace
@@ -108,18 +282,11 @@ QString TSecretStore::Read(const QString& Key) const
 #endif
         Secret = ReadFromFile(Key, Notice);
     }
-    if (!Notice.isEmpty()) {
-        // The read may be one of many while a project is opened: the user
-        // is told once that is done, from the event loop.
-        if (QCoreApplication* App = QCoreApplication::instance())
-            QMetaObject::invokeMethod(App, [Notice] { ShowDamageWarning(Notice); }, Qt::QueuedConnection);
-        else
-            ShowDamageWarning(Notice);
-    }
+    TellLater(Notice);
     return Secret;
 }
 
-bool TSecretStore::Write(const QString& Key, const QString& Secret)
+bool TSecretStore::Write(const QString& Key, const QString& Secret, QString* Reason)
 {
     QMutexLocker Locker(&FLock);
 #ifdef LEDSIGN_HAVE_QTKEYCHAIN
@@ -137,27 +304,68 @@ bool TSecretStore::Write(const QString& Key, const QString& Secret)
         }
         if (Done) {
             // A copy the file kept from a time without keyring goes.
-            WriteToFile(Key, QString());
+            QString Ignored;
+            WriteToFile(Key, QString(), Ignored);
             return true;
         }
     }
 #endif
-    return WriteToFile(Key, Secret);
+    QString Why;
+    if (WriteToFile(Key, Secret, Why))
+        return true;
+    if (Reason)
+        *Reason = Why;
+    return false;
 }
 
 QString TSecretStore::ReadFromFile(const QString& Key, QString& Notice) const
 {
-    QFile File(FileName());
-    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxSecretFileSize)
+    QByteArray Content;
+    QString Reason;
+    switch (ReadSecretFile(FileName(), Content, Reason)) {
+    case TFileState::Missing:
         return {};
-    const QByteArray Content = File.readAll();
-    File.close();
+    case TFileState::Unreadable:
+        // Once told, a name that could not be set aside is left to the
+        // next write that needs it.
+        if (!Told())
+            Notice = SetUnreadableFileAside(Reason, nullptr);
+        return {};
+    case TFileState::Read:
+        break;
+    }
     QJsonObject Secrets;
     if (!ParseSecrets(Content, Secrets)) {
         Notice = MoveDamagedFileAside(Content);
         return {};
     }
     return Secrets.value(Key).toString();
+}
+
+bool TSecretStore::Told() const
+{
+    return FUnreadableTold || !FDamageToldHash.isEmpty();
+}
+
+QString TSecretStore::SetUnreadableFileAside(const QString& Reason, bool* Moved) const
+{
+    const QString Kept = TSafeFileWriter::FreeKeptName(FileName());
+    const bool Done = MoveEntry(FileName(), Kept);
+    if (Moved)
+        *Moved = Done;
+    const QString Native = QDir::toNativeSeparators(FileName());
+    if (Done) {
+        TLogHandler::Log(QStringLiteral("The secret store %1 cannot be read (%2); it was moved to %3")
+                             .arg(Native, Reason, QDir::toNativeSeparators(Kept)));
+    } else {
+        TLogHandler::Log(
+            QStringLiteral("The secret store %1 cannot be read (%2) and could not be moved aside").arg(Native, Reason));
+    }
+    // One notice a store: what comes later is only logged.
+    if (Told())
+        return {};
+    FUnreadableTold = true;
+    return UnreadableFileMessage(FileName(), Reason, Done ? Kept : QString());
 }
 
 QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
@@ -182,7 +390,7 @@ QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
                              .arg(QDir::toNativeSeparators(FileName())));
     }
     // One notice a store: a later damaged file is only logged.
-    if (!FDamageToldHash.isEmpty())
+    if (Told())
         return {};
     FDamageToldHash = Hash;
     if (Moved)
@@ -192,62 +400,83 @@ QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
                                              {QDir::toNativeSeparators(FileName())});
 }
 
-bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret)
+bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret, QString& Reason)
 {
     QJsonObject Secrets;
     QByteArray Content;
-    bool Damaged = false;
-    {
-        QFile File(FileName());
-        if (File.exists()) {
-            if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxSecretFileSize)
-                return false;
-            Content = File.readAll();
-            Damaged = !ParseSecrets(Content, Secrets);
-        }
-    }
+    QString Unreadable;
+    const TFileState State = ReadSecretFile(FileName(), Content, Unreadable);
+    const bool Damaged = State == TFileState::Read && !ParseSecrets(Content, Secrets);
     if (Secret.isEmpty()) {
+        // Nothing the program can read holds the key: there is nothing to remove.
         if (!Secrets.contains(Key))
             return true;
         Secrets.remove(Key);
     } else {
         Secrets.insert(Key, Secret);
     }
+    if (State == TFileState::Unreadable) {
+        // Whatever has the name is set aside before a new file takes it.
+        bool Moved = false;
+        const QString Notice = SetUnreadableFileAside(Unreadable, &Moved);
+        if (!Moved) {
+            // The caller tells the user why: the same words are not shown twice.
+            Reason = UnreadableFileMessage(FileName(), Unreadable, QString());
+            return false;
+        }
+        TellLater(Notice);
+    }
     // A file that does not parse may still hold passwords someone can
     // recover: it is kept aside and the user told before a new one
     // replaces it.
-    if (Damaged && !KeepDamagedFile(Content))
+    if (Damaged && !KeepDamagedFile(Content, Reason))
         return false;
 
-    if (!QDir().mkpath(FFolder))
-        return false;
+    // A folder that cannot be made shows in the reason the new file gives.
+    QDir().mkpath(FFolder);
     // The new file is created readable by the user only, before any secret
     // is written into it, and then replaces the old one whole.
     const QString NewName = TSafeFileWriter::NewSiblingName(FileName());
     QFile NewFile(NewName);
-    if (!NewFile.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!NewFile.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        Reason = NotWrittenMessage(NewFile.errorString());
         return false;
+    }
     const QByteArray Data = QJsonDocument(Secrets).toJson(QJsonDocument::Compact);
     const bool Written = NewFile.write(Data) == Data.size() && NewFile.flush();
+    const QString WriteError = NewFile.errorString();
     NewFile.close();
     if (Written) {
         try {
             TSafeFileWriter::ReplaceWith(NewName, FileName());
             return true;
-        } catch (const EFileWriteError&) {
+        } catch (const EFileWriteError& Error) {
+            Reason = NotWrittenMessage(Error.Message());
         }
+    } else {
+        Reason = NotWrittenMessage(WriteError);
     }
     QFile::remove(NewName);
     return false;
 }
 
-bool TSecretStore::KeepDamagedFile(const QByteArray& Content)
+QString TSecretStore::NotWrittenMessage(const QString& Detail) const
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SecretsFileNotWritten"),
+                                             QStringLiteral("保存密码的文件 %s 无法写入：%s"),
+                                             {QDir::toNativeSeparators(FileName()), Detail});
+}
+
+bool TSecretStore::KeepDamagedFile(const QByteArray& Content, QString& Reason)
 {
     const QString Kept = TSafeFileWriter::FreeKeptName(FileName());
     try {
         TSafeFileWriter::CopyFile(FileName(), Kept);
     } catch (const EFileWriteError& Error) {
         TLogHandler::Log(QStringLiteral("The damaged secret store could not be kept aside: %1").arg(Error.Message()));
+        Reason = GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.SecretsFileDamagedNotKept"),
+                                                   QStringLiteral("保存密码的文件 %s 已损坏，且无法另存：%s"),
+                                                   {QDir::toNativeSeparators(FileName()), Error.Message()});
         return false;
     }
     TLogHandler::Log(QStringLiteral("The secret store did not parse; it was kept as %1").arg(Kept));

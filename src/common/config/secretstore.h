@@ -19,12 +19,21 @@ public:
     // so that the next write starts a new file, and tells the user once that
     // the stored passwords must be entered again: a warning box shown from
     // the event loop, not in the middle of the read (a project being opened).
+    // The same for a name that cannot be read at all (a folder, a device, a
+    // named pipe, a file over 1 MB or one the user may not read, a link to
+    // nothing): the box names the reason, or says that the name could not
+    // be moved aside. Only a regular file is ever opened, without waiting,
+    // and never read beyond the limit. The user is told once a store.
     QString Read(const QString& Key) const;
-    // Stores Secret under Key; an empty Secret removes the key. False when
-    // it could be kept neither in the keyring nor in the file. A file that
-    // does not parse is kept aside, and the user told (a warning box), before
-    // the first write that needs to replace it; false when it cannot be.
-    bool Write(const QString& Key, const QString& Secret);
+    // Stores Secret under Key; an empty Secret removes the key (nothing to
+    // do when no readable file holds it). False when it could be kept
+    // neither in the keyring nor in the file; Reason (when given) then says
+    // why, in the user's words. A file that does not parse is kept aside,
+    // and the user told (a warning box), before the first write that needs
+    // to replace it; a name that cannot be read is moved aside and told of
+    // as by Read. False when either cannot be (a name that stays is then
+    // told of only through Reason, and counts as told).
+    bool Write(const QString& Key, const QString& Secret, QString* Reason = nullptr);
 
     // The fallback file: Folder + "secrets.json", mode 0600.
     QString FileName() const;
@@ -37,12 +46,20 @@ private:
     // kept name; returns the text for the user, empty when the user was
     // told of a damaged file before.
     QString MoveDamagedFileAside(const QByteArray& Content) const;
-    bool WriteToFile(const QString& Key, const QString& Secret);
+    // Moves what has the fallback file's name, which cannot be read for
+    // Reason, to a free kept name (Moved, when given, says whether it went);
+    // returns the text for the user, empty when a notice was told before.
+    QString SetUnreadableFileAside(const QString& Reason, bool* Moved) const;
+    // Whether the user was told of a damaged or unreadable file already.
+    bool Told() const;
+    bool WriteToFile(const QString& Key, const QString& Secret, QString& Reason);
+    // "The fallback file cannot be written" with the system's Detail.
+    QString NotWrittenMessage(const QString& Detail) const;
     // Copies the fallback file, which does not parse (its content Content),
     // to a free name "secrets.json.bad" (then ".bad2", ...) and tells the
     // user where it is, unless a read told of this content already. False,
-    // with nothing shown, when no copy could be written.
-    bool KeepDamagedFile(const QByteArray& Content);
+    // with nothing shown and Reason set, when no copy could be written.
+    bool KeepDamagedFile(const QByteArray& Content, QString& Reason);
     bool KeyringAvailable() const;
 
     QString FFolder;
@@ -54,6 +71,8 @@ private:
     // later reads only log, and a write that finds it still there (it could
     // not be moved) keeps it aside without a second box.
     mutable QByteArray FDamageToldHash;
+    // Whether the user was told of a name that cannot be read.
+    mutable bool FUnreadableTold = false;
 };
 
 // The program's store: the user's configuration folder + "ledsign/", with the

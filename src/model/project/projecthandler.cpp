@@ -207,7 +207,9 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 // replaced only when the rows are committed into the file under the name. A
 // file another program has written over (or replaced, emptied, removed)
 // since it was opened is left alone: its content is not ours to empty.
-void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress)
+// What the save could not keep is added to ANotKept.
+void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress,
+                      QStringList& ANotKept)
 {
     if (ADataModule.OpenFileChangedElsewhere())
         throw ELedException(FileChangedText());
@@ -228,6 +230,7 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     if (ADataModule.OpenFileChangedElsewhere())
         throw ELedException(FileReplacedText());
     Files.Commit();
+    ANotKept += Db.TakeNotKept();
 }
 
 // The project is written into a new file beside AFileName through a
@@ -236,11 +239,12 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
 // file the regions wrote are as they were.
 // When AFileName lies in another folder than the project's, the files the
 // rows name are copied along; the copied files' old and new names are
-// returned.
+// returned. What the save could not keep is added to ANotKept.
 QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const QString& AFileName,
-                                        const TWorkProgress& AProgress)
+                                        const TWorkProgress& AProgress, QStringList& ANotKept)
 {
     QHash<QString, QString> Moved;
+    QStringList NotKept;
     const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
     TFileReplaceJournal Files;
     try {
@@ -256,6 +260,7 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
             Moved = TProjectFiles::CopyInto(*Connection, GSystemConfigHandler()->GetProjectFolder(),
                                             FolderOf(AFileName));
             Transaction.Commit();
+            NotKept = Db.TakeNotKept();
         }
         // A journal beside the old file is another program's write in
         // progress, or one a crash cut short: not ours to delete, and SQLite
@@ -305,12 +310,14 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
         throw;
     }
     Files.Commit();
+    ANotKept += NotKept;
     return Moved;
 }
 
 } // namespace
 
-void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress)
+QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFileName,
+                                         const TWorkProgress& AProgress)
 {
     const QString Folder = FolderOf(AFileName);
     if (!QDir().mkpath(Folder)) {
@@ -318,15 +325,16 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
             GLanguageHandler()->GetMessage(QStringLiteral("Comm.CreateDirFail"), QStringLiteral("创建目录失败！")) +
             QStringLiteral("\r\n>>") + Folder);
     }
+    QStringList NotKept;
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
         CheckWritable(AFileName, AFileName == FDataModule.DatabaseFileName());
         if (AFileName == FDataModule.DatabaseFileName()) {
-            SaveIntoOpenFile(FDataModule, AScreens, AProgress);
+            SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
         } else {
             // The regions name the copies of their files from now on.
-            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress));
+            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress, NotKept));
         }
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
@@ -344,6 +352,10 @@ void TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QString& AFil
                                  .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
         }
     }
+    for (const QString& Text : NotKept)
+        TLogHandler::Log(QStringLiteral("Project: saved \"%1\" without keeping: %2")
+                             .arg(QDir::toNativeSeparators(AFileName), Text));
+    return NotKept;
 }
 
 void TProjectHandler::CheckProjectFile(const QString& AFileName) const

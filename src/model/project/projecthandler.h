@@ -20,6 +20,7 @@
 #include "common/core/workprogress.h"
 
 #include <QString>
+#include <QStringList>
 
 class TLedFactoryList;
 class Tdm;
@@ -70,7 +71,11 @@ public:
     // program gave to a file of its own while the rows were written fails
     // with "Comm.ProjectFileReplaced": the save is not in the file under the
     // name, and the files of the regions stay as they were.
-    void SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
+    // A GPRS password the secret store cannot keep does not stop the save:
+    // the project is saved without it, and the returned list has one text
+    // for the user per password not kept (its module and the reason; also
+    // in the text log). Empty when everything was kept.
+    QStringList SaveProject(TLedFactoryList& AScreens, const QString& AFileName, const TWorkProgress& AProgress = {});
 
     // Opens AFileName as the project database and appends its screens to
     // AScreens in the order of their IDs (the list gives each its change

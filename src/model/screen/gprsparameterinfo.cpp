@@ -1,11 +1,9 @@
 #include "model/screen/gprsparameterinfo.h"
 
-#include "common/core/ledexception.h"
 #include "common/config/secretstore.h"
+#include "common/text/languagehandler.h"
 #include "model/storage/projectdatabase.h"
 #include "model/storage/tablerows.h"
-
-#include <QDir>
 
 void TGprsParameterInfo::SetModemId(const QString& AValue)
 {
@@ -34,6 +32,7 @@ void TGprsParameterInfo::SetAccount(const QString& AValue)
 void TGprsParameterInfo::SetPassword(const QString& AValue)
 {
     FPassword = AValue;
+    FHadPassword = FHadPassword || !AValue.isEmpty();
     FChangeTarget.Announce(TChangedProperty::ScreenSettings);
 }
 
@@ -52,6 +51,7 @@ std::unique_ptr<TGprsParameterInfo> TGprsParameterInfo::Clone() const
     Result->FAccount = FAccount;
     Result->FPassword = FPassword;
     Result->FEnableAuth = FEnableAuth;
+    Result->FHadPassword = FHadPassword;
     Result->FChangeTarget = FChangeTarget;
     return Result;
 }
@@ -88,6 +88,7 @@ const TTableRows<TGprsParameterInfo>& TGprsParameterInfo::Rows()
              [](TGprsParameterInfo& AInfo, const TSqlStatement& AQuery, const QString& AName) {
                  const QString Password = AQuery.Text(AName);
                  AInfo.FPassword = Password.isEmpty() ? GSecretStore()->Read(AInfo.PasswordKey()) : Password;
+                 AInfo.FHadPassword = AInfo.FHadPassword || !AInfo.FPassword.isEmpty();
              },
              true),
          R::Field(QStringLiteral("EnableAuth"), &TGprsParameterInfo::FEnableAuth)});
@@ -96,14 +97,16 @@ const TTableRows<TGprsParameterInfo>& TGprsParameterInfo::Rows()
 
 void TGprsParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
-    // A failure here or of the insert reaches the caller, whose project save
-    // is undone whole.
-    TSecretStore* Secrets = GSecretStore();
-    if (!Secrets->Write(PasswordKey(), FPassword)) {
-        throw ELedException(QStringLiteral("The GPRS password of module \"%1\" could be kept neither in the keyring "
-                                           "nor in \"%2\"")
-                                .arg(FModemId, QDir::toNativeSeparators(Secrets->FileName())));
+    // Without a password to keep or to remove the store is left alone: a
+    // screen that never had one saves whatever state the store is in.
+    QString Reason;
+    if ((!FPassword.isEmpty() || FHadPassword) && !GSecretStore()->Write(PasswordKey(), FPassword, &Reason)) {
+        // The project is saved all the same; the caller tells the user.
+        ADb.NoteNotKept(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.GprsPasswordNotKept"),
+                                                          QStringLiteral("GPRS 模块“%s”的密码没有保存：%s"),
+                                                          {FModemId, Reason}));
     }
+    // A failing insert reaches the caller, whose project save is undone whole.
     Rows().Insert(ADb, *this, {AId});
 }
 

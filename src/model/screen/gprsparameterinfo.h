@@ -52,9 +52,11 @@ public:
 
     // Writes row AId, its password column empty, after the password went to
     // the secret store under PasswordKey (an empty password removes it
-    // there). Run it inside the caller's transaction: a failing insert
-    // throws ESqlError, a password the store cannot keep ELedException
-    // (before the row is written).
+    // there, when the object had one; an object that never had a password
+    // leaves the store alone). Run it inside the caller's transaction: a
+    // failing insert throws ESqlError. A password the store cannot keep is
+    // noted in ADb (NoteNotKept: the module and the reason, for the user)
+    // and the row is written all the same.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // Reads row AId without announcing a change; a missing row or a failing read
     // keeps every value. The password is the row's own when it holds one (a
@@ -74,6 +76,10 @@ private:
     QString FAccount = QStringLiteral("admin");
     QString FPassword;
     bool FEnableAuth = false;
+    // Whether the object has had a password since it was made or read: the
+    // store may then hold one under its key, which a save of a cleared
+    // password removes.
+    bool FHadPassword = false;
     TChangeTarget FChangeTarget;
 
     // The columns of a GprsParams row.

@@ -8,6 +8,8 @@
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfo.h"
 #include "model/project/projectfiles.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/gprsparameterinfo.h"
 #include "model/screen/monitorinfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/program/programinfo.h"
@@ -238,6 +240,11 @@ std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsC
         Transaction.Commit();
     }
     Copy->LoadFromDatabase(ADb, NewId);
+    // The copy's link password is this screen's, whether or not the secret
+    // store could keep it (the save of the project tells when it cannot).
+    ADb.TakeNotKept();
+    Copy->FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->SetPassword(
+        FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->Password());
     SeparateCopiedFiles(*Copy);
     return Copy;
 }

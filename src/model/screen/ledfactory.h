@@ -99,8 +99,9 @@ public:
     // Writes the screen under ScreenInfo ID AId (with the clone flag AIsClone)
     // and each program in list order under a new ProgramInfo ID. Run it
     // inside the caller's transaction: the first failing statement throws
-    // (ESqlError or ELedException) and nothing after it is written. ID is not
-    // changed.
+    // (ESqlError or ELedException) and nothing after it is written; a GPRS
+    // password the secret store cannot keep is only noted in ADb
+    // (TProjectDatabase::NoteNotKept). ID is not changed.
     void SaveToDatabase(TProjectDatabase& ADb, qint32 AId, bool AIsClone);
     // ID := AId; reads the parameters, then each ProgramInfo row of the screen
     // into a new program (views on ViewOwner, the screen's size, hidden)
@@ -123,7 +124,8 @@ public:
     // copied to a new name in the project folder (a file that cannot be
     // copied leaves the item on the source's name), and its text regions and
     // items drop their colour-file names so that their next save writes
-    // files of their own. Throws (ESqlError) when the save fails; the
+    // files of their own. The copy's GPRS password is this screen's, also
+    // when the secret store could not keep it. Throws (ESqlError) when the save fails; the
     // transaction is then rolled back and nothing is returned.
     std::unique_ptr<TLedFactory> Clone(TProjectDatabase& ADb, bool AIsClone);
 

@@ -17,8 +17,11 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <utility>
 
 class TProjectDatabase
 {
@@ -42,6 +45,12 @@ public:
     // in memory.
     bool KeepsSideFiles() const { return FKeepsSideFiles; }
     void SetKeepsSideFiles(bool AValue) { FKeepsSideFiles = AValue; }
+
+    // What the save code wrote without keeping all of it (a GPRS password
+    // the secret store could not keep), one text each for the user; the
+    // save itself goes on. Taking them empties the list.
+    void NoteNotKept(const QString& AText) { FNotKept.append(AText); }
+    QStringList TakeNotKept() { return std::exchange(FNotKept, QStringList()); }
 
     // As TSqlConnection::Execute; throws ESqlError.
     void Execute(const QString& Sql, const QVariantList& Params = {});
@@ -83,4 +92,5 @@ private:
     bool FKeepsSideFiles = true;
     // Table (as the schema spells it) -> the next ID to hand out.
     QHash<QString, qint64> FNextIds;
+    QStringList FNotKept;
 };

@@ -240,25 +240,38 @@ QString TProjectController::ChooseFile(TFileDialogKind AKind, const QString& ATi
     return QString();
 }
 
-bool TProjectController::WriteProject(const QString& AFileName)
+bool TProjectController::WriteProject(const QString& AFileName, bool& AAllKept)
 {
+    QStringList NotKept;
     try {
         TWorkingScope Working(FWorking);
-        TProjectHandler(FDocument.DataModule()).SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
+        NotKept = TProjectHandler(FDocument.DataModule())
+                      .SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         return false;
+    }
+    AAllKept = NotKept.isEmpty();
+    if (!AAllKept) {
+        const QString Text = GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.ProjectSavedPasswordsNotKept"),
+            QStringLiteral("工程已保存到 %s，但下列密码没有保存，关闭工程后将会丢失："),
+            {QDir::toNativeSeparators(AFileName)});
+        ShowWarningBox(&FForm, Text + QStringLiteral("\r\n") + NotKept.join(QStringLiteral("\r\n")), FForm.Title());
     }
     return true;
 }
 
 bool TProjectController::ActionSaveProjectExecute()
 {
-    if (!CanRun() || !WriteProject(FDocument.FileName()))
+    bool AllKept = true;
+    if (!CanRun() || !WriteProject(FDocument.FileName(), AllKept))
         return false;
     GSystemConfigHandler()->SetLastProjectFileName(FDocument.FileName());
-    FDocument.SetModified(false);
+    // A password that was not kept lives only in the open project: it stays
+    // marked as changed, so that closing it asks first.
+    FDocument.SetModified(!AllKept);
     FForm.UpdateTitle();
     return true;
 }
@@ -274,13 +287,14 @@ void TProjectController::ActionSaveAsProjectExecute()
     const QString FileName = ChooseFile(TFileDialogKind::SaveAs,
                                         FForm.WindowText(QStringLiteral("dlgSave.SaveAsProject.Title"), QStringLiteral("另存工程为...")),
                                         GSystemConfigHandler()->GetProjectFileFilter());
-    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName))
+    bool AllKept = true;
+    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName, AllKept))
         return;
     // The project's files were saved along into the new file's folder,
     // which becomes the project folder with the file.
     FDocument.SetFileName(FileName);
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
-    FDocument.SetModified(false);
+    FDocument.SetModified(!AllKept);
     FForm.UpdateTitle();
 }
 

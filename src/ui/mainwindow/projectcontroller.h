@@ -56,7 +56,9 @@ public:
 
     // Writes the screen list into the document's file and makes it the last
     // project; a failure shows its message and the modified flag stays. Nothing while
-    // the commands are locked. True when the file was written.
+    // the commands are locked. True when the file was written; the modified
+    // flag then stays set only when a GPRS password could not be kept (the
+    // user is told which and why).
     bool ActionSaveProjectExecute();
     void ActionSaveAsProjectExecute();
     void ActionOpenProjectExecute();
@@ -83,8 +85,10 @@ private:
     // selected. False, with the message shown, when it fails: the project
     // is then emptied, or kept as it was with AKeepOnFailure.
     bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
-    // Writes the screen list into AFileName; false after the message.
-    bool WriteProject(const QString& AFileName);
+    // Writes the screen list into AFileName; false after the message. A
+    // save that could not keep every GPRS password is still a save: the
+    // user is told which and why, and AAllKept is cleared.
+    bool WriteProject(const QString& AFileName, bool& AAllKept);
     // A project always has a screen: one without gets a screen from the
     // configured defaults, saved at once.
     void KeepAScreen();
