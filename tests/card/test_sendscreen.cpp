@@ -17,6 +17,10 @@
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/communicationparameter.h"
@@ -262,6 +266,45 @@ TEST(SendScreen, ARegionLeftOutOfTheContentIsNamed)
     const QString LeftOut = QStringLiteral("以下区域没有生成节目文件，未包含在内：%1 / 闪字（没有文字）。").arg(Program.Name());
     ASSERT_GE(Status.size(), 2);
     EXPECT_EQ(Status.mid(Status.size() - 2), (QStringList{LeftOut, QStringLiteral("发送成功。")}));
+}
+
+// A timing region drawn in a font of 500 needs glyph cells and unit labels
+// wider and higher than the card's byte fields hold: the export and the send
+// refuse it, naming the program, the region and what is too large, and the
+// send says so before it asks the card anything.
+TEST(SendScreen, AValueTooLargeForItsFieldRefusesTheExportAndTheSend)
+{
+    UdpCardPeer Peer(Card(1 << 20));
+    TSendScreen S(Peer.Port());
+    TRegionBaseInfo Base;
+    Base.SetY(16);
+    Base.SetWidth(128);
+    Base.SetHeight(16);
+    Base.SetName(QStringLiteral("大字计时"));
+    auto* Timing = new TTimingRegionInfo(nullptr, &Base, 128, 32);
+    TFont Font = Timing->Font();
+    Font.Size = 500;
+    Timing->SetFont(Font);
+    TProgramInfo& Program = *S.Screen.Programs()->GetItem(0);
+    Program.SetName(QStringLiteral("节目A"));
+    Program.Regions()->Add(Timing);
+    const auto NamesTheRegion = [&](const QString& AText) {
+        return AText.contains(Program.Name()) && AText.contains(QStringLiteral("大字计时")) &&
+               AText.contains(QStringLiteral("255"));
+    };
+
+    QTemporaryDir Dir;
+    TExportFilesThread Writer(Dir.path(), S.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForUsbDisk(S.Screen));
+    const auto [Code, Message] = RunWriter(Writer);
+    EXPECT_EQ(Code, int(TExportFilesThread::Failed)) << Message.toStdString();
+    EXPECT_TRUE(NamesTheRegion(Message)) << Message.toStdString();
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+
+    QStringList Status;
+    QString Failure;
+    EXPECT_TRUE(Send(S.Screen, &Status, &Failure)) << Status.join(u'\n').toStdString();
+    EXPECT_TRUE(NamesTheRegion(Failure)) << Failure.toStdString();
+    EXPECT_EQ(Trace(Peer.Requests()).join(u' ').toStdString(), "");
 }
 
 TEST(SendScreen, SerialLinkCarriesTheSameSequence)

@@ -81,6 +81,23 @@ void TScreenSender::Start()
     FFailureText.clear();
     FLeftOut.clear();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
+    const int Run = ++FRuns;
+    // What the card cannot hold goes no further: the card is not even asked.
+    // The refusal is told once the caller is back in its event loop, as every
+    // other end of a send (unless the send was cancelled meanwhile).
+    const QString Refusal = TScreenFileSet::CheckFitsCard(FScreen);
+    if (!Refusal.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, Run, Refusal] {
+                if (Run != FRuns || !FRunning)
+                    return;
+                Q_EMIT Status(Refusal);
+                Finish(true, Refusal);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     StartWorker(new TSendDataThread(CopyForWorker(*FScreen.MonitorInfo())));
 }
 
