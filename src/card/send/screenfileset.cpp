@@ -48,6 +48,9 @@ QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
 
 QString TScreenFileSet::CheckFitsCard(const TLedFactory& AScreen)
 {
+    const QString Limit = AScreen.CardModelLimitText();
+    if (!Limit.isEmpty())
+        return Limit;
     try {
         RCFBinaryFile::CheckValuesFit(AScreen, GetColorFilter().Settings());
     } catch (const std::exception& Error) {

@@ -134,7 +134,8 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
 
     QString Failure;
     try {
-        if (Monitor.ControlCardInfo()->Model() != FOldModel) {
+        const bool OtherModel = Monitor.ControlCardInfo()->Model() != FOldModel;
+        if (OtherModel) {
             // A model the card-model table does not know selects no model in
             // the rules; its name must not be lost, so nothing is re-derived then.
             const TMonitorSettingValues Values = TMonitorSettingRules::DeriveHidden(Monitor);
@@ -143,6 +144,9 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
         }
         const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
         Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());
+        // The card's own model may hold less than the one the screen was made for.
+        if (Failure.isEmpty() && OtherModel)
+            Failure = TScreenFileSet::CheckFitsCard(FScreen);
     } catch (const std::exception& Error) {
         Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
     }

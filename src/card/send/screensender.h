@@ -2,8 +2,8 @@
 // (TScreenFileSet::CheckFitsCard) before the card is asked anything, asks the
 // card who it is, brings the screen's parameters in line with the card model
 // that answered (through the screen-parameter rules, as the dialog would set
-// them), checks the scan file against the card's version, builds the card
-// files and has them sent.
+// them) and refuses again what that model cannot hold, checks the scan file
+// against the card's version, builds the card files and has them sent.
 //
 // Lives on the user-interface thread and changes the screen there only: the
 // card's answer, re-derived parameters and the time sent to the card are
