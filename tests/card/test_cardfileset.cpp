@@ -341,6 +341,36 @@ TEST(ContentContainer, FailuresNameTheRegion)
     EXPECT_EQ(RCFBinaryFile(&S.Screen).FileNames().size(), 2);
 }
 
+// The variable-text font is held to its byte fields as the areas are: a size
+// the font file cannot hold (the size itself and its glyphs' height) is
+// refused by the check before a send and by the build alike, naming the font
+// and the values; a usual size is built.
+TEST(ContentContainer, AVariableTextFontBeyondItsByteFieldsIsRefused)
+{
+    TScreen S;
+    AddRegion<TCharRegionInfo>(*S.Program, 0, 0, 64, 32, QStringLiteral("Board"));
+    for (const int Size : {16, 300}) {
+        SCOPED_TRACE(Size);
+        S.Screen.SendTextSettings() = {QStringLiteral("DejaVu Sans"), QString::number(Size), QStringLiteral("8")};
+        QString Refused;
+        try {
+            RCFBinaryFile Container(&S.Screen);
+            EXPECT_TRUE(Container.FileNames().contains(TCFBinaryFile::FileName()));
+        } catch (const ELedException& E) {
+            Refused = E.Message();
+        }
+        EXPECT_EQ(TScreenFileSet::CheckFitsCard(S.Screen), Refused);
+        if (Size < 256) {
+            EXPECT_TRUE(Refused.isEmpty()) << Refused.toStdString();
+            continue;
+        }
+        for (const QString& Part :
+             {QStringLiteral("DejaVu Sans"), CardFileMessages::FieldName(QStringLiteral("FontSize")),
+              QStringLiteral("300"), CardFileMessages::FieldName(QStringLiteral("CharHeight"))})
+            EXPECT_TRUE(Refused.contains(Part)) << Refused.toStdString() << " lacks " << Part.toStdString();
+    }
+}
+
 // Saving the files goes through the checked writer: a file that cannot be
 // written fails the save with its reason, and the folder keeps the files it
 // held before, none of them half replaced.

@@ -9,12 +9,14 @@
 #include "card/matrix/clockmatrix.h"
 #include "card/matrix/binary/dialbinarymatrixinfo.h"
 #include "card/matrix/matrixbase.h"
+#include "card/matrix/binary/temperaturebinarymatrixinfo.h"
 #include "card/matrix/binary/timingbinarymatrixinfo.h"
 #include "common/colour/colorfilter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
 #include "model/regionkinds/timingregioninfo.h"
 #include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
@@ -292,4 +294,95 @@ TEST_F(MatrixNumbers, TimingCountLineStart)
         EXPECT_EQ(Info->Digits.Top, Case.Top);
         EXPECT_EQ(Info->Digits.Digits.size(), 10u);
     }
+}
+
+// A value its byte field of the card's record cannot hold (glyph cells and
+// unit labels drawn in a font of 500, a time offset of 300 hours) is named
+// with its field, its value and the field's range for the build to refuse;
+// the record holds 255. Within the fields nothing is named.
+TEST_F(MatrixNumbers, ValuesBeyondTheirByteFieldsAreNamed)
+{
+    const auto Sized = [](auto* ARegion, int ASize) {
+        TFont Font = ARegion->Font();
+        Font.Size = ASize;
+        ARegion->SetFont(Font);
+    };
+    const struct
+    {
+        const char* Case;
+        std::function<std::unique_ptr<BinaryMatrixInfo>()> Make;
+        QStringList Fields; // named among the overflows (all of them when Exact)
+        bool Exact;
+    } Cases[] = {
+        {"timing in a font of 20",
+         [&] {
+             auto* Timing = Add<TTimingRegionInfo>(128, 64);
+             Sized(Timing, 20);
+             return Render<BinaryMatrixInfo>(MatrixType::mtTiming, *Timing);
+         },
+         {},
+         true},
+        {"timing in a font of 500",
+         [&] {
+             auto* Timing = Add<TTimingRegionInfo>(128, 64);
+             Sized(Timing, 500);
+             return Render<BinaryMatrixInfo>(MatrixType::mtTiming, *Timing);
+         },
+         {QStringLiteral("UnitWidth"), QStringLiteral("CellWidth"), QStringLiteral("CellHeight")},
+         true},
+        {"temperature in a font of 500",
+         [&] {
+             auto* Temperature = Add<TTemperatureRegionInfo>(128, 64);
+             Sized(Temperature, 500);
+             return Render<BinaryMatrixInfo>(MatrixType::mtTemperature, *Temperature);
+         },
+         {QStringLiteral("CellWidth"), QStringLiteral("CellHeight")},
+         true},
+        {"clock in a font of 500",
+         [&] {
+             auto* Clock = Add<TClockRegionInfo>(128, 64);
+             Sized(Clock, 500);
+             return Render<BinaryMatrixInfo>(MatrixType::mtClock, *Clock);
+         },
+         {QStringLiteral("CellWidth"), QStringLiteral("CellHeight")},
+         false},
+        {"clock 300 hours ahead",
+         [&] {
+             auto* Clock = Add<TClockRegionInfo>(128, 64);
+             Clock->SetTimeDeltHours(300);
+             return Render<BinaryMatrixInfo>(MatrixType::mtClock, *Clock);
+         },
+         {QStringLiteral("TimeDeltHours")},
+         true},
+        {"dial 300 hours ahead",
+         [&] {
+             auto* Dial = Add<TWatchRegionInfo>(64, 64);
+             Dial->SetTimeDeltHours(300);
+             return Render<BinaryMatrixInfo>(MatrixType::mtDial, *Dial);
+         },
+         {QStringLiteral("TimeDeltHours")},
+         true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        const std::unique_ptr<BinaryMatrixInfo> Info = Case.Make();
+        ASSERT_TRUE(Info);
+        QStringList Named;
+        for (const TFieldOverflow& Overflow : Info->Overflows) {
+            Named << Overflow.Field;
+            EXPECT_GT(Overflow.Value, 255) << Overflow.Field.toStdString();
+            EXPECT_EQ(Overflow.Minimum, 0);
+            EXPECT_EQ(Overflow.Maximum, 255);
+        }
+        Named.removeDuplicates();
+        for (const QString& Field : Case.Fields)
+            EXPECT_TRUE(Named.contains(Field)) << Named.join(u' ').toStdString();
+        if (Case.Exact)
+            EXPECT_EQ(Named.size(), Case.Fields.size()) << Named.join(u' ').toStdString();
+    }
+    const auto Timing = Render<TimingBinaryMatrixInfo>(MatrixType::mtTiming, *Program->Regions()->GetItem(1));
+    ASSERT_TRUE(Timing);
+    EXPECT_EQ(Timing->Digits.CellHeight, 255);
+    auto* Clock = static_cast<TClockRegionInfo*>(Program->Regions()->GetItem(4));
+    EXPECT_EQ(Render<ClockBinaryMatrixInfo>(MatrixType::mtClock, *Clock)->TimeOffset[1], 255);
 }

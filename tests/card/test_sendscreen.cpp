@@ -17,6 +17,10 @@
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
+#include "model/regionkinds/temperatureregioninfo.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
+#include "model/regionkinds/watchregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/communicationparameter.h"
@@ -267,6 +271,45 @@ TEST(SendScreen, ARegionLeftOutOfTheContentIsNamed)
     EXPECT_EQ(Status.mid(Status.size() - 2), (QStringList{LeftOut, QStringLiteral("发送成功。")}));
 }
 
+// A timing region drawn in a font of 500 needs glyph cells and unit labels
+// wider and higher than the card's byte fields hold: the export and the send
+// refuse it, naming the program, the region and what is too large, and the
+// send says so before it asks the card anything.
+TEST(SendScreen, AValueTooLargeForItsFieldRefusesTheExportAndTheSend)
+{
+    UdpCardPeer Peer(Card(1 << 20));
+    TSendScreen S(Peer.Port());
+    TRegionBaseInfo Base;
+    Base.SetY(16);
+    Base.SetWidth(128);
+    Base.SetHeight(16);
+    Base.SetName(QStringLiteral("大字计时"));
+    auto* Timing = new TTimingRegionInfo(nullptr, &Base, 128, 32);
+    TFont Font = Timing->Font();
+    Font.Size = 500;
+    Timing->SetFont(Font);
+    TProgramInfo& Program = *S.Screen.Programs()->GetItem(0);
+    Program.SetName(QStringLiteral("节目A"));
+    Program.Regions()->Add(Timing);
+    const auto NamesTheRegion = [&](const QString& AText) {
+        return AText.contains(Program.Name()) && AText.contains(QStringLiteral("大字计时")) &&
+               AText.contains(QStringLiteral("255"));
+    };
+
+    QTemporaryDir Dir;
+    TExportFilesThread Writer(Dir.path(), S.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForUsbDisk(S.Screen));
+    const auto [Code, Message] = RunWriter(Writer);
+    EXPECT_EQ(Code, int(TExportFilesThread::Failed)) << Message.toStdString();
+    EXPECT_TRUE(NamesTheRegion(Message)) << Message.toStdString();
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+
+    QStringList Status;
+    QString Failure;
+    EXPECT_TRUE(Send(S.Screen, &Status, &Failure)) << Status.join(u'\n').toStdString();
+    EXPECT_TRUE(NamesTheRegion(Failure)) << Failure.toStdString();
+    EXPECT_EQ(Trace(Peer.Requests()).join(u' ').toStdString(), "");
+}
+
 TEST(SendScreen, SerialLinkCarriesTheSameSequence)
 {
     PtyCardPeer Peer(Card(1 << 20));
@@ -486,6 +529,7 @@ TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
         Info.CapacityKB = 1024;
         Info.MaxProgramCount = 8;
         Info.MaxRegionCount = 8;
+        Info.MaxClockRegionCount = 8; // the screen's clock is sent
         return Info;
     };
     TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(), {Model("M4S", 2048), Model("M8", 4096)});
@@ -511,6 +555,142 @@ TEST(SendScreen, AnotherCardModelIsTakenWithTheCardsAnswer)
     EXPECT_EQ(S.Monitor.DotFrequencyAuto(), Derived.DotFrequencyAuto);
     EXPECT_EQ(S.Monitor.DotFrequency(), Derived.DotFrequency);
     TCardModelInfoHandler::SetGlobal(nullptr);
+}
+
+namespace {
+
+// The card model table of a test: roomy "M4S" and a small "M0S" (screens of
+// at most 256 x 32, four regions a program, no dial, no temperature, no
+// dynamic background).
+struct TSmallCardModels
+{
+    TTempAppFolder Folder{true};
+
+    TSmallCardModels()
+    {
+        const auto Model = [](const char* AName, int AMaxWidth, int AMaxHeight, int ARegions, int AOfAKind) {
+            TCardModelInfo Info;
+            Info.Name = QString::fromLatin1(AName);
+            Info.ColorCount = 1;
+            Info.MaxWidth = AMaxWidth;
+            Info.MaxHeight = AMaxHeight;
+            Info.MaxArea = AMaxWidth * AMaxHeight;
+            Info.CapacityKB = 1024;
+            Info.MaxProgramCount = 8;
+            Info.MaxRegionCount = ARegions;
+            Info.CanAddText = Info.CanAddClock = true;
+            Info.MaxTextRegionCount = Info.MaxClockRegionCount = Info.MaxTimingRegionCount = AOfAKind;
+            Info.CanAddDynamicBackground = AOfAKind > 4;
+            Info.MaxWatchRegionCount = Info.MaxTemperatureRegionCount = AOfAKind > 4 ? AOfAKind : 0;
+            return Info;
+        };
+        const QString Config = GSystemConfigHandler()->GetConfigFolder();
+        EXPECT_TRUE(QDir().mkpath(Config));
+        TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(),
+                                   {Model("M4S", 2048, 256, 8, 8), Model("M0S", 256, 32, 4, 4)});
+        TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+    }
+    ~TSmallCardModels() { TCardModelInfoHandler::SetGlobal(nullptr); }
+};
+
+// A card that names itself AModel and acknowledges everything else.
+TPeerHandler CardOfModel(const QByteArray& AModel)
+{
+    return [AModel](const TRequest& Request) -> std::vector<TPeerAnswer> {
+        if (Request.Code == 54)
+            return {{Reply(5054, "P" + AModel + ",V2.1,D1048576,W128,H32,")}};
+        return AcknowledgeAll(Request);
+    };
+}
+
+template <typename TKind>
+TKind* AddRegion(TProgramInfo& AProgram, int AX, const QString& AName)
+{
+    TRegionBaseInfo Base;
+    Base.SetX(AX);
+    Base.SetY(16);
+    Base.SetWidth(16);
+    Base.SetHeight(16);
+    Base.SetName(AName);
+    auto* Region = new TKind(nullptr, &Base, 128, 32);
+    AProgram.Regions()->Add(Region);
+    return Region;
+}
+
+} // namespace
+
+// A screen its card model cannot hold (switched to the small model, or
+// answered by a card of it) is refused before a file goes, with the reason:
+// the size beyond the model's largest screen, the region limits Insert
+// checks (naming the program), a dynamic background the model lacks. The
+// screen that fits is sent.
+TEST(SendScreen, AScreenItsCardModelCannotHoldIsRefusedBeforeAnyFileGoes)
+{
+    TSmallCardModels Models;
+    const struct
+    {
+        const char* Case;
+        const char* Model;     // of the screen; the card answers M0S
+        std::function<QString(TSendScreen&, TProgramInfo&)> Change; // gives a text the reason holds
+    } Cases[] = {
+        {"fits", "M0S", [](TSendScreen&, TProgramInfo&) { return QString(); }},
+        {"512 x 64", "M0S",
+         [](TSendScreen& S, TProgramInfo&) {
+             S.Monitor.SetWidth(512);
+             S.Monitor.SetHeight(64);
+             return QStringLiteral("256");
+         }},
+        {"five regions", "M0S",
+         [](TSendScreen& S, TProgramInfo& P) {
+             for (int K = 0; K < 4; ++K)
+                 AddRegion<TTextRegionInfo>(P, 16 * K, QStringLiteral("文字%1").arg(K));
+             return P.Name() + QStringLiteral("：") + S.Screen.RegionLimitText(&P, 0);
+         }},
+        {"a dial", "M0S",
+         [](TSendScreen&, TProgramInfo& P) {
+             AddRegion<TWatchRegionInfo>(P, 0, QStringLiteral("表盘A"));
+             return QStringLiteral("表盘A");
+         }},
+        {"a temperature", "M0S",
+         [](TSendScreen&, TProgramInfo& P) {
+             AddRegion<TTemperatureRegionInfo>(P, 0, QStringLiteral("温度A"));
+             return QStringLiteral("温度A");
+         }},
+        {"a dynamic background", "M0S",
+         [](TSendScreen&, TProgramInfo& P) {
+             P.SetEnabledDynamicBackground(true);
+             return P.Name();
+         }},
+        {"five regions, the card answers M0S", "M4S",
+         [](TSendScreen&, TProgramInfo& P) {
+             for (int K = 0; K < 4; ++K)
+                 AddRegion<TTextRegionInfo>(P, 16 * K, QStringLiteral("文字%1").arg(K));
+             return P.Name();
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        UdpCardPeer Peer(CardOfModel("M0S"));
+        TSendScreen S(Peer.Port());
+        TControlCardInfo Card;
+        Card.SetModel(QString::fromLatin1(Case.Model));
+        S.Monitor.SetControlCardInfo(Card);
+        TProgramInfo& Program = *S.Screen.Programs()->GetItem(0);
+        Program.SetName(QStringLiteral("节目A"));
+        const QString Reason = Case.Change(S, Program);
+        QStringList Status;
+        QString Failure;
+        const bool Failed = Send(S.Screen, &Status, &Failure);
+        const QStringList Got = Trace(Peer.Requests());
+        if (Reason.isEmpty()) {
+            EXPECT_FALSE(Failed) << Status.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(Failed);
+        EXPECT_TRUE(Failure.contains(Reason)) << Failure.toStdString();
+        // Only a card that answered with the model it has was asked; no file went.
+        EXPECT_EQ(Got.join(u' ').toStdString(), std::string(qstrcmp(Case.Model, "M4S") == 0 ? "54" : ""));
+    }
 }
 
 TEST(SendScreen, ScanFilesNeedCardVersionThree)

@@ -5,6 +5,7 @@
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
+#include "model/screen/monitorsettingrules.h"
 #include "projectdbfixture.h"
 
 #include <QDir>
@@ -763,6 +764,57 @@ TEST_F(MonitorInfoTest, LoadingSetsTheColorFilterAndTheCapacityFromTheModelTable
     }
     EXPECT_EQ(TMonitorInfo::CardGreyScaleToCode(8), 0);
     EXPECT_EQ(TMonitorInfo::CardGreyScaleToCode(-1), 0);
+}
+
+// The size rule the screen-parameter dialog refuses by is the one an open
+// cuts by: a size it lets through is loaded as it was saved, one it refuses
+// is cut to the model's largest screen; a model the table lacks takes any.
+TEST_F(MonitorInfoTest, WhatTheSizeRuleLetsThroughTheOpenKeeps)
+{
+    TCardModelInfo Small = ModelEntry("M0S", 1, 0, 512);
+    Small.MaxWidth = 256;
+    Small.MaxHeight = 16;
+    TCardModelInfo Grey = ModelEntry("M0S", 3, 2, 512);
+    Grey.MaxWidth = 128;
+    Grey.MaxHeight = 64;
+    TCardModelFileWriter::Save(GSystemConfigHandler()->GetConfigFolder() + TCardModelInfoHandler::FileName(),
+                               {Small, Grey});
+    TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
+    const struct
+    {
+        const char* Model;
+        quint8 ColorMode;
+        qint32 ColorGrayed, Width, Height;
+        bool Refused;
+    } Cases[] = {
+        {"M0S", 0, 0, 256, 16, false}, {"M0S", 0, 0, 512, 64, true}, {"M0S", 0, 0, 256, 17, true},
+        {"M0S", 2, 2, 128, 64, false}, {"M0S", 2, 2, 256, 16, true}, {"X9", 0, 0, 4000, 900, false},
+    };
+    int Id = 0;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Model << " " << C.Width << " x " << C.Height << " grey " << C.ColorGrayed);
+        TMonitorSettingValues Values;
+        Values.CardModel = QString::fromUtf8(C.Model);
+        Values.ColorMode = C.ColorMode;
+        Values.ColorGrayed = C.ColorGrayed;
+        Values.Width = C.Width;
+        Values.Height = C.Height;
+        const QString Refusal =
+            TMonitorInfo::SizeBeyondCardText(Values.Width, Values.Height, Values.CardModelRecord());
+        EXPECT_EQ(!Refusal.isEmpty(), C.Refused) << Refusal.toStdString();
+
+        TMonitorInfo Screen;
+        Screen.ControlCardInfo()->SetModel(Values.CardModel);
+        Values.ApplyTo(Screen);
+        EXPECT_EQ(Screen.SizeBeyondCardText(), Refusal);
+        Screen.SaveToDatabase(Db(), ++Id);
+        TMonitorInfo Loaded;
+        Loaded.LoadFromDatabase(Db(), Id);
+        const QSize Largest = TMonitorInfo::LargestSize(Values.CardModelRecord());
+        EXPECT_EQ(QSize(Loaded.Width(), Loaded.Height()),
+                  C.Refused ? QSize(std::min(C.Width, Largest.width()), std::min(C.Height, Largest.height()))
+                            : QSize(C.Width, C.Height));
+    }
 }
 
 TEST_F(MonitorInfoTest, MissingRowsKeepTheValuesTheScreenHad)

@@ -284,11 +284,14 @@ TEST_F(MonitorSettingRulesTest, SizeWarningsNameTheFirstLimitExceeded)
         int Width, Height;
         const char* Expected; // nullptr: no warning
     };
+    // A size beyond the largest screen is named as such (OK refuses it)
+    // before the suggested area.
     const TCase Cases[] = {
         {1024, 64, nullptr},
-        {3000, 64, "面积"}, // width and area too large: only the area is named
-        {2100, 16, "宽度"},
-        {8, 200, "高度"},
+        {1024, 128, "面积"},        // within the largest screen, beyond the area
+        {3000, 64, "2048 x 128"},   // width and area too large: the largest screen is named
+        {2100, 16, "2048 x 128"},
+        {8, 200, "2048 x 128"},
     };
     auto S = Screen("M4S", 64, 32, 3);
     auto Rules = Shown(*S);

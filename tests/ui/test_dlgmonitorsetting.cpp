@@ -120,11 +120,12 @@ TEST_F(DlgMonitorSettingTest, ChooseModelAndSizeThenOk)
     EXPECT_EQ(Dialog.edtMonitorWidth()->maximum(), 9999);
     EXPECT_EQ(Dialog.edtMonitorHeight()->maximum(), 1024);
 
-    // The user picks M4S: its description is shown; a width beyond its
-    // limits shows the area warning.
+    // The user picks M4S: its description is shown; a size within its
+    // largest screen but beyond its suggested area shows the area warning.
     Dialog.cmbCardModel()->setCurrentIndex(Dialog.cmbCardModel()->findText(QStringLiteral("M4S")));
     EXPECT_TRUE(Dialog.edtCardParams()->toPlainText().contains(QStringLiteral("2048 x 128")));
-    Dialog.edtMonitorWidth()->setValue(3000);
+    Dialog.edtMonitorWidth()->setValue(2048);
+    Dialog.edtMonitorHeight()->setValue(64);
     EXPECT_TRUE(Dialog.lblStatus()->isVisible());
     EXPECT_TRUE(Dialog.lblStatus()->text().contains(QStringLiteral("M4S")));
 
@@ -149,8 +150,8 @@ TEST_F(DlgMonitorSettingTest, ChooseModelAndSizeThenOk)
 
     const TMonitorSettingValues V = Dialog.Values();
     EXPECT_EQ(V.CardModel, QStringLiteral("M4S"));
-    EXPECT_EQ(V.Width, 3000); // the warning never refuses a size
-    EXPECT_EQ(V.Height, 32);
+    EXPECT_EQ(V.Width, 2048); // the area warning never refuses a size
+    EXPECT_EQ(V.Height, 64);
     EXPECT_EQ(V.ScanSetIndex, 2);
     EXPECT_EQ(V.Threshold, 999); // left box: put into its range
     EXPECT_TRUE(V.DotFrequencyAuto);
@@ -160,9 +161,55 @@ TEST_F(DlgMonitorSettingTest, ChooseModelAndSizeThenOk)
     EXPECT_EQ(Dialog.GetColorMode(), V.ColorMode);
 
     V.ApplyTo(Screen);
-    EXPECT_EQ(Screen.Width(), 3000);
+    EXPECT_EQ(Screen.Width(), 2048);
     EXPECT_EQ(Screen.ControlCardInfo()->Model(), QStringLiteral("M4S"));
     EXPECT_EQ(Screen.ControlCardInfo()->Capacity(), 2048 * 1024);
+}
+
+// A size beyond the chosen card model's largest screen (what an open would
+// cut) keeps the dialog open with the reason, also when it came from a
+// change of the model; within it OK closes.
+TEST_F(DlgMonitorSettingTest, ASizeBeyondTheModelsLargestScreenIsRefused)
+{
+    TCardModelSetup::Install({Model("M4S", 1, 2048, 128, 65536), Model("M0S", 1, 256, 16, 4096)});
+    TMonitorInfo Screen;
+    Screen.ControlCardInfo()->SetModel(QStringLiteral("M4S"));
+    Screen.SetWidth(512);
+    Screen.SetHeight(64);
+    Screen.SetScanSetIndex(2);
+
+    TdlgMonitorSetting Dialog(nullptr, true);
+    Dialog.LoadMonitorInfo(&Screen);
+    Dialog.show();
+    EXPECT_FALSE(Dialog.lblStatus()->isVisible());
+    Dialog.cmbCardModel()->setCurrentIndex(Dialog.cmbCardModel()->findText(QStringLiteral("M0S")));
+    ASSERT_EQ(Dialog.edtMonitorWidth()->value(), 512);
+    // The status names the largest screen, not only the suggested area.
+    EXPECT_TRUE(Dialog.lblStatus()->isVisible());
+    EXPECT_TRUE(Dialog.lblStatus()->text().contains(QStringLiteral("256"))) << Dialog.lblStatus()->text().toStdString();
+
+    Dialog.btnOK()->click();
+    EXPECT_TRUE(Dialog.isVisible());
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Warning = FBoxes->Requests().at(0).Text;
+    for (const QString& Part : {QStringLiteral("M0S"), QStringLiteral("512"), QStringLiteral("64"), QStringLiteral("256"),
+                                QStringLiteral("16")})
+        EXPECT_TRUE(Warning.contains(Part)) << Warning.toStdString();
+
+    // Only the width within the largest screen is still too high.
+    Dialog.edtMonitorWidth()->setValue(256);
+    Dialog.btnOK()->click();
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_EQ(FBoxes->Requests().size(), 2);
+    Dialog.edtMonitorHeight()->setValue(16);
+    EXPECT_FALSE(Dialog.lblStatus()->isVisible());
+    Dialog.btnOK()->click();
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(FBoxes->Requests().size(), 2);
+    const TMonitorSettingValues V = Dialog.Values();
+    EXPECT_EQ(V.CardModel, QStringLiteral("M0S"));
+    EXPECT_EQ(V.Width, 256);
+    EXPECT_EQ(V.Height, 16);
 }
 
 TEST_F(DlgMonitorSettingTest, PresetAndAdvancedToggle)

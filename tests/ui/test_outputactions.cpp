@@ -12,9 +12,11 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "effects/player/effectsmanager.h"
+#include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
+#include "model/regionkinds/timingregioninfo.h"
 #include "model/program/backgrounddata.h"
 #include "render/richtext/signolerichedit.h"
 #include "model/regionkinds/rtfregion.h"
@@ -22,6 +24,7 @@
 #include "model/regions/regionlist.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/communicationparameter.h"
+#include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -425,6 +428,7 @@ void FillWithText(TLedFactory& AScreen, int AProgramCount)
 // written.
 TEST_F(OutputActionsTest, TheExportDialogStaysLiveWhileItsFilesAreBuiltAndCancelStopsTheBuild)
 {
+    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 4, 8)}); // the four programs are sent
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
     FillWithText(*Screen, 4);
@@ -469,6 +473,7 @@ TEST_F(OutputActionsTest, TheExportDialogStaysLiveWhileItsFilesAreBuiltAndCancel
 // then stops the build; the card gets none of the content.
 TEST_F(OutputActionsTest, TheSendDialogStaysLiveWhileTheContentIsBuiltAndClosingStopsTheBuild)
 {
+    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 4, 8)}); // the four programs are sent
     UdpCardPeer Card(GoodCard);
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
@@ -561,4 +566,127 @@ TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
     EXPECT_FALSE(Log.contains(QStringLiteral("有字"))) << Log.toStdString();
     EXPECT_FALSE(Log.contains(QStringLiteral("空白"))) << Log.toStdString();
     EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r2.acf"}));
+}
+
+// What the screen's card model cannot hold is refused at the export with its
+// reason, and nothing is written; the send refuses it before the card is
+// asked anything: a timing region in a font of 500, a screen of 512 x 64
+// switched to M0S, a program of five regions switched to M0S.
+TEST_F(OutputActionsTest, WhatTheCardCannotHoldIsRefusedAtTheExportAndTheSend)
+{
+    TCardModelInfo Small = TCardModelSetup::Model("M0S", 8, 4);
+    Small.MaxWidth = 256;
+    Small.MaxHeight = 16;
+    Small.MaxArea = 256 * 16;
+    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 3, 8), Small});
+    const auto SwitchToSmall = [](TLedFactory& AScreen) {
+        TControlCardInfo Card;
+        Card.Assign(*AScreen.MonitorInfo()->ControlCardInfo());
+        Card.SetModel(QStringLiteral("M0S"));
+        AScreen.MonitorInfo()->SetControlCardInfo(Card);
+    };
+    const auto AddClock = [](TLedFactory& AScreen, TProgramInfo& AProgram, int AX) {
+        TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+        TRegionBaseInfo Base;
+        Base.SetX(AX);
+        Base.SetWidth(32);
+        Base.SetHeight(16);
+        auto* Region = new TClockRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Region->SetScreen(&Monitor);
+        AProgram.Regions()->Add(Region);
+    };
+    const struct
+    {
+        const char* Case;
+        // Makes the screen what the card cannot hold; the texts the reason names.
+        std::function<QStringList(TLedFactory&, TProgramInfo&)> Change;
+    } Cases[] = {
+        {"timing in a font of 500",
+         [](TLedFactory& AScreen, TProgramInfo& AProgram) {
+             TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+             TRegionBaseInfo Base;
+             Base.SetWidth(256);
+             Base.SetHeight(64);
+             Base.SetName(QStringLiteral("大字计时"));
+             auto* Timing = new TTimingRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+             Timing->SetScreen(&Monitor);
+             TFont Font = Timing->Font();
+             Font.Size = 500;
+             Timing->SetFont(Font);
+             AProgram.Regions()->Add(Timing);
+             return QStringList{AProgram.Name(), QStringLiteral("大字计时"), QStringLiteral("255")};
+         }},
+        {"512 x 64 switched to M0S",
+         [&](TLedFactory& AScreen, TProgramInfo&) {
+             AScreen.MonitorInfo()->SetWidth(512);
+             AScreen.MonitorInfo()->SetHeight(64);
+             SwitchToSmall(AScreen);
+             return QStringList{QStringLiteral("M0S"), QStringLiteral("512"), QStringLiteral("256")};
+         }},
+        {"five regions switched to M0S",
+         [&](TLedFactory& AScreen, TProgramInfo& AProgram) {
+             AScreen.MonitorInfo()->SetWidth(256);
+             AScreen.MonitorInfo()->SetHeight(16);
+             AProgram.SetSize(256, 16);
+             for (int K = 0; K < 5; ++K)
+                 AddClock(AScreen, AProgram, 32 * K);
+             SwitchToSmall(AScreen);
+             return QStringList{AProgram.Name(), AScreen.RegionLimitText(&AProgram, 0)};
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        TLedFactory* Screen = FForm->Insert().AddScreen(true, true, false);
+        ASSERT_NE(Screen, nullptr);
+        FForm->SetCurrentScreen(Screen);
+        TProgramInfo& Program = EmptyFirstProgram(*Screen);
+        Program.SetName(QStringLiteral("节目甲"));
+        const QStringList Reason = Case.Change(*Screen, Program);
+        ASSERT_FALSE(Reason.last().isEmpty());
+
+        QTemporaryDir Target;
+        QString Shown;
+        FRunDialog = [&](QDialog& ADialog) {
+            auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
+            Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
+            Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
+            QTimer::singleShot(0, &Dialog, [&Dialog, &Shown] {
+                QEventLoop Loop;
+                QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, &QEventLoop::quit);
+                QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+                Dialog.btnExportToLocalClick();
+                if (!Dialog.Idle())
+                    Loop.exec();
+                Shown = Dialog.PromptText();
+                Dialog.btnCancelClick();
+            });
+        };
+        FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
+        for (const QString& Text : Reason)
+            EXPECT_TRUE(Shown.contains(Text)) << Shown.toStdString() << " lacks " << Text.toStdString();
+        EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+
+        UdpCardPeer Card(GoodCard);
+        UseUdp(*Screen, Card.Port());
+        QString Log;
+        FRunDialog = [&](QDialog& ADialog) {
+            auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+            auto* Watch = new QTimer(&Dialog);
+            Watch->setInterval(20);
+            QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Log, Watch] {
+                if (Dialog.Running() || !Dialog.Failed())
+                    return;
+                Watch->stop();
+                Log = Dialog.MemoStatus()->toPlainText();
+                Dialog.reject();
+            });
+            Watch->start();
+            QTimer::singleShot(20000, &Dialog, &QDialog::reject);
+        };
+        FForm->Action(QStringLiteral("ActionSend"))->trigger();
+        FRunDialog = nullptr;
+        for (const QString& Text : Reason)
+            EXPECT_TRUE(Log.contains(Text)) << Log.toStdString() << " lacks " << Text.toStdString();
+        EXPECT_EQ(Card.Count(), 0);
+    }
 }

@@ -34,6 +34,14 @@ quint8 ACFBinaryFile::FitByte(qint64 AValue, const char* AField)
     return quint8(Fit(AValue, 0, 255, AField));
 }
 
+quint8 ACFBinaryFile::FitByte(qint64 AValue, const char* AField, TFieldOverflows& AOverflows)
+{
+    const qint64 Stored = std::clamp<qint64>(AValue, 0, 255);
+    if (Stored != AValue)
+        AOverflows.push_back({QString::fromLatin1(AField), AValue, 0, 255});
+    return quint8(Stored);
+}
+
 void ACFBinaryFile::WriteBody(IBuffer&) {}
 
 void ACFBinaryFile::ReadBody(IBuffer&) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "card/files/binaryfilebase.h"
+#include "card/files/fieldoverflow.h"
 
 class BinaryMatrixInfo;
 class CardDigitsInfo;
@@ -18,6 +19,9 @@ public:
     // the clamping is logged with AField, never wrapped into another value.
     static qint16 FitInt16(qint64 AValue, const char* AField);
     static quint8 FitByte(qint64 AValue, const char* AField);
+    // The same for a value the card must get as it is: one that does not fit
+    // is appended to AOverflows (not logged), for the build to refuse its area.
+    static quint8 FitByte(qint64 AValue, const char* AField, TFieldOverflows& AOverflows);
 
 protected:
     void WriteBody(IBuffer& ABuffer) override;

@@ -2,6 +2,10 @@
 
 #include "common/text/languagehandler.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 QString Fmt(const QString& AKey, const QString& ADefault, const QVariantList& AArgs)
@@ -167,6 +171,55 @@ QString RegionLeftOut(const QString& AProgram, const QString& ARegion, bool ANoT
     const QString Why = ANoText ? Fmt(QStringLiteral("RegionWithoutText"), QStringLiteral("没有文字"), {})
                                 : Fmt(QStringLiteral("RegionShowsNothing"), QStringLiteral("没有可显示的内容"), {});
     return Fmt(QStringLiteral("RegionLeftOut"), QStringLiteral("%s / %s（%s）"), {AProgram, ARegion, Why});
+}
+
+QString AreaName(const QString& AProgram, const QString& ARegion)
+{
+    return Fmt(QStringLiteral("AreaName"), QStringLiteral("%s / %s"), {AProgram, ARegion});
+}
+
+QString VariableTextFontName(const QString& AFontName, int AFontSize)
+{
+    return Fmt(QStringLiteral("VariableTextFont"), QStringLiteral("变量区域的字库（%s %d）"), {AFontName, AFontSize});
+}
+
+QString FieldName(const QString& AField)
+{
+    static const QHash<QString, const char*> Defaults = {
+        {QStringLiteral("UnitWidth"), "单位文字的宽度"},   {QStringLiteral("CellWidth"), "字符格的宽度"},
+        {QStringLiteral("CellHeight"), "字符格的高度"},    {QStringLiteral("CharWidth"), "字符的宽度"},
+        {QStringLiteral("CharHeight"), "字符的高度"},      {QStringLiteral("FontSize"), "字号"},
+        {QStringLiteral("TimeDeltHours"), "时差的小时数"}, {QStringLiteral("TimeDeltMinutes"), "时差的分钟数"},
+        {QStringLiteral("TimeDeltSeconds"), "时差的秒数"},
+    };
+    const auto Default = Defaults.constFind(AField);
+    if (Default == Defaults.constEnd())
+        return AField;
+    return Fmt(QStringLiteral("Fields.") + AField, QString::fromUtf8(*Default), {});
+}
+
+QString ValuesTooLarge(const QString& AOwner, const TFieldOverflows& AOverflows)
+{
+    // A field met more than once (the label of each unit) is told once, with
+    // the value furthest beyond its range.
+    TFieldOverflows Furthest;
+    for (const TFieldOverflow& Overflow : AOverflows) {
+        const auto Beyond = [](const TFieldOverflow& AItem) {
+            return std::max(AItem.Value - AItem.Maximum, AItem.Minimum - AItem.Value);
+        };
+        const auto Same = std::find_if(Furthest.begin(), Furthest.end(),
+                                       [&](const TFieldOverflow& AItem) { return AItem.Field == Overflow.Field; });
+        if (Same == Furthest.end())
+            Furthest.push_back(Overflow);
+        else if (Beyond(Overflow) > Beyond(*Same))
+            *Same = Overflow;
+    }
+    QStringList Fields;
+    for (const TFieldOverflow& Overflow : Furthest)
+        Fields << Fmt(QStringLiteral("ValueBeyondField"), QStringLiteral("%s为 %d（只能为 %d 至 %d）"),
+                      {FieldName(Overflow.Field), Overflow.Value, Overflow.Minimum, Overflow.Maximum});
+    return Fmt(QStringLiteral("ValuesTooLarge"), QStringLiteral("%s：%s，超出了控制卡所能保存的范围。"),
+               {AOwner, Fields.join(GLanguageHandler()->GetListSeparator())});
 }
 
 QString RegionsLeftOut(const QStringList& ARegions)

@@ -2,6 +2,8 @@
 // (section "Messages", keys under "CardFiles" unless said otherwise).
 #pragma once
 
+#include "card/files/fieldoverflow.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +69,17 @@ QString FontSizeInvalid(const QString& ASize);
 // A region to be sent that gave no area file: its program and name, and
 // why (ANoText: a flash text without text; else nothing of it shows).
 QString RegionLeftOut(const QString& AProgram, const QString& ARegion, bool ANoText);
+// The name of a region of a program in the texts above ("program / region").
+QString AreaName(const QString& AProgram, const QString& ARegion);
+// The name of the variable-text font file in those texts (font name and size).
+QString VariableTextFontName(const QString& AFontName, int AFontSize);
+// The display name of a field of a card file (the name of TFieldOverflow);
+// an unknown field is named as it is.
+QString FieldName(const QString& AField);
+// The refusal of an area or file (AOwner: AreaName or VariableTextFontName)
+// with values the card's fields cannot hold: each field once, with its value
+// furthest beyond the range it holds, and that range.
+QString ValuesTooLarge(const QString& AOwner, const TFieldOverflows& AOverflows);
 // What a send or an export that went well tells of the regions left out
 // (the texts of RegionLeftOut); empty when there are none.
 QString RegionsLeftOut(const QStringList& ARegions);

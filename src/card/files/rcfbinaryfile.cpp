@@ -133,28 +133,76 @@ void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen, const TBuildWatch* 
         }
     }
 
-    if (CharRegions > 0) {
-        const QVariantList& Settings = AScreen.SendTextSettings();
-        const QString FontName = Settings.value(0).toString();
-        bool IsNumber = false;
-        const int FontSize = Settings.value(1).toString().trimmed().toInt(&IsNumber);
-        if (!IsNumber || FontSize <= 0)
-            throw ELedException(CardFileMessages::FontSizeInvalid(Settings.value(1).toString()));
-        TCFBinaryFile Font(FontName, FontSize, Monitor.ControlCardInfo()->Model());
-        AddFile(Font, TCFBinaryFile::FileName());
+    if (CharRegions > 0)
+        AddFile(*MakeVariableTextFont(AScreen), TCFBinaryFile::FileName());
+}
+
+std::unique_ptr<TCFBinaryFile> RCFBinaryFile::MakeVariableTextFont(const TLedFactory& AScreen)
+{
+    const QVariantList& Settings = AScreen.SendTextSettings();
+    const QString FontName = Settings.value(0).toString();
+    bool IsNumber = false;
+    const int FontSize = Settings.value(1).toString().trimmed().toInt(&IsNumber);
+    if (!IsNumber || FontSize <= 0)
+        throw ELedException(CardFileMessages::FontSizeInvalid(Settings.value(1).toString()));
+    auto Font = std::make_unique<TCFBinaryFile>(FontName, FontSize, AScreen.MonitorInfo()->ControlCardInfo()->Model());
+    if (!Font->Overflows().empty())
+        throw ELedException(CardFileMessages::ValuesTooLarge(CardFileMessages::VariableTextFontName(FontName, FontSize),
+                                                             Font->Overflows()));
+    return Font;
+}
+
+std::unique_ptr<BinaryMatrixInfo> RCFBinaryFile::RenderRegion(const TProgramInfo& AProgram, const TRegionInfo& ARegion,
+                                                              const TMonitorInfo& AMonitor,
+                                                              const TColorFilterSettings& AFilter)
+{
+    // The manager registers the matrix classes when it is first made.
+    TypeMatrixPickerManager& Picker = GetTypeMatrixPickerManager();
+    const int Type = int(ARegion.Type());
+    if (!IsKnownRegionType(Type) ||
+        !TClassRegistry<IMatrix>::Instance().IsRegistered(GetMatrixClassName(RegionMatrices[Type])))
+        throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(ARegion)));
+    std::unique_ptr<BinaryMatrixInfo> Info = Picker.Render(
+        RegionMatrices[Type], &ARegion, GetScreenCardColorCode(AMonitor), AMonitor.GetBounds(), &AMonitor, AFilter);
+    // An area cut to what its fields hold would show something else on the card.
+    if (Info && !Info->Overflows.empty())
+        throw ELedException(CardFileMessages::ValuesTooLarge(
+            CardFileMessages::AreaName(AProgram.Name(), RegionName(ARegion)), Info->Overflows));
+    return Info;
+}
+
+void RCFBinaryFile::CheckValuesFit(const TLedFactory& AScreen, const TColorFilterSettings& AFilter)
+{
+    const TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    bool CharRegions = false;
+    for (const TProgramInfo* Program : *AScreen.Programs()) {
+        for (const TRegionInfo* Region : *Program->Regions()) {
+            if (Region->SkipOnSend())
+                continue;
+            switch (Region->Type()) {
+            case TRegionType::Clock:
+            case TRegionType::Watch:
+            case TRegionType::Timing:
+            case TRegionType::Temperature:
+                RenderRegion(*Program, *Region, Monitor, AFilter);
+                break;
+            case TRegionType::Char:
+                CharRegions = true;
+                break;
+            default:
+                break;
+            }
+        }
     }
+    if (CharRegions)
+        MakeVariableTextFont(AScreen);
 }
 
 bool RCFBinaryFile::AddRegion(const TProgramInfo& AProgram, int AProgramIndex, int ARegionIndex,
                               const TRegionInfo& ARegion, const TMonitorInfo& AMonitor)
 {
-    const int Type = int(ARegion.Type());
-    if (!IsKnownRegionType(Type) ||
-        !TClassRegistry<IMatrix>::Instance().IsRegistered(GetMatrixClassName(RegionMatrices[Type])))
-        throw ELedException(CardFileMessages::RegionTypeUnsupported(RegionName(ARegion)));
     const std::unique_ptr<BinaryMatrixInfo> Info =
-        GetTypeMatrixPickerManager().Render(RegionMatrices[Type], &ARegion, GetScreenCardColorCode(AMonitor),
-                                            AMonitor.GetBounds(), &AMonitor, *FBuildOptions.ColorFilter);
+        RenderRegion(AProgram, ARegion, AMonitor, *FBuildOptions.ColorFilter);
     if (!Info) {
         // Nothing of it could be made for the card: the sender is told.
         const bool NoText = ARegion.Type() == TRegionType::FlashText &&

@@ -15,6 +15,7 @@
 #include <vector>
 
 class BinaryMatrixInfo;
+class TCFBinaryFile;
 class TLedFactory;
 class TMonitorInfo;
 class TProgramInfo;
@@ -28,7 +29,8 @@ public:
     // words into Buffers, little-endian into SecondBuffers. Raises ELedException when a
     // region cannot become an area file (naming the region), when the
     // variable-text font size is not a number, or when a file cannot be
-    // built; no container is made then. AWatch (may be null) hears of each
+    // built, or when a region or the variable-text font has values its card
+    // records cannot hold (naming it and the values); no container is made then. AWatch (may be null) hears of each
     // program and region built and may stop the build (EBuildCancelled).
     explicit RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildOptions& AOptions = {},
                            const TBuildWatch* AWatch = nullptr);
@@ -61,12 +63,28 @@ public:
     // kind has no area file.
     static std::unique_ptr<BinaryFileBase> MakeAreaFile(const TRegionInfo& ARegion, const BinaryMatrixInfo& AInfo);
 
+    // Before a send or an export: renders the regions to be sent whose area
+    // records hold byte-sized values (clocks, dials, timings, temperatures)
+    // and measures the variable-text font, as the build does, on the calling
+    // thread. Raises ELedException as the build does for the first of them
+    // with values the card cannot hold (or that cannot be made at all).
+    static void CheckValuesFit(const TLedFactory& AScreen, const TColorFilterSettings& AFilter);
+
 protected:
     void WriteBody(IBuffer& ABuffer) override;
     void ReadBody(IBuffer& ABuffer) override;
 
 private:
     void CollectFiles(const TLedFactory& AScreen, const TBuildWatch* AWatch);
+    // ARegion of AProgram rendered for the card; null when its matrix made
+    // nothing. Raises ELedException for a kind without a matrix, and when
+    // the area has values its records cannot hold.
+    static std::unique_ptr<BinaryMatrixInfo> RenderRegion(const TProgramInfo& AProgram, const TRegionInfo& ARegion,
+                                                          const TMonitorInfo& AMonitor,
+                                                          const TColorFilterSettings& AFilter);
+    // The variable-text font of AScreen's send-text settings; raises
+    // ELedException when its size is not a number or its values do not fit.
+    static std::unique_ptr<TCFBinaryFile> MakeVariableTextFont(const TLedFactory& AScreen);
     // The area file of ARegion, region ARegionIndex of program AProgramIndex;
     // false when its matrix made nothing (the region is then in LeftOut).
     bool AddRegion(const TProgramInfo& AProgram, int AProgramIndex, int ARegionIndex, const TRegionInfo& ARegion,

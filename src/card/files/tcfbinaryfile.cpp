@@ -25,6 +25,11 @@ TCFBinaryFile::TCFBinaryFile(const QString& AFontName, int AFontSize, const QStr
         }
     }
     FCellWidth = (FCharWidth / 16 + 1) * 16;
+    // Height and CharHeight are one value: it is named once.
+    ACFBinaryFile::FitByte(FFontSize, "FontSize", FOverflows);
+    ACFBinaryFile::FitByte(FCharHeight, "CharHeight", FOverflows);
+    ACFBinaryFile::FitByte(FCharWidth, "CharWidth", FOverflows);
+    ACFBinaryFile::FitByte(FCellWidth, "CellWidth", FOverflows);
     const qint64 Length = qint64(FHeight) * BytesPerRow() * AsciiGlyphCount + 12 * AsciiGlyphCount + 6;
     SetBodyLength(qint32(std::min<qint64>(Length, std::numeric_limits<qint32>::max())));
 }

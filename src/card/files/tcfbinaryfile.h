@@ -6,6 +6,7 @@
 #pragma once
 
 #include "card/files/binaryfilebase.h"
+#include "card/files/fieldoverflow.h"
 #include "render/clocks/clockmaker.h"
 
 #include <QImage>
@@ -42,6 +43,9 @@ public:
     int CellWidth() const { return FCellWidth; }
     int Height() const { return FHeight; }
     int BytesPerRow() const { return FCellWidth / 8; }
+    // The font size and glyph sizes the file's byte fields cannot hold
+    // (written as 255); the build refuses a font that has any.
+    const TFieldOverflows& Overflows() const { return FOverflows; }
 
 protected:
     // Draws character ACode in white from the top left of the cell with the
@@ -60,4 +64,5 @@ private:
     int FCellWidth = 0;
     int FHeight = 0;
     bool FKeepRowBytes = true;
+    TFieldOverflows FOverflows;
 };

@@ -178,7 +178,7 @@ std::unique_ptr<BinaryMatrixInfo> ClockMatrix::MakeMatrixInfo(const DataBase* AD
     const TLedRect Area = Region->GetRect();
     auto Info = std::make_unique<ClockBinaryMatrixInfo>(Area.X, Area.Y, Area.Width, Area.Height);
     Info->Flags = FlagsOf(*Region);
-    Info->TimeOffset = TimeOffsetOf(*Region);
+    Info->TimeOffset = TimeOffsetOf(*Region, Info->Overflows);
     LayoutClock(*Region, *Info, Background, AColorKind);
     MakeBorderMatrix(Region->FlashBorder(), *Info, AColorKind);
 
@@ -189,8 +189,8 @@ std::unique_ptr<BinaryMatrixInfo> ClockMatrix::MakeMatrixInfo(const DataBase* AD
     const auto MakeCharacters = [&](const QStringList& ATexts, TColor AColor, DateTimeCharactersInfo& AChars) {
         QSize Cell;
         AChars.Chars = MakeGlyphs(ATexts, Region->Font(), AColor, Background, AColorKind, Cell);
-        AChars.CharWidth = AChars.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth");
-        AChars.CharHeight = AChars.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight");
+        AChars.CharWidth = AChars.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth", Info->Overflows);
+        AChars.CharHeight = AChars.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight", Info->Overflows);
     };
     MakeCharacters(Digits, Region->DateColor(), Info->DateChars);
     MakeCharacters(WeekNames, Region->WeekColor(), Info->WeekChars);

@@ -15,7 +15,7 @@ std::unique_ptr<BinaryMatrixInfo> DialMatrix::MakeMatrixInfo(const DataBase* ADa
     auto Info = std::make_unique<DialBinaryMatrixInfo>();
     const TLedRect Area = Region->GetRect();
     Info->AreaRect = RECTANGULARPARADCB::Create(Area.X, Area.Y, Area.Width, Area.Height);
-    Info->TimeOffset = TimeOffsetOf(*Region);
+    Info->TimeOffset = TimeOffsetOf(*Region, Info->Overflows);
 
     const TWatchMaker Maker(Region->WatchSettings(), ColorFilter());
     const std::unique_ptr<TLedBitmap> Face = Maker.MakeFaceBitmap();

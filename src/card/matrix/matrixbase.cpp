@@ -106,11 +106,12 @@ TLedBitmap MatrixBase::OverRegionBackground(const TRegionInfo& ARegion, const TL
     return Result;
 }
 
-std::array<quint8, 4> MatrixBase::TimeOffsetOf(const TTimerRegionInfo& ARegion)
+std::array<quint8, 4> MatrixBase::TimeOffsetOf(const TTimerRegionInfo& ARegion, TFieldOverflows& AOverflows)
 {
-    return {quint8(ARegion.TimeDeltSign() ? 1 : 0), ACFBinaryFile::FitByte(ARegion.TimeDeltHours(), "TimeDeltHours"),
-            ACFBinaryFile::FitByte(ARegion.TimeDeltMinutes(), "TimeDeltMinutes"),
-            ACFBinaryFile::FitByte(ARegion.TimeDeltSeconds(), "TimeDeltSeconds")};
+    return {quint8(ARegion.TimeDeltSign() ? 1 : 0),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltHours(), "TimeDeltHours", AOverflows),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltMinutes(), "TimeDeltMinutes", AOverflows),
+            ACFBinaryFile::FitByte(ARegion.TimeDeltSeconds(), "TimeDeltSeconds", AOverflows)};
 }
 
 TLedRect MatrixBase::GetInnerRect(const TRegionInfo& ARegion)

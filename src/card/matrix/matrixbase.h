@@ -54,8 +54,9 @@ public:
     // the background shows through them.
     static TLedBitmap OverRegionBackground(const TRegionInfo& ARegion, const TLedBitmap& APicture);
     // A clock's time offset as the card takes it: sign (1 ahead, 0 behind),
-    // hours, minutes, seconds (each clamped to a byte).
-    static std::array<quint8, 4> TimeOffsetOf(const TTimerRegionInfo& ARegion);
+    // hours, minutes, seconds (each clamped to a byte; a part that does not
+    // fit is appended to AOverflows).
+    static std::array<quint8, 4> TimeOffsetOf(const TTimerRegionInfo& ARegion, TFieldOverflows& AOverflows);
     // The region's content rectangle inside its flash border.
     static TLedRect GetInnerRect(const TRegionInfo& ARegion);
     // 2 bytes per word.

@@ -90,8 +90,10 @@ std::unique_ptr<BinaryMatrixInfo> TemperatureMatrix::MakeMatrixInfo(const DataBa
     QSize Cell;
     Info->Digits.Digits = MakeGlyphs({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "-"}, Font,
                                      Region->NumberColor(), Background, AColorKind, Cell);
-    Info->Digits.DigitWidth = Info->Digits.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth");
-    Info->Digits.DigitHeight = Info->Digits.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight");
+    Info->Digits.DigitWidth = Info->Digits.CellWidth =
+        ACFBinaryFile::FitByte(Cell.width(), "CellWidth", Info->Overflows);
+    Info->Digits.DigitHeight = Info->Digits.CellHeight =
+        ACFBinaryFile::FitByte(Cell.height(), "CellHeight", Info->Overflows);
 
     // The area file's fixed part is 46 bytes (its layout from the correction
     // to the unit picture's offset), so that is what the body counts.

@@ -56,7 +56,8 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
         Numbers[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Background.Color, Pieces.value(2 * K), 0, 1, &ColorFilter());
         Labels[size_t(K)] = ClockMaker::MakeTextBitmap(Font, Region->UnitColor(), Pieces.value(2 * K + 1), 0, 1, &ColorFilter());
         if (Labels[size_t(K)])
-            *LabelWidths[size_t(K)] = ACFBinaryFile::FitByte(Labels[size_t(K)]->GetWidth(), "UnitWidth");
+            *LabelWidths[size_t(K)] =
+                ACFBinaryFile::FitByte(Labels[size_t(K)]->GetWidth(), "UnitWidth", Info->Overflows);
     }
 
     // The strip of unit labels.
@@ -114,8 +115,10 @@ std::unique_ptr<BinaryMatrixInfo> TimingMatrix::MakeMatrixInfo(const DataBase* A
     QSize Cell;
     Info->Digits.Digits = MakeGlyphs({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, Font,
                                      Region->NumberColor(), Background, AColorKind, Cell);
-    Info->Digits.DigitWidth = Info->Digits.CellWidth = ACFBinaryFile::FitByte(Cell.width(), "CellWidth");
-    Info->Digits.DigitHeight = Info->Digits.CellHeight = ACFBinaryFile::FitByte(Cell.height(), "CellHeight");
+    Info->Digits.DigitWidth = Info->Digits.CellWidth =
+        ACFBinaryFile::FitByte(Cell.width(), "CellWidth", Info->Overflows);
+    Info->Digits.DigitHeight = Info->Digits.CellHeight =
+        ACFBinaryFile::FitByte(Cell.height(), "CellHeight", Info->Overflows);
 
     Info->BodyLength = ClampBodyLength(58 + GetByteSize(Info->Dots) + GetByteSize(Info->UnitsDots) +
                                        GetTotalByteSize(Info->Digits.Digits) + GetTotalByteSize(Info->BorderFrames));

@@ -12,6 +12,7 @@
 #include "model/screen/monitorinfo.h"
 
 #include <QFileInfo>
+#include <exception>
 
 namespace {
 
@@ -43,6 +44,19 @@ QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
     const TScanSetInfo Entry = Config->ScanSets().GetScanSetInfo(Index);
     const QString Path = Entry.Folder + Entry.Name + QStringLiteral(".SEF");
     return QFileInfo::exists(Path) ? Path : QString();
+}
+
+QString TScreenFileSet::CheckFitsCard(const TLedFactory& AScreen)
+{
+    const QString Limit = AScreen.CardModelLimitText();
+    if (!Limit.isEmpty())
+        return Limit;
+    try {
+        RCFBinaryFile::CheckValuesFit(AScreen, GetColorFilter().Settings());
+    } catch (const std::exception& Error) {
+        return QString::fromUtf8(Error.what());
+    }
+    return {};
 }
 
 TScreenFileSet::TBuildSettings TScreenFileSet::SettingsForCard(const TLedFactory& Screen)

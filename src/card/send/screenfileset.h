@@ -61,6 +61,14 @@ struct TScreenFileSet
     // exists, else empty.
     static QString ScanExtensionPath(const TMonitorInfo& Screen);
 
+    // What of AScreen its card cannot hold, checked on the user-interface
+    // thread before a send asks the card anything and before an export
+    // starts: the limits of its card model (TLedFactory::CardModelLimitText),
+    // then values of its regions and variable-text font too large for their
+    // card fields (RCFBinaryFile::CheckValuesFit, with the colour filter in
+    // use). The reason, naming what cannot be held; empty when it all fits.
+    static QString CheckFitsCard(const TLedFactory& AScreen);
+
     // Builds Scf, Sef (when ASettings names a scan extension file) and Dcf
     // of AScreen. Raises ELedException (or a buffer exception) when a file
     // cannot be built; the message names the cause.

@@ -81,6 +81,23 @@ void TScreenSender::Start()
     FFailureText.clear();
     FLeftOut.clear();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
+    const int Run = ++FRuns;
+    // What the card cannot hold goes no further: the card is not even asked.
+    // The refusal is told once the caller is back in its event loop, as every
+    // other end of a send (unless the send was cancelled meanwhile).
+    const QString Refusal = TScreenFileSet::CheckFitsCard(FScreen);
+    if (!Refusal.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, Run, Refusal] {
+                if (Run != FRuns || !FRunning)
+                    return;
+                Q_EMIT Status(Refusal);
+                Finish(true, Refusal);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     StartWorker(new TSendDataThread(CopyForWorker(*FScreen.MonitorInfo())));
 }
 
@@ -117,7 +134,8 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
 
     QString Failure;
     try {
-        if (Monitor.ControlCardInfo()->Model() != FOldModel) {
+        const bool OtherModel = Monitor.ControlCardInfo()->Model() != FOldModel;
+        if (OtherModel) {
             // A model the card-model table does not know selects no model in
             // the rules; its name must not be lost, so nothing is re-derived then.
             const TMonitorSettingValues Values = TMonitorSettingRules::DeriveHidden(Monitor);
@@ -126,6 +144,9 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
         }
         const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
         Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());
+        // The card's own model may hold less than the one the screen was made for.
+        if (Failure.isEmpty() && OtherModel)
+            Failure = TScreenFileSet::CheckFitsCard(FScreen);
     } catch (const std::exception& Error) {
         Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
     }

@@ -1,7 +1,9 @@
-// Carries one screen to its controller card: asks the card who it is, brings
-// the screen's parameters in line with the card model that answered (through
-// the screen-parameter rules, as the dialog would set them), checks the scan
-// file against the card's version, builds the card files and has them sent.
+// Carries one screen to its controller card: refuses what the card cannot hold
+// (TScreenFileSet::CheckFitsCard) before the card is asked anything, asks the
+// card who it is, brings the screen's parameters in line with the card model
+// that answered (through the screen-parameter rules, as the dialog would set
+// them) and refuses again what that model cannot hold, checks the scan file
+// against the card's version, builds the card files and has them sent.
 //
 // Lives on the user-interface thread and changes the screen there only: the
 // card's answer, re-derived parameters and the time sent to the card are
@@ -90,6 +92,8 @@ private:
     // talks to it alone.
     TIpv4Endpoint FPeer;
     bool FRunning = false;
+    // Counts the sends started, so that a refusal told later belongs to its own.
+    int FRuns = 0;
     bool FFailed = false;
     QString FFailureText;
     QStringList FLeftOut;

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -421,11 +422,17 @@ bool TLedFactory::IsRegionTypeLimitExceeded(const TProgramInfo* AProgram, quint8
     return qint64(MaxCount) < Count + AAdd;
 }
 
+// The main window's text AKey (default ADefault) with AArgs.
+static QString WindowText(const char* AKey, const char* ADefault, const QVariantList& AArgs)
+{
+    return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QString::fromLatin1(AKey),
+                                          QString::fromUtf8(ADefault), AArgs);
+}
+
 // The main window's text AKey (default ADefault) with the maximum AMax.
 static QString LimitText(const char* AKey, const char* ADefault, qint32 AMax)
 {
-    return GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QString::fromLatin1(AKey),
-                                          QString::fromUtf8(ADefault), {AMax});
+    return WindowText(AKey, ADefault, {AMax});
 }
 
 QString TLedFactory::ProgramLimitText(qint32 AAdd) const
@@ -448,4 +455,41 @@ QString TLedFactory::RegionTypeLimitText(const TProgramInfo* AProgram, quint8 AR
     if (!IsRegionTypeLimitExceeded(AProgram, ARegionType, AAdd, MaxCount))
         return {};
     return LimitText("Messages.MaxRegionDetailCountInfo", "该区域最大支持%d个！", MaxCount);
+}
+
+QString TLedFactory::CardModelLimitText() const
+{
+    const TCardModelInfo Model = FMonitorInfo->GetCardModelInfo();
+    if (GetCardModelName(Model).isEmpty())
+        return {};
+    QString Text = FMonitorInfo->SizeBeyondCardText();
+    if (Text.isEmpty())
+        Text = ProgramLimitText(0);
+    if (!Text.isEmpty())
+        return Text;
+    const auto Within = [](const QString& AOwner, const QString& ALimit) {
+        return WindowText("Messages.CardLimitOf", "%s：%s", {AOwner, ALimit});
+    };
+    for (const TProgramInfo* Program : *FPrograms) {
+        Text = RegionLimitText(Program, 0);
+        if (!Text.isEmpty())
+            return Within(Program->Name(), Text);
+        // The regions of each kind counted in order: the first one beyond its
+        // kind's limit is named.
+        std::array<qint32, 8> Counted{};
+        for (const TRegionInfo* Region : *Program->Regions()) {
+            const auto Type = quint8(Region->Type());
+            qint32 MaxCount = 0;
+            if (Type >= Counted.size() || !IsRegionTypeLimitExceeded(Program, Type, 0, MaxCount) ||
+                ++Counted[Type] <= MaxCount)
+                continue;
+            const QString Name = Region->BaseInfo() ? Region->BaseInfo()->Name() : QString();
+            return Within(WindowText("Messages.CardLimitRegion", "%s / %s", {Program->Name(), Name}),
+                          RegionTypeLimitText(Program, Type, 0));
+        }
+        if (Program->EnabledDynamicBackground() && !Model.CanAddDynamicBackground)
+            return Within(Program->Name(), WindowText("Messages.DynamicBackgroundNotSupported",
+                                                      "控制卡 %s 不支持动态背景！", {GetCardModelName(Model)}));
+    }
+    return {};
 }

@@ -176,6 +176,16 @@ public:
     QString ProgramLimitText(qint32 AAdd) const;
     QString RegionLimitText(const TProgramInfo* AProgram, qint32 AAdd) const;
     QString RegionTypeLimitText(const TProgramInfo* AProgram, quint8 ARegionType, qint32 AAdd) const;
+    // Before a send or an export, what of the screen as it stands its card
+    // model cannot hold (after a change of the model): a size beyond the
+    // model's largest screen (TMonitorInfo::SizeBeyondCardText), more
+    // programs than it plays (ProgramLimitText), then for each program in
+    // order more regions than it plays (RegionLimitText, naming the program),
+    // more of one kind (RegionTypeLimitText, naming the program and the first
+    // region beyond the limit) or a dynamic background the model does not
+    // offer. The first found; empty when the screen fits, and for a model
+    // the card model table lacks (there is nothing to check it against).
+    QString CardModelLimitText() const;
 
 private:
     // The programs of screen AId, read into new programs appended to

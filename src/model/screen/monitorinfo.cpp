@@ -6,6 +6,7 @@
 
 #include "common/colour/colorfilter.h"
 #include "common/config/systemconfighandler.h"
+#include "common/text/languagehandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 
 #include <QStringList>
@@ -360,6 +361,36 @@ TCardModelInfo TMonitorInfo::GetCardModelInfo() const
     return GCardModelInfoHandler()->GetCardModelInfo(FControlCardInfo->Model(), FColorMode + 1, FColorGrayed);
 }
 
+TCardModelInfo TMonitorInfo::GetCardInfoModelRecord() const
+{
+    // A card reply leaves grey levels (32, 256) in the card information; the
+    // table is keyed by grey code.
+    return GCardModelInfoHandler()->GetCardModelInfo(FControlCardInfo->Model(), FControlCardInfo->ColorCount(),
+                                                     CardGreyScaleToCode(FControlCardInfo->GreyScale()));
+}
+
+QSize TMonitorInfo::LargestSize(const TCardModelInfo& ARecord)
+{
+    return QSize(ARecord.MaxWidth > 0 ? ARecord.MaxWidth : ProjectLimits::MaxDots,
+                 ARecord.MaxHeight > 0 ? ARecord.MaxHeight : ProjectLimits::MaxDots);
+}
+
+QString TMonitorInfo::SizeBeyondCardText(qint32 AWidth, qint32 AHeight, const TCardModelInfo& ARecord)
+{
+    const QSize Largest = LargestSize(ARecord);
+    if (AWidth <= Largest.width() && AHeight <= Largest.height())
+        return {};
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.ScreenSizeBeyondCard"),
+        QStringLiteral("屏幕大小 %d x %d 超出了控制卡 %s 所支持的最大屏幕 %d x %d！"),
+        {AWidth, AHeight, GetCardModelName(ARecord), Largest.width(), Largest.height()});
+}
+
+QString TMonitorInfo::SizeBeyondCardText() const
+{
+    return SizeBeyondCardText(FWidth, FHeight, GetCardInfoModelRecord());
+}
+
 QString TMonitorInfo::GetColorModeName() const
 {
     return GCardModelInfoHandler()->GetColorModeName(GetColorModeListIndex());
@@ -510,17 +541,15 @@ void TMonitorInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     FCommunicationParameter->LoadFromDatabase(ADb, Rows.CommunicationParamId);
     FControlCardInfo->LoadFromDatabase(ADb, Rows.ControlCardId);
 
-    // The capacity follows the card model table. A card reply leaves grey
-    // levels (32, 256) in the card information; the table is keyed by grey code.
-    const TCardModelInfo Record = GCardModelInfoHandler()->GetCardModelInfo(
-        FControlCardInfo->Model(), FControlCardInfo->ColorCount(),
-        CardGreyScaleToCode(FControlCardInfo->GreyScale()));
+    // The capacity follows the card model table.
+    const TCardModelInfo Record = GetCardInfoModelRecord();
     FControlCardInfo->SetCapacity(CapacityBytes(Record.CapacityKB));
 
     // A size beyond what the card model (or the program) allows is a damaged
     // file: it is brought within the limits before anything is made that big.
-    const qint32 MaxWidth = Record.MaxWidth > 0 ? Record.MaxWidth : ProjectLimits::MaxDots;
-    const qint32 MaxHeight = Record.MaxHeight > 0 ? Record.MaxHeight : ProjectLimits::MaxDots;
+    const QSize Largest = LargestSize(Record);
+    const qint32 MaxWidth = Largest.width();
+    const qint32 MaxHeight = Largest.height();
     if (FWidth > MaxWidth || FHeight > MaxHeight) {
         TLogHandler::Log(QStringLiteral("Screen %1: the stored size %2 x %3 is beyond the limits %4 x %5; it is reduced")
                              .arg(AId)

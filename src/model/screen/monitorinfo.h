@@ -24,6 +24,7 @@
 #include "model/screen/displayinfo.h"
 #include "model/project/projectnotifier.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -185,6 +186,21 @@ public:
     // (ColorMode + 1) and grey code: that entry, else the model's first
     // entry, else the zero record.
     TCardModelInfo GetCardModelInfo() const;
+    // The record of the card information's model, colour count and grey
+    // scale (as a grey code): the one an open takes the capacity and the
+    // largest screen from.
+    TCardModelInfo GetCardInfoModelRecord() const;
+    // The largest screen (width, height in dots) the card model of ARecord
+    // takes: its MaxWidth and MaxHeight, ProjectLimits::MaxDots for a side it
+    // gives none (a model the table lacks). An open cuts a stored size to it;
+    // the screen-parameter dialog, the send and the export refuse a size
+    // beyond it.
+    static QSize LargestSize(const TCardModelInfo& ARecord);
+    // Empty when AWidth x AHeight is within LargestSize(ARecord); else the
+    // refusal naming the size, the model and its largest screen.
+    static QString SizeBeyondCardText(qint32 AWidth, qint32 AHeight, const TCardModelInfo& ARecord);
+    // The same for this screen's size and GetCardInfoModelRecord.
+    QString SizeBeyondCardText() const;
     // The display name of the colour mode (full colour for three primaries
     // with grey).
     QString GetColorModeName() const;

@@ -65,8 +65,7 @@ void TMonitorSettingValues::ApplyTo(TMonitorInfo& Screen) const
     Screen.SetColorMode(ColorMode);
     Screen.SetColorGrayed(std::max(ColorGrayed, 0));
 
-    Screen.ApplyCardModelRecord(
-        GCardModelInfoHandler()->GetCardModelInfo(CardModel, ColorMode + 1, std::max(ColorGrayed, 0)));
+    Screen.ApplyCardModelRecord(CardModelRecord());
 
     Screen.SetScanSetIndex(-1);
     Screen.SetScanSetIndex(ScanSetIndex);
@@ -79,6 +78,11 @@ void TMonitorSettingValues::ApplyTo(TMonitorInfo& Screen) const
     Screen.SetInterlaceControl(InterlaceControl);
     Screen.SetGammaReviseValue(GammaReviseValue);
     Screen.SetUseAdvancedConfig(UseAdvancedConfig);
+}
+
+TCardModelInfo TMonitorSettingValues::CardModelRecord() const
+{
+    return GCardModelInfoHandler()->GetCardModelInfo(CardModel, ColorMode + 1, std::max(ColorGrayed, 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +423,9 @@ bool TMonitorSettingRules::CheckSizeLimits(qint32 AWidth, qint32 AHeight)
     if (!FLimitChecksActive)
         return false;
     FStatusVisible = true;
+    FStatusText = TMonitorInfo::SizeBeyondCardText(AWidth, AHeight, Values().CardModelRecord());
+    if (!FStatusText.isEmpty())
+        return true;
     QString Key;
     QString Default;
     if (qint64(FModelRecord.MaxArea) < qint64(AWidth) * qint64(AHeight)) {
@@ -559,6 +566,15 @@ bool TMonitorSettingRules::CanClose(bool Ok, QString* Warning)
     ApplyBoardPreset(3);
     if (!CheckCardModelRecord())
         return false;
+    // What an open would cut to the model's largest screen is not kept.
+    const TMonitorSettingValues Chosen = Values();
+    const QString Beyond = TMonitorInfo::SizeBeyondCardText(Chosen.Width, Chosen.Height, Chosen.CardModelRecord());
+    if (!Beyond.isEmpty()) {
+        if (Warning)
+            *Warning = Beyond;
+        CheckSizeLimits(FWidth, FHeight);
+        return false;
+    }
     if (FAdvancedVisible && !IsValidGammaReviseValue(float(FGammaReviseValue))) {
         if (Warning)
             *Warning = Text(QStringLiteral("Messages.InvalidGammaReviseValue"), QStringLiteral("无效伽马校正值！"));

@@ -57,6 +57,8 @@ struct TMonitorSettingValues
     // gamma (an invalid value keeps the screen's) and the advanced flag.
     // The screen's name is not touched.
     void ApplyTo(TMonitorInfo& Screen) const;
+    // The card model record ApplyTo gives the screen's card information.
+    TCardModelInfo CardModelRecord() const;
 };
 
 class TMonitorSettingRules
@@ -116,7 +118,9 @@ public:
     void ApplyModelDotFrequency();
     void EnsureSizeDefaults();
     // Shows the size warning against the model record; true when one is shown.
-    // Does nothing (false) before the first show.
+    // A size beyond the largest screen of the record OK would give the
+    // screen (TMonitorInfo::SizeBeyondCardText) is told before the
+    // suggested largest area. Does nothing (false) before the first show.
     bool CheckSizeLimits(qint32 AWidth, qint32 AHeight);
     // Fills CardParamsFile() with the model's description file when it exists.
     void LoadCardParamsText();
@@ -130,7 +134,9 @@ public:
     void OkClick() {}
     // The close check. Ok: the dialog closes with OK. False keeps it open;
     // *Warning then holds the text of a warning box to show (empty for none).
-    // On OK the size is first rounded to whole boards (ApplyBoardPreset(3)).
+    // On OK the size is first rounded to whole boards (ApplyBoardPreset(3));
+    // a size beyond the card model's largest screen (what an open would cut
+    // it to) keeps the dialog open with that reason as the warning.
     bool CanClose(bool Ok, QString* Warning = nullptr);
 
     // The ModelRecord for the chosen model, colour and grey; true when the

@@ -206,7 +206,8 @@ void TOutputController::ActionExportToUsbExecute()
                     FForm.Title());
         return;
     }
-    // The dialog checks the overlaps itself and shows the failure in place.
+    // The dialog checks the overlaps and what the card cannot hold itself and
+    // shows the failure in place.
     MarkEmptyRegions(*Screen);
     Screen->SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
     FForm.Project().ActionSaveProjectExecute();

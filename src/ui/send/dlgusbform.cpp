@@ -428,6 +428,12 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
             ShowOutcome(false, Overlap);
             return;
         }
+        // Nothing is written of what the card cannot hold.
+        const QString Refusal = TScreenFileSet::CheckFitsCard(*FLedFactory);
+        if (!Refusal.isEmpty()) {
+            ShowOutcome(false, Refusal);
+            return;
+        }
         // The worker builds from a copy of its own, with the settings read
         // here, so the dialog stays live and a cancel reaches the build.
         Copy = FLedFactory->MakeWorkingCopy();

@@ -2,7 +2,8 @@
 // plugging and unplugging) or, after Ctrl+L, a local folder, chooses whether
 // the card's clock, brightness and timed on/off are to be set or kept, and
 // exports the screen's card files there. After the screen's parameters
-// were re-derived and the choices stored, a worker (TExportFilesThread)
+// were re-derived and the choices stored, and what the card cannot hold
+// refused (TScreenFileSet::CheckFitsCard), a worker (TExportFilesThread)
 // builds the files from a working copy of the screen and writes them; the
 // dialog stays live meanwhile and shows how far the build is, then success
 // or failure. Cancel stops the worker, in the build as in the writing;

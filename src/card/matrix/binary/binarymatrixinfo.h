@@ -3,6 +3,7 @@
 // is written from it. The kinds of area derive from it.
 #pragma once
 
+#include "card/files/fieldoverflow.h"
 #include "card/files/records/datastruct.h"
 #include "card/matrix/packing/dotwords.h"
 
@@ -22,4 +23,7 @@ public:
     TDotWordLists BorderFrames;
     // The exact body size in bytes of the card file written from this info.
     qint32 BodyLength = 0;
+    // The values of the area that its records could not hold (stored as the
+    // nearest value that fits); the build refuses an area that has any.
+    TFieldOverflows Overflows;
 };
