@@ -377,8 +377,9 @@ TEST_F(MatrixNumbers, ValuesBeyondTheirByteFieldsAreNamed)
         Named.removeDuplicates();
         for (const QString& Field : Case.Fields)
             EXPECT_TRUE(Named.contains(Field)) << Named.join(u' ').toStdString();
-        if (Case.Exact)
+        if (Case.Exact) {
             EXPECT_EQ(Named.size(), Case.Fields.size()) << Named.join(u' ').toStdString();
+        }
     }
     const auto Timing = Render<TimingBinaryMatrixInfo>(MatrixType::mtTiming, *Program->Regions()->GetItem(1));
     ASSERT_TRUE(Timing);

@@ -236,8 +236,9 @@ TEST_F(ColonyControllerTest, TheColonyWindowCanBeLeftWhenItsGroupFileCannotBeWri
     QFile::setPermissions(ConfigFolder, Everyone);
     for (const bool ReadOnlyFolder : {false, true}) {
         SCOPED_TRACE(ReadOnlyFolder ? "a read-only folder" : "a folder in the file's place");
-        if (!ReadOnlyFolder)
+        if (!ReadOnlyFolder) {
             ASSERT_TRUE(QDir().mkpath(GroupFile));
+        }
         const QStringList Before = QDir(ConfigFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
             auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
