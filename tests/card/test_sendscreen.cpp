@@ -1167,8 +1167,9 @@ TEST(ExportFiles, OldCopiesThatCannotBeRemovedAfterASuccessAreNamed)
         ASSERT_EQ(Copies.size(), 8) << Folder.entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
         QStringList Named = Copies;
         // The message names them in the order they were kept aside.
-        std::sort(Named.begin(), Named.end(), [&Message](const QString& A, const QString& B) {
-            return Message.indexOf(A) < Message.indexOf(B);
+        const QString& Text = Message;
+        std::sort(Named.begin(), Named.end(), [&Text](const QString& A, const QString& B) {
+            return Text.indexOf(A) < Text.indexOf(B);
         });
         EXPECT_EQ(Message.toStdString(),
                   (Case.Success + QLatin1Char(' ') + Case.Left.arg(Named.join(Case.Separator))).toStdString());
