@@ -377,12 +377,7 @@ QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
     // Moved, not copied: the next write starts a new file, and the next
     // start finds no damaged file to tell of again.
     const QString Kept = TSafeFileWriter::FreeKeptName(FileName());
-    bool Moved = false;
-    try {
-        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, Kept);
-        Moved = QFile::rename(FileName(), Kept);
-    } catch (const EFileWriteError&) {
-    }
+    const bool Moved = MoveEntry(FileName(), Kept);
     if (Moved) {
         TLogHandler::Log(QStringLiteral("The secret store did not parse; it was moved to %1").arg(Kept));
     } else {

@@ -78,7 +78,7 @@ QString ProblemText(Tdm::TFileProblem AProblem)
 bool HeldElsewhere(const std::exception& AError)
 {
     const auto* Sql = dynamic_cast<const ESqlError*>(&AError);
-    return Sql && (Sql->PrimaryCode() == SQLITE_BUSY || Sql->PrimaryCode() == SQLITE_LOCKED);
+    return Sql && Sql->HeldElsewhere();
 }
 
 // Why a save cannot go into a file another program has changed or replaced.

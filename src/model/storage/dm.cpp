@@ -131,12 +131,6 @@ bool IsFileFailure(const ESqlError& AError)
     }
 }
 
-// Whether AError tells that another connection holds the file's lock.
-bool IsBusy(const ESqlError& AError)
-{
-    return AError.PrimaryCode() == SQLITE_BUSY || AError.PrimaryCode() == SQLITE_LOCKED;
-}
-
 // What tells the file AFileName from another one put under its name, also
 // one with the same bytes: its device and inode. Empty where the system
 // cannot tell (or the file is gone).
@@ -298,7 +292,7 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
     } catch (const ESqlError& Error) {
         if (Error.PrimaryCode() == SQLITE_PERM)
             return TFileProblem::NoPermission;
-        if (IsBusy(Error))
+        if (Error.HeldElsewhere())
             return TFileProblem::InUse;
         if (Error.PrimaryCode() != SQLITE_NOTADB)
             return TFileProblem::CutShort;
@@ -315,7 +309,7 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
         if (!Check.Step() || Check.Text(Check.ColumnName(0)) != QLatin1String("ok"))
             return TFileProblem::CutShort;
     } catch (const ESqlError& Error) {
-        return IsBusy(Error) ? TFileProblem::InUse : TFileProblem::CutShort;
+        return Error.HeldElsewhere() ? TFileProblem::InUse : TFileProblem::CutShort;
     }
     return TableExists(QStringLiteral("ScreenInfo"), Db.get()) ? TFileProblem::None : TFileProblem::NotAProject;
 }

@@ -14,6 +14,9 @@ public:
     int Code() const { return FCode; }
     // SQLite's primary result code: the low byte of an extended code.
     int PrimaryCode() const { return FCode & 0xff; }
+    // Whether another connection holds the file's lock (SQLITE_BUSY 5 or
+    // SQLITE_LOCKED 6).
+    bool HeldElsewhere() const { return PrimaryCode() == 5 || PrimaryCode() == 6; }
 
 private:
     int FCode;

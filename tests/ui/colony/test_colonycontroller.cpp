@@ -11,6 +11,7 @@
 #include "model/project/projectdocument.h"
 #include "common/text/languagehandler.h"
 #include "support/tempappfolder.h"
+#include "ui/colony/answernextdialog.h"
 #include "support/unprivilegedfiles.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/colony/colonycontroller.h"
@@ -164,20 +165,6 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
     EXPECT_TRUE(ConfigFile("configs.xml").contains(QByteArray("<Port>") + QByteArray::number(Server.Port())));
     EXPECT_EQ(FFolder.Secrets().Read(QStringLiteral("colony/client-password")), QStringLiteral("pw-274"));
 }
-
-namespace {
-
-// Answers the next modal dialog (an input box) once it is up.
-void AnswerNextDialog(std::function<void(QWidget*)> AAnswer)
-{
-    QTimer::singleShot(0, [AAnswer = std::move(AAnswer)] {
-        QWidget* Dialog = QApplication::activeModalWidget();
-        ASSERT_NE(Dialog, nullptr);
-        AAnswer(Dialog);
-    });
-}
-
-} // namespace
 
 // A group file found damaged, or a folder, when the colony window opens
 // while the program runs is told as at start, before the window shows.

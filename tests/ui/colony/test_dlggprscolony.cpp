@@ -16,6 +16,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "support/tempappfolder.h"
+#include "ui/colony/answernextdialog.h"
 #include "ui/colony/dlgcolonyadddevice.h"
 #include "ui/colony/dlggprscolony.h"
 #include "card/protocol/links/gprshelper2.h"
@@ -220,16 +221,6 @@ std::unique_ptr<TLedFactory> MakeMaster(const QString& AName, int AWidth)
     Base.SetHeight(32);
     Program->Regions()->Add(new TTextRegionInfo(nullptr, &Base, AWidth, 32));
     return Screen;
-}
-
-// Answers the next modal dialog (an input box or a terminal editor) once it is up.
-void AnswerNextDialog(std::function<void(QWidget*)> AAnswer)
-{
-    QTimer::singleShot(0, [AAnswer = std::move(AAnswer)] {
-        QWidget* Dialog = QApplication::activeModalWidget();
-        ASSERT_NE(Dialog, nullptr);
-        AAnswer(Dialog);
-    });
 }
 
 } // namespace
