@@ -287,20 +287,32 @@ TEST_F(SystemConfigTest, MakeRelativeAndAbsolutePaths)
     };
     const TCase Cases[] = {
         {Project + QStringLiteral("item1.rtf"), QStringLiteral("item1.rtf")},
-        {Project.toUpper() + QStringLiteral("Item1.RTF"), QStringLiteral("Item1.RTF")},
         {Project + QStringLiteral("sub/a.cgr"), QStringLiteral("sub/a.cgr")},
+        // Cleaned first: the same file written another way.
+        {Project + QStringLiteral("sub/../item1.rtf"), QStringLiteral("item1.rtf")},
+        {Project + QStringLiteral("./sub//a.cgr"), QStringLiteral("sub/a.cgr")},
+        // A folder whose name differs only in letter case is another folder
+        // here, as is one whose name only begins with the project folder's.
+        {Project.toUpper() + QStringLiteral("Item1.RTF"), Project.toUpper() + QStringLiteral("Item1.RTF")},
+        {Project.chopped(1) + QStringLiteral("2/item1.rtf"), Project.chopped(1) + QStringLiteral("2/item1.rtf")},
+        {Project + QStringLiteral("../item1.rtf"), Project + QStringLiteral("../item1.rtf")},
         {QStringLiteral("/other/item1.rtf"), QStringLiteral("/other/item1.rtf")},
         {QStringLiteral("item1.rtf"), QStringLiteral("item1.rtf")},
     };
-    for (const TCase& Case : Cases)
+    for (const TCase& Case : Cases) {
         EXPECT_EQ(Handler.MakeRelativePath(Case.Path), Case.Relative) << Case.Path.toStdString();
+        EXPECT_EQ(Handler.IsInProjectFolder(Case.Path), QDir::isRelativePath(Case.Relative))
+            << Case.Path.toStdString();
+    }
 
     EXPECT_EQ(Handler.MakeAbsolutePath(QStringLiteral("item1.rtf")), Project + QStringLiteral("item1.rtf"));
     EXPECT_EQ(Handler.MakeAbsolutePath(QStringLiteral("/other/item1.rtf")), QStringLiteral("/other/item1.rtf"));
     EXPECT_EQ(Handler.MakeAbsolutePath(QString()), QString());
     Handler.SetProjectFolderOverride(QStringLiteral("/opened/show"));
     EXPECT_EQ(Handler.MakeAbsolutePath(QStringLiteral("item1.rtf")), QStringLiteral("/opened/show/item1.rtf"));
-    EXPECT_EQ(Handler.MakeRelativePath(QStringLiteral("/Opened/Show/item1.rtf")), QStringLiteral("item1.rtf"));
+    EXPECT_EQ(Handler.MakeRelativePath(QStringLiteral("/opened/show/item1.rtf")), QStringLiteral("item1.rtf"));
+    EXPECT_EQ(Handler.MakeRelativePath(QStringLiteral("/Opened/Show/item1.rtf")), QStringLiteral("/Opened/Show/item1.rtf"));
+    EXPECT_FALSE(Handler.IsInProjectFolder(QStringLiteral("/Opened/Show/item1.rtf")));
 }
 
 TEST_F(SystemConfigTest, InitWritesDefaultsOnceAndCreatesFolders)
@@ -450,29 +462,31 @@ TEST_F(SystemConfigTest, InitFailsOnlyWhenTheFileCanBeNeitherReadNorCreated)
 TEST_F(SystemConfigTest, NewItemFileNamesNeverNameAnExistingFile)
 {
     QDir().mkpath(ProjectFolder());
-    // Occupy every name the tick count can give for the next few seconds, so
-    // that the new names have to step past them.
-    QElapsedTimer Clock;
-    Clock.start();
-    const quint32 Now = quint32(Clock.msecsSinceReference());
-    for (quint32 Tick = Now; Tick < Now + 3000; ++Tick) {
-        const QString Base = ProjectFolder() + QStringLiteral("item") + QString::number(Tick);
-        QFile(Base + QStringLiteral(".rtf")).open(QIODevice::WriteOnly);
-        QFile(Base + QStringLiteral(".cgr")).open(QIODevice::WriteOnly);
-    }
+    // The names carry the tick the handler is given; the names of that tick
+    // are taken already, so the new names have to step past them.
+    constexpr quint32 Tick = 4000000000u;
+    Handler.SetTickSource([] { return Tick; });
+    const QString Base = ProjectFolder() + QStringLiteral("item") + QString::number(Tick);
+    WriteFile(Base + QStringLiteral(".rtf"), "x");
+    WriteFile(Base + QStringLiteral(".cgr"), "x");
     const QString Rtf = Handler.NewRtfFileName();
     const QString Cgr = Handler.NewCgrFileName();
-    for (const QString& Name : {Rtf, Cgr}) {
-        EXPECT_TRUE(Name.startsWith(ProjectFolder() + QStringLiteral("item"))) << Name.toStdString();
+    EXPECT_EQ(Rtf, Base + QStringLiteral("_1.rtf"));
+    EXPECT_EQ(Cgr, Base + QStringLiteral("_1.cgr"));
+    for (const QString& Name : {Rtf, Cgr})
         EXPECT_FALSE(QFileInfo::exists(Name)) << Name.toStdString();
-    }
-    EXPECT_TRUE(Rtf.endsWith(QStringLiteral("_1.rtf"))) << Rtf.toStdString();
-    EXPECT_TRUE(Cgr.endsWith(QStringLiteral("_1.cgr"))) << Cgr.toStdString();
 
-    QFile(Rtf).open(QIODevice::WriteOnly);
-    const QString Next = Handler.NewRtfFileName();
-    EXPECT_NE(Next, Rtf);
-    EXPECT_FALSE(QFileInfo::exists(Next));
+    WriteFile(Rtf, "x");
+    EXPECT_EQ(Handler.NewRtfFileName(), Base + QStringLiteral("_2.rtf"));
+
+    // Without a source of its own the handler reads the monotonic clock.
+    Handler.SetTickSource({});
+    QElapsedTimer Clock;
+    Clock.start();
+    const quint32 Before = quint32(Clock.msecsSinceReference());
+    const QString Name = QFileInfo(Handler.NewRtfFileName()).completeBaseName();
+    ASSERT_TRUE(Name.startsWith(QStringLiteral("item"))) << Name.toStdString();
+    EXPECT_GE(Name.mid(4).toUInt(), Before) << Name.toStdString();
 }
 
 TEST_F(SystemConfigTest, UniqueProjectFileNames)

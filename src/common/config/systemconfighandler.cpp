@@ -210,9 +210,14 @@ QString TSystemConfigHandler::NewItemFileName(const QString& Extension) const
 {
     // The tick count is the monotonic clock (milliseconds since system
     // start), kept to 32 bits like the names that older projects hold.
-    QElapsedTimer Clock;
-    Clock.start();
-    const quint32 Tick = quint32(Clock.msecsSinceReference());
+    quint32 Tick = 0;
+    if (FTickSource) {
+        Tick = FTickSource();
+    } else {
+        QElapsedTimer Clock;
+        Clock.start();
+        Tick = quint32(Clock.msecsSinceReference());
+    }
     return FreeFileName(GetProjectFolder(), QStringLiteral("item") + QString::number(Tick), Extension);
 }
 
@@ -246,9 +251,19 @@ QString TSystemConfigHandler::MakeAbsolutePath(const QString& Path) const
 
 QString TSystemConfigHandler::MakeRelativePath(const QString& Path) const
 {
-    const QString Folder = GetProjectFolder();
-    if (Path.startsWith(Folder, Qt::CaseInsensitive))
-        return Path.mid(Folder.size());
+    if (Path.isEmpty() || QDir::isRelativePath(Path))
+        return Path;
+    // Two folders whose names differ only in letter case are two folders
+    // where the file system tells the cases apart.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    constexpr Qt::CaseSensitivity KFileNameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity KFileNameCase = Qt::CaseSensitive;
+#endif
+    const QString Folder = AppPaths::WithSlash(QDir::cleanPath(GetProjectFolder()));
+    const QString Cleaned = QDir::cleanPath(Path);
+    if (Cleaned.size() > Folder.size() && Cleaned.startsWith(Folder, KFileNameCase))
+        return Cleaned.mid(Folder.size());
     return Path;
 }
 

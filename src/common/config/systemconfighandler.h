@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TSystemConfigHandler : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,11 @@ public:
     // name exists already. The file itself is not created.
     QString NewRtfFileName() const;
     QString NewCgrFileName() const;
+    // Where the tick count of new item file names comes from: the monotonic
+    // clock (milliseconds since system start, kept to 32 bits) unless a
+    // source is set here; an empty source goes back to the clock.
+    using TTickSource = std::function<quint32()>;
+    void SetTickSource(TTickSource Source) { FTickSource = std::move(Source); }
     // A path in the project folder, named after the file name of Source, at
     // which no file exists yet: the plain name, else "name_1.ext",
     // "name_2.ext", ...; empty when Source has no file name.
@@ -80,8 +87,9 @@ public:
     // A relative Path as an absolute one in the project folder; an absolute
     // or empty Path unchanged.
     QString MakeAbsolutePath(const QString& Path) const;
-    // Path without a leading project folder (compared case-insensitively);
-    // unchanged when it does not begin with it.
+    // Path, cleaned, without the leading project folder when it begins with
+    // that folder exactly (letter case counts where the file system tells
+    // letter cases apart); Path unchanged when it does not.
     QString MakeRelativePath(const QString& Path) const;
     // Whether Path names a file of the project folder: a relative path, or
     // an absolute one that MakeRelativePath shortens.
@@ -166,6 +174,7 @@ private:
 
     QString FProjectFolderOverride;
     QString FDamagedConfigCopy;
+    TTickSource FTickSource;
 
     // The "ParametersMode" values of configs.xml as last parsed, by key (a
     // null text for a key whose element holds elements), with the name and

@@ -220,6 +220,19 @@ TEST_F(EditorsTest, RichTextEditorWritesNoFileOfTheUsers)
         ASSERT_EQ(FBoxes->Requests().size(), 1);
         EXPECT_TRUE(FBoxes->Requests().front().Text.contains(QString::number(TRegionTextEdit::MaxTextLength)));
     }
+
+    // A folder named as the project folder in other letters is the user's.
+    const QDir Base(UserFolder.path());
+    ASSERT_TRUE(Base.mkpath(QStringLiteral("Project")) && Base.mkpath(QStringLiteral("project")));
+    GSystemConfigHandler()->SetProjectFolderOverride(Base.filePath(QStringLiteral("Project")));
+    const QString Other = Base.filePath(QStringLiteral("project/case.rtf"));
+    const QByteArray OtherBytes = Write(Other, "{\\rtf1\\ansi Case}");
+    TRtfRegion* CaseItem = FRegion->AddItem(TRtfRegion::TypeRtf, Other, false, false);
+    ASSERT_NE(CaseItem, nullptr);
+    EXPECT_TRUE(EditTyping(QStringLiteral("!")));
+    EXPECT_EQ(ReadAll(Other), OtherBytes);
+    EXPECT_TRUE(CaseItem->GetFullFileName().startsWith(Base.filePath(QStringLiteral("Project/"))))
+        << CaseItem->GetFullFileName().toStdString();
 }
 
 TEST_F(EditorsTest, RichTextNewItemWithBlankTextCreatesNothing)
