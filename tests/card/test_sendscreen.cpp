@@ -566,7 +566,9 @@ struct TSmallCardModels
 {
     TTempAppFolder Folder{true};
 
-    TSmallCardModels()
+    // AWithMc2: with a small model MC2 (512 x 32), the first one the
+    // screen-parameter rules offer, ahead of the two.
+    explicit TSmallCardModels(bool AWithMc2 = false)
     {
         const auto Model = [](const char* AName, int AMaxWidth, int AMaxHeight, int ARegions, int AOfAKind) {
             TCardModelInfo Info;
@@ -586,8 +588,10 @@ struct TSmallCardModels
         };
         const QString Config = GSystemConfigHandler()->GetConfigFolder();
         EXPECT_TRUE(QDir().mkpath(Config));
-        TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(),
-                                   {Model("M4S", 2048, 256, 8, 8), Model("M0S", 256, 32, 4, 4)});
+        QList<TCardModelInfo> Table{Model("M4S", 2048, 256, 8, 8), Model("M0S", 256, 32, 4, 4)};
+        if (AWithMc2)
+            Table.prepend(Model("MC2", 512, 32, 8, 8));
+        TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(), Table);
         TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
     }
     ~TSmallCardModels() { TCardModelInfoHandler::SetGlobal(nullptr); }
@@ -690,6 +694,35 @@ TEST(SendScreen, AScreenItsCardModelCannotHoldIsRefusedBeforeAnyFileGoes)
         EXPECT_TRUE(Failure.contains(Reason)) << Failure.toStdString();
         // Only a card that answered with the model it has was asked; no file went.
         EXPECT_EQ(Got.join(u' ').toStdString(), std::string(qstrcmp(Case.Model, "M4S") == 0 ? "54" : ""));
+    }
+}
+
+// A card that writes its model in other letters has that model; a card that
+// reports a model the table does not know leaves the screen its own model and
+// settings, and the send says which model the card reported. Neither is
+// taken for the first model of the list (MC2, which cannot hold 512 x 64).
+TEST(SendScreen, ACardModelInOtherLettersOrUnknownKeepsTheScreensModel)
+{
+    TSmallCardModels Models(true);
+    const struct
+    {
+        const char* Answer;
+        bool Told;
+    } Cases[] = {{"m4s", false}, {"MX9", true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Answer);
+        UdpCardPeer Peer(CardOfModel(Case.Answer));
+        TSendScreen S(Peer.Port());
+        S.Monitor.SetWidth(512);
+        S.Monitor.SetHeight(64);
+        QStringList Status;
+        QString Failure;
+        EXPECT_FALSE(Send(S.Screen, &Status, &Failure)) << Failure.toStdString();
+        EXPECT_EQ(S.Monitor.ControlCardInfo()->Model(), QStringLiteral("M4S"));
+        EXPECT_EQ(S.Monitor.Width(), 512);
+        EXPECT_EQ(S.Monitor.Height(), 64);
+        const QString Log = Status.join(u'\n');
+        EXPECT_EQ(Log.contains(QStringLiteral("MX9")), Case.Told) << Log.toStdString();
     }
 }
 

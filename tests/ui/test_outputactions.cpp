@@ -690,3 +690,94 @@ TEST_F(OutputActionsTest, WhatTheCardCannotHoldIsRefusedAtTheExportAndTheSend)
         EXPECT_EQ(Card.Count(), 0);
     }
 }
+
+// A screen whose card model is written in other letters, or is one the
+// card-model table does not know, is exported as it is, not as the first
+// model of the list (MC2 here, which cannot hold 512 x 64). A card that
+// reports a model the table does not know leaves the screen its own model;
+// the send says what the card reported and stays open for it to be read.
+TEST_F(OutputActionsTest, ACardModelInOtherLettersOrUnknownIsNotTakenForTheFirstModel)
+{
+    TCardModelInfo Mc2 = TCardModelSetup::Model("MC2");
+    Mc2.MaxWidth = 512;
+    Mc2.MaxHeight = 32;
+    Mc2.MaxArea = 512 * 32;
+    TCardModelSetup::Install({Mc2, TCardModelSetup::Model("M4S", 3, 8)});
+    const auto NewScreen = [this](const QString& AModel) {
+        TLedFactory* Screen = FForm->Insert().AddScreen(true, true, false);
+        FForm->SetCurrentScreen(Screen);
+        TMonitorInfo& Monitor = *Screen->MonitorInfo();
+        Monitor.SetWidth(512);
+        Monitor.SetHeight(64);
+        TControlCardInfo Card;
+        Card.Assign(*Monitor.ControlCardInfo());
+        Card.SetModel(AModel);
+        Monitor.SetControlCardInfo(Card);
+        return Screen;
+    };
+    for (const char* Model : {"m4s", "MX9"}) {
+        SCOPED_TRACE(Model);
+        TLedFactory* Screen = NewScreen(QString::fromLatin1(Model));
+        QTemporaryDir Target;
+        QString Shown;
+        FRunDialog = [&](QDialog& ADialog) {
+            auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
+            Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
+            Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
+            QTimer::singleShot(0, &Dialog, [&Dialog, &Shown] {
+                QEventLoop Loop;
+                QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, &QEventLoop::quit);
+                QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+                Dialog.btnExportToLocalClick();
+                if (!Dialog.Idle())
+                    Loop.exec();
+                Shown = Dialog.PromptText();
+                Dialog.btnCancelClick();
+            });
+        };
+        FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
+        FRunDialog = nullptr;
+        const TMonitorInfo& Monitor = *Screen->MonitorInfo();
+        EXPECT_FALSE(Shown.contains(QStringLiteral("MC2"))) << Shown.toStdString();
+        EXPECT_TRUE(QDir(Target.path()).exists(QStringLiteral("ALL.scf"))) << Shown.toStdString();
+        EXPECT_EQ(Monitor.ControlCardInfo()->Model().compare(QString::fromLatin1(Model), Qt::CaseInsensitive), 0)
+            << Monitor.ControlCardInfo()->Model().toStdString();
+        EXPECT_EQ(Monitor.Width(), 512);
+        EXPECT_EQ(Monitor.Height(), 64);
+    }
+
+    TLedFactory* Screen = NewScreen(QStringLiteral("M4S"));
+    UdpCardPeer Card([](const TRequest& Request) -> std::vector<TPeerAnswer> {
+        if (Request.Code == 54)
+            return {{Reply(5054, "PMX9,V2.1,D4000000,W512,H64,")}};
+        return AcknowledgeAll(Request);
+    });
+    UseUdp(*Screen, Card.Port());
+    QString Log;
+    bool StayedOpen = false;
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        auto* Watch = new QTimer(&Dialog);
+        Watch->setInterval(20);
+        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Log, &StayedOpen, Watch] {
+            if (Dialog.Running())
+                return;
+            Watch->stop();
+            // Well past the moment a plain success closes the dialog.
+            QTimer::singleShot(1000, &Dialog, [&Dialog, &Log, &StayedOpen] {
+                StayedOpen = Dialog.isVisible();
+                Log = Dialog.MemoStatus()->toPlainText();
+                Dialog.accept();
+            });
+        });
+        Watch->start();
+        QTimer::singleShot(20000, &Dialog, &QDialog::reject);
+    };
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    FRunDialog = nullptr;
+    EXPECT_TRUE(StayedOpen);
+    EXPECT_TRUE(Log.contains(QStringLiteral("MX9"))) << Log.toStdString();
+    EXPECT_FALSE(Log.contains(QStringLiteral("MC2"))) << Log.toStdString();
+    EXPECT_EQ(Screen->MonitorInfo()->ControlCardInfo()->Model(), QStringLiteral("M4S"));
+    EXPECT_EQ(Screen->MonitorInfo()->Width(), 512);
+}

@@ -80,6 +80,7 @@ void TScreenSender::Start()
     FFailed = false;
     FFailureText.clear();
     FLeftOut.clear();
+    FNotices.clear();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
     const int Run = ++FRuns;
     // What the card cannot hold goes no further: the card is not even asked.
@@ -134,13 +135,25 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
 
     QString Failure;
     try {
-        const bool OtherModel = Monitor.ControlCardInfo()->Model() != FOldModel;
-        if (OtherModel) {
-            // A model the card-model table does not know selects no model in
-            // the rules; its name must not be lost, so nothing is re-derived then.
-            const TMonitorSettingValues Values = TMonitorSettingRules::DeriveHidden(Monitor);
-            if (!Values.CardModel.isEmpty())
-                ApplyDerivedParameters(Monitor, Values);
+        bool OtherModel = Monitor.ControlCardInfo()->Model() != FOldModel;
+        TMonitorSettingValues Values;
+        if (OtherModel && TMonitorSettingRules::RederiveHidden(Monitor, Values)) {
+            ApplyDerivedParameters(Monitor, Values);
+        } else if (OtherModel) {
+            // A model the card-model table does not know has no limits to
+            // derive from: the screen keeps its own model and settings, and
+            // the user is told what the card reported.
+            const QString Reported = Monitor.ControlCardInfo()->Model();
+            TControlCardInfo Card;
+            Card.Assign(*Monitor.ControlCardInfo());
+            Card.SetModel(FOldModel);
+            Monitor.SetControlCardInfo(Card);
+            OtherModel = false;
+            const QString Notice = TSendDataThread::TextFmt(
+                QStringLiteral("Comm.CardModelUnknown"),
+                QStringLiteral("控制卡报告的型号“%s”不在型号表中，屏幕仍按 %s 的参数发送。"), {Reported, FOldModel});
+            FNotices << Notice;
+            Q_EMIT Status(Notice);
         }
         const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
         Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());

@@ -2,7 +2,8 @@
 // (TScreenFileSet::CheckFitsCard) before the card is asked anything, asks the
 // card who it is, brings the screen's parameters in line with the card model
 // that answered (through the screen-parameter rules, as the dialog would set
-// them) and refuses again what that model cannot hold, checks the scan file
+// them; a model the card-model table does not know leaves the screen as it
+// is, and is told) and refuses again what that model cannot hold, checks the scan file
 // against the card's version, builds the card files and has them sent.
 //
 // Lives on the user-interface thread and changes the screen there only: the
@@ -52,6 +53,9 @@ public:
     const QString& FailureText() const { return FFailureText; }
     // The regions the last send went without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FLeftOut; }
+    // What the last send told beside its steps that the user should read
+    // (a card model the card-model table does not know); also in Status.
+    const QStringList& Notices() const { return FNotices; }
     TLedFactory& Screen() const { return FScreen; }
 
     // The length of one second of the card's reply waits (tests shorten it).
@@ -97,5 +101,6 @@ private:
     bool FFailed = false;
     QString FFailureText;
     QStringList FLeftOut;
+    QStringList FNotices;
     int FMillisecondsPerSecond = 1000;
 };

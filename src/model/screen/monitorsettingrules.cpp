@@ -119,6 +119,18 @@ TMonitorSettingValues TMonitorSettingRules::DeriveHidden(const TMonitorInfo& Scr
     return Rules.Values();
 }
 
+bool TMonitorSettingRules::RederiveHidden(const TMonitorInfo& Screen, TMonitorSettingValues& AValues)
+{
+    TMonitorSettingRules Rules(true);
+    Rules.LoadMonitorInfo(&Screen);
+    if (Rules.CardModelIndex() < 0)
+        return false;
+    Rules.FormShow();
+    Rules.OkClick();
+    AValues = Rules.Values();
+    return true;
+}
+
 QStringList TMonitorSettingRules::FixedCardModelNames()
 {
     return {QStringLiteral("MC2"), QStringLiteral("MU2"), QStringLiteral("M2S"), QStringLiteral("M2"),
@@ -484,7 +496,12 @@ void TMonitorSettingRules::LoadMonitorInfo(const TMonitorInfo* Screen)
     FMonitor = Screen;
 
     if (Screen) {
-        FCardModelIndex = FCardModelItems.indexOf(Screen->ControlCardInfo()->Model());
+        // Found as the card-model table finds a model: letter case aside.
+        const QString Model = Screen->ControlCardInfo()->Model();
+        const auto Found = std::find_if(FCardModelItems.cbegin(), FCardModelItems.cend(), [&Model](const QString& Item) {
+            return Item.compare(Model, Qt::CaseInsensitive) == 0;
+        });
+        FCardModelIndex = Found == FCardModelItems.cend() ? -1 : int(Found - FCardModelItems.cbegin());
         CardModelChange();
         SelectColorItem(ScreenColorItem(*Screen));
         FGreyIndex = ItemOrNone(Screen->ColorGrayed(), FGreyItems.size());

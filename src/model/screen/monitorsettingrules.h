@@ -90,6 +90,11 @@ public:
     // dialog does: a new object, LoadMonitorInfo(&Screen), FormShow, OK (which
     // does nothing), and the values read.
     static TMonitorSettingValues DeriveHidden(const TMonitorInfo& Screen);
+    // The same for a screen whose card model must not change behind the
+    // user's back (a send, an export): false, with AValues left alone, when
+    // the screen's card model (letter case aside) is none the rules offer,
+    // where the dialog would select the first model of the list instead.
+    static bool RederiveHidden(const TMonitorInfo& Screen, TMonitorSettingValues& AValues);
 
     // Rules -------------------------------------------------------------------
     // Refills the card model list (configuration "CardListDef": 0 the fixed

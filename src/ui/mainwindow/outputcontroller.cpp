@@ -115,7 +115,8 @@ bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString
     return true;
 }
 
-bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure, QStringList* ALeftOut)
+bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure, QStringList* ALeftOut,
+                                      QStringList* ANotices)
 {
     TDlgSend Dialog(&FForm);
     Dialog.SetLedFactory(&AScreen);
@@ -126,6 +127,8 @@ bool TOutputController::RunSendDialog(TLedFactory& AScreen, bool ABatch, QString
         *AFailure = Dialog.FailureText();
     if (ALeftOut)
         *ALeftOut = Dialog.LeftOut();
+    if (ANotices)
+        *ANotices = Dialog.Notices();
     return Dialog.Failed();
 }
 
@@ -180,12 +183,16 @@ void TOutputController::ActionBatchSendExecute()
     for (TLedFactory* Screen : Ready) {
         QString Failure;
         QStringList Regions;
-        if (RunSendDialog(*Screen, true, &Failure, &Regions))
+        QStringList Notices;
+        if (RunSendDialog(*Screen, true, &Failure, &Regions, &Notices))
             FBatchFailures << BatchFailureLine(*Screen, Failure);
         else if (!Regions.isEmpty())
             LeftOut << BatchFailureLine(*Screen, CardFileMessages::RegionsLeftOut(Regions));
+        for (const QString& Notice : Notices)
+            LeftOut << BatchFailureLine(*Screen, Notice);
     }
-    // The screens sent without some of their regions are told as well.
+    // The screens sent without some of their regions, or with something
+    // else to tell, are told as well.
     QStringList Report;
     if (!FBatchFailures.isEmpty())
         Report << FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")) +

@@ -63,10 +63,10 @@ private:
     // variable-text settings. AQuiet: no box (batch send lists the screen).
     bool PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure = nullptr);
     // Runs a send dialog for AScreen; true when the send failed, with the
-    // reason in AFailure and the regions it went without in ALeftOut (when
-    // given).
+    // reason in AFailure, the regions it went without in ALeftOut and what
+    // else it told in ANotices (when given).
     bool RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure = nullptr,
-                       QStringList* ALeftOut = nullptr);
+                       QStringList* ALeftOut = nullptr, QStringList* ANotices = nullptr);
     // A line of the batch send's failure list.
     QString BatchFailureLine(const TLedFactory& AScreen, const QString& AReason) const;
     bool Locked() const;

@@ -144,9 +144,11 @@ void TDlgSend::SendFinished(bool AFailed)
     FFailed = AFailed;
     FFailureText = FSender ? FSender->FailureText() : QString();
     FLeftOut = FSender ? FSender->LeftOut() : QStringList();
-    // A send that went without some regions stays open with its log, which
-    // names them, unless the batch lists them at its end.
-    if (FBatchMode || (!AFailed && FLeftOut.isEmpty()))
+    FNotices = FSender ? FSender->Notices() : QStringList();
+    // A send that went without some regions, or that has something else to
+    // tell, stays open with its log, which names it, unless the batch lists
+    // it at its end.
+    if (FBatchMode || (!AFailed && FLeftOut.isEmpty() && FNotices.isEmpty()))
         QTimer::singleShot(KCloseDelayMs, this, [this] {
             if (isVisible())
                 done(FFailed ? QDialog::Rejected : QDialog::Accepted);

@@ -39,6 +39,8 @@ public:
     const QString& FailureText() const { return FFailureText; }
     // The regions the send went without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FLeftOut; }
+    // What else the send told for the user to read (TScreenSender::Notices).
+    const QStringList& Notices() const { return FNotices; }
     bool Running() const { return FRunning; }
     // The length of one second of the card's reply waits (tests shorten it).
     void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
@@ -74,6 +76,7 @@ private:
     bool FFailed = false;
     QString FFailureText;
     QStringList FLeftOut;
+    QStringList FNotices;
     bool FBatchMode = false;
     int FMillisecondsPerSecond = 1000;
 

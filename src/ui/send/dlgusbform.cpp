@@ -416,11 +416,14 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
     TScreenFileSet::TBuildSettings Settings;
     try {
         // The scan set's record is taken again from the list, then the
-        // parameters are re-derived as the screen-parameter dialog would.
+        // parameters are re-derived as the screen-parameter dialog would; a
+        // card model the table does not know keeps the screen as it is.
         const int ScanSet = Monitor.ScanSetIndex();
         Monitor.SetScanSetIndex(-1);
         Monitor.SetScanSetIndex(ScanSet);
-        TScreenSender::ApplyDerivedParameters(Monitor, TMonitorSettingRules::DeriveHidden(Monitor));
+        TMonitorSettingValues Derived;
+        if (TMonitorSettingRules::RederiveHidden(Monitor, Derived))
+            TScreenSender::ApplyDerivedParameters(Monitor, Derived);
         Choices().ApplyTo(Monitor, QDateTime::currentDateTime());
 
         QString Overlap;
