@@ -59,6 +59,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -432,6 +434,92 @@ TEST_F(MainFormTest, APasswordFileThatCannotBeReadStopsNoSave)
         FForm.reset();
         EXPECT_EQ(ReadProject(DefaultProject()).Count, 1);
     }
+}
+
+// A save asked for before the project closes (exit, New, Open, Import,
+// Reset) that cannot keep a GPRS password, here because the password file
+// can be neither read nor moved aside, is no save for that command: the user
+// is asked whether to go on without the password, and No keeps the window
+// and the open project, password included, as they are. Yes goes on.
+TEST_F(MainFormTest, APasswordNotKeptAtCloseIsLostOnlyWhenTheUserAgrees)
+{
+    const QString Secrets = FFolder.Secrets().FileName();
+    ASSERT_TRUE(QDir().mkpath(Secrets));
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString& ATarget) {
+        return ATarget.contains(QStringLiteral(".bad"));
+    });
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    // Answers the questions in turn (Yes once the list is used up) and
+    // notes every box.
+    class TAnsweringBoxes : public IMessageBoxes
+    {
+    public:
+        QList<int> Answers;
+        QList<TMessageBoxRequest> Shown;
+        int Show(const TMessageBoxRequest& Request) override
+        {
+            Shown << Request;
+            if (Request.Buttons == TMessageBoxButtons::Ok)
+                return idOk;
+            return Answers.isEmpty() ? idYes : Answers.takeFirst();
+        }
+    };
+    auto Boxes = std::make_shared<TAnsweringBoxes>();
+    TMainForm& Form = CreateForm();
+    Form.Project().OpenLastProject();
+    Form.show();
+    QCoreApplication::processEvents();
+    MessageBoxes::Install(Boxes);
+    int FileDialogs = 0;
+    Form.Project().SetFileDialogHook([&FileDialogs](TProjectController::TFileDialogKind, const QString&, const QString&) {
+        ++FileDialogs;
+        return QString();
+    });
+    int ScreenDialogs = 0;
+    Form.Insert().SetMonitorDialogHook([&ScreenDialogs](TdlgMonitorSetting&) {
+        ++ScreenDialogs;
+        return false;
+    });
+    TLedFactory* Screen = Form.CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    TGprsParameterInfo* Gprs = Screen->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
+    Gprs->SetModemId(QStringLiteral("13800000001"));
+    Gprs->SetPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(Form.Document().Modified());
+
+    const struct
+    {
+        const char* Command;
+        std::function<void()> Run;
+    } Commands[] = {
+        {"exit", [&Form] { Form.close(); }},
+        {"new", [&Form] { Form.Action(QStringLiteral("ActionNewProject"))->trigger(); }},
+        {"open", [&Form] { Form.Action(QStringLiteral("ActionOpenProject"))->trigger(); }},
+        {"import", [&Form] { Form.Action(QStringLiteral("ActionImportProject"))->trigger(); }},
+        {"reset", [&Form] { Form.Action(QStringLiteral("ActionReset"))->trigger(); }},
+    };
+    for (const auto& Command : Commands) {
+        SCOPED_TRACE(Command.Command);
+        Boxes->Shown.clear();
+        Boxes->Answers = {idYes, idNo};
+        Command.Run();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Form.isVisible());
+        ASSERT_EQ(Form.CurrentScreen(), Screen);
+        EXPECT_EQ(Gprs->Password(), QStringLiteral("pw"));
+        EXPECT_TRUE(Form.Document().Modified());
+        EXPECT_EQ(FileDialogs + ScreenDialogs, 0);
+        ASSERT_EQ(Boxes->Shown.size(), 2);
+        const TMessageBoxRequest& Asked = Boxes->Shown.last();
+        EXPECT_EQ(Asked.Buttons, TMessageBoxButtons::YesNo);
+        EXPECT_TRUE(Asked.Text.contains(QStringLiteral("13800000001"))) << Asked.Text.toStdString();
+    }
+
+    // Yes lets the password go with the window.
+    Boxes->Answers = {idYes, idYes};
+    Form.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form.isVisible());
 }
 
 // A start with two things to tell (the last project is gone, the password

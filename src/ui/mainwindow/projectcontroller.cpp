@@ -144,16 +144,32 @@ void TProjectController::KeepAScreen()
     ActionSaveProjectExecute();
 }
 
-int TProjectController::AskSaveChanges()
+int TProjectController::AskSaveChanges(bool AProjectCloses)
 {
     if (!FDocument.Modified())
         return idYes;
     const int Answer = ShowQuestionBoxEx(&FForm,
                                          FForm.Text(QStringLiteral("Comm.ProjectChangedPrompt"), QStringLiteral("工程内容也改变，保存吗？")),
                                          FForm.Title(), true, true);
-    // A save that fails keeps the project and its changes: the caller stops.
-    if (Answer == idYes && !ActionSaveProjectExecute())
-        return idCancel;
+    if (Answer == idYes) {
+        // A save that fails keeps the project and its changes: the caller stops.
+        QStringList NotKept;
+        if (!SaveOpenProject(NotKept))
+            return idCancel;
+        if (!NotKept.isEmpty()) {
+            const QString Told = PasswordsNotKeptText(FDocument.FileName(), NotKept);
+            if (!AProjectCloses) {
+                ShowWarningBox(&FForm, Told, FForm.Title());
+                return idYes;
+            }
+            // The passwords live only in the open project: it closes only
+            // when the user lets them go.
+            const QString Question =
+                Told + QStringLiteral("\r\n\r\n") +
+                FForm.Text(QStringLiteral("Comm.GoOnWithoutPasswordsPrompt"), QStringLiteral("不保存这些密码，继续吗？"));
+            return ShowQuestionBox(&FForm, Question, FForm.Title()) == idYes ? idYes : idCancel;
+        }
+    }
     // No leaves the changes marked: they are dropped with the project when
     // the command replaces it, and a command that replaces nothing (a
     // cancelled choice, a file that does not open) leaves them to be asked
@@ -240,38 +256,47 @@ QString TProjectController::ChooseFile(TFileDialogKind AKind, const QString& ATi
     return QString();
 }
 
-bool TProjectController::WriteProject(const QString& AFileName, bool& AAllKept)
+bool TProjectController::WriteProject(const QString& AFileName, QStringList& ANotKept)
 {
-    QStringList NotKept;
     try {
         TWorkingScope Working(FWorking);
-        NotKept = TProjectHandler(FDocument.DataModule())
-                      .SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
+        ANotKept = TProjectHandler(FDocument.DataModule())
+                       .SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         return false;
     }
-    AAllKept = NotKept.isEmpty();
-    if (!AAllKept) {
-        const QString Text = GLanguageHandler()->GetMessageFmt(
-            QStringLiteral("Comm.ProjectSavedPasswordsNotKept"),
-            QStringLiteral("工程已保存到 %s，但下列密码没有保存，关闭工程后将会丢失："),
-            {QDir::toNativeSeparators(AFileName)});
-        ShowWarningBox(&FForm, Text + QStringLiteral("\r\n") + NotKept.join(QStringLiteral("\r\n")), FForm.Title());
-    }
     return true;
+}
+
+QString TProjectController::PasswordsNotKeptText(const QString& AFileName, const QStringList& ANotKept)
+{
+    const QString Text = GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.ProjectSavedPasswordsNotKept"),
+        QStringLiteral("工程已保存到 %s，但下列密码没有保存，关闭工程后将会丢失："),
+        {QDir::toNativeSeparators(AFileName)});
+    return Text + QStringLiteral("\r\n") + ANotKept.join(QStringLiteral("\r\n"));
 }
 
 bool TProjectController::ActionSaveProjectExecute()
 {
-    bool AllKept = true;
-    if (!CanRun() || !WriteProject(FDocument.FileName(), AllKept))
+    QStringList NotKept;
+    if (!SaveOpenProject(NotKept))
+        return false;
+    if (!NotKept.isEmpty())
+        ShowWarningBox(&FForm, PasswordsNotKeptText(FDocument.FileName(), NotKept), FForm.Title());
+    return true;
+}
+
+bool TProjectController::SaveOpenProject(QStringList& ANotKept)
+{
+    if (!CanRun() || !WriteProject(FDocument.FileName(), ANotKept))
         return false;
     GSystemConfigHandler()->SetLastProjectFileName(FDocument.FileName());
     // A password that was not kept lives only in the open project: it stays
     // marked as changed, so that closing it asks first.
-    FDocument.SetModified(!AllKept);
+    FDocument.SetModified(!ANotKept.isEmpty());
     FForm.UpdateTitle();
     return true;
 }
@@ -287,15 +312,17 @@ void TProjectController::ActionSaveAsProjectExecute()
     const QString FileName = ChooseFile(TFileDialogKind::SaveAs,
                                         FForm.WindowText(QStringLiteral("dlgSave.SaveAsProject.Title"), QStringLiteral("另存工程为...")),
                                         GSystemConfigHandler()->GetProjectFileFilter());
-    bool AllKept = true;
-    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName, AllKept))
+    QStringList NotKept;
+    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName, NotKept))
         return;
     // The project's files were saved along into the new file's folder,
     // which becomes the project folder with the file.
     FDocument.SetFileName(FileName);
     GSystemConfigHandler()->SetLastProjectFileName(FileName);
-    FDocument.SetModified(!AllKept);
+    FDocument.SetModified(!NotKept.isEmpty());
     FForm.UpdateTitle();
+    if (!NotKept.isEmpty())
+        ShowWarningBox(&FForm, PasswordsNotKeptText(FileName, NotKept), FForm.Title());
 }
 
 void TProjectController::ActionOpenProjectExecute()
@@ -345,8 +372,9 @@ void TProjectController::ActionResetExecute()
 void TProjectController::ActionExportProjectExecute()
 {
     // The export copies the project folder as saved: the changes on screen
-    // are offered for saving first; No exports the file as last saved.
-    if (!CanRun() || AskSaveChanges() == idCancel)
+    // are offered for saving first; No exports the file as last saved. The
+    // project stays open, and with it any password the save did not keep.
+    if (!CanRun() || AskSaveChanges(false) == idCancel)
         return;
     const QString Folder = ChooseFile(TFileDialogKind::Export,
                                       FForm.WindowText(QStringLiteral("Messages.ExportProjectPrompt"), QStringLiteral("导出工程到...")), QString());

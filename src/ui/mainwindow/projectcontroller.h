@@ -50,9 +50,13 @@ public:
 
     // Without changes idYes at once; else asks Yes / No / Cancel. Yes saves:
     // when that save fails, idCancel is returned and the changes stay (the
-    // caller must not drop the project). No keeps the modified flag: it is
-    // cleared only where the project is replaced (or the window closes).
-    int AskSaveChanges();
+    // caller must not drop the project). A save that could not keep a GPRS
+    // password is no save for a command that closes the project
+    // (AProjectCloses): the user is asked whether to go on without it, and
+    // No gives idCancel with the project as it was; otherwise the user is
+    // told. No keeps the modified flag: it is cleared only where the project
+    // is replaced (or the window closes).
+    int AskSaveChanges(bool AProjectCloses = true);
 
     // Writes the screen list into the document's file and makes it the last
     // project; a failure shows its message and the modified flag stays. Nothing while
@@ -86,9 +90,14 @@ private:
     // is then emptied, or kept as it was with AKeepOnFailure.
     bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
     // Writes the screen list into AFileName; false after the message. A
-    // save that could not keep every GPRS password is still a save: the
-    // user is told which and why, and AAllKept is cleared.
-    bool WriteProject(const QString& AFileName, bool& AAllKept);
+    // save that could not keep every GPRS password is still a save:
+    // ANotKept then names each module whose password was not kept, and why.
+    bool WriteProject(const QString& AFileName, QStringList& ANotKept);
+    // ActionSaveProjectExecute without telling what ANotKept names.
+    bool SaveOpenProject(QStringList& ANotKept);
+    // What the user is told of a save into AFileName that did not keep the
+    // passwords ANotKept names.
+    static QString PasswordsNotKeptText(const QString& AFileName, const QStringList& ANotKept);
     // A project always has a screen: one without gets a screen from the
     // configured defaults, saved at once.
     void KeepAScreen();
