@@ -151,6 +151,47 @@ TEST(TableEditModel, SizesOfOneColumnOrRowInARowAreOneStep)
     EXPECT_EQ(Model.UndoStack().count(), 0);
 }
 
+// Once the sizing ends (the mouse lets go of a dragged edge), the next size
+// of the same column or row is a step of its own, also after an undo.
+TEST(TableEditModel, SizesAfterTheSizingEndedAreANewStep)
+{
+    using TSetter = bool (TTableEditModel::*)(int, int);
+    using TGetter = int (TGridTable::*)(int) const;
+    const struct
+    {
+        const char* Name;
+        TSetter Set;
+        TGetter Get;
+    } Cases[] = {
+        {"column", &TTableEditModel::SetColumnWidth, &TGridTable::GetColumnWidth},
+        {"row", &TTableEditModel::SetRowHeight, &TGridTable::GetRowHeight},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTableEditModel Model;
+        const TGridTable Table(2, 3);
+        Model.SetTable(Table);
+        const int Start = (Table.*Case.Get)(1);
+        for (const int Size : {Start + 30, Start + 62})
+            EXPECT_TRUE((Model.*Case.Set)(1, Size));
+        Model.EndSizing();
+        for (const int Size : {Start + 90, Start + 122})
+            EXPECT_TRUE((Model.*Case.Set)(1, Size));
+        Model.EndSizing();
+        EXPECT_EQ(Model.UndoStack().count(), 2);
+        Model.UndoStack().undo();
+        EXPECT_EQ((Model.Table().*Case.Get)(1), Start + 62);
+
+        // A new sizing after the undo does not continue the step below it.
+        EXPECT_TRUE((Model.*Case.Set)(1, Start + 70));
+        EXPECT_EQ(Model.UndoStack().count(), 2);
+        Model.UndoStack().undo();
+        EXPECT_EQ((Model.Table().*Case.Get)(1), Start + 62);
+        Model.UndoStack().undo();
+        EXPECT_EQ(Model.Table(), Table);
+    }
+}
+
 TEST(TableEditModel, ShownRowsAndColumnsCountTheHeader)
 {
     TTableEditModel Model;

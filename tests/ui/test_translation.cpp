@@ -721,7 +721,8 @@ std::string OutsideTheScreen(const QWidget* AWindow)
 // languages, every caption and column title whole: the screen-parameter
 // dialog with its advanced values (it scrolls its values where the screen
 // is too low, its buttons always in view), the rich-text editor with its
-// tool bar and the GPRS group-sending window with its choices and columns.
+// tool bar, the GPRS group-sending window with its choices and columns, and
+// the USB export with all its options ticked (they scroll likewise).
 TEST_F(TranslationTest, CrowdedDialogsFitTheScreenWithTheirCaptionsWhole)
 {
     const QRect Work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -776,6 +777,34 @@ TEST_F(TranslationTest, CrowdedDialogsFitTheScreenWithTheirCaptionsWhole)
             EXPECT_EQ(OutsideTheScreen(&Colony), "");
             EXPECT_EQ(Lines(CutCaptionsOf(&Colony)), "");
             EXPECT_EQ(Lines(CutColumnTitles(Colony.ListViewCards())), "");
+        }
+        {
+            // The USB export grows with its options, ticked once it shows over
+            // the main window: every time set, brightness by time of day and
+            // timed on/off; then in a font large enough that its options must
+            // scroll.
+            TDlgUsbForm Usb(&Form);
+            Usb.show();
+            QApplication::processEvents();
+            QFont Large = Usb.font();
+            Large.setPointSize(Large.pointSize() * 2);
+            for (const bool LargeFont : {false, true}) {
+                SCOPED_TRACE(LargeFont ? "large font" : "");
+                if (LargeFont)
+                    Usb.setFont(Large);
+                for (QAbstractButton* Option : {static_cast<QAbstractButton*>(Usb.chkCheckTime()),
+                                                static_cast<QAbstractButton*>(Usb.chkAlertLight()),
+                                                static_cast<QAbstractButton*>(Usb.chkTimeOnOff())}) {
+                    Option->setChecked(false);
+                    Option->click();
+                }
+                Usb.findChild<QAbstractButton*>(QStringLiteral("optTimeBright"))->click();
+                QApplication::processEvents();
+                EXPECT_EQ(OutsideTheScreen(&Usb), "");
+                EXPECT_EQ(Lines(CutCaptionsOf(&Usb)), "");
+                for (QPushButton* Button : {Usb.btnExport(), Usb.findChild<QPushButton*>(QStringLiteral("btnCancel"))})
+                    EXPECT_EQ(UnscrolledSize(Button, &Usb), Button->size()) << Button->objectName().toStdString();
+            }
         }
         FForm.reset();
         TLanguageHandler::SetGlobal(nullptr);

@@ -1,7 +1,8 @@
 // One step of the table editor's history: the table and selection before and
 // after an edit, restored whole on undo and redo. Steps of one merge id (not
-// -1) that follow each other become one step: the first one's before and the
-// last one's after.
+// -1) and one merge round that follow each other become one step: the first
+// one's before and the last one's after. A new round (the next drag of an
+// edge) starts a new step even for the same id.
 #pragma once
 
 #include "render/tables/tableeditmodel.h"
@@ -12,7 +13,8 @@ class TTableEditCommand : public QUndoCommand
 {
 public:
     TTableEditCommand(TTableEditModel& Model, const TGridTable& Before, const TGridSelection& SelectionBefore,
-                      const TGridTable& After, const TGridSelection& SelectionAfter, int MergeId = -1);
+                      const TGridTable& After, const TGridSelection& SelectionAfter, int MergeId = -1,
+                      int MergeRound = 0);
 
     void undo() override;
     void redo() override;
@@ -26,4 +28,5 @@ private:
     TGridSelection FSelectionBefore;
     TGridSelection FSelectionAfter;
     int FMergeId;
+    int FMergeRound;
 };

@@ -144,7 +144,8 @@ bool TTableEditModel::Modify(const std::function<void(TGridTable&)>& Change, con
     if (After == FTable)
         return false;
     // Pushing runs the step's redo, which installs the new table.
-    FUndoStack.push(new TTableEditCommand(*this, FTable, FSelection, After, Clamped(SelectionAfter, After), MergeId));
+    FUndoStack.push(
+        new TTableEditCommand(*this, FTable, FSelection, After, Clamped(SelectionAfter, After), MergeId, FSizingRound));
     return true;
 }
 

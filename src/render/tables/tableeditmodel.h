@@ -99,10 +99,14 @@ public:
 
     // The width of Column in dots (the height of Row), clamped into
     // 1..MaxColumnWidth (1..MaxRowHeight). Sizes given to one column (row)
-    // one after another, as while its edge is dragged, are one history step.
-    // False when the index is out of range or nothing changes.
+    // one after another, as while its edge is dragged, are one history step
+    // until EndSizing. False when the index is out of range or nothing
+    // changes.
     bool SetColumnWidth(int Column, int Width);
     bool SetRowHeight(int Row, int Height);
+    // Ends the sizing under way (the mouse let go of a dragged edge): the
+    // next size given is a history step of its own.
+    void EndSizing() { ++FSizingRound; }
     // Every column gets the width TotalWidth / column count, cut to a whole
     // number (at least 1, at most MaxColumnWidth); false when TotalWidth < 1.
     bool EqualColumnWidths(int TotalWidth);
@@ -131,7 +135,7 @@ private:
     friend class TTableEditCommand;
     // Applies Change to a copy of the table and, when the copy differs, makes
     // it a history step. True when a step was made.
-    // MergeId: see TTableEditCommand.
+    // MergeId: see TTableEditCommand; its merge round is the sizing's.
     bool Modify(const std::function<void(TGridTable&)>& Change, const TGridSelection& SelectionAfter, int MergeId = -1);
     bool Modify(const std::function<void(TGridTable&)>& Change) { return Modify(Change, FSelection); }
     void ForEachSelected(TGridTable& Table, const std::function<void(TGridCell&)>& Change) const;
@@ -142,4 +146,6 @@ private:
     TGridTable FTable;
     TGridSelection FSelection;
     QUndoStack FUndoStack;
+    // Counts the ended sizings; the merge round of size steps.
+    int FSizingRound = 0;
 };

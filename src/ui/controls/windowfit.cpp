@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -78,4 +80,30 @@ void WindowFit::FitRows(QWidget* AWindow, QBoxLayout* ARows)
     AWindow->setMinimumWidth(Needed);
     AWindow->resize(QSize(std::max(AWindow->width(), Needed), AWindow->height()).boundedTo(Room));
     MoveInside(AWindow);
+}
+
+QSize WindowFit::ScrollAreaSize(const QScrollArea* AScroll, QSize ARoom)
+{
+    // What the widget needs: its own size, its height for that width where
+    // a wrapped text decides it.
+    QWidget* Body = AScroll->widget();
+    if (Body->layout())
+        Body->layout()->invalidate();
+    QSize Needed = Body->sizeHint().expandedTo(Body->minimumSizeHint());
+    if (Body->hasHeightForWidth())
+        Needed.setHeight(std::max(Needed.height(), Body->heightForWidth(Needed.width())));
+    const int Frame = 2 * AScroll->frameWidth();
+    Needed += QSize(Frame, Frame);
+    const int MaxWidth = std::max(1, ARoom.width());
+    const int MaxHeight = std::max(1, ARoom.height());
+
+    // A bar one way takes room the other way and may call for the other bar.
+    const int Bar = AScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AScroll);
+    const bool ScrollsDown = Needed.height() > MaxHeight;
+    int Width = Needed.width() + (ScrollsDown ? Bar : 0);
+    const bool ScrollsAcross = Width > MaxWidth;
+    int Height = Needed.height() + (ScrollsAcross ? Bar : 0);
+    if (Height > MaxHeight && !ScrollsDown)
+        Width += Bar;
+    return {std::min(Width, MaxWidth), std::min(Height, MaxHeight)};
 }

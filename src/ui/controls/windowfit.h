@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QBoxLayout;
+class QScrollArea;
 class QWidget;
 
 class WindowFit
@@ -35,4 +36,9 @@ public:
     // layout needs and no larger than the client room, and moves it inside
     // the free area.
     static void FitRows(QWidget* AWindow, QBoxLayout* ARows);
+    // The size at which AScroll shows its widget whole (the widget's size
+    // hint, its height for that width where it has one); where ARoom is too
+    // small for that, at most ARoom, with room for the scroll bars it then
+    // shows. In pixels, AScroll's frame included.
+    static QSize ScrollAreaSize(const QScrollArea* AScroll, QSize ARoom);
 };

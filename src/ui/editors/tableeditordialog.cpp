@@ -153,10 +153,14 @@ bool TTableEditorDialog::eventFilter(QObject* Watched, QEvent* Event)
 {
     // The sizes a header gets while the mouse is down on it (a dragged edge,
     // a double-clicked one) are the user's; all others are the dialog's own.
+    // Letting go ends the drag: the next one is a history step of its own.
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: FSizingByHand = true; break;
-    case QEvent::MouseButtonRelease: FSizingByHand = false; break;
+    case QEvent::MouseButtonRelease:
+        FSizingByHand = false;
+        FModel.EndSizing();
+        break;
     default: break;
     }
     return QDialog::eventFilter(Watched, Event);

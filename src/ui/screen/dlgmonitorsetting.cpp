@@ -29,7 +29,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QStyle>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -441,14 +440,8 @@ void TdlgMonitorSetting::UpdateView()
 
 void TdlgMonitorSetting::FitToScreen()
 {
-    // What the values need: the body's own size, its height for that width
-    // where a wrapped text decides it.
-    FBody->layout()->invalidate();
-    QSize Body = FBody->sizeHint().expandedTo(FBody->minimumSizeHint());
-    if (FBody->hasHeightForWidth())
-        Body.setHeight(std::max(Body.height(), FBody->heightForWidth(Body.width())));
-
-    // The room the screen leaves for them beside the margins and the buttons.
+    // The room the screen leaves for the values beside the margins and the
+    // buttons.
     const QLayout* Dialog = layout();
     const QMargins Margins = Dialog->contentsMargins();
     const QSize Room = WindowFit::ClientRoom(this);
@@ -456,16 +449,9 @@ void TdlgMonitorSetting::FitToScreen()
     const int MaxHeight = std::max(1, Room.height() - Margins.top() - Margins.bottom() - Dialog->spacing()
                                           - FPanelButtons->sizeHint().height());
 
-    const int Bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FScroll);
-    const bool ScrollsDown = Body.height() > MaxHeight;
-    int Width = Body.width() + (ScrollsDown ? Bar : 0);
-    const bool ScrollsAcross = Width > MaxWidth;
-    int Height = Body.height() + (ScrollsAcross ? Bar : 0);
-    if (Height > MaxHeight && !ScrollsDown)
-        Width += Bar;
-    Width = std::max(std::min(Width, MaxWidth), std::min(FPanelButtons->minimumSizeHint().width(), MaxWidth));
-    Height = std::min(Height, MaxHeight);
-    FScroll->setFixedSize(Width, Height);
+    const QSize Size = WindowFit::ScrollAreaSize(FScroll, QSize(MaxWidth, MaxHeight));
+    const int Width = std::max(Size.width(), std::min(FPanelButtons->minimumSizeHint().width(), MaxWidth));
+    FScroll->setFixedSize(Width, Size.height());
     // The fixed-size layout takes the new size now, not at the next event.
     layout()->activate();
     WindowFit::MoveInside(this);

@@ -11,11 +11,13 @@
 #include "model/screen/monitorinfo.h"
 #include "model/screen/monitorsettingrules.h"
 #include "ui/app/formtranslator.h"
+#include "ui/controls/windowfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -26,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -213,20 +216,27 @@ void TDlgUsbForm::BuildForm()
     Buttons->addWidget(FExport);
     Buttons->addWidget(FCancel);
 
+    // The options grow as they are ticked; they scroll where the screen is
+    // too small for them (FitToScreen), the buttons always in view.
+    FOptions = Named(new QScrollArea(this), "ScrollBoxOptions");
+    FOptions->setFrameShape(QFrame::NoFrame);
+    FOptions->setWidgetResizable(true);
+    auto* OptionsBody = Named(new QWidget, "PanelOptions");
+    auto* Options = new QVBoxLayout(OptionsBody);
+    Options->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* Option : std::initializer_list<QWidget*>{FCheckTime, FDateTimeGroup, FDateTimeNoChange, FAlertLight,
+                                                            FLightGroup, FLightNoChange, FTimeOnOff, FOnOffGroup,
+                                                            FOnOffNoChange})
+        Options->addWidget(Option);
+    FOptions->setWidget(OptionsBody);
+
     auto* Layout = new QVBoxLayout(this);
     Layout->addLayout(DriveForm);
-    Layout->addWidget(FCheckTime);
-    Layout->addWidget(FDateTimeGroup);
-    Layout->addWidget(FDateTimeNoChange);
-    Layout->addWidget(FAlertLight);
-    Layout->addWidget(FLightGroup);
-    Layout->addWidget(FLightNoChange);
-    Layout->addWidget(FTimeOnOff);
-    Layout->addWidget(FOnOffGroup);
-    Layout->addWidget(FOnOffNoChange);
+    Layout->addWidget(FOptions);
     Layout->addWidget(FRunningBar);
     Layout->addWidget(FPrompt);
     Layout->addLayout(Buttons);
+    // A fixed border: the dialog takes the size of what it shows.
     Layout->setSizeConstraint(QLayout::SetFixedSize);
 
     FRunningBar->setVisible(false);
@@ -300,6 +310,32 @@ void TDlgUsbForm::UpdateGroups()
     FLightNoChange->setVisible(!FAlertLight->isChecked());
     FOnOffGroup->setVisible(FTimeOnOff->isChecked());
     FOnOffNoChange->setVisible(!FTimeOnOff->isChecked());
+    FitToScreen();
+}
+
+void TDlgUsbForm::FitToScreen()
+{
+    // The options whole first: the dialog's size beside them is what the
+    // disk, the outcome, the buttons and the margins take.
+    const QSize Unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize Whole = WindowFit::ScrollAreaSize(FOptions, Unbounded);
+    FOptions->setFixedSize(Whole);
+    QLayout* Dialog = layout();
+    Dialog->invalidate();
+    const QSize Needed = Dialog->totalSizeHint();
+    const QMargins Margins = Dialog->contentsMargins();
+
+    const QSize Room = WindowFit::ClientRoom(this);
+    const int MaxWidth = std::max(1, Room.width() - Margins.left() - Margins.right());
+    const int MaxHeight = std::max(1, Room.height() - (Needed.height() - Whole.height()));
+    const QSize Size = WindowFit::ScrollAreaSize(FOptions, QSize(MaxWidth, MaxHeight));
+    // As wide as the rest of the dialog, as the options were before they
+    // scrolled.
+    const int Others = Needed.width() - Margins.left() - Margins.right();
+    FOptions->setFixedSize(std::max(Size.width(), std::min(Others, MaxWidth)), Size.height());
+    // The fixed-size layout takes the new size now, not at the next event.
+    Dialog->activate();
+    WindowFit::MoveInside(this);
 }
 
 void TDlgUsbForm::SetTimeEnabled()
@@ -328,6 +364,16 @@ void TDlgUsbForm::showEvent(QShowEvent* Event)
         LoadUsbDrives();
         FDriveWatch->start();
     }
+    // On its screen now, with its frame: the room is known.
+    FitToScreen();
+}
+
+void TDlgUsbForm::changeEvent(QEvent* Event)
+{
+    QDialog::changeEvent(Event);
+    // Another font asks for another size.
+    if (Event->type() == QEvent::FontChange && FOptions)
+        FitToScreen();
 }
 
 void TDlgUsbForm::LoadUsbDrives()
@@ -486,6 +532,7 @@ void TDlgUsbForm::ShowRunning(const QString& AText)
     FPrompt->setStyleSheet(QString());
     FPrompt->setText(AText);
     FPrompt->setVisible(true);
+    FitToScreen();
 }
 
 void TDlgUsbForm::ShowOutcome(bool ASuccess, const QString& AText)
@@ -494,6 +541,7 @@ void TDlgUsbForm::ShowOutcome(bool ASuccess, const QString& AText)
     FPrompt->setStyleSheet(ASuccess ? QStringLiteral("color: green") : QStringLiteral("color: red"));
     FPrompt->setText(AText);
     FPrompt->setVisible(true);
+    FitToScreen();
 }
 
 QString TDlgUsbForm::PromptText() const

@@ -25,6 +25,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTimeEdit;
 class QTimer;
@@ -80,12 +81,17 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void BuildForm();
     void DriveChanged();
     void SetTimeEnabled();
     void UpdateGroups();
+    // Sizes the scrolled options to what they need, as far as the screen
+    // allows beside the disk, the outcome and the buttons, and keeps the
+    // dialog on the screen.
+    void FitToScreen();
     // Re-derives the screen's parameters, stores the choices, builds the
     // files and starts the worker writing them into AFolder.
     void StartExport(const QString& AFolder);
@@ -104,6 +110,9 @@ private:
     QList<TRemovableDrive> FDriveList;
     QTimer* FDriveWatch = nullptr;
 
+    // The clock, brightness and timed on/off options, scrolled where the
+    // screen is too small for them.
+    QScrollArea* FOptions = nullptr;
     QComboBox* FDrives = nullptr;
     QLabel* FFreeSize = nullptr;
     QLabel* FFileSystem = nullptr;

@@ -210,4 +210,33 @@ TEST(TableEditorDialog, ADraggedColumnWidthOrRowHeightBecomesTheTables)
     EXPECT_EQ(Dialog.Table().GetColumnWidth(0), TGridTable::MaxColumnWidth);
 }
 
+// Two drags of one column's (row's) edge, the mouse let go between them, are
+// two history steps: one Undo takes back the second drag only.
+TEST(TableEditorDialog, EachDragOfOneColumnOrRowIsAStepOfItsOwn)
+{
+    for (const Qt::Orientation Orientation : {Qt::Horizontal, Qt::Vertical}) {
+        SCOPED_TRACE(Orientation == Qt::Horizontal ? "column" : "row");
+        TTableEditorDialog Dialog;
+        const TGridTable Table(3, 3);
+        Dialog.SetTable(Table);
+        Dialog.show();
+        QTableView* Grid = Dialog.Grid();
+        QHeaderView* Header = Orientation == Qt::Horizontal ? Grid->horizontalHeader() : Grid->verticalHeader();
+        const auto TableSize = [&] {
+            return Orientation == Qt::Horizontal ? Dialog.Table().GetColumnWidth(1) : Dialog.Table().GetRowHeight(1);
+        };
+        const int Start = TableSize();
+        DragSectionEdge(Header, 1, 62);
+        DragSectionEdge(Header, 1, 60);
+        EXPECT_EQ(TableSize(), Start + 122);
+        EXPECT_EQ(Dialog.Model().UndoStack().count(), 2);
+
+        Dialog.Action(QStringLiteral("actGridUndo"))->trigger();
+        EXPECT_EQ(TableSize(), Start + 62);
+        EXPECT_EQ(Header->sectionSize(1), Start + 62);
+        Dialog.Action(QStringLiteral("actGridUndo"))->trigger();
+        EXPECT_EQ(Dialog.Table(), Table);
+    }
+}
+
 } // namespace
