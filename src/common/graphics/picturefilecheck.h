@@ -15,6 +15,7 @@ public:
         CannotOpen,  // no such file, or it cannot be opened
         NotAPicture, // no picture format the program reads
         TooLarge,    // its header declares more dots than the size limit
+        TooManyScans, // a JPEG with far more scans than encoders write
         NoFrames,    // a GIF without a single frame
         Damaged,     // a picture whose header or image data cannot be read
     };
