@@ -14,7 +14,9 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
     if (!QFileInfo(AFileName).isFile() || !File.open(QIODevice::ReadOnly))
         return TProblem::CannotOpen;
     File.close();
+    // Read as the image maker reads it, so that the frame can stand for the file's.
     QImageReader Reader(AFileName);
+    Reader.setAutoTransform(false);
     if (!TImageSizeLimit::SetContentFormat(Reader) || !Reader.canRead())
         return TProblem::NotAPicture;
     // Scans and a size the header declares beyond the limits, before

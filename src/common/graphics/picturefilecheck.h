@@ -21,8 +21,9 @@ public:
     };
 
     // What keeps AFileName from being shown: reads its header and decodes
-    // its first frame (within the size limit). With None, AFirstFrame (when
-    // given) receives that frame.
+    // its first frame (within the size limit), as the image maker does (no
+    // turning by an orientation tag). With None, AFirstFrame (when given)
+    // receives that frame.
     static TProblem Check(const QString& AFileName, QImage* AFirstFrame = nullptr);
 
     // For the user, in the language of the language handler: that AFileName
