@@ -191,8 +191,7 @@ TEST(ImageSizeLimit, AJpegWithFarMoreScansThanEncodersWriteIsRefused)
         {"one beyond", JpegWithScans(Most + 1), true},
         {"2000 scans", JpegWithScans(2000), true},
         {"one beyond, image data to step over",
-         WithScanData(JpegWithScans(Most + 1), QByteArray("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xD7\x78\xFF", 11)),
-         true},
+         WithScanData(JpegWithScans(Most + 1), QByteArray("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xD7\x78\xFF", 11)), true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);

@@ -133,7 +133,8 @@ inline QByteArray JpegWithScans(int AScans)
     // The one component's identifier, from the progressive frame header.
     const char Component = Bytes.at(Bytes.indexOf(QByteArray("\xFF\xC2", 2)) + 10);
     // One component, spectral selection 0..0, approximation high 1, low 0.
-    const QByteArray Empty = StartOfScan + QByteArray("\x00\x08\x01", 3) + Component + QByteArray("\x00\x00\x00\x10", 4);
+    const QByteArray Empty =
+        StartOfScan + QByteArray("\x00\x08\x01", 3) + Component + QByteArray("\x00\x00\x00\x10", 4);
     Bytes.chop(2); // the end-of-picture marker, written again last
     for (int I = Own; I < AScans; ++I)
         Bytes += Empty;

@@ -11,13 +11,13 @@ class TPictureFileCheck
 {
 public:
     enum class TProblem {
-        None,        // it can be shown
-        CannotOpen,  // no such file, or it cannot be opened
-        NotAPicture, // no picture format the program reads
-        TooLarge,    // its header declares more dots than the size limit
+        None,         // it can be shown
+        CannotOpen,   // no such file, or it cannot be opened
+        NotAPicture,  // no picture format the program reads
+        TooLarge,     // its header declares more dots than the size limit
         TooManyScans, // a JPEG with far more scans than encoders write
-        NoFrames,    // a GIF without a single frame
-        Damaged,     // a picture whose header or image data cannot be read
+        NoFrames,     // a GIF without a single frame
+        Damaged,      // a picture whose header or image data cannot be read
     };
 
     // What keeps AFileName from being shown: reads its header and decodes
