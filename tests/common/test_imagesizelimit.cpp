@@ -9,8 +9,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,14 +28,39 @@ QByteArray Png(int AWidth, int AHeight, QImage::Format AFormat)
     return Bytes;
 }
 
-// The 1 x 1 GIF on a screen of AWidth x AHeight: its header declares the
-// frame's size, its picture is the screen's.
-QByteArray GifOnScreen(int AWidth, int AHeight)
+// A JPEG of APicture, progressive or not.
+QByteArray Jpeg(const QImage& APicture, bool AProgressive)
 {
-    QByteArray Bytes = PictureFixtures::Gif();
-    qToLittleEndian<quint16>(quint16(AWidth), Bytes.data() + 6);
-    qToLittleEndian<quint16>(quint16(AHeight), Bytes.data() + 8);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "jpeg");
+    Writer.setProgressiveScanWrite(AProgressive);
+    Writer.write(APicture);
     return Bytes;
+}
+
+// 64 x 64 dots of colour noise: its image data holds many 0xFF bytes, each
+// stuffed with a zero.
+QImage Noise()
+{
+    QRandomGenerator Generator(7);
+    QImage Picture(64, 64, QImage::Format_RGB32);
+    for (int Y = 0; Y < Picture.height(); ++Y)
+        for (int X = 0; X < Picture.width(); ++X)
+            Picture.setPixel(X, Y, Generator.generate() | 0xFF000000u);
+    return Picture;
+}
+
+// ABytes with AData as the image data of its last scan but one: stuffed
+// bytes, restart markers and a fill byte the count must step over to find
+// the last scan.
+QByteArray WithScanData(QByteArray ABytes, const QByteArray& AData)
+{
+    const QByteArray StartOfScan("\xFF\xDA", 2);
+    const qsizetype LastButOne = ABytes.lastIndexOf(StartOfScan, ABytes.lastIndexOf(StartOfScan) - 1);
+    const int HeaderBytes = 2 + quint8(ABytes.at(LastButOne + 2)) * 256 + quint8(ABytes.at(LastButOne + 3));
+    return ABytes.insert(LastButOne + HeaderBytes, AData);
 }
 
 } // namespace
@@ -91,20 +117,98 @@ TEST(ImageSizeLimit, TheRefusalForTheUserNamesTheFileAndItsSize)
         {"within", Write("small.bmp", BitmapClaiming(4, 4)), false},
         {"not a picture", Write("text.bmp", "just text"), false},
         {"missing", Folder.filePath(QStringLiteral("gone.bmp")), false},
+        {"a GIF screen beyond", Write("screen.gif", PictureFixtures::GifOnScreen(8000, 8000)), true},
+        {"a GIF screen within", Write("small.gif", PictureFixtures::GifOnScreen(64, 32)), false},
+        {"a JPEG of far too many scans", Write("scans.jpg", PictureFixtures::JpegWithScans(2000)), true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const QString Refusal = TImageSizeLimit::Refusal(Case.FileName);
         EXPECT_EQ(!Refusal.isEmpty(), Case.Refused) << Refusal.toStdString();
-        if (Case.Refused)
+        if (Case.Refused) {
             EXPECT_TRUE(Refusal.contains(QDir::toNativeSeparators(Case.FileName))) << Refusal.toStdString();
+        }
     }
     EXPECT_TRUE(TImageSizeLimit::Refusal(Cases[0].FileName).contains(QStringLiteral("12000 x 9000")));
+    EXPECT_TRUE(TImageSizeLimit::Refusal(Cases[5].FileName).contains(QStringLiteral("8000 x 8000")));
+    EXPECT_TRUE(TImageSizeLimit::Refusal(Cases[7].FileName).contains(QStringLiteral("2000")));
     // In the user's language.
     const TEnglishTexts English;
     const QString Refusal = TImageSizeLimit::Refusal(Cases[0].FileName);
     EXPECT_TRUE(Refusal.startsWith(QStringLiteral("The picture ")) && Refusal.contains(QStringLiteral("12000 x 9000 dots")))
         << Refusal.toStdString();
+    const QString Scans = TImageSizeLimit::Refusal(Cases[7].FileName);
+    EXPECT_TRUE(Scans.contains(QStringLiteral("2000 scans"))) << Scans.toStdString();
+}
+
+// A GIF's pictures have the size of its logical screen, which its header
+// declares before any frame: a screen beyond the limits is refused from the
+// header with its size, as the other formats are, and nothing is decoded.
+TEST(ImageSizeLimit, AGifScreenBeyondTheLimitsIsRefusedFromItsHeader)
+{
+    const struct
+    {
+        const char* Name;
+        int Width, Height;
+        bool Refused;
+    } Cases[] = {
+        {"8000 x 8000", 8000, 8000, true},
+        {"16000 x 4000", 16000, 4000, true},
+        {"a side too long", 20000, 1, true},
+        {"within", 64, 32, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const quint64 Before = TImageSizeLimit::DecodeCount();
+        QString Error;
+        const QImage Picture =
+            TImageSizeLimit::FromData(PictureFixtures::GifOnScreen(Case.Width, Case.Height), nullptr, &Error);
+        EXPECT_EQ(Picture.size(), Case.Refused ? QSize(0, 0) : QSize(Case.Width, Case.Height));
+        EXPECT_EQ(Error.contains(QStringLiteral("%1 x %2").arg(Case.Width).arg(Case.Height)), Case.Refused)
+            << Error.toStdString();
+        EXPECT_EQ(TImageSizeLimit::DecodeCount() - Before, Case.Refused ? 0u : 1u);
+    }
+}
+
+// Each scan of a JPEG is a pass of the decoder over every dot; encoders
+// write about ten. A JPEG whose markers start far more is refused before it
+// is decoded; the scans are counted from the markers, past each scan's
+// image data with its stuffed bytes and restart markers.
+TEST(ImageSizeLimit, AJpegWithFarMoreScansThanEncodersWriteIsRefused)
+{
+    using PictureFixtures::JpegWithScans;
+    const int Most = TImageSizeLimit::MaxJpegScans;
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool Refused;
+    } Cases[] = {
+        {"baseline", Jpeg(Noise(), false), false},
+        {"progressive", Jpeg(Noise(), true), false},
+        {"progressive grey", JpegWithScans(0), false},
+        {"at the limit", JpegWithScans(Most), false},
+        {"one beyond", JpegWithScans(Most + 1), true},
+        {"2000 scans", JpegWithScans(2000), true},
+        {"one beyond, image data to step over",
+         WithScanData(JpegWithScans(Most + 1), QByteArray("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xD7\x78\xFF", 11)), true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const quint64 Before = TImageSizeLimit::DecodeCount();
+        QString Error;
+        const QImage Picture = TImageSizeLimit::FromData(Case.Bytes, nullptr, &Error);
+        EXPECT_EQ(Picture.isNull(), Case.Refused) << Error.toStdString();
+        EXPECT_EQ(Error.contains(QStringLiteral("scans")), Case.Refused) << Error.toStdString();
+        EXPECT_EQ(TImageSizeLimit::DecodeCount() - Before, Case.Refused ? 0u : 1u);
+    }
+    // Read from a file as well.
+    QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QStringLiteral("scans.jpg"));
+    WriteFile(FileName, JpegWithScans(2000));
+    QString Error;
+    EXPECT_TRUE(TImageSizeLimit::FromFile(FileName, &Error).isNull());
+    EXPECT_TRUE(Error.contains(QStringLiteral("2000 scans"))) << Error.toStdString();
 }
 
 // A picture within the limits decodes whatever memory its dots take in
@@ -125,7 +229,7 @@ TEST(ImageSizeLimit, EveryPictureWithinTheLimitsDecodes)
          TImageSizeLimit::DefaultMaxSide, QSize(6000, 4000)},
         {"16 bits a channel, at the limit", Png(1024, 1024, QImage::Format_RGBA64), 1024 * 1024, 1024,
          QSize(1024, 1024)},
-        {"a GIF screen beyond the limit", GifOnScreen(6000, 6000), TImageSizeLimit::DefaultMaxDots,
+        {"a GIF screen beyond the limit", PictureFixtures::GifOnScreen(6000, 6000), TImageSizeLimit::DefaultMaxDots,
          TImageSizeLimit::DefaultMaxSide, QSize()},
     };
     for (const auto& Case : Cases) {

@@ -42,6 +42,12 @@ TEST(PictureFileCheck, RefusesWhatCannotBeShownWithTheFileAndTheReason)
         {"an empty file", {QStringLiteral("nothing.png"), QByteArray()}, TProblem::NotAPicture, "not a picture"},
         {"beyond the size limit", {QStringLiteral("large.bmp"), BitmapClaiming(12000, 9000)}, TProblem::TooLarge,
          "12000 x 9000 dots"},
+        {"a GIF screen beyond the size limit", {QStringLiteral("screen.gif"), GifOnScreen(8000, 8000)},
+         TProblem::TooLarge, "8000 x 8000 dots"},
+        {"a GIF screen of too many dots", {QStringLiteral("wide.gif"), GifOnScreen(16000, 4000)}, TProblem::TooLarge,
+         "16000 x 4000 dots"},
+        {"a JPEG of far too many scans", {QStringLiteral("scans.jpg"), JpegWithScans(2000)}, TProblem::TooManyScans,
+         "2000 scans"},
         {"a GIF", {QStringLiteral("one.gif"), Gif()}, TProblem::None, ""},
         {"a GIF named .bmp", {QStringLiteral("gif.bmp"), Gif()}, TProblem::None, ""},
         {"a PNG", {QStringLiteral("small.png"), Encoded("PNG")}, TProblem::None, ""},
@@ -50,11 +56,16 @@ TEST(PictureFileCheck, RefusesWhatCannotBeShownWithTheFileAndTheReason)
         {"a PNG named .svg", {QStringLiteral("picture.svg"), Encoded("PNG")}, TProblem::None, ""},
     };
     // Every unreadable fixture the user-interface tests add is in the table.
-    ASSERT_EQ(Unreadable().size(), 8);
+    ASSERT_EQ(Unreadable().size(), 10);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const QString FileName = Write(Folder.path(), Case.File);
+        const quint64 Before = TImageSizeLimit::DecodeCount();
         EXPECT_EQ(TPictureFileCheck::Check(FileName), Case.Problem);
+        // What the header refuses is not decoded.
+        if (Case.Problem == TProblem::TooLarge || Case.Problem == TProblem::TooManyScans) {
+            EXPECT_EQ(TImageSizeLimit::DecodeCount(), Before);
+        }
         QImage Frame;
         const QString Refusal = TPictureFileCheck::Refusal(FileName, &Frame);
         if (Case.Problem == TProblem::None) {

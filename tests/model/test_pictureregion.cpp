@@ -4,6 +4,7 @@
 #include "model/regionkinds/pictureregioninfo.h"
 
 #include "common/colour/colorfilter.h"
+#include "common/graphics/imagesizelimit.h"
 #include "common/log/loghandler.h"
 #include "common/config/systemconfighandler.h"
 #include "effects/transitions/animators/animatorimage.h"
@@ -291,6 +292,49 @@ TEST_F(PictureRegion, EachKindRendersItsPages)
         for (int Page = 0; Page < Item->PagesCount(); ++Page)
             EXPECT_EQ(Item->CopyOfPage(Page)->GetSize(), QSize(Width, Height));
         C.Check(*Region, *Item);
+    }
+}
+
+// Loading a picture or GIF item decodes its file once; drawing the item,
+// then and at every later repaint, takes that picture (and the GIF's frame
+// count) instead of decoding the file again. A first frame handed over by
+// whoever decoded it already (the picture check of the adding path) is not
+// decoded again at all.
+TEST_F(PictureRegion, APictureIsDecodedOnceForLoadingAndDrawing)
+{
+    QImage Halves = Filled(64, 16, Red);
+    QPainter(&Halves).fillRect(32, 0, 32, 16, Green);
+    const struct
+    {
+        const char* Name;
+        quint8 Type;
+        QString File;
+        int Pages;
+    } Cases[] = {
+        {"JPEG", TRtfRegion::TypePicture, SaveImage(Halves, QStringLiteral("halves.jpg"), "JPEG"), 1},
+        {"GIF", TRtfRegion::TypeGif, WriteThreeFrameGif(QStringLiteral("three.gif")), 3},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Region = MakeRegion();
+        quint64 Before = TImageSizeLimit::DecodeCount();
+        Region->AddItem(Case.Type, Case.File, false, true);
+        EXPECT_EQ(TImageSizeLimit::DecodeCount() - Before, 1u);
+        EXPECT_EQ(Region->PageCount(), Case.Pages);
+        const QImage Drawn = View(*Region).ContentBitmap().Image().copy();
+        EXPECT_EQ(CountDots(View(*Region).ContentBitmap(), IsRedInk, QRect(40, 20, 20, 10)), 20 * 10);
+        Before = TImageSizeLimit::DecodeCount();
+        Region->Repaint();
+        EXPECT_EQ(TImageSizeLimit::DecodeCount() - Before, 0u);
+        EXPECT_EQ(View(*Region).ContentBitmap().Image(), Drawn);
+
+        auto Handed = MakeRegion();
+        const QImage FirstFrame = TImageSizeLimit::FromFile(Case.File);
+        Before = TImageSizeLimit::DecodeCount();
+        ASSERT_NE(Handed->AddPictureItem(Case.Type, Case.File, FirstFrame), nullptr);
+        EXPECT_EQ(TImageSizeLimit::DecodeCount() - Before, 0u);
+        EXPECT_EQ(Handed->PageCount(), Case.Pages);
+        EXPECT_EQ(View(*Handed).ContentBitmap().Image(), Drawn);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -57,6 +58,16 @@ inline QByteArray GifFirstFrameWithoutData()
     return GifCutInFirstFrame().left(24) + QByteArray("\0;", 2);
 }
 
+// The 1 x 1 GIF on a logical screen of AWidth x AHeight: its header declares
+// the frame's size, its picture is the screen's.
+inline QByteArray GifOnScreen(int AWidth, int AHeight)
+{
+    QByteArray Bytes = Gif();
+    qToLittleEndian<quint16>(quint16(AWidth), Bytes.data() + 6);
+    qToLittleEndian<quint16>(quint16(AHeight), Bytes.data() + 8);
+    return Bytes;
+}
+
 // A small drawing in SVG, a format the editor does not offer (rendering a
 // large one takes minutes).
 inline QByteArray Svg()
@@ -101,6 +112,35 @@ inline QByteArray JpegWithoutScan()
     return Whole.left(Scan) + QByteArray("\xFF\xD9", 2);
 }
 
+// A progressive grey JPEG of 8 x 8 dots with AScans scans in all (at least
+// the encoder's own): after the encoder's scans come empty refinement scans
+// of the DC coefficient, each ten bytes that change nothing, as a crafted
+// file would hold thousands. The decoder reads them all (with a warning);
+// on a large picture each costs a pass over every dot.
+inline QByteArray JpegWithScans(int AScans)
+{
+    QImage Picture(8, 8, QImage::Format_Grayscale8);
+    Picture.fill(Qt::gray);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "jpeg");
+    Writer.setProgressiveScanWrite(true);
+    Writer.write(Picture);
+    // In a file this small the start-of-scan code shows nowhere else.
+    const QByteArray StartOfScan("\xFF\xDA", 2);
+    const int Own = int(Bytes.count(StartOfScan));
+    // The one component's identifier, from the progressive frame header.
+    const char Component = Bytes.at(Bytes.indexOf(QByteArray("\xFF\xC2", 2)) + 10);
+    // One component, spectral selection 0..0, approximation high 1, low 0.
+    const QByteArray Empty =
+        StartOfScan + QByteArray("\x00\x08\x01", 3) + Component + QByteArray("\x00\x00\x00\x10", 4);
+    Bytes.chop(2); // the end-of-picture marker, written again last
+    for (int I = Own; I < AScans; ++I)
+        Bytes += Empty;
+    return Bytes + QByteArray("\xFF\xD9", 2);
+}
+
 // The same 256 bytes of noise on every run.
 inline QByteArray RandomBytes()
 {
@@ -127,7 +167,9 @@ inline QList<TFixture> Unreadable()
             {QStringLiteral("cut.gif"), GifCutInFirstFrame()},
             {QStringLiteral("drawing.png"), Svg()},
             {QStringLiteral("drawing.svg"), Svg()},
-            {QStringLiteral("noise.png"), RandomBytes()}};
+            {QStringLiteral("noise.png"), RandomBytes()},
+            {QStringLiteral("scans.jpg"), JpegWithScans(2000)},
+            {QStringLiteral("screen.gif"), GifOnScreen(8000, 8000)}};
 }
 
 // Writes AFixture into AFolder; its full path.

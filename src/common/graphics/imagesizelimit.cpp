@@ -9,14 +9,171 @@
 #include <QImageReader>
 #include <QScopeGuard>
 #include <QSize>
+#include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
 
 namespace {
 
 // The most memory a dot can take in decoding one of the formats read:
 // 16 bits a channel with alpha (PNG).
 constexpr qint64 MaxBytesPerDot = 8;
+
+// Pictures Read has decoded, on every thread.
+std::atomic<quint64> GDecodeCount{0};
+
+// AFormat as Qt names it when it tells it from the content: lower case,
+// "jpeg" for "jpg" (which a caller may fix).
+QByteArray ContentFormatName(QByteArray AFormat)
+{
+    AFormat = AFormat.toLower();
+    return AFormat == "jpg" ? QByteArrayLiteral("jpeg") : AFormat;
+}
+
+// The device of AReader, opened for reading when it was not; null when it
+// has none or it cannot be opened.
+QIODevice* OpenedDevice(QImageReader& AReader)
+{
+    QIODevice* Device = AReader.device();
+    if (!Device || (!Device->isOpen() && !Device->open(QIODevice::ReadOnly)))
+        return nullptr;
+    return Device;
+}
+
+// Runs AWalk with ADevice at its start, where the picture of every reader of
+// the program starts, then puts the device back where it was, so that its
+// reader goes on undisturbed. Nothing for a device that cannot go back: its
+// reader is left to decide.
+void FromStart(QIODevice& ADevice, const std::function<void()>& AWalk)
+{
+    if (ADevice.isSequential())
+        return;
+    const qint64 Was = ADevice.pos();
+    const auto GoBack = qScopeGuard([&ADevice, Was] { ADevice.seek(Was); });
+    if (ADevice.seek(0))
+        AWalk();
+}
+
+// The logical screen of the GIF on ADevice from its header (bytes 6 to 9,
+// little-endian); invalid when there is no GIF header.
+QSize GifScreenSize(QIODevice& ADevice)
+{
+    QSize Screen;
+    FromStart(ADevice, [&ADevice, &Screen] {
+        const QByteArray Header = ADevice.read(10); // signature, version, screen size
+        if (Header.size() == 10 && Header.startsWith("GIF"))
+            Screen = QSize(qFromLittleEndian<quint16>(Header.constData() + 6),
+                           qFromLittleEndian<quint16>(Header.constData() + 8));
+    });
+    return Screen;
+}
+
+// The bytes of a device, read in blocks, so that a walk over a whole file
+// takes few reads.
+class TByteWalk
+{
+public:
+    explicit TByteWalk(QIODevice& ADevice) : FDevice(ADevice) {}
+
+    // The next byte; false at the end.
+    bool Next(quint8& AByte)
+    {
+        if (FPos == FBlock.size() && !Refill())
+            return false;
+        AByte = quint8(FBlock.at(FPos++));
+        return true;
+    }
+    // Past ACount bytes; false when the device ends first.
+    bool Skip(qint64 ACount)
+    {
+        while (ACount > 0) {
+            if (FPos == FBlock.size() && !Refill())
+                return false;
+            const qsizetype Step = qsizetype(std::min<qint64>(ACount, FBlock.size() - FPos));
+            FPos += Step;
+            ACount -= Step;
+        }
+        return true;
+    }
+    // Past the next byte 0xFF; false when there is none.
+    bool PastNextFF()
+    {
+        for (;;) {
+            const void* At = std::memchr(FBlock.constData() + FPos, 0xFF, size_t(FBlock.size() - FPos));
+            if (At) {
+                FPos = static_cast<const char*>(At) - FBlock.constData() + 1;
+                return true;
+            }
+            if (!Refill())
+                return false;
+        }
+    }
+    // After a byte 0xFF: past the fill bytes 0xFF that may follow it, the
+    // code of the marker it starts; false at the end.
+    bool MarkerCode(quint8& ACode)
+    {
+        do {
+            if (!Next(ACode))
+                return false;
+        } while (ACode == 0xFF);
+        return true;
+    }
+
+private:
+    bool Refill()
+    {
+        FBlock = FDevice.read(64 * 1024);
+        FPos = 0;
+        return !FBlock.isEmpty();
+    }
+
+    QIODevice& FDevice;
+    QByteArray FBlock;
+    qsizetype FPos = 0;
+};
+
+// The scans (start-of-scan markers) of the JPEG that ADevice holds from
+// where it is, counted from its markers without decoding: segment by
+// segment, each scan's image data up to the next marker that is neither a
+// stuffed byte (0xFF 0x00) nor a restart marker. Stops at the end of the
+// picture, or where the file is no JPEG (its reader then tells).
+int CountJpegScans(QIODevice& ADevice)
+{
+    TByteWalk Bytes(ADevice);
+    quint8 Byte = 0;
+    quint8 Code = 0;
+    if (!Bytes.Next(Byte) || Byte != 0xFF || !Bytes.Next(Code) || Code != 0xD8) // start of the picture
+        return 0;
+    int Scans = 0;
+    bool AtCode = false; // the image data of a scan ended at a marker whose code is read
+    for (;;) {
+        if (!AtCode && (!Bytes.Next(Byte) || Byte != 0xFF || !Bytes.MarkerCode(Code)))
+            return Scans;
+        AtCode = false;
+        if (Code == 0xD9) // end of the picture
+            return Scans;
+        if (Code == 0x01 || (Code >= 0xD0 && Code <= 0xD7)) // markers without a segment
+            continue;
+        quint8 High = 0;
+        quint8 Low = 0;
+        if (!Bytes.Next(High) || !Bytes.Next(Low))
+            return Scans;
+        const int Length = High * 256 + Low; // with its own two bytes
+        if (Length < 2 || !Bytes.Skip(Length - 2))
+            return Scans;
+        if (Code != 0xDA)
+            continue;
+        ++Scans;
+        do {
+            if (!Bytes.PastNextFF() || !Bytes.MarkerCode(Code))
+                return Scans;
+        } while (Code == 0x00 || (Code >= 0xD0 && Code <= 0xD7));
+        AtCode = true;
+    }
+}
 
 // Whether the first frame of the GIF that ADevice is at the start of has its
 // image data whole (its data blocks up to their end, and some data in them):
@@ -77,15 +234,13 @@ QByteArrayList TImageSizeLimit::PictureFormats()
 
 bool TImageSizeLimit::SetContentFormat(QImageReader& AReader, const QByteArrayList& AFormats)
 {
-    // Qt names JPEG "jpeg" when it tells it from the content; a caller may fix "jpg".
-    const auto IsRead = [&AFormats](QByteArray AFormat) {
-        AFormat = AFormat.toLower();
-        return AFormats.contains(AFormat == "jpg" ? QByteArrayLiteral("jpeg") : AFormat);
+    const auto IsRead = [&AFormats](const QByteArray& AFormat) {
+        return AFormats.contains(ContentFormatName(AFormat));
     };
     if (!AReader.autoDetectImageFormat())
         return IsRead(AReader.format());
-    QIODevice* Device = AReader.device();
-    if (!Device || (!Device->isOpen() && !Device->open(QIODevice::ReadOnly)))
+    QIODevice* Device = OpenedDevice(AReader);
+    if (!Device)
         return false;
     QByteArray Format;
     {
@@ -115,7 +270,12 @@ bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxD
     // the largest picture within the default limits needs at most, so that
     // no picture within the limits is ever refused by it.
     QImageReader::setAllocationLimit(int(std::max(AMaxDots, DefaultMaxDots) * MaxBytesPerDot / (1024 * 1024) + 1));
-    const QSize Size = AReader.size();
+    if (const int Scans = JpegScanCount(AReader); Scans > MaxJpegScans) {
+        if (AError)
+            *AError = QStringLiteral("the JPEG has %1 scans, more than the limit of %2").arg(Scans).arg(MaxJpegScans);
+        return false;
+    }
+    const QSize Size = DeclaredSize(AReader);
     if (!Size.isValid()) {
         // A format whose header gives the size but gave none is damaged.
         if (!AReader.supportsOption(QImageIOHandler::Size))
@@ -147,6 +307,7 @@ QImage TImageSizeLimit::Read(QImageReader& AReader, QString* AError, qint64 AMax
             *AError = QStringLiteral("the first frame of the GIF has no image data or is cut off");
         return QImage();
     }
+    ++GDecodeCount;
     QImage Picture = AReader.read();
     if (Picture.isNull()) {
         if (AError)
@@ -187,6 +348,30 @@ QImage TImageSizeLimit::FromFile(const QString& AFileName, QString* AError)
     return Read(Reader, AError);
 }
 
+int TImageSizeLimit::JpegScanCount(QImageReader& AReader)
+{
+    QIODevice* Device = OpenedDevice(AReader);
+    int Scans = 0;
+    if (Device && ContentFormatName(AReader.format()) == "jpeg")
+        FromStart(*Device, [Device, &Scans] { Scans = CountJpegScans(*Device); });
+    return Scans;
+}
+
+QSize TImageSizeLimit::DeclaredSize(QImageReader& AReader)
+{
+    const QSize Size = AReader.size();
+    QIODevice* Device = OpenedDevice(AReader);
+    if (!Size.isValid() || !Device || ContentFormatName(AReader.format()) != "gif")
+        return Size;
+    // Qt's size of a GIF is its first frame's; its pictures are the screen's.
+    return Size.expandedTo(GifScreenSize(*Device));
+}
+
+quint64 TImageSizeLimit::DecodeCount()
+{
+    return GDecodeCount.load();
+}
+
 bool TImageSizeLimit::Exceeds(const QSize& ASize, qint64 AMaxDots, int AMaxSide)
 {
     return ASize.width() > AMaxSide || ASize.height() > AMaxSide || qint64(ASize.width()) * ASize.height() > AMaxDots;
@@ -198,7 +383,12 @@ QString TImageSizeLimit::Refusal(const QString& AFileName)
     Reader.setAutoTransform(false);
     if (!SetContentFormat(Reader))
         return QString();
-    const QSize Size = Reader.size();
+    if (const int Scans = JpegScanCount(Reader); Scans > MaxJpegScans)
+        return GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.PictureTooManyScans"),
+            QStringLiteral("JPEG 图片 %s 有 %d 遍扫描，远多于编码器所写的（最多读取 %d 遍），不能使用。"),
+            {QDir::toNativeSeparators(AFileName), Scans, MaxJpegScans});
+    const QSize Size = DeclaredSize(Reader);
     if (!Size.isValid() || !Exceeds(Size, DefaultMaxDots, DefaultMaxSide))
         return QString();
     return GLanguageHandler()->GetMessageFmt(

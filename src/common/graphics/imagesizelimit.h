@@ -4,7 +4,8 @@
 // be drawn, which takes minutes for a large one. And a size limit: the size a
 // picture declares in its header is checked before anything is decoded, so
 // that a file claiming huge dimensions is refused at once instead of costing
-// seconds and gigabytes; the decoded picture is checked again.
+// seconds and gigabytes; the decoded picture is checked again. A JPEG's
+// scans are counted from its markers before it is decoded as well.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +25,13 @@ public:
     // The fill patterns of colour runs are small tiles.
     static constexpr int PatternMaxSide = 4096;
     static constexpr qint64 PatternMaxDots = qint64(4) * 1024 * 1024;
+    // The most scans a JPEG may start. The decoder makes a pass over every
+    // dot for each, empty or not, so that a small file of thousands of empty
+    // scans costs minutes. Encoders write one scan (baseline) or about ten
+    // (progressive: libjpeg's standard progression writes 10 for colour, at
+    // most 6 a component otherwise, 60 for the 10 components it takes); the
+    // limit leaves room for any of them.
+    static constexpr int MaxJpegScans = 100;
 
     // The formats read unless a caller says otherwise, as Qt names them:
     // those the editor's picture dialogs offer (BMP, JPEG, GIF, PNG).
@@ -36,13 +44,14 @@ public:
     static bool SetContentFormat(QImageReader& AReader, const QByteArrayList& AFormats = PictureFormats());
 
     // Whether the picture of AReader (file or device set, nothing asked of it
-    // yet) is of a format read and declares a size within the limits; reads
-    // the header only. A reader whose format is fixed (automatic detection
-    // off) reads that format; any other the one its content shows, when that
-    // is one of PictureFormats (SetContentFormat). A reader that cannot tell
-    // the size passes, with Qt's allocation limit bounding what decoding it
-    // may take; one whose format has a size in its header but gave none is
-    // refused. False with the reason in AError.
+    // yet) is of a format read and declares a size within the limits
+    // (DeclaredSize), a JPEG no more than MaxJpegScans scans; reads the
+    // header only (and a JPEG's markers). A reader whose format is fixed
+    // (automatic detection off) reads that format; any other the one its
+    // content shows, when that is one of PictureFormats (SetContentFormat).
+    // A reader that cannot tell the size passes, with Qt's allocation limit
+    // bounding what decoding it may take; one whose format has a size in its
+    // header but gave none is refused. False with the reason in AError.
     static bool Check(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
                       int AMaxSide = DefaultMaxSide);
 
@@ -57,13 +66,28 @@ public:
                            qint64 AMaxDots = DefaultMaxDots, int AMaxSide = DefaultMaxSide);
     static QImage FromFile(const QString& AFileName, QString* AError = nullptr);
 
+    // The number of scans the JPEG of AReader (format set, as by
+    // SetContentFormat) starts, counted from its markers without decoding,
+    // from the start of its device, which stays where it was. 0 for any
+    // other format, and for a device that cannot go back.
+    static int JpegScanCount(QImageReader& AReader);
+
+    // How many pictures Read has decoded (or tried to) in this process, on
+    // every thread: lets a test see how often a path decodes a picture.
+    static quint64 DecodeCount();
+
     // For the user, in the language of the language handler: that the
     // picture file AFileName is refused by the default limits, with its name,
-    // the size its header declares and the limits. Empty when its header
-    // declares a size within them, or no size at all (a file that is not a
-    // picture, or gone, is not this check's to report). Reads the header only.
+    // the size its header declares (or a JPEG's scans) and the limits. Empty
+    // when its header declares a size within them, or no size at all (a file
+    // that is not a picture, or gone, is not this check's to report). Reads
+    // the header only (and a JPEG's markers).
     static QString Refusal(const QString& AFileName);
 
 private:
+    // The size the header of AReader's picture declares (format set): Qt's;
+    // for a GIF, whose pictures have the size of its logical screen, the
+    // screen's where larger than the first frame's. Invalid when Qt gives none.
+    static QSize DeclaredSize(QImageReader& AReader);
     static bool Exceeds(const QSize& ASize, qint64 AMaxDots, int AMaxSide);
 };

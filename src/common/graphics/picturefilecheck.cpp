@@ -14,11 +14,16 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
     if (!QFileInfo(AFileName).isFile() || !File.open(QIODevice::ReadOnly))
         return TProblem::CannotOpen;
     File.close();
+    // Read as the image maker reads it, so that the frame can stand for the file's.
     QImageReader Reader(AFileName);
+    Reader.setAutoTransform(false);
     if (!TImageSizeLimit::SetContentFormat(Reader) || !Reader.canRead())
         return TProblem::NotAPicture;
-    // A size the header declares beyond the limit; a header that declares
-    // none where its format has one counts as damaged below.
+    // Scans and a size the header declares beyond the limits, before
+    // anything is decoded; a header that declares no size where its format
+    // has one counts as damaged below.
+    if (TImageSizeLimit::JpegScanCount(Reader) > TImageSizeLimit::MaxJpegScans)
+        return TProblem::TooManyScans;
     if (Reader.size().isValid() && !TImageSizeLimit::Check(Reader))
         return TProblem::TooLarge;
     const QImage Frame = TImageSizeLimit::Read(Reader);
@@ -48,6 +53,7 @@ QString TPictureFileCheck::Refusal(const QString& AFileName, QImage* AFirstFrame
     case TProblem::NotAPicture:
         return Text("Comm.PictureNotReadable", QStringLiteral("文件 %s 不是程序能读取的图片，不能使用。"));
     case TProblem::TooLarge:
+    case TProblem::TooManyScans:
         return TImageSizeLimit::Refusal(AFileName);
     case TProblem::NoFrames:
         return Text("Comm.PictureWithoutFrames", QStringLiteral("GIF 动画 %s 没有任何画面，不能使用。"));

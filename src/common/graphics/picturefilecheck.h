@@ -11,17 +11,19 @@ class TPictureFileCheck
 {
 public:
     enum class TProblem {
-        None,        // it can be shown
-        CannotOpen,  // no such file, or it cannot be opened
-        NotAPicture, // no picture format the program reads
-        TooLarge,    // its header declares more dots than the size limit
-        NoFrames,    // a GIF without a single frame
-        Damaged,     // a picture whose header or image data cannot be read
+        None,         // it can be shown
+        CannotOpen,   // no such file, or it cannot be opened
+        NotAPicture,  // no picture format the program reads
+        TooLarge,     // its header declares more dots than the size limit
+        TooManyScans, // a JPEG with far more scans than encoders write
+        NoFrames,     // a GIF without a single frame
+        Damaged,      // a picture whose header or image data cannot be read
     };
 
     // What keeps AFileName from being shown: reads its header and decodes
-    // its first frame (within the size limit). With None, AFirstFrame (when
-    // given) receives that frame.
+    // its first frame (within the size limit), as the image maker does (no
+    // turning by an orientation tag). With None, AFirstFrame (when given)
+    // receives that frame.
     static TProblem Check(const QString& AFileName, QImage* AFirstFrame = nullptr);
 
     // For the user, in the language of the language handler: that AFileName

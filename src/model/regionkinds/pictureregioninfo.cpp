@@ -168,6 +168,14 @@ TRtfRegion* TPictureRegionInfo::AddItem(quint8 ARtfType, const QString& AFileNam
     return Result;
 }
 
+TRtfRegion* TPictureRegionInfo::AddPictureItem(quint8 ARtfType, const QString& AFileName, const QImage& AFirstFrame)
+{
+    TRtfRegion* Item = AddItem(ARtfType, AFileName, false, false);
+    if (Item)
+        DoUpdate(QString(), nullptr, &AFirstFrame);
+    return Item;
+}
+
 void TPictureRegionInfo::DeleteCurrentItem()
 {
     const qint32 Index = FCurrentItemIndex.load();
@@ -177,6 +185,7 @@ void TPictureRegionInfo::DeleteCurrentItem()
         FLoadedItem = nullptr;
         FTablePages.reset();
         FItemPicture = TLedBitmap();
+        FItemFrame = QImage();
     }
     std::lock_guard Lock(FItemsLock);
     FItems.Delete(Index);

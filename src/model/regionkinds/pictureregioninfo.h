@@ -34,6 +34,7 @@
 #include "model/regions/regioninfo.h"
 #include "model/regionkinds/rtfregionlist.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -97,6 +98,12 @@ public:
     // region's a change event fires; with ARefresh the content is laid out again.
     // Null, and nothing changes, for a kind without a class (4, 7, 8, 9, ...).
     TRtfRegion* AddItem(quint8 ARtfType, const QString& AFileName, bool AOwnsFile, bool ARefresh);
+    // A picture or GIF item (TRtfRegion::TypePicture, TypeGif) for the
+    // user's file AFileName, added as AddItem does with the content laid out
+    // again, whose first frame the caller decoded already (AFirstFrame, as
+    // TPictureFileCheck gives it): the load takes that frame instead of
+    // decoding the file again. Null as AddItem.
+    TRtfRegion* AddPictureItem(quint8 ARtfType, const QString& AFileName, const QImage& AFirstFrame);
     // Deletes the current item (its owned files go with it); the previous
     // item becomes current, or the new first one when the first was deleted,
     // or none (-1) when no item is left. The view is not reloaded here.
@@ -149,10 +156,14 @@ public:
     // Loads the current item into the renderers (guarded: nothing while a
     // load runs): ARtf, when not empty, is the text of an RTF item in place
     // of its file; ATablePicture, when given, the new picture of a table
-    // item. Sets PageCount (at least 1) and CurrentPage 1, fires
-    // OnPagesChange and, with ARepaint, repaints. A missing item file is
-    // logged; the item then shows nothing.
-    void LoadCurrentItem(bool ARepaint, const QString& ARtf = QString(), const TLedBitmap* ATablePicture = nullptr);
+    // item; AFirstFrame, when given, the first frame of a picture or GIF
+    // item's file, decoded already. A picture or GIF item's file is decoded
+    // here once, and the drawing takes what was decoded. Sets PageCount (at
+    // least 1) and CurrentPage 1, fires OnPagesChange and, with ARepaint,
+    // repaints. A missing or unreadable item file is logged; the item then
+    // shows nothing.
+    void LoadCurrentItem(bool ARepaint, const QString& ARtf = QString(), const TLedBitmap* ATablePicture = nullptr,
+                         const QImage* AFirstFrame = nullptr);
     // The background and the current page into the view's content bitmap.
     void Repaint() override;
     // Draws page CurrentPage of the current item into ABitmap (its size in
@@ -209,10 +220,11 @@ private:
     static std::unique_ptr<TRtfRegion> CreateItem(quint8 ARtfType, TPictureRegionInfo* AOwner);
     // The content area in dots (the inner rectangle, at least 1 × 1).
     QSize LayoutSize() const;
-    // The steps of UpdateFromEditor for all sources.
-    void DoUpdate(const QString& ARtf, const TLedBitmap* ATablePicture);
+    // The steps of UpdateFromEditor for all sources (and of AddPictureItem).
+    void DoUpdate(const QString& ARtf, const TLedBitmap* ATablePicture, const QImage* AFirstFrame = nullptr);
     // The kinds of LoadCurrentItem.
     void LoadTextItem(TRtfRegion& AItem, const QString& ARtf);
+    void LoadPictureItem(TRtfRegion& AItem, const QImage* AFirstFrame);
     void LoadTableItem(TRtfRegion& AItem, const TLedBitmap* ATablePicture);
     void LoadLibraryItem(TRtfRegion& AItem);
     // Rebuilds a table item's missing picture from its table file; false
@@ -236,6 +248,11 @@ private:
     bool FLoading = false;
     bool FBuilding = false;
     TLedBitmap FItemPicture;
+    // The first frame of the loaded picture or GIF item's file, as the
+    // image maker reads it (null when it does not decode), and for a GIF its
+    // frame count: the drawing takes them instead of decoding the file again.
+    QImage FItemFrame;
+    int FItemFrameCount = 0;
     std::atomic<qint32> FCurrentItemIndex{-1};
     TRtfRegionList FItems;
     std::unique_ptr<RtfMaker> FMaker;

@@ -2,6 +2,7 @@
 
 #include "common/colour/signcolorconstants.h"
 #include "common/core/common.h"
+#include "common/graphics/imagesizelimit.h"
 #include "common/log/loghandler.h"
 #include "model/program/backgrounddata.h"
 #include "model/regionkinds/pictureregionpainting.h"
@@ -58,7 +59,7 @@ void TPictureRegionInfo::UpdateFromEditor(const TLedBitmap& ATablePicture)
     DoUpdate(QString(), &ATablePicture);
 }
 
-void TPictureRegionInfo::DoUpdate(const QString& ARtf, const TLedBitmap* ATablePicture)
+void TPictureRegionInfo::DoUpdate(const QString& ARtf, const TLedBitmap* ATablePicture, const QImage* AFirstFrame)
 {
     if (FUpdating)
         return;
@@ -66,13 +67,14 @@ void TPictureRegionInfo::DoUpdate(const QString& ARtf, const TLedBitmap* ATableP
     const auto Updating = qScopeGuard([this] { FUpdating = false; });
     if (OnBeginUpdate())
         OnBeginUpdate()(this);
-    LoadCurrentItem(false, ARtf, ATablePicture);
+    LoadCurrentItem(false, ARtf, ATablePicture, AFirstFrame);
     Repaint();
     if (OnEndUpdate())
         OnEndUpdate()(this);
 }
 
-void TPictureRegionInfo::LoadCurrentItem(bool ARepaint, const QString& ARtf, const TLedBitmap* ATablePicture)
+void TPictureRegionInfo::LoadCurrentItem(bool ARepaint, const QString& ARtf, const TLedBitmap* ATablePicture,
+                                         const QImage* AFirstFrame)
 {
     if (FLoading)
         return;
@@ -83,6 +85,7 @@ void TPictureRegionInfo::LoadCurrentItem(bool ARepaint, const QString& ARtf, con
             // Whatever the renderers held belongs to another item now.
             FLoadedItem = nullptr;
             FItemPicture = TLedBitmap();
+            FItemFrame = QImage();
             FTablePages.reset();
             switch (Item->RtfType()) {
             case TRtfRegion::TypeRtf:
@@ -91,24 +94,9 @@ void TPictureRegionInfo::LoadCurrentItem(bool ARepaint, const QString& ARtf, con
                 LoadTextItem(*Item, ARtf);
                 break;
             case TRtfRegion::TypePicture:
-            case TRtfRegion::TypeGif: {
-                const QString FileName = Item->GetFullFileName();
-                if (QFileInfo::exists(FileName)) {
-                    try {
-                        QImage Picture;
-                        LoadPictureToBitmap(FileName, Picture);
-                        FItemPicture = TLedBitmap(Picture);
-                        FLoadedItem = Item;
-                    } catch (const std::exception&) {
-                        // The picture maker draws what it can when the page is drawn.
-                    }
-                } else {
-                    LogMissingFile(*Item, FileName);
-                }
-                SetPageCount(1);
-                StoreCurrentPage(1);
+            case TRtfRegion::TypeGif:
+                LoadPictureItem(*Item, AFirstFrame);
                 break;
-            }
             case TRtfRegion::TypeGrid:
                 LoadTableItem(*Item, ATablePicture);
                 break;
@@ -147,6 +135,38 @@ void TPictureRegionInfo::LoadTextItem(TRtfRegion& AItem, const QString& ARtf)
     FLoadedItem = &AItem;
     SetPageCount(std::max(Count, 1));
     StoreCurrentPage(1);
+}
+
+void TPictureRegionInfo::LoadPictureItem(TRtfRegion& AItem, const QImage* AFirstFrame)
+{
+    SetPageCount(1);
+    StoreCurrentPage(1);
+    const QString FileName = AItem.GetFullFileName();
+    if (!QFileInfo::exists(FileName)) {
+        LogMissingFile(AItem, FileName);
+        return;
+    }
+    try {
+        // Decoded once, here or by the caller; the drawing takes the frame.
+        QString Error;
+        FItemFrame = AFirstFrame ? *AFirstFrame : TImageSizeLimit::FromFile(FileName, &Error);
+        if (FItemFrame.isNull())
+            TLogHandler::Log(QStringLiteral("Picture region: file %1 of an item (kind %2) cannot be read (%3); "
+                                            "the item shows nothing")
+                                 .arg(QDir::toNativeSeparators(FileName), QString::number(AItem.RtfType()), Error));
+        if (AItem.RtfType() == TRtfRegion::TypeGif)
+            FItemFrameCount = ImageMaker::GetFileFrameCount(FileName, FItemFrame);
+        // A file that does not decode gets what LoadPictureToBitmap makes of
+        // it (an icon, or a stand-in that says it is no picture).
+        QImage Picture = FItemFrame;
+        if (Picture.isNull())
+            LoadPictureToBitmap(FileName, Picture);
+        FItemPicture = TLedBitmap(Picture);
+        FLoadedItem = &AItem;
+    } catch (const std::exception&) {
+        // The picture maker draws what it can when the page is drawn.
+        FItemFrame = QImage();
+    }
 }
 
 void TPictureRegionInfo::LoadTableItem(TRtfRegion& AItem, const TLedBitmap* ATablePicture)
@@ -253,10 +273,14 @@ void TPictureRegionInfo::DrawContent(TLedBitmap& ABitmap)
     switch (Item->RtfType()) {
     case TRtfRegion::TypePicture: {
         const QString FileName = Item->GetFullFileName();
-        if (QFileInfo::exists(FileName)) {
-            if (const std::unique_ptr<TLedBitmap> Picture = Maker.MakeFileBitmap(FileName))
-                DrawAt(ABitmap, Picture->Image());
-        }
+        if (!QFileInfo::exists(FileName))
+            break;
+        // The picture the load decoded; the file's when it was not loaded.
+        const std::unique_ptr<TLedBitmap> Picture = FLoadedItem == Item
+                                                        ? Maker.MakeLedBitmap(TLedBitmap(FItemFrame), false)
+                                                        : Maker.MakeFileBitmap(FileName);
+        if (Picture)
+            DrawAt(ABitmap, Picture->Image());
         break;
     }
     case TRtfRegion::TypeGrid:
@@ -272,11 +296,19 @@ void TPictureRegionInfo::DrawContent(TLedBitmap& ABitmap)
         break;
     case TRtfRegion::TypeGif: {
         const QString FileName = Item->GetFullFileName();
-        if (QFileInfo::exists(FileName)) {
-            if (const std::unique_ptr<TLedBitmap> Frame = Maker.MakeFileFrame(FileName, Page))
-                DrawAt(ABitmap, Frame->Image());
-            SetPageCount(std::max(ImageMaker::GetFileFrameCount(FileName), 1));
-        }
+        if (!QFileInfo::exists(FileName))
+            break;
+        // The first frame and the frame count the load decoded; the other
+        // frames from the file.
+        const bool Loaded = FLoadedItem == Item;
+        std::unique_ptr<TLedBitmap> Frame;
+        if (!Loaded || Page != 1)
+            Frame = Maker.MakeFileFrame(FileName, Page);
+        else if (!FItemFrame.isNull())
+            Frame = Maker.MakeLedBitmap(TLedBitmap(FItemFrame), false);
+        if (Frame)
+            DrawAt(ABitmap, Frame->Image());
+        SetPageCount(std::max(Loaded ? FItemFrameCount : ImageMaker::GetFileFrameCount(FileName), 1));
         break;
     }
     case TRtfRegion::TypeSystem: {

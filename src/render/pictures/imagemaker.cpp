@@ -21,13 +21,20 @@ public:
     TPictureReader(const TPictureReader&) = delete;
     TPictureReader& operator=(const TPictureReader&) = delete;
 
+    // The first frame, decoded elsewhere already (null: it does not decode),
+    // so that FrameCount need not decode it again.
+    void SetFirstFrame(const QImage& AFrame) { FFirstFrameDecodes = !AFrame.isNull(); }
+
     // Number of frames: what the format tells, else 1; 0 when not even the
     // first frame can be decoded (the header alone does not make a picture).
     int FrameCount()
     {
         if (FFrameCount < 0) {
-            TOpened Probe(*this);
-            if (TImageSizeLimit::Read(Probe.Reader, &FError).isNull()) {
+            if (!FFirstFrameDecodes) {
+                TOpened Probe(*this);
+                FFirstFrameDecodes = !TImageSizeLimit::Read(Probe.Reader, &FError).isNull();
+            }
+            if (!*FFirstFrameDecodes) {
                 FFrameCount = 0;
             } else {
                 TOpened Counter(*this);
@@ -83,6 +90,7 @@ private:
     QByteArray FData;
     bool FInMemory = false;
     int FFrameCount = -1;
+    std::optional<bool> FFirstFrameDecodes;
     QString FError;
     std::unique_ptr<TOpened> FOpened;
 };
@@ -153,6 +161,13 @@ int ImageMaker::GetFileFrameCount(const QString& AFileName)
     if (Count == 0)
         LogUnreadable(AFileName, Picture);
     return Count;
+}
+
+int ImageMaker::GetFileFrameCount(const QString& AFileName, const QImage& AFirstFrame)
+{
+    TPictureReader Picture(AFileName);
+    Picture.SetFirstFrame(AFirstFrame);
+    return Picture.FrameCount();
 }
 
 namespace {

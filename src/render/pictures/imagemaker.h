@@ -26,6 +26,7 @@
 #include "common/graphics/ledbitmap.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     // be decoded.
     static int GetFrameCount(const QByteArray& AImage);
     static int GetFileFrameCount(const QString& AFileName);
+    // The same for a file whose first frame was decoded already (AFirstFrame,
+    // as this maker reads it; null when it does not decode), without
+    // decoding it again; nothing is logged.
+    static int GetFileFrameCount(const QString& AFileName, const QImage& AFirstFrame);
 
     // Frame AN (1-based) through MakeLedBitmap without the flag; null when AN
     // is below 1 or above the frame count, or the frame cannot be decoded.

@@ -192,9 +192,12 @@ void TFrameOptionPicture::RefreshCaptions()
         ListBoxFiles->item(I)->setText(ItemCaption(I));
 }
 
-void TFrameOptionPicture::AddItem(quint8 ARtfType, const QString& AFileName)
+void TFrameOptionPicture::AddItem(quint8 ARtfType, const QString& AFileName, const QImage* AFirstFrame)
 {
-    if (!FRegion || !FRegion->AddItem(ARtfType, AFileName, false, true))
+    if (!FRegion)
+        return;
+    if (!(AFirstFrame ? FRegion->AddPictureItem(ARtfType, AFileName, *AFirstFrame)
+                      : FRegion->AddItem(ARtfType, AFileName, false, true)))
         return;
     ListBoxFiles->addItem(ItemCaption(FRegion->Items().Count() - 1));
     ListBoxFiles->setCurrentRow(ListBoxFiles->count() - 1);
@@ -263,13 +266,15 @@ void TFrameOptionPicture::AddPictureClick()
     if (File.isEmpty())
         return;
     // A picture that cannot be shown would be an item drawn all black: it is
-    // not added, and the user learns why.
-    if (const QString Refusal = TPictureFileCheck::Refusal(File); !Refusal.isEmpty()) {
+    // not added, and the user learns why. The check decodes its first frame,
+    // which the region takes instead of decoding the file again.
+    QImage FirstFrame;
+    if (const QString Refusal = TPictureFileCheck::Refusal(File, &FirstFrame); !Refusal.isEmpty()) {
         ShowWarningBox(this, Refusal, Caption());
         return;
     }
     const bool Gif = QFileInfo(File).suffix().toUpper() == QStringLiteral("GIF");
-    AddItem(Gif ? TRtfRegion::TypeGif : TRtfRegion::TypePicture, QDir::toNativeSeparators(File));
+    AddItem(Gif ? TRtfRegion::TypeGif : TRtfRegion::TypePicture, QDir::toNativeSeparators(File), &FirstFrame);
 }
 
 void TFrameOptionPicture::AddRtfClick()

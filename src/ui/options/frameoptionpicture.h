@@ -12,6 +12,7 @@
 
 class QAction;
 class QCheckBox;
+class QImage;
 class QListWidget;
 class QMenu;
 class QToolButton;
@@ -99,7 +100,9 @@ private:
     // Whether the list shows the region's items, one row each, in order.
     bool ListMatchesItems() const;
     // Adds an item and its list entry, selects it and reports the change.
-    void AddItem(quint8 ARtfType, const QString& AFileName);
+    // AFirstFrame, when given, is the first frame of a picture or GIF item's
+    // file, decoded already (by the picture check), which the region takes.
+    void AddItem(quint8 ARtfType, const QString& AFileName, const QImage* AFirstFrame = nullptr);
     // Adds a table item with a new table file and edits it; a table not saved
     // by its editor (no file) leaves no item behind.
     void AddTableClick();

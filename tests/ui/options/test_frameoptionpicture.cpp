@@ -7,6 +7,7 @@
 #include "support/picturefixtures.h"
 #include "support/testfiles.h"
 #include "common/config/systemconfighandler.h"
+#include "common/graphics/imagesizelimit.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
@@ -136,6 +137,22 @@ TEST_F(FrameOptionPictureTest, PicturesThatCannotBeShownAreRefusedWithAMessage)
     AddPictures({Picture(QStringLiteral("good.gif")), Picture(QStringLiteral("good.png"))});
     EXPECT_EQ(Kinds(), (QList<quint8>{TRtfRegion::TypeGif, TRtfRegion::TypePicture}));
     EXPECT_EQ(Boxes.Count(), int(PictureFixtures::Unreadable().size()));
+}
+
+// The picture check decodes the added picture; the region loads and draws
+// that picture instead of decoding the file again.
+TEST_F(FrameOptionPictureTest, AnAddedPictureIsDecodedOnce)
+{
+    for (const QString& Name : {QStringLiteral("photo.jpg"), QStringLiteral("moving.gif")}) {
+        SCOPED_TRACE(Name.toStdString());
+        const QString File = Name.endsWith(QLatin1String(".gif"))
+                                 ? Picture(Name)
+                                 : PictureFixtures::Write(Pictures.path(), {Name, PictureFixtures::Encoded("JPG")});
+        const quint64 Before = TImageSizeLimit::DecodeCount();
+        AddPictures({File});
+        EXPECT_EQ(TImageSizeLimit::DecodeCount() - Before, 1u);
+    }
+    EXPECT_EQ(Kinds(), (QList<quint8>{TRtfRegion::TypePicture, TRtfRegion::TypeGif}));
 }
 
 TEST_F(FrameOptionPictureTest, FileFiltersNameEachPatternOnceInBothCases)
