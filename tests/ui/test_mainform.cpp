@@ -389,8 +389,8 @@ TEST_F(MainFormTest, APasswordFileThatCannotBeReadStopsNoSave)
         QString ReasonDefault;
         QVariantList ReasonArgs;
     } Cases[] = {
-        {"a folder", {}, "Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"), {}},
-        {"3 MB", QByteArray(3 * 1024 * 1024, '{'), "Comm.SecretsFileTooLarge", QStringLiteral("它大于 %s 字节"),
+        {"a folder", {}, "Comm.FileIsFolder", QStringLiteral("它是文件夹"), {}},
+        {"3 MB", QByteArray(3 * 1024 * 1024, '{'), "Comm.FileTooLarge", QStringLiteral("它大于 %s 字节"),
          {QStringLiteral("1048576")}},
     };
     for (const auto& Case : Cases) {
