@@ -6,6 +6,8 @@
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/inifile.h"
 #include "common/log/loghandler.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,6 +219,55 @@ TEST_F(LanguageHandlerTest, TheChoiceIsKeptInTheDataFolderNotInTheShippedList)
     EXPECT_EQ(Next.GetSelectedIndex(), 2);
     EXPECT_EQ(Next.GetMessage(QStringLiteral("K"), QString()), QStringLiteral("deutsch"));
     EXPECT_EQ(Next.GetLanguageFiles().value(2), LanguagesFolder() + QStringLiteral("de.xml"));
+}
+
+// A choice file in the data folder that is no regular file (a named pipe,
+// whose opening waits for a writer; a link to an endless device; a folder)
+// is read as no choice: the start takes the shipped list's language. The
+// cases run in a process of their own with a bounded wait and a cap on its
+// memory: a read that blocks or grows without end fails the test.
+TEST_F(LanguageHandlerTest, AChoiceFileThatIsNoRegularFileGivesTheShippedChoice)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_LANGUAGES_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_LANGUAGES_NOT_REGULAR", QStringLiteral("1"),
+            QStringLiteral("LanguageHandlerTest.AChoiceFileThatIsNoRegularFileGivesTheShippedChoice"));
+        return;
+    }
+    MemoryCap::Apply();
+    enum class TKind { Pipe, Device, Folder };
+    const struct
+    {
+        const char* Name;
+        TKind Kind;
+    } Cases[] = {{"a named pipe", TKind::Pipe}, {"a link to an endless device", TKind::Device}, {"a folder", TKind::Folder}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempAppFolder Program;
+        QTemporaryDir Data;
+        AppPaths::SetFolders(Program.Path(), Data.path());
+        WriteLanguages({QStringLiteral("English[en]=en.xml"), QStringLiteral("Deutsch[de]=de.xml")}, "2");
+        WriteLanguageFile(QStringLiteral("en.xml"));
+        WriteLanguageFile(QStringLiteral("de.xml"), "<R><Messages><K>deutsch</K></Messages></R>");
+        const QString Choice = AppPaths::WithSlash(Data.path()) + QStringLiteral("Languages/Languages.ini");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Choice).absolutePath()));
+        switch (Case.Kind) {
+        case TKind::Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Choice).constData(), 0600), 0);
+            break;
+        case TKind::Device:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Choice));
+            break;
+        case TKind::Folder:
+            ASSERT_TRUE(QDir().mkpath(Choice));
+            break;
+        }
+
+        TLanguageHandler Handler(English);
+        EXPECT_EQ(Handler.GetSelectedIndex(), 2);
+        EXPECT_EQ(Handler.GetMessage(QStringLiteral("K"), QString()), QStringLiteral("deutsch"));
+        EXPECT_TRUE(FBoxes->Requests().isEmpty());
+    }
 }
 
 TEST_F(LanguageHandlerTest, SelectingLoadsOnlyWhenTheFileDiffers)

@@ -6,6 +6,7 @@
 #include "common/files/safefilewriter.h"
 #include "support/englishtexts.h"
 #include "support/filesizelimit.h"
+#include "support/freshprocess.h"
 #include "support/unprivilegedfiles.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,6 +128,52 @@ TEST_F(SafeFileWriter, AFullDiskNamesTheSystemsReason)
                   QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(Target), Reason).toStdString());
         EXPECT_EQ(ReadAll(Target), "old content");
         EXPECT_EQ(Entries(), (QStringList{QStringLiteral("source.dat"), QStringLiteral("target.dat")}));
+    }
+}
+
+// A copy reads only a regular file: of a named pipe (whose opening waits for
+// a writer), a link to an endless device or a folder it fails at once with
+// the reason, and the target stays as it was. The cases run in a process of
+// their own with a bounded wait, and no file may grow past 1 MB there: a
+// copy that blocks or writes without end fails the test.
+TEST_F(SafeFileWriter, ACopyOfWhatIsNoRegularFileFailsAtOnce)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_COPY_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_COPY_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("SafeFileWriter.ACopyOfWhatIsNoRegularFileFailsAtOnce"));
+        return;
+    }
+    TFileSizeLimit Full(1024 * 1024);
+    const QString Source = File(QStringLiteral("source.dat"));
+    const QString Target = File(QStringLiteral("target.dat"));
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Make;
+        QString Reason; // part of the message
+    } Cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(Source).constData(), 0600) == 0; },
+         QStringLiteral("不是普通文件")},
+        {"a link to an endless device", [&] { return QFile::link(QStringLiteral("/dev/zero"), Source); },
+         QStringLiteral("不是普通文件")},
+        {"a folder", [&] { return QDir().mkpath(Source); }, QStringLiteral("它是文件夹")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Put(Target, "old content");
+        ASSERT_TRUE(Case.Make());
+        QString Message;
+        try {
+            TSafeFileWriter::CopyFile(Source, Target);
+        } catch (const EFileWriteError& Error) {
+            Message = Error.Message();
+        }
+        EXPECT_TRUE(Message.contains(QDir::toNativeSeparators(Source))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(Case.Reason)) << Message.toStdString();
+        EXPECT_EQ(ReadAll(Target), "old content");
+        EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral(".*.new")}, QDir::Files | QDir::Hidden), QStringList());
+        QFile::remove(Source);
+        QDir(Source).removeRecursively();
     }
 }
 

@@ -4,6 +4,9 @@
 #include "common/config/xmlhandler.h"
 #include "support/deepnesting.h"
 #include "support/englishtexts.h"
+#include "support/entrykind.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -15,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -414,6 +419,65 @@ TEST_F(SystemConfigTest, EveryDamagedSettingsFileKeepsACopyOfItsOwn)
     }
     for (int I = 0; I < 2; ++I)
         EXPECT_TRUE(ReadFile(Kept[I]) == Damaged[I]) << I;
+}
+
+// A settings file that is no regular file (a named pipe, whose opening
+// waits for a writer; a link to an endless device; a folder; a link to
+// nothing) is never read: the readers before Init give their defaults, and
+// Init moves the name aside as it keeps a damaged file, so that the user is
+// told, and writes the defaults. The cases run in a process of their own
+// with a bounded wait and a cap on its memory: a read that blocks or grows
+// without end fails the test.
+TEST_F(SystemConfigTest, ASettingsFileThatIsNoRegularFileIsSetAsideAndReplacedByTheDefaults)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_CONFIGS_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_CONFIGS_NOT_REGULAR", QStringLiteral("1"),
+            QStringLiteral("SystemConfigTest.ASettingsFileThatIsNoRegularFileIsSetAsideAndReplacedByTheDefaults"));
+        return;
+    }
+    MemoryCap::Apply();
+    enum class TKind { Pipe, Device, Folder, Dangling };
+    const struct
+    {
+        const char* Name;
+        TKind Kind;
+    } Cases[] = {
+        {"a named pipe", TKind::Pipe},
+        {"a link to an endless device", TKind::Device},
+        {"a folder", TKind::Folder},
+        {"a link to nothing", TKind::Dangling},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempAppFolder Own;
+        const QString Name = Own.File(QStringLiteral("config/configs.xml"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Name).absolutePath()));
+        switch (Case.Kind) {
+        case TKind::Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
+            break;
+        case TKind::Device:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+            break;
+        case TKind::Folder:
+            ASSERT_TRUE(QDir().mkpath(Name));
+            break;
+        case TKind::Dangling:
+            ASSERT_TRUE(QFile::link(Own.File(QStringLiteral("gone.xml")), Name));
+            break;
+        }
+        const std::string Kind = EntryKind(Name);
+
+        TSystemConfigHandler Config;
+        EXPECT_EQ(Config.PeekLastProject().FileName, QString());
+        EXPECT_EQ(Config.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("?")), QStringLiteral("?"));
+        ASSERT_TRUE(Config.Init());
+        EXPECT_EQ(Config.DamagedConfigCopy(), Name + QStringLiteral(".bad"));
+        EXPECT_EQ(EntryKind(Name + QStringLiteral(".bad")), Kind);
+        EXPECT_TRUE(QFileInfo(Name).isFile());
+        EXPECT_EQ(Config.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("?")), QStringLiteral("512"));
+    }
 }
 
 TEST(XmlHandler, ParseDocumentRefusesNestingPastItsBound)

@@ -43,4 +43,22 @@ inline void Apply(qint64 ABytes = KProgramBytes)
 #endif
 }
 
+// Caps the address space of the calling process (or of the program it is
+// about to become) at ABytes: every mapping counts, shared and read-only
+// ones too. Safe in a child between fork and exec; not set in sanitizer
+// builds either.
+inline void ApplyAddressSpace(qint64 ABytes)
+{
+#if defined(Q_OS_LINUX) && !defined(LEDSIGN_MEMORY_CAP_SANITIZED)
+    struct rlimit Limit = {};
+    if (::getrlimit(RLIMIT_AS, &Limit) != 0)
+        return;
+    if (Limit.rlim_max == RLIM_INFINITY || rlim_t(ABytes) < Limit.rlim_max)
+        Limit.rlim_cur = rlim_t(ABytes);
+    ::setrlimit(RLIMIT_AS, &Limit);
+#else
+    (void)ABytes;
+#endif
+}
+
 } // namespace MemoryCap

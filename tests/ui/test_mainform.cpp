@@ -28,6 +28,9 @@
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/projecttree.h"
 #include "support/deepnesting.h"
+#include "support/entrykind.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindowfixture.h"
@@ -63,6 +66,8 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -391,8 +396,8 @@ TEST_F(MainFormTest, APasswordFileThatCannotBeReadStopsNoSave)
         QString ReasonDefault;
         QVariantList ReasonArgs;
     } Cases[] = {
-        {"a folder", {}, "Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"), {}},
-        {"3 MB", QByteArray(3 * 1024 * 1024, '{'), "Comm.SecretsFileTooLarge", QStringLiteral("它大于 %s 字节"),
+        {"a folder", {}, "Comm.FileIsFolder", QStringLiteral("它是文件夹"), {}},
+        {"3 MB", QByteArray(3 * 1024 * 1024, '{'), "Comm.FileTooLarge", QStringLiteral("它大于 %s 字节"),
          {QStringLiteral("1048576")}},
     };
     for (const auto& Case : Cases) {
@@ -814,6 +819,91 @@ TEST_F(MainFormTest, TheSplashPictureIsReadFromItsKeptPixelsWhileTheFileStaysAsI
     EXPECT_EQ(ReadBytes(PixelsName).size(), HeaderBytes + Other.sizeInBytes());
     QFile::remove(FileName);
     QFile::remove(PixelsName);
+}
+
+// A splash picture or kept pixels that are no regular file (a named pipe,
+// whose opening waits for a writer; a link to an endless device) are never
+// read: the program's picture shows, and the file is made again. The cases
+// run in a process of their own with a bounded wait and a cap on its
+// memory: a read that blocks or grows without end fails the test.
+TEST_F(MainFormTest, ASplashFileThatIsNoRegularFileIsMadeAgain)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_SPLASH_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_SPLASH_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("MainFormTest.ASplashFileThatIsNoRegularFileIsMadeAgain"));
+        return;
+    }
+    MemoryCap::Apply();
+    const QString FileName = TFormSplash::PictureFileName();
+    const QString PixelsName = FileName + QStringLiteral(".pixels");
+    const QSize Drawn(TFormSplash::PictureWidth, TFormSplash::PictureHeight);
+    const struct
+    {
+        const char* Name;
+        bool Pixels; // the kept pixels, else the picture
+        bool Pipe;   // else a link to /dev/zero
+    } Cases[] = {
+        {"the picture, a named pipe", false, true},
+        {"the picture, a link to an endless device", false, false},
+        {"the kept pixels, a named pipe", true, true},
+        {"the kept pixels, a link to an endless device", true, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(FileName);
+        QFile::remove(PixelsName);
+        // Drawn and written, then decoded and its pixels kept.
+        for (int Start = 0; Start < 2; ++Start)
+            TFormSplash(TFormSplash::ReadPictureAhead());
+        ASSERT_TRUE(QFileInfo(PixelsName).isFile());
+        const QString Name = Case.Pixels ? PixelsName : FileName;
+        ASSERT_TRUE(QFile::remove(Name));
+        if (Case.Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+
+        EXPECT_EQ(TFormSplash(TFormSplash::ReadPictureAhead()).pixmap().size(), Drawn);
+        EXPECT_TRUE(QFileInfo(Name).isFile()) << EntryKind(Name);
+        QImage Written;
+        EXPECT_TRUE(Written.load(FileName, "PNG"));
+        EXPECT_EQ(Written.size(), Drawn);
+    }
+    QFile::remove(FileName);
+    QFile::remove(PixelsName);
+}
+
+// A settings file that is no regular file (a named pipe, a link to an
+// endless device) is set aside at start and told as a damaged one is, in a
+// process of its own as above.
+TEST_F(MainFormTest, ASettingsFileThatIsNoRegularFileIsSetAsideAndTold)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_CONFIGS_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_CONFIGS_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("MainFormTest.ASettingsFileThatIsNoRegularFileIsSetAsideAndTold"));
+        return;
+    }
+    MemoryCap::Apply();
+    const QString FileName = GSystemConfigHandler()->GetConfigFileName();
+    const QString Copy = FileName + QStringLiteral(".bad");
+    for (const bool Pipe : {true, false}) {
+        SCOPED_TRACE(Pipe ? "a named pipe" : "a link to an endless device");
+        QFile::remove(FileName);
+        QFile::remove(Copy);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
+        if (Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(FileName).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), FileName));
+        const std::string Kind = EntryKind(FileName);
+        FBoxes->ClearRequests();
+        CreateForm();
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        EXPECT_EQ(FBoxes->Requests()[0].Text, TSystemConfigHandler::DamagedFileNotice(Copy));
+        EXPECT_EQ(EntryKind(Copy), Kind);
+        EXPECT_TRUE(QFileInfo(FileName).isFile());
+        FForm.reset();
+    }
 }
 
 } // namespace

@@ -65,11 +65,17 @@ struct TRun
     QString Errors;
 };
 
-TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders)
+// Runs the program with AArguments in AFolders; with AAddressSpace (bytes)
+// its address space is capped as well.
+TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders, qint64 AAddressSpace = 0)
 {
     QProcess Process;
     Process.setProcessEnvironment(AFolders.Environment());
-    Process.setChildProcessModifier([] { MemoryCap::Apply(); });
+    Process.setChildProcessModifier([AAddressSpace] {
+        MemoryCap::Apply();
+        if (AAddressSpace > 0)
+            MemoryCap::ApplyAddressSpace(AAddressSpace);
+    });
     Process.start(Program, AArguments);
     TRun Run;
     if (!Process.waitForFinished(60000)) {
@@ -280,5 +286,62 @@ TEST(ProgramRun, StartsOverAPasswordFileItCannotRead)
         EXPECT_EQ(EntryKind(Secrets + QStringLiteral(".bad")), Kind);
         const QString Log = AllLogs(Folders.DataFolder() + QStringLiteral("logs"));
         EXPECT_TRUE(Log.contains(Secrets + QStringLiteral(".bad"))) << Log.toStdString();
+    }
+}
+
+// A start over a file of its data folder that is no regular file (a named
+// pipe, whose opening waits for a writer; a link to an endless device)
+// ends by itself and saves its default project. The settings file is set
+// aside as a damaged one is (named in the day's log) and made again; the
+// splash picture or its kept pixels are made again. The endless device
+// runs under a cap of 4 GB of address space.
+TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
+{
+    enum class TKind { Pipe, Device };
+    const struct
+    {
+        const char* File; // in the data folder
+        TKind Kind;
+        int EarlierStarts; // the starts before, which make the file
+        bool SetAside;     // moved to File + ".bad"
+        bool MadeAgain;    // a regular file takes the name again
+    } Cases[] = {
+        {"config/configs.xml", TKind::Pipe, 0, true, true},
+        {"config/configs.xml", TKind::Device, 0, true, true},
+        {"config/splash.png", TKind::Pipe, 0, false, true},
+        // The first start draws the picture, the second keeps its pixels.
+        {"config/splash.png.pixels", TKind::Pipe, 2, false, true},
+        {"Languages/Languages.ini", TKind::Pipe, 0, false, false},
+    };
+    constexpr qint64 KAddressSpace = qint64(4) << 30;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.File) + (Case.Kind == TKind::Pipe ? ", a named pipe" : ", a link to /dev/zero"));
+        TUserFolders Folders;
+        ASSERT_TRUE(Folders.IsValid());
+        const QString Name = Folders.DataFolder() + QString::fromLatin1(Case.File);
+        for (int Start = 0; Start < Case.EarlierStarts; ++Start)
+            ASSERT_EQ(RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders).ExitCode, 0);
+        if (Case.EarlierStarts > 0) {
+            ASSERT_TRUE(QFileInfo(Name).isFile());
+            ASSERT_TRUE(QFile::remove(Name));
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Name).absolutePath()));
+        if (Case.Kind == TKind::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+        const std::string Kind = EntryKind(Name);
+
+        const TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("4000")}, Folders, KAddressSpace);
+        EXPECT_FALSE(Run.Crashed);
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+        EXPECT_TRUE(QFileInfo(Folders.DataFolder() + QStringLiteral("Project/Default.ledprj")).isFile());
+        if (Case.SetAside) {
+            EXPECT_EQ(EntryKind(Name + QStringLiteral(".bad")), Kind);
+            const QString Log = AllLogs(Folders.DataFolder() + QStringLiteral("logs"));
+            EXPECT_TRUE(Log.contains(Name + QStringLiteral(".bad"))) << Log.toStdString();
+        }
+        if (Case.MadeAgain)
+            EXPECT_TRUE(QFileInfo(Name).isFile()) << EntryKind(Name);
     }
 }

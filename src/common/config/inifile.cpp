@@ -1,6 +1,6 @@
 #include "common/config/inifile.h"
 
-#include "common/files/boundedread.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 
 #include "common/core/ledexception.h"
@@ -67,22 +67,14 @@ bool SameName(const QString& A, const QString& B)
 
 TIniFile::TIniFile(const QString& FileName) : FFileName(FileName)
 {
-    QFile File(FileName);
-    if (!File.exists())
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, MaxFileSize);
+    if (File.State == TRegularFileReader::TState::Missing)
         return;
-    if (File.size() > MaxFileSize) {
-        FLoadError = QStringLiteral("\"%1\" is larger than %2 bytes").arg(FileName).arg(MaxFileSize);
-        return;
-    }
-    if (!File.open(QIODevice::ReadOnly)) {
-        FLoadError = QStringLiteral("Cannot read \"%1\": %2").arg(FileName, File.errorString());
+    if (!File.IsRead()) {
+        FLoadError = QStringLiteral("Cannot read \"%1\": %2").arg(FileName, File.Reason);
         return;
     }
-    QByteArray Data = TBoundedRead::ReadAtMost(File, MaxFileSize);
-    if (Data.size() > MaxFileSize) {
-        FLoadError = QStringLiteral("\"%1\" is larger than %2 bytes").arg(FileName).arg(MaxFileSize);
-        return;
-    }
+    QByteArray Data = File.Content;
     if (Data.startsWith("\xEF\xBB\xBF")) {
         FHasBom = true;
         Data.remove(0, 3);

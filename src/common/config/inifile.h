@@ -13,8 +13,10 @@
 class TIniFile
 {
 public:
-    // Reads FileName. A missing, unreadable or oversized file reads as empty;
-    // LoadError() then says why (empty for a file that simply does not exist).
+    // Reads FileName. A missing, unreadable or oversized file reads as empty,
+    // and so does a name that is no regular file (a folder, a device, a
+    // named pipe: never opened, see TRegularFileReader); LoadError() then
+    // says why (empty for a file that simply does not exist).
     explicit TIniFile(const QString& FileName);
 
     const QString& FileName() const { return FFileName; }

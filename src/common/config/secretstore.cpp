@@ -1,7 +1,7 @@
 #include "common/config/secretstore.h"
 
 #include "common/core/common.h"
-#include "common/files/boundedread.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 #include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
@@ -18,15 +18,6 @@
 #ifdef LEDSIGN_HAVE_QTKEYCHAIN
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>
-#endif
-
-#include <cerrno>
-#include <cstring>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -46,126 +37,6 @@ bool RunJob(QKeychain::Job& Job)
     return Job.error() == QKeychain::NoError;
 }
 #endif
-
-// A reason why the fallback file cannot be read, in the user's words.
-QString UnreadableReason(const char* AKey, const QString& ADefault, const QVariantList& AArgs = {})
-{
-    return GLanguageHandler()->GetMessageFmt(QLatin1String(AKey), ADefault, AArgs);
-}
-
-QString TooLargeReason()
-{
-    return UnreadableReason("Comm.SecretsFileTooLarge", QStringLiteral("它大于 %s 字节"),
-                            {QString::number(KMaxSecretFileSize)});
-}
-
-QString NotRegularReason()
-{
-    return UnreadableReason("Comm.SecretsFileNotRegular", QStringLiteral("它不是普通文件（而是设备、管道或套接字）"));
-}
-
-// The reason for a failed open or status call, whose errno was AErrno.
-QString SystemReason(int AErrno)
-{
-    if (AErrno == EACCES || AErrno == EPERM)
-        return UnreadableReason("Comm.SecretsFileNoPermission", QStringLiteral("没有读取它的权限"));
-    return UnreadableReason("Comm.SecretsFileReadError", QStringLiteral("读取出错：%s"),
-                            {QString::fromLocal8Bit(std::strerror(AErrno))});
-}
-
-// What the fallback file is when it is read.
-enum class TFileState { Missing, Read, Unreadable };
-
-// Reads the file AFileName whole when it is a regular file of at most
-// KMaxSecretFileSize bytes. Nothing else under the name is ever read: a
-// folder, a device (which may never end) or a named pipe (whose opening waits
-// for a writer) is refused before it is opened, and it is opened without
-// waiting in case it was put there in between; a file that grows past the
-// limit is not read beyond it. Missing: nothing at all has the name.
-// Unreadable: AReason says why, in the user's words.
-TFileState ReadSecretFile(const QString& AFileName, QByteArray& AContent, QString& AReason)
-{
-    AContent.clear();
-#if defined(Q_OS_UNIX)
-    const QByteArray Native = QFile::encodeName(AFileName);
-    struct stat Entry = {};
-    if (::lstat(Native.constData(), &Entry) != 0) {
-        if (errno == ENOENT)
-            return TFileState::Missing;
-        AReason = SystemReason(errno);
-        return TFileState::Unreadable;
-    }
-    struct stat Target = {};
-    if (::stat(Native.constData(), &Target) != 0) {
-        const int Error = errno;
-        if (S_ISLNK(Entry.st_mode) && Error == ENOENT) {
-            AReason = UnreadableReason("Comm.SecretsFileDanglingLink",
-                                       QStringLiteral("它是一个链接，链接指向的文件不存在：%s"),
-                                       {QDir::toNativeSeparators(QFileInfo(AFileName).symLinkTarget())});
-        } else {
-            AReason = SystemReason(Error);
-        }
-        return TFileState::Unreadable;
-    }
-    if (S_ISDIR(Target.st_mode)) {
-        AReason = UnreadableReason("Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"));
-        return TFileState::Unreadable;
-    }
-    if (!S_ISREG(Target.st_mode)) {
-        AReason = NotRegularReason();
-        return TFileState::Unreadable;
-    }
-    if (Target.st_size > KMaxSecretFileSize) {
-        AReason = TooLargeReason();
-        return TFileState::Unreadable;
-    }
-    const int Handle = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (Handle < 0) {
-        AReason = SystemReason(errno);
-        return TFileState::Unreadable;
-    }
-    struct stat Opened = {};
-    if (::fstat(Handle, &Opened) != 0 || !S_ISREG(Opened.st_mode)) {
-        ::close(Handle);
-        AReason = NotRegularReason();
-        return TFileState::Unreadable;
-    }
-    QFile File;
-    if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(Handle);
-        AReason = UnreadableReason("Comm.SecretsFileReadError", QStringLiteral("读取出错：%s"), {File.errorString()});
-        return TFileState::Unreadable;
-    }
-#else
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() && !Info.isSymLink())
-        return TFileState::Missing;
-    if (Info.isDir()) {
-        AReason = UnreadableReason("Comm.SecretsFileIsFolder", QStringLiteral("它是文件夹"));
-        return TFileState::Unreadable;
-    }
-    if (!Info.isFile()) {
-        AReason = NotRegularReason();
-        return TFileState::Unreadable;
-    }
-    if (Info.size() > KMaxSecretFileSize) {
-        AReason = TooLargeReason();
-        return TFileState::Unreadable;
-    }
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        AReason = UnreadableReason("Comm.SecretsFileReadError", QStringLiteral("读取出错：%s"), {File.errorString()});
-        return TFileState::Unreadable;
-    }
-#endif
-    AContent = TBoundedRead::ReadAtMost(File, KMaxSecretFileSize);
-    if (AContent.size() > KMaxSecretFileSize) {
-        AContent.clear();
-        AReason = TooLargeReason();
-        return TFileState::Unreadable;
-    }
-    return TFileState::Read;
-}
 
 // False when Content, the whole fallback file, does not parse as one object;
 // an empty file holds no secrets and is no damage.
@@ -226,20 +97,15 @@ void TellLater(const QString& Notice)
         ShowDamageWarning(Notice);
 }
 
-// Moves whatever has the name AFrom (a folder, a link, a pipe: not only a
-// file) to the free name ATo. False when it stays.
+// Moves whatever has the name AFrom to the free name ATo. False when it stays.
 bool MoveEntry(const QString& AFrom, const QString& ATo)
 {
     try {
-        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, ATo);
+        TSafeFileWriter::MoveEntry(AFrom, ATo);
+        return true;
     } catch (const EFileWriteError&) {
         return false;
     }
-#if defined(Q_OS_UNIX)
-    return ::rename(QFile::encodeName(AFrom).constData(), QFile::encodeName(ATo).constData()) == 0;
-#else
-    return QFile::rename(AFrom, ATo) || QDir().rename(AFrom, ATo);
-#endif
 }
 
 } // namespace
@@ -320,23 +186,23 @@ bool TSecretStore::Write(const QString& Key, const QString& Secret, QString* Rea
 
 QString TSecretStore::ReadFromFile(const QString& Key, QString& Notice) const
 {
-    QByteArray Content;
-    QString Reason;
-    switch (ReadSecretFile(FileName(), Content, Reason)) {
-    case TFileState::Missing:
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName(), KMaxSecretFileSize);
+    switch (File.State) {
+    case TRegularFileReader::TState::Missing:
         return {};
-    case TFileState::Unreadable:
+    case TRegularFileReader::TState::NotRegular:
+    case TRegularFileReader::TState::Unreadable:
         // Once told, a name that could not be set aside is left to the
         // next write that needs it.
         if (!Told())
-            Notice = SetUnreadableFileAside(Reason, nullptr);
+            Notice = SetUnreadableFileAside(File.Reason, nullptr);
         return {};
-    case TFileState::Read:
+    case TRegularFileReader::TState::Read:
         break;
     }
     QJsonObject Secrets;
-    if (!ParseSecrets(Content, Secrets)) {
-        Notice = MoveDamagedFileAside(Content);
+    if (!ParseSecrets(File.Content, Secrets)) {
+        Notice = MoveDamagedFileAside(File.Content);
         return {};
     }
     return Secrets.value(Key).toString();
@@ -398,10 +264,10 @@ QString TSecretStore::MoveDamagedFileAside(const QByteArray& Content) const
 bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret, QString& Reason)
 {
     QJsonObject Secrets;
-    QByteArray Content;
-    QString Unreadable;
-    const TFileState State = ReadSecretFile(FileName(), Content, Unreadable);
-    const bool Damaged = State == TFileState::Read && !ParseSecrets(Content, Secrets);
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName(), KMaxSecretFileSize);
+    const QByteArray& Content = File.Content;
+    const QString& Unreadable = File.Reason;
+    const bool Damaged = File.IsRead() && !ParseSecrets(Content, Secrets);
     if (Secret.isEmpty()) {
         // Nothing the program can read holds the key: there is nothing to remove.
         if (!Secrets.contains(Key))
@@ -410,7 +276,7 @@ bool TSecretStore::WriteToFile(const QString& Key, const QString& Secret, QStrin
     } else {
         Secrets.insert(Key, Secret);
     }
-    if (State == TFileState::Unreadable) {
+    if (!File.IsRead() && File.State != TRegularFileReader::TState::Missing) {
         // Whatever has the name is set aside before a new file takes it.
         bool Moved = false;
         const QString Notice = SetUnreadableFileAside(Unreadable, &Moved);

@@ -3,6 +3,7 @@
 #include "common/config/apppaths.h"
 #include "common/text/languagehandler.h"
 #include "common/log/loghandler.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/xmlhandler.h"
 
@@ -110,15 +111,14 @@ bool TSystemConfigHandler::Init()
 
     QDomDocument Doc;
     FDamagedConfigCopy.clear();
-    const bool Existed = QFileInfo::exists(GetConfigFileName());
     QString Reason;
     bool Ready = LoadConfigs(Doc, &Reason);
     if (!Ready) {
         QString Kept;
         Ready = WriteDefaultConfigs(Kept);
-        // A file that was there but did not read is now the defaults: the
-        // caller tells the user where the damaged file was kept.
-        if (Ready && Existed) {
+        // Whatever had the name but did not read is now the defaults: the
+        // caller tells the user where it was kept.
+        if (Ready && !Kept.isEmpty()) {
             FDamagedConfigCopy = Kept;
             TLogHandler::Log(QStringLiteral("The damaged settings file (%1) was reset to the defaults and kept as %2")
                                  .arg(Reason, FDamagedConfigCopy));
@@ -139,13 +139,19 @@ bool TSystemConfigHandler::WriteDefaultConfigs(QString& AKeptCopy) const
 {
     const QString FileName = GetConfigFileName();
     AKeptCopy.clear();
-    if (QFileInfo::exists(FileName)) {
-        // A damaged file is kept aside before the defaults replace it; when
-        // even that is impossible the folder is not writable and nothing is
-        // replaced. A copy kept at an earlier damage stays.
+    const QFileInfo Entry(FileName);
+    if (Entry.exists() || Entry.isSymLink()) {
+        // What has the name is kept aside before the defaults replace it;
+        // when even that is impossible the folder is not writable and nothing
+        // is replaced. A copy kept at an earlier damage stays. A damaged file
+        // is copied; anything else (a folder, a device, a named pipe, a link
+        // to nothing) is never read, so its name is moved aside instead.
         const QString Backup = TSafeFileWriter::FreeKeptName(FileName);
         try {
-            TSafeFileWriter::CopyFile(FileName, Backup);
+            if (Entry.isFile())
+                TSafeFileWriter::CopyFile(FileName, Backup);
+            else
+                TSafeFileWriter::MoveEntry(FileName, Backup);
         } catch (const EFileWriteError& Error) {
             TLogHandler::Log(Error.Message());
             return false;
@@ -277,10 +283,10 @@ bool TSystemConfigHandler::IsInProjectFolder(const QString& Path) const
 QString TSystemConfigHandler::GetParametersModeValue(const QString& Key, const QString& Default) const
 {
     const QString FileName = GetConfigFileName();
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxConfigFileSize)
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, KMaxConfigFileSize);
+    if (!File.IsRead())
         return Default;
-    const QByteArray Content = File.readAll();
+    const QByteArray& Content = File.Content;
     const QMutexLocker Lock(&FParametersModeLock);
     if (!FParametersMode.Valid || Content != FParametersMode.Content || FileName != FParametersMode.FileName) {
         FParametersMode = TParametersModeValues();

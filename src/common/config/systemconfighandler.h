@@ -32,13 +32,16 @@ public:
     // Creates the project folder (when no override is set) and, in a
     // portable copy, the tool folder, and writes "configs.xml" with the
     // default settings when it is missing or unreadable (an unreadable file
-    // is kept as "configs.xml.bad", or ".bad2", ... beside earlier copies).
+    // is kept as "configs.xml.bad", or ".bad2", ... beside earlier copies;
+    // what is no regular file, as a folder, a device or a named pipe, is
+    // never read and is moved to that name).
     // An existing readable file is not touched. Then builds the scan-setting
     // list (ScanSets().LoadScanSetInfos). False only when "configs.xml" can be neither
     // read nor created; a folder that cannot be created is not a failure.
     bool Init();
     // After Init: the path of the kept copy ("configs.xml.bad", ...) when Init
-    // replaced a damaged "configs.xml" by the defaults; empty otherwise.
+    // replaced a damaged "configs.xml", or one that is no regular file, by
+    // the defaults; empty otherwise.
     const QString& DamagedConfigCopy() const { return FDamagedConfigCopy; }
     // What the user is told of a damaged settings file that was replaced
     // by the defaults and kept as ACopy.
@@ -148,9 +151,9 @@ private:
     // The catalogue reads and writes the scan settings in "configs.xml".
     friend class TScanSetCatalogue;
 
-    // Loads "configs.xml" into Doc; false when it is missing, not well-formed
-    // XML or nested deeper than TXmlHandler::KMaxDepth (AError, when given,
-    // then says why).
+    // Loads "configs.xml" into Doc; false when it is missing, no regular
+    // file, too large, not well-formed XML or nested deeper than
+    // TXmlHandler::KMaxDepth (AError, when given, then says why).
     bool LoadConfigs(QDomDocument& Doc, QString* AError = nullptr) const;
     // The last project named in Doc, as GetLastProjectFileName returns it.
     static QString LastProjectIn(const QDomDocument& Doc);

@@ -1,8 +1,9 @@
 #include "common/config/xmlhandler.h"
 
+#include "common/files/regularfilereader.h"
+
 #include <QDomDocument>
 #include <QDomNodeList>
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace {
@@ -59,16 +60,12 @@ bool TXmlHandler::ParseDocument(const QByteArray& Content, QDomDocument& Doc, QS
 
 bool TXmlHandler::LoadFile(const QString& FileName, qint64 MaxSize, QDomDocument& Doc, QString* AError)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        SetError(AError, File.errorString());
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, MaxSize);
+    if (!File.IsRead()) {
+        SetError(AError, File.Reason);
         return false;
     }
-    if (File.size() > MaxSize) {
-        SetError(AError, QStringLiteral("larger than %1 bytes").arg(MaxSize));
-        return false;
-    }
-    return ParseDocument(File.readAll(), Doc, AError);
+    return ParseDocument(File.Content, Doc, AError);
 }
 
 bool TXmlHandler::StrToBool(const QString& Text)

@@ -26,7 +26,8 @@ public:
     // costs no more than one nested KMaxDepth deep).
     static bool ParseDocument(const QByteArray& Content, QDomDocument& Doc, QString* AError = nullptr);
     // ParseDocument on the bytes of FileName; also false (AError saying
-    // why) when the file cannot be opened or is larger than MaxSize bytes.
+    // why) when it is no regular file of at most MaxSize bytes or cannot be
+    // read (TRegularFileReader: nothing else under the name is opened).
     static bool LoadFile(const QString& FileName, qint64 MaxSize, QDomDocument& Doc, QString* AError = nullptr);
 
     // True when the lower-cased Text is "true"; anything else is false.

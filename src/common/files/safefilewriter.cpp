@@ -1,6 +1,7 @@
 #include "common/files/safefilewriter.h"
 
 #include "common/files/filereplacejournal.h"
+#include "common/files/regularfilereader.h"
 #include "common/text/languagehandler.h"
 
 #include <QDir>
@@ -268,10 +269,11 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
     QFile Copy(NewName);
     try {
         CheckFailurePoint(TStep::Write, ATarget);
-        QFile Source(ASource);
-        if (!Source.open(QIODevice::ReadOnly)) {
-            throw Failure(ATarget, SourceUnreadable(ASource, Source.errorString()));
-        }
+        QFile Source;
+        const TRegularFileReader::TResult Opened =
+            TRegularFileReader::Open(ASource, TRegularFileReader::KNoLimit, Source);
+        if (!Opened.IsRead())
+            throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
         if (!Copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw Failure(ATarget, Copy.errorString());
         Copy.setPermissions(Source.permissions());
@@ -299,6 +301,15 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
         DiscardNewFile(Copy, NewName);
         throw;
     }
+}
+
+void TSafeFileWriter::MoveEntry(const QString& AFrom, const QString& ATo)
+{
+    CheckFailurePoint(TStep::Replace, ATo);
+    std::error_code Code;
+    std::filesystem::rename(FileSystemPath(AFrom), FileSystemPath(ATo), Code);
+    if (Code)
+        throw Failure(ATo, QString::fromLocal8Bit(Code.message()));
 }
 
 void TSafeFileWriter::Remove(const QString& AFileName)

@@ -51,9 +51,16 @@ public:
     // is left for the caller to remove.
     static void ReplaceWith(const QString& ANewFile, const QString& ATarget);
 
-    // Copies the file ASource to ATarget, new-then-replace. Throws
-    // EFileWriteError; ATarget is then unchanged (the new file as for WriteFile).
+    // Copies the file ASource to ATarget, new-then-replace. Only a regular
+    // file is read (TRegularFileReader): a folder, a device or a named pipe
+    // under ASource fails the copy at once. Throws EFileWriteError; ATarget
+    // is then unchanged (the new file as for WriteFile).
     static void CopyFile(const QString& ASource, const QString& ATarget);
+
+    // Renames whatever has the name AFrom (a file, a folder, a link, a named
+    // pipe: it is never opened) to ATo, a name in the same folder that
+    // nothing has (FreeKeptName). Throws EFileWriteError when it stays.
+    static void MoveEntry(const QString& AFrom, const QString& ATo);
 
     // Removes AFileName when it exists (inside a journal it is kept aside
     // until the journal commits). Throws EFileWriteError when it stays.

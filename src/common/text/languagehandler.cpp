@@ -4,6 +4,7 @@
 #include "common/core/common.h"
 #include "common/config/inifile.h"
 #include "common/core/ledexception.h"
+#include "common/files/regularfilereader.h"
 #include "common/log/loghandler.h"
 #include "common/text/textformat.h"
 
@@ -78,20 +79,16 @@ constexpr int ChineseTaiwanId = 1028;
 const int SimplifiedChineseIds[] = {4, 2052};
 const int OtherChineseIds[] = {1028, 3076, 4100, 5124, 31748};
 
-// Reads FileName; null with Error set when the file cannot be read, is too
-// large or is not well-formed XML.
+// Reads FileName; null with Error set when it is missing, no regular file,
+// too large or cannot be read, or is not well-formed XML.
 std::shared_ptr<const TLanguageDocument> ReadXmlFile(const QString& FileName, QString& Error)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("Cannot read \"%1\": %2").arg(FileName, File.errorString());
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, MaxXmlFileSize);
+    if (!File.IsRead()) {
+        Error = QStringLiteral("Cannot read \"%1\": %2").arg(FileName, File.Reason);
         return nullptr;
     }
-    if (File.size() > MaxXmlFileSize) {
-        Error = QStringLiteral("\"%1\" is larger than %2 bytes").arg(FileName).arg(MaxXmlFileSize);
-        return nullptr;
-    }
-    return TLanguageDocument::Read(File.readAll(), Error);
+    return TLanguageDocument::Read(File.Content, Error);
 }
 
 // The global handler of the run is not destroyed at exit: its texts go

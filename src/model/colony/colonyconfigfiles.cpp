@@ -1,6 +1,7 @@
 #include "model/colony/colonyconfigfiles.h"
 
 #include "common/log/loghandler.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/secretstore.h"
 #include "common/config/systemconfighandler.h"
@@ -131,7 +132,8 @@ bool TColonyConfigFiles::OpensForReading(const QString& FileName) const
 {
     if (!QFileInfo::exists(FileName))
         return false;
-    if (QFileInfo(FileName).isFile() && QFile(FileName).open(QIODevice::ReadOnly))
+    QFile File;
+    if (TRegularFileReader::Open(FileName, TRegularFileReader::KNoLimit, File).IsRead())
         return true;
     // Read as missing, but not without a word: the colony would seem empty.
     if (!FUnreadableFiles.contains(FileName)) {
@@ -414,10 +416,10 @@ void TColonyConfigFiles::LoadGprsIdFilters()
     FIdFilterManager.Filters.clear();
     if (!OpensForReading(FiltersFileName()))
         return;
-    QFile File(FiltersFileName());
-    if (!File.open(QIODevice::ReadOnly) || File.size() > KMaxFilterFileSize)
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FiltersFileName(), KMaxFilterFileSize);
+    if (!File.IsRead())
         return;
-    const QByteArray Data = File.readAll();
+    const QByteArray& Data = File.Content;
     if (Data.size() < KFilterHeaderSize)
         return;
     quint8 Check = 0;

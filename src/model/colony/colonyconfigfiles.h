@@ -105,7 +105,8 @@ private:
     // Loads FileName into Doc; false when it is missing or does not read as
     // a document (TXmlHandler::ParseDocument), with the reason in AError when given.
     static bool LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError = nullptr);
-    // True when FileName exists and opens for reading as a file; an
+    // True when FileName exists and opens for reading as a regular file
+    // (TRegularFileReader: nothing else under the name is opened); an
     // existing one that does not is added to the unreadable files.
     bool OpensForReading(const QString& FileName) const;
     // LoadDocument, except that an existing file that opens but does not

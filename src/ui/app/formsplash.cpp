@@ -2,6 +2,7 @@
 
 #include "common/config/apppaths.h"
 #include "common/text/languagehandler.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
 
@@ -48,6 +49,11 @@ struct TPixelsHeader
 
 constexpr char KPixelsMagic[8] = {'L', 'E', 'D', 'P', 'I', 'X', '0', '2'};
 constexpr int KMaxPixelsSide = 4096;
+// The largest kept pixels: the header and the rows of the largest picture.
+constexpr qint64 KMaxPixelsBytes = qint64(sizeof(TPixelsHeader)) + qint64(KMaxPixelsSide) * KMaxPixelsSide * 4;
+// A splash picture file larger than this is not read: twice the largest
+// kept pixels leaves room for the PNG of any picture of a kept size.
+constexpr qint64 KMaxPictureBytes = 2 * KMaxPixelsBytes;
 
 // The text entry of the picture file that marks a picture the program drew,
 // with the language code it names the program in.
@@ -84,8 +90,8 @@ void CloseMappedFile(void* AFile)
 // renamed), so a mapping keeps the version it opened.
 QImage ReadPixels(const QFileInfo& APicture, std::optional<QString>& ADrawnLanguage)
 {
-    auto File = std::make_unique<QFile>(PixelsFileName(APicture.filePath()));
-    if (!File->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    auto File = std::make_unique<QFile>();
+    if (!TRegularFileReader::Open(PixelsFileName(APicture.filePath()), KMaxPixelsBytes, *File).IsRead())
         return QImage();
     const qint64 FileBytes = File->size();
     if (FileBytes < qint64(sizeof(TPixelsHeader)))
@@ -205,7 +211,10 @@ TFormSplash::TPictureFile TFormSplash::ReadKeptPicture(const QString& FileName)
 {
     TPictureFile Result;
     const QFileInfo Info(FileName);
-    Result.Exists = Info.exists();
+    // Only a regular file is a picture: anything else under the name (a
+    // named pipe, a device, a folder) is never read, and the picture is
+    // made again in its place.
+    Result.Exists = Info.isFile();
     if (Result.Exists)
         Result.Picture = ReadPixels(Info, Result.DrawnLanguage);
     return Result;
@@ -220,7 +229,10 @@ TFormSplash::TPictureFile TFormSplash::DecodePicture(const QString& FileName)
 {
     TPictureFile Result;
     Result.Exists = true;
-    if (Result.Picture.load(FileName, "PNG")) {
+    // Decoded from the bytes read: a decoder opening the name itself would
+    // wait on a named pipe put there meanwhile.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, KMaxPictureBytes);
+    if (File.IsRead() && Result.Picture.loadFromData(File.Content, "PNG")) {
         if (Result.Picture.textKeys().contains(KDrawnLanguageKey))
             Result.DrawnLanguage = Result.Picture.text(KDrawnLanguageKey);
         WritePixels(QFileInfo(FileName), Result.Picture, Result.DrawnLanguage);

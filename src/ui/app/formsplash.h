@@ -5,7 +5,9 @@
 // the file notes the language that picture names the program in, and a start
 // in another language draws it again. The decoded pixels of the file are kept
 // beside it ("splash.png.pixels") and read instead of the PNG while the file
-// stays as it was.
+// stays as it was. Either name is read only as a regular file
+// (TRegularFileReader): a named pipe, a device or a folder there is never
+// opened, and the file is made again in its place.
 #pragma once
 
 #include <QImage>
@@ -27,7 +29,7 @@ public:
     // What the picture file held when it was read.
     struct TPictureFile
     {
-        bool Exists = false;
+        bool Exists = false; // a regular file has the name
         QImage Picture; // null when the file did not load as a PNG picture
         // The language code (TLanguageHandler::GetLanguageCode) of a picture
         // the program drew; none for a picture of the user's.
@@ -55,10 +57,10 @@ public:
     // Program folder + "config/splash.png".
     static QString PictureFileName();
     // The picture file when it loads; otherwise DrawPicture(Title). When the
-    // file does not exist, or holds a picture the program drew in another
-    // language than the current one, the drawn picture is saved there (a
-    // failed save is ignored); an existing file that does not load is left as
-    // it is.
+    // file does not exist (or is no regular file), or holds a picture the
+    // program drew in another language than the current one, the drawn
+    // picture is saved there (a failed save is ignored); an existing file
+    // that does not load is left as it is.
     static QPixmap LoadPicture(const QString& Title);
     // The program's own splash picture: Title and "Ver " + the program's
     // version, the version's right edge at x 476.

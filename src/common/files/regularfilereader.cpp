@@ -1,0 +1,144 @@
+#include "common/files/regularfilereader.h"
+
+#include "common/files/boundedread.h"
+#include "common/text/languagehandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using TState = TRegularFileReader::TState;
+using TResult = TRegularFileReader::TResult;
+
+TResult Refused(TState AState, const char* AKey, const QString& ADefault, const QVariantList& AArgs = {})
+{
+    TResult Result;
+    Result.State = AState;
+    Result.Reason = GLanguageHandler()->GetMessageFmt(QLatin1String(AKey), ADefault, AArgs);
+    return Result;
+}
+
+TResult Missing()
+{
+    return Refused(TState::Missing, "Comm.FileMissing", QStringLiteral("它不存在"));
+}
+
+TResult TooLarge(qint64 AMaxBytes)
+{
+    return Refused(TState::Unreadable, "Comm.FileTooLarge", QStringLiteral("它大于 %s 字节"),
+                   {QString::number(AMaxBytes)});
+}
+
+TResult NotRegular()
+{
+    return Refused(TState::NotRegular, "Comm.FileNotRegular", QStringLiteral("它不是普通文件（而是设备、管道或套接字）"));
+}
+
+TResult IsFolder()
+{
+    return Refused(TState::NotRegular, "Comm.FileIsFolder", QStringLiteral("它是文件夹"));
+}
+
+TResult ReadError(const QString& ADetail)
+{
+    return Refused(TState::Unreadable, "Comm.FileReadError", QStringLiteral("读取出错：%s"), {ADetail});
+}
+
+#if defined(Q_OS_UNIX)
+// A failed open or status call, whose errno was AErrno.
+TResult SystemFailure(int AErrno)
+{
+    if (AErrno == EACCES || AErrno == EPERM)
+        return Refused(TState::Unreadable, "Comm.FileNoPermission", QStringLiteral("没有读取它的权限"));
+    return ReadError(QString::fromLocal8Bit(std::strerror(AErrno)));
+}
+#endif
+
+} // namespace
+
+TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile)
+{
+    AFile.close();
+#if defined(Q_OS_UNIX)
+    const QByteArray Native = QFile::encodeName(AFileName);
+    struct stat Entry = {};
+    if (::lstat(Native.constData(), &Entry) != 0) {
+        if (errno == ENOENT)
+            return Missing();
+        return SystemFailure(errno);
+    }
+    struct stat Target = {};
+    if (::stat(Native.constData(), &Target) != 0) {
+        const int Error = errno;
+        if (S_ISLNK(Entry.st_mode) && Error == ENOENT) {
+            return Refused(TState::NotRegular, "Comm.FileDanglingLink",
+                           QStringLiteral("它是一个链接，链接指向的文件不存在：%s"),
+                           {QDir::toNativeSeparators(QFileInfo(AFileName).symLinkTarget())});
+        }
+        return SystemFailure(Error);
+    }
+    if (S_ISDIR(Target.st_mode))
+        return IsFolder();
+    if (!S_ISREG(Target.st_mode))
+        return NotRegular();
+    if (Target.st_size > AMaxBytes)
+        return TooLarge(AMaxBytes);
+    // Without waiting: whatever was put under the name since is not a
+    // regular file, and is refused below instead of holding the caller.
+    const int Handle = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Handle < 0)
+        return SystemFailure(errno);
+    struct stat Opened = {};
+    if (::fstat(Handle, &Opened) != 0 || !S_ISREG(Opened.st_mode)) {
+        ::close(Handle);
+        return NotRegular();
+    }
+    if (Opened.st_size > AMaxBytes) {
+        ::close(Handle);
+        return TooLarge(AMaxBytes);
+    }
+    if (!AFile.open(Handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
+        return ReadError(AFile.errorString());
+    }
+#else
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() && !Info.isSymLink())
+        return Missing();
+    if (Info.isDir())
+        return IsFolder();
+    if (!Info.isFile())
+        return NotRegular();
+    if (Info.size() > AMaxBytes)
+        return TooLarge(AMaxBytes);
+    AFile.setFileName(AFileName);
+    if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return ReadError(AFile.errorString());
+#endif
+    TResult Result;
+    Result.State = TState::Read;
+    return Result;
+}
+
+TResult TRegularFileReader::Read(const QString& AFileName, qint64 AMaxBytes)
+{
+    QFile File;
+    TResult Result = Open(AFileName, AMaxBytes, File);
+    if (!Result.IsRead())
+        return Result;
+    Result.Content = TBoundedRead::ReadAtMost(File, AMaxBytes);
+    if (Result.Content.size() > AMaxBytes)
+        return TooLarge(AMaxBytes);
+    return Result;
+}

@@ -1,0 +1,60 @@
+// Reads the files the program keeps for itself (settings, language lists,
+// pictures, passwords) only when the name holds a regular file of a bounded
+// size. Nothing else under the name is ever read: a folder, a device (which
+// may never end) or a named pipe (whose opening waits for a writer) is
+// refused before it is opened, the file is opened without waiting in case
+// one was put there in between, and a file that grows past the limit is not
+// read beyond it. Reasons are in the user's words.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <limits>
+
+class QFile;
+
+class TRegularFileReader
+{
+public:
+    TRegularFileReader() = delete;
+
+    // What a name held when it was read.
+    enum class TState {
+        // Nothing at all has the name, not even a link.
+        Missing,
+        // A regular file of at most the limit: read whole (Read) or open (Open).
+        Read,
+        // A folder, a device, a named pipe, a socket or a link to nothing.
+        NotRegular,
+        // A regular file (or a name the system refuses to look at) that is
+        // larger than the limit, or cannot be opened or read.
+        Unreadable,
+    };
+
+    struct TResult
+    {
+        TState State = TState::Missing;
+        // The whole file when State is Read (by Read; empty from Open).
+        QByteArray Content;
+        // Why the name is not read, in the user's words; empty when State
+        // is Read.
+        QString Reason;
+
+        bool IsRead() const { return State == TState::Read; }
+    };
+
+    // No limit, for Open by a caller that reads in pieces (a copy); one
+    // below the largest count, so that a read of the limit and one byte
+    // more still counts.
+    static constexpr qint64 KNoLimit = std::numeric_limits<qint64>::max() - 1;
+
+    // Reads AFileName (a link is followed) whole when it is a regular file of
+    // at most AMaxBytes bytes.
+    static TResult Read(const QString& AFileName, qint64 AMaxBytes);
+    // Opens AFileName for reading (unbuffered) in AFile under the same
+    // conditions, without reading it, for a caller that maps it or reads it
+    // in pieces. AFile is open only when the result's State is Read; it was
+    // closed before.
+    static TResult Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile);
+};
