@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,18 +24,6 @@ QByteArray Png(int AWidth, int AHeight, QImage::Format AFormat)
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     Picture.save(&Buffer, "PNG");
-    return Bytes;
-}
-
-// A JPEG of APicture, progressive or not.
-QByteArray Jpeg(const QImage& APicture, bool AProgressive)
-{
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, "jpeg");
-    Writer.setProgressiveScanWrite(AProgressive);
-    Writer.write(APicture);
     return Bytes;
 }
 
@@ -184,8 +171,8 @@ TEST(ImageSizeLimit, AJpegWithFarMoreScansThanEncodersWriteIsRefused)
         QByteArray Bytes;
         bool Refused;
     } Cases[] = {
-        {"baseline", Jpeg(Noise(), false), false},
-        {"progressive", Jpeg(Noise(), true), false},
+        {"baseline", PictureFixtures::Jpeg(Noise(), false), false},
+        {"progressive", PictureFixtures::Jpeg(Noise(), true), false},
         {"progressive grey", JpegWithScans(0), false},
         {"at the limit", JpegWithScans(Most), false},
         {"one beyond", JpegWithScans(Most + 1), true},

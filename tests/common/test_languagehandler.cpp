@@ -8,6 +8,7 @@
 #include "common/log/loghandler.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -235,12 +235,11 @@ TEST_F(LanguageHandlerTest, AChoiceFileThatIsNoRegularFileGivesTheShippedChoice)
         return;
     }
     MemoryCap::Apply();
-    enum class TKind { Pipe, Device, Folder };
     const struct
     {
         const char* Name;
-        TKind Kind;
-    } Cases[] = {{"a named pipe", TKind::Pipe}, {"a link to an endless device", TKind::Device}, {"a folder", TKind::Folder}};
+        TOddEntry Kind;
+    } Cases[] = {{"a named pipe", TOddEntry::Pipe}, {"a link to an endless device", TOddEntry::Device}, {"a folder", TOddEntry::Folder}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TTempAppFolder Program;
@@ -251,17 +250,7 @@ TEST_F(LanguageHandlerTest, AChoiceFileThatIsNoRegularFileGivesTheShippedChoice)
         WriteLanguageFile(QStringLiteral("de.xml"), "<R><Messages><K>deutsch</K></Messages></R>");
         const QString Choice = AppPaths::WithSlash(Data.path()) + QStringLiteral("Languages/Languages.ini");
         ASSERT_TRUE(QDir().mkpath(QFileInfo(Choice).absolutePath()));
-        switch (Case.Kind) {
-        case TKind::Pipe:
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Choice).constData(), 0600), 0);
-            break;
-        case TKind::Device:
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Choice));
-            break;
-        case TKind::Folder:
-            ASSERT_TRUE(QDir().mkpath(Choice));
-            break;
-        }
+        ASSERT_TRUE(MakeOddEntry(Case.Kind, Choice));
 
         TLanguageHandler Handler(English);
         EXPECT_EQ(Handler.GetSelectedIndex(), 2);

@@ -4,6 +4,7 @@
 #include "common/files/regularfilereader.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/unprivilegedfiles.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -76,19 +76,19 @@ TEST(RegularFileReader, ReadsOnlyARegularFileWithinItsLimit)
         case TKind::Missing:
             break;
         case TKind::Folder:
-            ASSERT_TRUE(QDir().mkpath(Name));
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Folder, Name));
             break;
         case TKind::Pipe:
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Pipe, Name));
             break;
         case TKind::Device:
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Device, Name));
             break;
         case TKind::Large:
             Put(Name, Bytes + '!');
             break;
         case TKind::Dangling:
-            ASSERT_TRUE(QFile::link(Root.filePath(QStringLiteral("gone.dat")), Name));
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Dangling, Name));
             break;
         case TKind::Refused:
             Put(Name, Bytes);

@@ -7,6 +7,7 @@
 #include "support/entrykind.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -437,36 +437,22 @@ TEST_F(SystemConfigTest, ASettingsFileThatIsNoRegularFileIsSetAsideAndReplacedBy
         return;
     }
     MemoryCap::Apply();
-    enum class TKind { Pipe, Device, Folder, Dangling };
-    const struct
+        const struct
     {
         const char* Name;
-        TKind Kind;
+        TOddEntry Kind;
     } Cases[] = {
-        {"a named pipe", TKind::Pipe},
-        {"a link to an endless device", TKind::Device},
-        {"a folder", TKind::Folder},
-        {"a link to nothing", TKind::Dangling},
+        {"a named pipe", TOddEntry::Pipe},
+        {"a link to an endless device", TOddEntry::Device},
+        {"a folder", TOddEntry::Folder},
+        {"a link to nothing", TOddEntry::Dangling},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TTempAppFolder Own;
         const QString Name = Own.File(QStringLiteral("config/configs.xml"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(Name).absolutePath()));
-        switch (Case.Kind) {
-        case TKind::Pipe:
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
-            break;
-        case TKind::Device:
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
-            break;
-        case TKind::Folder:
-            ASSERT_TRUE(QDir().mkpath(Name));
-            break;
-        case TKind::Dangling:
-            ASSERT_TRUE(QFile::link(Own.File(QStringLiteral("gone.xml")), Name));
-            break;
-        }
+        ASSERT_TRUE(MakeOddEntry(Case.Kind, Name));
         const std::string Kind = EntryKind(Name);
 
         TSystemConfigHandler Config;

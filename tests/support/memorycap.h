@@ -26,18 +26,28 @@ namespace MemoryCap {
 // About ten times what the program takes for a whole start.
 constexpr qint64 KProgramBytes = qint64(1) << 30;
 
+#if defined(Q_OS_LINUX) && !defined(LEDSIGN_MEMORY_CAP_SANITIZED)
+// Lowers the soft limit of AResource to ABytes where the hard limit allows.
+inline void Cap(int AResource, qint64 ABytes)
+{
+    struct rlimit Limit = {};
+    if (::getrlimit(AResource, &Limit) != 0)
+        return;
+    if (Limit.rlim_max == RLIM_INFINITY || rlim_t(ABytes) < Limit.rlim_max)
+        Limit.rlim_cur = rlim_t(ABytes);
+    ::setrlimit(AResource, &Limit);
+}
+#else
+inline void Cap(int, qint64) {}
+#endif
+
 // Caps the calling process (or, from a child-process modifier, the program
 // it is about to become) at ABytes of data. Safe in a child between fork and
 // exec.
 inline void Apply(qint64 ABytes = KProgramBytes)
 {
-#if defined(Q_OS_LINUX) && !defined(LEDSIGN_MEMORY_CAP_SANITIZED)
-    struct rlimit Limit = {};
-    if (::getrlimit(RLIMIT_DATA, &Limit) != 0)
-        return;
-    if (Limit.rlim_max == RLIM_INFINITY || rlim_t(ABytes) < Limit.rlim_max)
-        Limit.rlim_cur = rlim_t(ABytes);
-    ::setrlimit(RLIMIT_DATA, &Limit);
+#if defined(Q_OS_LINUX)
+    Cap(RLIMIT_DATA, ABytes);
 #else
     (void)ABytes;
 #endif
@@ -49,13 +59,8 @@ inline void Apply(qint64 ABytes = KProgramBytes)
 // builds either.
 inline void ApplyAddressSpace(qint64 ABytes)
 {
-#if defined(Q_OS_LINUX) && !defined(LEDSIGN_MEMORY_CAP_SANITIZED)
-    struct rlimit Limit = {};
-    if (::getrlimit(RLIMIT_AS, &Limit) != 0)
-        return;
-    if (Limit.rlim_max == RLIM_INFINITY || rlim_t(ABytes) < Limit.rlim_max)
-        Limit.rlim_cur = rlim_t(ABytes);
-    ::setrlimit(RLIMIT_AS, &Limit);
+#if defined(Q_OS_LINUX)
+    Cap(RLIMIT_AS, ABytes);
 #else
     (void)ABytes;
 #endif

@@ -112,6 +112,18 @@ inline QByteArray JpegWithoutScan()
     return Whole.left(Scan) + QByteArray("\xFF\xD9", 2);
 }
 
+// A JPEG of APicture, progressive or not.
+inline QByteArray Jpeg(const QImage& APicture, bool AProgressive)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "jpeg");
+    Writer.setProgressiveScanWrite(AProgressive);
+    Writer.write(APicture);
+    return Bytes;
+}
+
 // A progressive grey JPEG of 8 x 8 dots with AScans scans in all (at least
 // the encoder's own): after the encoder's scans come empty refinement scans
 // of the DC coefficient, each ten bytes that change nothing, as a crafted
@@ -121,12 +133,7 @@ inline QByteArray JpegWithScans(int AScans)
 {
     QImage Picture(8, 8, QImage::Format_Grayscale8);
     Picture.fill(Qt::gray);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, "jpeg");
-    Writer.setProgressiveScanWrite(true);
-    Writer.write(Picture);
+    QByteArray Bytes = Jpeg(Picture, true);
     // In a file this small the start-of-scan code shows nowhere else.
     const QByteArray StartOfScan("\xFF\xDA", 2);
     const int Own = int(Bytes.count(StartOfScan));

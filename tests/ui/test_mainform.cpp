@@ -31,6 +31,7 @@
 #include "support/entrykind.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindowfixture.h"
@@ -67,7 +68,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 namespace
 {
@@ -841,12 +841,12 @@ TEST_F(MainFormTest, ASplashFileThatIsNoRegularFileIsMadeAgain)
     {
         const char* Name;
         bool Pixels; // the kept pixels, else the picture
-        bool Pipe;   // else a link to /dev/zero
+        TOddEntry Entry;
     } Cases[] = {
-        {"the picture, a named pipe", false, true},
-        {"the picture, a link to an endless device", false, false},
-        {"the kept pixels, a named pipe", true, true},
-        {"the kept pixels, a link to an endless device", true, false},
+        {"the picture, a named pipe", false, TOddEntry::Pipe},
+        {"the picture, a link to an endless device", false, TOddEntry::Device},
+        {"the kept pixels, a named pipe", true, TOddEntry::Pipe},
+        {"the kept pixels, a link to an endless device", true, TOddEntry::Device},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -858,10 +858,7 @@ TEST_F(MainFormTest, ASplashFileThatIsNoRegularFileIsMadeAgain)
         ASSERT_TRUE(QFileInfo(PixelsName).isFile());
         const QString Name = Case.Pixels ? PixelsName : FileName;
         ASSERT_TRUE(QFile::remove(Name));
-        if (Case.Pipe)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
-        else
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+        ASSERT_TRUE(MakeOddEntry(Case.Entry, Name));
 
         EXPECT_EQ(TFormSplash(TFormSplash::ReadPictureAhead()).pixmap().size(), Drawn);
         EXPECT_TRUE(QFileInfo(Name).isFile()) << EntryKind(Name);
@@ -886,15 +883,12 @@ TEST_F(MainFormTest, ASettingsFileThatIsNoRegularFileIsSetAsideAndTold)
     MemoryCap::Apply();
     const QString FileName = GSystemConfigHandler()->GetConfigFileName();
     const QString Copy = FileName + QStringLiteral(".bad");
-    for (const bool Pipe : {true, false}) {
-        SCOPED_TRACE(Pipe ? "a named pipe" : "a link to an endless device");
+    for (const TOddEntry Entry : {TOddEntry::Pipe, TOddEntry::Device}) {
+        SCOPED_TRACE(Entry == TOddEntry::Pipe ? "a named pipe" : "a link to an endless device");
         QFile::remove(FileName);
         QFile::remove(Copy);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
-        if (Pipe)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(FileName).constData(), 0600), 0);
-        else
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), FileName));
+        ASSERT_TRUE(MakeOddEntry(Entry, FileName));
         const std::string Kind = EntryKind(FileName);
         FBoxes->ClearRequests();
         CreateForm();

@@ -117,6 +117,31 @@ public:
         Link->SetDelay(1);
     }
 
+    // Exports the current screen through the export action into the folder
+    // AFolder; what the dialog then says.
+    QString ExportToFolder(const QString& AFolder)
+    {
+        QString Shown;
+        FRunDialog = [&](QDialog& ADialog) {
+            auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
+            Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
+            Dialog.SetFolderChooser([AFolder](QWidget*, const QString&) { return AFolder; });
+            QTimer::singleShot(0, &Dialog, [&Dialog, &Shown] {
+                QEventLoop Loop;
+                QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, &QEventLoop::quit);
+                QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
+                Dialog.btnExportToLocalClick();
+                if (!Dialog.Idle())
+                    Loop.exec();
+                Shown = Dialog.PromptText();
+                Dialog.btnCancelClick();
+            });
+        };
+        FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
+        FRunDialog = nullptr;
+        return Shown;
+    }
+
     // The first program of AScreen, made when there is none, without regions.
     static TProgramInfo& EmptyFirstProgram(TLedFactory& AScreen)
     {
@@ -645,23 +670,7 @@ TEST_F(OutputActionsTest, WhatTheCardCannotHoldIsRefusedAtTheExportAndTheSend)
         ASSERT_FALSE(Reason.last().isEmpty());
 
         QTemporaryDir Target;
-        QString Shown;
-        FRunDialog = [&](QDialog& ADialog) {
-            auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
-            Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
-            Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
-            QTimer::singleShot(0, &Dialog, [&Dialog, &Shown] {
-                QEventLoop Loop;
-                QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, &QEventLoop::quit);
-                QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
-                Dialog.btnExportToLocalClick();
-                if (!Dialog.Idle())
-                    Loop.exec();
-                Shown = Dialog.PromptText();
-                Dialog.btnCancelClick();
-            });
-        };
-        FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
+        const QString Shown = ExportToFolder(Target.path());
         for (const QString& Text : Reason)
             EXPECT_TRUE(Shown.contains(Text)) << Shown.toStdString() << " lacks " << Text.toStdString();
         EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
@@ -719,24 +728,7 @@ TEST_F(OutputActionsTest, ACardModelInOtherLettersOrUnknownIsNotTakenForTheFirst
         SCOPED_TRACE(Model);
         TLedFactory* Screen = NewScreen(QString::fromLatin1(Model));
         QTemporaryDir Target;
-        QString Shown;
-        FRunDialog = [&](QDialog& ADialog) {
-            auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
-            Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
-            Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
-            QTimer::singleShot(0, &Dialog, [&Dialog, &Shown] {
-                QEventLoop Loop;
-                QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, &QEventLoop::quit);
-                QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
-                Dialog.btnExportToLocalClick();
-                if (!Dialog.Idle())
-                    Loop.exec();
-                Shown = Dialog.PromptText();
-                Dialog.btnCancelClick();
-            });
-        };
-        FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
-        FRunDialog = nullptr;
+        const QString Shown = ExportToFolder(Target.path());
         const TMonitorInfo& Monitor = *Screen->MonitorInfo();
         EXPECT_FALSE(Shown.contains(QStringLiteral("MC2"))) << Shown.toStdString();
         EXPECT_TRUE(QDir(Target.path()).exists(QStringLiteral("ALL.scf"))) << Shown.toStdString();

@@ -8,6 +8,7 @@
 // once.
 #include "support/entrykind.h"
 #include "support/memorycap.h"
+#include "support/oddentries.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -297,25 +298,24 @@ TEST(ProgramRun, StartsOverAPasswordFileItCannotRead)
 // runs under a cap of 4 GB of address space.
 TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
 {
-    enum class TKind { Pipe, Device };
     const struct
     {
         const char* File; // in the data folder
-        TKind Kind;
+        TOddEntry Kind;
         int EarlierStarts; // the starts before, which make the file
         bool SetAside;     // moved to File + ".bad"
         bool MadeAgain;    // a regular file takes the name again
     } Cases[] = {
-        {"config/configs.xml", TKind::Pipe, 0, true, true},
-        {"config/configs.xml", TKind::Device, 0, true, true},
-        {"config/splash.png", TKind::Pipe, 0, false, true},
+        {"config/configs.xml", TOddEntry::Pipe, 0, true, true},
+        {"config/configs.xml", TOddEntry::Device, 0, true, true},
+        {"config/splash.png", TOddEntry::Pipe, 0, false, true},
         // The first start draws the picture, the second keeps its pixels.
-        {"config/splash.png.pixels", TKind::Pipe, 2, false, true},
-        {"Languages/Languages.ini", TKind::Pipe, 0, false, false},
+        {"config/splash.png.pixels", TOddEntry::Pipe, 2, false, true},
+        {"Languages/Languages.ini", TOddEntry::Pipe, 0, false, false},
     };
     constexpr qint64 KAddressSpace = qint64(4) << 30;
     for (const auto& Case : Cases) {
-        SCOPED_TRACE(std::string(Case.File) + (Case.Kind == TKind::Pipe ? ", a named pipe" : ", a link to /dev/zero"));
+        SCOPED_TRACE(std::string(Case.File) + (Case.Kind == TOddEntry::Pipe ? ", a named pipe" : ", a link to /dev/zero"));
         TUserFolders Folders;
         ASSERT_TRUE(Folders.IsValid());
         const QString Name = Folders.DataFolder() + QString::fromLatin1(Case.File);
@@ -326,10 +326,7 @@ TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
             ASSERT_TRUE(QFile::remove(Name));
         }
         ASSERT_TRUE(QDir().mkpath(QFileInfo(Name).absolutePath()));
-        if (Case.Kind == TKind::Pipe)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
-        else
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Name));
+        ASSERT_TRUE(MakeOddEntry(Case.Kind, Name));
         const std::string Kind = EntryKind(Name);
 
         const TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("4000")}, Folders, KAddressSpace);
