@@ -854,7 +854,7 @@ TEST_F(MainFormTest, ASplashFileThatIsNoRegularFileIsMadeAgain)
         QFile::remove(PixelsName);
         // Drawn and written, then decoded and its pixels kept.
         for (int Start = 0; Start < 2; ++Start)
-            TFormSplash(TFormSplash::ReadPictureAhead());
+            const TFormSplash Splash{TFormSplash::ReadPictureAhead()};
         ASSERT_TRUE(QFileInfo(PixelsName).isFile());
         const QString Name = Case.Pixels ? PixelsName : FileName;
         ASSERT_TRUE(QFile::remove(Name));
