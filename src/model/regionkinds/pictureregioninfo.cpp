@@ -185,7 +185,7 @@ void TPictureRegionInfo::DeleteCurrentItem()
         FLoadedItem = nullptr;
         FTablePages.reset();
         FItemPicture = TLedBitmap();
-        FItemFrame = QImage();
+        FItemDecoded = false;
     }
     std::lock_guard Lock(FItemsLock);
     FItems.Delete(Index);

@@ -248,10 +248,10 @@ private:
     bool FLoading = false;
     bool FBuilding = false;
     TLedBitmap FItemPicture;
-    // The first frame of the loaded picture or GIF item's file, as the
-    // image maker reads it (null when it does not decode), and for a GIF its
-    // frame count: the drawing takes them instead of decoding the file again.
-    QImage FItemFrame;
+    // Whether the loaded picture or GIF item's file decoded: FItemPicture is
+    // then its first frame, which the drawing takes instead of decoding the
+    // file again, and for a GIF FItemFrameCount its frame count.
+    bool FItemDecoded = false;
     int FItemFrameCount = 0;
     std::atomic<qint32> FCurrentItemIndex{-1};
     TRtfRegionList FItems;

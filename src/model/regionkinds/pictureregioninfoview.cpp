@@ -85,7 +85,7 @@ void TPictureRegionInfo::LoadCurrentItem(bool ARepaint, const QString& ARtf, con
             // Whatever the renderers held belongs to another item now.
             FLoadedItem = nullptr;
             FItemPicture = TLedBitmap();
-            FItemFrame = QImage();
+            FItemDecoded = false;
             FTablePages.reset();
             switch (Item->RtfType()) {
             case TRtfRegion::TypeRtf:
@@ -147,25 +147,25 @@ void TPictureRegionInfo::LoadPictureItem(TRtfRegion& AItem, const QImage* AFirst
         return;
     }
     try {
-        // Decoded once, here or by the caller; the drawing takes the frame.
+        // Decoded once, here or by the caller; the drawing takes the picture.
         QString Error;
-        FItemFrame = AFirstFrame ? *AFirstFrame : TImageSizeLimit::FromFile(FileName, &Error);
-        if (FItemFrame.isNull())
+        QImage Picture = AFirstFrame ? *AFirstFrame : TImageSizeLimit::FromFile(FileName, &Error);
+        FItemDecoded = !Picture.isNull();
+        if (!FItemDecoded)
             TLogHandler::Log(QStringLiteral("Picture region: file %1 of an item (kind %2) cannot be read (%3); "
                                             "the item shows nothing")
                                  .arg(QDir::toNativeSeparators(FileName), QString::number(AItem.RtfType()), Error));
         if (AItem.RtfType() == TRtfRegion::TypeGif)
-            FItemFrameCount = ImageMaker::GetFileFrameCount(FileName, FItemFrame);
+            FItemFrameCount = ImageMaker::GetFileFrameCount(FileName, Picture);
         // A file that does not decode gets what LoadPictureToBitmap makes of
         // it (an icon, or a stand-in that says it is no picture).
-        QImage Picture = FItemFrame;
-        if (Picture.isNull())
+        if (!FItemDecoded)
             LoadPictureToBitmap(FileName, Picture);
         FItemPicture = TLedBitmap(Picture);
         FLoadedItem = &AItem;
     } catch (const std::exception&) {
         // The picture maker draws what it can when the page is drawn.
-        FItemFrame = QImage();
+        FItemDecoded = false;
     }
 }
 
@@ -275,10 +275,11 @@ void TPictureRegionInfo::DrawContent(TLedBitmap& ABitmap)
         const QString FileName = Item->GetFullFileName();
         if (!QFileInfo::exists(FileName))
             break;
-        // The picture the load decoded; the file's when it was not loaded.
-        const std::unique_ptr<TLedBitmap> Picture = FLoadedItem == Item
-                                                        ? Maker.MakeLedBitmap(TLedBitmap(FItemFrame), false)
-                                                        : Maker.MakeFileBitmap(FileName);
+        // The picture the load decoded (none when it did not decode); the
+        // file's when it was not loaded.
+        const std::unique_ptr<TLedBitmap> Picture =
+            FLoadedItem == Item ? Maker.MakeLedBitmap(FItemDecoded ? FItemPicture : TLedBitmap(), false)
+                                : Maker.MakeFileBitmap(FileName);
         if (Picture)
             DrawAt(ABitmap, Picture->Image());
         break;
@@ -304,8 +305,8 @@ void TPictureRegionInfo::DrawContent(TLedBitmap& ABitmap)
         std::unique_ptr<TLedBitmap> Frame;
         if (!Loaded || Page != 1)
             Frame = Maker.MakeFileFrame(FileName, Page);
-        else if (!FItemFrame.isNull())
-            Frame = Maker.MakeLedBitmap(TLedBitmap(FItemFrame), false);
+        else if (FItemDecoded)
+            Frame = Maker.MakeLedBitmap(FItemPicture, false);
         if (Frame)
             DrawAt(ABitmap, Frame->Image());
         SetPageCount(std::max(Loaded ? FItemFrameCount : ImageMaker::GetFileFrameCount(FileName), 1));
