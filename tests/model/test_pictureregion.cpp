@@ -78,14 +78,15 @@ bool IsWhite(QRgb C)
     return (C & 0xFFFFFFu) == 0xFFFFFFu;
 }
 
-std::unique_ptr<TPictureRegionInfo> MakeRegion()
+template <class TKind = TPictureRegionInfo>
+std::unique_ptr<TKind> MakeRegion()
 {
     TRegionBaseInfo Base;
     Base.SetX(0);
     Base.SetY(0);
     Base.SetWidth(Width);
     Base.SetHeight(Height);
-    return std::make_unique<TPictureRegionInfo>(nullptr, &Base, Width, Height);
+    return std::make_unique<TKind>(nullptr, &Base, Width, Height);
 }
 
 THeadlessRegionView& View(const TRegionInfo& ARegion)
@@ -818,4 +819,107 @@ TEST_F(PictureRegion, PreviewPlaysTheItemsOneAfterAnother)
         EXPECT_LE((To - From + 4) % 4, 2) << K << ": " << From << " -> " << To;
     }
     EXPECT_TRUE(Colours.contains(Green));
+}
+
+namespace {
+
+// A picture region whose preview the test plays by hand: the player's frame
+// thread gets no page (so it never moves the region to another item), and
+// the test runs each play's transition itself, on its own thread, with the
+// region's page callback, and then ends the play.
+class TDrivenPictureRegion : public TPictureRegionInfo
+{
+public:
+    using TPictureRegionInfo::TPictureRegionInfo;
+    ~TDrivenPictureRegion() override { EndPreviewThread(); }
+
+    std::unique_ptr<TLedBitmap> NextPreviewFrame(void* ASender, int APartIndex) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return nullptr;
+        return TPictureRegionInfo::NextPreviewFrame(ASender, APartIndex);
+    }
+
+    // What the last PlayPreview handed to the player, and the item it showed.
+    struct TPlay
+    {
+        int Item;
+        AnimateType Transition;
+        int Delay;
+        int StayTime;
+        bool operator==(const TPlay&) const = default;
+    };
+    TPlay LastPlay()
+    {
+        return {CurrentItemIndex(), LastPreviewTransition(), Animator()->Delay, Animator()->StayTime};
+    }
+    // Runs the last play's transition frame by frame until it ends, then
+    // tells the region that it has ended.
+    void FinishPlay()
+    {
+        std::unique_ptr<Effect> Transition = CreateTransition(LastPreviewTransition());
+        auto Pages = std::make_unique<Effect::TPageList>();
+        Pages->Add(new TLedBitmap(Width, Height));
+        Transition->Init(std::move(Pages), Width, Height);
+        Transition->OnNextPage = [this](void* ASender, int APartIndex) { return NextPreviewFrame(ASender, APartIndex); };
+        int Frames = 0;
+        while (Transition->GetOutputBitmap() && ++Frames < 100000) {
+        }
+        ASSERT_LT(Frames, 100000) << "the transition never ends";
+        PreviewFinished();
+    }
+};
+
+void PrintTo(const TDrivenPictureRegion::TPlay& APlay, std::ostream* AOut)
+{
+    *AOut << "item " << APlay.Item << " transition " << int(APlay.Transition) << " delay " << APlay.Delay << " stay "
+          << APlay.StayTime;
+}
+
+} // namespace
+
+// Each item enters with its own effect, speed and stay, in the items' order,
+// round after round; also after an effect that asks for no further page (a
+// cover), whose end moves the region to the next item only when the next
+// play asks for its first page.
+TEST_F(PictureRegion, PreviewPlaysEachItemWithItsOwnSettings)
+{
+    RegisterTransitions();
+    const struct
+    {
+        quint8 Type;
+        QString File;
+        int Mode;
+        int Speed;
+        int Stay;
+        int Delay; // the pause the player makes of the speed
+    } Items[] = {
+        {TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("first.rtf"), QStringLiteral("HI")), 5, 7, 0, 2},
+        {TRtfRegion::TypeGrid, WriteTable(QStringLiteral("second.cgr")), 5, 9, 3, 4},
+        {TRtfRegion::TypePicture, SaveImage(Filled(8, 8, Blue), QStringLiteral("third.png"), "PNG"), 8, 30, 3, 30},
+    };
+    const auto Region = MakeRegion<TDrivenPictureRegion>();
+    std::vector<TDrivenPictureRegion::TPlay> Expected;
+    for (const auto& Case : Items) {
+        TRtfRegion* Item = Region->AddItem(Case.Type, Case.File, false, false);
+        ASSERT_NE(Item, nullptr);
+        Item->SetDisplayModeIndex(Case.Mode);
+        Item->SetDisplaySpeed(Case.Speed);
+        Item->SetDisplayDelay(Case.Stay);
+        Expected.push_back({int(Expected.size()), AnimateType(Case.Mode), Case.Delay, Case.Stay});
+    }
+    // Three rounds.
+    for (int Play = 0; Play < 6; ++Play)
+        Expected.push_back(Expected[Play]);
+
+    Region->SetPlaying(true);
+    ASSERT_TRUE(Region->Playing());
+    Region->Animator()->OnFinished = {}; // the test ends each play itself
+    std::vector<TDrivenPictureRegion::TPlay> Seen;
+    while (Seen.size() < Expected.size()) {
+        Seen.push_back(Region->LastPlay());
+        Region->FinishPlay();
+    }
+    Region->SetPlaying(false);
+    EXPECT_EQ(Seen, Expected);
 }

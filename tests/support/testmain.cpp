@@ -8,7 +8,10 @@
 //
 // Programs compiled with LEDSIGN_TEST_SCREEN_WIDTH and LEDSIGN_TEST_SCREEN_HEIGHT
 // get an offscreen screen of that size instead of the platform's 800 x 800,
-// so that windows are measured against a screen a user has.
+// so that windows are measured against a screen a user has. A run with
+// LEDSIGN_TEST_SCREEN_SIZE set ("1024x600") gets a screen of that size
+// instead: a case measures a window against a smaller screen by running
+// itself again in a process of its own with it (see freshprocess.h).
 //
 // The run gets user folders of its own ($XDG_DATA_HOME, $XDG_CONFIG_HOME in
 // a temporary folder), so no test touches the user's data or settings.
@@ -93,9 +96,15 @@ void InstallCrashNamer()
 // platform reads the configuration file AFile while the application starts.
 QByteArray OffscreenPlatformWithScreen(QTemporaryFile& AFile)
 {
+    int Width = LEDSIGN_TEST_SCREEN_WIDTH;
+    int Height = LEDSIGN_TEST_SCREEN_HEIGHT;
+    const QList<QByteArray> Asked = qgetenv("LEDSIGN_TEST_SCREEN_SIZE").split('x');
+    if (Asked.size() == 2 && Asked[0].toInt() > 0 && Asked[1].toInt() > 0) {
+        Width = Asked[0].toInt();
+        Height = Asked[1].toInt();
+    }
     const QByteArray Config = "{\"screens\": [{\"name\": \"\", \"x\": 0, \"y\": 0, \"width\": "
-                              + QByteArray::number(LEDSIGN_TEST_SCREEN_WIDTH) + ", \"height\": "
-                              + QByteArray::number(LEDSIGN_TEST_SCREEN_HEIGHT)
+                              + QByteArray::number(Width) + ", \"height\": " + QByteArray::number(Height)
                               + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1.0}]}";
     if (!AFile.open() || AFile.write(Config) != Config.size() || !AFile.flush())
         return "offscreen";

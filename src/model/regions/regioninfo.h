@@ -247,7 +247,9 @@ public:
     // speed as frame delay and the stay time (1 s for clock, dial, timing and
     // temperature; frame sequences: Speed × 50 ms, no stay, immediate display;
     // display mode 1: delay 1), the first frame from NextPreviewFrame and the
-    // region's size. When the kind gives no first frame twice in a row the
+    // region's size. When the kind gives no first frame, the settings are
+    // read again (the try may have made the next item of a picture region
+    // current) and it is asked once more; no first frame twice in a row: the
     // preview stays idle (no busy restart).
     void PlayPreview();
     // The transition the last PlayPreview chose (Auto before the first).

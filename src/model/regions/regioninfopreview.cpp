@@ -163,30 +163,39 @@ void TRegionInfo::PlayPreview()
     if (!State || !State->Playing || !State->Animator)
         return;
     AnimatorImage& Player = *State->Animator;
-    int Transition = PreviewTransition(int(GetPreviewAnimateType()));
-    if (Transition == int(AnimateType::Auto))
-        Transition = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
+    // Hands the player the speed, stay and page holding of the content that
+    // is current now and gives the transition to play it with.
+    const auto TakeCurrentSettings = [this, &Player] {
+        int Transition = PreviewTransition(int(GetPreviewAnimateType()));
+        if (Transition == int(AnimateType::Auto))
+            Transition = QRandomGenerator::global()->bounded(41) + 6; // an effect from 6 to 46
 
-    const qint32 Speed = FDisplayInfo.GetSpeed();
-    Player.Delay = Speed;
-    Player.StayTime = IsLiveRegionType(Type()) ? 1 : FDisplayInfo.GetDelay();
-    Player.HoldPages = true;
-    if (IsFrameSequencePreview()) {
-        Player.Delay = Speed * 50;
-        Player.HoldPages = false;
-        Transition = int(AnimateType::Animator01);
-    }
-    if (FDisplayInfo.GetModeIndex() == 1 && !IsLiveRegionType(Type()))
-        Player.Delay = 1;
+        const qint32 Speed = FDisplayInfo.GetSpeed();
+        Player.Delay = Speed;
+        Player.StayTime = IsLiveRegionType(Type()) ? 1 : FDisplayInfo.GetDelay();
+        Player.HoldPages = true;
+        if (IsFrameSequencePreview()) {
+            Player.Delay = Speed * 50;
+            Player.HoldPages = false;
+            Transition = int(AnimateType::Animator01);
+        }
+        if (FDisplayInfo.GetModeIndex() == 1 && !IsLiveRegionType(Type()))
+            Player.Delay = 1;
+        return Transition;
+    };
 
-    State->LastPreviewTransition = AnimateType(Transition);
-
+    int Transition = TakeCurrentSettings();
     std::unique_ptr<TLedBitmap> First = NextPreviewFrame(nullptr, 0);
-    // A null answer may only mark the end of one cycle (the next call starts
-    // the next); a second null means there is nothing to show, and the
-    // preview waits idle instead of restarting at once for ever.
-    if (!First)
+    // A null answer may only mark the end of one cycle: a picture region
+    // whose last play asked for no further page moves on to its next item
+    // here. That item is played with its own settings, read again now. A
+    // second null means there is nothing to show, and the preview waits idle
+    // instead of restarting at once for ever.
+    if (!First) {
+        Transition = TakeCurrentSettings();
         First = NextPreviewFrame(nullptr, 0);
+    }
+    State->LastPreviewTransition = AnimateType(Transition);
     if (!First)
         return;
     try {

@@ -7,6 +7,7 @@
 #include "render/office/xlsxreader.h"
 #include "ui/controls/filedialogfilter.h"
 #include "ui/controls/ledcolorpickerbutton.h"
+#include "ui/controls/windowfit.h"
 #include "ui/editors/tablegridmodel.h"
 #include "ui/editors/tablesizedialog.h"
 #include "ui/app/formtranslator.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -87,7 +89,7 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
     setObjectName(Section);
     setWindowTitle(QStringLiteral("Excel表格编辑器"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
-    resize(1060, 600); // both tool bars in full
+    resize(1060, 600); // both tool bars in full, where the screen has room (showEvent)
 
     auto* Layout = new QVBoxLayout(this);
     BuildToolBars();
@@ -148,6 +150,14 @@ TTableEditorDialog::TTableEditorDialog(QWidget* Parent) : QDialog(Parent)
 }
 
 TTableEditorDialog::~TTableEditorDialog() = default;
+
+void TTableEditorDialog::showEvent(QShowEvent* Event)
+{
+    if (!Event->spontaneous())
+        resize(size().boundedTo(WindowFit::ClientRoom(this)));
+    QDialog::showEvent(Event);
+    WindowFit::MoveInside(this);
+}
 
 bool TTableEditorDialog::eventFilter(QObject* Watched, QEvent* Event)
 {

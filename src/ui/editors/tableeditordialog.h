@@ -74,6 +74,9 @@ protected:
     // Tells the sizes the user gives a column or row in the grid's headers
     // (which become the table's) from those the dialog gives them.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Before it is placed: no larger than the free area of its screen leaves
+    // (the title bar and OK / Cancel on the screen); then moved inside it.
+    void showEvent(QShowEvent* Event) override;
 
 private:
     QAction* AddAction(const QString& Name, const QString& ADesigned, bool Checkable = false);

@@ -1,7 +1,8 @@
 // The table editor dialog: its tool bars edit the selection through the
 // document and its history, an edit ends in the table file only after OK, and
 // an import without a converter leaves the table alone and tells the user,
-// and a column or row dragged to a new size keeps it in the table.
+// a column or row dragged to a new size keeps it in the table, and the
+// dialog fits a small screen.
 #include "ui/editors/tableeditordialog.h"
 
 #include "common/core/messageboxes.h"
@@ -11,6 +12,7 @@
 #include "ui/editors/tableeditor.h"
 #include "ui/editors/tablesizedialog.h"
 
+#include "support/freshprocess.h"
 #include "support/xlsxfixture.h"
 
 #include <QAction>
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -236,6 +240,36 @@ TEST(TableEditorDialog, EachDragOfOneColumnOrRowIsAStepOfItsOwn)
         EXPECT_EQ(Header->sectionSize(1), Start + 62);
         Dialog.Action(QStringLiteral("actGridUndo"))->trigger();
         EXPECT_EQ(Dialog.Table(), Table);
+    }
+}
+
+// On a screen of 1024 x 600 the dialog opens whole on it, its title bar
+// and its OK and Cancel buttons too. The case runs in a process of its own
+// that has a screen of that size.
+TEST(TableEditorDialog, FitsASmallScreen)
+{
+    const char* const SmallScreen = "LEDSIGN_TEST_SCREEN_SIZE";
+    if (!qEnvironmentVariableIsSet(SmallScreen)) {
+        FreshProcess::ExpectCasePasses(SmallScreen, QStringLiteral("1024x600"),
+                                       QStringLiteral("TableEditorDialog.FitsASmallScreen"));
+        return;
+    }
+    const QRect Free = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(Free.size(), QSize(1024, 600));
+    QWidget Opener;
+    Opener.resize(Free.size());
+    Opener.show();
+    TTableEditorDialog Dialog(&Opener);
+    Dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Free.contains(Dialog.frameGeometry())) << Dialog.frameGeometry().width() << "x"
+                                                       << Dialog.frameGeometry().height();
+    for (const char* Name : {"btnOK", "btnCancel"}) {
+        const auto* Button = Dialog.findChild<QPushButton*>(QLatin1String(Name));
+        ASSERT_NE(Button, nullptr) << Name;
+        const QRect Shown(Button->mapToGlobal(QPoint(0, 0)), Button->size());
+        EXPECT_TRUE(Free.contains(Shown)) << Name;
+        EXPECT_TRUE(Dialog.geometry().contains(Shown)) << Name;
     }
 }
 
