@@ -27,6 +27,7 @@
 #include "model/regionkinds/charregioninfo.h"
 #include "model/regionkinds/clockregioninfo.h"
 #include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/temperatureregioninfo.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "model/regionkinds/timerregioninfo.h"
@@ -40,6 +41,7 @@
 #include "model/screen/monitorinfo.h"
 #include "render/pictures/resourcehelper.h"
 #include "support/freshprocess.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 
 #include <QCryptographicHash>
@@ -980,5 +982,98 @@ TEST(ContentContainer, AFlashTextWithoutTextIsNamedAsLeftOut)
     Flash.SetText(QStringLiteral("  \t"));
     EXPECT_TRUE(Flash.IsEmpty());
     EXPECT_EQ(CardFileMessages::RegionsLeftOut({QStringLiteral("节目1 / 闪字（没有文字）")}),
-              QStringLiteral("以下区域没有生成节目文件，未包含在内：节目1 / 闪字（没有文字）。"));
+              QStringLiteral("以下内容没有包含在内：\n节目1 / 闪字（没有文字）"));
+}
+
+// Items of a picture region that cannot be read are named as left out, each
+// with its program, region and file, those of a region the check before the
+// send left out as well; what the card gets stays as it was: the picture
+// that is gone and the table without its picture give no page, a picture
+// that does not decode a black one.
+TEST(ContentContainer, ItemsThatCannotBeReadAreNamedAsLeftOut)
+{
+    using namespace PictureFixtures;
+    TTempAppFolder Folder;
+    const QString Files = Folder.File(QStringLiteral("files"));
+    TScreen S;
+    S.Program->SetName(QStringLiteral("节目A"));
+    auto* Pictures = AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32, QStringLiteral("图片"));
+    auto* Texts = AddRegion<TPictureRegionInfo>(*S.Program, 64, 0, 64, 32, QStringLiteral("文字"));
+    const struct
+    {
+        const char* Name;
+        TPictureRegionInfo* Region;
+        quint8 Type;
+        QString File;
+        bool LeftOut;
+    } Cases[] = {
+        {"a picture", Pictures, TRtfRegion::TypePicture, WriteGood(Files, QStringLiteral("good.png")), false},
+        {"a moved picture", Pictures, TRtfRegion::TypePicture, Files + QStringLiteral("/moved.png"), true},
+        {"a JPEG of 2000 scans", Pictures, TRtfRegion::TypePicture,
+         Write(Files, {QStringLiteral("scans.jpg"), JpegWithScans(2000)}), true},
+        {"a picture cut inside its image data", Pictures, TRtfRegion::TypePicture,
+         Write(Files, {QStringLiteral("truncated.gif"), TruncatedGif()}), true},
+        {"a moved table", Pictures, TRtfRegion::TypeGrid, Files + QStringLiteral("/moved.cgr"), true},
+        {"a moved rich text of a region left out", Texts, TRtfRegion::TypeRtf, Files + QStringLiteral("/moved.rtf"),
+         true},
+    };
+    for (const auto& Case : Cases)
+        ASSERT_NE(Case.Region->AddItem(Case.Type, Case.File, false, false), nullptr) << Case.Name;
+    Texts->SetSkipOnSend(true);
+
+    const TScreenFileSet Set = TScreenFileSet::ForCard(S.Screen);
+    QStringList Expected;
+    for (const auto& Case : Cases)
+        if (Case.LeftOut)
+            Expected << Case.Name;
+    ASSERT_EQ(Set.LeftOut.size(), Expected.size()) << Set.LeftOut.join(u'\n').toStdString();
+    int Named = 0;
+    for (const auto& Case : Cases) {
+        if (!Case.LeftOut)
+            continue;
+        SCOPED_TRACE(Case.Name);
+        const QString& Line = Set.LeftOut[Named++];
+        EXPECT_TRUE(Line.contains(QStringLiteral("节目A")) && Line.contains(Case.Region->BaseInfo()->Name()) &&
+                    Line.contains(QDir::toNativeSeparators(Case.File)))
+            << Line.toStdString();
+    }
+    QStringList Names;
+    for (const TCardFileData& File : Set.Content) {
+        Names << File.Name;
+        if (File.Name == QStringLiteral("p0_r0.acf")) {
+            EXPECT_EQ(Int16At(File.Data, 32), 3); // the picture and two black pages
+        }
+    }
+    EXPECT_EQ(Names, QStringList({"ALL.ccf", "s_p0.pcf", "p0_r0.acf"}));
+}
+
+// A picture background whose pictures cannot all be read is sent as before
+// (each such picture black) and names those pictures with its program.
+TEST(ContentContainer, PicturesOfABackgroundThatCannotBeReadAreNamedAsLeftOut)
+{
+    using namespace PictureFixtures;
+    TTempAppFolder Folder;
+    RegisterDynamicEffects();
+    const QString Files = Folder.File(QStringLiteral("files"));
+    TScreen S;
+    S.Program->SetName(QStringLiteral("节目A"));
+    AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32)
+        ->AddItem(TRtfRegion::TypePicture, WriteGood(Files, QStringLiteral("item.png")), false, false);
+    const QString Moved = Files + QStringLiteral("/moved.png");
+    const QString Scans = Write(Files, {QStringLiteral("scans.jpg"), JpegWithScans(2000)});
+    S.Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    S.Program->SetDynamicBackgroundImages({WriteGood(Files, QStringLiteral("good.png")), Moved, Scans});
+    S.Program->SetEnabledDynamicBackground(true);
+
+    const TScreenFileSet Set = TScreenFileSet::ForCard(S.Screen);
+    ASSERT_EQ(Set.LeftOut.size(), 2) << Set.LeftOut.join(u'\n').toStdString();
+    for (int I = 0; I < 2; ++I) {
+        const QString Named = QDir::toNativeSeparators(I == 0 ? Moved : Scans);
+        EXPECT_TRUE(Set.LeftOut[I].contains(QStringLiteral("节目A")) && Set.LeftOut[I].contains(Named))
+            << Set.LeftOut[I].toStdString();
+    }
+    QStringList Names;
+    for (const TCardFileData& File : Set.Content)
+        Names << File.Name;
+    EXPECT_EQ(Names, QStringList({"ALL.ccf", "s_p0.pcf", "s_p0_b.bcf", "p0_r0.acf"}));
 }

@@ -266,7 +266,7 @@ TEST(SendScreen, ARegionLeftOutOfTheContentIsNamed)
     Program.Regions()->Add(Flash);
     QStringList Status;
     ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(u'\n').toStdString();
-    const QString LeftOut = QStringLiteral("以下区域没有生成节目文件，未包含在内：%1 / 闪字（没有文字）。").arg(Program.Name());
+    const QString LeftOut = QStringLiteral("以下内容没有包含在内：\n%1 / 闪字（没有文字）").arg(Program.Name());
     ASSERT_GE(Status.size(), 2);
     EXPECT_EQ(Status.mid(Status.size() - 2), (QStringList{LeftOut, QStringLiteral("发送成功。")}));
 }

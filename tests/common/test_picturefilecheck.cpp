@@ -2,6 +2,7 @@
 // shown is refused with its name and the reason; a good picture passes.
 #include "common/graphics/picturefilecheck.h"
 
+#include "common/files/regularfilereader.h"
 #include "common/graphics/imagesizelimit.h"
 #include "support/englishtexts.h"
 #include "support/picturefixtures.h"
@@ -89,4 +90,54 @@ TEST(PictureFileCheck, RefusesWhatCannotBeShownWithTheFileAndTheReason)
         EXPECT_TRUE(Refusal.contains(QDir::toNativeSeparators(FileName)) && Refusal.contains(QLatin1String("opened")))
             << Refusal.toStdString();
     }
+}
+
+// The header alone (and a JPEG's markers) tells what needs no decoding: it
+// is refused as the whole check refuses it, and nothing is decoded; a file
+// whose image data is damaged behind a whole header passes it, and is
+// refused as the whole check refuses it once a decode of it failed. A name
+// without a file is refused
+// with the reader's reason.
+TEST(PictureFileCheck, TheHeaderAloneRefusesWithoutDecoding)
+{
+    QTemporaryDir Folder;
+    const struct
+    {
+        const char* Name;
+        TFixture File;
+        TProblem Problem;
+    } Cases[] = {
+        {"a BMP header claiming 60000 x 60000",
+         {QStringLiteral("huge.bmp"), BitmapHeaderOnly(60000, 60000)},
+         TProblem::Damaged},
+        {"an SVG named .png", {QStringLiteral("drawing.png"), Svg()}, TProblem::NotAPicture},
+        {"beyond the size limit", {QStringLiteral("large.bmp"), BitmapClaiming(12000, 9000)}, TProblem::TooLarge},
+        {"a GIF screen beyond the size limit",
+         {QStringLiteral("screen.gif"), GifOnScreen(8000, 8000)},
+         TProblem::TooLarge},
+        {"a JPEG of far too many scans", {QStringLiteral("scans.jpg"), JpegWithScans(2000)}, TProblem::TooManyScans},
+        {"a JPEG without image data", {QStringLiteral("noscan.jpg"), JpegWithoutScan()}, TProblem::Damaged},
+        {"a truncated GIF", {QStringLiteral("truncated.gif"), TruncatedGif()}, TProblem::None},
+        {"a PNG", {QStringLiteral("small.png"), Encoded("PNG")}, TProblem::None},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString FileName = Write(Folder.path(), Case.File);
+        const quint64 Before = TImageSizeLimit::DecodeCount();
+        EXPECT_EQ(TPictureFileCheck::CheckHeader(FileName), Case.Problem);
+        const QString Refusal = TPictureFileCheck::HeaderRefusal(FileName);
+        EXPECT_EQ(TImageSizeLimit::DecodeCount(), Before);
+        const QString Whole = TPictureFileCheck::Refusal(FileName);
+        EXPECT_EQ(Refusal, Case.Problem == TProblem::None ? QString() : Whole);
+        if (!Whole.isEmpty()) {
+            EXPECT_EQ(TPictureFileCheck::HeaderRefusal(FileName, true), Whole);
+        }
+    }
+    const QString Gone = Folder.filePath(QStringLiteral("gone.png"));
+    for (const QString& FileName : {Gone, Folder.path()}) {
+        SCOPED_TRACE(FileName.toStdString());
+        EXPECT_EQ(TPictureFileCheck::CheckHeader(FileName), TProblem::CannotOpen);
+        EXPECT_EQ(TPictureFileCheck::HeaderRefusal(FileName), TRegularFileReader::Refusal(FileName));
+    }
+    EXPECT_FALSE(TRegularFileReader::Refusal(Gone).isEmpty());
 }

@@ -4,7 +4,9 @@
 #include "model/regionkinds/pictureregioninfo.h"
 
 #include "common/colour/colorfilter.h"
+#include "common/files/regularfilereader.h"
 #include "common/graphics/imagesizelimit.h"
+#include "common/graphics/picturefilecheck.h"
 #include "common/log/loghandler.h"
 #include "common/config/systemconfighandler.h"
 #include "effects/transitions/animators/animatorimage.h"
@@ -24,6 +26,8 @@
 #include "render/richtext/rtfmaker.h"
 #include "support/officedocuments.h"
 #include "support/officefixtures.h"
+#include "support/oddentries.h"
+#include "support/picturefixtures.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -717,6 +721,79 @@ TEST_F(PictureRegion, MissingFilesAreLoggedAndTheItemsShowNothing)
     EXPECT_TRUE(Log.contains(QStringLiteral("gone-away.png"))) << Log.toStdString();
     EXPECT_TRUE(Log.contains(QStringLiteral("no-table.cgr"))) << Log.toStdString();
     EXPECT_TRUE(Log.contains(QStringLiteral("no-text.rtf"))) << Log.toStdString();
+}
+
+// The items that cannot be read are named, in item order, each with its
+// file and why, judged without decoding any picture: what the header alone
+// refuses is named as the adding path names it; a picture whose image data
+// turns out damaged only when it is decoded (behind a whole header) is not
+// named here.
+TEST_F(PictureRegion, ItemsThatCannotBeReadAreNamedWithWhyWithoutDecoding)
+{
+    using namespace PictureFixtures;
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const auto Gone = [](const char* AName) { return ProjectFile(QString::fromLatin1(AName)); };
+    const auto Odd = [](TOddEntry AKind, const char* AName) {
+        const QString Path = ProjectFile(QString::fromLatin1(AName));
+        EXPECT_TRUE(MakeOddEntry(AKind, Path)) << AName;
+        return Path;
+    };
+    // Why the name cannot be read, as the program's reader of regular files says it.
+    const auto ReaderReason = [](const QString& APath) { return TRegularFileReader::Read(APath, 1 << 20).Reason; };
+    const auto AddedReason = [](const QString& APath) { return TPictureFileCheck::Refusal(APath); };
+    QDir().mkpath(Folder);
+    const struct
+    {
+        const char* Name;
+        quint8 Type;
+        QString File;
+        // Why the item is named (a text its reason holds); null: not named.
+        std::function<QString(const QString&)> Why;
+    } Cases[] = {
+        {"a picture", TRtfRegion::TypePicture, WriteGood(Folder, QStringLiteral("good.png")), nullptr},
+        {"a moved picture", TRtfRegion::TypePicture, Gone("moved.png"), ReaderReason},
+        {"a folder named as a picture", TRtfRegion::TypePicture, Odd(TOddEntry::Folder, "folder.png"), ReaderReason},
+        {"a JPEG of 2000 scans", TRtfRegion::TypePicture,
+         Write(Folder, {QStringLiteral("scans.jpg"), JpegWithScans(2000)}), AddedReason},
+        {"a GIF whose screen is too large", TRtfRegion::TypeGif,
+         Write(Folder, {QStringLiteral("screen.gif"), GifOnScreen(8000, 8000)}), AddedReason},
+        {"an SVG named as a picture", TRtfRegion::TypePicture, Write(Folder, {QStringLiteral("drawing.png"), Svg()}),
+         AddedReason},
+        {"a GIF cut inside its image data", TRtfRegion::TypeGif,
+         Write(Folder, {QStringLiteral("truncated.gif"), TruncatedGif()}), nullptr},
+        {"a GIF", TRtfRegion::TypeGif, WriteGood(Folder, QStringLiteral("good.gif")), nullptr},
+        {"a rich text", TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("text.rtf"), QStringLiteral("A")), nullptr},
+        {"a moved rich text", TRtfRegion::TypeRtf, Gone("moved.rtf"), ReaderReason},
+        {"a named pipe as a Word document", TRtfRegion::TypeWord, Odd(TOddEntry::Pipe, "pipe.docx"), ReaderReason},
+        {"a table, its picture made again from it", TRtfRegion::TypeGrid, WriteTable(QStringLiteral("table.cgr")),
+         nullptr},
+        {"a moved table", TRtfRegion::TypeGrid, Gone("moved.cgr"), ReaderReason},
+        {"a library picture", TRtfRegion::TypeSystem, QStringLiteral("star_0_0"), nullptr},
+        {"a library picture the library lacks", TRtfRegion::TypeSystem, QStringLiteral("star_0_999"),
+         [](const QString&) { return QStringLiteral("star_0_999"); }},
+    };
+    auto Region = MakeRegion();
+    QStringList Expected;
+    for (const auto& Case : Cases) {
+        ASSERT_NE(Region->AddItem(Case.Type, Case.File, false, false), nullptr) << Case.Name;
+        if (Case.Why)
+            Expected << Case.Name;
+    }
+    const quint64 Before = TImageSizeLimit::DecodeCount();
+    const QStringList Reasons = Region->UnreadableItems();
+    EXPECT_EQ(TImageSizeLimit::DecodeCount(), Before);
+    ASSERT_EQ(Reasons.size(), Expected.size()) << Reasons.join(u'\n').toStdString();
+    int Named = 0;
+    for (const auto& Case : Cases) {
+        if (!Case.Why)
+            continue;
+        SCOPED_TRACE(Case.Name);
+        const QString& Reason = Reasons[Named++];
+        const QString Why = Case.Why(Case.File);
+        EXPECT_FALSE(Why.isEmpty());
+        EXPECT_TRUE(Reason.contains(QDir::toNativeSeparators(Case.File)) && Reason.contains(Why))
+            << Reason.toStdString() << " | " << Why.toStdString();
+    }
 }
 
 TEST_F(PictureRegion, OnlyTextWithVisibleCharactersCountsAsContent)

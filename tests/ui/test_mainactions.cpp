@@ -5,6 +5,8 @@
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/regularfilereader.h"
+#include "common/graphics/picturefilecheck.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/regionkinds/charregioninfo.h"
@@ -30,6 +32,7 @@
 #include "model/regionkinds/rtfregion.h"
 #include "render/tables/gridtable.h"
 #include "render/pictures/resourcehelper.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/screen/dlgmonitorsetting.h"
@@ -708,6 +711,100 @@ TEST_F(MainActionsTest, ItemFilesOfANewProjectComeBackAfterARestart)
     ASSERT_TRUE(QFileInfo::exists(Exported));
     EXPECT_EQ(ProjectFileText(Exported), ProjectText(Again.Document().Screens()));
     EXPECT_FALSE(QFileInfo::exists(FChosenFolder + QStringLiteral("/a.ledprj")));
+}
+
+// A project whose items cannot all be read (a picture and a rich text
+// moved away, a JPEG of 2000 scans, a GIF whose screen is too large, the
+// picture of a picture background moved away) tells the user once, in one
+// message, which and why, when it opens at start and from the Open command;
+// the pictures that can be read are not named. Its
+// export names the picture kept outside the project folder, which the
+// exported folder does not hold, and no other file.
+TEST_F(MainActionsTest, ItemsThatCannotBeReadAreToldWhenTheProjectOpens)
+{
+    using namespace PictureFixtures;
+    TMainForm& Form = CreateForm();
+    Form.Insert().AddProgram(true);
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(Form.Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Outside = WriteGood(FFolder.File(QStringLiteral("Elsewhere")), QStringLiteral("outside.png"));
+    const QString Moved = WriteGood(Folder, QStringLiteral("moved.png"));
+    const QString MovedText = Folder + QStringLiteral("moved.rtf");
+    WriteFile(MovedText, "{\\rtf1\\ansi Hello}");
+    // Why each item cannot be read: as the reader of regular files, or the
+    // adding path's picture check, says it.
+    const auto Gone = [](const QString& AFile) { return TRegularFileReader::Read(AFile, 1 << 20).Reason; };
+    const auto Refused = [](const QString& AFile) { return TPictureFileCheck::Refusal(AFile); };
+    const struct
+    {
+        quint8 Type;
+        QString File;
+        std::function<QString(const QString&)> Why; // null: readable
+    } Items[] = {
+        {TRtfRegion::TypePicture, WriteGood(Folder, QStringLiteral("good.png")), nullptr},
+        {TRtfRegion::TypePicture, Outside, nullptr},
+        {TRtfRegion::TypePicture, Moved, Gone},
+        {TRtfRegion::TypePicture, Write(Folder, {QStringLiteral("scans.jpg"), JpegWithScans(2000)}), Refused},
+        {TRtfRegion::TypeGif, Write(Folder, {QStringLiteral("screen.gif"), GifOnScreen(8000, 8000)}), Refused},
+        {TRtfRegion::TypeRtf, MovedText, Gone},
+    };
+    for (const auto& Item : Items)
+        ASSERT_NE(Region->AddItem(Item.Type, Item.File, false, false), nullptr);
+    // The program's picture background shows a picture moved away as well.
+    const QString Backdrop = WriteGood(Folder, QStringLiteral("backdrop.png"));
+    TProgramInfo& Program = *Form.CurrentScreen()->Programs()->GetItem(0);
+    Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    Program.SetDynamicBackgroundImages({QDir::toNativeSeparators(Backdrop)});
+    Program.SetEnabledDynamicBackground(true);
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Saved = Form.Document().FileName();
+    FForm.reset();
+    for (const QString& File : {Moved, MovedText, Backdrop})
+        ASSERT_TRUE(QFile::remove(File));
+    const auto ExpectTold = [&](const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        ASSERT_EQ(FBoxes->Requests().size(), 1) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        const QStringList Lines = FBoxes->Requests()[0].Text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(Lines.size(), 1 + 5) << Lines.join(u'|').toStdString();
+        const QString BackdropName = QDir::toNativeSeparators(Backdrop);
+        EXPECT_TRUE(std::any_of(Lines.begin(), Lines.end(), [&](const QString& ALine) {
+            return ALine.contains(BackdropName) && ALine.contains(Gone(Backdrop));
+        })) << Lines.join(u'|').toStdString();
+        for (const auto& Item : Items) {
+            const QString Name = QDir::toNativeSeparators(Item.File);
+            const auto Line = std::find_if(Lines.begin(), Lines.end(),
+                                           [&Name](const QString& ALine) { return ALine.contains(Name); });
+            if (!Item.Why) {
+                EXPECT_EQ(Line, Lines.end()) << Name.toStdString();
+                continue;
+            }
+            ASSERT_NE(Line, Lines.end()) << Name.toStdString();
+            EXPECT_TRUE(Line->contains(Item.Why(Item.File))) << Line->toStdString();
+        }
+    };
+
+    FBoxes->ClearRequests();
+    TMainForm& Again = CreateForm();
+    ASSERT_EQ(Again.Document().FileName(), Saved);
+    ExpectTold("at start");
+
+    Again.Project().ActionNewProjectExecute();
+    ASSERT_NE(Again.Document().FileName(), Saved);
+    FBoxes->ClearRequests();
+    FChosenFile = Saved;
+    Again.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Again.Document().FileName(), Saved);
+    ExpectTold("opened");
+
+    FBoxes->ClearRequests();
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    Again.Project().ActionExportProjectExecute();
+    EXPECT_TRUE(QFileInfo::exists(FChosenFolder + QStringLiteral("/good.png")));
+    ASSERT_EQ(BoxTexts().size(), 1);
+    const QStringList Lines = BoxTexts().front().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(Lines.mid(1), QStringList{QDir::toNativeSeparators(Outside)}) << Lines.join(u'|').toStdString();
 }
 
 TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)

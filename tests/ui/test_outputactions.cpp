@@ -31,6 +31,7 @@
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/insertcontroller.h"
@@ -152,6 +153,23 @@ public:
         while (Program.Regions()->Count() > 0)
             Program.Regions()->Delete(0);
         return Program;
+    }
+
+    // A picture region of 64 x 32 dots at AX, named AName, added to
+    // AProgram of AScreen, without items.
+    static TPictureRegionInfo& AddPictureRegion(TLedFactory& AScreen, TProgramInfo& AProgram, int AX,
+                                                const QString& AName = QString())
+    {
+        TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+        TRegionBaseInfo Base;
+        Base.SetX(AX);
+        Base.SetWidth(64);
+        Base.SetHeight(32);
+        Base.SetName(AName);
+        auto* Region = new TPictureRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Region->SetScreen(&Monitor);
+        AProgram.Regions()->Add(Region);
+        return *Region;
     }
 
     // The names of the content files the card was sent, each once.
@@ -325,7 +343,6 @@ TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
     UseUdp(*Screen, Card.Port());
-    TMonitorInfo& Monitor = *Screen->MonitorInfo();
     TProgramInfo& Program = EmptyFirstProgram(*Screen);
     const auto AddPicture = [&](int AX, const QString& AText) {
         const QString File = FFolder.File(QStringLiteral("item%1.rtf").arg(AX));
@@ -333,15 +350,9 @@ TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
         EXPECT_TRUE(Rtf.open(QIODevice::WriteOnly));
         Rtf.write(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 %1}").arg(AText).toLatin1());
         Rtf.close();
-        TRegionBaseInfo Base;
-        Base.SetX(AX);
-        Base.SetWidth(64);
-        Base.SetHeight(32);
-        auto* Region = new TPictureRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
-        Region->SetScreen(&Monitor);
-        Region->AddItem(TRtfRegion::TypeRtf, File, false, false);
-        Program.Regions()->Add(Region);
-        return Region;
+        TPictureRegionInfo& Region = AddPictureRegion(*Screen, Program, AX);
+        Region.AddItem(TRtfRegion::TypeRtf, File, false, false);
+        return &Region;
     };
     TPictureRegionInfo* Empty = AddPicture(0, QString());
     TPictureRegionInfo* Shown = AddPicture(64, QStringLiteral("Hello"));
@@ -591,6 +602,61 @@ TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
     EXPECT_FALSE(Log.contains(QStringLiteral("有字"))) << Log.toStdString();
     EXPECT_FALSE(Log.contains(QStringLiteral("空白"))) << Log.toStdString();
     EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r2.acf"}));
+}
+
+// A picture region whose picture was moved away: the export to a folder and
+// the send name that item with its region instead of a plain success (the
+// send dialog keeps it as left out, so it stays open with its log); the card
+// still gets the region with its other picture.
+TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
+{
+    UdpCardPeer Card(GoodCard);
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    UseUdp(*Screen, Card.Port());
+    TPictureRegionInfo& Region = AddPictureRegion(*Screen, EmptyFirstProgram(*Screen), 0, QStringLiteral("图片"));
+    const QString Pictures = FFolder.File(QStringLiteral("Pictures"));
+    ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, PictureFixtures::WriteGood(Pictures, QStringLiteral("good.png")),
+                             false, false),
+              nullptr);
+    const QString Moved = Pictures + QStringLiteral("/moved.png");
+    ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Moved, false, false), nullptr);
+    const auto NamesTheItem = [&](const QString& AText) {
+        return AText.contains(QDir::toNativeSeparators(Moved)) && AText.contains(QStringLiteral("图片")) &&
+               !AText.contains(QStringLiteral("good.png"));
+    };
+
+    QTemporaryDir Target;
+    const QString Shown = ExportToFolder(Target.path());
+    EXPECT_TRUE(QFileInfo::exists(QDir(Target.path()).filePath(QStringLiteral("ALL.rcf")))) << Shown.toStdString();
+    EXPECT_NE(Shown,
+              GLanguageHandler()->GetText(QStringLiteral("TDlgUsbForm"), QStringLiteral("Messages.ExportToUsbSuccess"),
+                                          QStringLiteral("文件已成功导入到U盘。")));
+    EXPECT_TRUE(NamesTheItem(Shown)) << Shown.toStdString();
+
+    QString Log;
+    QStringList LeftOut;
+    const QString Success = Message("Comm.SendDataFileSuccess", "发送成功。");
+    FRunDialog = [&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        QObject::connect(&Dialog, &QDialog::finished, &Dialog, [&] {
+            Log = Dialog.MemoStatus()->toPlainText();
+            LeftOut = Dialog.LeftOut();
+        });
+        auto* Watch = new QTimer(&Dialog);
+        Watch->setInterval(20);
+        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Success] {
+            if (!Dialog.Running() && Dialog.LabelStatus()->text() == Success)
+                Dialog.accept();
+        });
+        Watch->start();
+        QTimer::singleShot(30000, &Dialog, &QDialog::reject);
+    };
+    FForm->Action(QStringLiteral("ActionSend"))->trigger();
+    EXPECT_TRUE(NamesTheItem(Log)) << Log.toStdString();
+    ASSERT_EQ(LeftOut.size(), 1);
+    EXPECT_TRUE(NamesTheItem(LeftOut.first())) << LeftOut.first().toStdString();
+    EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r0.acf"}));
 }
 
 // What the screen's card model cannot hold is refused at the export with its

@@ -22,6 +22,10 @@ public:
     static std::unique_ptr<BCFBinaryFile> ForProgram(const TProgramInfo& AProgram, const TMonitorInfo& AMonitor,
                                                      const TColorFilterSettings& AFilter);
 
+    // What the file is written from (its LeftOut names the pictures that
+    // could not be read).
+    const DynamicBinaryMatrixInfo& Info() const { return *FInfo; }
+
 protected:
     void WriteBody(IBuffer& ABuffer) override;
     void ReadBody(IBuffer& ABuffer) override;

@@ -222,12 +222,17 @@ QString ValuesTooLarge(const QString& AOwner, const TFieldOverflows& AOverflows)
                {AOwner, Fields.join(GLanguageHandler()->GetListSeparator())});
 }
 
+QString ItemLeftOut(const QString& AProgram, const QString& ARegion, const QString& AReason)
+{
+    return Fmt(QStringLiteral("ItemLeftOut"), QStringLiteral("%s / %s：%s"), {AProgram, ARegion, AReason});
+}
+
 QString RegionsLeftOut(const QStringList& ARegions)
 {
     if (ARegions.isEmpty())
         return {};
-    return Fmt(QStringLiteral("RegionsLeftOut"), QStringLiteral("以下区域没有生成节目文件，未包含在内：%s。"),
-               {ARegions.join(QStringLiteral("；"))});
+    return Fmt(QStringLiteral("ContentLeftOut"), QStringLiteral("以下内容没有包含在内："), {}) + QLatin1Char('\n') +
+           ARegions.join(QLatin1Char('\n'));
 }
 
 } // namespace CardFileMessages

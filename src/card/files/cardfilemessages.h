@@ -80,8 +80,12 @@ QString FieldName(const QString& AField);
 // with values the card's fields cannot hold: each field once, with its value
 // furthest beyond the range it holds, and that range.
 QString ValuesTooLarge(const QString& AOwner, const TFieldOverflows& AOverflows);
-// What a send or an export that went well tells of the regions left out
-// (the texts of RegionLeftOut); empty when there are none.
+// Content of a region to be sent that could not be read and is not in its
+// area file: its program and name, and why (naming the file).
+QString ItemLeftOut(const QString& AProgram, const QString& ARegion, const QString& AReason);
+// What a send or an export that went well tells of the regions and the
+// content left out (the texts of RegionLeftOut and ItemLeftOut), one a
+// line; empty when there are none.
 QString RegionsLeftOut(const QStringList& ARegions);
 
 } // namespace CardFileMessages

@@ -23,6 +23,7 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/flashtextregioninfo.h"
+#include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
@@ -120,14 +121,20 @@ void RCFBinaryFile::CollectFiles(const TLedFactory& AScreen, const TBuildWatch* 
         const TProgramInfo& Program = *Programs.GetItem(P);
         PCFBinaryFile ProgramFile(&Program, P, &Monitor, *FBuildOptions.ColorFilter);
         AddFile(ProgramFile, CCFBinaryFile::ProgramFileName(P));
-        if (const std::unique_ptr<BCFBinaryFile> Background = BCFBinaryFile::ForProgram(Program, Monitor, *FBuildOptions.ColorFilter))
+        if (const std::unique_ptr<BCFBinaryFile> Background =
+                BCFBinaryFile::ForProgram(Program, Monitor, *FBuildOptions.ColorFilter)) {
             AddFile(*Background, CCFBinaryFile::BackgroundFileName(P));
+            for (const QString& Reason : Background->Info().LeftOut)
+                FLeftOut << CardFileMessages::BackgroundLeftOut(Program.Name(), Reason);
+        }
         Step();
 
         const TRegionList& Regions = *Program.Regions();
         for (int R = 0; R < Regions.Count(); ++R) {
             const TRegionInfo& Region = *Regions.GetItem(R);
-            if (!Region.SkipOnSend() && AddRegion(Program, P, R, Region, Monitor) && Region.Type() == TRegionType::Char)
+            if (Region.SkipOnSend())
+                NoteUnreadableItems(Program, Region);
+            else if (AddRegion(Program, P, R, Region, Monitor) && Region.Type() == TRegionType::Char)
                 ++CharRegions;
             Step();
         }
@@ -212,7 +219,18 @@ bool RCFBinaryFile::AddRegion(const TProgramInfo& AProgram, int AProgramIndex, i
     }
     const std::unique_ptr<BinaryFileBase> Area = MakeAreaFile(ARegion, *Info);
     AddFile(*Area, PCFBinaryFile::AreaFileName(AProgramIndex, ARegionIndex));
+    for (const QString& Reason : Info->LeftOut)
+        FLeftOut << CardFileMessages::ItemLeftOut(AProgram.Name(), RegionName(ARegion), Reason);
     return true;
+}
+
+void RCFBinaryFile::NoteUnreadableItems(const TProgramInfo& AProgram, const TRegionInfo& ARegion)
+{
+    // Left out as empty: its rich texts hold no text, or cannot be read.
+    if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(&ARegion)) {
+        for (const QString& Reason : Picture->UnreadableItems())
+            FLeftOut << CardFileMessages::ItemLeftOut(AProgram.Name(), RegionName(ARegion), Reason);
+    }
 }
 
 void RCFBinaryFile::AddFile(BinaryFileBase& AFile, const QString& AName)

@@ -38,8 +38,11 @@ public:
     static QString CatalogueFileName() { return QStringLiteral("ALL.ccf"); }
 
     const QStringList& FileNames() const { return FFileNames; }
-    // The regions that were to be sent but gave no area file, one text each
-    // naming the program, the region and why (a skipped region is not one).
+    // What was to be sent but is not in the files, one text each: the
+    // regions that gave no area file, naming the program, the region and why
+    // (a skipped region is not one), and the content that could not be read
+    // (the items of picture regions, skipped ones too, and the pictures of
+    // dynamic backgrounds), naming where it is, the file and why.
     const QStringList& LeftOut() const { return FLeftOut; }
     const QByteArrayList& Buffers() const { return FBuffers; }
     // The files with little-endian dot words (USB disk only; made on the
@@ -89,6 +92,9 @@ private:
     // false when its matrix made nothing (the region is then in LeftOut).
     bool AddRegion(const TProgramInfo& AProgram, int AProgramIndex, int ARegionIndex, const TRegionInfo& ARegion,
                    const TMonitorInfo& AMonitor);
+    // Puts the items of ARegion, left out of the send before the build,
+    // that cannot be read into LeftOut.
+    void NoteUnreadableItems(const TProgramInfo& AProgram, const TRegionInfo& ARegion);
     void AddFile(BinaryFileBase& AFile, const QString& AName);
     void AddBuffer(const QByteArray& ABytes, const QString& AName);
 

@@ -27,6 +27,7 @@ std::unique_ptr<BinaryMatrixInfo> DynamicBackgroundMatrix::MakeMatrixInfo(const 
     Info->Speed = quint8(Program->DynamicBackgroundSpeed());
     const std::unique_ptr<DynamicBackgroundEffectBase> Effect =
         GetEffectsManager().MakeBackgroundEffectBinary(Snapshot, ARect);
+    Info->LeftOut = Effect->UnreadablePictures;
     // A slot the effect left empty holds no element of its own.
     std::vector<bool> Empty(Effect->ElementRecords.size(), false);
     for (size_t I = 0; I < Empty.size() && I < Effect->Elements.size(); ++I)

@@ -105,6 +105,9 @@ std::unique_ptr<BinaryMatrixInfo> TeleTextMatrix::MakeMatrixInfo(const DataBase*
         const TRtfRegion& Item = *Items.GetItem(I);
         const int Type = Item.RtfType() & 0x7F;
         const QString FileName = Item.GetFullFileName();
+        const int PagesBefore = Info->PageCount();
+        // False for a picture that gave a black page in place of its own.
+        bool Decoded = true;
         switch (Type) {
         case TRtfRegion::TypeRtf:
         case TRtfRegion::TypeWord:
@@ -114,7 +117,7 @@ std::unique_ptr<BinaryMatrixInfo> TeleTextMatrix::MakeMatrixInfo(const DataBase*
             break;
         case TRtfRegion::TypePicture:
             if (QFileInfo::exists(FileName)) {
-                const std::unique_ptr<TLedBitmap> Page = Maker.MakeFileBitmap(FileName);
+                const std::unique_ptr<TLedBitmap> Page = Maker.MakeFileBitmap(FileName, &Decoded);
                 if (Page)
                     Sink.Add(*Page, ItemRecord(Item, false), Content.Height);
             }
@@ -142,8 +145,18 @@ std::unique_ptr<BinaryMatrixInfo> TeleTextMatrix::MakeMatrixInfo(const DataBase*
                 AddFrames(Maker.MakePages(Item.GetGridBitmapFileName(), true).get(), Item, false, Sink);
             break;
         default:
-            break;
+            continue;
         }
+        // An item whose content is not on the card is named, with why: a
+        // document whose file cannot be read, any other kind that gave no
+        // page of its own.
+        QString Reason;
+        if (Item.UsesRtfMaker())
+            Reason = Item.UnreadableReason();
+        else if (!Decoded || Info->PageCount() == PagesBefore)
+            Reason = Item.UnreadableReason(true);
+        if (!Reason.isEmpty())
+            Info->LeftOut << Reason;
     }
     Info->BodyLength = ClampBodyLength(34 + GetTotalByteSize(Info->PageDots) + 20 * qint64(Info->PageCount()) +
                                        GetTotalByteSize(Info->BorderFrames));

@@ -2,7 +2,8 @@
 // GIF animations, library pictures, Word and Excel documents, tables) in
 // list order, each giving zero or more pages with their page records and
 // companions. An item whose file or library picture is missing gives no
-// page; the card plays the others.
+// page (a picture that does not decode a black one); the card plays the
+// others, and the info's LeftOut names each such item with why.
 #pragma once
 
 #include "card/matrix/matrixbase.h"

@@ -29,8 +29,8 @@ struct TScreenFileSet
     // little-endian dot words; empty for a card.
     QByteArray Rcf;
     QByteArray Rcx;
-    // The regions that were to be sent but gave no area file
-    // (RCFBinaryFile::LeftOut).
+    // The regions that were to be sent but gave no area file, and the
+    // content that could not be read (RCFBinaryFile::LeftOut).
     QStringList LeftOut;
 
     bool HasSef() const { return !Sef.isEmpty(); }

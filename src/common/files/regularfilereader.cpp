@@ -142,3 +142,17 @@ TResult TRegularFileReader::Read(const QString& AFileName, qint64 AMaxBytes)
         return TooLarge(AMaxBytes);
     return Result;
 }
+
+QString TRegularFileReader::CannotReadText(const QString& AFileName, const QString& AReason)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileSourceUnreadable"),
+                                             QStringLiteral("无法读取“%s”：%s"),
+                                             {QDir::toNativeSeparators(AFileName), AReason});
+}
+
+QString TRegularFileReader::Refusal(const QString& AFileName)
+{
+    QFile File;
+    const TResult Opened = Open(AFileName, KNoLimit, File);
+    return Opened.IsRead() ? QString() : CannotReadText(AFileName, Opened.Reason);
+}

@@ -57,4 +57,11 @@ public:
     // in pieces. AFile is open only when the result's State is Read; it was
     // closed before.
     static TResult Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile);
+
+    // For the user: that AFileName cannot be read, with its name and AReason
+    // (a result's Reason, or the system's).
+    static QString CannotReadText(const QString& AFileName, const QString& AReason);
+    // That text when AFileName holds no regular file that can be opened
+    // (Open without a size limit; nothing is read); empty when it does.
+    static QString Refusal(const QString& AFileName);
 };

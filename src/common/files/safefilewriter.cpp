@@ -46,7 +46,7 @@ EFileWriteError Failure(const QString& AFileName, const QString& AReason)
 // Why a copy fails: its source ASource cannot be read for AReason.
 QString SourceUnreadable(const QString& ASource, const QString& AReason)
 {
-    return Text("FileSourceUnreadable", QStringLiteral("无法读取“%s”：%s"), {QDir::toNativeSeparators(ASource), AReason});
+    return TRegularFileReader::CannotReadText(ASource, AReason);
 }
 
 EFileWriteError RemoveFailure(const QString& AFileName, const QString& AReason)

@@ -1,5 +1,6 @@
 #include "common/graphics/picturefilecheck.h"
 
+#include "common/files/regularfilereader.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/text/languagehandler.h"
 
@@ -8,25 +9,41 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, QImage* AFirstFrame)
+TPictureFileCheck::TProblem TPictureFileCheck::HeaderProblem(const QString& AFileName, QImageReader& AReader)
 {
     QFile File(AFileName);
     if (!QFileInfo(AFileName).isFile() || !File.open(QIODevice::ReadOnly))
         return TProblem::CannotOpen;
     File.close();
     // Read as the image maker reads it, so that the frame can stand for the file's.
-    QImageReader Reader(AFileName);
-    Reader.setAutoTransform(false);
-    if (!TImageSizeLimit::SetContentFormat(Reader) || !Reader.canRead())
+    AReader.setFileName(AFileName);
+    AReader.setAutoTransform(false);
+    if (!TImageSizeLimit::SetContentFormat(AReader) || !AReader.canRead())
         return TProblem::NotAPicture;
     // Scans and a size the header declares beyond the limits, before
-    // anything is decoded; a header that declares no size where its format
-    // has one counts as damaged below.
-    if (TImageSizeLimit::JpegScanCount(Reader) > TImageSizeLimit::MaxJpegScans)
+    // anything is decoded.
+    if (TImageSizeLimit::JpegScanCount(AReader) > TImageSizeLimit::MaxJpegScans)
         return TProblem::TooManyScans;
-    if (Reader.size().isValid() && !TImageSizeLimit::Check(Reader))
-        return TProblem::TooLarge;
-    const QImage Frame = TImageSizeLimit::Read(Reader);
+    if (!TImageSizeLimit::Check(AReader))
+        return AReader.size().isValid() ? TProblem::TooLarge : TProblem::Damaged;
+    return TProblem::None;
+}
+
+TPictureFileCheck::TProblem TPictureFileCheck::CheckHeader(const QString& AFileName)
+{
+    QImageReader Reader;
+    return HeaderProblem(AFileName, Reader);
+}
+
+TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, QImage* AFirstFrame)
+{
+    QImageReader Reader;
+    // A header that declares no size is damaged, unless the file is a GIF
+    // without a single frame.
+    const TProblem Header = HeaderProblem(AFileName, Reader);
+    if (Header != TProblem::None && Header != TProblem::Damaged)
+        return Header;
+    const QImage Frame = Header == TProblem::None ? TImageSizeLimit::Read(Reader) : QImage();
     if (Frame.isNull()) {
         // Qt counts no frame in a GIF that holds none.
         if (Reader.format() == "gif" && QImageReader(AFileName, "gif").imageCount() == 0)
@@ -40,12 +57,26 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
 
 QString TPictureFileCheck::Refusal(const QString& AFileName, QImage* AFirstFrame)
 {
-    const TProblem Problem = Check(AFileName, AFirstFrame);
+    return ProblemText(AFileName, Check(AFileName, AFirstFrame));
+}
+
+QString TPictureFileCheck::HeaderRefusal(const QString& AFileName, bool ADecodeFailed)
+{
+    if (QString Unreadable = TRegularFileReader::Refusal(AFileName); !Unreadable.isEmpty())
+        return Unreadable;
+    TProblem Problem = CheckHeader(AFileName);
+    if (Problem == TProblem::None && ADecodeFailed)
+        Problem = TProblem::Damaged;
+    return ProblemText(AFileName, Problem);
+}
+
+QString TPictureFileCheck::ProblemText(const QString& AFileName, TProblem AProblem)
+{
     const auto Text = [&AFileName](const char* AKey, const QString& ADefault) {
         return GLanguageHandler()->GetMessageFmt(QString::fromLatin1(AKey), ADefault,
                                                  {QDir::toNativeSeparators(AFileName)});
     };
-    switch (Problem) {
+    switch (AProblem) {
     case TProblem::None:
         return QString();
     case TProblem::CannotOpen:

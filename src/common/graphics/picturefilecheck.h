@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+class QImageReader;
+
 class TPictureFileCheck
 {
 public:
@@ -25,9 +27,26 @@ public:
     // turning by an orientation tag). With None, AFirstFrame (when given)
     // receives that frame.
     static TProblem Check(const QString& AFileName, QImage* AFirstFrame = nullptr);
+    // What of that its header alone tells (and a JPEG's markers), nothing
+    // decoded: a file that cannot be opened, no picture, too large, too many
+    // scans, or damaged where the header that gives the size is. None for a
+    // picture whose image data may still turn out damaged or without frames.
+    static TProblem CheckHeader(const QString& AFileName);
 
     // For the user, in the language of the language handler: that AFileName
     // is not used, with its name and the reason. Empty when it can be shown;
     // then AFirstFrame (when given) receives its first frame.
     static QString Refusal(const QString& AFileName, QImage* AFirstFrame = nullptr);
+    // The same from the header alone (CheckHeader), for a picture that was
+    // added already: a name that holds no regular file that can be opened is
+    // told with the reader's reason (TRegularFileReader::Refusal). With
+    // ADecodeFailed (a decode of it failed) a header that looks whole tells
+    // that the image data is damaged. Empty when nothing there refuses it.
+    static QString HeaderRefusal(const QString& AFileName, bool ADecodeFailed = false);
+
+private:
+    // The header's part of Check on AReader (set on the file, which opens).
+    static TProblem HeaderProblem(const QString& AFileName, QImageReader& AReader);
+    // The text of Refusal for AProblem; empty for None.
+    static QString ProblemText(const QString& AFileName, TProblem AProblem);
 };

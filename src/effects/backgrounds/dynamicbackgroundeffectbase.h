@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     // Set when the effect cannot be shown on its area or program and made no
     // elements: the note the send log gives (from the language handler).
     QString LeftOutNote;
+    // The pictures of the program the effect could not read (each shown
+    // black instead), one text each naming the file and why, for the user.
+    QStringList UnreadablePictures;
 
 protected:
     // Fills Elements, adds the icons and sets FrameCount as the effect needs.

@@ -1,6 +1,8 @@
 #include "model/project/projectfiles.h"
 
+#include "common/graphics/picturefilecheck.h"
 #include "common/log/loghandler.h"
+#include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
@@ -9,9 +11,11 @@
 #include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/rtfregionlist.h"
 #include "model/regionkinds/textregioninfo.h"
+#include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
 #include "model/storage/sqlconnection.h"
 #include "model/storage/sqlstatement.h"
 
@@ -75,6 +79,17 @@ QString FreeRelativeName(const QString& AFolder, const QString& ARelative)
     return Name;
 }
 
+// The names AColumn holds in the rows of ADb, each once.
+QSet<QString> NamesIn(TSqlConnection& ADb, const TFileColumn& AColumn)
+{
+    QSet<QString> Names;
+    TSqlStatement Query(ADb, QStringLiteral("select distinct [%1] as Name from [%2]")
+                                 .arg(QLatin1String(AColumn.Column), QLatin1String(AColumn.Table)));
+    while (Query.Step())
+        Names.insert(Query.Text(QStringLiteral("Name")));
+    return Names;
+}
+
 void CopyOne(const QString& ASource, const QString& ATarget)
 {
     if (!QDir().mkpath(QFileInfo(ATarget).absolutePath()))
@@ -117,13 +132,7 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
     for (const TFileColumn& Column : KFileColumns) {
         const QString Table = QLatin1String(Column.Table);
         const QString Name = QLatin1String(Column.Column);
-        QSet<QString> Names;
-        {
-            TSqlStatement Query(ADb, QStringLiteral("select distinct [%1] as Name from [%2]").arg(Name, Table));
-            while (Query.Step())
-                Names.insert(Query.Text(QStringLiteral("Name")));
-        }
-        for (const QString& Relative : Names) {
+        for (const QString& Relative : NamesIn(ADb, Column)) {
             const QString Source = AFromFolder + Relative;
             if (Relative.isEmpty() || !QDir::isRelativePath(Relative) || !QFileInfo(Source).isFile())
                 continue;
@@ -232,4 +241,49 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
             }
         }
     }
+}
+
+QStringList TProjectFiles::UnreadableItems(const TLedFactoryList& AScreens)
+{
+    QStringList Lines;
+    for (const TLedFactory* Screen : AScreens) {
+        for (const TProgramInfo* Program : *Screen->Programs()) {
+            // The pictures of a picture background.
+            if (Program->EnabledDynamicBackground() &&
+                Program->GetDynamicBackgroundEffectType() == TProgramInfo::EffectTypeActionImage) {
+                for (const QString& Picture : Program->DynamicBackgroundImages())
+                    if (const QString Reason = TPictureFileCheck::HeaderRefusal(Picture); !Reason.isEmpty())
+                        Lines << GLanguageHandler()->GetMessageFmt(
+                            QStringLiteral("Comm.BackgroundPictureUnreadable"),
+                            QStringLiteral("%s / %s（动态背景）：%s"),
+                            {Screen->MonitorInfo()->Name(), Program->Name(), Reason});
+            }
+            for (const TRegionInfo* Region : *Program->Regions()) {
+                const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Region);
+                if (!Picture)
+                    continue;
+                const QString RegionName = Region->BaseInfo() ? Region->BaseInfo()->Name() : QString();
+                for (const QString& Reason : Picture->UnreadableItems())
+                    Lines << GLanguageHandler()->GetMessageFmt(
+                        QStringLiteral("Comm.ItemUnreadable"), QStringLiteral("%s / %s / %s：%s"),
+                        {Screen->MonitorInfo()->Name(), Program->Name(), RegionName, Reason});
+            }
+        }
+    }
+    return Lines;
+}
+
+QStringList TProjectFiles::NamedOutside(TSqlConnection& ADb)
+{
+    const TSystemConfigHandler* Config = GSystemConfigHandler();
+    QStringList Outside;
+    for (const TFileColumn& Column : KFileColumns) {
+        QStringList Names = NamesIn(ADb, Column).values();
+        Names.sort();
+        for (const QString& Name : std::as_const(Names)) {
+            if (!Name.isEmpty() && !Config->IsInProjectFolder(Name) && !Outside.contains(Name))
+                Outside << Name;
+        }
+    }
+    return Outside;
 }

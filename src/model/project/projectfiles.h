@@ -1,13 +1,15 @@
 // The files a project keeps in its folder beside the project file (colour
 // files, the files of picture items with their companions, background
 // pictures): bringing them along when the project is saved into another
-// folder, and giving a copied region files of its own.
+// folder, giving a copied region files of its own, and telling which of
+// them cannot be read or lie outside the folder.
 //
 // Runs on the user-interface thread.
 #pragma once
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class TLedFactoryList;
 class TRegionInfo;
@@ -38,4 +40,17 @@ public:
     // that cannot be copied is logged and stays shared (and is then never
     // deleted while both items name it).
     static void SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo& ACopy);
+
+    // The content of AScreens that cannot be read, one text each for the
+    // user naming the file and why: the pictures of picture backgrounds
+    // ("screen / program (dynamic background): why") and the items of
+    // picture regions ("screen / program / region: why",
+    // TPictureRegionInfo::UnreadableItems). Pictures are judged from their
+    // headers; nothing is decoded or changed.
+    static QStringList UnreadableItems(const TLedFactoryList& AScreens);
+
+    // The files the rows in ADb name that lie outside the project folder
+    // (absolute, each once, in the order of the columns), which a copy of
+    // the folder leaves behind. Throws ESqlError.
+    static QStringList NamedOutside(TSqlConnection& ADb);
 };

@@ -244,6 +244,16 @@ bool TPictureRegionInfo::IsEmpty() const
     return true;
 }
 
+QStringList TPictureRegionInfo::UnreadableItems() const
+{
+    QStringList Reasons;
+    for (const TRtfRegion* Item : FItems) {
+        if (QString Reason = Item->UnreadableReason(); !Reason.isEmpty())
+            Reasons << Reason;
+    }
+    return Reasons;
+}
+
 // Rows ---------------------------------------------------------------------------------------
 
 void TPictureRegionInfo::AfterSave()

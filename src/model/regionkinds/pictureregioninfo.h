@@ -19,6 +19,7 @@
 //
 // Failures: a missing or unreadable item file is written to the log and the
 // item shows nothing (one page of background); it stays in the region.
+// UnreadableItems names such items for the user.
 //
 // Threads: everything runs on the user-interface thread, except the player's
 // page callback NextPreviewFrame, which runs on the frame thread and only
@@ -123,6 +124,9 @@ public:
     // True when there is nothing to send: no items, or only RTF items whose
     // files hold no visible character (a missing file holds none).
     bool IsEmpty() const;
+    // Why the items that cannot be read cannot be, in item order, one text
+    // each naming the file (TRtfRegion::UnreadableReason, nothing decoded).
+    QStringList UnreadableItems() const;
 
     // Tables ---------------------------------------------------------------------------
     // Runs the table editor (TGridCtrlLib::ShowGridDialog, with the current

@@ -1,13 +1,18 @@
 #include "model/regionkinds/rtfregion.h"
 
 #include "common/colour/ledcolorpicker.h"
+#include "common/files/regularfilereader.h"
+#include "common/graphics/picturefilecheck.h"
+#include "common/text/languagehandler.h"
 #include "common/log/loghandler.h"
 #include "common/config/systemconfighandler.h"
 #include "model/regions/displaymodes.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regions/regioncolorfile.h"
 #include "model/regionkinds/rtfinfo.h"
+#include "model/regionkinds/systemrtfregion.h"
 #include "render/office/officehandler.h"
+#include "render/pictures/resourcehelper.h"
 #include "render/richtext/vertalignment.h"
 
 #include <QDir>
@@ -196,6 +201,30 @@ QString TRtfRegion::GetFullFileName() const
 QString TRtfRegion::GetGridBitmapFileName() const
 {
     return GetFullFileName() + QStringLiteral(".bmp");
+}
+
+QString TRtfRegion::UnreadableReason(bool ADecodeFailed) const
+{
+    switch (FRtfType) {
+    case TypePicture:
+    case TypeGif:
+        return TPictureFileCheck::HeaderRefusal(GetFullFileName(), ADecodeFailed);
+    case TypeGrid:
+        if (!ADecodeFailed && !QFileInfo::exists(GetGridBitmapFileName()))
+            return TRegularFileReader::Refusal(GetFullFileName());
+        return TPictureFileCheck::HeaderRefusal(GetGridBitmapFileName(), ADecodeFailed);
+    case TypeSystem: {
+        const auto* Library = dynamic_cast<const TSystemRtfRegion*>(this);
+        QByteArray Picture;
+        if (!ADecodeFailed && Library &&
+            ResourceHelper::LoadLibraryPicture(Library->Category(), Library->Index(), Picture) == 1)
+            return QString();
+        return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.LibraryPictureMissing"),
+                                                 QStringLiteral("图库中没有可用的图片 %s。"), {FFileName});
+    }
+    default:
+        return TRegularFileReader::Refusal(GetFullFileName());
+    }
 }
 
 // Colours -------------------------------------------------------------------------------

@@ -161,6 +161,17 @@ public:
     // its file (both compared as absolute paths): a file that another item
     // shows is never deleted with AItem. Every living item counts.
     static bool FileNamedByOthers(const TRtfRegion& AItem, const QString& AFileName);
+    // Why the item's content cannot be read, for the user, naming the file:
+    // a file that is missing, no regular file or cannot be opened, a picture
+    // (a table's too) its header refuses (TPictureFileCheck::CheckHeader), a
+    // library picture the library does not hold. A table whose picture is
+    // missing counts by its table file, from which the picture is made again.
+    // Pictures are judged without decoding them, so that a project opens
+    // quickly: empty when nothing there tells. With ADecodeFailed (what was
+    // made of the item showed that its content did not decode) a picture
+    // whose header looks whole is named as damaged, and a table by its
+    // picture alone.
+    QString UnreadableReason(bool ADecodeFailed = false) const;
 
     // Colours ---------------------------------------------------------------------------
     // Colors := the runs of the colour file, then FillRandomColors. No file

@@ -139,10 +139,12 @@ std::unique_ptr<TLedBitmap> ImageMaker::MakeLedBitmap(const TLedBitmap& AImage, 
         TColorFilter::FilterImageAsShown(AFlag ? Filter.YellowAsBlue() : Filter.Strict(), Page, AFlag));
 }
 
-std::unique_ptr<TLedBitmap> ImageMaker::MakeFileBitmap(const QString& AFileName) const
+std::unique_ptr<TLedBitmap> ImageMaker::MakeFileBitmap(const QString& AFileName, bool* ADecoded) const
 {
     TPictureReader Picture(AFileName);
     const QImage Image = Picture.NextFrame();
+    if (ADecoded)
+        *ADecoded = !Image.isNull();
     if (Image.isNull())
         LogUnreadable(AFileName, Picture);
     return MakeLedBitmap(TLedBitmap(Image), false);

@@ -52,8 +52,9 @@ public:
     // yellow-as-blue filtering; without, strict filtering.
     std::unique_ptr<TLedBitmap> MakeLedBitmap(const TLedBitmap& AImage, bool AFlag) const;
     // The file's picture (its first frame) through MakeLedBitmap without the
-    // flag; all black when the file cannot be decoded.
-    std::unique_ptr<TLedBitmap> MakeFileBitmap(const QString& AFileName) const;
+    // flag; all black when the file cannot be decoded. ADecoded (when given)
+    // tells which of the two it is.
+    std::unique_ptr<TLedBitmap> MakeFileBitmap(const QString& AFileName, bool* ADecoded = nullptr) const;
 
     // Number of frames of a picture: 1 for a still picture, 0 when it cannot
     // be decoded.

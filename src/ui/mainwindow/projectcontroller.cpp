@@ -7,6 +7,7 @@
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
 #include "model/project/projectdocument.h"
+#include "model/project/projectfiles.h"
 #include "model/project/projecthandler.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
@@ -222,7 +223,19 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
             FForm.SetCurrentScreen(Screens.GetItem(0));
     }
     FDocument.SetModified(false);
+    ReportUnreadableItems();
     return true;
+}
+
+void TProjectController::ReportUnreadableItems()
+{
+    const QStringList Items = TProjectFiles::UnreadableItems(FDocument.Screens());
+    if (Items.isEmpty())
+        return;
+    ShowWarningBox(&FForm,
+                   FForm.Text(QStringLiteral("Comm.ItemsUnreadable"), QStringLiteral("以下内容无法读取，不能显示：")) +
+                       QStringLiteral("\r\n") + Items.join(QStringLiteral("\r\n")),
+                   FForm.Title());
 }
 
 void TProjectController::StartDefaultProject()
@@ -381,6 +394,28 @@ void TProjectController::ActionExportProjectExecute()
     if (Folder.isEmpty())
         return;
     ReportCopyFailures(CopyFolderFiles(GSystemConfigHandler()->GetProjectFolder(), Folder));
+    ReportFilesLeftOutside();
+}
+
+void TProjectController::ReportFilesLeftOutside()
+{
+    // The rows as saved, which the export holds, name these files.
+    QStringList Outside;
+    try {
+        Outside = TProjectFiles::NamedOutside(FDocument.Database().Connection());
+    } catch (const ELedException& E) {
+        TLogHandler::Log(QStringLiteral("The files of the exported project could not be listed: %1").arg(E.Message()));
+        return;
+    }
+    if (Outside.isEmpty())
+        return;
+    for (QString& Name : Outside)
+        Name = QDir::toNativeSeparators(Name);
+    ShowWarningBox(&FForm,
+                   FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
+                                    QStringLiteral("以下文件不在工程文件夹中，没有随工程导出：")) +
+                       QStringLiteral("\r\n") + Outside.join(QStringLiteral("\r\n")),
+                   FForm.Title());
 }
 
 void TProjectController::ReportCopyFailures(const QStringList& AFailures)

@@ -81,6 +81,12 @@ private:
     // Shows the lines a folder copy (export, import) returned, one per file or
     // folder that could not be copied; nothing when every file was copied.
     void ReportCopyFailures(const QStringList& AFailures);
+    // Tells the user once, in one message, which items of the open project
+    // cannot be read and why (nothing when all can).
+    void ReportUnreadableItems();
+    // After an export: tells the user which files the saved project names
+    // outside the project folder, which the export does not hold.
+    void ReportFilesLeftOutside();
     // Tells the user and the day's log that ALastFile does not exist and
     // which default project is open instead.
     void ReportLastProjectMissing(const QString& ALastFile);

@@ -7,6 +7,8 @@
 #include "card/files/records/datastruct.h"
 #include "card/matrix/packing/dotwords.h"
 
+#include <QStringList>
+
 class BinaryMatrixInfo
 {
 public:
@@ -26,4 +28,8 @@ public:
     // The values of the area that its records could not hold (stored as the
     // nearest value that fits); the build refuses an area that has any.
     TFieldOverflows Overflows;
+    // What of the area's content could not be read and so is not in it (a
+    // picture item whose file is gone, say), one text each naming the file
+    // and why; the build tells the sender.
+    QStringList LeftOut;
 };

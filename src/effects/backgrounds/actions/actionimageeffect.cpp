@@ -1,5 +1,6 @@
 #include "effects/backgrounds/actions/actionimageeffect.h"
 
+#include "common/graphics/picturefilecheck.h"
 #include "common/text/languagehandler.h"
 #include "effects/backgrounds/elements/backgroundtrack.h"
 #include "render/pictures/imagemaker.h"
@@ -31,10 +32,14 @@ void ActionImageEffect::MakeElements()
 {
     if (ElementCount < 1)
         return;
-    // A file that cannot be read shows as a black picture.
+    // A file that cannot be read shows as a black picture, and is named.
     const ImageMaker Maker(Area.Width, Area.Height, Program.ColorFilter);
-    for (const QString& FileName : Program.DynamicBackgroundImages)
-        AddIcon(Maker.MakeFileBitmap(FileName));
+    for (const QString& FileName : Program.DynamicBackgroundImages) {
+        bool Decoded = true;
+        AddIcon(Maker.MakeFileBitmap(FileName, &Decoded));
+        if (!Decoded)
+            UnreadablePictures << TPictureFileCheck::HeaderRefusal(FileName, true);
+    }
 
     const int N = FramesPerPicture(Program.DynamicBackgroundSpeed);
     const int Holds = (N + 254) / 255;
