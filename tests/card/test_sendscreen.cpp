@@ -760,11 +760,28 @@ std::string DerivableParameters(const TMonitorInfo& AScreen)
 // The screen takes the card's answer, and what the rules derive from the
 // model it reports, only from a send that succeeds: a send refused or failed
 // after the card answered leaves the screen as it was and announces no
-// change. A model the table does not know leaves the screen its own, and the
-// send says so.
+// change. The reported model is compared with the screen's letter case
+// aside: its own model in other letters derives nothing again (the screen
+// here has a dual-colour board with one colour, which a derivation would
+// change), another model in other letters is derived as that model. A model
+// the table does not know, or one it knows that the card list does not
+// offer, leaves the screen its own, and the send says which.
 TEST(SendScreen, TheScreenTakesTheCardsAnswerOnlyFromASendThatSucceeds)
 {
-    TSmallCardModels Models;
+    TCardModelInfo DualM4s = TSmallCardModels::Model("M4S", 2048, 256, 8, 8);
+    DualM4s.ColorCount = 2;
+    TSmallCardModels Models(false, {DualM4s, TSmallCardModels::Model("N8", 2048, 256, 8, 8)});
+    // The settings file of a first start, with its two boards: one colour,
+    // and dual colour (item 1). The list is emptied again afterwards.
+    ASSERT_TRUE(GSystemConfigHandler()->Init());
+    struct TForgetScanSets
+    {
+        ~TForgetScanSets()
+        {
+            QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+            GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        }
+    } Forget;
     const struct
     {
         const char* Case;
@@ -779,7 +796,9 @@ TEST(SendScreen, TheScreenTakesTheCardsAnswerOnlyFromASendThatSucceeds)
         {"M0S: the card refuses the parameter file", "M0S", 128, true, true, "M4S", nullptr},
         {"M0S: sent", "M0S", 128, false, false, "M0S", nullptr},
         {"m0s: sent as M0S", "m0s", 128, false, false, "M0S", nullptr},
+        {"m4s: the screen's own model", "m4s", 128, false, false, "M4S", nullptr},
         {"MX9: unknown", "MX9", 128, false, false, "M4S", "不在型号表中"},
+        {"N8: known, not offered", "N8", 128, false, false, "M4S", "不在可选的控制卡型号中"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Case);
@@ -792,7 +811,10 @@ TEST(SendScreen, TheScreenTakesTheCardsAnswerOnlyFromASendThatSucceeds)
         });
         TSendScreen S(Peer.Port());
         S.Monitor.SetWidth(Case.Width);
+        S.Monitor.SetScanSetIndex(1);
+        S.Monitor.SetColorMode(0);
         const std::string Before = DerivableParameters(S.Monitor);
+        ASSERT_EQ(S.Monitor.ScanSetIndex(), 1);
         const qint64 CapacityBefore = S.Monitor.ControlCardInfo()->Capacity();
         TProjectNotifier Notifier;
         int Announced = 0;

@@ -2,6 +2,7 @@
 
 #include "card/send/screenfileset.h"
 #include "card/send/senddatathread.h"
+#include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/ledfactory.h"
@@ -150,20 +151,30 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
     TScreenFileSet::TBuildSettings Settings;
     QString Failure;
     try {
+        // A model is named letter case aside, as the card-model table names it.
         const QString Reported = Answered.ControlCardInfo()->Model();
         TMonitorSettingValues Values;
-        const bool OtherModel = Reported != FOldModel;
-        if (OtherModel && TMonitorSettingRules::RederiveHidden(Answered, Values)) {
+        if (Reported.compare(FOldModel, Qt::CaseInsensitive) == 0) {
+            KeepOwnModel();
+        } else if (TMonitorSettingRules::RederiveHidden(Answered, Values)) {
             ApplyDerivedParameters(Answered, Values);
             FDerived = Values;
-        } else if (OtherModel) {
-            // A model the card-model table does not know has no limits to
-            // derive from: the screen keeps its own model and settings, and
-            // the user is told what the card reported.
+        } else {
+            // A model the rules do not offer has no choices to derive from:
+            // the screen keeps its own model and settings, and the user is
+            // told what the card reported and why it is not taken.
             KeepOwnModel();
-            const QString Notice = TSendDataThread::TextFmt(
-                QStringLiteral("Comm.CardModelUnknown"),
-                QStringLiteral("控制卡报告的型号“%s”不在型号表中，屏幕仍按 %s 的参数发送。"), {Reported, FOldModel});
+            TCardModelInfo Record;
+            const QString Notice =
+                GCardModelInfoHandler()->FindCardModelInfo(Reported, Record)
+                    ? TSendDataThread::TextFmt(
+                          QStringLiteral("Comm.CardModelNotOffered"),
+                          QStringLiteral("控制卡报告的型号“%s”不在可选的控制卡型号中，屏幕保留自己的型号，仍按 %s 的参数发送。"),
+                          {Reported, FOldModel})
+                    : TSendDataThread::TextFmt(
+                          QStringLiteral("Comm.CardModelUnknown"),
+                          QStringLiteral("控制卡报告的型号“%s”不在型号表中，屏幕仍按 %s 的参数发送。"),
+                          {Reported, FOldModel});
             FNotices << Notice;
             Q_EMIT Status(Notice);
         }

@@ -2,10 +2,11 @@
 // (TScreenFileSet::CheckFitsCard) before the card is asked anything, asks the
 // card who it is, brings the screen's parameters in line with the card model
 // that answered (through the screen-parameter rules, as the dialog would set
-// them; a model the card-model table does not know leaves the screen as it
-// is, and is told) and refuses again what that model cannot hold, checks the
-// scan file against the card's version, builds the card files and has them
-// sent.
+// them; the screen's own model in other letters derives nothing, and a model
+// the rules do not offer, whether the card-model table does not know it or
+// the card list leaves it out, leaves the screen as it is, and is told) and
+// refuses again what that model cannot hold, checks the scan file against
+// the card's version, builds the card files and has them sent.
 //
 // Lives on the user-interface thread and changes the screen there only. The
 // card's answer and the parameters derived from it go into a copy of the
@@ -59,7 +60,7 @@ public:
     // The regions the last send went without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FLeftOut; }
     // What the last send told beside its steps that the user should read
-    // (a card model the card-model table does not know); also in Status.
+    // (a card model the screen did not take); also in Status.
     const QStringList& Notices() const { return FNotices; }
     TLedFactory& Screen() const { return FScreen; }
 
