@@ -13,6 +13,7 @@
 #include "cardpeer.h"
 #include "ptycardpeer.h"
 #include "model/colony/colonyconfigfiles.h"
+#include "model/project/projectnotifier.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
@@ -97,8 +98,10 @@ TPeerHandler Card(qint64 ACapacity)
     };
 }
 
-// Runs a send to its end; true when it failed (AFailure: the sender's reason).
-bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr, QString* AFailure = nullptr)
+// Runs a send to its end; true when it failed (AFailure: the sender's reason,
+// ANotices: what else it told).
+bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr, QString* AFailure = nullptr,
+          QStringList* ANotices = nullptr)
 {
     TScreenSender Sender(AScreen);
     Sender.SetMillisecondsPerSecond(100);
@@ -116,6 +119,8 @@ bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr, QString* AFailur
     EXPECT_FALSE(Sender.Running());
     if (AFailure)
         *AFailure = Sender.FailureText();
+    if (ANotices)
+        *ANotices = Sender.Notices();
     return Failed;
 }
 
@@ -566,31 +571,35 @@ struct TSmallCardModels
 {
     TTempAppFolder Folder{true};
 
-    // AWithMc2: with a small model MC2 (512 x 32), the first one the
-    // screen-parameter rules offer, ahead of the two.
-    explicit TSmallCardModels(bool AWithMc2 = false)
+    // A one-colour record of AName.
+    static TCardModelInfo Model(const char* AName, int AMaxWidth, int AMaxHeight, int ARegions, int AOfAKind)
     {
-        const auto Model = [](const char* AName, int AMaxWidth, int AMaxHeight, int ARegions, int AOfAKind) {
-            TCardModelInfo Info;
-            Info.Name = QString::fromLatin1(AName);
-            Info.ColorCount = 1;
-            Info.MaxWidth = AMaxWidth;
-            Info.MaxHeight = AMaxHeight;
-            Info.MaxArea = AMaxWidth * AMaxHeight;
-            Info.CapacityKB = 1024;
-            Info.MaxProgramCount = 8;
-            Info.MaxRegionCount = ARegions;
-            Info.CanAddText = Info.CanAddClock = true;
-            Info.MaxTextRegionCount = Info.MaxClockRegionCount = Info.MaxTimingRegionCount = AOfAKind;
-            Info.CanAddDynamicBackground = AOfAKind > 4;
-            Info.MaxWatchRegionCount = Info.MaxTemperatureRegionCount = AOfAKind > 4 ? AOfAKind : 0;
-            return Info;
-        };
+        TCardModelInfo Info;
+        Info.Name = QString::fromLatin1(AName);
+        Info.ColorCount = 1;
+        Info.MaxWidth = AMaxWidth;
+        Info.MaxHeight = AMaxHeight;
+        Info.MaxArea = AMaxWidth * AMaxHeight;
+        Info.CapacityKB = 1024;
+        Info.MaxProgramCount = 8;
+        Info.MaxRegionCount = ARegions;
+        Info.CanAddText = Info.CanAddClock = true;
+        Info.MaxTextRegionCount = Info.MaxClockRegionCount = Info.MaxTimingRegionCount = AOfAKind;
+        Info.CanAddDynamicBackground = AOfAKind > 4;
+        Info.MaxWatchRegionCount = Info.MaxTemperatureRegionCount = AOfAKind > 4 ? AOfAKind : 0;
+        return Info;
+    }
+
+    // AWithMc2: with a small model MC2 (512 x 32), the first one the
+    // screen-parameter rules offer, ahead of the two. AMore: records after them.
+    explicit TSmallCardModels(bool AWithMc2 = false, const QList<TCardModelInfo>& AMore = {})
+    {
         const QString Config = GSystemConfigHandler()->GetConfigFolder();
         EXPECT_TRUE(QDir().mkpath(Config));
         QList<TCardModelInfo> Table{Model("M4S", 2048, 256, 8, 8), Model("M0S", 256, 32, 4, 4)};
         if (AWithMc2)
             Table.prepend(Model("MC2", 512, 32, 8, 8));
+        Table << AMore;
         TCardModelFileWriter::Save(Config + TCardModelInfoHandler::FileName(), Table);
         TCardModelInfoHandler::SetGlobal(std::make_unique<TCardModelInfoHandler>());
     }
@@ -723,6 +732,114 @@ TEST(SendScreen, ACardModelInOtherLettersOrUnknownKeepsTheScreensModel)
         EXPECT_EQ(S.Monitor.Height(), 64);
         const QString Log = Status.join(u'\n');
         EXPECT_EQ(Log.contains(QStringLiteral("MX9")), Case.Told) << Log.toStdString();
+    }
+}
+
+namespace {
+
+// What a send may change of a screen beside the card's answer: the model and
+// every parameter the screen-parameter rules derive from it.
+std::string DerivableParameters(const TMonitorInfo& AScreen)
+{
+    return QStringList{AScreen.ControlCardInfo()->Model(),
+                       QString::number(AScreen.Width()),
+                       QString::number(AScreen.Height()),
+                       QString::number(AScreen.ColorMode()),
+                       QString::number(AScreen.ColorGrayed()),
+                       QString::number(AScreen.ControlCardInfo()->ColorCount()),
+                       QString::number(AScreen.ScanSetIndex()),
+                       QString::number(AScreen.Threshold()),
+                       QString::number(AScreen.DotFrequency()),
+                       QString::number(AScreen.LineBlanking())}
+        .join(u' ')
+        .toStdString();
+}
+
+} // namespace
+
+// The screen takes the card's answer, and what the rules derive from the
+// model it reports, only from a send that succeeds: a send refused or failed
+// after the card answered leaves the screen as it was and announces no
+// change. The reported model is compared with the screen's letter case
+// aside: its own model in other letters derives nothing again (the screen
+// here has a dual-colour board with one colour, which a derivation would
+// change), another model in other letters is derived as that model. A model
+// the table does not know, or one it knows that the card list does not
+// offer, leaves the screen its own, and the send says which.
+TEST(SendScreen, TheScreenTakesTheCardsAnswerOnlyFromASendThatSucceeds)
+{
+    TCardModelInfo DualM4s = TSmallCardModels::Model("M4S", 2048, 256, 8, 8);
+    DualM4s.ColorCount = 2;
+    TSmallCardModels Models(false, {DualM4s, TSmallCardModels::Model("N8", 2048, 256, 8, 8)});
+    // The settings file of a first start, with its two boards: one colour,
+    // and dual colour (item 1). The list is emptied again afterwards.
+    ASSERT_TRUE(GSystemConfigHandler()->Init());
+    struct TForgetScanSets
+    {
+        ~TForgetScanSets()
+        {
+            QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+            GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        }
+    } Forget;
+    const struct
+    {
+        const char* Case;
+        const char* Answer; // the model the card reports
+        int Width;          // of the M4S screen, 32 dots high
+        bool RefusesParameters;
+        bool Failed;
+        const char* Model;  // the screen's afterwards
+        const char* Notice; // a part of what the send tells beside its steps; null: nothing
+    } Cases[] = {
+        {"beyond M0S: refused", "M0S", 512, false, true, "M4S", nullptr},
+        {"M0S: the card refuses the parameter file", "M0S", 128, true, true, "M4S", nullptr},
+        {"M0S: sent", "M0S", 128, false, false, "M0S", nullptr},
+        {"m0s: sent as M0S", "m0s", 128, false, false, "M0S", nullptr},
+        {"m4s: the screen's own model", "m4s", 128, false, false, "M4S", nullptr},
+        {"MX9: unknown", "MX9", 128, false, false, "M4S", "不在型号表中"},
+        {"N8: known, not offered", "N8", 128, false, false, "M4S", "不在可选的控制卡型号中"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        const QByteArray Answer(Case.Answer);
+        const bool RefusesParameters = Case.RefusesParameters;
+        UdpCardPeer Peer([Answer, RefusesParameters](const TRequest& Request) -> std::vector<TPeerAnswer> {
+            if (RefusesParameters && Request.Code == 0)
+                return {{Reply(5000, "4")}};
+            return CardOfModel(Answer)(Request);
+        });
+        TSendScreen S(Peer.Port());
+        S.Monitor.SetWidth(Case.Width);
+        S.Monitor.SetScanSetIndex(1);
+        S.Monitor.SetColorMode(0);
+        const std::string Before = DerivableParameters(S.Monitor);
+        ASSERT_EQ(S.Monitor.ScanSetIndex(), 1);
+        const qint64 CapacityBefore = S.Monitor.ControlCardInfo()->Capacity();
+        TProjectNotifier Notifier;
+        int Announced = 0;
+        Notifier.Subscribe([&Announced](const TChangeEvent&) { ++Announced; });
+        S.Screen.SetNotifier(&Notifier);
+
+        QStringList Status;
+        QString Failure;
+        QStringList Notices;
+        EXPECT_EQ(Send(S.Screen, &Status, &Failure, &Notices), Case.Failed) << Status.join(u'\n').toStdString();
+        EXPECT_EQ(S.Monitor.ControlCardInfo()->Model().toStdString(), Case.Model);
+        // A screen that keeps its model keeps every parameter; one whose
+        // send failed keeps the card information too and hears of no change.
+        if (qstrcmp(Case.Model, "M4S") == 0) {
+            EXPECT_EQ(DerivableParameters(S.Monitor), Before);
+        }
+        EXPECT_EQ(S.Monitor.ControlCardInfo()->Capacity(), Case.Failed ? CapacityBefore : 1048576);
+        if (Case.Failed) {
+            EXPECT_EQ(Announced, 0);
+        }
+        ASSERT_EQ(Notices.size(), Case.Notice ? 1 : 0) << Notices.join(u'\n').toStdString();
+        if (Case.Notice) {
+            EXPECT_TRUE(Notices[0].contains(QString::fromUtf8(Case.Notice))) << Notices[0].toStdString();
+            EXPECT_TRUE(Notices[0].contains(QString::fromLatin1(Case.Answer))) << Notices[0].toStdString();
+        }
     }
 }
 

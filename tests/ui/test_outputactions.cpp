@@ -21,6 +21,7 @@
 #include "render/richtext/signolerichedit.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "model/regions/regioninfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/communicationparameter.h"
@@ -39,6 +40,7 @@
 #include "ui/options/frameoptionchar.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/mainwindow/outputcontroller.h"
+#include "ui/mainwindow/projectcontroller.h"
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
 
@@ -89,6 +91,13 @@ public:
         MessageBoxes::Install(FBoxes);
         FBoxes->SetAnswer(idYes);
         TCardModelSetup::Write({TCardModelSetup::Model("M4S", 3, 8)});
+        CreateForm();
+    }
+
+    // A new window in place of the one there is; it opens the last project.
+    void CreateForm()
+    {
+        FForm.reset();
         FForm = std::make_unique<TMainForm>();
         ASSERT_TRUE(FForm->FormCreate());
         FForm->show();
@@ -170,6 +179,50 @@ public:
         Region->SetScreen(&Monitor);
         AProgram.Regions()->Add(Region);
         return *Region;
+    }
+
+    // The card model table: M4S, and M0S, whose largest screen is 256 x 16.
+    static void InstallSmallM0s()
+    {
+        TCardModelInfo Small = TCardModelSetup::Model("M0S", 8, 4);
+        Small.MaxWidth = 256;
+        Small.MaxHeight = 16;
+        Small.MaxArea = 256 * 16;
+        TCardModelSetup::Install({TCardModelSetup::Model("M4S", 3, 8), Small});
+    }
+
+    // Adds a clock of AWidth x AHeight at (AX, 0) to AProgram of AScreen.
+    static void AddClock(TLedFactory& AScreen, TProgramInfo& AProgram, int AX, int AWidth = 32, int AHeight = 16)
+    {
+        TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+        TRegionBaseInfo Base;
+        Base.SetX(AX);
+        Base.SetWidth(AWidth);
+        Base.SetHeight(AHeight);
+        auto* Region = new TClockRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Region->SetScreen(&Monitor);
+        AProgram.Regions()->Add(Region);
+    }
+
+    // Runs the send dialogs so that one whose send failed is closed once the
+    // send has ended (a single send stays open), its log kept in ALog.
+    void CloseFailedSends(QString* ALog = nullptr)
+    {
+        FRunDialog = [ALog](QDialog& ADialog) {
+            auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+            auto* Watch = new QTimer(&Dialog);
+            Watch->setInterval(20);
+            QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, ALog, Watch] {
+                if (Dialog.Running() || !Dialog.Failed())
+                    return;
+                Watch->stop();
+                if (ALog)
+                    *ALog = Dialog.MemoStatus()->toPlainText();
+                Dialog.reject();
+            });
+            Watch->start();
+            QTimer::singleShot(20000, &Dialog, &QDialog::reject);
+        };
     }
 
     // The names of the content files the card was sent, each once.
@@ -665,26 +718,12 @@ TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
 // switched to M0S, a program of five regions switched to M0S.
 TEST_F(OutputActionsTest, WhatTheCardCannotHoldIsRefusedAtTheExportAndTheSend)
 {
-    TCardModelInfo Small = TCardModelSetup::Model("M0S", 8, 4);
-    Small.MaxWidth = 256;
-    Small.MaxHeight = 16;
-    Small.MaxArea = 256 * 16;
-    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 3, 8), Small});
+    InstallSmallM0s();
     const auto SwitchToSmall = [](TLedFactory& AScreen) {
         TControlCardInfo Card;
         Card.Assign(*AScreen.MonitorInfo()->ControlCardInfo());
         Card.SetModel(QStringLiteral("M0S"));
         AScreen.MonitorInfo()->SetControlCardInfo(Card);
-    };
-    const auto AddClock = [](TLedFactory& AScreen, TProgramInfo& AProgram, int AX) {
-        TMonitorInfo& Monitor = *AScreen.MonitorInfo();
-        TRegionBaseInfo Base;
-        Base.SetX(AX);
-        Base.SetWidth(32);
-        Base.SetHeight(16);
-        auto* Region = new TClockRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
-        Region->SetScreen(&Monitor);
-        AProgram.Regions()->Add(Region);
     };
     const struct
     {
@@ -744,20 +783,7 @@ TEST_F(OutputActionsTest, WhatTheCardCannotHoldIsRefusedAtTheExportAndTheSend)
         UdpCardPeer Card(GoodCard);
         UseUdp(*Screen, Card.Port());
         QString Log;
-        FRunDialog = [&](QDialog& ADialog) {
-            auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
-            auto* Watch = new QTimer(&Dialog);
-            Watch->setInterval(20);
-            QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Log, Watch] {
-                if (Dialog.Running() || !Dialog.Failed())
-                    return;
-                Watch->stop();
-                Log = Dialog.MemoStatus()->toPlainText();
-                Dialog.reject();
-            });
-            Watch->start();
-            QTimer::singleShot(20000, &Dialog, &QDialog::reject);
-        };
+        CloseFailedSends(&Log);
         FForm->Action(QStringLiteral("ActionSend"))->trigger();
         FRunDialog = nullptr;
         for (const QString& Text : Reason)
@@ -838,4 +864,127 @@ TEST_F(OutputActionsTest, ACardModelInOtherLettersOrUnknownIsNotTakenForTheFirst
     EXPECT_FALSE(Log.contains(QStringLiteral("MC2"))) << Log.toStdString();
     EXPECT_EQ(Screen->MonitorInfo()->ControlCardInfo()->Model(), QStringLiteral("M4S"));
     EXPECT_EQ(Screen->MonitorInfo()->Width(), 512);
+}
+
+namespace {
+
+// A screen as a save keeps it: model, size and each region's place.
+std::string ScreenText(const TLedFactory& AScreen)
+{
+    const TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    QStringList Fields{
+        QStringLiteral("%1 %2x%3").arg(Monitor.ControlCardInfo()->Model()).arg(Monitor.Width()).arg(Monitor.Height())};
+    for (const TProgramInfo* Program : *AScreen.Programs())
+        for (const TRegionInfo* Region : *Program->Regions()) {
+            const TRegionBaseInfo& Base = *Region->BaseInfo();
+            Fields << QStringLiteral("%1,%2 %3x%4").arg(Base.X()).arg(Base.Y()).arg(Base.Width()).arg(Base.Height());
+        }
+    return Fields.join(u'|').toStdString();
+}
+
+} // namespace
+
+// A 512 x 64 M4S screen with a clock and a timing region, sent alone or in
+// the batch to a card that answers M0S, whose largest screen is 256 x 16:
+// the send is refused after the query, and the screen is still M4S and
+// 512 x 64 with its regions where they were, unmodified, and so after its
+// project is saved and opened again. A card that answers M4S gets it.
+TEST_F(OutputActionsTest, ASendRefusedAfterTheCardAnsweredLeavesTheScreenAsItWas)
+{
+    InstallSmallM0s();
+    const struct
+    {
+        const char* Case;
+        const char* Answer;
+        const char* Action;
+        bool Sent;
+    } Cases[] = {
+        {"send, the card answers M0S", "M0S", "ActionSend", false},
+        {"batch send, the card answers M0S", "M0S", "ActionBatchSend", false},
+        {"send, the card answers M4S", "M4S", "ActionSend", true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        const QByteArray Answer = "P" + QByteArray(Case.Answer) + ",V2.1,D4000000,W512,H64,";
+        UdpCardPeer Card([Answer](const TRequest& Request) -> std::vector<TPeerAnswer> {
+            if (Request.Code == 54)
+                return {{Reply(5054, Answer)}};
+            return AcknowledgeAll(Request);
+        });
+        TLedFactory* Screen = FForm->CurrentScreen();
+        ASSERT_NE(Screen, nullptr);
+        UseUdp(*Screen, Card.Port());
+        TMonitorInfo& Monitor = *Screen->MonitorInfo();
+        Monitor.SetWidth(512);
+        Monitor.SetHeight(64);
+        TControlCardInfo Model;
+        Model.Assign(*Monitor.ControlCardInfo());
+        Model.SetModel(QStringLiteral("M4S"));
+        Monitor.SetControlCardInfo(Model);
+        TProgramInfo& Program = EmptyFirstProgram(*Screen);
+        Program.SetSize(512, 64);
+        AddClock(*Screen, Program, 0, 128, 32);
+        TRegionBaseInfo TimingBase;
+        TimingBase.SetX(256);
+        TimingBase.SetWidth(256);
+        TimingBase.SetHeight(64);
+        auto* Timing = new TTimingRegionInfo(nullptr, &TimingBase, 512, 64);
+        Timing->SetScreen(&Monitor);
+        Program.Regions()->Add(Timing);
+        const std::string Before = ScreenText(*Screen);
+        ASSERT_EQ(Before, "M4S 512x64|0,0 128x32|256,0 256x64");
+
+        CloseFailedSends();
+        FForm->Action(QString::fromLatin1(Case.Action))->trigger();
+        FRunDialog = nullptr;
+        QStringList Codes;
+        for (const TRequest& Request : Card.Requests())
+            Codes << QString::number(Request.Code);
+        Codes.removeDuplicates();
+        if (Case.Sent)
+            EXPECT_TRUE(Codes.contains(QStringLiteral("21"))) << Codes.join(u' ').toStdString();
+        else
+            EXPECT_EQ(Codes, QStringList{QStringLiteral("54")});
+        EXPECT_EQ(ScreenText(*Screen), Before);
+        if (!Case.Sent) {
+            EXPECT_FALSE(FForm->Document().Modified());
+        }
+
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+        CreateForm();
+        ASSERT_NE(FForm->CurrentScreen(), nullptr);
+        EXPECT_EQ(ScreenText(*FForm->CurrentScreen()), Before);
+    }
+}
+
+// An export refused after the screen's parameters were re-derived (here for
+// overlapping regions) leaves the screen as it was and unmodified: the
+// colour of a dual-colour board the screen gives one colour, which the
+// re-derivation changes, stays. The export that writes its files keeps what
+// it derived.
+TEST_F(OutputActionsTest, ARefusedExportLeavesTheScreenAsItWas)
+{
+    TCardModelInfo Dual = TCardModelSetup::Model("M4S", 3, 8);
+    Dual.ColorCount = 2;
+    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 3, 8), Dual});
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    TMonitorInfo& Monitor = *Screen->MonitorInfo();
+    Monitor.SetScanSetIndex(1);
+    Monitor.SetColorMode(0);
+    TProgramInfo& Program = EmptyFirstProgram(*Screen);
+    AddClock(*Screen, Program, 0);
+    AddClock(*Screen, Program, 16);
+
+    QTemporaryDir Target;
+    const QString Refused = ExportToFolder(Target.path());
+    EXPECT_TRUE(Refused.contains(Program.Name())) << Refused.toStdString();
+    EXPECT_FALSE(QDir(Target.path()).exists(QStringLiteral("ALL.scf")));
+    EXPECT_EQ(Monitor.ColorMode(), 0);
+    EXPECT_FALSE(FForm->Document().Modified());
+
+    Program.Regions()->Delete(1);
+    const QString Written = ExportToFolder(Target.path());
+    EXPECT_TRUE(QDir(Target.path()).exists(QStringLiteral("ALL.scf"))) << Written.toStdString();
+    EXPECT_EQ(Monitor.ColorMode(), 1);
 }

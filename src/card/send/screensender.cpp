@@ -2,6 +2,7 @@
 
 #include "card/send/screenfileset.h"
 #include "card/send/senddatathread.h"
+#include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/ledfactory.h"
@@ -81,6 +82,8 @@ void TScreenSender::Start()
     FFailureText.clear();
     FLeftOut.clear();
     FNotices.clear();
+    FAnswered.reset();
+    FDerived.reset();
     FOldModel = FScreen.MonitorInfo()->ControlCardInfo()->Model();
     const int Run = ++FRuns;
     // What the card cannot hold goes no further: the card is not even asked.
@@ -128,60 +131,68 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
         Finish(true, AMessage);
         return;
     }
-    TMonitorInfo& Monitor = *FScreen.MonitorInfo();
-    Monitor.SetControlCardInfo(*AWorker->Screen().ControlCardInfo());
+    // The card's answer, and what the rules derive from the model it reports,
+    // go into a copy of the screen's parameters; the checks and the files
+    // take that copy, and the screen only once the send has succeeded.
+    FAnswered = CopyForWorker(*FScreen.MonitorInfo());
+    TMonitorInfo& Answered = *FAnswered;
+    Answered.SetControlCardInfo(*AWorker->Screen().ControlCardInfo());
     FPeer = AWorker->Manager().BroadcastPeer();
     FWorker.reset();
 
+    // The screen keeps its own model, in its own spelling.
+    const auto KeepOwnModel = [this, &Answered] {
+        TControlCardInfo Card;
+        Card.Assign(*Answered.ControlCardInfo());
+        Card.SetModel(FOldModel);
+        Answered.SetControlCardInfo(Card);
+    };
+    std::unique_ptr<TLedFactory> Copy;
+    TScreenFileSet::TBuildSettings Settings;
     QString Failure;
     try {
-        bool OtherModel = Monitor.ControlCardInfo()->Model() != FOldModel;
+        // A model is named letter case aside, as the card-model table names it.
+        const QString Reported = Answered.ControlCardInfo()->Model();
         TMonitorSettingValues Values;
-        if (OtherModel && TMonitorSettingRules::RederiveHidden(Monitor, Values)) {
-            ApplyDerivedParameters(Monitor, Values);
-        } else if (OtherModel) {
-            // A model the card-model table does not know has no limits to
-            // derive from: the screen keeps its own model and settings, and
-            // the user is told what the card reported.
-            const QString Reported = Monitor.ControlCardInfo()->Model();
-            TControlCardInfo Card;
-            Card.Assign(*Monitor.ControlCardInfo());
-            Card.SetModel(FOldModel);
-            Monitor.SetControlCardInfo(Card);
-            OtherModel = false;
-            const QString Notice = TSendDataThread::TextFmt(
-                QStringLiteral("Comm.CardModelUnknown"),
-                QStringLiteral("控制卡报告的型号“%s”不在型号表中，屏幕仍按 %s 的参数发送。"), {Reported, FOldModel});
+        if (Reported.compare(FOldModel, Qt::CaseInsensitive) == 0) {
+            KeepOwnModel();
+        } else if (TMonitorSettingRules::RederiveHidden(Answered, Values)) {
+            ApplyDerivedParameters(Answered, Values);
+            FDerived = Values;
+        } else {
+            // A model the rules do not offer has no choices to derive from:
+            // the screen keeps its own model and settings, and the user is
+            // told what the card reported and why it is not taken.
+            KeepOwnModel();
+            TCardModelInfo Record;
+            const QString Notice =
+                GCardModelInfoHandler()->FindCardModelInfo(Reported, Record)
+                    ? TSendDataThread::TextFmt(
+                          QStringLiteral("Comm.CardModelNotOffered"),
+                          QStringLiteral("控制卡报告的型号“%s”不在可选的控制卡型号中，屏幕保留自己的型号，仍按 %s 的参数发送。"),
+                          {Reported, FOldModel})
+                    : TSendDataThread::TextFmt(
+                          QStringLiteral("Comm.CardModelUnknown"),
+                          QStringLiteral("控制卡报告的型号“%s”不在型号表中，屏幕仍按 %s 的参数发送。"),
+                          {Reported, FOldModel});
             FNotices << Notice;
             Q_EMIT Status(Notice);
         }
-        const bool ScanFile = Monitor.ScanSetIndex() >= 0 && Monitor.ScanSet().IsScanFile();
-        Failure = CheckScanFileVersion(ScanFile, Monitor.ControlCardInfo()->Version());
-        // The card's own model may hold less than the one the screen was made for.
-        if (Failure.isEmpty() && OtherModel)
-            Failure = TScreenFileSet::CheckFitsCard(FScreen);
+        const bool ScanFile = Answered.ScanSetIndex() >= 0 && Answered.ScanSet().IsScanFile();
+        Failure = CheckScanFileVersion(ScanFile, Answered.ControlCardInfo()->Version());
+        if (Failure.isEmpty()) {
+            // The worker builds the files from a copy of its own, with the
+            // settings read here: the editor's screen is not read once it runs.
+            Copy = FScreen.MakeWorkingCopy(&Answered);
+            // The card's own model may hold less than the one the screen was made for.
+            if (FDerived)
+                Failure = TScreenFileSet::CheckFitsCard(*Copy);
+            Settings = TScreenFileSet::SettingsForCard(*Copy);
+        }
     } catch (const std::exception& Error) {
         Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
     }
     if (!Failure.isEmpty()) {
-        Q_EMIT Status(Failure);
-        Finish(true, Failure);
-        return;
-    }
-    BuildAndTransfer();
-}
-
-void TScreenSender::BuildAndTransfer()
-{
-    // The worker builds the files from a copy of its own, with the settings
-    // read here: the editor's screen is not read once it runs.
-    std::unique_ptr<TLedFactory> Copy;
-    TScreenFileSet::TBuildSettings Settings;
-    try {
-        Copy = FScreen.MakeWorkingCopy();
-        Settings = TScreenFileSet::SettingsForCard(FScreen);
-    } catch (const std::exception& Error) {
-        const QString Failure = TSendDataThread::SendFailText(QString::fromUtf8(Error.what()));
         Q_EMIT Status(Failure);
         Finish(true, Failure);
         return;
@@ -193,13 +204,19 @@ void TScreenSender::BuildAndTransfer()
 
 void TScreenSender::TransferDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage)
 {
+    TMonitorInfo& Monitor = *FScreen.MonitorInfo();
     // The time the card was set to, when the transfer got that far.
-    TDisplayInfo* Display = FScreen.MonitorInfo()->DisplayInfo();
+    TDisplayInfo* Display = Monitor.DisplayInfo();
     const QDateTime& Sent = AWorker->Screen().DisplayInfo()->Timing();
     if (Sent != Display->Timing())
         Display->SetTiming(Sent);
     FLeftOut = AWorker->LeftOut();
     FWorker.reset();
+    if (!AFailed && FAnswered) {
+        Monitor.SetControlCardInfo(*FAnswered->ControlCardInfo());
+        if (FDerived)
+            ApplyDerivedParameters(Monitor, *FDerived);
+    }
     Finish(AFailed, AMessage);
 }
 

@@ -2,18 +2,23 @@
 // (TScreenFileSet::CheckFitsCard) before the card is asked anything, asks the
 // card who it is, brings the screen's parameters in line with the card model
 // that answered (through the screen-parameter rules, as the dialog would set
-// them; a model the card-model table does not know leaves the screen as it
-// is, and is told) and refuses again what that model cannot hold, checks the scan file
-// against the card's version, builds the card files and has them sent.
+// them; the screen's own model in other letters derives nothing, and a model
+// the rules do not offer, whether the card-model table does not know it or
+// the card list leaves it out, leaves the screen as it is, and is told) and
+// refuses again what that model cannot hold, checks the scan file against
+// the card's version, builds the card files and has them sent.
 //
-// Lives on the user-interface thread and changes the screen there only: the
-// card's answer, re-derived parameters and the time sent to the card are
-// written into the screen when the workers (TSendDataThread) report. Between
-// the two worker stages it makes a working copy of the screen, from which the
-// transfer worker builds the files, so the workers read nothing of the model
-// and the window stays live (and a cancel reaches the build) while they are
-// built. Over a broadcast link the card that answered the query is the only
-// one the transfer listens to.
+// Lives on the user-interface thread and changes the screen there only. The
+// card's answer and the parameters derived from it go into a copy of the
+// screen's parameters, which the checks after the query and the working
+// copy the transfer worker builds the files from take; the screen takes
+// them only when the send has succeeded, so a send refused, failed or
+// cancelled after the query leaves it as it was. The time sent to the card
+// is written into the screen when the transfer got that far. The workers
+// (TSendDataThread) read nothing of the model, and the window stays live
+// (and a cancel reaches the build) while the files are built. Over a
+// broadcast link the card that answered the query is the only one the
+// transfer listens to.
 //
 // Reports each step through Status, the content upload through Progress,
 // and its end through Finished exactly once per Start (a cancellation
@@ -22,16 +27,17 @@
 #pragma once
 
 #include "card/protocol/links/ipv4endpoint.h"
+#include "model/screen/monitorsettingrules.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TLedFactory;
 class TMonitorInfo;
 class TSendDataThread;
-struct TMonitorSettingValues;
 
 class TScreenSender : public QObject
 {
@@ -54,7 +60,7 @@ public:
     // The regions the last send went without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FLeftOut; }
     // What the last send told beside its steps that the user should read
-    // (a card model the card-model table does not know); also in Status.
+    // (a card model the screen did not take); also in Status.
     const QStringList& Notices() const { return FNotices; }
     TLedFactory& Screen() const { return FScreen; }
 
@@ -85,13 +91,17 @@ Q_SIGNALS:
 private:
     void StartWorker(TSendDataThread* AWorker);
     void QueryDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage);
-    void BuildAndTransfer();
     void TransferDone(TSendDataThread* AWorker, bool AFailed, const QString& AMessage);
     void Finish(bool AFailed, const QString& AFailureText = QString());
 
     TLedFactory& FScreen;
     std::unique_ptr<TSendDataThread> FWorker;
     QString FOldModel;
+    // The screen's parameters with the card's answer and what was derived
+    // from it (FDerived; none when the screen keeps its own model), for the
+    // screen to take when the send succeeds.
+    std::unique_ptr<TMonitorInfo> FAnswered;
+    std::optional<TMonitorSettingValues> FDerived;
     // The card that answered the query over a broadcast link: the transfer
     // talks to it alone.
     TIpv4Endpoint FPeer;

@@ -250,14 +250,15 @@ std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsC
     return Copy;
 }
 
-std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy() const
+std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AParameters) const
 {
     auto Copy = std::make_unique<TLedFactory>(nullptr);
     // The parameters in memory, before there are programs to hear of them:
     // the secrets of the links stay where they are.
-    Copy->FMonitorInfo->Assign(*FMonitorInfo);
-    Copy->FMonitorInfo->SetDotFrequencyAuto(FMonitorInfo->DotFrequencyAuto());
-    Copy->FMonitorInfo->SetLineBlankingAuto(FMonitorInfo->LineBlankingAuto());
+    const TMonitorInfo& Parameters = AParameters ? *AParameters : *FMonitorInfo;
+    Copy->FMonitorInfo->Assign(Parameters);
+    Copy->FMonitorInfo->SetDotFrequencyAuto(Parameters.DotFrequencyAuto());
+    Copy->FMonitorInfo->SetLineBlankingAuto(Parameters.LineBlankingAuto());
     Copy->FID = FID;
     Copy->FCurrentProgramIndex = FCurrentProgramIndex;
     Copy->FSendTextSettings = FSendTextSettings;

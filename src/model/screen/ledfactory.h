@@ -134,9 +134,12 @@ public:
     // and the send-text settings), on no canvas and announcing nothing, so
     // that the worker reads nothing the editor may change meanwhile. The
     // programs go through a database of the copy's own held in memory; no
-    // file is written and the open project is not touched. Throws ESqlError
-    // (or ELedException) when the copy cannot be made.
-    std::unique_ptr<TLedFactory> MakeWorkingCopy() const;
+    // file is written and the open project is not touched. AParameters (not
+    // owned; null for none) stands in for the screen's own parameters in
+    // the copy, its programs taking its size: a send or an export checks
+    // and builds what it derived without changing the screen. Throws
+    // ESqlError (or ELedException) when the copy cannot be made.
+    std::unique_ptr<TLedFactory> MakeWorkingCopy(const TMonitorInfo* AParameters = nullptr) const;
 
     // Pasting -------------------------------------------------------------------------
     // Appends to the programs a copy of ASource (TProgramInfo::Clone under

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,14 @@ QTimeEdit* TimeEdit(QWidget* Parent)
     auto* Edit = new QTimeEdit(Parent);
     Edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return Edit;
+}
+
+// Takes the record of the screen's scan set again from the list.
+void RetakeScanSet(TMonitorInfo& AScreen)
+{
+    const int ScanSet = AScreen.ScanSetIndex();
+    AScreen.SetScanSetIndex(-1);
+    AScreen.SetScanSetIndex(ScanSet);
 }
 
 } // namespace
@@ -457,36 +466,48 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
 {
     if (!FLedFactory)
         return;
-    TMonitorInfo& Monitor = *FLedFactory->MonitorInfo();
+    FStoreIntoScreen = nullptr;
     std::unique_ptr<TLedFactory> Copy;
     TScreenFileSet::TBuildSettings Settings;
     try {
         // The scan set's record is taken again from the list, then the
-        // parameters are re-derived as the screen-parameter dialog would; a
-        // card model the table does not know keeps the screen as it is.
-        const int ScanSet = Monitor.ScanSetIndex();
-        Monitor.SetScanSetIndex(-1);
-        Monitor.SetScanSetIndex(ScanSet);
-        TMonitorSettingValues Derived;
-        if (TMonitorSettingRules::RederiveHidden(Monitor, Derived))
-            TScreenSender::ApplyDerivedParameters(Monitor, Derived);
-        Choices().ApplyTo(Monitor, QDateTime::currentDateTime());
+        // parameters are re-derived as the screen-parameter dialog would (a
+        // card model the rules do not offer keeps the screen as it is) and
+        // the choices stored: in a copy of the screen's parameters, which
+        // the checks and the files take. The screen takes the same only when
+        // the files are written.
+        auto Parameters = TScreenSender::CopyForWorker(*FLedFactory->MonitorInfo());
+        RetakeScanSet(*Parameters);
+        std::optional<TMonitorSettingValues> Derived;
+        TMonitorSettingValues Values;
+        if (TMonitorSettingRules::RederiveHidden(*Parameters, Values))
+            Derived = Values;
+        const TUsbExportChoices Chosen = Choices();
+        const QDateTime Now = QDateTime::currentDateTime();
+        const auto Store = [Derived, Chosen, Now](TMonitorInfo& AScreen) {
+            RetakeScanSet(AScreen);
+            if (Derived)
+                TScreenSender::ApplyDerivedParameters(AScreen, *Derived);
+            Chosen.ApplyTo(AScreen, Now);
+        };
+        Store(*Parameters);
+        // The worker builds from a copy of its own, with the settings read
+        // here, so the dialog stays live and a cancel reaches the build.
+        Copy = FLedFactory->MakeWorkingCopy(Parameters.get());
 
         QString Overlap;
-        if (!FLedFactory->ValidateRegions(Overlap)) {
+        if (!Copy->ValidateRegions(Overlap)) {
             ShowOutcome(false, Overlap);
             return;
         }
         // Nothing is written of what the card cannot hold.
-        const QString Refusal = TScreenFileSet::CheckFitsCard(*FLedFactory);
+        const QString Refusal = TScreenFileSet::CheckFitsCard(*Copy);
         if (!Refusal.isEmpty()) {
             ShowOutcome(false, Refusal);
             return;
         }
-        // The worker builds from a copy of its own, with the settings read
-        // here, so the dialog stays live and a cancel reaches the build.
-        Copy = FLedFactory->MakeWorkingCopy();
-        Settings = TScreenFileSet::SettingsForUsbDisk(*FLedFactory);
+        Settings = TScreenFileSet::SettingsForUsbDisk(*Copy);
+        FStoreIntoScreen = Store;
     } catch (const std::exception& Error) {
         ShowOutcome(false, Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
                                QLatin1Char(' ') + QString::fromUtf8(Error.what()));
@@ -518,6 +539,9 @@ void TDlgUsbForm::ExportDone(int ACode, const QString& AMessage)
 {
     FIdle = true;
     FLastCode = ACode;
+    if (ACode == TExportFilesThread::Written && FStoreIntoScreen && FLedFactory)
+        FStoreIntoScreen(*FLedFactory->MonitorInfo());
+    FStoreIntoScreen = nullptr;
     ShowOutcome(ACode == TExportFilesThread::Written, AMessage);
     FExport->setEnabled(!FDriveList.isEmpty());
     FExportToLocal->setEnabled(true);

@@ -2,12 +2,15 @@
 // plugging and unplugging) or, after Ctrl+L, a local folder, chooses whether
 // the card's clock, brightness and timed on/off are to be set or kept, and
 // exports the screen's card files there. After the screen's parameters
-// were re-derived and the choices stored, and what the card cannot hold
-// refused (TScreenFileSet::CheckFitsCard), a worker (TExportFilesThread)
-// builds the files from a working copy of the screen and writes them; the
-// dialog stays live meanwhile and shows how far the build is, then success
-// or failure. Cancel stops the worker, in the build as in the writing;
-// closing the dialog while it runs cancels it and waits for it.
+// were re-derived and the choices stored in a copy of them, and what the
+// card cannot hold refused (TScreenFileSet::CheckFitsCard), a worker
+// (TExportFilesThread) builds the files from a working copy of the screen
+// with those parameters and writes them; the dialog stays live meanwhile
+// and shows how far the build is, then success or failure. The screen takes
+// the re-derived parameters and the choices only when the files are
+// written: a refused, failed or cancelled export leaves it as it was.
+// Cancel stops the worker, in the build as in the writing; closing the
+// dialog while it runs cancels it and waits for it.
 #pragma once
 
 #include "card/send/usbexportchoices.h"
@@ -31,6 +34,7 @@ class QTimeEdit;
 class QTimer;
 class TExportFilesThread;
 class TLedFactory;
+class TMonitorInfo;
 
 class TDlgUsbForm : public QDialog
 {
@@ -92,8 +96,9 @@ private:
     // allows beside the disk, the outcome and the buttons, and keeps the
     // dialog on the screen.
     void FitToScreen();
-    // Re-derives the screen's parameters, stores the choices, builds the
-    // files and starts the worker writing them into AFolder.
+    // Re-derives the screen's parameters and stores the choices in a copy of
+    // them, refuses what the card cannot hold and starts the worker building
+    // the files and writing them into AFolder.
     void StartExport(const QString& AFolder);
     void ExportDone(int ACode, const QString& AMessage);
     void ShowRunning(const QString& AText);
@@ -102,6 +107,8 @@ private:
 
     TLedFactory* FLedFactory = nullptr;
     std::unique_ptr<TExportFilesThread> FWorker;
+    // What the running export stores into the screen once its files are written.
+    std::function<void(TMonitorInfo& AScreen)> FStoreIntoScreen;
     bool FIdle = true;
     bool FShown = false;
     int FLastCode = -1;
