@@ -47,10 +47,10 @@ public:
     // Reads configuration folder + FileName() into the table, replacing what
     // it held. A missing, unreadable or oversized file, a name that holds no
     // regular file (TRegularFileReader: a device or a named pipe is never
-    // read), a check byte that does
-    // not match, a negative record count or one that needs more bytes than
-    // the file holds leave the table and ModelNames() empty and return false;
-    // no message is shown (the reason goes to the text log).
+    // read), a check byte that does not match, a negative record count or
+    // one that needs more bytes than the file holds leave the table and
+    // ModelNames() empty and return false; no message is shown (the reason
+    // goes to the text log).
     bool LoadCardModels();
     // The same from the bytes of a table file.
     bool LoadFromBytes(const QByteArray& Data);
