@@ -3,6 +3,10 @@
 #include "common/log/loghandler.h"
 #include "common/log/logsession.h"
 #include "common/log/logthread.h"
+#include "support/entrykind.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -392,4 +397,68 @@ TEST_F(DiagnosticLogTest, OneLinePerCallFromAnyThread)
     EXPECT_EQ(TextOf(Lines[1]), QStringLiteral(" Row = -12"));
     for (int I = 2; I < Lines.size(); ++I)
         EXPECT_TRUE(TextOf(Lines[I]).startsWith(QStringLiteral(" Count = ")));
+}
+
+// A log whose file name holds no regular file (a named pipe, whose opening
+// waits for a reader; a link to a device, which takes lines without end; a
+// folder; a link to nothing) never opens it: the name is set aside as
+// ".bad", and a new file takes the lines and names the kept one. The cases
+// run in a process of their own with a bounded wait and a cap on its
+// memory: an open that waits fails the test.
+TEST(LogFiles, ALogNameThatHoldsNoRegularFileIsSetAside)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_LOG_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_LOG_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("LogFiles.ALogNameThatHoldsNoRegularFileIsSetAside"));
+        return;
+    }
+    MemoryCap::Apply();
+    const struct
+    {
+        const char* Name;
+        std::function<bool(const QString&)> Make;
+    } Entries[] = {
+        {"a named pipe", [](const QString& APath) { return MakeOddEntry(TOddEntry::Pipe, APath); }},
+        {"a link to /dev/zero", [](const QString& APath) { return MakeOddEntry(TOddEntry::Device, APath); }},
+        {"a link to /dev/null", [](const QString& APath) { return QFile::link(QStringLiteral("/dev/null"), APath); }},
+        {"a folder", [](const QString& APath) { return MakeOddEntry(TOddEntry::Folder, APath); }},
+        {"a link to nothing", [](const QString& APath) { return MakeOddEntry(TOddEntry::Dangling, APath); }},
+    };
+    const QDateTime At(QDate(2014, 12, 29), QTime(8, 30, 5));
+    const struct
+    {
+        const char* Name;
+        const char* File;            // in the log folder
+        std::function<void()> Write; // writes "a line"
+    } Logs[] = {
+        {"the day log", "20141229.log",
+         [&At] {
+             TLogThread Thread(AppPaths::LogFolder(), [&At] { return At.date(); });
+             Thread.Start();
+             Thread.Add("a line\r\n");
+         }},
+        {"the diagnostic log", "20141229-083005.app.log",
+         [&At] {
+             EXPECT_TRUE(Dbg::Start(At));
+             Dbg::LogString(QStringLiteral("Cell"), QStringLiteral("a line"));
+             Dbg::Stop();
+         }},
+    };
+    for (const auto& Log : Logs) {
+        for (const auto& Entry : Entries) {
+            SCOPED_TRACE(std::string(Log.Name) + ", " + Entry.Name);
+            TTempAppFolder App;
+            const QString Name = AppPaths::LogFolder() + QLatin1String(Log.File);
+            ASSERT_TRUE(QDir().mkpath(AppPaths::LogFolder()));
+            ASSERT_TRUE(Entry.Make(Name));
+            const std::string Kind = EntryKind(Name);
+
+            Log.Write();
+            EXPECT_EQ(EntryKind(Name + QStringLiteral(".bad")), Kind);
+            EXPECT_TRUE(QFileInfo(Name).isFile() && !QFileInfo(Name).isSymLink()) << EntryKind(Name);
+            const QString Written = QString::fromUtf8(ReadFile(Name));
+            EXPECT_TRUE(Written.contains(QStringLiteral("a line"))) << Written.toStdString();
+            EXPECT_TRUE(Written.contains(Name + QStringLiteral(".bad"))) << Written.toStdString();
+        }
+    }
 }

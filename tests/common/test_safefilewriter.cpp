@@ -7,6 +7,7 @@
 #include "support/englishtexts.h"
 #include "support/filesizelimit.h"
 #include "support/freshprocess.h"
+#include "support/oddentries.h"
 #include "support/unprivilegedfiles.h"
 
 #include <QDir>
@@ -174,6 +175,67 @@ TEST_F(SafeFileWriter, ACopyOfWhatIsNoRegularFileFailsAtOnce)
         EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral(".*.new")}, QDir::Files | QDir::Hidden), QStringList());
         QFile::remove(Source);
         QDir(Source).removeRecursively();
+    }
+}
+
+// A replaced regular file keeps its mode; a file that replaces no regular
+// file (nothing, a named pipe, a link to a device or to nothing) gets the
+// usual mode of a new file, never that of what the name pointed to.
+TEST_F(SafeFileWriter, ANewFileTakesOnlyARegularTargetsMode)
+{
+    enum class TKind { Nothing, Regular, LinkToRegular, Pipe, Device, Dangling };
+    const struct
+    {
+        const char* Name;
+        TKind Kind;
+        mode_t Mode;
+    } Cases[] = {
+        {"nothing", TKind::Nothing, 0644},
+        {"a regular file", TKind::Regular, 0600},
+        {"a link to a regular file", TKind::LinkToRegular, 0640},
+        {"a named pipe", TKind::Pipe, 0644},
+        {"a link to /dev/zero", TKind::Device, 0644},
+        {"a link to nothing", TKind::Dangling, 0644},
+    };
+    // The usual mask, whatever the test runs under.
+    struct TMask
+    {
+        mode_t Previous = ::umask(022);
+        ~TMask() { ::umask(Previous); }
+    } Mask;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Root;
+        const QString Target = Root.filePath(QStringLiteral("Languages.ini"));
+        const QString Linked = Root.filePath(QStringLiteral("linked.ini"));
+        switch (Case.Kind) {
+        case TKind::Nothing:
+            break;
+        case TKind::Regular:
+            Put(Target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), Case.Mode), 0);
+            break;
+        case TKind::LinkToRegular:
+            Put(Linked, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(Linked).constData(), Case.Mode), 0);
+            ASSERT_TRUE(QFile::link(Linked, Target));
+            break;
+        case TKind::Pipe:
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Pipe, Target));
+            break;
+        case TKind::Device:
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Device, Target));
+            break;
+        case TKind::Dangling:
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Dangling, Target));
+            break;
+        }
+        TSafeFileWriter::WriteFile(Target, "new");
+        struct stat Written = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(Target).constData(), &Written), 0);
+        EXPECT_TRUE(S_ISREG(Written.st_mode));
+        EXPECT_EQ(Written.st_mode & 07777, Case.Mode) << std::oct << (Written.st_mode & 07777);
+        EXPECT_EQ(ReadAll(Target), "new");
     }
 }
 

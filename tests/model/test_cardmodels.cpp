@@ -6,6 +6,9 @@
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
 #include "common/config/systemconfighandler.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>
@@ -249,6 +252,35 @@ TEST_F(CardModelsTest, DamagedFilesLoadNothing)
     QFile::remove(TablePath());
     TCardModelInfoHandler Missing;
     EXPECT_TRUE(Missing.ModelNames().isEmpty());
+}
+
+// A table name that holds no regular file loads nothing, as a missing table:
+// a named pipe (whose opening waits for a writer) and a link to an endless
+// device are never read. The cases run in a process of their own with a
+// bounded wait and a cap on its memory: a read that waits or grows without
+// end fails the test.
+TEST_F(CardModelsTest, ATableThatIsNoRegularFileLoadsNothing)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_CARD_MODELS_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_CARD_MODELS_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("CardModelsTest.ATableThatIsNoRegularFileLoadsNothing"));
+        return;
+    }
+    MemoryCap::Apply();
+    for (const TOddEntry Kind : {TOddEntry::Pipe, TOddEntry::Device, TOddEntry::Folder, TOddEntry::Dangling}) {
+        SCOPED_TRACE(int(Kind));
+        WriteTable({Entry("M4", 1, 0)});
+        TCardModelInfoHandler Handler;
+        ASSERT_EQ(Handler.ModelNames(), QStringList{QStringLiteral("M4")});
+        ASSERT_TRUE(QFile::remove(TablePath()));
+        ASSERT_TRUE(MakeOddEntry(Kind, TablePath()));
+
+        EXPECT_FALSE(Handler.LoadCardModels());
+        EXPECT_TRUE(Handler.Models().isEmpty());
+        EXPECT_TRUE(TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty());
+        QFile::remove(TablePath());
+        QDir(TablePath()).removeRecursively();
+    }
 }
 
 TEST_F(CardModelsTest, ZeroCountAndBytesAfterTheRecordsAreAccepted)

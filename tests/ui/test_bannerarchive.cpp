@@ -1,7 +1,10 @@
 // The banner archive: the entries asked for come out by file name only, a
-// password is checked, an archive that is missing gives nothing, and what is
-// read stays within the total limit.
+// password is checked, an archive that is missing or no regular file gives
+// nothing, and what is read stays within the total limit.
 #include "ui/app/bannerarchive.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,4 +100,25 @@ TEST(BannerArchive, ReadsOnlyTheBannerEntriesWithinTheTotalLimit)
     const auto Capped = TBannerArchive::ReadEntries(Big, QString(), KBannerNames);
     EXPECT_EQ(Capped.keys(), QStringList{QStringLiteral("banner.gif")});
     EXPECT_EQ(Capped.value(QStringLiteral("banner.gif")).size(), Half.size());
+}
+
+// An archive name that holds no regular file gives nothing at once: a named
+// pipe (whose opening waits for a writer) and a link to an endless device
+// are never read. The cases run in a process of their own with a bounded
+// wait and a cap on its memory.
+TEST(BannerArchive, AnArchiveThatIsNoRegularFileGivesNothing)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_BANNER_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_BANNER_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("BannerArchive.AnArchiveThatIsNoRegularFileGivesNothing"));
+        return;
+    }
+    MemoryCap::Apply();
+    for (const TOddEntry Kind : {TOddEntry::Pipe, TOddEntry::Device, TOddEntry::Folder, TOddEntry::Dangling}) {
+        SCOPED_TRACE(int(Kind));
+        QTemporaryDir Folder;
+        const QString File = Folder.filePath(QStringLiteral("banner.zip"));
+        ASSERT_TRUE(MakeOddEntry(Kind, File));
+        EXPECT_TRUE(TBannerArchive::ReadEntries(File, QString(), KBannerNames).isEmpty());
+    }
 }

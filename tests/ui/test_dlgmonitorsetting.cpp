@@ -11,6 +11,9 @@
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/monitorinfo.h"
 #include "render/richtext/rtfreader.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "ui/controls/signspinedit.h"
 #include "ui/controls/signspinfloatedit.h"
@@ -29,12 +32,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QEventLoop>
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -308,6 +313,44 @@ TEST_F(DlgMonitorSettingTest, ThePanelsFollowAPresetPutBackByARule)
         const std::string ByTheRule = Shown();
         Dialog.PresetButton(Case.BoardType)->click();
         EXPECT_EQ(ByTheRule, Shown());
+    }
+}
+
+// A help text is read only from a regular file: a named pipe (whose opening
+// waits for a writer) or a link to an endless device shows no text. The
+// cases run in a process of their own with a bounded wait and a cap on its
+// memory: a read that waits or grows without end fails the test.
+TEST(DlgMonitorSettingHelp, AHelpFileThatIsNoRegularFileShowsNothing)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_HELP_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_HELP_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("DlgMonitorSettingHelp.AHelpFileThatIsNoRegularFileShowsNothing"));
+        return;
+    }
+    MemoryCap::Apply();
+    const struct
+    {
+        const char* Name;
+        std::optional<TOddEntry> Kind; // none: a regular file
+        QString Text;
+    } Cases[] = {
+        {"an RTF file", std::nullopt, QStringLiteral("Up to 2048 x 128 dots.")},
+        {"a named pipe", TOddEntry::Pipe, QString()},
+        {"a link to an endless device", TOddEntry::Device, QString()},
+        {"a folder", TOddEntry::Folder, QString()},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Root;
+        const QString Name = Root.filePath(QStringLiteral("M4S_en.rtf"));
+        if (Case.Kind)
+            ASSERT_TRUE(MakeOddEntry(*Case.Kind, Name));
+        else
+            WriteFile(Name, "{\\rtf1\\ansi Up to 2048 x 128 dots.\\par}");
+        QTextEdit Box;
+        Box.setPlainText(QStringLiteral("the model before"));
+        TdlgMonitorSetting::LoadHelpText(&Box, Name);
+        EXPECT_EQ(Box.toPlainText().trimmed(), Case.Text);
     }
 }
 

@@ -66,6 +66,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 
@@ -671,6 +672,35 @@ TEST_F(MainFormTest, TheExceptionHookAppendsBlocksToTheDayFile)
     EXPECT_EQ(QString::fromUtf8(ReadBytes(FileName)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 14);
 }
 
+// An error log whose name holds no regular file (a named pipe, whose
+// opening waits for a reader; a link to an endless device; a folder) is set
+// aside as ".bad" and the block goes into a new file. In a process of its
+// own with a bounded wait: an open that waits fails the test.
+TEST_F(MainFormTest, AnErrorLogThatIsNoRegularFileIsSetAside)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ERROR_LOG_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_ERROR_LOG_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("MainFormTest.AnErrorLogThatIsNoRegularFileIsSetAside"));
+        return;
+    }
+    MemoryCap::Apply();
+    const QDateTime At(QDate(2031, 2, 3), QTime(4, 5, 6, 7));
+    const QString FileName = TErrorLog::FileNameFor(At);
+    const QString Kept = FileName + QStringLiteral(".bad");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(FileName).absolutePath()));
+    for (const TOddEntry Entry : {TOddEntry::Pipe, TOddEntry::Device, TOddEntry::Folder}) {
+        SCOPED_TRACE(int(Entry));
+        QFile::remove(FileName);
+        ASSERT_TRUE(MakeOddEntry(Entry, FileName));
+        const std::string Kind = EntryKind(FileName);
+        EXPECT_TRUE(TErrorLog::Append(At, QStringLiteral("EOther"), QString(), QStringLiteral("x")));
+        EXPECT_EQ(EntryKind(Kept), Kind);
+        EXPECT_TRUE(QString::fromUtf8(ReadBytes(FileName)).contains(QStringLiteral("Message:x\r\n")));
+        QFile::remove(Kept);
+        QDir(Kept).removeRecursively();
+    }
+}
+
 TEST_F(MainFormTest, TheSplashPictureIsWrittenOnlyWhenMissing)
 {
     const QString FileName = TFormSplash::PictureFileName();
@@ -687,6 +717,23 @@ TEST_F(MainFormTest, TheSplashPictureIsWrittenOnlyWhenMissing)
     EXPECT_EQ(ReadBytes(FileName), Broken);
 }
 
+namespace
+{
+
+// The shipped language ACode, chosen as a start finds it chosen.
+TLanguageHandler* ChooseLanguage(const char* ACode)
+{
+    TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
+    const QStringList Files = Texts->GetLanguageFiles();
+    for (int I = 1; I < Files.size(); ++I)
+        if (QFileInfo(Files[I]).fileName().startsWith(QString::fromLatin1(ACode) + QLatin1Char('.')))
+            Texts->SelectLanguage(I);
+    EXPECT_EQ(Texts->GetLanguageCode(), QString::fromLatin1(ACode));
+    return Texts;
+}
+
+} // namespace
+
 // The program's own picture names the program in the language it was drawn
 // in: a start in another language draws it again, and keeps that one as it
 // kept the first. The user's own picture shows in every language.
@@ -700,12 +747,7 @@ TEST_F(MainFormTest, TheDrawnSplashPictureFollowsTheLanguage)
     };
     // The language ACode as a start finds it chosen, and the picture drawn in it.
     const auto StartIn = [](const char* ACode) {
-        TLanguageHandler* Texts = TLanguageHandler::CreateGlobal();
-        const QStringList Files = Texts->GetLanguageFiles();
-        for (int I = 1; I < Files.size(); ++I)
-            if (QFileInfo(Files[I]).fileName().startsWith(QString::fromLatin1(ACode) + QLatin1Char('.')))
-                Texts->SelectLanguage(I);
-        EXPECT_EQ(Texts->GetLanguageCode(), QString::fromLatin1(ACode));
+        TLanguageHandler* Texts = ChooseLanguage(ACode);
         return TFormSplash::DrawPicture(Texts->GetFormCaption(QStringLiteral("TMainForm"), QStringLiteral("LED图文编辑软件")))
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
@@ -868,6 +910,47 @@ TEST_F(MainFormTest, ASplashFileThatIsNoRegularFileIsMadeAgain)
     }
     QFile::remove(FileName);
     QFile::remove(PixelsName);
+}
+
+// The product picture beside the program ("config/product.png", shown in
+// Chinese) shows when it is a picture; a named pipe (whose opening waits for
+// a writer) or a link to an endless device is never read and shows nothing.
+// In a process of its own as above.
+TEST_F(MainFormTest, AProductPictureThatIsNoRegularFileShowsNothing)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_PRODUCT_NOT_REGULAR")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_PRODUCT_NOT_REGULAR", QStringLiteral("1"),
+                                       QStringLiteral("MainFormTest.AProductPictureThatIsNoRegularFileShowsNothing"));
+        return;
+    }
+    MemoryCap::Apply();
+    ChooseLanguage("zh-CN");
+    const QString FileName = GSystemConfigHandler()->GetProgramConfigFolder() + QStringLiteral("product.png");
+    const struct
+    {
+        const char* Name;
+        std::optional<TOddEntry> Entry; // none: a picture
+        QSize Shown;
+    } Cases[] = {
+        {"a picture", std::nullopt, QSize(24, 12)},
+        {"a named pipe", TOddEntry::Pipe, QSize(0, 0)},
+        {"a link to an endless device", TOddEntry::Device, QSize(0, 0)},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(FileName);
+        if (Case.Entry) {
+            ASSERT_TRUE(MakeOddEntry(*Case.Entry, FileName));
+        } else {
+            QImage Picture(24, 12, QImage::Format_RGB32);
+            Picture.fill(Qt::red);
+            ASSERT_TRUE(Picture.save(FileName, "PNG"));
+        }
+        CreateForm();
+        EXPECT_EQ(FForm->ImageProductInfo()->pixmap().size(), Case.Shown);
+        FForm.reset();
+    }
+    QFile::remove(FileName);
 }
 
 // A settings file that is no regular file (a named pipe, a link to an

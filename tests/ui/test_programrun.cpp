@@ -6,6 +6,8 @@
 // or changes the user's configuration, projects and logs. A run that does
 // not end within a minute is ended, and one that fills its memory fails at
 // once.
+#include "common/config/apppaths.h"
+#include "common/config/inifile.h"
 #include "support/entrykind.h"
 #include "support/memorycap.h"
 #include "support/oddentries.h"
@@ -20,7 +22,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,9 +71,10 @@ struct TRun
     QString Errors;
 };
 
-// Runs the program with AArguments in AFolders; with AAddressSpace (bytes)
-// its address space is capped as well.
-TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders, qint64 AAddressSpace = 0)
+// Runs the program (AProgram) with AArguments in AFolders; with
+// AAddressSpace (bytes) its address space is capped as well.
+TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders, qint64 AAddressSpace = 0,
+                const QString& AProgram = Program)
 {
     QProcess Process;
     Process.setProcessEnvironment(AFolders.Environment());
@@ -77,7 +83,7 @@ TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders, qin
         if (AAddressSpace > 0)
             MemoryCap::ApplyAddressSpace(AAddressSpace);
     });
-    Process.start(Program, AArguments);
+    Process.start(AProgram, AArguments);
     TRun Run;
     if (!Process.waitForFinished(60000)) {
         Process.kill();
@@ -90,6 +96,40 @@ TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders, qin
     Run.Errors = QString::fromLocal8Bit(Process.readAllStandardError());
     return Run;
 }
+
+// A portable copy of the built program in a folder of its own: the
+// executable (linked where the file system allows, else copied), the files
+// of the folders shipped beside it, its modules, and the marker that makes
+// its folder its data folder as well. It starts in Chinese, the program's
+// own language, whatever the system's: the product picture shows only then.
+class TPortableCopy
+{
+public:
+    TPortableCopy()
+    {
+        const QFileInfo Built(Program);
+        const QString Executable = Folder() + Built.fileName();
+        if (::link(QFile::encodeName(Program).constData(), QFile::encodeName(Executable).constData()) != 0)
+            QFile::copy(Program, Executable);
+        AppPaths::SeedFolder(Built.absolutePath(), FDir.path());
+        for (const QFileInfo& Module : QDir(Built.absolutePath()).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+            QFile::link(Module.absoluteFilePath(), Folder() + Module.fileName());
+        QFile Marker(Folder() + AppPaths::PortableMarkerName());
+        Marker.open(QIODevice::WriteOnly);
+        TIniFile(Folder() + QStringLiteral("Languages/Languages.ini"))
+            .WriteInteger(QStringLiteral("Selected"), QStringLiteral("Index"), 1);
+    }
+    bool IsValid() const
+    {
+        return QFileInfo(Executable()).isExecutable() && QFileInfo::exists(Folder() + AppPaths::PortableMarkerName());
+    }
+    // Its folder, ending in "/": the program folder and the data folder.
+    QString Folder() const { return FDir.path() + QLatin1Char('/'); }
+    QString Executable() const { return Folder() + QFileInfo(Program).fileName(); }
+
+private:
+    QTemporaryDir FDir;
+};
 
 // The last line of the newest day log ("yyyyMMdd.log") in ALogFolder.
 QString LastLogLine(const QString& ALogFolder)
@@ -292,53 +332,82 @@ TEST(ProgramRun, StartsOverAPasswordFileItCannotRead)
 
 // A start over a file of its data folder that is no regular file (a named
 // pipe, whose opening waits for a writer; a link to an endless device)
-// ends by itself and saves its default project. The settings file is set
-// aside as a damaged one is (named in the day's log) and made again; the
-// splash picture or its kept pixels are made again. The endless device
-// runs under a cap of 4 GB of address space.
+// ends by itself and saves its default project. The settings file and
+// today's log are set aside as a damaged file is (named in the day's log)
+// and made again; the splash picture or its kept pixels are made again. In
+// a portable copy the files shipped beside the program lie in the data
+// folder too: a card model table there that is no regular file ends the
+// start with the message of a table that does not load, the product
+// picture and the banner are not shown. The endless device runs under a
+// cap of 4 GB of address space.
 TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
 {
+    const QString TodaysLog = QStringLiteral("logs/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                              + QStringLiteral(".log");
     const struct
     {
-        const char* File; // in the data folder
+        QString File; // in the data folder
         TOddEntry Kind;
-        int EarlierStarts; // the starts before, which make the file
-        bool SetAside;     // moved to File + ".bad"
-        bool MadeAgain;    // a regular file takes the name again
+        int EarlierStarts;     // the starts before, which make the file
+        bool SetAside;         // moved to File + ".bad"
+        bool MadeAgain;        // a regular file takes the name again
+        bool Portable = false; // in a portable copy
+        bool Loads = true;     // false: ends with the message of a card model table that does not load
     } Cases[] = {
-        {"config/configs.xml", TOddEntry::Pipe, 0, true, true},
-        {"config/configs.xml", TOddEntry::Device, 0, true, true},
-        {"config/splash.png", TOddEntry::Pipe, 0, false, true},
+        {QStringLiteral("config/configs.xml"), TOddEntry::Pipe, 0, true, true},
+        {QStringLiteral("config/configs.xml"), TOddEntry::Device, 0, true, true},
+        {QStringLiteral("config/splash.png"), TOddEntry::Pipe, 0, false, true},
         // The first start draws the picture, the second keeps its pixels.
-        {"config/splash.png.pixels", TOddEntry::Pipe, 2, false, true},
-        {"Languages/Languages.ini", TOddEntry::Pipe, 0, false, false},
+        {QStringLiteral("config/splash.png.pixels"), TOddEntry::Pipe, 2, false, true},
+        {QStringLiteral("Languages/Languages.ini"), TOddEntry::Pipe, 0, false, false},
+        {TodaysLog, TOddEntry::Pipe, 0, true, true},
+        {QStringLiteral("config/CardModels.dll"), TOddEntry::Pipe, 0, false, false, true, false},
+        {QStringLiteral("config/CardModels.dll"), TOddEntry::Device, 0, false, false, true, false},
+        {QStringLiteral("config/product.png"), TOddEntry::Pipe, 0, false, false, true},
+        {QStringLiteral("config/banner.zip"), TOddEntry::Pipe, 0, false, false, true},
     };
     constexpr qint64 KAddressSpace = qint64(4) << 30;
     for (const auto& Case : Cases) {
-        SCOPED_TRACE(std::string(Case.File) + (Case.Kind == TOddEntry::Pipe ? ", a named pipe" : ", a link to /dev/zero"));
+        SCOPED_TRACE(Case.File.toStdString() + (Case.Kind == TOddEntry::Pipe ? ", a named pipe" : ", a link to /dev/zero")
+                     + (Case.Portable ? ", a portable copy" : ""));
         TUserFolders Folders;
         ASSERT_TRUE(Folders.IsValid());
-        const QString Name = Folders.DataFolder() + QString::fromLatin1(Case.File);
+        std::optional<TPortableCopy> Copy;
+        if (Case.Portable) {
+            Copy.emplace();
+            ASSERT_TRUE(Copy->IsValid());
+        }
+        const QString Executable = Copy ? Copy->Executable() : Program;
+        const QString DataFolder = Copy ? Copy->Folder() : Folders.DataFolder();
+        const QString Name = DataFolder + Case.File;
         for (int Start = 0; Start < Case.EarlierStarts; ++Start)
-            ASSERT_EQ(RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders).ExitCode, 0);
+            ASSERT_EQ(RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders, 0, Executable).ExitCode, 0);
         if (Case.EarlierStarts > 0) {
             ASSERT_TRUE(QFileInfo(Name).isFile());
-            ASSERT_TRUE(QFile::remove(Name));
         }
+        // Made by the earlier starts, or shipped.
+        QFile::remove(Name);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(Name).absolutePath()));
         ASSERT_TRUE(MakeOddEntry(Case.Kind, Name));
         const std::string Kind = EntryKind(Name);
 
-        const TRun Run = RunProgram({QStringLiteral("--quit-after"), QStringLiteral("4000")}, Folders, KAddressSpace);
+        const TRun Run =
+            RunProgram({QStringLiteral("--quit-after"), QStringLiteral("4000")}, Folders, KAddressSpace, Executable);
         EXPECT_FALSE(Run.Crashed);
-        EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
-        EXPECT_TRUE(QFileInfo(Folders.DataFolder() + QStringLiteral("Project/Default.ledprj")).isFile());
+        const QString Log = AllLogs(DataFolder + QStringLiteral("logs"));
+        if (Case.Loads) {
+            EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
+            EXPECT_TRUE(QFileInfo(DataFolder + QStringLiteral("Project/Default.ledprj")).isFile());
+        } else {
+            EXPECT_EQ(Run.ExitCode, 1) << Run.Errors.toStdString();
+            EXPECT_TRUE(Log.contains(QStringLiteral("The card model table could not be loaded"))) << Log.toStdString();
+        }
         if (Case.SetAside) {
             EXPECT_EQ(EntryKind(Name + QStringLiteral(".bad")), Kind);
-            const QString Log = AllLogs(Folders.DataFolder() + QStringLiteral("logs"));
             EXPECT_TRUE(Log.contains(Name + QStringLiteral(".bad"))) << Log.toStdString();
         }
-        if (Case.MadeAgain)
+        if (Case.MadeAgain) {
             EXPECT_TRUE(QFileInfo(Name).isFile()) << EntryKind(Name);
+        }
     }
 }

@@ -9,6 +9,9 @@
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/systemconfighandler.h"
 #include "render/pictures/resourcehelper.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -93,9 +96,18 @@ TEST_F(SmallDialogsTest, PasswordPromptCountsEveryOtherCloseAsCancel)
 }
 
 // The about picture is "config/about.png": shown when it is a picture, left
-// empty when it is missing or broken, without a message either way.
+// empty when it is missing or broken, without a message either way. A named
+// pipe (whose opening waits for a writer) or a link to an endless device is
+// never read: the cases run in a process of their own with a bounded wait
+// and a cap on its memory.
 TEST_F(SmallDialogsTest, AboutBoxShowsItsPictureOnlyWhenItLoads)
 {
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ABOUT_PICTURE")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_ABOUT_PICTURE", QStringLiteral("1"),
+                                       QStringLiteral("SmallDialogsTest.AboutBoxShowsItsPictureOnlyWhenItLoads"));
+        return;
+    }
+    MemoryCap::Apply();
     const QString Picture = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("about.png");
     struct TCase
     {
@@ -116,6 +128,16 @@ TEST_F(SmallDialogsTest, AboutBoxShowsItsPictureOnlyWhenItLoads)
         {"a folder of that name", [&] {
              QFile::remove(Picture);
              QDir().mkpath(Picture);
+         },
+         QSize()},
+        {"a named pipe", [&] {
+             QDir(Picture).removeRecursively();
+             ASSERT_TRUE(MakeOddEntry(TOddEntry::Pipe, Picture));
+         },
+         QSize()},
+        {"a link to an endless device", [&] {
+             QFile::remove(Picture);
+             ASSERT_TRUE(MakeOddEntry(TOddEntry::Device, Picture));
          },
          QSize()},
     };

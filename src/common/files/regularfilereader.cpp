@@ -67,9 +67,8 @@ TResult SystemFailure(int AErrno)
 
 } // namespace
 
-TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile)
+TResult TRegularFileReader::Check(const QString& AFileName, qint64 AMaxBytes)
 {
-    AFile.close();
 #if defined(Q_OS_UNIX)
     const QByteArray Native = QFile::encodeName(AFileName);
     struct stat Entry = {};
@@ -94,9 +93,32 @@ TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFi
         return NotRegular();
     if (Target.st_size > AMaxBytes)
         return TooLarge(AMaxBytes);
+#else
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() && !Info.isSymLink())
+        return Missing();
+    if (Info.isDir())
+        return IsFolder();
+    if (!Info.isFile())
+        return NotRegular();
+    if (Info.size() > AMaxBytes)
+        return TooLarge(AMaxBytes);
+#endif
+    TResult Result;
+    Result.State = TState::Read;
+    return Result;
+}
+
+TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile)
+{
+    AFile.close();
+    TResult Result = Check(AFileName, AMaxBytes);
+    if (!Result.IsRead())
+        return Result;
+#if defined(Q_OS_UNIX)
     // Without waiting: whatever was put under the name since is not a
     // regular file, and is refused below instead of holding the caller.
-    const int Handle = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int Handle = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Handle < 0)
         return SystemFailure(errno);
     struct stat Opened = {};
@@ -113,21 +135,10 @@ TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFi
         return ReadError(AFile.errorString());
     }
 #else
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() && !Info.isSymLink())
-        return Missing();
-    if (Info.isDir())
-        return IsFolder();
-    if (!Info.isFile())
-        return NotRegular();
-    if (Info.size() > AMaxBytes)
-        return TooLarge(AMaxBytes);
     AFile.setFileName(AFileName);
     if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return ReadError(AFile.errorString());
 #endif
-    TResult Result;
-    Result.State = TState::Read;
     return Result;
 }
 

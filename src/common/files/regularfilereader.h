@@ -23,7 +23,8 @@ public:
     enum class TState {
         // Nothing at all has the name, not even a link.
         Missing,
-        // A regular file of at most the limit: read whole (Read) or open (Open).
+        // A regular file of at most the limit: read whole (Read), open
+        // (Open) or found (Check).
         Read,
         // A folder, a device, a named pipe, a socket or a link to nothing.
         NotRegular,
@@ -49,6 +50,10 @@ public:
     // more still counts.
     static constexpr qint64 KNoLimit = std::numeric_limits<qint64>::max() - 1;
 
+    // What AFileName (a link is followed) holds, told as Read tells it,
+    // without opening it: State is Read for a regular file of at most
+    // AMaxBytes bytes, and Content stays empty.
+    static TResult Check(const QString& AFileName, qint64 AMaxBytes);
     // Reads AFileName (a link is followed) whole when it is a regular file of
     // at most AMaxBytes bytes.
     static TResult Read(const QString& AFileName, qint64 AMaxBytes);

@@ -226,9 +226,11 @@ void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& ADat
         CheckFailurePoint(TStep::Open, AFileName);
         if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw Failure(AFileName, File.errorString());
-        // A replaced file keeps its permissions.
+        // A replaced regular file keeps its permissions; a file that replaces
+        // anything else (a device, a named pipe, a link to nothing) has the
+        // usual mode of a new file, not the mode of what the name pointed to.
         const QFileInfo Old(AFileName);
-        if (Old.exists())
+        if (Old.isFile())
             File.setPermissions(Old.permissions());
         CheckFailurePoint(TStep::Write, AFileName);
         WriteAll(File, AData.constData(), AData.size(), AFileName);

@@ -41,8 +41,10 @@ public:
     using TFailureHook = std::function<bool(TStep, const QString& ATarget)>;
 
     // Writes AData as the whole new content of AFileName (missing folders are
-    // not made). Throws EFileWriteError; AFileName is then unchanged (and the
-    // new file removed, else named by LeftBehind).
+    // not made). The new file keeps the mode of a regular file it replaces
+    // (a link to one followed), else has the usual mode of a new file.
+    // Throws EFileWriteError; AFileName is then unchanged (and the new file
+    // removed, else named by LeftBehind).
     static void WriteFile(const QString& AFileName, const QByteArray& AData);
 
     // Makes the finished file ANewFile (written by someone else, closed, in the

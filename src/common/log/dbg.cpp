@@ -1,6 +1,7 @@
 #include "common/log/dbg.h"
 
 #include "common/config/apppaths.h"
+#include "common/files/regularfileappender.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,11 @@
 
 namespace {
 
-// Guards GFile; every line is written and flushed under it.
+// Guards GFile and GFileName; every line is written and flushed under it.
 std::mutex GDbgLock;
 std::unique_ptr<QFile> GFile;
+// The name GFile was opened under (it is opened on a handle).
+QString GFileName;
 
 void WriteLine(const QString& Name, const QString& Value)
 {
@@ -62,19 +65,33 @@ int Dbg::PurgeOldLogs(const QString& Folder, const QDateTime& Now)
 
 bool Dbg::Start()
 {
-    std::lock_guard Lock(GDbgLock);
-    if (GFile)
-        return true;
-    const QString Folder = AppPaths::LogFolder();
-    const QDateTime Now = QDateTime::currentDateTime();
-    if (!QFileInfo(Folder).isDir())
-        QDir().mkpath(Folder);
-    auto File = std::make_unique<QFile>(Folder + Now.toString(QStringLiteral("yyyyMMdd-hhmmss"))
-                                        + QStringLiteral(".app.log"));
-    // A second start within the same second continues the same file.
-    if (!File->open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    GFile = std::move(File);
+    return Start(QDateTime::currentDateTime());
+}
+
+bool Dbg::Start(const QDateTime& ANow)
+{
+    TRegularFileAppender::TResult Opened;
+    QString FileName;
+    {
+        std::lock_guard Lock(GDbgLock);
+        if (GFile)
+            return true;
+        const QString Folder = AppPaths::LogFolder();
+        if (!QFileInfo(Folder).isDir())
+            QDir().mkpath(Folder);
+        FileName = Folder + ANow.toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".app.log");
+        auto File = std::make_unique<QFile>();
+        // A second start within the same second continues the same file;
+        // what is no regular file under its name is set aside, never opened.
+        Opened = TRegularFileAppender::Open(FileName, *File);
+        if (!Opened.Opened)
+            return false;
+        GFile = std::move(File);
+        GFileName = FileName;
+    }
+    if (!Opened.SetAsideAs.isEmpty())
+        LogString(QStringLiteral("SetAside"), QStringLiteral("%1 was no regular file (%2); it is kept as %3")
+                                                  .arg(FileName, Opened.Reason, Opened.SetAsideAs));
     return true;
 }
 
@@ -93,7 +110,7 @@ bool Dbg::IsEnabled()
 QString Dbg::FilePath()
 {
     std::lock_guard Lock(GDbgLock);
-    return GFile ? GFile->fileName() : QString();
+    return GFile ? GFileName : QString();
 }
 
 void Dbg::LogString(const QString& Name, const QString& Value)

@@ -11,10 +11,14 @@ class Dbg
 {
 public:
     // Creates the log folder (with missing parents) when needed and opens the
-    // file named after the current local time. Returns whether the file is
-    // open; when it is not, logging does nothing. Does nothing and returns
-    // true when the log runs already.
+    // file named after the current local time; what is no regular file under
+    // that name is set aside first (TRegularFileAppender), and a line of
+    // the file names where it went. Returns whether the file is open; when
+    // it is not, logging does nothing. Does nothing and returns true when the
+    // log runs already.
     static bool Start();
+    // The same with the file named after ANow (local time).
+    static bool Start(const QDateTime& ANow);
     // Closes the file; later calls log nothing.
     static void Stop();
     static bool IsEnabled();

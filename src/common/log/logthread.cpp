@@ -1,5 +1,9 @@
 #include "common/log/logthread.h"
 
+#include "common/files/regularfileappender.h"
+#include "common/log/loghandler.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -97,8 +101,13 @@ void TLogThread::OpenDayFile()
         QDir().mkdir(FLogFolder);
     const QDate Day = FClock();
     FFilePath = FLogFolder + Day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    FFile.setFileName(FFilePath);
-    // Append keeps an existing file and creates a missing one empty.
-    FFile.open(QIODevice::WriteOnly | QIODevice::Append);
+    // Append keeps an existing file and creates a missing one empty; what is
+    // no regular file under the name is set aside, never opened.
+    const TRegularFileAppender::TResult Opened = TRegularFileAppender::Open(FFilePath, FFile);
+    if (Opened.Opened && !Opened.SetAsideAs.isEmpty()) {
+        FFile.write(TLogHandler::FormatLine(QDateTime::currentDateTime(),
+                                            QStringLiteral("The day log %1 was no regular file (%2); it is kept as %3")
+                                                .arg(FFilePath, Opened.Reason, Opened.SetAsideAs)));
+    }
     FCurrentDay = Day;
 }

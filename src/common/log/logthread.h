@@ -49,7 +49,9 @@ private:
     // leaves once stopping with an empty queue.
     void Execute();
     // Closes the open file and opens (or creates) the current day's file,
-    // positioned at its end; on failure no file is open.
+    // positioned at its end; on failure no file is open. What is no regular
+    // file under its name is set aside first (TRegularFileAppender), and
+    // the new file's first line names where it went.
     void OpenDayFile();
     void WriteLines(const std::deque<QByteArray>& Lines);
 

@@ -3,8 +3,8 @@
 #include "common/text/languagehandler.h"
 #include "common/log/loghandler.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/regularfilereader.h"
 
-#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -76,25 +76,19 @@ void TCardModelInfoHandler::Clear()
 bool TCardModelInfoHandler::LoadCardModels()
 {
     Clear();
-    QFile File(GSystemConfigHandler()->GetProgramConfigFolder() + FileName());
-    if (!File.exists()) {
+    // Only a regular file is read: a device would be read without end, a
+    // named pipe would hold the start until a writer came.
+    const TRegularFileReader::TResult File =
+        TRegularFileReader::Read(GSystemConfigHandler()->GetProgramConfigFolder() + FileName(), MaxFileSize);
+    if (File.State == TRegularFileReader::TState::Missing) {
         LogLoadFailure(QStringLiteral("the file does not exist"));
         return false;
     }
-    if (!File.open(QIODevice::ReadOnly)) {
-        LogLoadFailure(File.errorString());
+    if (!File.IsRead()) {
+        LogLoadFailure(File.Reason);
         return false;
     }
-    if (File.size() > MaxFileSize) {
-        LogLoadFailure(QStringLiteral("the file is larger than %1 bytes").arg(MaxFileSize));
-        return false;
-    }
-    const QByteArray Data = File.readAll();
-    if (File.error() != QFileDevice::NoError) {
-        LogLoadFailure(File.errorString());
-        return false;
-    }
-    return LoadFromBytes(Data);
+    return LoadFromBytes(File.Content);
 }
 
 bool TCardModelInfoHandler::LoadFromBytes(const QByteArray& Data)

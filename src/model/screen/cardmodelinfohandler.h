@@ -25,7 +25,10 @@ class TCardModelInfoHandler
 public:
     // The table file's name in the configuration folder.
     static QString FileName();
-    // Files larger than this are not read (far beyond any real table).
+    // Files larger than this are not read: the table built from our source
+    // table takes some tens of kilobytes, and this holds more than fifty
+    // thousand records of RecordSize bytes while bounding what a damaged
+    // file or a device can cost.
     static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     // Loads the table from the configuration folder (LoadCardModels).
@@ -42,10 +45,12 @@ public:
     static void SetGlobal(std::unique_ptr<TCardModelInfoHandler> Handler);
 
     // Reads configuration folder + FileName() into the table, replacing what
-    // it held. A missing, unreadable or oversized file, a check byte that does
-    // not match, a negative record count or one that needs more bytes than
-    // the file holds leave the table and ModelNames() empty and return false;
-    // no message is shown (the reason goes to the text log).
+    // it held. A missing, unreadable or oversized file, a name that holds no
+    // regular file (TRegularFileReader: a device or a named pipe is never
+    // read), a check byte that does not match, a negative record count or
+    // one that needs more bytes than the file holds leave the table and
+    // ModelNames() empty and return false; no message is shown (the reason
+    // goes to the text log).
     bool LoadCardModels();
     // The same from the bytes of a table file.
     bool LoadFromBytes(const QByteArray& Data);

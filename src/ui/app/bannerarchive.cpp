@@ -1,7 +1,10 @@
 #include "ui/app/bannerarchive.h"
 
+#include "common/files/regularfilereader.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <minizip/unzip.h>
 #include <zlib.h>
 
@@ -83,6 +86,58 @@ QByteArray DecryptEntry(const QByteArray& ARaw, const unz_file_info64& AInfo, in
     return Crc == AInfo.crc ? Data : QByteArray();
 }
 
+// The archive is read through a QFile opened only when its name holds a
+// regular file (TRegularFileReader): a named pipe put there would hold the
+// window, a device would be read without end.
+voidpf ZCALLBACK OpenArchive(voidpf, const void* AFileName, int)
+{
+    auto File = std::make_unique<QFile>();
+    const QString Name = QFile::decodeName(static_cast<const char*>(AFileName));
+    if (!TRegularFileReader::Open(Name, TRegularFileReader::KNoLimit, *File).IsRead())
+        return nullptr;
+    return File.release();
+}
+
+uLong ZCALLBACK ReadArchive(voidpf, voidpf AStream, void* ABuffer, uLong ASize)
+{
+    const qint64 Read = static_cast<QFile*>(AStream)->read(static_cast<char*>(ABuffer), qint64(ASize));
+    return Read < 0 ? 0 : uLong(Read);
+}
+
+uLong ZCALLBACK WriteArchive(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK TellArchive(voidpf, voidpf AStream)
+{
+    return ZPOS64_T(static_cast<QFile*>(AStream)->pos());
+}
+
+long ZCALLBACK SeekArchive(voidpf, voidpf AStream, ZPOS64_T AOffset, int AOrigin)
+{
+    QFile* File = static_cast<QFile*>(AStream);
+    qint64 Base = 0;
+    if (AOrigin == ZLIB_FILEFUNC_SEEK_CUR)
+        Base = File->pos();
+    else if (AOrigin == ZLIB_FILEFUNC_SEEK_END)
+        Base = File->size();
+    else if (AOrigin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    return File->seek(Base + qint64(AOffset)) ? 0 : -1;
+}
+
+int ZCALLBACK CloseArchive(voidpf, voidpf AStream)
+{
+    delete static_cast<QFile*>(AStream);
+    return 0;
+}
+
+int ZCALLBACK ArchiveError(voidpf, voidpf AStream)
+{
+    return static_cast<QFile*>(AStream)->error() == QFileDevice::NoError ? 0 : 1;
+}
+
 } // namespace
 
 QMap<QString, QByteArray> TBannerArchive::ReadEntries(const QString& AZipFile, const QString& APassword,
@@ -90,7 +145,9 @@ QMap<QString, QByteArray> TBannerArchive::ReadEntries(const QString& AZipFile, c
 {
     QMap<QString, QByteArray> Entries;
     qint64 Total = 0;
-    unzFile Zip = unzOpen64(QFile::encodeName(AZipFile).constData());
+    zlib_filefunc64_def Access{OpenArchive, ReadArchive,  WriteArchive, TellArchive,
+                              SeekArchive, CloseArchive, ArchiveError, nullptr};
+    unzFile Zip = unzOpen2_64(QFile::encodeName(AZipFile).constData(), &Access);
     if (!Zip)
         return Entries;
     const QByteArray Password = APassword.toUtf8();

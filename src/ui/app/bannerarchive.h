@@ -20,8 +20,10 @@ public:
 
     // The entries of AZipFile whose lower-case file name is one of ANames
     // (given in lower case), by that name; an empty map when the archive
-    // cannot be opened. APassword may be empty for an archive without one; an
-    // entry that does not open or read whole is left out.
+    // cannot be opened or its name holds no regular file (TRegularFileReader:
+    // a named pipe or a device is never read). APassword may be empty for an
+    // archive without one; an entry that does not open or read whole is left
+    // out.
     static QMap<QString, QByteArray> ReadEntries(const QString& AZipFile, const QString& APassword,
                                                  const QStringList& ANames);
 };

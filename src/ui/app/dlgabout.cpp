@@ -3,10 +3,9 @@
 #include "common/text/languagehandler.h"
 #include "common/config/systemconfighandler.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/programpicture.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -26,13 +25,9 @@ TDlgAbout::TDlgAbout(QWidget* AOwner)
     FImage = new QLabel;
     FImage->setObjectName(QStringLiteral("Image1"));
     // The picture is optional; a missing or unreadable file leaves it empty.
-    const QString Picture = GSystemConfigHandler()->GetProgramConfigFolder() + QStringLiteral("about.png");
-    if (QFileInfo::exists(Picture)) {
-        QImageReader Reader(Picture, "png");
-        const QImage Image = Reader.read();
-        if (!Image.isNull())
-            FImage->setPixmap(QPixmap::fromImage(Image));
-    }
+    const QImage Image = TProgramPicture::Read(QStringLiteral("about.png"));
+    if (!Image.isNull())
+        FImage->setPixmap(QPixmap::fromImage(Image));
     auto* Name = new QLabel(QStringLiteral("LED图文编辑软件"));
     Name->setObjectName(QStringLiteral("LabelAppName"));
     FVersion = new QLabel;

@@ -1,6 +1,7 @@
 #include "ui/app/errorlog.h"
 
 #include "common/config/apppaths.h"
+#include "common/files/regularfileappender.h"
 #include "common/log/loghandler.h"
 
 #include <QDir>
@@ -37,10 +38,17 @@ bool TErrorLog::Append(const QDateTime& When, const QString& ExceptionClass, con
 {
     const QString FileName = FileNameFor(When);
     QDir().mkpath(QFileInfo(FileName).absolutePath());
-    QFile File(FileName);
-    // Appending keeps every earlier block of the day even when this write fails half-way.
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        TLogHandler::Log(QStringLiteral("The error log %1 could not be opened: %2").arg(FileName, File.errorString()));
+    QFile File;
+    // Appending keeps every earlier block of the day even when this write
+    // fails half-way; what is no regular file under the name is set aside,
+    // never opened.
+    const TRegularFileAppender::TResult Opened = TRegularFileAppender::Open(FileName, File);
+    if (!Opened.SetAsideAs.isEmpty()) {
+        TLogHandler::Log(QStringLiteral("The error log %1 was no regular file (%2); it is kept as %3")
+                             .arg(FileName, Opened.Reason, Opened.SetAsideAs));
+    }
+    if (!Opened.Opened) {
+        TLogHandler::Log(QStringLiteral("The error log %1 could not be opened: %2").arg(FileName, Opened.Reason));
         return false;
     }
     const QByteArray Bytes = FormatBlock(When, ExceptionClass, Where, Message).toUtf8();

@@ -24,8 +24,10 @@ public:
     static QString FormatBlock(const QDateTime& When, const QString& ExceptionClass, const QString& Where,
                                const QString& Message);
     // Appends the block to the file of When's day, creating the folder and
-    // the file when missing. False when the file cannot be written (the
-    // caller goes on; the failure goes to the text log).
+    // the file when missing; what is no regular file under its name is set
+    // aside first (TRegularFileAppender; named in the text log). False when
+    // the file cannot be written (the caller goes on; the failure goes to
+    // the text log).
     static bool Append(const QDateTime& When, const QString& ExceptionClass, const QString& Where,
                        const QString& Message);
 };

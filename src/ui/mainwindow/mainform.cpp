@@ -28,6 +28,7 @@
 #include "ui/app/bannerarchive.h"
 #include "ui/mainwindow/devicecontroller.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/programpicture.h"
 #include "ui/app/qttranslations.h"
 #include "ui/app/statusrelay.h"
 #include "ui/canvas/framemonitor.h"
@@ -55,7 +56,6 @@
 #include <QFileInfo>
 #include <QMovie>
 #include <QUrl>
-#include <QImageReader>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
@@ -468,9 +468,7 @@ void TMainForm::LoadProductPicture()
     FImageProductInfo->clear();
     if (!GLanguageHandler()->GetLanguageCode().contains(QStringLiteral("zh")))
         return;
-    const QString FileName = GSystemConfigHandler()->GetProgramConfigFolder() + QStringLiteral("product.png");
-    QImageReader Reader(FileName, "png");
-    const QImage Picture = Reader.read();
+    const QImage Picture = TProgramPicture::Read(QStringLiteral("product.png"));
     if (!Picture.isNull())
         FImageProductInfo->setPixmap(QPixmap::fromImage(Picture));
 }

@@ -7,6 +7,7 @@
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/regularfilereader.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/monitorinfo.h"
 #include "render/richtext/rtfreader.h"
@@ -20,7 +21,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -359,11 +359,13 @@ void TdlgMonitorSetting::LoadHelpText(QTextEdit* Box, const QString& FileName)
     Box->clear();
     if (FileName.isEmpty())
         return;
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly) || File.size() > TRtfReader::MaxRtfSize)
+    // Only a regular file is read: a named pipe put there would hold the
+    // dialog, a device would be read without end.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, TRtfReader::MaxRtfSize);
+    if (!File.IsRead())
         return;
     try {
-        TRtfReader::ReadDocument(File.readAll(), *Box->document());
+        TRtfReader::ReadDocument(File.Content, *Box->document());
         // The text is read from its start.
         Box->moveCursor(QTextCursor::Start);
         Box->ensureCursorVisible();

@@ -89,6 +89,8 @@ public:
     TSignSpinFloatEdit* edtGammaReviseValue() const { return FGamma; }
     QTextEdit* edtCardParams() const { return FCardParams; }
     QTextEdit* edtCardAdvancedParams() const { return FCardAdvancedParams; }
+    // Loads a help file into Box (empty for none); errors leave it empty.
+    static void LoadHelpText(QTextEdit* Box, const QString& FileName);
 
     // The close check: OK is refused for a card model the table lacks and,
     // while the advanced values are shown, for an invalid gamma value (with
@@ -114,8 +116,6 @@ private:
     template <typename F>
     void Forward(F&& Change);
     static void SetItems(QComboBox* Combo, const QStringList& Items, int Index);
-    // Loads a help file into Box (empty for none); errors leave it empty.
-    static void LoadHelpText(QTextEdit* Box, const QString& FileName);
 
     // Sizes the scrolled values to what they need, as far as the screen
     // allows beside the buttons, and keeps the dialog on the screen.
