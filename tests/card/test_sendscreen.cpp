@@ -35,6 +35,9 @@
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
 #include "support/englishtexts.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "support/unprivilegedfiles.h"
 #include "model/screen/networkparameterinfo.h"
@@ -858,6 +861,105 @@ TEST(SendScreen, ScanFilesNeedCardVersionThree)
             EXPECT_TRUE(Failure.startsWith(QString::fromUtf8(Case.Failure))) << Case.Version;
         else
             EXPECT_TRUE(Failure.isEmpty()) << Case.Version;
+    }
+}
+
+// A board type's scan files are read when a send or an export builds the
+// screen's files. One that cannot be read then (gone since the folder was
+// scanned, or a named pipe, a link to an endless device, a folder or a link
+// to nothing in its place) fails both, naming the file, before any file
+// goes; nothing waits on it or reads it without end. A readable pair goes
+// whole, its extensions in either letters. The cases run in a process of
+// their own with a bounded wait and a cap on its memory.
+TEST(SendScreen, ABoardTypesScanFileThatCannotBeReadFailsTheSendAndTheExport)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_UNREADABLE_SCAN_FILE")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_UNREADABLE_SCAN_FILE", QStringLiteral("1"),
+            QStringLiteral("SendScreen.ABoardTypesScanFileThatCannotBeReadFailsTheSendAndTheExport"));
+        return;
+    }
+    MemoryCap::Apply();
+    const struct
+    {
+        const char* Name;
+        const char* Extensions;  // of the pair as written
+        const char* Replaced;    // the file replaced after the scan; null: none
+        std::optional<TOddEntry> Odd; // what takes its place; none: nothing
+    } Cases[] = {
+        {"a readable pair", "SCF SEF", nullptr, {}},
+        {"a pair in small letters", "scf sef", nullptr, {}},
+        {"the .SCF gone", "SCF SEF", "SCF", {}},
+        {"a named pipe as the .SCF", "SCF SEF", "SCF", TOddEntry::Pipe},
+        {"a link to an endless device as the .SCF", "SCF SEF", "SCF", TOddEntry::Device},
+        {"a folder as the .SCF", "SCF SEF", "SCF", TOddEntry::Folder},
+        {"a link to nothing as the .SCF", "SCF SEF", "SCF", TOddEntry::Dangling},
+        {"the .SEF gone", "SCF SEF", "SEF", {}},
+        {"a named pipe as the .SEF", "SCF SEF", "SEF", TOddEntry::Pipe},
+        {"a link to an endless device as the .SEF", "SCF SEF", "SEF", TOddEntry::Device},
+        {"a folder as the .SEF", "SCF SEF", "SEF", TOddEntry::Folder},
+        {"a link to nothing as the .SEF", "SCF SEF", "SEF", TOddEntry::Dangling},
+    };
+    QByteArray Scf(78, '\0');
+    Scf[30] = 16; // rows
+    Scf[31] = 4;  // scan type
+    Scf[34] = 1;  // one colour
+    const QByteArray Sef(600, '\x11');
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempAppFolder App;
+        const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+        ASSERT_TRUE(QDir().mkpath(ScanFolder));
+        const QStringList Extensions = QString::fromLatin1(Case.Extensions).split(u' ');
+        for (const QString& Extension : Extensions) {
+            QFile File(ScanFolder + QStringLiteral("Module.") + Extension);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(Extension.compare(QStringLiteral("SCF"), Qt::CaseInsensitive) == 0 ? Scf : Sef);
+        }
+        // The default settings: the scan files come after the built-in scan settings.
+        ASSERT_TRUE(GSystemConfigHandler()->Init());
+        const int Index = GSystemConfigHandler()->ScanSets().GetScanFileStart();
+        ASSERT_GT(Index, 0);
+        ASSERT_TRUE(GSystemConfigHandler()->ScanSets().GetScanFileProblems().isEmpty())
+            << GSystemConfigHandler()->ScanSets().GetScanFileProblems().join(u'\n').toStdString();
+        const QString Replaced = ScanFolder + QStringLiteral("Module.") + QString::fromLatin1(Case.Replaced);
+        if (Case.Replaced) {
+            ASSERT_TRUE(QFile::remove(Replaced));
+            if (Case.Odd) {
+                ASSERT_TRUE(MakeOddEntry(*Case.Odd, Replaced));
+            }
+        }
+        UdpCardPeer Peer([](const TRequest& Request) -> std::vector<TPeerAnswer> {
+            if (Request.Code == 54) // scan files need a card of version 3
+                return {{Reply(5054, "PM4S,V3.0,D1048576,W128,H32,")}};
+            return AcknowledgeAll(Request);
+        });
+        TSendScreen S(Peer.Port());
+        S.Monitor.SetScanSetIndex(-1);
+        S.Monitor.SetScanSetIndex(Index);
+        ASSERT_TRUE(S.Monitor.ScanSet().IsScanFile());
+
+        QTemporaryDir Target;
+        TExportFilesThread Writer(Target.path(), S.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForUsbDisk(S.Screen));
+        const auto [Code, Message] = RunWriter(Writer);
+        const QStringList Written = QDir(Target.path()).entryList(QDir::Files | QDir::Hidden);
+        QString Failure;
+        const bool Failed = Send(S.Screen, nullptr, &Failure);
+        const QStringList Got = Trace(Peer.Requests());
+        if (!Case.Replaced) {
+            EXPECT_EQ(Code, int(TExportFilesThread::Written)) << Message.toStdString();
+            EXPECT_TRUE(Written.contains(QStringLiteral("ALL.sef"))) << Written.join(u' ').toStdString();
+            EXPECT_FALSE(Failed) << Failure.toStdString();
+            EXPECT_TRUE(Got.contains(QStringLiteral("10 ALL.SEF"))) << Got.join(u' ').toStdString();
+            continue;
+        }
+        const QString Named = QDir::toNativeSeparators(Replaced);
+        EXPECT_EQ(Code, int(TExportFilesThread::Failed)) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(Named)) << Message.toStdString();
+        EXPECT_EQ(Written.join(u' ').toStdString(), "");
+        EXPECT_TRUE(Failed);
+        EXPECT_TRUE(Failure.contains(Named)) << Failure.toStdString();
+        EXPECT_EQ(Got.join(u' ').toStdString(), "54");
     }
 }
 

@@ -4,7 +4,10 @@
 #include "card/files/records/datastructbinarywriter.h"
 #include "common/buffers/ibuffer.h"
 #include "common/core/ledexception.h"
+#include "common/config/scanfilepair.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/boundedread.h"
+#include "common/files/regularfilereader.h"
 #include "model/screen/cardvalues.h"
 #include "model/screen/communicationparameter.h"
 #include "model/screen/monitorinfo.h"
@@ -98,10 +101,12 @@ void SCFBinaryFile::WriteBody(IBuffer& ABuffer)
 
 QByteArray SCFBinaryFile::ReadScanFile(const QString& AFileName)
 {
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
+    // Only a regular file is opened: a named pipe in its place would hold
+    // the build until something wrote to it.
+    QFile File;
+    if (!TRegularFileReader::Open(AFileName, TRegularFileReader::KNoLimit, File).IsRead())
         throw ELedException(CardFileMessages::ScanFileUnreadable(QDir::toNativeSeparators(AFileName)));
-    const QByteArray Bytes = File.read(ScanFileLength + 1);
+    const QByteArray Bytes = TBoundedRead::ReadAtMost(File, ScanFileLength);
     if (Bytes.size() != ScanFileLength)
         throw ELedException(
             CardFileMessages::ScanFileSize(QDir::toNativeSeparators(AFileName), File.size(), ScanFileLength));
@@ -111,7 +116,8 @@ QByteArray SCFBinaryFile::ReadScanFile(const QString& AFileName)
 void SCFBinaryFile::WriteScanFileBody(IBuffer& ABuffer)
 {
     const TScanSetInfo& ScanSet = FMonitor->ScanSet();
-    const QString FileName = ScanSet.Folder + ScanSet.Name + QStringLiteral(".SCF");
+    // The file of the pair as the scan-setting folder spells it.
+    const QString FileName = TScanFilePair::FindFile(ScanSet.Folder, ScanSet.Name + QStringLiteral(".SCF"));
     const QByteArray Bytes = ReadScanFile(FileName);
     const int Start = ABuffer.Position();
     for (int I = 0; I < 16; ++I)

@@ -28,8 +28,9 @@ public:
     static std::array<quint8, 6> IpToBytes(const QString& AText);
     // "%d.%d.%d.%d" of the first four bytes.
     static QString BytesToIp(const std::array<quint8, 6>& ABytes);
-    // The whole of a scan setting's ".SCF" file; raises ELedException when it
-    // cannot be read or is not exactly 78 bytes long.
+    // The whole of a scan setting's ".SCF" file; raises ELedException when no
+    // regular file has the name (nothing else is opened), or it cannot be
+    // read or is not exactly 78 bytes long.
     static QByteArray ReadScanFile(const QString& AFileName);
     // The grey and colour byte of a screen: grey code x 8 + colour code.
     static quint8 GreyColorByte(const TMonitorInfo& AMonitor);

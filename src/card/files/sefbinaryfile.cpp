@@ -4,34 +4,34 @@
 #include "card/files/records/datastructbinarywriter.h"
 #include "common/buffers/bufferfactory.h"
 #include "common/core/ledexception.h"
+#include "common/files/boundedread.h"
+#include "common/files/regularfilereader.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 SEFBinaryFile::SEFBinaryFile(const TMonitorInfo* AMonitor, const QString& APath)
     : BinaryFileBase("SEF"), FMonitor(AMonitor), FPath(APath)
 {
-    const QFileInfo Info(APath);
-    if (!Info.isFile())
-        throw ELedException(CardFileMessages::ScanFileUnreadable(QDir::toNativeSeparators(APath)));
-    if (Info.size() < HeaderLength || Info.size() > BufferFactory::GetMaxBufferLength())
-        throw ELedException(CardFileMessages::ScanFileSize(QDir::toNativeSeparators(APath), Info.size(),
-                                                           qMax<qint64>(HeaderLength, qMin<qint64>(Info.size(),
-                                                                    BufferFactory::GetMaxBufferLength()))));
-    SetBodyLength(qint32(Info.size() - HeaderLength));
+    const QString Shown = QDir::toNativeSeparators(APath);
+    // Only a regular file is opened: a named pipe in its place would hold
+    // the build until something wrote to it, a device never ends.
+    QFile File;
+    if (!TRegularFileReader::Open(APath, TRegularFileReader::KNoLimit, File).IsRead())
+        throw ELedException(CardFileMessages::ScanFileUnreadable(Shown));
+    const qint64 Size = File.size();
+    if (Size < HeaderLength || Size > BufferFactory::GetMaxBufferLength())
+        throw ELedException(CardFileMessages::ScanFileSize(
+            Shown, Size, qMax<qint64>(HeaderLength, qMin<qint64>(Size, BufferFactory::GetMaxBufferLength()))));
+    FBytes = TBoundedRead::ReadAtMost(File, Size);
+    if (FBytes.size() != Size)
+        throw ELedException(CardFileMessages::ScanFileSize(Shown, FBytes.size(), Size));
+    SetBodyLength(qint32(Size - HeaderLength));
 }
 
 void SEFBinaryFile::WriteBody(IBuffer& ABuffer)
 {
-    QFile File(FPath);
-    if (!File.open(QIODevice::ReadOnly))
-        throw ELedException(CardFileMessages::ScanFileUnreadable(QDir::toNativeSeparators(FPath)));
-    const QByteArray Bytes = File.readAll();
-    if (Bytes.size() != qint64(BodyLength()) + HeaderLength)
-        throw ELedException(CardFileMessages::ScanFileSize(QDir::toNativeSeparators(FPath), Bytes.size(),
-                                                           qint64(BodyLength()) + HeaderLength));
-    DataStructBinaryWriter::WriteBytes(ABuffer, Bytes.mid(HeaderLength));
+    DataStructBinaryWriter::WriteBytes(ABuffer, FBytes.mid(HeaderLength));
 }
 
 void SEFBinaryFile::ReadBody(IBuffer&) {}

@@ -4,6 +4,7 @@
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/files/sefbinaryfile.h"
+#include "common/config/scanfilepair.h"
 #include "common/config/systemconfighandler.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfohandler.h"
@@ -11,7 +12,6 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace {
@@ -42,8 +42,11 @@ QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
     if (!Config || Index >= Config->ScanSets().GetScanSetCount())
         return {};
     const TScanSetInfo Entry = Config->ScanSets().GetScanSetInfo(Index);
-    const QString Path = Entry.Folder + Entry.Name + QStringLiteral(".SEF");
-    return QFileInfo::exists(Path) ? Path : QString();
+    if (!Entry.IsScanFile())
+        return {};
+    // The catalogue takes up a pair only with its .SEF: one that cannot be
+    // read now fails the build, naming it, instead of leaving it out.
+    return TScanFilePair::FindFile(Entry.Folder, Entry.Name + QStringLiteral(".SEF"));
 }
 
 QString TScreenFileSet::CheckFitsCard(const TLedFactory& AScreen)

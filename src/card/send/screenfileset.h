@@ -57,8 +57,9 @@ struct TScreenFileSet
     static quint8 ColonyFlag(const TMonitorInfo& Screen);
 
     // The scan extension file of the screen's scan setting: the path of the
-    // ".SEF" of its scan-file pair when the screen uses one and that file
-    // exists, else empty.
+    // ".SEF" of its scan-file pair when the screen uses one (whether or not
+    // the file can still be read: the build refuses one that cannot), else
+    // empty.
     static QString ScanExtensionPath(const TMonitorInfo& Screen);
 
     // What of AScreen its card cannot hold, checked on the user-interface

@@ -1,11 +1,10 @@
 #include "common/colour/listricheditledcolor.h"
 
 #include "common/graphics/imagesizelimit.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QtEndian>
 #include <limits>
@@ -166,12 +165,14 @@ void TListRichEditLedColor::Assign(const TListRichEditLedColor& ASource)
 void TListRichEditLedColor::LoadFromFile(const QString& FileName)
 {
     Clear();
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
+    // Nothing but a regular file is opened: a named pipe would hold the load
+    // until something wrote to it, a device would be read without end.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, MaxFileSize);
+    if (File.State == TRegularFileReader::TState::Missing)
         return;
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EColorFileError(QStringLiteral("The colour file \"%1\" cannot be read: %2.").arg(FileName, File.errorString()));
+    if (!File.IsRead())
+        throw EColorFileError(QStringLiteral("The colour file \"%1\" cannot be read: %2.").arg(FileName, File.Reason));
+    const QByteArray& Bytes = File.Content;
     if (Bytes.size() <= HeaderSize || !CheckBytesBalance(Bytes))
         return;
 

@@ -26,17 +26,25 @@ public:
 class TListRichEditLedColor : public TAutoFreeList<TRichEditLedColor>
 {
 public:
+    // The largest colour file read, in bytes: room for a run record for each
+    // character of the longest text the editor takes (65536 of 181 bytes,
+    // 12 MB) beside three fill patterns of the largest size a pattern may
+    // have (TImageSizeLimit::PatternMaxDots at 4 bytes a dot, 16 MB each).
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
     TListRichEditLedColor() = default;
 
     // Replaces the runs with copies of ASource's: range, font, colour, fill
     // pattern and the characters' colours of a random run.
     void Assign(const TListRichEditLedColor& ASource);
 
-    // Replaces the runs with those of the file. A missing or unopenable file,
-    // one of 10 bytes or less, or one whose check bytes do not balance gives
-    // an empty list and no error. A file whose counts or block lengths are
-    // negative or reach past its end, or with a block that is not a readable
-    // bitmap, throws EColorFileError and leaves the list empty. A run comes
+    // Replaces the runs with those of the file. A missing file, one of 10
+    // bytes or less, or one whose check bytes do not balance gives an empty
+    // list and no error. A name that holds no regular file (nothing else is
+    // opened), a file larger than MaxFileSize or one that cannot be read,
+    // and a file whose counts or block lengths are negative or reach past
+    // its end, or with a block that is not a readable bitmap, throws
+    // EColorFileError naming the file and leaves the list empty. A run comes
     // back random (BitmapIndex -1) or with its own copy of its fill pattern.
     void LoadFromFile(const QString& FileName);
 

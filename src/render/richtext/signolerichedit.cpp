@@ -1,6 +1,6 @@
 #include "render/richtext/signolerichedit.h"
 
-#include "common/files/boundedread.h"
+#include "common/files/regularfilereader.h"
 #include "common/text/font.h"
 #include "common/colour/ledcolorpicker.h"
 #include "render/richtext/rtfformat.h"
@@ -9,7 +9,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
-#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -168,13 +167,12 @@ void TSignOleRichEdit::Clear()
 
 void TSignOleRichEdit::LoadFromFile(const QString& FileName)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw ERtfError(QStringLiteral("无法打开文件%1。").arg(FileName));
-    if (File.size() > TRtfReader::MaxRtfSize)
-        throw ERtfError(QStringLiteral("文件%1超过%2字节，不能读取。").arg(FileName).arg(TRtfReader::MaxRtfSize));
-    const QByteArray Bytes = TBoundedRead::ReadAtMost(File, TRtfReader::MaxRtfSize);
-    TRtfReader::ReadDocument(Bytes, *FDocument);
+    // Nothing but a regular file is opened: a named pipe would hold the load
+    // until something wrote to it.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, TRtfReader::MaxRtfSize);
+    if (!File.IsRead())
+        throw ERtfError(QStringLiteral("无法读取文件%1：%2。").arg(FileName, File.Reason));
+    TRtfReader::ReadDocument(File.Content, *FDocument);
     FSelStart = 0;
     FSelLength = 0;
 }

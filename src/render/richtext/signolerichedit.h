@@ -81,7 +81,8 @@ public:
     void Clear();
     // Loads a file as the content: RTF when it starts with "{\rtf", else
     // plain text (UTF-8 when valid, else code page 936). Files above
-    // TRtfReader::MaxRtfSize and files that cannot be read throw ERtfError.
+    // TRtfReader::MaxRtfSize, files that cannot be read and names that hold
+    // no regular file (nothing else is opened) throw ERtfError.
     void LoadFromFile(const QString& FileName);
 
     // --- selection -------------------------------------------------------

@@ -1,9 +1,8 @@
 #include "render/tables/gridtable.h"
 
-#include "common/files/boundedread.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -596,17 +595,12 @@ TGridTable TGridTable::FromJson(const QByteArray& Bytes, const QString& SourceNa
 
 void TGridTable::LoadFromFile(const QString& FileName)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        throw EGridTableError(
-            QStringLiteral("The table file \"%1\" cannot be read: %2.").arg(FileName, File.errorString()));
-    if (File.size() > MaxFileSize)
-        throw Damaged(FileName, QStringLiteral("larger than %1 bytes").arg(MaxFileSize));
-    const QByteArray Bytes = TBoundedRead::ReadAtMost(File, MaxFileSize);
-    if (Bytes.size() != File.size())
-        throw EGridTableError(
-            QStringLiteral("The table file \"%1\" cannot be read: %2.").arg(FileName, File.errorString()));
-    *this = FromJson(Bytes, FileName);
+    // Nothing but a regular file is opened: a named pipe would hold the load
+    // until something wrote to it.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, MaxFileSize);
+    if (!File.IsRead())
+        throw EGridTableError(QStringLiteral("The table file \"%1\" cannot be read: %2.").arg(FileName, File.Reason));
+    *this = FromJson(File.Content, FileName);
 }
 
 void TGridTable::SaveToFile(const QString& FileName) const

@@ -190,8 +190,9 @@ public:
     static TGridTable FromJson(const QByteArray& Bytes, const QString& SourceName);
 
     // Reads the table file; throws EGridTableError for a missing, unreadable,
-    // too large (above MaxFileSize) or damaged file. The table is changed only
-    // when the whole file is good.
+    // too large (above MaxFileSize) or damaged file, and for a name that
+    // holds no regular file (nothing else is opened). The table is changed
+    // only when the whole file is good.
     void LoadFromFile(const QString& FileName);
     // Writes the table file. The new file replaces the old one only once it is
     // written whole; on failure the old file stays and EGridTableError is thrown.
