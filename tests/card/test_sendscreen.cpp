@@ -963,6 +963,33 @@ TEST(SendScreen, ABoardTypesScanFileThatCannotBeReadFailsTheSendAndTheExport)
     }
 }
 
+// The send and the export build from a working copy of the screen: its
+// parameter file must be the screen's own on every board, the board a new
+// screen starts at included.
+TEST(SendScreen, TheWorkingCopyBuildsTheScreensOwnParameterFile)
+{
+    ASSERT_TRUE(GSystemConfigHandler()->Init());
+    struct TForgetScanSets
+    {
+        ~TForgetScanSets()
+        {
+            QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+            GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        }
+    } Forget;
+    ASSERT_EQ(GSystemConfigHandler()->ScanSets().GetScanSetCount(), 2);
+    for (const int Board : {0, 1}) {
+        SCOPED_TRACE(Board);
+        TSendScreen S(1);
+        // The board's entry as a screen opened from its project holds it.
+        S.Monitor.SetScanSetIndex(1 - Board);
+        S.Monitor.SetScanSetIndex(Board);
+        ASSERT_EQ(S.Monitor.ScanSet(), GSystemConfigHandler()->ScanSets().GetScanSetInfo(Board));
+        const std::unique_ptr<TLedFactory> Copy = S.Screen.MakeWorkingCopy();
+        EXPECT_EQ(TScreenFileSet::ForCard(*Copy).Scf, TScreenFileSet::ForCard(S.Screen).Scf);
+    }
+}
+
 TEST(SendScreen, DerivedParametersKeepTheCardsAnswer)
 {
     TMonitorInfo Screen;

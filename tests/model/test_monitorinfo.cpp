@@ -493,6 +493,26 @@ TEST_F(MonitorInfoTest, AssignCopiesTheParametersButNotTheScreenOwnFlags)
     EXPECT_TRUE(Target.LineBlankingAuto());
 }
 
+// A copy made for a worker starts at the default scan setting index; it must
+// still carry the source's scan setting when the source sits at that index.
+TEST_F(MonitorInfoTest, AssignCopiesTheScanSettingWhateverTheIndexTheTargetStartsAt)
+{
+    // Another index than the target's, and the index the target starts at.
+    for (const qint32 Index : {2, 1}) {
+        SCOPED_TRACE(Index);
+        TMonitorInfo Source;
+        Source.SetScanSetIndex(-1);
+        Source.SetScanSetIndex(Index);
+        ASSERT_EQ(Source.ScanSet(), Entry(Index));
+
+        TMonitorInfo Target;
+        ASSERT_EQ(Target.ScanSetIndex(), 1);
+        Target.Assign(Source);
+        EXPECT_EQ(Target.ScanSetIndex(), Index);
+        EXPECT_EQ(Target.ScanSet(), Entry(Index));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Project database
 

@@ -425,7 +425,12 @@ void TMonitorInfo::Assign(const TMonitorInfo& ASource)
     FBrightnessStatus = ASource.FBrightnessStatus;
     FOcStatus = ASource.FOcStatus;
     FDisplayInfo->Assign(*ASource.FDisplayInfo);
+    // SetScanSetIndex copies the entry only when the index changes; a copy
+    // that starts at the source's index takes the source's entry as it is.
+    const bool SameScanSetIndex = ASource.FScanSetIndex == FScanSetIndex;
     SetScanSetIndex(ASource.FScanSetIndex);
+    if (SameScanSetIndex)
+        FScanSet = ASource.FScanSet;
     FCommunicationParameter->Assign(*ASource.FCommunicationParameter);
     FControlCardInfo->Assign(*ASource.FControlCardInfo);
 }

@@ -218,8 +218,9 @@ public:
     // Copies from ASource: name, size, colour mode, grey and threshold
     // through their setters (with their events); dot frequency, line
     // blanking, interlace, gamma, advanced flag and the three status bytes
-    // directly; the display settings; the scan setting index (SetScanSetIndex);
-    // the link parameters and the card information. Not copied: IsClone,
+    // directly; the display settings; the scan setting index (SetScanSetIndex)
+    // with the source's entry even where the index is the same; the link
+    // parameters and the card information. Not copied: IsClone,
     // NameSuffix, the two automatic flags, UseDefaultParams and the callbacks.
     void Assign(const TMonitorInfo& ASource);
 
