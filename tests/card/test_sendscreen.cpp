@@ -276,7 +276,9 @@ TEST(SendScreen, ARegionLeftOutOfTheContentIsNamed)
     ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(u'\n').toStdString();
     const QString LeftOut = QStringLiteral("以下内容没有包含在内：\n%1 / 闪字（没有文字）").arg(Program.Name());
     ASSERT_GE(Status.size(), 2);
-    EXPECT_EQ(Status.mid(Status.size() - 2), (QStringList{LeftOut, QStringLiteral("发送成功。")}));
+    // The send ends as one that went without it, not as a plain success.
+    EXPECT_EQ(Status.mid(Status.size() - 2),
+              (QStringList{LeftOut, QStringLiteral("发送完成，但没有包含上面列出的内容。")}));
 }
 
 // A timing region drawn in a font of 500 needs glyph cells and unit labels

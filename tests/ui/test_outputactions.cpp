@@ -626,7 +626,7 @@ TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
 
     QString Log;
     bool OpenAfterSuccess = false;
-    const QString Success = Message("Comm.SendDataFileSuccess", "发送成功。");
+    const QString Success = Message("Comm.SendDataFileSuccessWithout", "发送完成，但没有包含上面列出的内容。");
     FRunDialog = [&](QDialog& ADialog) {
         auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
         auto* Watch = new QTimer(&Dialog);
@@ -682,24 +682,26 @@ TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
     QTemporaryDir Target;
     const QString Shown = ExportToFolder(Target.path());
     EXPECT_TRUE(QFileInfo::exists(QDir(Target.path()).filePath(QStringLiteral("ALL.rcf")))) << Shown.toStdString();
-    EXPECT_NE(Shown,
-              GLanguageHandler()->GetText(QStringLiteral("TDlgUsbForm"), QStringLiteral("Messages.ExportToUsbSuccess"),
-                                          QStringLiteral("文件已成功导入到U盘。")));
+    // Written, but not told as a plain success.
+    EXPECT_FALSE(Shown.contains(GLanguageHandler()->GetText(
+        QStringLiteral("TDlgUsbForm"), QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"))))
+        << Shown.toStdString();
     EXPECT_TRUE(NamesTheItem(Shown)) << Shown.toStdString();
 
     QString Log;
+    QString LastStatus;
     QStringList LeftOut;
-    const QString Success = Message("Comm.SendDataFileSuccess", "发送成功。");
     FRunDialog = [&](QDialog& ADialog) {
         auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
         QObject::connect(&Dialog, &QDialog::finished, &Dialog, [&] {
             Log = Dialog.MemoStatus()->toPlainText();
+            LastStatus = Dialog.LabelStatus()->text();
             LeftOut = Dialog.LeftOut();
         });
         auto* Watch = new QTimer(&Dialog);
         Watch->setInterval(20);
-        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Success] {
-            if (!Dialog.Running() && Dialog.LabelStatus()->text() == Success)
+        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Card] {
+            if (!Dialog.Running() && SentContent(Card).size() == 3)
                 Dialog.accept();
         });
         Watch->start();
@@ -707,6 +709,8 @@ TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
     };
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
     EXPECT_TRUE(NamesTheItem(Log)) << Log.toStdString();
+    EXPECT_NE(LastStatus, Message("Comm.SendDataFileSuccess", "发送成功。"));
+    EXPECT_FALSE(Log.trimmed().endsWith(Message("Comm.SendDataFileSuccess", "发送成功。"))) << Log.toStdString();
     ASSERT_EQ(LeftOut.size(), 1);
     EXPECT_TRUE(NamesTheItem(LeftOut.first())) << LeftOut.first().toStdString();
     EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r0.acf"}));

@@ -230,9 +230,12 @@ void TExportFilesThread::run()
             Message += QLatin1Char(' ') + MixedSet;
     }
     if (Code == Written) {
-        Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
-        if (!FFiles.LeftOut.isEmpty())
-            Message += QLatin1Char(' ') + CardFileMessages::RegionsLeftOut(FFiles.LeftOut);
+        if (FFiles.LeftOut.isEmpty())
+            Message = Text(QStringLiteral("Messages.ExportToUsbSuccess"), QStringLiteral("文件已成功导入到U盘。"));
+        else
+            Message = Text(QStringLiteral("Messages.ExportToUsbWithout"),
+                           QStringLiteral("文件已导入U盘，但没有包含全部内容。")) +
+                      QLatin1Char(' ') + CardFileMessages::RegionsLeftOut(FFiles.LeftOut);
         if (!CopiesLeft.isEmpty())
             Message += QLatin1Char(' ') + CopiesLeft;
     }

@@ -6,8 +6,9 @@
 // "ALL.sef"/"ALL.sex" (when the screen has a scan extension file), "ALL.rcf"
 // (big-endian dot words)/"ALL.rcx" (little-endian), "ALL.dcf"/"ALL.dcx".
 // The build reports Building after each program and region, and a cancel
-// stops it there; nothing is written then. Regions left out of the content
-// are named in the success message.
+// stops it there; nothing is written then. Content left out (regions, items
+// that cannot be read) is named in the message of a written export, which
+// then does not read as a plain success (LeftOut).
 //
 // Each file is written new beside the old one, synced and then put in its
 // place; the earlier files of these eight names (matched without regard to
@@ -61,6 +62,8 @@ public:
     ~TExportFilesThread() override;
 
     void Cancel() { FCancelled = true; }
+    // What the built content went without; read it once the worker ended.
+    const QStringList& LeftOut() const { return FFiles.LeftOut; }
 
     // The eight names, in writing order.
     static QStringList FileNames();

@@ -154,9 +154,14 @@ QString TSendDataThread::RunTransfer()
     if (!Result->Succeeded())
         return SendFailText(ResultText(*Result));
 
-    // The regions the card did not get are told before the success.
-    if (!FFiles.LeftOut.isEmpty())
+    // What the card did not get is told, and the send then ends as one that
+    // went without it rather than as a plain success.
+    if (!FFiles.LeftOut.isEmpty()) {
         Q_EMIT Status(CardFileMessages::RegionsLeftOut(FFiles.LeftOut));
+        Q_EMIT Status(Text(QStringLiteral("Comm.SendDataFileSuccessWithout"),
+                           QStringLiteral("发送完成，但没有包含上面列出的内容。")));
+        return {};
+    }
     Q_EMIT Status(Text(QStringLiteral("Comm.SendDataFileSuccess"), QStringLiteral("发送成功。")));
     return {};
 }

@@ -529,20 +529,21 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
         if (FWorker.get() != Worker)
             return;
         Worker->wait();
+        const bool Whole = Worker->LeftOut().isEmpty();
         FWorker.reset();
-        ExportDone(Code, Message);
+        ExportDone(Code, Message, Whole);
     });
     Worker->start();
 }
 
-void TDlgUsbForm::ExportDone(int ACode, const QString& AMessage)
+void TDlgUsbForm::ExportDone(int ACode, const QString& AMessage, bool AWhole)
 {
     FIdle = true;
     FLastCode = ACode;
     if (ACode == TExportFilesThread::Written && FStoreIntoScreen && FLedFactory)
         FStoreIntoScreen(*FLedFactory->MonitorInfo());
     FStoreIntoScreen = nullptr;
-    ShowOutcome(ACode == TExportFilesThread::Written, AMessage);
+    ShowOutcome(ACode == TExportFilesThread::Written, AMessage, AWhole);
     FExport->setEnabled(!FDriveList.isEmpty());
     FExportToLocal->setEnabled(true);
     Q_EMIT ExportFinished(ACode);
@@ -559,10 +560,15 @@ void TDlgUsbForm::ShowRunning(const QString& AText)
     FitToScreen();
 }
 
-void TDlgUsbForm::ShowOutcome(bool ASuccess, const QString& AText)
+void TDlgUsbForm::ShowOutcome(bool ASuccess, const QString& AText, bool AWhole)
 {
     FRunningBar->setVisible(false);
-    FPrompt->setStyleSheet(ASuccess ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+    // Green only for an export that holds everything; one written without
+    // some content is told in amber.
+    if (!ASuccess)
+        FPrompt->setStyleSheet(QStringLiteral("color: red"));
+    else
+        FPrompt->setStyleSheet(AWhole ? QStringLiteral("color: green") : QStringLiteral("color: #b06000"));
     FPrompt->setText(AText);
     FPrompt->setVisible(true);
     FitToScreen();

@@ -100,9 +100,10 @@ private:
     // them, refuses what the card cannot hold and starts the worker building
     // the files and writing them into AFolder.
     void StartExport(const QString& AFolder);
-    void ExportDone(int ACode, const QString& AMessage);
+    // AWhole: the content went into the files without anything left out.
+    void ExportDone(int ACode, const QString& AMessage, bool AWhole);
     void ShowRunning(const QString& AText);
-    void ShowOutcome(bool ASuccess, const QString& AText);
+    void ShowOutcome(bool ASuccess, const QString& AText, bool AWhole = true);
     QString Text(const QString& Key, const QString& Default) const;
 
     TLedFactory* FLedFactory = nullptr;
