@@ -608,6 +608,40 @@ TEST_F(MainFormTest, FirstShowingOpensTheProjectOnce)
     EXPECT_TRUE(QFileInfo::exists(DefaultProject()));
 }
 
+// On a screen of 1024 x 600 the main window shows whole on it, shown as it
+// is and restored after it was maximised; on the tests' usual screen it
+// keeps its designed 1104 x 673. The small screen is that of a process of
+// its own.
+TEST_F(MainFormTest, FitsASmallScreen)
+{
+    const char* const SmallScreen = "LEDSIGN_TEST_SCREEN_SIZE";
+    const bool Small = qEnvironmentVariableIsSet(SmallScreen);
+    if (!Small)
+        FreshProcess::ExpectCasePasses(SmallScreen, QStringLiteral("1024x600"),
+                                       QStringLiteral("MainFormTest.FitsASmallScreen"));
+    const QRect Free = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(Free.size(), Small ? QSize(1024, 600) : QSize(1366, 768));
+    for (const bool Maximised : {false, true}) {
+        SCOPED_TRACE(Maximised ? "restored after it was maximised" : "shown");
+        FForm.reset();
+        TMainForm& Form = CreateForm();
+        if (Maximised) {
+            Form.showMaximized();
+            QApplication::processEvents();
+            Form.showNormal();
+        } else {
+            Form.show();
+        }
+        QApplication::processEvents();
+        const QRect Frame = Form.frameGeometry();
+        if (Small)
+            EXPECT_TRUE(Free.contains(Frame)) << Frame.width() << "x" << Frame.height() << " at " << Frame.x() << ","
+                                              << Frame.y();
+        else
+            EXPECT_EQ(Form.size(), QSize(1104, 673));
+    }
+}
+
 TEST_F(MainFormTest, PostedStatusCodesShowInTheStatusBar)
 {
     TMainForm& Form = CreateForm();

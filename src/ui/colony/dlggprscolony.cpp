@@ -1,6 +1,7 @@
 #include "ui/colony/dlggprscolony.h"
 
 #include "card/colony/colonymanager.h"
+#include "card/files/cardfilemessages.h"
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 #include <deque>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -82,6 +84,7 @@ TDlgGprsColony::TDlgGprsColony(TScreenAccess AScreens, std::unique_ptr<TGprsColo
     connect(&FRunner, &TColonyCommandRunner::Finished, this, [this] {
         FClones.clear();
         SetIdle(true);
+        ReportLeftOut();
         Q_EMIT CommandFinished();
     });
     LoadGroups();
@@ -290,6 +293,13 @@ QString TDlgGprsColony::StatusText(TColonySendStatus AStatus) const
 
 void TDlgGprsColony::SetRowStatus(const QString& AId, TColonySendStatus AStatus)
 {
+    // A terminal that got its content is told at the end when the content
+    // left something out, not as a plain success.
+    const auto LeftOut = FLeftOut.constFind(AId);
+    if (AStatus == TColonySendStatus::Success && LeftOut != FLeftOut.constEnd())
+        FLeftOutSent << GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.TerminalLeftOut"),
+                                                       QStringLiteral("终端 %s：%s"),
+                                                       {AId, CardFileMessages::RegionsLeftOut(*LeftOut)});
     FRows->SetCell(FRows->RowOf(AId), TColonyCardListModel::ColStatus, StatusText(AStatus));
 }
 
@@ -592,6 +602,8 @@ void TDlgGprsColony::btnSendProtocolClick()
         return;
     }
     FRows->SetColumn(TColonyCardListModel::ColStatus, QString());
+    FLeftOut.clear();
+    FLeftOutSent.clear();
     size_t Checked = 0;
     while (Checked < FCommands.size() && !FCommands[Checked]->isChecked())
         ++Checked;
@@ -611,6 +623,14 @@ void TDlgGprsColony::StartCommand(TColonyCommandRunner::TStepProvider ANext, int
     FProgress->setRange(0, std::max(ACount, 1));
     FProgress->setValue(0);
     FRunner.Run(std::move(ANext));
+}
+
+void TDlgGprsColony::ReportLeftOut()
+{
+    const QStringList Sent = std::exchange(FLeftOutSent, {});
+    FLeftOut.clear();
+    if (!Sent.isEmpty())
+        ShowWarningBox(this, Sent.join(QStringLiteral("\n\n")), windowTitle());
 }
 
 void TDlgGprsColony::AimAt(TMonitorInfo& AScreen, const TColonyCardInfo& ACard)
@@ -659,6 +679,8 @@ std::optional<TColonyCommandRunner::TStep> TDlgGprsColony::BuildPostFiles(TLedFa
         ShowWarningBox(this, Warning, windowTitle());
         return std::nullopt;
     }
+    if (!Rcf.LeftOut().isEmpty())
+        FLeftOut.insert(Card->Id, Rcf.LeftOut());
     SCFBinaryFile Scf(Monitor, 1);
     TColonyCommandRunner::TStep Step;
     Step.Id = Card->Id;

@@ -7,16 +7,20 @@
 //
 // Commands run through TColonyCommandRunner, one terminal at a time, each
 // started by the previous one's report; the window stays responsive and
-// cannot be closed while one runs. Terminal and group changes are written
-// back to the group file when the window closes (when that fails the user
-// chooses between staying and leaving without them); screens cloned for a
-// send make the project be saved then.
+// cannot be closed while one runs. When a send ends, the terminals that got
+// content which left something out (regions that gave no file, items that
+// cannot be read) are told with what was left out. Terminal and group
+// changes are written back to the group file when the window closes (when
+// that fails the user chooses between staying and leaving without them);
+// screens cloned for a send make the project be saved then.
 #pragma once
 
 #include "ui/colony/colonycardlistmodel.h"
 #include "ui/colony/colonycommandrunner.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -156,6 +160,9 @@ private:
     void SendToChecked(TCardCommand ACommand, const std::function<void(TMonitorInfo&)>& APrepare);
     void QueryStatus();
     void StartCommand(TColonyCommandRunner::TStepProvider ANext, int ACount);
+    // At a command's end: tells which terminals were sent content that left
+    // something out, and what (nothing when none were).
+    void ReportLeftOut();
     void CommandStepCompleted(const QString& AId, TCardCommand ACommand, const TProtocolResultPtr& AResult);
     // Points AScreen's link at terminal ACard (UDP for an IP terminal, else
     // GPRS with a copy of the terminal's GPRS parameters).
@@ -175,6 +182,11 @@ private:
     TColonyCommandRunner FRunner;
     // Clones made for the running command; freed when it ends.
     std::vector<std::unique_ptr<TLedFactory>> FClones;
+    // What the running command's content left out, by terminal id (the
+    // texts of RCFBinaryFile::LeftOut), and the report lines of the
+    // terminals that got such content, in the order they got it.
+    QHash<QString, QStringList> FLeftOut;
+    QStringList FLeftOutSent;
     bool FSelectAllReady = true;
     bool FProjectChanged = false;
     bool FModified = false;

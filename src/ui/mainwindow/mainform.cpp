@@ -43,6 +43,7 @@
 #include "ui/mainwindow/projecttree.h"
 #include "ui/canvas/regionimage.h"
 #include "ui/controls/selectablelabel.h"
+#include "ui/controls/windowfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +92,10 @@ TMainForm::TMainForm(QWidget* Parent)
     : QMainWindow(Parent), FDocument(std::make_unique<TProjectDocument>())
 {
     FTitle = QStringLiteral("LED图文编辑软件");
-    resize(1104, 673);
+    // The designed size where the free area of the screen has room for it,
+    // else that room: the size the window has when it is shown, also the one
+    // it comes back to from maximised.
+    resize(QSize(1104, 673).boundedTo(WindowFit::ClientRoom(this)));
     // The menu bar first: making it loads the style's icons and the image
     // plugins, which needs no font, while the font list is still being read
     // on a worker; the panes below measure their texts at once.

@@ -9,12 +9,15 @@
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/clockregioninfo.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/colony/answernextdialog.h"
 #include "ui/colony/dlgcolonyadddevice.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTableView>
@@ -67,8 +71,8 @@ protected:
         MessageBoxes::Install(nullptr);
     }
 
-    // A screen of 128 x 32 dots with one program holding one clock.
-    static std::unique_ptr<TLedFactory> MakeScreen(const QString& AName)
+    // A screen of 128 x 32 dots with one empty program.
+    static std::unique_ptr<TLedFactory> MakeEmptyScreen(const QString& AName)
     {
         auto Screen = std::make_unique<TLedFactory>();
         TMonitorInfo* Monitor = Screen->MonitorInfo();
@@ -78,12 +82,35 @@ protected:
         TControlCardInfo Card;
         Card.SetModel(QStringLiteral("M4S"));
         Monitor->SetControlCardInfo(Card);
-        auto* Program = new TProgramInfo(nullptr, 128, 32);
-        Screen->Programs()->Add(Program);
+        Screen->Programs()->Add(new TProgramInfo(nullptr, 128, 32));
+        return Screen;
+    }
+
+    // A screen of 128 x 32 dots with one program holding one clock.
+    static std::unique_ptr<TLedFactory> MakeScreen(const QString& AName)
+    {
+        std::unique_ptr<TLedFactory> Screen = MakeEmptyScreen(AName);
         TRegionBaseInfo Base;
         Base.SetWidth(64);
         Base.SetHeight(16);
-        Program->Regions()->Add(new TClockRegionInfo(nullptr, &Base, 128, 32));
+        Screen->Programs()->GetItem(0)->Regions()->Add(new TClockRegionInfo(nullptr, &Base, 128, 32));
+        return Screen;
+    }
+
+    // A screen of 128 x 32 dots with one program whose picture region
+    // "图片" covers it, showing the pictures AFiles.
+    static std::unique_ptr<TLedFactory> MakePictureScreen(const QString& AName, const QStringList& AFiles)
+    {
+        std::unique_ptr<TLedFactory> Screen = MakeEmptyScreen(AName);
+        TRegionBaseInfo Base;
+        Base.SetWidth(128);
+        Base.SetHeight(32);
+        Base.SetName(QStringLiteral("图片"));
+        auto* Region = new TPictureRegionInfo(nullptr, &Base, 128, 32);
+        Region->SetScreen(Screen->MonitorInfo());
+        Screen->Programs()->GetItem(0)->Regions()->Add(Region);
+        for (const QString& File : AFiles)
+            EXPECT_NE(Region->AddItem(TRtfRegion::TypePicture, File, false, false), nullptr) << File.toStdString();
         return Screen;
     }
 
@@ -120,7 +147,7 @@ protected:
         };
         Access.Clone = [this](TLedFactory& AScreen) {
             ++Clones;
-            return MakeScreen(AScreen.MonitorInfo()->Name());
+            return AScreen.MakeWorkingCopy();
         };
         Access.SaveProject = [this] { ++ProjectSaves; };
         Access.SaveGroups = [this](const TGprsColonyCardGroupsInfo&, QString* AError) {
@@ -473,4 +500,53 @@ TEST_F(GprsColonyWindow, RegularSendBeyondATerminalsCapacityIsRefusedWhole)
     ASSERT_EQ(Boxes->Requests().size(), 1);
     EXPECT_EQ(Boxes->Requests()[0].Text, QStringLiteral("执行命令失败，名称为127.0.0.2的屏幕生成的数据大小超出了卡容量大小。"));
     EXPECT_TRUE(Window->Closable());
+}
+
+// A terminal's content that leaves out a picture it cannot read is told
+// when the command ends, naming the terminal, the region and the picture,
+// by a regular and a clone send alike; what the terminal gets is sent as
+// before. Content read whole is not told.
+TEST_F(GprsColonyWindow, ContentLeftOutIsToldWithItsTerminal)
+{
+    using namespace PictureFixtures;
+    using C = TDlgGprsColony::TCommand;
+    const QString Files = Folder.File(QStringLiteral("files"));
+    const QString Good = WriteGood(Files, QStringLiteral("good.png"));
+    const struct
+    {
+        const char* Name;
+        C Command;
+        QString Picture;
+        bool Told;
+    } Cases[] = {
+        {"a moved picture by a regular send", C::RegularSend, Files + QStringLiteral("/moved.png"), true},
+        {"a JPEG of 2000 scans by a clone send", C::CloneSend,
+         Write(Files, {QStringLiteral("scans.jpg"), JpegWithScans(2000)}), true},
+        {"pictures read whole", C::RegularSend, Good, false},
+    };
+    const QString Id = QStringLiteral("127.0.0.1");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Window.reset();
+        UdpCardPeer Card;
+        Screens.clear();
+        Screens[QStringLiteral("Hall")] = MakePictureScreen(QStringLiteral("Hall"), {Good, Case.Picture});
+        std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+        Cards.push_back(Terminal(Id, Card.Port(), QStringLiteral("Hall")));
+        Open(std::move(Cards));
+        Window->cmbCloneScreens()->setCurrentText(QStringLiteral("Hall"));
+        Window->Rows().SetAllChecked(true);
+        Boxes->ClearRequests();
+
+        ASSERT_TRUE(Run(Case.Command));
+        EXPECT_EQ(Window->Rows().Cell(0, TColumn::ColStatus), QStringLiteral("成功"));
+        EXPECT_FALSE(Codes(Card).empty());
+        ASSERT_EQ(Boxes->Requests().size(), Case.Told ? 1 : 0);
+        if (!Case.Told)
+            continue;
+        const QString Shown = Boxes->Requests()[0].Text;
+        EXPECT_TRUE(Shown.contains(Id) && Shown.contains(QStringLiteral("图片")) &&
+                    Shown.contains(QDir::toNativeSeparators(Case.Picture)) && !Shown.contains(Good))
+            << Shown.toStdString();
+    }
 }
