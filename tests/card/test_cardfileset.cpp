@@ -39,8 +39,11 @@
 #include "model/screen/cardvalues.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "common/files/regularfilereader.h"
 #include "render/pictures/resourcehelper.h"
 #include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 
@@ -53,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <numeric>
 
@@ -1076,4 +1080,64 @@ TEST(ContentContainer, PicturesOfABackgroundThatCannotBeReadAreNamedAsLeftOut)
     for (const TCardFileData& File : Set.Content)
         Names << File.Name;
     EXPECT_EQ(Names, QStringList({"ALL.ccf", "s_p0.pcf", "s_p0_b.bcf", "p0_r0.acf"}));
+}
+
+// Pictures whose names hold a named pipe or a link to an endless device are
+// named as left out at once, with the reader's reason, when the content for
+// the card is built: a picture, a GIF and a table's picture of a picture
+// region, and a picture of a picture background. In a process of its own
+// with a bounded wait and a memory cap: a read that waits on the pipe or goes
+// on without end fails the test.
+TEST(ContentContainer, PicturesHoldingNoRegularFileAreNamedAsLeftOutAtOnce)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ODD_CONTENT_PICTURES")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_ODD_CONTENT_PICTURES", QStringLiteral("1"),
+            QStringLiteral("ContentContainer.PicturesHoldingNoRegularFileAreNamedAsLeftOutAtOnce"));
+        return;
+    }
+    MemoryCap::Apply();
+    TTempAppFolder Folder;
+    RegisterDynamicEffects();
+    const struct
+    {
+        const char* Name;
+        TOddEntry Entry;
+    } Entries[] = {{"a named pipe", TOddEntry::Pipe}, {"a link to an endless device", TOddEntry::Device}};
+    for (const auto& Entry : Entries) {
+        SCOPED_TRACE(Entry.Name);
+        const QString Files = Folder.File(QString::fromLatin1(Entry.Name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(Files));
+        const auto Odd = [&](const char* AName) {
+            const QString Path = Files + u'/' + QLatin1String(AName);
+            EXPECT_TRUE(MakeOddEntry(Entry.Entry, Path)) << AName;
+            return Path;
+        };
+        TScreen S;
+        S.Program->SetName(QStringLiteral("节目A"));
+        auto* Region = AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32);
+        // A table item names its table; the picture made of it is the odd entry.
+        const QString Table = Files + QStringLiteral("/table.cgr");
+        const QStringList Named = {Odd("picture.png"), Odd("animation.gif"), Odd("table.cgr.bmp"),
+                                   Odd("background.png")};
+        Region->AddItem(TRtfRegion::TypePicture, Named[0], false, false);
+        Region->AddItem(TRtfRegion::TypeGif, Named[1], false, false);
+        Region->AddItem(TRtfRegion::TypeGrid, Table, false, false);
+        S.Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+        S.Program->SetDynamicBackgroundImages({Named[3]});
+        S.Program->SetEnabledDynamicBackground(true);
+
+        const TScreenFileSet Set = TScreenFileSet::ForCard(S.Screen);
+        ASSERT_EQ(Set.LeftOut.size(), Named.size()) << Set.LeftOut.join(u'\n').toStdString();
+        for (const QString& Name : Named) {
+            const QString Why = TRegularFileReader::Check(Name, 1).Reason;
+            const QString Native = QDir::toNativeSeparators(Name);
+            const auto NamesIt = [&](const QString& ALine) {
+                return ALine.contains(QStringLiteral("节目A")) && ALine.contains(Native) && ALine.contains(Why);
+            };
+            EXPECT_TRUE(std::any_of(Set.LeftOut.begin(), Set.LeftOut.end(), NamesIt))
+                << Name.toStdString() << '\n'
+                << Set.LeftOut.join(u'\n').toStdString();
+        }
+    }
 }

@@ -24,6 +24,8 @@
 #include "render/office/officeconverter.h"
 #include "render/pictures/resourcehelper.h"
 #include "render/richtext/rtfmaker.h"
+#include "support/freshprocess.h"
+#include "support/memorycap.h"
 #include "support/officedocuments.h"
 #include "support/officefixtures.h"
 #include "support/oddentries.h"
@@ -793,6 +795,63 @@ TEST_F(PictureRegion, ItemsThatCannotBeReadAreNamedWithWhyWithoutDecoding)
         EXPECT_FALSE(Why.isEmpty());
         EXPECT_TRUE(Reason.contains(QDir::toNativeSeparators(Case.File)) && Reason.contains(Why))
             << Reason.toStdString() << " | " << Why.toStdString();
+    }
+}
+
+// A picture, a GIF or a table's picture whose name holds a named pipe or a
+// link to an endless device is refused at once: the item shows nothing when
+// it is loaded, drawn again and played, and is named with the reader's
+// reason. In a process of its own with a bounded wait and a memory cap: a
+// read that waits on the pipe or goes on without end fails the test.
+TEST_F(PictureRegion, APictureNameHoldingNoRegularFileShowsNothingAtOnce)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ODD_PICTURE_ITEMS")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_ODD_PICTURE_ITEMS", QStringLiteral("1"),
+            QStringLiteral("PictureRegion.APictureNameHoldingNoRegularFileShowsNothingAtOnce"));
+        return;
+    }
+    MemoryCap::Apply();
+    const struct
+    {
+        const char* Name;
+        quint8 Type;
+        const char* Suffix;
+    } Kinds[] = {
+        {"a picture", TRtfRegion::TypePicture, ".png"},
+        {"a GIF", TRtfRegion::TypeGif, ".gif"},
+        {"a table's picture", TRtfRegion::TypeGrid, ".cgr"},
+    };
+    const struct
+    {
+        const char* Name;
+        TOddEntry Entry;
+    } Entries[] = {{"a named pipe", TOddEntry::Pipe}, {"a link to an endless device", TOddEntry::Device}};
+    QDir().mkpath(GSystemConfigHandler()->GetProjectFolder());
+    int Made = 0;
+    for (const auto& Kind : Kinds) {
+        for (const auto& Entry : Entries) {
+            SCOPED_TRACE(std::string(Kind.Name) + " as " + Entry.Name);
+            const QString Name = QStringLiteral("odd%1").arg(++Made) + QLatin1String(Kind.Suffix);
+            // A table item's file is a good table; the picture made of it is the odd entry.
+            const bool Table = Kind.Type == TRtfRegion::TypeGrid;
+            const QString File = Table ? WriteTable(Name) : ProjectFile(Name);
+            const QString Picture = Table ? File + QStringLiteral(".bmp") : File;
+            ASSERT_TRUE(MakeOddEntry(Entry.Entry, Picture));
+            auto Region = MakeRegion();
+            TRtfRegion* Item = Region->AddItem(Kind.Type, File, false, true);
+            ASSERT_NE(Item, nullptr);
+            Region->Repaint();
+            EXPECT_EQ(CountDots(View(*Region).ContentBitmap(), [](QRgb C) { return C != Black; }), 0);
+            Region->BuildFrames();
+            ASSERT_EQ(Item->PagesCount(), 1);
+            EXPECT_EQ(CountDots(*Item->CopyOfPage(0), [](QRgb C) { return C != Black; }), 0);
+            const QStringList Reasons = Region->UnreadableItems();
+            ASSERT_EQ(Reasons.size(), 1);
+            EXPECT_TRUE(Reasons[0].contains(QDir::toNativeSeparators(Picture)) &&
+                        Reasons[0].contains(TRegularFileReader::Check(Picture, 1).Reason))
+                << Reasons[0].toStdString();
+        }
     }
 }
 

@@ -20,6 +20,8 @@
 #include "projectdbfixture.h"
 #include "projectsample.h"
 #include "support/filesizelimit.h"
+#include "support/freshprocess.h"
+#include "support/oddentries.h"
 #include "support/unprivilegedfiles.h"
 
 #include <QCoreApplication>
@@ -892,6 +894,40 @@ TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
         Save(Screens, Target);
     }
     EXPECT_FALSE(QFileInfo::exists(OldFolder));
+}
+
+// A save-as into another folder where a file of the project has its name
+// held by a named pipe or a link to an endless device (both as empty as the
+// file) copies the file under a free name: what holds the name is never
+// opened to compare it, nor taken for the file. In a process of its own with
+// a bounded wait: a comparison that waits on the pipe fails the test.
+TEST_F(ProjectFiles, ASaveAsNextToANameHoldingNoRegularFileCopiesUnderAFreeName)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ODD_SAVE_AS_TARGET")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_ODD_SAVE_AS_TARGET", QStringLiteral("1"),
+            QStringLiteral("ProjectFiles.ASaveAsNextToANameHoldingNoRegularFileCopiesUnderAFreeName"));
+        return;
+    }
+    const struct
+    {
+        const char* Name;
+        TOddEntry Entry;
+    } Entries[] = {{"pipe", TOddEntry::Pipe}, {"device", TOddEntry::Device}};
+    for (const auto& Entry : Entries) {
+        SCOPED_TRACE(Entry.Name);
+        const QString OldFolder = File(QStringLiteral("old-%1/").arg(QLatin1String(Entry.Name)));
+        GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 1, 1);
+        WriteFile(OldFolder + QStringLiteral("item0.rtf"), QByteArray());
+        const QString NewFolder = File(QStringLiteral("new-%1/").arg(QLatin1String(Entry.Name)));
+        ASSERT_TRUE(QDir().mkpath(NewFolder));
+        ASSERT_TRUE(MakeOddEntry(Entry.Entry, NewFolder + QStringLiteral("item0.rtf")));
+        Save(Screens, NewFolder + QStringLiteral("copy.ledprj"));
+        EXPECT_TRUE(QFileInfo(NewFolder + QStringLiteral("item0_1.rtf")).isFile());
+        EXPECT_FALSE(QFileInfo(NewFolder + QStringLiteral("item0.rtf")).isFile());
+    }
 }
 
 TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviousFiles)

@@ -3,8 +3,10 @@
 #include "common/text/font.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/core/messageboxes.h"
+#include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -304,10 +306,16 @@ bool IsValidIpAddress(const QString& Text)
 void LoadPictureToBitmap(const QString& FileName, QImage& Bitmap)
 {
     // For animations (GIF) the first frame is taken; icons at their own size.
-    QImageReader Reader(FileName);
+    // Only a regular file is read, never a named pipe or a device.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, TImageSizeLimit::MaxFileBytes);
+    QBuffer Buffer;
+    Buffer.setData(File.Content);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
     Reader.setAutoTransform(false);
     QImage Picture;
-    if (TImageSizeLimit::SetContentFormat(Reader, TImageSizeLimit::PictureFormats() << QByteArrayLiteral("ico")))
+    if (File.IsRead() &&
+        TImageSizeLimit::SetContentFormat(Reader, TImageSizeLimit::PictureFormats() << QByteArrayLiteral("ico")))
         Picture = TImageSizeLimit::Read(Reader);
     if (!Picture.isNull()) {
         Bitmap = Picture.convertToFormat(Picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);

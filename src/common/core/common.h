@@ -55,7 +55,8 @@ bool IsValidIpAddress(const QString& Text);
 // Drawing and controls
 // Loads a picture file (BMP, JPEG, GIF, PNG or icon, told by its content)
 // into the caller's image; when it is none of these or cannot be read, the
-// image shows the words "无效图片" instead. Bitmap stays the caller's object.
+// image shows the words "无效图片" instead (a named pipe or a device under
+// the name is not read). Bitmap stays the caller's object.
 void LoadPictureToBitmap(const QString& FileName, QImage& Bitmap);
 // Pixels by which the last character of an italic Text leans out past its advance; 0 otherwise.
 int GetItalicOverhang(const QString& Text, const QFont& Font);

@@ -1,9 +1,11 @@
 #include "common/graphics/imagesizelimit.h"
 
+#include "common/files/regularfilereader.h"
 #include "common/text/languagehandler.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -17,10 +19,6 @@
 #include <functional>
 
 namespace {
-
-// The most memory a dot can take in decoding one of the formats read:
-// 16 bits a channel with alpha (PNG).
-constexpr qint64 MaxBytesPerDot = 8;
 
 // Pictures Read has decoded, on every thread.
 std::atomic<quint64> GDecodeCount{0};
@@ -343,9 +341,13 @@ QImage TImageSizeLimit::FromData(const QByteArray& AData, const char* AFormat, Q
 
 QImage TImageSizeLimit::FromFile(const QString& AFileName, QString* AError)
 {
-    QImageReader Reader(AFileName);
-    Reader.setAutoTransform(false);
-    return Read(Reader, AError);
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(AFileName, MaxFileBytes);
+    if (!File.IsRead()) {
+        if (AError)
+            *AError = File.Reason;
+        return QImage();
+    }
+    return FromData(File.Content, nullptr, AError);
 }
 
 int TImageSizeLimit::JpegScanCount(QImageReader& AReader)
@@ -379,7 +381,11 @@ bool TImageSizeLimit::Exceeds(const QSize& ASize, qint64 AMaxDots, int AMaxSide)
 
 QString TImageSizeLimit::Refusal(const QString& AFileName)
 {
-    QImageReader Reader(AFileName);
+    // Opened without waiting, and only a regular file; the header alone is read.
+    QFile File;
+    if (!TRegularFileReader::Open(AFileName, MaxFileBytes, File).IsRead())
+        return QString();
+    QImageReader Reader(&File);
     Reader.setAutoTransform(false);
     if (!SetContentFormat(Reader))
         return QString();

@@ -32,6 +32,14 @@ public:
     // most 6 a component otherwise, 60 for the 10 components it takes); the
     // limit leaves room for any of them.
     static constexpr int MaxJpegScans = 100;
+    // The most memory a dot can take in decoding one of the formats read:
+    // 16 bits a channel with alpha (PNG).
+    static constexpr qint64 MaxBytesPerDot = 8;
+    // The most bytes of a picture file that are read: what the largest
+    // picture within the default limits takes with nothing compressed at the
+    // most bytes a dot, so that no picture within them is refused for the
+    // size of its file.
+    static constexpr qint64 MaxFileBytes = DefaultMaxDots * MaxBytesPerDot;
 
     // The formats read unless a caller says otherwise, as Qt names them:
     // those the editor's picture dialogs offer (BMP, JPEG, GIF, PNG).
@@ -62,6 +70,9 @@ public:
                        int AMaxSide = DefaultMaxSide);
     // The picture in AData (AFormat, or told by the content when null) or in
     // the file AFileName, read as Read does; not turned by its orientation tag.
+    // The file is read only when its name holds a regular file of at most
+    // MaxFileBytes (TRegularFileReader): anything else is refused at once,
+    // with the reader's reason in AError.
     static QImage FromData(const QByteArray& AData, const char* AFormat = nullptr, QString* AError = nullptr,
                            qint64 AMaxDots = DefaultMaxDots, int AMaxSide = DefaultMaxSide);
     static QImage FromFile(const QString& AFileName, QString* AError = nullptr);
@@ -80,8 +91,8 @@ public:
     // picture file AFileName is refused by the default limits, with its name,
     // the size its header declares (or a JPEG's scans) and the limits. Empty
     // when its header declares a size within them, or no size at all (a file
-    // that is not a picture, or gone, is not this check's to report). Reads
-    // the header only (and a JPEG's markers).
+    // that is not a picture, or gone, or no regular file, is not this check's
+    // to report). Reads the header only (and a JPEG's markers).
     static QString Refusal(const QString& AFileName);
 
 private:

@@ -4,19 +4,14 @@
 #include "common/graphics/imagesizelimit.h"
 #include "common/text/languagehandler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
-TPictureFileCheck::TProblem TPictureFileCheck::HeaderProblem(const QString& AFileName, QImageReader& AReader)
+TPictureFileCheck::TProblem TPictureFileCheck::HeaderProblem(QImageReader& AReader)
 {
-    QFile File(AFileName);
-    if (!QFileInfo(AFileName).isFile() || !File.open(QIODevice::ReadOnly))
-        return TProblem::CannotOpen;
-    File.close();
     // Read as the image maker reads it, so that the frame can stand for the file's.
-    AReader.setFileName(AFileName);
     AReader.setAutoTransform(false);
     if (!TImageSizeLimit::SetContentFormat(AReader) || !AReader.canRead())
         return TProblem::NotAPicture;
@@ -29,25 +24,50 @@ TPictureFileCheck::TProblem TPictureFileCheck::HeaderProblem(const QString& AFil
     return TProblem::None;
 }
 
+TPictureFileCheck::TProblem TPictureFileCheck::FileHeaderProblem(const QString& AFileName, QString* AUnreadable)
+{
+    // Opened without waiting, and only a regular file; the header alone is read.
+    QFile File;
+    const TRegularFileReader::TResult Opened = TRegularFileReader::Open(AFileName, TImageSizeLimit::MaxFileBytes, File);
+    if (!Opened.IsRead()) {
+        if (AUnreadable)
+            *AUnreadable = Opened.Reason;
+        return TProblem::CannotOpen;
+    }
+    QImageReader Reader(&File);
+    return HeaderProblem(Reader);
+}
+
 TPictureFileCheck::TProblem TPictureFileCheck::CheckHeader(const QString& AFileName)
 {
-    QImageReader Reader;
-    return HeaderProblem(AFileName, Reader);
+    return FileHeaderProblem(AFileName, nullptr);
 }
 
 TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, QImage* AFirstFrame)
 {
-    QImageReader Reader;
+    // The bytes read once, from a regular file only, and decoded from memory.
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(AFileName, TImageSizeLimit::MaxFileBytes);
+    if (!File.IsRead())
+        return TProblem::CannotOpen;
+    QBuffer Buffer;
+    Buffer.setData(File.Content);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
     // A header that declares no size is damaged, unless the file is a GIF
     // without a single frame.
-    const TProblem Header = HeaderProblem(AFileName, Reader);
+    const TProblem Header = HeaderProblem(Reader);
     if (Header != TProblem::None && Header != TProblem::Damaged)
         return Header;
     const QImage Frame = Header == TProblem::None ? TImageSizeLimit::Read(Reader) : QImage();
     if (Frame.isNull()) {
         // Qt counts no frame in a GIF that holds none.
-        if (Reader.format() == "gif" && QImageReader(AFileName, "gif").imageCount() == 0)
-            return TProblem::NoFrames;
+        if (Reader.format() == "gif") {
+            QBuffer Again;
+            Again.setData(File.Content);
+            Again.open(QIODevice::ReadOnly);
+            if (QImageReader(&Again, "gif").imageCount() == 0)
+                return TProblem::NoFrames;
+        }
         return TProblem::Damaged;
     }
     if (AFirstFrame)
@@ -62,9 +82,10 @@ QString TPictureFileCheck::Refusal(const QString& AFileName, QImage* AFirstFrame
 
 QString TPictureFileCheck::HeaderRefusal(const QString& AFileName, bool ADecodeFailed)
 {
-    if (QString Unreadable = TRegularFileReader::Refusal(AFileName); !Unreadable.isEmpty())
-        return Unreadable;
-    TProblem Problem = CheckHeader(AFileName);
+    QString Unreadable;
+    TProblem Problem = FileHeaderProblem(AFileName, &Unreadable);
+    if (!Unreadable.isEmpty())
+        return TRegularFileReader::CannotReadText(AFileName, Unreadable);
     if (Problem == TProblem::None && ADecodeFailed)
         Problem = TProblem::Damaged;
     return ProblemText(AFileName, Problem);

@@ -14,7 +14,7 @@ class TPictureFileCheck
 public:
     enum class TProblem {
         None,         // it can be shown
-        CannotOpen,   // no such file, or it cannot be opened
+        CannotOpen,   // no such file, no regular file, too large a file, or it cannot be opened
         NotAPicture,  // no picture format the program reads
         TooLarge,     // its header declares more dots than the size limit
         TooManyScans, // a JPEG with far more scans than encoders write
@@ -38,15 +38,20 @@ public:
     // then AFirstFrame (when given) receives its first frame.
     static QString Refusal(const QString& AFileName, QImage* AFirstFrame = nullptr);
     // The same from the header alone (CheckHeader), for a picture that was
-    // added already: a name that holds no regular file that can be opened is
-    // told with the reader's reason (TRegularFileReader::Refusal). With
+    // added already: a name that holds no regular file that can be opened,
+    // or one larger than TImageSizeLimit::MaxFileBytes, is told with the
+    // reader's reason (TRegularFileReader::CannotReadText). With
     // ADecodeFailed (a decode of it failed) a header that looks whole tells
     // that the image data is damaged. Empty when nothing there refuses it.
     static QString HeaderRefusal(const QString& AFileName, bool ADecodeFailed = false);
 
 private:
-    // The header's part of Check on AReader (set on the file, which opens).
-    static TProblem HeaderProblem(const QString& AFileName, QImageReader& AReader);
+    // The header's part of Check on AReader (set on the file's content).
+    static TProblem HeaderProblem(QImageReader& AReader);
+    // CheckHeader's answer; with CannotOpen, AUnreadable (when given)
+    // receives the reader's reason when the name holds no regular file of a
+    // picture file's size that opens.
+    static TProblem FileHeaderProblem(const QString& AFileName, QString* AUnreadable);
     // The text of Refusal for AProblem; empty for None.
     static QString ProblemText(const QString& AFileName, TProblem AProblem);
 };

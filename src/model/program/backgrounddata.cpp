@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -46,10 +45,11 @@ QImage DecodePattern(const QByteArray& Bytes)
     return Pattern;
 }
 
+// The picture of the file FileName; a null image when it cannot be read (a
+// named pipe or a device under the name is not read) or has no dots.
 QImage ReadPicture(const QString& FileName)
 {
-    QImageReader Reader(FileName);
-    QImage Picture = TImageSizeLimit::Read(Reader);
+    QImage Picture = TImageSizeLimit::FromFile(FileName);
     if (Picture.width() <= 0 || Picture.height() <= 0)
         return QImage();
     return Picture;

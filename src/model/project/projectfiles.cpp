@@ -1,5 +1,6 @@
 #include "model/project/projectfiles.h"
 
+#include "common/files/regularfilereader.h"
 #include "common/graphics/picturefilecheck.h"
 #include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
@@ -45,11 +46,15 @@ const TFileColumn KFileColumns[] = {
 };
 const char* const KCompanions[] = {".rvf", ".bmp"};
 
+// Whether the files A and B hold the same bytes. Only regular files are
+// opened, without waiting: a named pipe or a device under either name (empty
+// as they look) is never the same as a file.
 bool SameContent(const QString& A, const QString& B)
 {
-    QFile First(A);
-    QFile Second(B);
-    if (First.size() != Second.size() || !First.open(QIODevice::ReadOnly) || !Second.open(QIODevice::ReadOnly))
+    QFile First;
+    QFile Second;
+    if (!TRegularFileReader::Open(A, TRegularFileReader::KNoLimit, First).IsRead() ||
+        !TRegularFileReader::Open(B, TRegularFileReader::KNoLimit, Second).IsRead() || First.size() != Second.size())
         return false;
     while (!First.atEnd()) {
         if (First.read(1 << 16) != Second.read(1 << 16))

@@ -1,5 +1,6 @@
 #include "render/office/officedocumentjob.h"
 
+#include "common/files/safefilewriter.h"
 #include "render/pictures/filefilterconstants.h"
 #include "render/office/officepagesetup.h"
 #include "render/office/pdfpagerenderer.h"
@@ -92,11 +93,17 @@ bool TOfficeDocumentJob::Prepare()
 
     // The converter works on a copy with a plain name: no name of the user's
     // can be taken for an option, and no lock file appears beside the document.
+    // The copy reads only a regular file, opened without waiting: a named
+    // pipe put under the name since the look above never holds the job.
     const QString Extension = SafeExtension(FFileName);
     const QString Input = Work.filePath(QStringLiteral("in/source") + (Extension.isEmpty() ? QString() : u'.' + Extension));
-    if (!QFile::copy(FFileName, Input))
+    try
     {
-        End(joFileMissing, QStringLiteral("The document %1 cannot be read").arg(FFileName));
+        TSafeFileWriter::CopyFile(FFileName, Input);
+    }
+    catch (const EFileWriteError& Error)
+    {
+        End(joFileMissing, QStringLiteral("The document %1 cannot be read: %2").arg(FFileName, Error.Message()));
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "render/pictures/imagemaker.h"
 
 #include "common/colour/colorfilter.h"
+#include "common/files/regularfilereader.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/log/loghandler.h"
 
@@ -11,13 +12,16 @@
 
 namespace {
 
-// A picture read from a file or from file data held in memory. Each frame
-// is read in order from a reader opened on first use.
+// A picture read from a file or from file data held in memory. A file's
+// bytes are read once, on first use, only from a regular file within the
+// size of a picture file (a named pipe or a device under the name is
+// refused at once), and decoded from memory like data. Each frame is read in
+// order from a reader opened on first use.
 class TPictureReader
 {
 public:
     explicit TPictureReader(const QString& AFileName) : FFileName(AFileName) {}
-    explicit TPictureReader(const QByteArray& AData) : FData(AData), FInMemory(true) {}
+    explicit TPictureReader(const QByteArray& AData) : FData(AData), FRead(true) {}
     TPictureReader(const TPictureReader&) = delete;
     TPictureReader& operator=(const TPictureReader&) = delete;
 
@@ -31,13 +35,17 @@ public:
     {
         if (FFrameCount < 0) {
             if (!FFirstFrameDecodes) {
-                TOpened Probe(*this);
-                FFirstFrameDecodes = !TImageSizeLimit::Read(Probe.Reader, &FError).isNull();
+                QImage First;
+                if (HasData()) {
+                    TOpened Probe(FData);
+                    First = TImageSizeLimit::Read(Probe.Reader, &FError);
+                }
+                FFirstFrameDecodes = !First.isNull();
             }
-            if (!*FFirstFrameDecodes) {
-                FFrameCount = 0;
-            } else {
-                TOpened Counter(*this);
+            // A decoded first frame is one frame, whatever became of the file since.
+            FFrameCount = *FFirstFrameDecodes ? 1 : 0;
+            if (FFrameCount > 0 && HasData()) {
+                TOpened Counter(FData);
                 FFrameCount = qMax(1, Counter.Reader.imageCount());
             }
         }
@@ -47,11 +55,15 @@ public:
     // The next frame (null at the end or on a decoding error) and its display time.
     QImage NextFrame(int* ADelayMs = nullptr)
     {
-        if (!FOpened)
-            FOpened = std::make_unique<TOpened>(*this);
-        QImage Frame = TImageSizeLimit::Read(FOpened->Reader, &FError);
         if (ADelayMs)
-            *ADelayMs = Frame.isNull() ? 0 : qMax(0, FOpened->Reader.nextImageDelay());
+            *ADelayMs = 0;
+        if (!HasData())
+            return {};
+        if (!FOpened)
+            FOpened = std::make_unique<TOpened>(FData);
+        QImage Frame = TImageSizeLimit::Read(FOpened->Reader, &FError);
+        if (ADelayMs && !Frame.isNull())
+            *ADelayMs = qMax(0, FOpened->Reader.nextImageDelay());
         return Frame;
     }
 
@@ -71,24 +83,35 @@ public:
 private:
     struct TOpened
     {
-        explicit TOpened(const TPictureReader& APicture)
+        explicit TOpened(const QByteArray& AData)
         {
-            if (APicture.FInMemory) {
-                Buffer.setData(APicture.FData);
-                Buffer.open(QIODevice::ReadOnly);
-                Reader.setDevice(&Buffer);
-            } else {
-                Reader.setFileName(APicture.FFileName);
-            }
+            Buffer.setData(AData);
+            Buffer.open(QIODevice::ReadOnly);
+            Reader.setDevice(&Buffer);
             Reader.setAutoTransform(false);
         }
         QBuffer Buffer; // declared before the reader that reads from it
         QImageReader Reader;
     };
 
+    // Whether the picture's bytes are there: a file's are read on the first
+    // call; false when they cannot be (the reader's reason in FError).
+    bool HasData()
+    {
+        if (!FRead) {
+            FRead = true;
+            TRegularFileReader::TResult File = TRegularFileReader::Read(FFileName, TImageSizeLimit::MaxFileBytes);
+            FUnreadable = !File.IsRead();
+            FError = File.Reason;
+            FData = std::move(File.Content);
+        }
+        return !FUnreadable;
+    }
+
     QString FFileName;
     QByteArray FData;
-    bool FInMemory = false;
+    bool FRead = false;
+    bool FUnreadable = false;
     int FFrameCount = -1;
     std::optional<bool> FFirstFrameDecodes;
     QString FError;

@@ -12,7 +12,9 @@
 // A picture "in memory" is the encoded file data (a GIF from the picture
 // library, say). A picture that cannot be decoded counts as an empty picture:
 // it stretches to an all-black bitmap, has no frames and no pages; a file
-// that cannot be read is noted in the program log.
+// that cannot be read is noted in the program log. A file is read only from
+// a regular file of at most TImageSizeLimit::MaxFileBytes (TRegularFileReader):
+// a named pipe or a device under its name counts as unreadable at once.
 //
 // The colour filter is a value the maker is given (a worker's or a card
 // build's), or else the editor's filter as it stands at each conversion; the

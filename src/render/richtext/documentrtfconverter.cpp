@@ -139,13 +139,23 @@ void TDocumentRtfConverter::Start(const QString& ADocument, const QString& AOutp
     FWorkDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ledsign-rtf-XXXXXX"));
     const QDir Work(FWorkDir->path());
     // The converter reads a copy with a plain name: no name of the user's can
-    // be taken for an option.
+    // be taken for an option. The copy reads only a regular file, opened
+    // without waiting: a named pipe put under the name since the look above
+    // never holds the caller.
     const QString Suffix = QFileInfo(ADocument).suffix().toLower();
     const bool PlainSuffix = !Suffix.isEmpty() && Suffix.size() <= 5 &&
                              std::all_of(Suffix.begin(), Suffix.end(), [](QChar C) { return C.isLetterOrNumber(); });
     const QString Input = Work.filePath(QStringLiteral("in/source") + (PlainSuffix ? u'.' + Suffix : QString()));
+    const auto Copied = [&ADocument, &Input] {
+        try {
+            TSafeFileWriter::CopyFile(ADocument, Input);
+            return true;
+        } catch (const EFileWriteError&) {
+            return false;
+        }
+    };
     if (!FWorkDir->isValid() || !Work.mkpath(QStringLiteral("in")) || !Work.mkpath(QStringLiteral("out")) ||
-        !QFile::copy(ADocument, Input)) {
+        !Copied()) {
         QMetaObject::invokeMethod(
             this, [this, ADocument] { Fail(QStringLiteral("The document %1 cannot be read").arg(ADocument)); },
             Qt::QueuedConnection);
