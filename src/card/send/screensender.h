@@ -57,7 +57,7 @@ public:
     // Why the last send failed, as its log showed it (the link's own error,
     // the card's refusal, a cancel); empty after a success.
     const QString& FailureText() const { return FFailureText; }
-    // The regions the last send went without (TScreenFileSet::LeftOut).
+    // The content the last send went without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FLeftOut; }
     // What the last send told beside its steps that the user should read
     // (a card model the screen did not take); also in Status.

@@ -56,7 +56,7 @@ public:
     // The parameters the stage works on.
     TMonitorInfo& Screen() const;
     ProtocolManager& Manager() { return FManager; }
-    // The regions the content was sent without (TScreenFileSet::LeftOut).
+    // What the content was sent without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FFiles.LeftOut; }
 
     void Cancel();

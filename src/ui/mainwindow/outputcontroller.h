@@ -63,7 +63,7 @@ private:
     // variable-text settings. AQuiet: no box (batch send lists the screen).
     bool PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure = nullptr);
     // Runs a send dialog for AScreen; true when the send failed, with the
-    // reason in AFailure, the regions it went without in ALeftOut and what
+    // reason in AFailure, the content it went without in ALeftOut and what
     // else it told in ANotices (when given).
     bool RunSendDialog(TLedFactory& AScreen, bool ABatch, QString* AFailure = nullptr,
                        QStringList* ALeftOut = nullptr, QStringList* ANotices = nullptr);

@@ -37,7 +37,7 @@ public:
     bool Failed() const { return FFailed; }
     // Why the send failed, as the log shows it; empty after a success.
     const QString& FailureText() const { return FFailureText; }
-    // The regions the send went without (TScreenFileSet::LeftOut).
+    // The content the send went without (TScreenFileSet::LeftOut).
     const QStringList& LeftOut() const { return FLeftOut; }
     // What else the send told for the user to read (TScreenSender::Notices).
     const QStringList& Notices() const { return FNotices; }
