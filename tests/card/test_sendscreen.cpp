@@ -181,6 +181,18 @@ void PutEarlierSet(const QDir& AFolder)
     }
 }
 
+// The settings file of a first start, with its two built-in boards, for
+// one scope: the file is removed and the list emptied again afterwards.
+struct TFirstStartBoards
+{
+    const bool Ready = GSystemConfigHandler()->Init();
+    ~TFirstStartBoards()
+    {
+        QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+    }
+};
+
 qint64 ContentSize(TLedFactory& AScreen)
 {
     return TScreenFileSet::ForCard(AScreen).ContentSize;
@@ -776,17 +788,9 @@ TEST(SendScreen, TheScreenTakesTheCardsAnswerOnlyFromASendThatSucceeds)
     TCardModelInfo DualM4s = TSmallCardModels::Model("M4S", 2048, 256, 8, 8);
     DualM4s.ColorCount = 2;
     TSmallCardModels Models(false, {DualM4s, TSmallCardModels::Model("N8", 2048, 256, 8, 8)});
-    // The settings file of a first start, with its two boards: one colour,
-    // and dual colour (item 1). The list is emptied again afterwards.
-    ASSERT_TRUE(GSystemConfigHandler()->Init());
-    struct TForgetScanSets
-    {
-        ~TForgetScanSets()
-        {
-            QFile::remove(GSystemConfigHandler()->GetConfigFileName());
-            GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
-        }
-    } Forget;
+    // The boards of a first start: one colour, and dual colour (item 1).
+    const TFirstStartBoards Boards;
+    ASSERT_TRUE(Boards.Ready);
     const struct
     {
         const char* Case;
@@ -970,15 +974,8 @@ TEST(SendScreen, ABoardTypesScanFileThatCannotBeReadFailsTheSendAndTheExport)
 // screen starts at included.
 TEST(SendScreen, TheWorkingCopyBuildsTheScreensOwnParameterFile)
 {
-    ASSERT_TRUE(GSystemConfigHandler()->Init());
-    struct TForgetScanSets
-    {
-        ~TForgetScanSets()
-        {
-            QFile::remove(GSystemConfigHandler()->GetConfigFileName());
-            GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
-        }
-    } Forget;
+    const TFirstStartBoards Boards;
+    ASSERT_TRUE(Boards.Ready);
     ASSERT_EQ(GSystemConfigHandler()->ScanSets().GetScanSetCount(), 2);
     for (const int Board : {0, 1}) {
         SCOPED_TRACE(Board);
