@@ -41,6 +41,7 @@
 #include "ui/options/regionoptionpanel.h"
 #include "ui/mainwindow/outputcontroller.h"
 #include "ui/mainwindow/projectcontroller.h"
+#include "ui/mainwindow/projecttree.h"
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
 
@@ -915,6 +916,9 @@ TEST_F(OutputActionsTest, ASendRefusedAfterTheCardAnsweredLeavesTheScreenAsItWas
                 return {{Reply(5054, Answer)}};
             return AcknowledgeAll(Request);
         });
+        // The regions are made anew below: the option panel must not hold
+        // one of those the reopened project showed, so the screen is chosen.
+        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
         TLedFactory* Screen = FForm->CurrentScreen();
         ASSERT_NE(Screen, nullptr);
         UseUdp(*Screen, Card.Port());
