@@ -6,6 +6,7 @@
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/systemconfighandler.h"
 #include "common/files/regularfilereader.h"
+#include "common/files/safefilewriter.h"
 #include "common/graphics/picturefilecheck.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
@@ -20,6 +21,7 @@
 #include "model/screen/serialportparameterinfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
+#include "model/project/projectfiles.h"
 #include "model/project/projecthandler.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionflashborder.h"
@@ -34,6 +36,7 @@
 #include "render/pictures/resourcehelper.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/screen/dlgmonitorsetting.h"
 #include "ui/screen/dlgsystemresources.h"
@@ -994,6 +997,238 @@ TEST_F(MainActionsTest, ImportOfWhatIsNoProjectChangesNothing)
     EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), Form.Document().FileName());
     EXPECT_FALSE(Form.Document().Modified());
     EXPECT_EQ(ProjectFileText(Form.Document().FileName()), ProjectText(Form.Document().Screens()));
+}
+
+// Answers the questions in turn (Yes once the list is used up) and notes
+// every box.
+class TAnsweringBoxes : public IMessageBoxes
+{
+public:
+    QList<int> Answers;
+    QList<TMessageBoxRequest> Shown;
+    int Show(const TMessageBoxRequest& ARequest) override
+    {
+        Shown << ARequest;
+        if (ARequest.Buttons == TMessageBoxButtons::Ok)
+            return idOk;
+        return Answers.isEmpty() ? idYes : Answers.takeFirst();
+    }
+    QStringList Texts() const
+    {
+        QStringList Result;
+        for (const TMessageBoxRequest& Request : Shown)
+            Result << Request.Text;
+        return Result;
+    }
+};
+
+// The full file names of the items of the open project's picture regions.
+QStringList PictureItemFiles(const TLedFactoryList& AScreens)
+{
+    QStringList Files;
+    for (const TLedFactory* Screen : AScreens)
+        for (const TProgramInfo* Program : *Screen->Programs())
+            for (const TRegionInfo* Region : *Program->Regions())
+                if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Region))
+                    for (int I = 0; I < Picture->GetItemCount(); ++I)
+                        Files << QDir::cleanPath(Picture->Items().Items(I)->GetFullFileName());
+    return Files;
+}
+
+// A project that keeps its pictures in sub-folders of its folder. Exported,
+// the export holds them and opens with every picture readable; imported
+// into a fresh project folder, they come along too. The question before an
+// import replaces files of the same name covers the sub-folders: No leaves
+// the project folder and the open project as they were.
+TEST_F(MainActionsTest, ExportAndImportCarryTheFilesOfSubFolders)
+{
+    TMainForm& Form = CreateForm();
+    Form.Insert().AddProgram(true);
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(Form.Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const QStringList Relative = {QStringLiteral("pics/a.png"), QStringLiteral("pics/deep/b.png")};
+    for (const QString& Name : Relative) {
+        const QString Picture = PictureFixtures::WriteGood(Folder + QFileInfo(Name).path(), QFileInfo(Name).fileName());
+        ASSERT_NE(Region->AddItem(TRtfRegion::TypePicture, Picture, false, false), nullptr);
+    }
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Saved = Form.Document().FileName();
+    const QString Name = QFileInfo(Saved).fileName();
+    const QString Project = ProjectText(Form.Document().Screens());
+    // The pictures as the project in AFolder names them.
+    const auto PicturesIn = [&Relative](const QString& AFolder) {
+        QStringList Files;
+        for (const QString& File : Relative)
+            Files << QDir::cleanPath(AFolder + QLatin1Char('/') + File);
+        return Files;
+    };
+    const auto ExpectOpenWithEveryPicture = [&](const QString& AFolder) {
+        EXPECT_EQ(Form.Document().FileName().toStdString(), QDir(AFolder).filePath(Name).toStdString());
+        EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Project.toStdString());
+        EXPECT_EQ(PictureItemFiles(Form.Document().Screens()).join(u'|').toStdString(),
+                  PicturesIn(AFolder).join(u'|').toStdString());
+        EXPECT_EQ(TProjectFiles::UnreadableItems(Form.Document().Screens()).join(u'|').toStdString(), "");
+        for (const QString& File : PicturesIn(AFolder))
+            EXPECT_EQ(ReadFile(File), ReadFile(QDir(Folder).filePath(QDir(AFolder).relativeFilePath(File))))
+                << File.toStdString();
+    };
+
+    // Export, and the export opened.
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    FBoxes->ClearRequests();
+    Form.Project().ActionExportProjectExecute();
+    FChosenFile = QDir(FChosenFolder).filePath(Name);
+    Form.Project().ActionOpenProjectExecute();
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    ExpectOpenWithEveryPicture(FChosenFolder);
+
+    // Import into a fresh project folder.
+    const QString Fresh = FFolder.File(QStringLiteral("Fresh"));
+    SaveOneScreenProject(Fresh + QStringLiteral("/fresh.ledprj"), QStringLiteral("新"));
+    FChosenFile = Fresh + QStringLiteral("/fresh.ledprj");
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    FBoxes->ClearRequests();
+    FChosenFile = Saved;
+    Form.Project().ActionImportProjectExecute();
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    ExpectOpenWithEveryPicture(Fresh);
+
+    // Import into a project folder that holds a file of the same name in a
+    // sub-folder only: asked first.
+    const QString Other = FFolder.File(QStringLiteral("Other"));
+    SaveOneScreenProject(Other + QStringLiteral("/other.ledprj"), QStringLiteral("别的"));
+    WriteFile(Other + QStringLiteral("/pics/deep/b.png"), "mine");
+    FChosenFile = Other + QStringLiteral("/other.ledprj");
+    Form.Project().ActionOpenProjectExecute();
+    const QString OtherProject = ProjectText(Form.Document().Screens());
+    FChosenFile = Saved;
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idNo);
+    Form.Project().ActionImportProjectExecute();
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_EQ(FBoxes->Requests().front().Buttons, TMessageBoxButtons::YesNo);
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(Other))) << BoxTexts().front().toStdString();
+    EXPECT_EQ(ReadFile(Other + QStringLiteral("/pics/deep/b.png")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(Other + QStringLiteral("/pics/a.png")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Other).filePath(Name)));
+    EXPECT_EQ(Form.Document().FileName(), Other + QStringLiteral("/other.ledprj"));
+    EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), OtherProject.toStdString());
+    FBoxes->SetAnswer(idYes);
+    Form.Project().ActionImportProjectExecute();
+    ExpectOpenWithEveryPicture(Other);
+}
+
+// An import whose copy cannot write the chosen project file into the project
+// folder (full, read-only) does not load: not the open project's file as it
+// was last saved, not an older file of that name, not nothing. The open
+// project stays on screen with its unsaved change and its changed mark, the
+// other files of the imported folder are not copied either, the user is told
+// why, and a later save writes the change into the open project's file.
+TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Chosen;  // in the folder imported from
+        bool OlderInProject; // the project folder holds another project of that name
+    } Cases[] = {
+        {"the open project's name", nullptr, false},
+        {"a name the project folder holds already", "stale.ledprj", true},
+        {"a new name", "new.ledprj", false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMainForm& Form = CreateForm();
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        const QString FileName = Form.Document().FileName();
+        const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+        const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere/") + QString::fromLatin1(Case.Name));
+        const QString Chosen = QDir(Elsewhere).filePath(Case.Chosen ? QString::fromLatin1(Case.Chosen)
+                                                                     : QFileInfo(FileName).fileName());
+        SaveOneScreenProject(Chosen, QStringLiteral("导入的"));
+        WriteFile(Elsewhere + QStringLiteral("/pics/x.png"), "imported picture");
+        const QString Target = QDir(ProjectFolder).filePath(QFileInfo(Chosen).fileName());
+        if (Case.OlderInProject)
+            SaveOneScreenProject(Target, QStringLiteral("旧的"));
+        const QByteArray TargetBefore = ReadFile(Target);
+
+        Form.Insert().AddProgram(true);
+        ASSERT_TRUE(Form.Document().Modified());
+        const QString Changed = ProjectText(Form.Document().Screens());
+        auto Boxes = std::make_shared<TAnsweringBoxes>();
+        Boxes->Answers = {idNo, idYes}; // no save; replace files of the same name
+        MessageBoxes::Install(Boxes);
+        TSafeFileWriter::SetFailureHook(
+            [Target](TSafeFileWriter::TStep, const QString& ATarget) { return ATarget == Target; });
+        FChosenFile = Chosen;
+        Form.Project().ActionImportProjectExecute();
+        TSafeFileWriter::SetFailureHook({});
+        MessageBoxes::Install(FBoxes);
+
+        EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Changed.toStdString());
+        EXPECT_TRUE(Form.Document().Modified());
+        EXPECT_EQ(Form.Document().FileName(), FileName);
+        EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), FileName);
+        EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), FileName);
+        EXPECT_EQ(ReadFile(Target), TargetBefore);
+        EXPECT_FALSE(QFileInfo::exists(ProjectFolder + QStringLiteral("pics/x.png")));
+        // The last box tells that the project file was not copied.
+        ASSERT_FALSE(Boxes->Shown.isEmpty());
+        EXPECT_EQ(Boxes->Shown.last().Buttons, TMessageBoxButtons::Ok);
+        EXPECT_TRUE(Boxes->Shown.last().Text.contains(QDir::toNativeSeparators(Target)))
+            << Boxes->Texts().join(u'|').toStdString();
+
+        // The change is saved into the open project's file, and closing then asks nothing.
+        FBoxes->ClearRequests();
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+        EXPECT_FALSE(Form.Document().Modified());
+        EXPECT_EQ(ProjectFileText(FileName).toStdString(), Changed.toStdString());
+        FForm.reset();
+        QFile::remove(Target == FileName ? QString() : Target);
+    }
+
+    // The project file copied but a picture in a sub-folder not: the
+    // imported project loads, and the picture is named.
+    TMainForm& Form = CreateForm();
+    const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere/partly"));
+    SaveOneScreenProject(Elsewhere + QStringLiteral("/partly.ledprj"), QStringLiteral("导入的"));
+    WriteFile(Elsewhere + QStringLiteral("/pics/x.png"), "imported picture");
+    const QString Picture = ProjectFolder + QStringLiteral("pics/x.png");
+    TSafeFileWriter::SetFailureHook([Picture](TSafeFileWriter::TStep, const QString& ATarget) { return ATarget == Picture; });
+    FChosenFile = Elsewhere + QStringLiteral("/partly.ledprj");
+    FBoxes->ClearRequests();
+    Form.Project().ActionImportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_EQ(Form.Document().FileName(), ProjectFolder + QStringLiteral("partly.ledprj"));
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
+    EXPECT_FALSE(Form.Document().Modified());
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(Picture))) << BoxTexts().front().toStdString();
+}
+
+// An import of a project that lies in the project folder already copies
+// nothing: with every write failing (a read-only folder), it still opens
+// the chosen project, and tells of no copy.
+TEST_F(MainActionsTest, AnImportFromTheProjectFolderCopiesNothing)
+{
+    TMainForm& Form = CreateForm();
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Beside = QDir(GSystemConfigHandler()->GetProjectFolder()).filePath(QStringLiteral("beside.ledprj"));
+    SaveOneScreenProject(Beside, QStringLiteral("旁边的"));
+    FChosenFile = Beside;
+    FBoxes->ClearRequests();
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString&) { return true; });
+    Form.Project().ActionImportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(Form.Document().FileName(), Beside);
+    ASSERT_EQ(Form.Document().Screens().Count(), 1);
+    EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("旁边的"));
 }
 
 // While a save or an open runs, the events the model's loops serve (a timer

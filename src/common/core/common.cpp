@@ -3,12 +3,11 @@
 #include "common/text/font.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/core/messageboxes.h"
+#include "common/files/foldercopy.h"
 #include "common/files/regularfilereader.h"
-#include "common/files/safefilewriter.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -407,23 +406,5 @@ bool GetDriveSpace(const QString& Path, qint64& Total, qint64& Free)
 
 QStringList CopyFolderFiles(const QString& SourceFolder, const QString& DestFolder)
 {
-    QStringList Failures;
-    const QDir Source(SourceFolder);
-    if (!Source.exists()) {
-        Failures << QStringLiteral("The folder \"%1\" does not exist").arg(QDir::toNativeSeparators(SourceFolder));
-        return Failures;
-    }
-    if (!QDir().mkpath(DestFolder)) {
-        Failures << QStringLiteral("The folder \"%1\" cannot be created").arg(QDir::toNativeSeparators(DestFolder));
-        return Failures;
-    }
-    for (const QString& Name : Source.entryList(QDir::Files | QDir::Hidden)) {
-        // A file that cannot be copied keeps the one already there.
-        try {
-            TSafeFileWriter::CopyFile(Source.filePath(Name), QDir(DestFolder).filePath(Name));
-        } catch (const EFileWriteError& Error) {
-            Failures << Error.Message();
-        }
-    }
-    return Failures;
+    return TFolderCopy(SourceFolder, DestFolder).Copy();
 }

@@ -6,6 +6,8 @@
 #include "common/log/loghandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/foldercopy.h"
+#include "common/files/safefilewriter.h"
 #include "model/project/projectdocument.h"
 #include "model/project/projectfiles.h"
 #include "model/project/projecthandler.h"
@@ -429,6 +431,33 @@ void TProjectController::ReportCopyFailures(const QStringList& AFailures)
                    FForm.Title());
 }
 
+bool TProjectController::CopyImportedProjectFile(const QString& ASource, const QString& ATarget)
+{
+    // The copy may replace the open project's file: its connection lets go
+    // of it first, and holds it again when the copy fails.
+    Tdm& DataModule = FDocument.DataModule();
+    const QString WasOpen = DataModule.DatabaseFileName();
+    const bool ReplacesOpen = !WasOpen.isEmpty() && SamePath(WasOpen, ATarget);
+    if (ReplacesOpen)
+        DataModule.OpenDatabase(QString());
+    try {
+        QDir().mkpath(QFileInfo(ATarget).absolutePath());
+        TSafeFileWriter::CopyFile(ASource, ATarget);
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASource, Error.Message()));
+        QString Reason;
+        if (ReplacesOpen && !DataModule.OpenDatabase(WasOpen, &Reason))
+            TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(WasOpen, Reason));
+        ShowWarningBox(&FForm,
+                       FForm.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
+                                        QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样：")) +
+                           QStringLiteral("\r\n") + Error.Message(),
+                       FForm.Title());
+        return false;
+    }
+    return true;
+}
+
 void TProjectController::ActionImportProjectExecute()
 {
     // The imported project replaces the open one: its changes are offered
@@ -450,14 +479,15 @@ void TProjectController::ActionImportProjectExecute()
     }
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
     const QDir Source = QFileInfo(FileName).absoluteDir();
-    const bool SameFolder = SamePath(Source.absolutePath(), ProjectFolder);
-    if (!SameFolder) {
-        // Files of the same name in the project folder are replaced only
-        // when the user agrees.
-        bool Overwrites = false;
-        for (const QString& Name : Source.entryList(QDir::Files | QDir::Hidden))
-            Overwrites = Overwrites || QFileInfo::exists(QDir(ProjectFolder).filePath(Name));
-        if (Overwrites &&
+    const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
+    // A project in the project folder already needs no copy (the folder's
+    // name ends in "/", and may be reached through a link).
+    if (QFileInfo(Source.absolutePath()).canonicalFilePath() != QFileInfo(ProjectFolder).canonicalFilePath()) {
+        // The chosen file's folder comes whole, sub-folders too. Files of
+        // the same name in the project folder, at any depth, are replaced
+        // only when the user agrees.
+        const TFolderCopy Copy(Source.absolutePath(), ProjectFolder);
+        if (!Copy.Replaced().isEmpty() &&
             ShowQuestionBox(&FForm,
                             GLanguageHandler()->GetTextFmt(
                                 QStringLiteral("TMainForm"), QStringLiteral("Messages.ImportOverwritePrompt"),
@@ -465,13 +495,12 @@ void TProjectController::ActionImportProjectExecute()
                                 {QDir::toNativeSeparators(QDir(ProjectFolder).absolutePath())}),
                             FForm.Title()) != idYes)
             return;
+        // The project file goes first: when it cannot be copied, nothing is
+        // imported and the open project stays, changes and all.
+        if (!CopyImportedProjectFile(FileName, Target))
+            return;
+        ReportCopyFailures(Copy.Copy({QFileInfo(FileName).fileName()}));
     }
-    // The copy may replace the open project's file: its connection lets go
-    // first (a failed load below opens it again).
-    FDocument.DataModule().OpenDatabase(QString());
-    if (!SameFolder)
-        ReportCopyFailures(CopyFolderFiles(Source.absolutePath(), ProjectFolder));
-    const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
     if (!LoadProject(Target, true))
         return;
     GSystemConfigHandler()->SetLastProjectFileName(Target);

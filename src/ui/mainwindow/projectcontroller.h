@@ -81,6 +81,11 @@ private:
     // Shows the lines a folder copy (export, import) returned, one per file or
     // folder that could not be copied; nothing when every file was copied.
     void ReportCopyFailures(const QStringList& AFailures);
+    // Copies the project file an import chose (ASource) to ATarget in the
+    // project folder. When it cannot be copied, the user is told why, the
+    // open project keeps its file and its connection to it, and false is
+    // returned.
+    bool CopyImportedProjectFile(const QString& ASource, const QString& ATarget);
     // Tells the user once, in one message, which items of the open project
     // cannot be read and why (nothing when all can).
     void ReportUnreadableItems();
