@@ -1030,6 +1030,71 @@ TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
     }
 }
 
+// The open project's file replaced by a named pipe or a link to an endless
+// device: the save is refused at once, saying what the name holds now, and
+// writes nothing, neither into what has the name nor beside it. A regular
+// project file saves into itself as before. In a process of its own with a
+// bounded wait: a save that waits on the pipe fails the test.
+TEST_F(ProjectFiles, ASaveIntoAnOpenFileReplacedByAPipeOrADeviceIsRefusedAndSaysWhy)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ODD_OPEN_PROJECT")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_ODD_OPEN_PROJECT", QStringLiteral("1"),
+            QStringLiteral("ProjectFiles.ASaveIntoAnOpenFileReplacedByAPipeOrADeviceIsRefusedAndSaysWhy"));
+        return;
+    }
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Open = Folder + QStringLiteral("open.ledprj");
+    // The files beside the project file, which a save writes (its colour
+    // files); what has the project file's name is never read.
+    const auto Beside = [&] {
+        QMap<QString, QByteArray> Content;
+        const QDir Dir(Folder);
+        for (const QString& Name : Dir.entryList(QDir::Files | QDir::Hidden)) {
+            QFile File(Dir.filePath(Name));
+            if (Name != QStringLiteral("open.ledprj") && File.open(QIODevice::ReadOnly))
+                Content.insert(Name, File.readAll());
+        }
+        return Content;
+    };
+    const struct
+    {
+        const char* Name;
+        TOddEntry Entry;
+    } Entries[] = {{"a named pipe", TOddEntry::Pipe}, {"a link to an endless device", TOddEntry::Device}};
+    for (const auto& Entry : Entries) {
+        SCOPED_TRACE(Entry.Name);
+        Data().OpenDatabase(QString());
+        QFile::remove(Open);
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 1);
+        GiveFiles(Screens);
+        Save(Screens, Open);
+        Save(Screens, Open);
+        ASSERT_EQ(Data().DatabaseFileName(), Open);
+        const QMap<QString, QByteArray> Before = Beside();
+        ASSERT_TRUE(QFile::remove(Open));
+        ASSERT_TRUE(MakeOddEntry(Entry.Entry, Open));
+        // Every colour run changes: a save would write the colour files.
+        for (TLedFactory* Screen : Screens)
+            for (TProgramInfo* Program : *Screen->Programs())
+                for (TRegionInfo* Region : *Program->Regions())
+                    if (auto* Text = dynamic_cast<TTextRegionInfo*>(Region))
+                        Text->Colors().Add(NewRun(6, 7));
+
+        EXPECT_EQ(RaisedMessage([&] { Save(Screens, Open); }).toStdString(),
+                  (QStringLiteral("保存工程失败！\r\n>>") + FolderOf(Open) +
+                   QStringLiteral("\r\n工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。\r\n无法读取“") +
+                   QDir::toNativeSeparators(Open) + QStringLiteral("”：它不是普通文件（而是设备、管道或套接字）"))
+                      .toStdString());
+        EXPECT_EQ(Beside(), Before);
+        EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(QFileInfo(Open).isSymLink() || QFileInfo(Open).exists());
+        EXPECT_FALSE(QFileInfo(Open).isFile());
+        ASSERT_TRUE(QFile::remove(Open));
+    }
+}
+
 namespace {
 
 // Another program in the middle of writing the project file APath: its own

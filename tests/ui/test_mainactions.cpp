@@ -34,6 +34,8 @@
 #include "model/regionkinds/rtfregion.h"
 #include "render/tables/gridtable.h"
 #include "render/pictures/resourcehelper.h"
+#include "support/freshprocess.h"
+#include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
@@ -1363,6 +1365,52 @@ TEST_F(MainActionsTest, AFailedSaveOnYesKeepsTheProjectAndItsChanges)
     FBoxes->SetAnswer(idNo);
     FForm.reset();
     QFile::remove(Gone);
+}
+
+// The open project's file replaced by a named pipe: Save is refused at once
+// and tells why, the pipe stays as it is, and the project keeps its changes.
+// In a process of its own with a bounded wait: a save that waits on the pipe
+// fails the test.
+TEST_F(MainActionsTest, ASaveIntoAProjectFileReplacedByAPipeIsRefusedAndKeepsTheChanges)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_PIPE_AS_PROJECT")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_PIPE_AS_PROJECT", QStringLiteral("1"),
+            QStringLiteral("MainActionsTest.ASaveIntoAProjectFileReplacedByAPipeIsRefusedAndKeepsTheChanges"));
+        return;
+    }
+    TMainForm& Form = CreateForm();
+    const QString Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
+    FChosenFile = Mine;
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), Mine);
+    // A regular project file saves as before.
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Document().Modified());
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    ASSERT_FALSE(Form.Document().Modified());
+
+    Form.Insert().AddProgram(true);
+    const QString Before = ProjectText(Form.Document().Screens());
+    ASSERT_TRUE(QFile::remove(Mine));
+    ASSERT_TRUE(MakeOddEntry(TOddEntry::Pipe, Mine));
+    FBoxes->ClearRequests();
+    EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests().first().Icon, TMessageBoxIcon::Warning);
+    // The reader's words for what has the name now.
+    const TRegularFileReader::TResult Pipe = TRegularFileReader::Check(Mine, TRegularFileReader::KNoLimit);
+    ASSERT_EQ(Pipe.State, TRegularFileReader::TState::NotRegular);
+    EXPECT_TRUE(FBoxes->Requests().first().Text.endsWith(QStringLiteral("\r\n") +
+                                                         TRegularFileReader::CannotReadText(Mine, Pipe.Reason)))
+        << FBoxes->Requests().first().Text.toStdString();
+    EXPECT_TRUE(Form.Document().Modified());
+    EXPECT_EQ(Form.Document().FileName(), Mine);
+    EXPECT_EQ(ProjectText(Form.Document().Screens()), Before);
+    EXPECT_TRUE(QFileInfo::exists(Mine));
+    EXPECT_FALSE(QFileInfo(Mine).isFile());
+    FBoxes->SetAnswer(idNo);
+    FForm.reset();
 }
 
 // No to "save changes?" lets a command go on without saving. When it then

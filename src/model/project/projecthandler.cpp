@@ -4,6 +4,7 @@
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
 #include "common/files/filereplacejournal.h"
+#include "common/files/regularfilereader.h"
 #include "common/log/loghandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
@@ -25,6 +26,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -81,21 +87,31 @@ bool HeldElsewhere(const std::exception& AError)
     return Sql && Sql->HeldElsewhere();
 }
 
-// Why a save cannot go into a file another program has changed or replaced.
-QString FileChangedText()
+// AText, followed on a line of its own by AUnreadable (why what has the
+// file's name now cannot be read) when there is such a reason.
+QString WithUnreadable(const QString& AText, const QString& AUnreadable)
 {
-    return GLanguageHandler()->GetMessage(
-        QStringLiteral("Comm.ProjectFileChanged"),
-        QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
+    return AUnreadable.isEmpty() ? AText : AText + QStringLiteral("\r\n") + AUnreadable;
+}
+
+// Why a save cannot go into a file another program has changed or replaced
+// (with a named pipe or a device, say: AUnreadable tells what it is now).
+QString FileChangedText(const QString& AUnreadable = QString())
+{
+    return WithUnreadable(GLanguageHandler()->GetMessage(
+                              QStringLiteral("Comm.ProjectFileChanged"),
+                              QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。")),
+                          AUnreadable);
 }
 
 // Why a save is not in the file: another program has put a file of its own
 // under its name, moved it away or removed it while the save wrote it.
-QString FileReplacedText()
+QString FileReplacedText(const QString& AUnreadable = QString())
 {
-    return GLanguageHandler()->GetMessage(
-        QStringLiteral("Comm.ProjectFileReplaced"),
-        QStringLiteral("工程文件已被其他程序替换、移走或删除，工程没有保存到该文件中。请另存为其他文件。"));
+    return WithUnreadable(GLanguageHandler()->GetMessage(
+                              QStringLiteral("Comm.ProjectFileReplaced"),
+                              QStringLiteral("工程文件已被其他程序替换、移走或删除，工程没有保存到该文件中。请另存为其他文件。")),
+                          AUnreadable);
 }
 
 // The user's words for a file the database may only read, by SQLite's
@@ -168,6 +184,26 @@ QString OpenFailText(const QString& AFileName, Tdm::TFileProblem AProblem)
     return Text;
 }
 
+// Whether AFileName holds a regular file that cannot be opened for writing.
+// It is opened without waiting: a named pipe put under the name is never
+// waited on. What holds no regular file is left to the save's check of the
+// open file, which refuses it and says why.
+bool RegularFileRefusesWriting(const QString& AFileName)
+{
+    if (!TRegularFileReader::Check(AFileName, TRegularFileReader::KNoLimit).IsRead())
+        return false;
+#if defined(Q_OS_UNIX)
+    const int Handle = ::open(QFile::encodeName(AFileName).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Handle < 0)
+        return true;
+    ::close(Handle);
+    return false;
+#else
+    QFile File(AFileName);
+    return !File.open(QIODevice::ReadWrite);
+#endif
+}
+
 // Raises an exception naming AFileName when it cannot be saved for want of
 // permission: its folder must take new files (a save writes a journal or a
 // new file beside it), and the open project's file (AInPlace), which is
@@ -184,8 +220,7 @@ void CheckWritable(const QString& AFileName, bool AInPlace)
     }
     Probe.close();
     Probe.remove();
-    QFile File(AFileName);
-    if (AInPlace && File.exists() && !File.open(QIODevice::ReadWrite)) {
+    if (AInPlace && RegularFileRefusesWriting(AFileName)) {
         throw ELedException(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ProjectFileNotWritable"),
                                                               QStringLiteral("工程文件不能写入：%s"), {Native}));
     }
@@ -211,8 +246,9 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress,
                       QStringList& ANotKept)
 {
-    if (ADataModule.OpenFileChangedElsewhere())
-        throw ELedException(FileChangedText());
+    QString Unreadable;
+    if (ADataModule.OpenFileChangedElsewhere(&Unreadable))
+        throw ELedException(FileChangedText(Unreadable));
     const QString FileName = ADataModule.DatabaseFileName();
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
@@ -227,8 +263,8 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     // Another program may have put a file of its own under the name once the
     // rows were being written: they went into the file that lost its name.
     // The files of the regions are then put back as they were.
-    if (ADataModule.OpenFileChangedElsewhere())
-        throw ELedException(FileReplacedText());
+    if (ADataModule.OpenFileChangedElsewhere(&Unreadable))
+        throw ELedException(FileReplacedText(Unreadable));
     Files.Commit();
     ANotKept += Db.TakeNotKept();
 }
@@ -298,9 +334,10 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
             // Only the file written here opens with its key. When another
             // program has put its own file under the name since, that file
             // is theirs and stays; this save is not in it.
-            if (Tdm::FileSalt(AFileName) != Key.Salt) {
+            QString Unreadable;
+            if (Tdm::FileSalt(AFileName, &Unreadable) != Key.Salt) {
                 Files.Forget(AFileName);
-                throw ELedException(FileChangedText());
+                throw ELedException(FileChangedText(Unreadable));
             }
             throw;
         }

@@ -1,6 +1,7 @@
 #include "model/storage/dm.h"
 
 #include "common/config/systemconfighandler.h"
+#include "common/files/regularfilereader.h"
 #include "model/storage/derivedkeycache.h"
 
 #include <QDir>
@@ -390,11 +391,19 @@ void Tdm::OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerive
         FFileSalt = AKey->Salt;
 }
 
-QByteArray Tdm::FileSalt(const QString& AFileName)
+QByteArray Tdm::FileSalt(const QString& AFileName, QString* AUnreadable)
 {
-    QFile File(AFileName);
-    if (AFileName.isEmpty() || !File.open(QIODevice::ReadOnly))
+    if (AUnreadable)
+        AUnreadable->clear();
+    if (AFileName.isEmpty())
         return QByteArray();
+    QFile File;
+    const TRegularFileReader::TResult Opened = TRegularFileReader::Open(AFileName, TRegularFileReader::KNoLimit, File);
+    if (!Opened.IsRead()) {
+        if (AUnreadable && Opened.State != TRegularFileReader::TState::Missing)
+            *AUnreadable = TRegularFileReader::CannotReadText(AFileName, Opened.Reason);
+        return QByteArray();
+    }
     return File.read(KSaltSize);
 }
 
@@ -409,11 +418,13 @@ void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)
         FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
 }
 
-bool Tdm::OpenFileChangedElsewhere() const
+bool Tdm::OpenFileChangedElsewhere(QString* AUnreadable) const
 {
+    if (AUnreadable)
+        AUnreadable->clear();
     if (!FConnection)
         return false;
-    const QByteArray Now = FileSalt(FDatabaseFileName);
+    const QByteArray Now = FileSalt(FDatabaseFileName, AUnreadable);
     if (Now.size() != KSaltSize || Now != FFileSalt)
         return true;
     // The same first bytes in another file: a copy put under the name.

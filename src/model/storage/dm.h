@@ -127,16 +127,21 @@ public:
     void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
     // The first bytes of AFileName, which hold the salt of its key: they
     // tell one project file from another. Fewer when the file is shorter,
-    // none when it cannot be read.
-    static QByteArray FileSalt(const QString& AFileName);
+    // none when it cannot be read. Only a regular file is read, opened
+    // without waiting (TRegularFileReader): a named pipe or a device put
+    // under the name gives none. AUnreadable, when given, receives why a
+    // name that holds something gives none (TRegularFileReader's
+    // CannotReadText); it is emptied otherwise, also for a missing file.
+    static QByteArray FileSalt(const QString& AFileName, QString* AUnreadable = nullptr);
     // Whether the open project's file is no longer the one this connection
     // opened: another program wrote another database over it, replaced,
     // emptied or removed it. Told by the file's salt (its first 16 bytes),
     // which stays the same for every write through this connection, and by
     // the file under the name being the one that was opened (its device and
     // inode, where the system tells them), so that a copy of the file put in
-    // its place counts too. False when no project is open.
-    bool OpenFileChangedElsewhere() const;
+    // its place counts too. False when no project is open. AUnreadable as
+    // for FileSalt: why what has the name now cannot be read.
+    bool OpenFileChangedElsewhere(QString* AUnreadable = nullptr) const;
     // The open project as the model's save and load code takes it; throws
     // ESqlError when none is open.
     TProjectDatabase& Database();

@@ -1,27 +1,33 @@
 #include "render/office/xlsxreader.h"
 
+#include "common/files/regularfilereader.h"
+#include "common/files/ziparchive.h"
+#include "common/text/languagehandler.h"
+
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
 
-#include <minizip/unzip.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace {
 
-EXlsxError Fault(const QString& FileName, const QString& What)
+// AReason: what the user is told (EXlsxError::Reason), where anything is.
+EXlsxError Fault(const QString& FileName, const QString& What, const QString& AReason = QString())
 {
     return EXlsxError(QStringLiteral("The workbook \"%1\" cannot be read: %2.")
-                          .arg(QDir::toNativeSeparators(FileName), What));
+                          .arg(QDir::toNativeSeparators(FileName), What),
+                      AReason);
 }
 
-struct TUnzipCloser
+// The file is read whole once, as a regular file within the limit, never
+// waiting on what its name opens; the parts are taken from those bytes.
+QByteArray ReadWorkbook(const QString& FileName)
 {
-    void operator()(void* Handle) const { unzClose(Handle); }
-};
-using TUnzip = std::unique_ptr<void, TUnzipCloser>;
+    TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, TXlsxReader::MaxWorkbookSize);
+    if (!File.IsRead())
+        throw Fault(FileName, File.Reason, File.Reason);
+    return std::move(File.Content);
+}
 
 // Splits a cell reference ("BC12") into its row and column from 0; false when
 // it is not one. A row or column beyond the sheet's limits comes back as the
@@ -81,7 +87,7 @@ QString ReadStringItem(QXmlStreamReader& Xml)
 
 } // namespace
 
-TXlsxReader::TXlsxReader(const QString& FileName) : FFileName(FileName)
+TXlsxReader::TXlsxReader(const QString& FileName) : FFileName(FileName), FBytes(ReadWorkbook(FileName))
 {
     // Sheet names and the relation ids of their parts.
     QStringList Ids;
@@ -135,34 +141,26 @@ TXlsxReader::TXlsxReader(const QString& FileName) : FFileName(FileName)
 
 QByteArray TXlsxReader::ReadPart(const QString& Name, bool Required) const
 {
-    const TUnzip Zip(unzOpen64(QFile::encodeName(FFileName).constData()));
-    if (!Zip)
-        throw Fault(FFileName, QStringLiteral("it is not a workbook (zip) file"));
-    if (unzLocateFile(Zip.get(), Name.toUtf8().constData(), 0) != UNZ_OK) {
+    TZipArchive Zip(FBytes);
+    if (!Zip.IsOpen())
+        throw Fault(FFileName, QStringLiteral("it is not a workbook (zip) file"),
+                    GLanguageHandler()->GetMessage(QStringLiteral("Comm.WorkbookNotZip"),
+                                                   QStringLiteral("它不是 .xlsx 工作簿（zip 文件）")));
+    const std::optional<TZipArchive::TEntry> Part = Zip.Find(Name);
+    if (!Part) {
         if (Required)
             throw Fault(FFileName, QStringLiteral("the part %1 is missing").arg(Name));
         return {};
     }
-    unz_file_info64 Info{};
-    if (unzGetCurrentFileInfo64(Zip.get(), &Info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        throw Fault(FFileName, QStringLiteral("the part %1 is damaged").arg(Name));
-    if (Info.uncompressed_size > quint64(MaxPartSize))
-        throw Fault(FFileName, QStringLiteral("the part %1 is too large").arg(Name));
-    if (unzOpenCurrentFile(Zip.get()) != UNZ_OK)
-        throw Fault(FFileName, QStringLiteral("the part %1 is damaged").arg(Name));
     QByteArray Bytes;
-    char Buffer[65536];
-    int Read = 0;
-    while ((Read = unzReadCurrentFile(Zip.get(), Buffer, sizeof Buffer)) > 0) {
-        if (Bytes.size() + Read > MaxPartSize) {
-            unzCloseCurrentFile(Zip.get());
-            throw Fault(FFileName, QStringLiteral("the part %1 is too large").arg(Name));
-        }
-        Bytes.append(Buffer, Read);
-    }
-    // The check of the part's checksum happens on closing.
-    if (unzCloseCurrentFile(Zip.get()) != UNZ_OK || Read < 0)
+    switch (Zip.Read(*Part, MaxPartSize, Bytes)) {
+    case TZipArchive::TStatus::Read:
+        break;
+    case TZipArchive::TStatus::TooLarge:
+        throw Fault(FFileName, QStringLiteral("the part %1 is too large").arg(Name));
+    case TZipArchive::TStatus::Damaged:
         throw Fault(FFileName, QStringLiteral("the part %1 is damaged").arg(Name));
+    }
     return Bytes;
 }
 

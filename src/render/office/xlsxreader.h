@@ -1,25 +1,40 @@
 // Reads the cell texts of the worksheets of an Office Open XML workbook
-// (".xlsx"): the zip container is read with minizip, its parts with
-// QXmlStreamReader. Only what a table import needs is read: the sheet names,
-// each sheet's used range and the text of its cells (shared strings, inline
-// strings, booleans, and numbers and formula results as stored).
+// (".xlsx"): the file is read whole, only as a regular file of a bounded
+// size and without waiting (TRegularFileReader), its zip container from
+// those bytes (TZipArchive), its parts with QXmlStreamReader. Only what a
+// table import needs is read: the sheet names, each sheet's used range and
+// the text of its cells (shared strings, inline strings, booleans, and
+// numbers and formula results as stored).
 //
 // Threads: a reader is a value; use one from one thread at a time.
 #pragma once
 
 #include "common/core/ledexception.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// A workbook that cannot be read: no zip file, a part missing or damaged, or
-// too large. The message names the file and the fault.
+// A workbook that cannot be read: no regular file, no zip file, a part
+// missing or damaged, or too large. The message names the file and the
+// fault, for the log.
 class EXlsxError : public ELedException
 {
 public:
-    using ELedException::ELedException;
+    // AReason, where given, says in the user's words (without the file's
+    // name) why the file is refused: it holds no regular file, is larger
+    // than MaxWorkbookSize, or is no zip file.
+    explicit EXlsxError(const QString& Message, const QString& AReason = QString())
+        : ELedException(Message), FReason(AReason)
+    {
+    }
+    // Empty for a workbook that is merely damaged.
+    const QString& Reason() const { return FReason; }
+
+private:
+    QString FReason;
 };
 
 class TXlsxReader
@@ -27,6 +42,13 @@ class TXlsxReader
 public:
     // The largest part (uncompressed) read from a workbook, in bytes.
     static constexpr qint64 MaxPartSize = 64 * 1024 * 1024;
+    // The largest workbook file read, in bytes: it is read whole before its
+    // parts are taken from it. An import reads four parts at most (the
+    // workbook, its relations, the shared strings and one sheet), so that
+    // every workbook whose parts are within MaxPartSize fits, even with
+    // nothing compressed; it is also the size of the largest picture file
+    // read.
+    static constexpr qint64 MaxWorkbookSize = 4 * MaxPartSize;
     // The format's limits of a worksheet: a row or cell beyond them makes the
     // sheet damaged, so a used range never exceeds them.
     static constexpr int MaxSheetRows = 1048576;
@@ -35,8 +57,9 @@ public:
     static constexpr int MaxKeptRows = 1000;
     static constexpr int MaxKeptColumns = 256;
 
-    // Opens the workbook and reads its sheet list and shared strings. Throws
-    // EXlsxError.
+    // Reads the workbook, then its sheet list and shared strings. Throws
+    // EXlsxError, with a Reason for a name that holds no regular file, a
+    // file larger than MaxWorkbookSize and one that is no zip file.
     explicit TXlsxReader(const QString& FileName);
 
     QStringList SheetNames() const { return FSheetNames; }
@@ -68,6 +91,8 @@ private:
     EXlsxError OutsideTheSheet(int Index) const;
 
     QString FFileName;
+    // The whole workbook file, as it was read once.
+    QByteArray FBytes;
     QStringList FSheetNames;
     QStringList FSheetParts; // zip entry of each sheet
     QStringList FSharedStrings;

@@ -2,6 +2,8 @@
 
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
+#include "common/files/regularfilereader.h"
+#include "common/files/safefilewriter.h"
 #include "common/log/loghandler.h"
 #include "render/office/officeconverter.h"
 #include "render/office/xlsxreader.h"
@@ -500,11 +502,37 @@ void TTableEditorDialog::ImportFile(const QString& FileName)
         Q_EMIT ImportFinished(false);
         return;
     }
+    // The converter is given a copy in a folder of the import's own, never
+    // the user's file: what the name holds is read once, by the copy, and
+    // only as a regular file opened without waiting. A named pipe there is
+    // refused at once instead of holding the converter to its time limit.
+    const TRegularFileReader::TResult Source = TRegularFileReader::Check(FileName, TRegularFileReader::KNoLimit);
+    if (!Source.IsRead()) {
+        ShowImportError(Source.Reason, Source.Reason);
+        Q_EMIT ImportFinished(false);
+        return;
+    }
     FConversionFolder = std::make_unique<QTemporaryDir>();
     const QDir Work(FConversionFolder->path());
+    Work.mkpath(QStringLiteral("in"));
     Work.mkpath(QStringLiteral("out"));
+    // A plain name, with the extension that tells the converter the format.
+    QString Extension;
+    for (const QChar C : Info.suffix().toLower())
+        if ((C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9'))
+            Extension += C;
+    const QString Input = Work.filePath(QStringLiteral("in/workbook") +
+                                        (Extension.isEmpty() ? QString() : u'.' + Extension.left(16)));
+    try {
+        TSafeFileWriter::CopyFile(FileName, Input);
+    } catch (const EFileWriteError& Error) {
+        FConversionFolder.reset();
+        ShowImportError(Error.Message());
+        Q_EMIT ImportFinished(false);
+        return;
+    }
     TOfficeConverter::TRequest Request;
-    Request.InputFile = Info.absoluteFilePath();
+    Request.InputFile = Input;
     Request.Format = QStringLiteral("xlsx");
     Request.OutputFolder = Work.filePath(QStringLiteral("out"));
     Request.ProfileFolder = Work.filePath(QStringLiteral("profile"));
@@ -544,18 +572,26 @@ bool TTableEditorDialog::ImportWorkbook(const QString& XlsxFile, const QString& 
         if (Dialog.exec() != QDialog::Accepted)
             return false;
         return FModel.ImportTexts(Reader.ReadTexts(Dialog.SheetIndex(), Dialog.Rows(), Dialog.Columns()));
+    } catch (const EXlsxError& E) {
+        // Why the file cannot be read is told of the user's own file; the
+        // converter's output is the program's.
+        ShowImportError(E.Message(), XlsxFile == FImportedFileName ? E.Reason() : QString());
+        return false;
     } catch (const ELedException& E) {
         ShowImportError(E.Message());
         return false;
     }
 }
 
-void TTableEditorDialog::ShowImportError(const QString& Detail)
+void TTableEditorDialog::ShowImportError(const QString& Detail, const QString& AReason)
 {
-    // The cause goes to the log; the user sees the translated message.
+    // The cause goes to the log; the user sees the translated message, and
+    // why the file cannot be read where that is known.
     TLogHandler::Log(QStringLiteral("Table editor: import of %1 failed: %2")
                          .arg(QDir::toNativeSeparators(FImportedFileName),
                               Detail.isEmpty() && FConverter ? FConverter->GetDiagnostics() : Detail));
-    ShowWarningBox(this, Text(QStringLiteral("Messages.ImportFailed"), QStringLiteral("无法导入该表格文件。")),
-                   windowTitle());
+    QString Told = Text(QStringLiteral("Messages.ImportFailed"), QStringLiteral("无法导入该表格文件。"));
+    if (!AReason.isEmpty())
+        Told += QStringLiteral("\r\n") + TRegularFileReader::CannotReadText(FImportedFileName, AReason);
+    ShowWarningBox(this, Told, windowTitle());
 }

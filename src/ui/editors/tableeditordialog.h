@@ -94,7 +94,10 @@ private:
     // (the table unchanged) when the user cancelled or the file is unreadable
     // (the user is told).
     bool ImportWorkbook(const QString& XlsxFile, const QString& ShownName);
-    void ShowImportError(const QString& Detail);
+    // Tells the user that the import failed; with AReason (why the chosen
+    // file cannot be read, in the user's words) naming the file and why.
+    // Detail goes to the log.
+    void ShowImportError(const QString& Detail, const QString& AReason = QString());
 
     TTableEditModel FModel;
     TTableGridModel* FGridModel = nullptr;

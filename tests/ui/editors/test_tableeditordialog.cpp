@@ -1,6 +1,7 @@
 // The table editor dialog: its tool bars edit the selection through the
-// document and its history, an edit ends in the table file only after OK, and
-// an import without a converter leaves the table alone and tells the user,
+// document and its history, an edit ends in the table file only after OK, an
+// import of a file that cannot be read or without a converter leaves the
+// table alone and tells the user, a file to be converted goes as a copy,
 // a column or row dragged to a new size keeps it in the table, and the
 // dialog fits a small screen.
 #include "ui/editors/tableeditordialog.h"
@@ -9,15 +10,20 @@
 #include "common/core/recordingmessageboxes.h"
 #include "render/tables/gridctrllib.h"
 #include "render/office/officeconverter.h"
+#include "render/office/xlsxreader.h"
 #include "ui/editors/tableeditor.h"
 #include "ui/editors/tablesizedialog.h"
 
 #include "support/freshprocess.h"
+#include "support/memorycap.h"
+#include "support/oddentries.h"
 #include "support/xlsxfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -155,6 +161,167 @@ TEST(TableEditorDialog, ImportWithoutConverterKeepsTheTable)
     EXPECT_EQ(Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
     TOfficeConverter::ResetProgramForTesting();
     MessageBoxes::Install(nullptr);
+}
+
+// A workbook whose name holds no regular file, a file too large or one that
+// is no zip is refused at once, before anything is read or converted: the
+// user is told why, naming the file, and the table stays as it was. A sound
+// workbook beside them imports. In a process of its own with a bounded wait
+// and a cap on its memory: an import that waits on the pipe fails the test.
+TEST(TableEditorDialog, AWorkbookThatIsNoRegularFileTooLargeOrNoZipIsRefusedWithItsReason)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_ODD_WORKBOOK")) {
+        FreshProcess::ExpectCasePasses(
+            "LEDSIGN_ODD_WORKBOOK", QStringLiteral("1"),
+            QStringLiteral("TableEditorDialog.AWorkbookThatIsNoRegularFileTooLargeOrNoZipIsRefusedWithItsReason"));
+        return;
+    }
+    MemoryCap::Apply();
+    auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+    MessageBoxes::Install(Boxes);
+    // A converter that writes nothing: a workbook to be converted is refused
+    // before it starts.
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("true"));
+    enum class TKind { Pipe, Folder, Dangling, TooLarge, NoZip, Workbook };
+    const struct
+    {
+        const char* Name;
+        const char* File;
+        TKind Kind;
+        QString Reason; // empty: it imports
+    } Cases[] = {
+        {"a named pipe", "book.xlsx", TKind::Pipe, QStringLiteral("它不是普通文件（而是设备、管道或套接字）")},
+        {"a named pipe to be converted", "book.xls", TKind::Pipe, QStringLiteral("它不是普通文件（而是设备、管道或套接字）")},
+        {"a folder", "book.xlsx", TKind::Folder, QStringLiteral("它是文件夹")},
+        {"a link to nothing", "book.xlsx", TKind::Dangling, QStringLiteral("它是一个链接，链接指向的文件不存在")},
+        {"a file one byte too large", "book.xlsx", TKind::TooLarge,
+         QStringLiteral("它大于 %1 字节").arg(TXlsxReader::MaxWorkbookSize)},
+        {"a text", "book.xlsx", TKind::NoZip, QStringLiteral("它不是 .xlsx 工作簿（zip 文件）")},
+        {"a workbook", "book.xlsx", TKind::Workbook, QString()},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Dir;
+        const QString File = Dir.filePath(QLatin1String(Case.File));
+        switch (Case.Kind) {
+        case TKind::Pipe:
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Pipe, File));
+            break;
+        case TKind::Folder:
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Folder, File));
+            break;
+        case TKind::Dangling:
+            ASSERT_TRUE(MakeOddEntry(TOddEntry::Dangling, File));
+            break;
+        case TKind::TooLarge: {
+            // Sparse: it takes no room on the disk.
+            QFile Large(File);
+            ASSERT_TRUE(Large.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(Large.resize(TXlsxReader::MaxWorkbookSize + 1));
+            break;
+        }
+        case TKind::NoZip: {
+            QFile Text(File);
+            ASSERT_TRUE(Text.open(QIODevice::WriteOnly));
+            Text.write("Item,Price\n");
+            break;
+        }
+        case TKind::Workbook:
+            ASSERT_TRUE(XlsxFixture::WritePriceWorkbook(File));
+            break;
+        }
+        TTableEditorDialog Dialog;
+        TGridTable Table(2, 2);
+        Table.Cell(0, 0).Text = QStringLiteral("kept");
+        Dialog.SetTable(Table);
+        QList<bool> Finished;
+        QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished,
+                         [&Finished](bool Imported) { Finished.append(Imported); });
+        Boxes->ClearRequests();
+        QSize Shown;
+        if (Case.Reason.isEmpty())
+            AnswerSheetDialog(2, &Shown);
+
+        Dialog.ImportFile(File);
+
+        if (Case.Reason.isEmpty()) {
+            EXPECT_EQ(Finished, QList<bool>{true});
+            EXPECT_TRUE(Boxes->Requests().isEmpty());
+            EXPECT_EQ(Dialog.Table().GetCell(1, 0).Text, QStringLiteral("苹果 "));
+            continue;
+        }
+        EXPECT_EQ(Finished, QList<bool>{false});
+        EXPECT_EQ(Dialog.Table(), Table);
+        ASSERT_EQ(Boxes->Requests().size(), 1);
+        EXPECT_EQ(Boxes->Requests().first().Icon, TMessageBoxIcon::Warning);
+        const QString Told = Boxes->Requests().first().Text;
+        EXPECT_TRUE(Told.startsWith(QStringLiteral("无法导入该表格文件。\r\n无法读取“") + QDir::toNativeSeparators(File) +
+                                    QStringLiteral("”：") + Case.Reason))
+            << Told.toStdString();
+    }
+    TOfficeConverter::ResetProgramForTesting();
+    MessageBoxes::Install(nullptr);
+}
+
+// A workbook of another format goes to the converter as a copy in a folder
+// of the import's own, never under the user's name: what the name holds is
+// read once, as a regular file, by the copy. The fake converter here takes
+// an .xlsx under another name and notes the file it was given.
+TEST(TableEditorDialog, AWorkbookToBeConvertedIsHandedToTheConverterAsACopy)
+{
+    QTemporaryDir Dir;
+    const QString Given = Dir.filePath(QStringLiteral("given.txt"));
+    const QString Converter = Dir.filePath(QStringLiteral("convert.sh"));
+    {
+        QFile Script(Converter);
+        ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+        Script.write("#!/bin/sh\n"
+                     "while [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; shift; done\n"
+                     "printf %s \"$1\" > '" + QFile::encodeName(Given) + "'\n"
+                     "name=$(basename \"$1\")\n"
+                     "cp \"$1\" \"$out/${name%.*}.xlsx\"\n");
+        Script.close();
+        ASSERT_TRUE(Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    TOfficeConverter::SetProgramForTesting(Converter);
+    const QString File = Dir.filePath(QStringLiteral("book.xls"));
+    ASSERT_TRUE(XlsxFixture::WritePriceWorkbook(File));
+    TTableEditorDialog Dialog;
+    Dialog.SetTable(TGridTable(2, 2));
+    QList<bool> Finished;
+    QEventLoop Loop;
+    QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&](bool Imported) {
+        Finished.append(Imported);
+        Loop.quit();
+    });
+    // The sheet dialog opens once the conversion has ended.
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&Answer] {
+        auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
+        if (!Sheets)
+            return;
+        Answer.stop();
+        Sheets->SetSheetIndex(1);
+        Sheets->SetCounts(2, Sheets->Columns());
+        Sheets->accept();
+    });
+    Answer.start(10);
+    // Only a guard against a hang: the fake converter ends at once.
+    QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+
+    Dialog.ImportFile(File);
+    if (Finished.isEmpty())
+        Loop.exec();
+
+    ASSERT_EQ(Finished, QList<bool>{true});
+    EXPECT_EQ(Dialog.Table().GetCell(1, 0).Text, QStringLiteral("苹果 "));
+    QFile Note(Given);
+    ASSERT_TRUE(Note.open(QIODevice::ReadOnly));
+    const QString Input = QFile::decodeName(Note.readAll());
+    EXPECT_FALSE(Input.isEmpty());
+    EXPECT_NE(Input.toStdString(), File.toStdString());
+    EXPECT_FALSE(Input.startsWith(Dir.path())) << Input.toStdString();
+    TOfficeConverter::ResetProgramForTesting();
 }
 
 // Drags the far edge of section Index of Header (a column's right edge, a

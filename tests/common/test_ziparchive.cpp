@@ -1,0 +1,91 @@
+// Reading a zip archive from bytes in memory or from a device opened by the
+// caller: entries by their path, each read within a limit and its checksum
+// checked; bytes that hold no zip archive give nothing.
+#include "common/files/ziparchive.h"
+
+#include "support/xlsxfixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The bytes of a zip archive of AEntries (path, data), each deflated.
+QByteArray ZipBytes(const QList<QPair<QString, QByteArray>>& AEntries)
+{
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("a.zip"));
+    if (!XlsxFixture::WriteZip(File, AEntries))
+        return {};
+    QFile Zip(File);
+    return Zip.open(QIODevice::ReadOnly) ? Zip.readAll() : QByteArray();
+}
+
+const QByteArray KLarge(1000, 'b');
+
+TEST(ZipArchive, ReadsAnEntryWithinItsLimitFromBytesOrADevice)
+{
+    const QByteArray Bytes =
+        ZipBytes({{QStringLiteral("a.txt"), QByteArray("alpha")}, {QStringLiteral("sub/b.bin"), KLarge}});
+    ASSERT_FALSE(Bytes.isEmpty());
+    QTemporaryDir Dir;
+    QFile File(Dir.filePath(QStringLiteral("b.zip")));
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    ASSERT_EQ(File.write(Bytes), Bytes.size());
+
+    TZipArchive FromBytes(Bytes);
+    TZipArchive FromDevice(File);
+    for (TZipArchive* Zip : {&FromBytes, &FromDevice}) {
+        SCOPED_TRACE(Zip == &FromBytes ? "bytes" : "device");
+        ASSERT_TRUE(Zip->IsOpen());
+        const QList<TZipArchive::TEntry> Entries = Zip->Entries();
+        ASSERT_EQ(Entries.size(), 2);
+        EXPECT_EQ(Entries.at(0).Name, QStringLiteral("a.txt"));
+        EXPECT_EQ(Entries.at(1).Size, quint64(KLarge.size()));
+        EXPECT_FALSE(Zip->Find(QStringLiteral("A.TXT"))); // case counts
+        EXPECT_FALSE(Zip->Find(QStringLiteral("missing")));
+
+        const std::optional<TZipArchive::TEntry> Large = Zip->Find(QStringLiteral("sub/b.bin"));
+        ASSERT_TRUE(Large);
+        QByteArray Data = "left over";
+        EXPECT_EQ(Zip->Read(*Large, KLarge.size() - 1, Data), TZipArchive::TStatus::TooLarge);
+        EXPECT_TRUE(Data.isEmpty());
+        EXPECT_EQ(Zip->Read(*Large, KLarge.size(), Data), TZipArchive::TStatus::Read);
+        EXPECT_EQ(Data, KLarge);
+        // As stored: deflated, far smaller.
+        EXPECT_EQ(Zip->ReadStored(*Large, KLarge.size(), Data), TZipArchive::TStatus::Read);
+        EXPECT_EQ(Data.size(), qsizetype(Large->StoredSize));
+        EXPECT_LT(Data.size(), KLarge.size());
+        // The entry read before another one still reads.
+        EXPECT_EQ(Zip->Read(Entries.at(0), 5, Data), TZipArchive::TStatus::Read);
+        EXPECT_EQ(Data, QByteArray("alpha"));
+    }
+}
+
+TEST(ZipArchive, GivesNothingOfBytesThatAreNoArchiveAndRefusesADamagedEntry)
+{
+    for (const QByteArray& Bytes : {QByteArray(), QByteArray("PK\x03\x04 not a zip"), QByteArray(70000, 'z')}) {
+        TZipArchive Zip(Bytes);
+        EXPECT_FALSE(Zip.IsOpen());
+        EXPECT_TRUE(Zip.Entries().isEmpty());
+        EXPECT_FALSE(Zip.Find(QStringLiteral("a.txt")));
+    }
+    // A byte of the stored data changed: the entry inflates to other bytes,
+    // which the checksum tells.
+    const QByteArray Text = "The quick brown fox jumps over the lazy dog.";
+    QByteArray Bytes = ZipBytes({{QStringLiteral("a.txt"), Text}});
+    // Within the data, which follows the local header (30 bytes and the name).
+    const qsizetype Data = 30 + qsizetype(qstrlen("a.txt")) + 5;
+    ASSERT_GT(Bytes.size(), Data + 1);
+    Bytes[Data] = char(Bytes[Data] ^ 0x01);
+    TZipArchive Zip(Bytes);
+    ASSERT_TRUE(Zip.IsOpen());
+    const std::optional<TZipArchive::TEntry> Entry = Zip.Find(QStringLiteral("a.txt"));
+    ASSERT_TRUE(Entry);
+    QByteArray Read;
+    EXPECT_EQ(Zip.Read(*Entry, Text.size(), Read), TZipArchive::TStatus::Damaged);
+    EXPECT_TRUE(Read.isEmpty());
+}
+
+} // namespace
