@@ -1082,6 +1082,97 @@ TEST(ContentContainer, PicturesOfABackgroundThatCannotBeReadAreNamedAsLeftOut)
     EXPECT_EQ(Names, QStringList({"ALL.ccf", "s_p0.pcf", "s_p0_b.bcf", "p0_r0.acf"}));
 }
 
+// The colour files of a text region and of a picture item that cannot be
+// read (gone, a named pipe, a folder, a link to nothing) or are damaged are
+// named as left out, each with its program, region and file, by the build
+// for a card and by the one from a working copy; the card gets each text as
+// it gets a text without colour runs.
+TEST(ContentContainer, ColourFilesThatCannotBeReadAreNamedAsLeftOut)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(1, 0);
+    TProgramInfo& Program = *Screen->Programs()->GetItem(0);
+    // The regions inside the program's border, as the editor keeps them.
+    Program.SetSize(Screen->MonitorInfo()->Width(), Screen->MonitorInfo()->Height());
+    auto& Text = static_cast<TTextRegionInfo&>(*Program.Regions()->GetItem(0));
+    auto& Picture = static_cast<TPictureRegionInfo&>(*Program.Regions()->GetItem(1));
+    TRtfRegion& Item = *Picture.Items().GetItem(0);
+    ASSERT_EQ(Item.RtfType(), TRtfRegion::TypeRtf);
+    const auto AreaFiles = [](const TScreenFileSet& ASet) {
+        QByteArrayList Areas;
+        for (const TCardFileData& File : ASet.Content)
+            if (File.Name == QStringLiteral("p0_r0.acf") || File.Name == QStringLiteral("p0_r1.acf"))
+                Areas << File.Data;
+        return Areas;
+    };
+    const TScreenFileSet Plain = TScreenFileSet::ForCard(*Screen);
+    ASSERT_TRUE(Plain.LeftOut.isEmpty()) << Plain.LeftOut.join(u'\n').toStdString();
+    ASSERT_EQ(AreaFiles(Plain).size(), 2);
+
+    QImage Pattern(2, 2, QImage::Format_RGB32);
+    Pattern.fill(Qt::green);
+    for (TListRichEditLedColor* Runs : {&Text.Colors(), &Item.Colors()}) {
+        auto* Run = new TRichEditLedColor;
+        Run->Info.StartIndex = 0;
+        Run->Info.EndIndex = 4;
+        Run->LedColor.Bitmap = Pattern;
+        Runs->Add(Run);
+    }
+    Text.SaveColorFile();
+    Item.SaveColorFile();
+    const QStringList Files = {Text.ColorFile(), Item.ColorFile()};
+    QList<QByteArray> Bytes;
+    for (const QString& Name : Files) {
+        QFile Colours(Name);
+        ASSERT_TRUE(Colours.open(QIODevice::ReadOnly)) << Name.toStdString();
+        Bytes << Colours.readAll();
+    }
+    ASSERT_NE(AreaFiles(TScreenFileSet::ForCard(*Screen)), AreaFiles(Plain)); // the runs show
+
+    const struct
+    {
+        const char* Name;
+        std::function<bool(const QString&, const QByteArray&)> Spoil;
+    } Cases[] = {
+        {"gone", [](const QString&, const QByteArray&) { return true; }},
+        {"a named pipe", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Pipe, A); }},
+        {"a folder", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Folder, A); }},
+        {"a link to nothing", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Dangling, A); }},
+        {"cut short",
+         [](const QString& A, const QByteArray& B) {
+             QFile Short(A);
+             return Short.open(QIODevice::WriteOnly) && Short.write(B.left(7)) == 7;
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        for (int I = 0; I < Files.size(); ++I) {
+            ASSERT_TRUE(QFile::remove(Files[I]));
+            ASSERT_TRUE(Case.Spoil(Files[I], Bytes[I]));
+        }
+        Text.LoadColorFile();
+        Item.LoadColorFile();
+        const TScreenFileSet Sets[] = {
+            TScreenFileSet::ForCard(*Screen),
+            TScreenFileSet::Build(*Screen->MakeWorkingCopy(), TScreenFileSet::SettingsForCard(*Screen))};
+        for (const TScreenFileSet& Set : Sets) {
+            ASSERT_EQ(Set.LeftOut.size(), 2) << Set.LeftOut.join(u'\n').toStdString();
+            for (int I = 0; I < 2; ++I) {
+                const QString& Line = Set.LeftOut[I];
+                EXPECT_TRUE(Line.contains(Program.Name()) &&
+                            Line.contains(Program.Regions()->GetItem(I)->BaseInfo()->Name()) &&
+                            Line.contains(QDir::toNativeSeparators(Files[I])))
+                    << Line.toStdString();
+            }
+            EXPECT_EQ(AreaFiles(Set), AreaFiles(Plain));
+        }
+        for (int I = 0; I < Files.size(); ++I)
+            ASSERT_TRUE(PutFileBack(Files[I], Bytes[I]));
+    }
+}
+
 // Pictures whose names hold a named pipe or a link to an endless device are
 // named as left out at once, with the reader's reason, when the content for
 // the card is built: a picture, a GIF and a table's picture of a picture

@@ -4,6 +4,8 @@
 #include "common/colour/richeditledcolor.h"
 #include "common/colour/signcolorconstants.h"
 #include "common/colour/signledcolor.h"
+#include "common/files/regularfilereader.h"
+#include "support/oddentries.h"
 
 #include <QDir>
 #include <QFile>
@@ -323,6 +325,59 @@ TEST_F(ColorRunFile, MissingAndShortFilesLoadEmpty)
     AddStaleRun(Loaded);
     EXPECT_NO_THROW(Loaded.LoadFromFile(FilePath(QStringLiteral("missing.clr"))));
     EXPECT_EQ(Loaded.Count(), 0);
+}
+
+// A load tells what it found without raising: a whole file (a header of zero
+// counts too), nothing under the name, or a file cut short or failing its
+// check. A name that holds no regular file raises with the reader's reason.
+TEST_F(ColorRunFile, ALoadTellsWhatItFound)
+{
+    using TLoad = TListRichEditLedColor::TLoadResult;
+    TListRichEditLedColor Runs;
+    Runs.Add(MakeRun(0, 2, RandomColor()));
+    Runs.SaveToFile(FilePath());
+    const QByteArray Good = ReadAll(FilePath());
+    QByteArray Announced(HeaderSize, '\0');
+    SetInt32At(Announced, 2, 1);
+    Rebalance(Announced);
+    QByteArray Flipped = Good;
+    Flipped[HeaderSize + 3] = char(Flipped[HeaderSize + 3] ^ 0x10);
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        TLoad Result;
+        int Runs;
+    } Files[] = {
+        {"a whole file", Good, TLoad::Loaded, 1},
+        {"a header of zero counts", QByteArray(HeaderSize, '\0'), TLoad::Loaded, 0},
+        {"an empty file", QByteArray(), TLoad::Damaged, 0},
+        {"cut inside the header", Good.left(7), TLoad::Damaged, 0},
+        {"a header announcing a run", Announced, TLoad::Damaged, 0},
+        {"a byte changed", Flipped, TLoad::Damaged, 0},
+    };
+    for (const auto& File : Files) {
+        WriteAll(FilePath(), File.Bytes);
+        TListRichEditLedColor Loaded;
+        AddStaleRun(Loaded);
+        EXPECT_EQ(Loaded.LoadFromFile(FilePath()), File.Result) << File.Name;
+        EXPECT_EQ(Loaded.Count(), File.Runs) << File.Name;
+    }
+    TListRichEditLedColor Loaded;
+    EXPECT_EQ(Loaded.LoadFromFile(FilePath(QStringLiteral("missing.clr"))), TLoad::Missing);
+
+    for (const TOddEntry Entry : {TOddEntry::Pipe, TOddEntry::Folder, TOddEntry::Dangling}) {
+        const QString Odd = FilePath(QStringLiteral("odd%1.clr").arg(int(Entry)));
+        ASSERT_TRUE(MakeOddEntry(Entry, Odd));
+        try {
+            Loaded.LoadFromFile(Odd);
+            ADD_FAILURE() << int(Entry) << ": no error";
+        } catch (const EColorFileUnreadable& E) {
+            EXPECT_EQ(E.Reason(), TRegularFileReader::Check(Odd, TListRichEditLedColor::MaxFileSize).Reason);
+            EXPECT_TRUE(E.Message().contains(Odd)) << E.Message().toStdString();
+        }
+        EXPECT_EQ(Loaded.Count(), 0);
+    }
 }
 
 // Files whose check bytes balance but whose counts or blocks are wrong: the

@@ -138,8 +138,8 @@ TEST(BackgroundDataAssign, CopiesAndFiresOnce)
     EXPECT_EQ(Events, 0);
     EXPECT_EQ(Target.BackgroundMode(), TBackgroundData::ModePicture);
 
-    // Picture mode: the name is kept when the file is there, cleared when
-    // not; the own fill colour stays.
+    // Picture mode: the name is kept, whether or not the file is there (a
+    // copy shows the picture once it is back); the own fill colour stays.
     TBackgroundData Source;
     Source.SetBackgroundMode(TBackgroundData::ModePicture);
     Source.SetBackgroundImageFileName(Picture);
@@ -162,7 +162,7 @@ TEST(BackgroundDataAssign, CopiesAndFiresOnce)
     QFile::remove(Picture);
     Target.Assign(&Source);
     EXPECT_EQ(Events, 2);
-    EXPECT_TRUE(Target.BackgroundImageFileName().isEmpty());
+    EXPECT_EQ(Target.BackgroundImageFileName(), Picture);
     EXPECT_EQ(Source.BackgroundImageFileName(), Picture);
     EXPECT_EQ(Target.Musics().Count(), 2);
 

@@ -5,6 +5,9 @@
 // refuses says why; another program's journal and file are left alone.
 #include "model/project/projecthandler.h"
 
+#include "common/files/regularfilereader.h"
+#include "model/project/projectfiles.h"
+
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
@@ -894,6 +897,118 @@ TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
         Save(Screens, Target);
     }
     EXPECT_FALSE(QFileInfo::exists(OldFolder));
+}
+
+// A colour file of a text region and of a picture item that cannot be read
+// (gone, a named pipe, a folder, a link to nothing) or is damaged (cut
+// short, a byte changed) is told when the project opens, naming the region,
+// the file and why; the texts show without their colour runs. A save keeps
+// both names in the rows and leaves what is under them as it is, so the runs
+// come back once the files do.
+TEST_F(ProjectFiles, AColourFileThatCannotBeReadIsToldAndKeptBySaves)
+{
+    const QString Path = File(QStringLiteral("colours.ledprj"));
+    {
+        TLedFactoryList Made;
+        Fill(Made, 0, 1, 1);
+        GiveFiles(Made);
+        Save(Made, Path);
+    }
+    const auto RowNames = [this] {
+        QStringList Names;
+        for (const char* Table : {"TextRegionParams", "PictureRegionParams"}) {
+            TSqlStatement Query = Data().Query(QStringLiteral("select ColorFile from %1 where ColorFile<>'' order by ID")
+                                                   .arg(QLatin1String(Table)));
+            while (Query.Step())
+                Names << Query.Text(QStringLiteral("ColorFile"));
+        }
+        return Names;
+    };
+    const QStringList Names = RowNames();
+    ASSERT_EQ(Names.size(), 2);
+    QStringList Files;
+    QList<QByteArray> Bytes;
+    for (const QString& Name : Names) {
+        Files << GSystemConfigHandler()->MakeAbsolutePath(Name);
+        QFile Colours(Files.last());
+        ASSERT_TRUE(Colours.open(QIODevice::ReadOnly));
+        Bytes << Colours.readAll();
+        ASSERT_GT(Bytes.last().size(), 12);
+    }
+    std::vector<std::string> Whole;
+    {
+        TLedFactoryList Opened;
+        Handler().OpenProject(Opened, Path);
+        Whole = FileFields(Opened);
+        EXPECT_TRUE(TProjectFiles::UnreadableItems(Opened).isEmpty());
+    }
+
+    const struct
+    {
+        const char* Name;
+        std::function<bool(const QString&, const QByteArray&)> Spoil;
+        bool ReaderSaysWhy;
+    } Cases[] = {
+        {"gone", [](const QString&, const QByteArray&) { return true; }, true},
+        {"a named pipe", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Pipe, A); }, true},
+        {"a folder", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Folder, A); }, true},
+        {"a link to nothing",
+         [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Dangling, A); }, true},
+        {"cut short",
+         [](const QString& A, const QByteArray& B) {
+             WriteFile(A, B.left(5));
+             return true;
+         },
+         false},
+        {"a byte changed",
+         [](const QString& A, const QByteArray& B) {
+             QByteArray Changed = B;
+             Changed[12] = char(Changed[12] ^ 0x21);
+             WriteFile(A, Changed);
+             return true;
+         },
+         false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        for (const QString& Colours : Files) {
+            ASSERT_TRUE(QFile::remove(Colours));
+            ASSERT_TRUE(Case.Spoil(Colours, Bytes[Files.indexOf(Colours)]));
+        }
+        QStringList States;
+        for (const QString& Colours : Files)
+            States << EntryState(Colours);
+
+        TLedFactoryList Opened;
+        Handler().OpenProject(Opened, Path);
+        const TRegionList& Regions = *Opened.GetItem(0)->Programs()->GetItem(0)->Regions();
+        EXPECT_EQ(dynamic_cast<const TTextRegionInfo&>(*Regions.GetItem(0)).Colors().Count(), 0);
+        EXPECT_EQ(dynamic_cast<const TPictureRegionInfo&>(*Regions.GetItem(1)).Items().GetItem(0)->Colors().Count(), 0);
+        const QStringList Lines = TProjectFiles::UnreadableItems(Opened);
+        EXPECT_EQ(Lines.size(), 2) << Lines.join(u'\n').toStdString();
+        for (int I = 0; I < std::min(int(Lines.size()), 2); ++I) {
+            const QString& Line = Lines[I];
+            EXPECT_TRUE(Line.contains(QDir::toNativeSeparators(Files[I]))) << Line.toStdString();
+            EXPECT_TRUE(Line.contains(Regions.GetItem(I)->BaseInfo()->Name())) << Line.toStdString();
+            if (Case.ReaderSaysWhy) {
+                EXPECT_TRUE(Line.contains(TRegularFileReader::Check(Files[I], 1 << 20).Reason)) << Line.toStdString();
+            }
+        }
+
+        // Saved twice: the rows keep the names, the names keep what they hold.
+        EXPECT_NO_THROW(Save(Opened, Path));
+        EXPECT_NO_THROW(Save(Opened, Path));
+        EXPECT_EQ(RowNames(), Names);
+        for (int I = 0; I < Files.size(); ++I)
+            EXPECT_EQ(EntryState(Files[I]), States[I]);
+
+        for (int I = 0; I < Files.size(); ++I)
+            ASSERT_TRUE(PutFileBack(Files[I], Bytes[I]));
+        TLedFactoryList Again;
+        Handler().OpenProject(Again, Path);
+        EXPECT_EQ(FileFields(Again), Whole);
+        EXPECT_TRUE(TProjectFiles::UnreadableItems(Again).isEmpty());
+    }
 }
 
 // A save-as into another folder where a file of the project has its name

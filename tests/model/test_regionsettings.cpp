@@ -575,7 +575,8 @@ TEST_F(RegionSettingsRows, BaseInfoLoadGivesDefaultsForMissingValues)
     const TBaseRowCase Cases[] = {
         {"all null", "NULL, NULL, NULL, NULL", 2, "0", 3, 0},
         {"mode text", "'x', '1', 'y', 'z'", 2, "1", 3, 0},
-        {"picture file gone", "1, '/no/such/file.png', 0, 255", 1, "", 0, 255},
+        // Kept, so that a save keeps it and the picture shows once it is back.
+        {"picture file gone", "1, '/no/such/file.png', 0, 255", 1, "/no/such/file.png", 0, 255},
         {"picture file there", "1, '@', 2, 0", 1, "@", 2, 0},
         {"empty led colour flag", "2, '', 1, 16711680", 2, "0", 1, 16711680},
         {"none", "0, 'kept', 3, 5", 0, "kept", 3, 5},

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <sys/stat.h>
@@ -27,4 +28,36 @@ inline bool MakeOddEntry(TOddEntry AKind, const QString& APath)
         return QFile::link(APath + QStringLiteral(".gone"), APath);
     }
     return false;
+}
+
+// What APath holds, to compare it before and after an action that must leave
+// it alone: nothing, a link (and where to), a folder, something else that is
+// no regular file, or a file with its bytes.
+inline QString EntryState(const QString& APath)
+{
+    const QFileInfo Info(APath);
+    if (Info.isSymLink())
+        return QStringLiteral("link to ") + Info.symLinkTarget();
+    if (!Info.exists())
+        return QStringLiteral("nothing");
+    if (Info.isDir())
+        return QStringLiteral("folder");
+    if (!Info.isFile())
+        return QStringLiteral("no regular file");
+    QFile File(APath);
+    if (!File.open(QIODevice::ReadOnly))
+        return QStringLiteral("a file that cannot be read");
+    return QStringLiteral("file ") + QString::fromLatin1(File.readAll().toHex());
+}
+
+// Puts the bytes ABytes back at APath, whatever holds it now.
+inline bool PutFileBack(const QString& APath, const QByteArray& ABytes)
+{
+    const QFileInfo Info(APath);
+    if (Info.isDir() && !Info.isSymLink())
+        QDir(APath).removeRecursively();
+    else
+        QFile::remove(APath);
+    QFile File(APath);
+    return File.open(QIODevice::WriteOnly) && File.write(ABytes) == ABytes.size();
 }

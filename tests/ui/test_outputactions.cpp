@@ -32,6 +32,8 @@
 #include "model/screen/networkparameterinfo.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
+#include "model/storage/dm.h"
+#include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
@@ -715,6 +717,132 @@ TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
     ASSERT_EQ(LeftOut.size(), 1);
     EXPECT_TRUE(NamesTheItem(LeftOut.first())) << LeftOut.first().toStdString();
     EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r0.acf"}));
+}
+
+// A text whose colour file cannot be read (gone, a named pipe, a folder, a
+// link to nothing, damaged) is told when the project opens and named by the
+// export and the send, which give the card the text without its colour
+// runs; the save each of them makes first keeps the file's name in the
+// project and leaves what is under the name alone, so the colours come back
+// with the file.
+TEST_F(OutputActionsTest, AColourFileThatCannotBeReadIsToldNamedAndKept)
+{
+    UdpCardPeer Card(GoodCard);
+    const auto TextRegion = [this]() -> TTextRegionInfo& {
+        return dynamic_cast<TTextRegionInfo&>(*FForm->CurrentScreen()->Programs()->GetItem(0)->Regions()->GetItem(0));
+    };
+    {
+        TLedFactory& Screen = *FForm->CurrentScreen();
+        UseUdp(Screen, Card.Port());
+        TProgramInfo& Program = EmptyFirstProgram(Screen);
+        TMonitorInfo& Monitor = *Screen.MonitorInfo();
+        TRegionBaseInfo Base;
+        Base.SetWidth(128);
+        Base.SetHeight(32);
+        Base.SetName(QStringLiteral("彩字"));
+        auto* Text = new TTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Text->SetScreen(&Monitor);
+        Program.Regions()->Add(Text);
+        TSignOleRichEdit Editor;
+        Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}\\f0\\fs24 ABCDEF}"));
+        Text->UpdateFromEditor(Editor);
+        auto* Run = new TRichEditLedColor;
+        Run->Info.StartIndex = 0;
+        Run->Info.EndIndex = 3;
+        Run->LedColor.IsRandom = 1;
+        Text->Colors().Add(Run);
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+    }
+    const QString ColorFile = TextRegion().ColorFile();
+    QByteArray Bytes;
+    {
+        QFile File(ColorFile);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << ColorFile.toStdString();
+        Bytes = File.readAll();
+    }
+    const auto RowName = [this] {
+        TSqlStatement Query =
+            FForm->Document().DataModule().Query(QStringLiteral("select ColorFile from TextRegionParams"));
+        return Query.Step() ? Query.Text(QStringLiteral("ColorFile")) : QStringLiteral("(no row)");
+    };
+    const QString Row = RowName();
+    ASSERT_FALSE(Row.isEmpty());
+    const auto NamesTheFile = [&](const QString& AText) {
+        return AText.contains(QDir::toNativeSeparators(ColorFile)) && AText.contains(QStringLiteral("彩字"));
+    };
+
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Spoil;
+    } Cases[] = {
+        {"gone", [] { return true; }},
+        {"a named pipe", [&] { return MakeOddEntry(TOddEntry::Pipe, ColorFile); }},
+        {"a folder", [&] { return MakeOddEntry(TOddEntry::Folder, ColorFile); }},
+        {"a link to nothing", [&] { return MakeOddEntry(TOddEntry::Dangling, ColorFile); }},
+        {"damaged",
+         [&] {
+             QFile File(ColorFile);
+             return File.open(QIODevice::WriteOnly) && File.write(Bytes.left(6)) == 6;
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ASSERT_TRUE(QFile::remove(ColorFile));
+        ASSERT_TRUE(Case.Spoil());
+        const QString State = EntryState(ColorFile);
+
+        FBoxes->ClearRequests();
+        CreateForm();
+        EXPECT_EQ(FBoxes->Requests().size(), 1);
+        const QString Told = FBoxes->Requests().value(0).Text;
+        EXPECT_TRUE(NamesTheFile(Told)) << Told.toStdString();
+        EXPECT_EQ(TextRegion().Colors().Count(), 0);
+
+        QTemporaryDir Target;
+        const QString Shown = ExportToFolder(Target.path());
+        EXPECT_TRUE(QFileInfo::exists(QDir(Target.path()).filePath(QStringLiteral("ALL.rcf")))) << Shown.toStdString();
+        EXPECT_TRUE(NamesTheFile(Shown)) << Shown.toStdString();
+        EXPECT_EQ(RowName(), Row);
+        EXPECT_EQ(EntryState(ColorFile), State);
+
+        const size_t Before = Card.Requests().size();
+        const auto Sent = [&Card, Before] {
+            QStringList Names;
+            const std::vector<TRequest> Requests = Card.Requests();
+            for (size_t I = Before; I < Requests.size(); ++I)
+                if (Requests[I].Code == 4)
+                    Names << QString::fromLatin1(Requests[I].Body.left(16).constData());
+            Names.removeDuplicates();
+            return Names;
+        };
+        QStringList LeftOut;
+        FRunDialog = [&](QDialog& ADialog) {
+            auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+            QObject::connect(&Dialog, &QDialog::finished, &Dialog, [&] { LeftOut = Dialog.LeftOut(); });
+            auto* Watch = new QTimer(&Dialog);
+            Watch->setInterval(20);
+            QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Sent] {
+                if (!Dialog.Running() && Sent().size() == 3)
+                    Dialog.accept();
+            });
+            Watch->start();
+            QTimer::singleShot(30000, &Dialog, &QDialog::reject);
+        };
+        FForm->Action(QStringLiteral("ActionSend"))->trigger();
+        FRunDialog = nullptr;
+        EXPECT_EQ(Sent(), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r0.acf"}));
+        EXPECT_EQ(LeftOut.size(), 1);
+        EXPECT_TRUE(NamesTheFile(LeftOut.value(0))) << LeftOut.join(u'\n').toStdString();
+        EXPECT_EQ(RowName(), Row);
+        EXPECT_EQ(EntryState(ColorFile), State);
+
+        ASSERT_TRUE(PutFileBack(ColorFile, Bytes));
+    }
+    FBoxes->ClearRequests();
+    CreateForm();
+    EXPECT_TRUE(FBoxes->Requests().isEmpty()) << FBoxes->Requests().value(0).Text.toStdString();
+    EXPECT_EQ(TextRegion().Colors().Count(), 1);
 }
 
 // What the screen's card model cannot hold is refused at the export with its

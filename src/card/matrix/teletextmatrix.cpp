@@ -150,11 +150,16 @@ std::unique_ptr<BinaryMatrixInfo> TeleTextMatrix::MakeMatrixInfo(const DataBase*
         // An item whose content is not on the card is named, with why: a
         // document whose file cannot be read, any other kind that gave no
         // page of its own.
+        // A document that went without the colour runs of a colour file
+        // that could not be loaded is named for them.
         QString Reason;
-        if (Item.UsesRtfMaker())
+        if (Item.UsesRtfMaker()) {
             Reason = Item.UnreadableReason();
-        else if (!Decoded || Info->PageCount() == PagesBefore)
+            if (Reason.isEmpty())
+                Reason = Item.UnreadColorFile();
+        } else if (!Decoded || Info->PageCount() == PagesBefore) {
             Reason = Item.UnreadableReason(true);
+        }
         if (!Reason.isEmpty())
             Info->LeftOut << Reason;
     }

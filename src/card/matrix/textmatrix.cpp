@@ -80,5 +80,9 @@ std::unique_ptr<BinaryMatrixInfo> TextMatrix::MakeMatrixInfo(const DataBase* ADa
     }
     Info->BodyLength = ClampBodyLength(34 + GetTotalByteSize(Info->PageDots) + 20 * qint64(Count) +
                               GetTotalByteSize(Info->BorderFrames));
+    // The text goes without the colour runs of a colour file that could not
+    // be loaded: named, so that the send does not pass for whole.
+    if (const QString Unread = Region->UnreadColorFile(); !Unread.isEmpty())
+        Info->LeftOut << Unread;
     return Info;
 }

@@ -2,7 +2,8 @@
 // and cut into pages of the content width, each page put over the region
 // background and packed, with its page record (how it enters, how long it
 // stays) and its companion (where its visible text ends, its vertical
-// reference).
+// reference). A text whose colour file could not be loaded goes without its
+// colour runs, and the info's LeftOut names that file.
 #pragma once
 
 #include "card/matrix/matrixbase.h"

@@ -162,25 +162,32 @@ void TListRichEditLedColor::Assign(const TListRichEditLedColor& ASource)
     }
 }
 
-void TListRichEditLedColor::LoadFromFile(const QString& FileName)
+TListRichEditLedColor::TLoadResult TListRichEditLedColor::LoadFromFile(const QString& FileName)
 {
     Clear();
     // Nothing but a regular file is opened: a named pipe would hold the load
     // until something wrote to it, a device would be read without end.
     const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, MaxFileSize);
     if (File.State == TRegularFileReader::TState::Missing)
-        return;
-    if (!File.IsRead())
-        throw EColorFileError(QStringLiteral("The colour file \"%1\" cannot be read: %2.").arg(FileName, File.Reason));
+        return TLoadResult::Missing;
+    if (!File.IsRead()) {
+        throw EColorFileUnreadable(
+            QStringLiteral("The colour file \"%1\" cannot be read: %2.").arg(FileName, File.Reason), File.Reason);
+    }
     const QByteArray& Bytes = File.Content;
-    if (Bytes.size() <= HeaderSize || !CheckBytesBalance(Bytes))
-        return;
+    // A header alone holds no runs; one that announces runs is cut short.
+    if (Bytes.size() < HeaderSize || !CheckBytesBalance(Bytes))
+        return TLoadResult::Damaged;
+    if (Bytes.size() == HeaderSize)
+        return GetInt32(Bytes, OffRunCount) == 0 && GetInt32(Bytes, OffBitmapCount) == 0 ? TLoadResult::Loaded
+                                                                                          : TLoadResult::Damaged;
 
     // Decoded completely before any run enters the list, so a damaged file
     // leaves the list empty rather than half loaded.
     TRunVector Runs = DecodeRuns(Bytes, FileName);
     for (auto& Run : Runs)
         Add(Run.release());
+    return TLoadResult::Loaded;
 }
 
 void TListRichEditLedColor::SaveToFile(const QString& FileName) const

@@ -15,6 +15,21 @@ public:
     using ELedException::ELedException;
 };
 
+// A name that holds no colour file to read: a folder, a named pipe, a device,
+// a link to nothing, a file too large or one that cannot be opened or read.
+// Reason says why in the user's words (TRegularFileReader's reason).
+class EColorFileUnreadable : public EColorFileError
+{
+public:
+    EColorFileUnreadable(const QString& AMessage, const QString& AReason) : EColorFileError(AMessage), FReason(AReason)
+    {
+    }
+    const QString& Reason() const { return FReason; }
+
+private:
+    QString FReason;
+};
+
 // Owns its runs.
 //
 // The colour file (little-endian): check byte for the even offsets, check byte
@@ -38,15 +53,27 @@ public:
     // pattern and the characters' colours of a random run.
     void Assign(const TListRichEditLedColor& ASource);
 
+    // What LoadFromFile found under the name, when it raised nothing.
+    enum class TLoadResult {
+        // A whole colour file: its runs (none for a header of zero counts).
+        Loaded,
+        // Nothing at all under the name: no runs.
+        Missing,
+        // A file shorter than its header, or one whose header announces runs
+        // that do not follow or whose check bytes do not balance: no runs.
+        Damaged,
+    };
+
     // Replaces the runs with those of the file. A missing file, one of 10
     // bytes or less, or one whose check bytes do not balance gives an empty
-    // list and no error. A name that holds no regular file (nothing else is
-    // opened), a file larger than MaxFileSize or one that cannot be read,
-    // and a file whose counts or block lengths are negative or reach past
-    // its end, or with a block that is not a readable bitmap, throws
-    // EColorFileError naming the file and leaves the list empty. A run comes
-    // back random (BitmapIndex -1) or with its own copy of its fill pattern.
-    void LoadFromFile(const QString& FileName);
+    // list and no error; the result tells which. A name that holds no
+    // regular file (nothing else is opened), a file larger than MaxFileSize
+    // or one that cannot be read throws EColorFileUnreadable; a file whose
+    // counts or block lengths are negative or reach past its end, or with a
+    // block that is not a readable bitmap, throws EColorFileError. Both name
+    // the file and leave the list empty. A run comes back random
+    // (BitmapIndex -1) or with its own copy of its fill pattern.
+    TLoadResult LoadFromFile(const QString& FileName);
 
     // Writes the runs to FileName. An empty list is stored as no file: an
     // existing file is removed. Otherwise a complete new file replaces the

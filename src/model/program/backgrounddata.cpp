@@ -169,8 +169,6 @@ void TBackgroundData::Assign(const TBackgroundData* ASource)
         Image = ASource->FBackgroundImage;
         Style = ASource->FBackgroundImageStyle;
     }
-    if (Mode == ModePicture && ExistingPictureFile(FileName).isEmpty())
-        FileName.clear();
     {
         std::lock_guard<std::mutex> Guard(FLock);
         FBackgroundMode = Mode;

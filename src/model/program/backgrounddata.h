@@ -89,8 +89,8 @@ public:
 
     // Copying -------------------------------------------------------------------
     // Nothing when ASource is null (or this object). Otherwise copies mode,
-    // file name (cleared when the mode is 1 and the file does not exist),
-    // pattern bytes and style; in mode 2 also the LED colour (SetLedColor of
+    // file name (also one whose picture is missing now: it shows once the
+    // picture is back, and a save keeps it), pattern bytes and style; in mode 2 also the LED colour (SetLedColor of
     // ASource's GetLedColor, which copies BackgroundColor); in the other modes
     // BackgroundColor keeps its value. Then the music list and volume, and
     // Background is announced.

@@ -208,7 +208,7 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
 {
     // Two regions writing one colour file would change each other's colours.
     if (auto* Text = dynamic_cast<TTextRegionInfo*>(&ACopy))
-        Text->SetColorFile(QString());
+        Text->ForgetColorFile();
     const auto* Source = dynamic_cast<const TPictureRegionInfo*>(&ASource);
     auto* Target = dynamic_cast<TPictureRegionInfo*>(&ACopy);
     if (!Source || !Target)
@@ -217,7 +217,7 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
     for (int ItemIndex = 0; ItemIndex < ItemCount; ++ItemIndex) {
         const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
         TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
-        CopyItem.SetColorFile(QString());
+        CopyItem.ForgetColorFile();
         // Rich texts and tables are edited in place, and so is a file an
         // item owns (a picture the picture editor wrote since the last save,
         // which it writes again and deletes with the item): the copy needs a
@@ -264,11 +264,17 @@ QStringList TProjectFiles::UnreadableItems(const TLedFactoryList& AScreens)
                             {Screen->MonitorInfo()->Name(), Program->Name(), Reason});
             }
             for (const TRegionInfo* Region : *Program->Regions()) {
-                const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Region);
-                if (!Picture)
-                    continue;
+                QStringList Reasons;
+                if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(Region)) {
+                    Reasons << Text->UnreadColorFile();
+                } else if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Region)) {
+                    Reasons << Picture->UnreadableItems();
+                    for (const TRtfRegion* Item : Picture->Items())
+                        Reasons << Item->UnreadColorFile();
+                }
+                Reasons.removeAll(QString());
                 const QString RegionName = Region->BaseInfo() ? Region->BaseInfo()->Name() : QString();
-                for (const QString& Reason : Picture->UnreadableItems())
+                for (const QString& Reason : std::as_const(Reasons))
                     Lines << GLanguageHandler()->GetMessageFmt(
                         QStringLiteral("Comm.ItemUnreadable"), QStringLiteral("%s / %s / %s：%s"),
                         {Screen->MonitorInfo()->Name(), Program->Name(), RegionName, Reason});

@@ -43,10 +43,11 @@ public:
 
     // The content of AScreens that cannot be read, one text each for the
     // user naming the file and why: the pictures of picture backgrounds
-    // ("screen / program (dynamic background): why") and the items of
-    // picture regions ("screen / program / region: why",
-    // TPictureRegionInfo::UnreadableItems). Pictures are judged from their
-    // headers; nothing is decoded or changed.
+    // ("screen / program (dynamic background): why"), the items of picture
+    // regions ("screen / program / region: why",
+    // TPictureRegionInfo::UnreadableItems) and the colour files of texts and
+    // items whose runs were not loaded (UnreadColorFile, in the same form).
+    // Pictures are judged from their headers; nothing is decoded or changed.
     static QStringList UnreadableItems(const TLedFactoryList& AScreens);
 
     // The files the rows in ADb name that lie outside the project folder

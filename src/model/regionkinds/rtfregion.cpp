@@ -231,13 +231,25 @@ QString TRtfRegion::UnreadableReason(bool ADecodeFailed) const
 
 void TRtfRegion::LoadColorFile()
 {
-    TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Picture region"));
+    FColorFileUnread = TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Picture region"));
     FillRandomColors();
 }
 
 void TRtfRegion::SaveColorFile() const
 {
-    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Picture region"));
+    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Picture region"), FColorFileUnread);
+}
+
+void TRtfRegion::CopyColorsFrom(const TRtfRegion& ASource)
+{
+    FColors.Assign(ASource.FColors);
+    FColorFileUnread = ASource.FColorFileUnread;
+}
+
+void TRtfRegion::ForgetColorFile()
+{
+    FColorFile.clear();
+    FColorFileUnread.clear();
 }
 
 void TRtfRegion::FillRandomColors()

@@ -73,6 +73,16 @@ public:
     void SetColorFile(const QString& AValue) { FColorFile = AValue; }
     TListRichEditLedColor& Colors() { return FColors; }
     const TListRichEditLedColor& Colors() const { return FColors; }
+    // Why the runs of the colour file named are not in Colors, for the user,
+    // naming the file (TRegionColorFile::Load): it could not be read or is
+    // damaged. Empty when it was loaded, when none is named, and when the
+    // text has been given runs anew since.
+    QString UnreadColorFile() const { return FColors.IsEmpty() ? FColorFileUnread : QString(); }
+    // The runs of ASource and what it knows of its colour file's load (its
+    // name comes with the rows): for a copy that reads no files.
+    void CopyColorsFrom(const TRtfRegion& ASource);
+    // No colour file any more, and nothing unread: a copy writes its own.
+    void ForgetColorFile();
 
     // The stored stay time in seconds (GetDisplayDelay is the one in force).
     qint32 DisplayDelay() const { return FDisplayDelay; }
@@ -175,12 +185,16 @@ public:
 
     // Colours ---------------------------------------------------------------------------
     // Colors := the runs of the colour file, then FillRandomColors. No file
-    // name gives no runs; a missing or damaged file gives no runs and is logged.
+    // name gives no runs; a file that cannot be read or is damaged gives no
+    // runs, is logged and kept as UnreadColorFile.
     void LoadColorFile();
     // Writes Colors to ColorFile, or, when there is none yet, to a new file
     // "<tick count>.clr" in the project folder. ColorFile becomes the
     // absolute name when the file now exists, else empty: an empty list
-    // stores no file. A failed write is logged and throws EColorFileError.
+    // stores no file. A colour file whose runs were not loaded keeps its
+    // name and stays as it is; runs given anew go to a new file
+    // (TRegionColorFile::Save). A failed write is logged and throws
+    // EColorFileError.
     void SaveColorFile() const;
     // A new random colour per character of every random run, from the palette
     // of the region's screen (single colour without one).
@@ -197,6 +211,9 @@ private:
     TPictureRegionInfo* const FOwner;
     const quint8 FRtfType;
     mutable QString FColorFile;
+    // Why the runs of FColorFile were not loaded; empty when they were, or
+    // once a save wrote runs of the item's own.
+    mutable QString FColorFileUnread;
     TListRichEditLedColor FColors;
     qint32 FDisplayModeIndex = ModeMoveUp;
     qint32 FDisplayDelay = 0;

@@ -187,13 +187,26 @@ void TTextRegionInfo::FillRandomColors()
 
 void TTextRegionInfo::LoadColorFile()
 {
-    TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Text region"));
+    FColorFileUnread = TRegionColorFile::Load(FColorFile, FColors, QStringLiteral("Text region"));
     FillRandomColors();
 }
 
 void TTextRegionInfo::SaveColorFile() const
 {
-    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Text region"));
+    FColorFile = TRegionColorFile::Save(FColorFile, FColors, QStringLiteral("Text region"), FColorFileUnread);
+}
+
+void TTextRegionInfo::CopyColorsFrom(const TTextRegionInfo& ASource)
+{
+    FColors.Assign(ASource.FColors);
+    FColorFileUnread = ASource.FColorFileUnread;
+    FColorsChanged = true;
+}
+
+void TTextRegionInfo::ForgetColorFile()
+{
+    FColorFile.clear();
+    FColorFileUnread.clear();
 }
 
 int TTextRegionInfo::ExtraBandPages(int AGap, int AWidth, int ALength)
@@ -362,7 +375,7 @@ std::unique_ptr<TRegionInfo> TTextRegionInfo::Clone(TProjectDatabase& ADb) const
 {
     std::unique_ptr<TRegionInfo> Copy = CloneAs<TTextRegionInfo>(ADb);
     // Two regions writing one colour file would change each other's colours.
-    static_cast<TTextRegionInfo&>(*Copy).FColorFile.clear();
+    static_cast<TTextRegionInfo&>(*Copy).ForgetColorFile();
     return Copy;
 }
 

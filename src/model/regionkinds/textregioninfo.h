@@ -8,8 +8,9 @@
 // TextRegionParams; the colour runs live in a colour file next to the project.
 //
 // Files: ColorFile is absolute in memory and relative to the project folder
-// in the row when it lies in it. A missing or damaged colour file is logged
-// and gives no colour runs.
+// in the row when it lies in it. A colour file that cannot be read or is
+// damaged is logged and gives no colour runs; the region keeps why
+// (UnreadColorFile) and its name, which saves keep as well.
 //
 // Threads: everything runs on the user-interface thread, including the
 // rendering (the renderer works on its own hidden document). The preview's
@@ -58,6 +59,16 @@ public:
     // The LED colour runs of the text (owned).
     TListRichEditLedColor& Colors() { return FColors; }
     const TListRichEditLedColor& Colors() const { return FColors; }
+    // Why the runs of the colour file named are not in Colors, for the user,
+    // naming the file (TRegionColorFile::Load): it could not be read or is
+    // damaged. Empty when it was loaded, when none is named, and when the
+    // text has been given runs anew since.
+    QString UnreadColorFile() const { return FColors.IsEmpty() ? FColorFileUnread : QString(); }
+    // The runs of ASource and what it knows of its colour file's load (its
+    // name comes with the rows): for a copy that reads no files.
+    void CopyColorsFrom(const TTextRegionInfo& ASource);
+    // No colour file any more, and nothing unread: a copy writes its own.
+    void ForgetColorFile();
     // Set at the end of the constructor; Repaint does nothing before.
     bool ContentReady() const { return FContentReady; }
     // The region's renderer and its last layout (owned), made on first use:
@@ -112,13 +123,15 @@ public:
     // screen's palette (single colour without a screen).
     void FillRandomColors();
     // Colors := the runs of the colour file (absolute name), then
-    // FillRandomColors. No file name gives no runs; a missing or damaged
-    // file gives no runs and is logged.
+    // FillRandomColors. No file name gives no runs; a file that cannot be
+    // read or is damaged gives no runs, is logged and kept as UnreadColorFile.
     void LoadColorFile();
     // Writes Colors to ColorFile, or, when there is none yet, to a new file
     // "<tick count>.clr" in the project folder (never over an existing
     // file). ColorFile becomes the absolute name when the file now exists,
-    // else empty: an empty list stores no file. A failed write is logged and
+    // else empty: an empty list stores no file. A colour file whose runs
+    // were not loaded keeps its name and stays as it is; runs given anew go
+    // to a new file (TRegionColorFile::Save). A failed write is logged and
     // throws EColorFileError.
     void SaveColorFile() const;
 
@@ -191,6 +204,9 @@ private:
 
     // A save records where the colour file went (SaveToDatabase is const).
     mutable QString FColorFile;
+    // Why the runs of FColorFile were not loaded; empty when they were, or
+    // once a save wrote runs of the region's own.
+    mutable QString FColorFileUnread;
     // The runs may be re-randomised and reloaded; a new list means the pages
     // must be rendered again.
     TListRichEditLedColor FColors;

@@ -2,12 +2,10 @@
 #include "model/storage/projectdatabase.h"
 #include "model/storage/tablerows.h"
 
-#include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
 #include "model/regions/regionsettingsowner.h"
 #include "common/core/clampednarrow.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 
@@ -15,13 +13,6 @@ namespace {
 
 // A region is at least one dot wide and high once it has been clamped.
 constexpr qint32 MinRegionSize = 1;
-
-bool PictureFileExists(const QString& FileName)
-{
-    if (FileName.isEmpty())
-        return false;
-    return QFileInfo(GSystemConfigHandler()->MakeAbsolutePath(FileName)).isFile();
-}
 
 // A region's background before anything is set: an LED colour, not random.
 void SetRegionDefaults(TBackgroundData& ABackground)
@@ -254,9 +245,9 @@ void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         Mode = TBackgroundData::ModeLedColor;
     if (Style < 0 || Style > 255)
         Style = TBackgroundData::StyleTile;
-    if (Mode == TBackgroundData::ModePicture && !PictureFileExists(FileName))
-        FileName.clear();
-    else if (Mode == TBackgroundData::ModeLedColor && FileName.isEmpty())
+    // A picture that cannot be read now keeps its name: the default picture
+    // stands in while it is away (TBackgroundData::Draw), and a save keeps it.
+    if (Mode == TBackgroundData::ModeLedColor && FileName.isEmpty())
         FileName = QStringLiteral("0");
 
     FName = Name;

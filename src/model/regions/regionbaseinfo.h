@@ -88,8 +88,9 @@ public:
     // Otherwise the name is stored, X, Y, Width and Height go through the
     // setters (clamped, with their events), and the background fields are
     // set without events: a NULL or unreadable mode gives 2, style 3, colour
-    // 0; a mode-1 file name whose file is gone is cleared; an empty mode-2
-    // file name becomes "0".
+    // 0; a mode-1 file name is kept also when its picture is gone (the
+    // default picture stands in meanwhile); an empty mode-2 file name
+    // becomes "0".
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
 
 private:

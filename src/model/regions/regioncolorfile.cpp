@@ -1,36 +1,78 @@
 #include "model/regions/regioncolorfile.h"
 
-#include "common/log/loghandler.h"
 #include "common/config/systemconfighandler.h"
+#include "common/log/loghandler.h"
+#include "common/text/languagehandler.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-void TRegionColorFile::Load(const QString& ColorFile, TListRichEditLedColor& Colors, const QString& Owner)
+namespace {
+
+QString UnreadableText(const QString& AFileName, const QString& AReason)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileUnreadable"),
+                                             QStringLiteral("文字的颜色文件 %s 无法读取（%s），文字不带其 LED 颜色。"),
+                                             {QDir::toNativeSeparators(AFileName), AReason});
+}
+
+QString DamagedText(const QString& AFileName)
+{
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileDamaged"),
+                                             QStringLiteral("文字的颜色文件 %s 已损坏，文字不带其 LED 颜色。"),
+                                             {QDir::toNativeSeparators(AFileName)});
+}
+
+} // namespace
+
+QString TRegionColorFile::Load(const QString& ColorFile, TListRichEditLedColor& Colors, const QString& Owner)
 {
     Colors.Clear();
     if (ColorFile.isEmpty())
-        return;
+        return QString();
     const QString FileName = GSystemConfigHandler()->MakeAbsolutePath(ColorFile);
-    if (!QFileInfo::exists(FileName)) {
-        TLogHandler::Log(QStringLiteral("%1: colour file %2 not found; no LED colours")
-                             .arg(Owner, QDir::toNativeSeparators(FileName)));
-        return;
-    }
+    const QString Native = QDir::toNativeSeparators(FileName);
     try {
-        Colors.LoadFromFile(FileName);
+        switch (Colors.LoadFromFile(FileName)) {
+        case TListRichEditLedColor::TLoadResult::Loaded:
+            return QString();
+        case TListRichEditLedColor::TLoadResult::Missing: {
+            TLogHandler::Log(QStringLiteral("%1: colour file %2 not found; no LED colours").arg(Owner, Native));
+            // Told in the words the reader of regular files has for it.
+            return UnreadableText(FileName,
+                                  GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileMissing"), QStringLiteral("它不存在")));
+        }
+        case TListRichEditLedColor::TLoadResult::Damaged:
+            TLogHandler::Log(
+                QStringLiteral("%1: colour file %2 is cut short or fails its check; no LED colours").arg(Owner, Native));
+            return DamagedText(FileName);
+        }
+    } catch (const EColorFileUnreadable& E) {
+        Colors.Clear();
+        TLogHandler::Log(QStringLiteral("%1: colour file %2 not loaded: %3").arg(Owner, Native, E.Message()));
+        return UnreadableText(FileName, E.Reason());
     } catch (const EColorFileError& E) {
         Colors.Clear();
-        TLogHandler::Log(QStringLiteral("%1: colour file %2 not loaded: %3")
-                             .arg(Owner, QDir::toNativeSeparators(FileName), E.Message()));
+        TLogHandler::Log(QStringLiteral("%1: colour file %2 not loaded: %3").arg(Owner, Native, E.Message()));
+        return DamagedText(FileName);
     }
+    return QString();
 }
 
-QString TRegionColorFile::Save(const QString& ColorFile, const TListRichEditLedColor& Colors, const QString& Owner)
+QString TRegionColorFile::Save(const QString& ColorFile, const TListRichEditLedColor& Colors, const QString& Owner,
+                               QString& Unread)
 {
     TSystemConfigHandler& Config = *GSystemConfigHandler();
     QString FileName = ColorFile;
+    if (!Unread.isEmpty() && !FileName.isEmpty()) {
+        // The runs of the named file were never loaded: the name and the
+        // file stay as they are until runs are given anew, which then go to
+        // a file of their own.
+        if (Colors.IsEmpty())
+            return FileName;
+        FileName.clear();
+    }
     if (FileName.isEmpty()) {
         if (Colors.IsEmpty())
             return QString(); // no runs: no file, and no name in the row
@@ -47,6 +89,7 @@ QString TRegionColorFile::Save(const QString& ColorFile, const TListRichEditLedC
                              .arg(Owner, QDir::toNativeSeparators(FileName), E.Message()));
         throw;
     }
+    Unread.clear();
     return Colors.IsEmpty() ? QString() : FileName;
 }
 

@@ -282,8 +282,9 @@ std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AP
     Copy->LoadPrograms(Db, ScreenId);
 
     // What the rows do not carry: the skip marks of the check before a send,
-    // the colour runs, which live in files beside the project, and the clock
-    // a clock, dial or timing region was given.
+    // the colour runs, which live in files beside the project (with what is
+    // known of a colour file that could not be loaded), and the clock a
+    // clock, dial or timing region was given.
     const int ProgramCount = std::min(FPrograms->Count(), Copy->FPrograms->Count());
     for (int P = 0; P < ProgramCount; ++P) {
         const TRegionList& Regions = *FPrograms->Items(P)->Regions();
@@ -297,12 +298,12 @@ std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AP
             if (const auto* Timer = dynamic_cast<const TTimerRegionInfo*>(&Region))
                 static_cast<TTimerRegionInfo&>(Target).SetClock(Timer->Clock());
             else if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(&Region)) {
-                static_cast<TTextRegionInfo&>(Target).Colors().Assign(Text->Colors());
+                static_cast<TTextRegionInfo&>(Target).CopyColorsFrom(*Text);
             } else if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(&Region)) {
                 const TRtfRegionList& Items = Picture->Items();
                 const TRtfRegionList& Copies = static_cast<TPictureRegionInfo&>(Target).Items();
                 for (int I = 0; I < std::min(Items.Count(), Copies.Count()); ++I)
-                    Copies.GetItem(I)->Colors().Assign(Items.GetItem(I)->Colors());
+                    Copies.GetItem(I)->CopyColorsFrom(*Items.GetItem(I));
             }
         }
     }
