@@ -46,6 +46,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,15 @@
 
 namespace
 {
+
+// The stored names of the scan-setting list, in order.
+QStringList Names(const TScanSetCatalogue& AScanSets)
+{
+    QStringList Result;
+    for (const TScanSetInfo& Info : AScanSets.GetScanSetList())
+        Result << Info.Name;
+    return Result;
+}
 
 class DeviceActionsTest : public MainWindowFixture
 {
@@ -400,6 +411,77 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
     EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSetIndex(), 1);
     EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), 0);
     EXPECT_EQ(Screens[2]->MonitorInfo()->ScanSetIndex(), 3);
+}
+
+// Deleting a board type whose files cannot be removed (a folder where its
+// .SEF should be) tells why, naming the file; the board type stays in the
+// dialog's list and every screen keeps its own.
+TEST_F(DeviceActionsTest, ABoardTypeWhoseFilesCannotGoStaysWithItsScreens)
+{
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QString Folder = ScanSets.GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Sef = Folder + QStringLiteral("Own.SEF");
+    for (const auto& [File, Size] : {std::pair{Folder + QStringLiteral("Own.SCF"), 96}, std::pair{Sef, 600}}) {
+        QFile Out(File);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(QByteArray(Size, '\0'));
+    }
+    ScanSets.LoadScanSetInfos();
+    const int Own = int(Names(ScanSets).indexOf(QStringLiteral("Own")));
+    ASSERT_GE(Own, 2);
+    while (ScanSets.GetScanSetCount() <= Own + 1)
+        ASSERT_TRUE(ScanSets.SaveScanSetInfo(
+            TScanSetInfo::CreateWithValues(QStringLiteral("Later%1").arg(ScanSets.GetScanSetCount()), 4, 4, 8, 0, 0, 1, false),
+            -1, TScanSetCatalogue::KScanSetAdd));
+    TLedFactoryList& Screens = FForm->Document().Screens();
+    while (Screens.Count() < 2)
+        Screens.Add(std::make_unique<TLedFactory>().release());
+    Screens[0]->MonitorInfo()->SetScanSetIndex(Own);
+    Screens[1]->MonitorInfo()->SetScanSetIndex(Own + 1);
+    FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+    ASSERT_EQ(FForm->CurrentScreen(), Screens[0]);
+
+    QStringList BoardTypesBefore, BoardTypesAfter;
+    QString ShownAfter;
+    FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
+        if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
+            Prompt->Password()->setText(TDeviceController::AccessCode());
+            return int(QDialog::Accepted);
+        }
+        auto* Dialog = qobject_cast<TdlgMonitorSetting*>(&ADialog);
+        if (!Dialog)
+            return int(QDialog::Rejected);
+        Dialog->show();
+        for (int I = 0; I < Dialog->cmbBoardType()->count(); ++I)
+            BoardTypesBefore << Dialog->cmbBoardType()->itemText(I);
+        // The .SEF turns into a folder while the dialog is open.
+        QFile::remove(Sef);
+        QDir().mkpath(Sef + QStringLiteral("/inside"));
+        FBoxes->ClearRequests();
+        Dialog->btnDeleteScanSetInfoClick();
+        for (int I = 0; I < Dialog->cmbBoardType()->count(); ++I)
+            BoardTypesAfter << Dialog->cmbBoardType()->itemText(I);
+        ShownAfter = Dialog->cmbBoardType()->currentText();
+        return int(QDialog::Accepted);
+    });
+    Action("ActionModifyMonitorParams")->trigger();
+    QCoreApplication::processEvents();
+
+    // The question, then the warning that names the file and why.
+    EXPECT_EQ(FBoxes->Requests().size(), 2);
+    const QString Told = FBoxes->Requests().size() > 1 ? FBoxes->Requests()[1].Text : QString();
+    EXPECT_TRUE(FBoxes->Requests().size() < 2 || FBoxes->Requests()[1].Icon == TMessageBoxIcon::Warning);
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Sef))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹"))))
+        << Told.toStdString();
+    EXPECT_EQ(BoardTypesAfter, BoardTypesBefore);
+    EXPECT_EQ(ShownAfter, QStringLiteral("Own"));
+    EXPECT_EQ(Names(ScanSets).indexOf(QStringLiteral("Own")), Own);
+    EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSetIndex(), Own);
+    EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSet().Name, QStringLiteral("Own"));
+    EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), Own + 1);
+    EXPECT_TRUE(QFileInfo::exists(Folder + QStringLiteral("Own.SCF")));
 }
 
 TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
