@@ -5,6 +5,7 @@
 // cards behind pseudo-terminals.
 #include "card/cardpeer.h"
 #include "card/ptycardpeer.h"
+#include "common/config/apppaths.h"
 #include "common/text/font.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
@@ -56,6 +57,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -176,6 +178,47 @@ TEST_F(DeviceActionsTest, TheLanguageMenuSwitchesTheOpenWindowsTexts)
                                        QStringLiteral("LED Sign Editor")}));
     Languages->actions()[0]->trigger();
     EXPECT_EQ(Captions(), Chinese);
+}
+
+// A language choice that cannot be kept for the next start (a folder where
+// the data folder's choice file must be written) switches the window all
+// the same and says so, naming the file and why, in the chosen language.
+TEST_F(DeviceActionsTest, ALanguageChoiceThatCannotBeKeptSwitchesAndSaysWhy)
+{
+    QTemporaryDir Data;
+    AppPaths::SetFolders(FFolder.Path(), Data.path());
+    const QString Choice = TLanguageHandler::GetSelectionFile();
+    ASSERT_TRUE(QDir().mkpath(Choice + QStringLiteral("/inside")));
+    QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+    ASSERT_TRUE(Languages);
+    ASSERT_EQ(Languages->actions().size(), 2);
+    const struct
+    {
+        int Entry;
+        const char* SetClock;
+    } Cases[] = {{0, "校时"}, {1, "Set clock"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.SetClock);
+        FBoxes->ClearRequests();
+        Languages->actions()[Case.Entry]->trigger();
+        EXPECT_EQ(Action("ActionProtocolSetDateTime")->text(), QString::fromUtf8(Case.SetClock));
+        EXPECT_TRUE(Languages->actions()[Case.Entry]->isChecked());
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        const QString Told = FBoxes->Requests()[0].Text;
+        EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        EXPECT_TRUE(Told.startsWith(FForm->WindowText(QStringLiteral("Messages.LanguageNotKept"), QString()).section(
+                        QStringLiteral("%s"), 0, 0)))
+            << Told.toStdString();
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Choice))) << Told.toStdString();
+        EXPECT_TRUE(Told.contains(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFolderInTheWay"), QStringLiteral("有同名的文件夹挡在那里"))))
+            << Told.toStdString();
+    }
+    // Kept again: nothing to tell.
+    ASSERT_TRUE(QDir(Choice).removeRecursively());
+    FBoxes->ClearRequests();
+    Languages->actions()[0]->trigger();
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+    EXPECT_EQ(TLanguageHandler().GetSelectedIndex(), 1);
 }
 
 // The screen's values below the canvas that are words (its colour and its

@@ -465,14 +465,22 @@ void TDeviceController::SelectLanguage(int AIndex)
     Texts->SelectLanguage(AIndex);
     for (QAction* Entry : FLanguageActions)
         Entry->setChecked(Entry->objectName() == QStringLiteral("ActionSelectLanguage%1").arg(Texts->GetSelectedIndex()));
-    if (!Texts->Changed())
-        return;
-    FForm.Retranslate();
-    UpdatePreviewCaption();
-    UpdateToolActions();
-    ShowPageInfo();
-    if (FHelpMenu)
-        BuildHelpMenu(FHelpMenu);
+    if (Texts->Changed()) {
+        FForm.Retranslate();
+        UpdatePreviewCaption();
+        UpdateToolActions();
+        ShowPageInfo();
+        if (FHelpMenu)
+            BuildHelpMenu(FHelpMenu);
+    }
+    // The language holds for this run either way; the user learns that the
+    // next start will not have it, in the language just chosen.
+    const QString NotSaved = Texts->SelectionNotSaved();
+    if (!NotSaved.isEmpty())
+        ShowWarningBox(&FForm,
+                       Texts->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.LanguageNotKept"),
+                                         QStringLiteral("所选语言只在本次运行中有效，下次启动时无法保留：%s"), {NotSaved}),
+                       FForm.Title());
 }
 
 void TDeviceController::BuildHelpMenu(QMenu* AMenu)
