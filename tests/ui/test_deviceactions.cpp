@@ -61,6 +61,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -417,6 +418,79 @@ TEST_F(DeviceActionsTest, HelpWithoutAViewerSaysSoInAMessage)
     Help->actions()[0]->trigger();
     EXPECT_EQ(Opened.size(), 2);
     EXPECT_TRUE(FBoxes->Requests().isEmpty());
+}
+
+// With the automatic entry the Help menu has no entries and is not opened
+// empty (a menu opened with nothing in it gets an empty frame, which the
+// window system then keeps from showing the menu later). After a language
+// is chosen, also the one the automatic entry stood for, the menu holds
+// that language's entries, is drawn at their size, and each opens its file.
+TEST_F(DeviceActionsTest, TheHelpMenuShowsTheEntriesOfTheChosenLanguage)
+{
+    QMenu* Help = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    ASSERT_TRUE(Help);
+    QList<QUrl> Opened;
+    FForm->Device().SetUrlOpener([&](const QUrl& AUrl) {
+        Opened << AUrl;
+        return true;
+    });
+    const auto OpenFromMenuBar = [&] {
+        FForm->menuBar()->setActiveAction(Help->menuAction());
+        QCoreApplication::processEvents();
+    };
+    const auto Close = [&] {
+        Help->hide();
+        FForm->menuBar()->setActiveAction(nullptr);
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_EQ(GLanguageHandler()->GetSelectedIndex(), 0);
+    EXPECT_TRUE(Help->actions().isEmpty());
+    OpenFromMenuBar();
+    EXPECT_TRUE(!Help->isVisible() || !Help->geometry().isEmpty())
+        << Help->geometry().width() << " x " << Help->geometry().height();
+    EXPECT_FALSE(Help->testAttribute(Qt::WA_OutsideWSRange));
+    Close();
+
+    // The language the automatic entry stood for loads no other file; then the other one.
+    const QStringList Files = GLanguageHandler()->GetLanguageFiles();
+    const int Same = int(Files.indexOf(Files.value(0), 1));
+    ASSERT_GT(Same, 0);
+    for (const int Entry : {Same, 3 - Same}) {
+        QAction* Choice = FForm->findChild<QAction*>(QStringLiteral("ActionSelectLanguage%1").arg(Entry));
+        ASSERT_TRUE(Choice);
+        Choice->trigger();
+        const QString Code = GLanguageHandler()->GetLanguageCode();
+        SCOPED_TRACE(Code.toStdString());
+        const QStringList Entries = GLanguageHandler()->GetHelpEntries();
+        ASSERT_FALSE(Entries.isEmpty());
+        ASSERT_EQ(Help->actions().size(), Entries.size());
+        EXPECT_TRUE(Help->menuAction()->isEnabled());
+        EXPECT_TRUE(Help->isEnabled());
+        for (int I = 0; I < Entries.size(); ++I) {
+            QAction* Item = Help->actions()[I];
+            EXPECT_EQ(Item->text(), Entries[I].section(QLatin1Char('='), 0, 0));
+            EXPECT_TRUE(Item->isVisible());
+            EXPECT_TRUE(Item->isEnabled());
+        }
+        EXPECT_GT(Help->sizeHint().height(), 0);
+
+        OpenFromMenuBar();
+        EXPECT_TRUE(Help->isVisible());
+        EXPECT_FALSE(Help->geometry().isEmpty());
+        EXPECT_FALSE(Help->testAttribute(Qt::WA_OutsideWSRange));
+        EXPECT_TRUE(Help->windowHandle() && Help->windowHandle()->isVisible());
+        Close();
+
+        for (int I = 0; I < Entries.size(); ++I) {
+            Opened.clear();
+            Help->actions()[I]->trigger();
+            ASSERT_EQ(Opened.size(), 1);
+            EXPECT_EQ(Opened[0].toLocalFile(), Entries[I].section(QLatin1Char('='), 1).trimmed());
+            EXPECT_TRUE(Opened[0].toLocalFile().contains(QLatin1Char('/') + Code + QLatin1Char('/')))
+                << Opened[0].toLocalFile().toStdString();
+        }
+    }
 }
 
 TEST_F(DeviceActionsTest, ZoomStaysWithinItsBounds)

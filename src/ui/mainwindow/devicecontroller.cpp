@@ -37,6 +37,19 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+namespace {
+
+// The menu bar opens AMenu only while it has entries. Qt gives a menu opened
+// empty a window of no size and marks it as outside the window system's
+// range; on X11 the mark outlives the menu's later entries, so the filled
+// menu would never be drawn, though it takes the keys.
+void OfferWhileFilled(QMenu* AMenu)
+{
+    AMenu->menuAction()->setEnabled(!AMenu->actions().isEmpty());
+}
+
+} // namespace
+
 TDeviceController::TDeviceController(TMainForm& AForm, TProjectDocument& ADocument)
     : QObject(&AForm)
     , FForm(AForm)
@@ -457,6 +470,7 @@ void TDeviceController::BuildLanguageMenu(QMenu* AMenu)
         FLanguageActions.append(Entry);
         connect(Entry, &QAction::triggered, this, [this, Index] { SelectLanguage(Index); });
     }
+    OfferWhileFilled(AMenu);
 }
 
 void TDeviceController::SelectLanguage(int AIndex)
@@ -470,9 +484,11 @@ void TDeviceController::SelectLanguage(int AIndex)
         UpdatePreviewCaption();
         UpdateToolActions();
         ShowPageInfo();
-        if (FHelpMenu)
-            BuildHelpMenu(FHelpMenu);
     }
+    // The help list follows the chosen entry's code, also where the file
+    // stays the same (the automatic entry and the language it stood for).
+    if (FHelpMenu)
+        BuildHelpMenu(FHelpMenu);
     // The language holds for this run either way; the user learns that the
     // next start will not have it, in the language just chosen.
     const QString NotSaved = Texts->SelectionNotSaved();
@@ -510,6 +526,7 @@ void TDeviceController::BuildHelpMenu(QMenu* AMenu)
                            FForm.Title());
         });
     }
+    OfferWhileFilled(AMenu);
 }
 
 // Scan settings ----------------------------------------------------------------------------------
