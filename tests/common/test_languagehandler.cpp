@@ -569,16 +569,19 @@ TEST_F(LanguageHandlerTest, AChoiceThatCannotBeKeptHoldsForThisRunAndSaysWhy)
         EXPECT_EQ(Handler.GetMessage(QStringLiteral("K"), QString()), QStringLiteral("deutsch"));
         const QString Why = Handler.SelectionNotSaved();
         EXPECT_TRUE(Why.contains(QDir::toNativeSeparators(Choice))) << Why.toStdString();
-        if (Case.ReasonKey)
+        if (Case.ReasonKey) {
             EXPECT_TRUE(Why.contains(Handler.GetMessage(QString::fromLatin1(Case.ReasonKey), Case.ReasonDefault)))
                 << Why.toStdString();
+        }
         EXPECT_TRUE(FBoxes->Requests().isEmpty());
         EXPECT_EQ(TLanguageHandler(English).GetSelectedIndex(), 1);
 
         // Writable again: the next choice is kept, and nothing is to be told.
         QFile::setPermissions(QFileInfo(Choice).absolutePath(), Passable);
-        QFile::setPermissions(Choice, P::ReadOwner | P::WriteOwner);
-        QDir(Choice).removeRecursively();
+        if (QFileInfo(Choice).isDir())
+            ASSERT_TRUE(QDir(Choice).removeRecursively());
+        else
+            QFile::setPermissions(Choice, P::ReadOwner | P::WriteOwner);
         Handler.SelectLanguage(1);
         EXPECT_TRUE(Handler.SelectionNotSaved().isEmpty()) << Handler.SelectionNotSaved().toStdString();
         EXPECT_EQ(TLanguageHandler(English).GetSelectedIndex(), 1);

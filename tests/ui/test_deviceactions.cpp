@@ -56,6 +56,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -188,6 +189,7 @@ TEST_F(DeviceActionsTest, ALanguageChoiceThatCannotBeKeptSwitchesAndSaysWhy)
 {
     QTemporaryDir Data;
     AppPaths::SetFolders(FFolder.Path(), Data.path());
+    const auto OneFolderAgain = qScopeGuard([this] { AppPaths::SetAppFolder(FFolder.Path()); });
     const QString Choice = TLanguageHandler::GetSelectionFile();
     ASSERT_TRUE(QDir().mkpath(Choice + QStringLiteral("/inside")));
     QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
