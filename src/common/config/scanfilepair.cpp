@@ -169,8 +169,15 @@ void TScanFilePair::Remove(const QString& Folder, const QString& Name)
     // Each file is set aside first; they are deleted only once both are, and
     // when the second cannot go the first is put back.
     TFileReplaceJournal Journal;
-    for (const QString& Path : std::as_const(Paths))
-        TSafeFileWriter::Remove(Path);
+    try {
+        for (const QString& Path : std::as_const(Paths))
+            TSafeFileWriter::Remove(Path);
+    } catch (const EFileWriteError&) {
+        for (const TFileReplaceJournal::TNotRestored& Lost : Journal.Rollback())
+            TLogHandler::Log(QStringLiteral("The scan file %1 could not be put back; it is kept as %2")
+                                 .arg(QDir::toNativeSeparators(Lost.Target), QDir::toNativeSeparators(Lost.Kept)));
+        throw;
+    }
     for (const QString& Left : Journal.Commit())
         TLogHandler::Log(QStringLiteral("A removed scan file stays set aside as %1").arg(QDir::toNativeSeparators(Left)));
 }
