@@ -10,6 +10,7 @@
 #include "support/memorycap.h"
 #include "support/oddentries.h"
 #include "support/tempappfolder.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -20,6 +21,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -501,6 +504,91 @@ TEST_F(LanguageHandlerTest, BrokenHelpListOrReadOnlyListDoNotStopStartUp)
     Handler->SelectLanguage(1);
     EXPECT_TRUE(Handler->GetHelpEntries().isEmpty());
     EXPECT_TRUE(FBoxes->Requests().isEmpty());
+}
+
+// A choice that cannot be written to the data folder still switches the
+// language for this run; the handler tells why it was not kept, naming the
+// file, and the next start takes the choice kept before. A choice that can
+// be written again is kept and clears the notice.
+TEST_F(LanguageHandlerTest, AChoiceThatCannotBeKeptHoldsForThisRunAndSaysWhy)
+{
+    using P = QFileDevice;
+    const P::Permissions Passable = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadOther | P::ExeOther;
+    const P::Permissions ReadOnly = P::ReadOwner | P::ExeOwner | P::ReadOther | P::ExeOther;
+    const struct
+    {
+        const char* Name;
+        // Makes the choice file AChoice unwritable; true when the files are
+        // to be reached as an ordinary user.
+        std::function<bool(const QString& AChoice)> Prepare;
+        const char* ReasonKey;
+        QString ReasonDefault;
+    } Cases[] = {
+        {"a folder in the choice file's place",
+         [](const QString& AChoice) { return QDir().mkpath(AChoice + QStringLiteral("/inside")) && false; },
+         "Comm.FileFolderInTheWay", QStringLiteral("有同名的文件夹挡在那里")},
+        {"a read-only choice file",
+         [ReadOnly](const QString& AChoice) {
+             TIniFile(AChoice).WriteInteger(QStringLiteral("Selected"), QStringLiteral("Index"), 1);
+             QFile::setPermissions(AChoice, ReadOnly);
+             return false;
+         },
+         "Comm.FileReadOnly", QStringLiteral("文件是只读的")},
+        {"a read-only languages folder",
+         [ReadOnly](const QString& AChoice) {
+             QFile::setPermissions(QFileInfo(AChoice).absolutePath(), ReadOnly);
+             return true;
+         },
+         nullptr, QString()},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTempAppFolder Program;
+        QTemporaryDir Data;
+        AppPaths::SetFolders(Program.Path(), Data.path());
+        WriteLanguages({QStringLiteral("English[en]=en.xml"), QStringLiteral("Deutsch[de]=de.xml")}, "1");
+        WriteLanguageFile(QStringLiteral("en.xml"), "<R><Messages><K>english</K></Messages></R>");
+        WriteLanguageFile(QStringLiteral("de.xml"), "<R><Messages><K>deutsch</K></Messages></R>");
+        const QString Choice = AppPaths::WithSlash(Data.path()) + QStringLiteral("Languages/Languages.ini");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Choice).absolutePath()));
+        // An ordinary user may pass through both folders.
+        QFile::setPermissions(Program.Path(), Passable);
+        QFile::setPermissions(Data.path(), Passable);
+        const bool AsOrdinaryUser = Case.Prepare(Choice);
+
+        TLanguageHandler Handler(English);
+        ASSERT_EQ(Handler.GetSelectedIndex(), 1);
+        {
+            std::optional<TUnprivilegedFiles> Ordinary;
+            if (AsOrdinaryUser)
+                Ordinary.emplace();
+            Handler.SelectLanguage(2);
+        }
+        EXPECT_TRUE(Handler.Changed());
+        EXPECT_EQ(Handler.GetSelectedIndex(), 2);
+        EXPECT_EQ(Handler.GetMessage(QStringLiteral("K"), QString()), QStringLiteral("deutsch"));
+        const QString Why = Handler.SelectionNotSaved();
+        EXPECT_TRUE(Why.contains(QDir::toNativeSeparators(Choice))) << Why.toStdString();
+        if (Case.ReasonKey) {
+            EXPECT_TRUE(Why.contains(Handler.GetMessage(QString::fromLatin1(Case.ReasonKey), Case.ReasonDefault)))
+                << Why.toStdString();
+        }
+        EXPECT_TRUE(FBoxes->Requests().isEmpty());
+        EXPECT_EQ(TLanguageHandler(English).GetSelectedIndex(), 1);
+
+        // Writable again: the next choice is kept, and nothing is to be told.
+        QFile::setPermissions(QFileInfo(Choice).absolutePath(), Passable);
+        if (QFileInfo(Choice).isDir())
+            ASSERT_TRUE(QDir(Choice).removeRecursively());
+        else
+            QFile::setPermissions(Choice, P::ReadOwner | P::WriteOwner);
+        Handler.SelectLanguage(1);
+        EXPECT_TRUE(Handler.SelectionNotSaved().isEmpty()) << Handler.SelectionNotSaved().toStdString();
+        EXPECT_EQ(TLanguageHandler(English).GetSelectedIndex(), 1);
+        Handler.SelectLanguage(2);
+        EXPECT_TRUE(Handler.SelectionNotSaved().isEmpty());
+        EXPECT_EQ(TLanguageHandler(English).GetSelectedIndex(), 2);
+    }
 }
 
 TEST_F(LanguageHandlerTest, LanguageFileThatFailsToLoadWarnsAndLeavesDefaults)

@@ -3,7 +3,9 @@
 #include "common/config/scanfilepair.h"
 #include "common/config/scansetinfo.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/safefilewriter.h"
 #include "support/tempappfolder.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -16,7 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #if defined(Q_OS_UNIX)
@@ -724,6 +728,107 @@ TEST_F(ScanSettingsTest, DeletingAnnouncesTheIndexBeforeTheEntryGoes)
     EXPECT_EQ(ScanSets.GetScanFileStart(), 1);
 
     EXPECT_EQ(Announced, (QList<QPair<int, int>>({{2, 5}, {2, 4}, {0, 3}})));
+}
+
+// A board type whose files cannot both be removed is not deleted: the
+// failure names the file and why, both files stay as they were (one already
+// set aside is put back), and neither the list nor the screens change, so
+// the type is still there after a restart.
+TEST_F(ScanSettingsTest, ABoardTypeWhoseFilesCannotGoIsNotDeleted)
+{
+    using P = QFileDevice;
+    const P::Permissions Open = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup
+                                | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    const P::Permissions ReadOnly = P::ReadOwner | P::ExeOwner | P::ReadOther | P::ExeOther;
+    const QString ScfFile = ScanFolder() + QStringLiteral("Pair.SCF");
+    const QString SefFile = ScanFolder() + QStringLiteral("Pair.SEF");
+    const auto Named = [](const QString& AFile, const QString& AReason) {
+        return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileCannotRemove"), QStringLiteral("无法删除“%s”：%s"),
+                                                 {QDir::toNativeSeparators(AFile), AReason});
+    };
+    const QString IsFolder = GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹"));
+
+    const struct
+    {
+        const char* Name;
+        // Makes the removal fail; returns whether the files are reached as an ordinary user.
+        std::function<bool()> Prepare;
+        QString Message; // empty: any text that names NamedFile
+        QString NamedFile;
+    } Cases[] = {
+        {"the folder is read-only",
+         [&] {
+             // The configuration stays writable: only the scan files' folder refuses.
+             QFile::setPermissions(Folder.Path(), Open);
+             QFile::setPermissions(Folder.File(QStringLiteral("config")), Open);
+             QFile::setPermissions(ConfigFile(), Open);
+             QFile::setPermissions(ScanFolder(), ReadOnly);
+             return true;
+         },
+         QString(), ScfFile},
+        {"a folder in the .SEF's place",
+         [&] {
+             QFile::remove(SefFile);
+             WriteFile(SefFile + QStringLiteral("/inside.txt"), "x");
+             return false;
+         },
+         Named(SefFile, IsFolder), SefFile},
+        {"the .SEF cannot go once the .SCF went aside",
+         [&] {
+             TSafeFileWriter::SetFailureHook([SefFile](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+                 return AStep == TSafeFileWriter::TStep::Remove && ATarget == SefFile;
+             });
+             return false;
+         },
+         QString(), SefFile},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::setPermissions(ScanFolder(), Open);
+        QDir(SefFile).removeRecursively();
+        WriteConfigs(KThreeEntries);
+        MakePair(ScanFolder(), QStringLiteral("Pair"));
+        ASSERT_TRUE(Handler.Init());
+        const QList<TScanSetInfo> ListBefore = ScanSets.GetScanSetList();
+        ASSERT_EQ(Names(ListBefore), QStringList({"First", "Second", "Pair", "Third"}));
+        const QByteArray ScfBefore = Scf(ScanFolder(), QStringLiteral("Pair"));
+        int Announced = 0;
+        const QMetaObject::Connection Listener = QObject::connect(&ScanSets, &TScanSetCatalogue::ScanSetDeleted, &Handler,
+                                                                  [&Announced] { ++Announced; });
+        const bool AsOrdinaryUser = Case.Prepare();
+        const QByteArray SefBefore = Sef(ScanFolder(), QStringLiteral("Pair"));
+        QString Message = QStringLiteral("(no exception)");
+        {
+            std::optional<TUnprivilegedFiles> Ordinary;
+            if (AsOrdinaryUser)
+                Ordinary.emplace();
+            try {
+                ScanSets.SaveScanSetInfo(ListBefore[2], 2, TScanSetCatalogue::KScanSetDelete);
+            } catch (const ELedException& Error) {
+                Message = Error.Message();
+            }
+        }
+        TSafeFileWriter::SetFailureHook({});
+        QObject::disconnect(Listener);
+        QFile::setPermissions(ScanFolder(), Open);
+
+        if (Case.Message.isEmpty()) {
+            EXPECT_TRUE(Message.contains(QDir::toNativeSeparators(Case.NamedFile))) << Message.toStdString();
+        } else {
+            EXPECT_EQ(Message.toStdString(), Case.Message.toStdString());
+        }
+        EXPECT_EQ(Announced, 0);
+        EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore);
+        // Both files are there as they were, and nothing else is left beside them.
+        EXPECT_EQ(Scf(ScanFolder(), QStringLiteral("Pair")), ScfBefore);
+        EXPECT_EQ(Sef(ScanFolder(), QStringLiteral("Pair")), SefBefore);
+        EXPECT_TRUE(QFileInfo::exists(SefFile));
+        EXPECT_EQ(QDir(ScanFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  QStringList({"Pair.SCF", "Pair.SEF"}));
+        // A restart finds the board type again (a folder for a .SEF is no pair).
+        ScanSets.ReloadScanSetInfos();
+        EXPECT_EQ(Names(ScanSets.GetScanSetList()).contains(QStringLiteral("Pair")), QFileInfo(SefFile).isFile());
+    }
 }
 
 TEST_F(ScanSettingsTest, SavingRefusesBadRequestsWithoutChangingAnything)

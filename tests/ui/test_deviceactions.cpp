@@ -5,6 +5,7 @@
 // cards behind pseudo-terminals.
 #include "card/cardpeer.h"
 #include "card/ptycardpeer.h"
+#include "common/config/apppaths.h"
 #include "common/text/font.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
@@ -46,6 +47,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,16 +56,28 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <atomic>
 
 namespace
 {
+
+// The stored names of the scan-setting list, in order.
+QStringList Names(const TScanSetCatalogue& AScanSets)
+{
+    QStringList Result;
+    for (const TScanSetInfo& Info : AScanSets.GetScanSetList())
+        Result << Info.Name;
+    return Result;
+}
 
 class DeviceActionsTest : public MainWindowFixture
 {
@@ -165,6 +180,48 @@ TEST_F(DeviceActionsTest, TheLanguageMenuSwitchesTheOpenWindowsTexts)
                                        QStringLiteral("LED Sign Editor")}));
     Languages->actions()[0]->trigger();
     EXPECT_EQ(Captions(), Chinese);
+}
+
+// A language choice that cannot be kept for the next start (a folder where
+// the data folder's choice file must be written) switches the window all
+// the same and says so, naming the file and why, in the chosen language.
+TEST_F(DeviceActionsTest, ALanguageChoiceThatCannotBeKeptSwitchesAndSaysWhy)
+{
+    QTemporaryDir Data;
+    AppPaths::SetFolders(FFolder.Path(), Data.path());
+    const auto OneFolderAgain = qScopeGuard([this] { AppPaths::SetAppFolder(FFolder.Path()); });
+    const QString Choice = TLanguageHandler::GetSelectionFile();
+    ASSERT_TRUE(QDir().mkpath(Choice + QStringLiteral("/inside")));
+    QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+    ASSERT_TRUE(Languages);
+    ASSERT_EQ(Languages->actions().size(), 2);
+    const struct
+    {
+        int Entry;
+        const char* SetClock;
+    } Cases[] = {{0, "校时"}, {1, "Set clock"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.SetClock);
+        FBoxes->ClearRequests();
+        Languages->actions()[Case.Entry]->trigger();
+        EXPECT_EQ(Action("ActionProtocolSetDateTime")->text(), QString::fromUtf8(Case.SetClock));
+        EXPECT_TRUE(Languages->actions()[Case.Entry]->isChecked());
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        const QString Told = FBoxes->Requests()[0].Text;
+        EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        EXPECT_TRUE(Told.startsWith(FForm->WindowText(QStringLiteral("Messages.LanguageNotKept"), QString()).section(
+                        QStringLiteral("%s"), 0, 0)))
+            << Told.toStdString();
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Choice))) << Told.toStdString();
+        EXPECT_TRUE(Told.contains(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFolderInTheWay"), QStringLiteral("有同名的文件夹挡在那里"))))
+            << Told.toStdString();
+    }
+    // Kept again: nothing to tell.
+    ASSERT_TRUE(QDir(Choice).removeRecursively());
+    FBoxes->ClearRequests();
+    Languages->actions()[0]->trigger();
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+    EXPECT_EQ(TLanguageHandler().GetSelectedIndex(), 1);
 }
 
 // The screen's values below the canvas that are words (its colour and its
@@ -365,6 +422,79 @@ TEST_F(DeviceActionsTest, HelpWithoutAViewerSaysSoInAMessage)
     EXPECT_TRUE(FBoxes->Requests().isEmpty());
 }
 
+// With the automatic entry the Help menu has no entries and is not opened
+// empty (a menu opened with nothing in it gets an empty frame, which the
+// window system then keeps from showing the menu later). After a language
+// is chosen, also the one the automatic entry stood for, the menu holds
+// that language's entries, is drawn at their size, and each opens its file.
+TEST_F(DeviceActionsTest, TheHelpMenuShowsTheEntriesOfTheChosenLanguage)
+{
+    QMenu* Help = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    ASSERT_TRUE(Help);
+    QList<QUrl> Opened;
+    FForm->Device().SetUrlOpener([&](const QUrl& AUrl) {
+        Opened << AUrl;
+        return true;
+    });
+    const auto OpenFromMenuBar = [&] {
+        FForm->menuBar()->setActiveAction(Help->menuAction());
+        QCoreApplication::processEvents();
+    };
+    const auto Close = [&] {
+        Help->hide();
+        FForm->menuBar()->setActiveAction(nullptr);
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_EQ(GLanguageHandler()->GetSelectedIndex(), 0);
+    EXPECT_TRUE(Help->actions().isEmpty());
+    OpenFromMenuBar();
+    EXPECT_TRUE(!Help->isVisible() || !Help->geometry().isEmpty())
+        << Help->geometry().width() << " x " << Help->geometry().height();
+    EXPECT_FALSE(Help->testAttribute(Qt::WA_OutsideWSRange));
+    Close();
+
+    // The language the automatic entry stood for loads no other file; then the other one.
+    const QStringList Files = GLanguageHandler()->GetLanguageFiles();
+    const int Same = int(Files.indexOf(Files.value(0), 1));
+    ASSERT_GT(Same, 0);
+    for (const int Entry : {Same, 3 - Same}) {
+        QAction* Choice = FForm->findChild<QAction*>(QStringLiteral("ActionSelectLanguage%1").arg(Entry));
+        ASSERT_TRUE(Choice);
+        Choice->trigger();
+        const QString Code = GLanguageHandler()->GetLanguageCode();
+        SCOPED_TRACE(Code.toStdString());
+        const QStringList Entries = GLanguageHandler()->GetHelpEntries();
+        ASSERT_FALSE(Entries.isEmpty());
+        ASSERT_EQ(Help->actions().size(), Entries.size());
+        EXPECT_TRUE(Help->menuAction()->isEnabled());
+        EXPECT_TRUE(Help->isEnabled());
+        for (int I = 0; I < Entries.size(); ++I) {
+            QAction* Item = Help->actions()[I];
+            EXPECT_EQ(Item->text(), Entries[I].section(QLatin1Char('='), 0, 0));
+            EXPECT_TRUE(Item->isVisible());
+            EXPECT_TRUE(Item->isEnabled());
+        }
+        EXPECT_GT(Help->sizeHint().height(), 0);
+
+        OpenFromMenuBar();
+        EXPECT_TRUE(Help->isVisible());
+        EXPECT_FALSE(Help->geometry().isEmpty());
+        EXPECT_FALSE(Help->testAttribute(Qt::WA_OutsideWSRange));
+        EXPECT_TRUE(Help->windowHandle() && Help->windowHandle()->isVisible());
+        Close();
+
+        for (int I = 0; I < Entries.size(); ++I) {
+            Opened.clear();
+            Help->actions()[I]->trigger();
+            ASSERT_EQ(Opened.size(), 1);
+            EXPECT_EQ(Opened[0].toLocalFile(), Entries[I].section(QLatin1Char('='), 1).trimmed());
+            EXPECT_TRUE(Opened[0].toLocalFile().contains(QLatin1Char('/') + Code + QLatin1Char('/')))
+                << Opened[0].toLocalFile().toStdString();
+        }
+    }
+}
+
 TEST_F(DeviceActionsTest, ZoomStaysWithinItsBounds)
 {
     const struct
@@ -400,6 +530,77 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
     EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSetIndex(), 1);
     EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), 0);
     EXPECT_EQ(Screens[2]->MonitorInfo()->ScanSetIndex(), 3);
+}
+
+// Deleting a board type whose files cannot be removed (a folder where its
+// .SEF should be) tells why, naming the file; the board type stays in the
+// dialog's list and every screen keeps its own.
+TEST_F(DeviceActionsTest, ABoardTypeWhoseFilesCannotGoStaysWithItsScreens)
+{
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QString Folder = ScanSets.GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString Sef = Folder + QStringLiteral("Own.SEF");
+    for (const auto& [File, Size] : {std::pair{Folder + QStringLiteral("Own.SCF"), 96}, std::pair{Sef, 600}}) {
+        QFile Out(File);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(QByteArray(Size, '\0'));
+    }
+    ScanSets.LoadScanSetInfos();
+    const int Own = int(Names(ScanSets).indexOf(QStringLiteral("Own")));
+    ASSERT_GE(Own, 2);
+    while (ScanSets.GetScanSetCount() <= Own + 1)
+        ASSERT_TRUE(ScanSets.SaveScanSetInfo(
+            TScanSetInfo::CreateWithValues(QStringLiteral("Later%1").arg(ScanSets.GetScanSetCount()), 4, 4, 8, 0, 0, 1, false),
+            -1, TScanSetCatalogue::KScanSetAdd));
+    TLedFactoryList& Screens = FForm->Document().Screens();
+    while (Screens.Count() < 2)
+        Screens.Add(std::make_unique<TLedFactory>().release());
+    Screens[0]->MonitorInfo()->SetScanSetIndex(Own);
+    Screens[1]->MonitorInfo()->SetScanSetIndex(Own + 1);
+    FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+    ASSERT_EQ(FForm->CurrentScreen(), Screens[0]);
+
+    QStringList BoardTypesBefore, BoardTypesAfter;
+    QString ShownAfter;
+    FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
+        if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
+            Prompt->Password()->setText(TDeviceController::AccessCode());
+            return int(QDialog::Accepted);
+        }
+        auto* Dialog = qobject_cast<TdlgMonitorSetting*>(&ADialog);
+        if (!Dialog)
+            return int(QDialog::Rejected);
+        Dialog->show();
+        for (int I = 0; I < Dialog->cmbBoardType()->count(); ++I)
+            BoardTypesBefore << Dialog->cmbBoardType()->itemText(I);
+        // The .SEF turns into a folder while the dialog is open.
+        QFile::remove(Sef);
+        QDir().mkpath(Sef + QStringLiteral("/inside"));
+        FBoxes->ClearRequests();
+        Dialog->btnDeleteScanSetInfoClick();
+        for (int I = 0; I < Dialog->cmbBoardType()->count(); ++I)
+            BoardTypesAfter << Dialog->cmbBoardType()->itemText(I);
+        ShownAfter = Dialog->cmbBoardType()->currentText();
+        return int(QDialog::Accepted);
+    });
+    Action("ActionModifyMonitorParams")->trigger();
+    QCoreApplication::processEvents();
+
+    // The question, then the warning that names the file and why.
+    EXPECT_EQ(FBoxes->Requests().size(), 2);
+    const QString Told = FBoxes->Requests().size() > 1 ? FBoxes->Requests()[1].Text : QString();
+    EXPECT_TRUE(FBoxes->Requests().size() < 2 || FBoxes->Requests()[1].Icon == TMessageBoxIcon::Warning);
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Sef))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹"))))
+        << Told.toStdString();
+    EXPECT_EQ(BoardTypesAfter, BoardTypesBefore);
+    EXPECT_EQ(ShownAfter, QStringLiteral("Own"));
+    EXPECT_EQ(Names(ScanSets).indexOf(QStringLiteral("Own")), Own);
+    EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSetIndex(), Own);
+    EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSet().Name, QStringLiteral("Own"));
+    EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), Own + 1);
+    EXPECT_TRUE(QFileInfo::exists(Folder + QStringLiteral("Own.SCF")));
 }
 
 TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)

@@ -4,7 +4,9 @@
 #include "common/files/safefilewriter.h"
 
 #include "common/core/ledexception.h"
+#include "common/text/languagehandler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -220,7 +222,10 @@ void TIniFile::UpdateFile() const
 {
     const QFileInfo Info(FFileName);
     if (Info.exists() && !(Info.permissions() & QFileDevice::WriteOwner))
-        throw ELedException(QStringLiteral("Cannot write \"%1\": the file is read-only").arg(FFileName));
+        throw EFileWriteError(GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.FileCannotWrite"), QStringLiteral("无法写入“%s”：%s"),
+            {QDir::toNativeSeparators(FFileName),
+             GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileReadOnly"), QStringLiteral("文件是只读的"))}));
     QByteArray Data;
     if (FHasBom)
         Data += "\xEF\xBB\xBF";

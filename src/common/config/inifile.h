@@ -42,7 +42,8 @@ public:
     void WriteInteger(const QString& Section, const QString& Key, int Value);
     // Writes all lines to the file, replacing it as a whole so that a failed
     // write keeps the old file. A file whose owner write permission is off
-    // counts as read-only and is not replaced. Throws ELedException on failure.
+    // counts as read-only and is not replaced. Throws EFileWriteError on
+    // failure, naming the file and the reason in the user's words.
     void UpdateFile() const;
 
     // The file's lines as they will be written, without line ends.

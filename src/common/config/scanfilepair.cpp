@@ -2,6 +2,9 @@
 
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
+#include "common/files/filereplacejournal.h"
+#include "common/files/safefilewriter.h"
+#include "common/log/loghandler.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,9 +154,30 @@ void TScanFilePair::Remove(const QString& Folder, const QString& Name)
 {
     if (Folder.isEmpty() || !IsPlainFileName(Name))
         return;
+    QStringList Paths;
     for (const QString& Extension : {KScfExtension, KSefExtension}) {
         const QString Path = FindFile(Folder, Name + Extension);
-        if (QFileInfo(Path).isFile())
-            QFile::remove(Path);
+        // A folder under the name is not the pair's to delete.
+        const QFileInfo Entry(Path);
+        if (Entry.isDir() && !Entry.isSymLink())
+            throw EFileWriteError(GLanguageHandler()->GetMessageFmt(
+                QStringLiteral("Comm.FileCannotRemove"), QStringLiteral("无法删除“%s”：%s"),
+                {QDir::toNativeSeparators(Path),
+                 GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹"))}));
+        Paths.append(Path);
     }
+    // Each file is set aside first; they are deleted only once both are, and
+    // when the second cannot go the first is put back.
+    TFileReplaceJournal Journal;
+    try {
+        for (const QString& Path : std::as_const(Paths))
+            TSafeFileWriter::Remove(Path);
+    } catch (const EFileWriteError&) {
+        for (const TFileReplaceJournal::TNotRestored& Lost : Journal.Rollback())
+            TLogHandler::Log(QStringLiteral("The scan file %1 could not be put back; it is kept as %2")
+                                 .arg(QDir::toNativeSeparators(Lost.Target), QDir::toNativeSeparators(Lost.Kept)));
+        throw;
+    }
+    for (const QString& Left : Journal.Commit())
+        TLogHandler::Log(QStringLiteral("A removed scan file stays set aside as %1").arg(QDir::toNativeSeparators(Left)));
 }

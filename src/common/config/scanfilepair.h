@@ -45,9 +45,11 @@ public:
     // Throws ELedException when a write fails.
     void Patch(const TScanSetInfo& Info);
 
-    // Deletes Folder + Name + ".SCF" and then ".SEF" where they exist; a
-    // failed delete is not reported. Does nothing for an empty Folder or a
-    // Name that is no plain file name.
+    // Deletes Folder + Name + ".SCF" and then ".SEF" where they exist, both
+    // or neither: a name that holds a folder is refused before anything is
+    // touched, and a file set aside before the other failed is put back.
+    // Throws EFileWriteError naming the file that cannot go and why. Does
+    // nothing for an empty Folder or a Name that is no plain file name.
     static void Remove(const QString& Folder, const QString& Name);
 
     // Folder + FileName when that file exists or no file of the folder

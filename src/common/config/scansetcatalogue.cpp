@@ -268,7 +268,8 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
             FScanSetList[Index] = Info;
     } else {
         // The files go only once the configuration is saved, so a failed
-        // save loses nothing.
+        // save loses nothing; files that cannot go (both or neither) keep
+        // the entry, and no screen hears of a deletion.
         TScanFilePair::Remove(Info.Folder, Info.Name);
         Q_EMIT ScanSetDeleted(Index);
         QMutexLocker Lock(&FScanSetLock);

@@ -69,9 +69,11 @@ public:
     // outside the list ("Argument out of range"; nothing changed), when
     // Info's name is another entry's (stored or shown, letter case aside;
     // nothing changed) while it is not the changed entry's own, or when
-    // "configs.xml" cannot be read or written or a scan file cannot be
-    // patched: the list and "configs.xml" then stay as they were (a pair
-    // patched before "configs.xml" failed to save stays patched).
+    // "configs.xml" cannot be read or written, a scan file cannot be
+    // patched, or a deleted pair's files cannot be removed (both stay, the
+    // message names the file): the list and "configs.xml" then stay as they
+    // were and ScanSetDeleted is not emitted (a pair patched before
+    // "configs.xml" failed to save stays patched).
     bool SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode);
     // The text of "Comm." + Info.Name in the current language; the name itself when there is none.
     QString GetScanSetDisplayName(const TScanSetInfo& Info) const;

@@ -260,6 +260,7 @@ void TLanguageHandler::SelectLanguage(int Index)
     {
         QWriteLocker Lock(&FLock);
         FChanged = false;
+        FSelectionNotSaved.clear();
     }
     if (Index == FSelectedIndex || Index < 0 || Index >= FLanguageFiles.size())
         return;
@@ -287,29 +288,47 @@ void TLanguageHandler::SelectLanguage(int Index)
         WarnOrHold(LoadError, NewFile);
     }
 
-    // A failed save keeps the selection for this run only; the reason is logged.
-    SaveSelectedIndex(Index);
+    // A failed save keeps the selection for this run only; the caller tells
+    // the user why (SelectionNotSaved).
+    const QString NotSaved = SaveSelectedIndex(Index);
+    {
+        QWriteLocker Lock(&FLock);
+        FSelectionNotSaved = NotSaved;
+    }
     LoadHelpList();
 }
 
-bool TLanguageHandler::SaveSelectedIndex(int Index)
+QString TLanguageHandler::SaveSelectedIndex(int Index)
 {
     // Without any language there is nothing to choose, and nothing to keep.
     if (FLanguageFiles.size() <= 1)
-        return true;
+        return QString();
     // A start that keeps the stored choice writes nothing.
     if (ReadSelectedIndex() == Index)
-        return true;
-    try {
-        const QString FileName = GetSelectionFile();
-        QDir().mkpath(QFileInfo(FileName).absolutePath());
-        TIniFile Ini(FileName);
-        Ini.WriteInteger(QStringLiteral("Selected"), QStringLiteral("Index"), Index);
-        return true;
-    } catch (const ELedException& E) {
-        SetLastError(QStringLiteral("Language selection not saved: %1").arg(E.Message()));
-        return false;
+        return QString();
+    const QString FileName = GetSelectionFile();
+    QString Why;
+    if (!QDir().mkpath(QFileInfo(FileName).absolutePath())) {
+        Why = GetMessageFmt(QStringLiteral("Comm.FileCannotWrite"), QStringLiteral("无法写入“%s”：%s"),
+                            {QDir::toNativeSeparators(FileName),
+                             GetMessage(QStringLiteral("Comm.FileFolderNotMade"), QStringLiteral("无法创建它所在的文件夹"))});
+    } else {
+        try {
+            TIniFile Ini(FileName);
+            Ini.WriteInteger(QStringLiteral("Selected"), QStringLiteral("Index"), Index);
+            return QString();
+        } catch (const ELedException& E) {
+            Why = E.Message();
+        }
     }
+    SetLastError(QStringLiteral("Language selection not saved: %1").arg(Why));
+    return Why;
+}
+
+QString TLanguageHandler::SelectionNotSaved() const
+{
+    QReadLocker Lock(&FLock);
+    return FSelectionNotSaved;
 }
 
 bool TLanguageHandler::Changed() const

@@ -67,10 +67,15 @@ public:
     // "Languages.ini" and rebuilds the help list. An index outside the list is
     // ignored (Changed() false). A file that fails to load shows a warning box
     // (text: the error, caption: the file name) and leaves every look-up at
-    // its default. A failed save keeps the selection for this run only.
+    // its default. A failed save keeps the selection for this run only and
+    // says why in SelectionNotSaved.
     void SelectLanguage(int Index);
     // True when the last SelectLanguage loaded another file.
     bool Changed() const;
+    // Why the last SelectLanguage could not keep its choice for the next
+    // start, in the user's words (the file and the reason); empty when the
+    // choice was saved or nothing had to be written.
+    QString SelectionNotSaved() const;
     // The selected entry, -1 before the first selection.
     int GetSelectedIndex() const;
     // Entry 0 is "0" (the automatic entry), then the display names of
@@ -193,7 +198,9 @@ private:
     void ResolveAutomaticEntry();
     int FindLanguageFile(const QString& Code) const;
     void LoadHelpListLocked();
-    bool SaveSelectedIndex(int Index);
+    // Saves Index as the choice for the next start; why it could not, for
+    // the user, or empty when it was saved or nothing had to be written.
+    QString SaveSelectedIndex(int Index);
     TLanguageNode FindNodeLocked(const QString& Section, const QString& Key) const;
     QString FormatWithFallback(const QString& Text, const QString& Default, const QVariantList& Args) const;
     void SetLastError(const QString& Error) const;
@@ -205,6 +212,7 @@ private:
     QStringList FDisplayNames;
     QStringList FLanguageFiles;
     bool FChanged = false;
+    QString FSelectionNotSaved;
     QStringList FHelpEntries;
     QString FCurrentFile;
     int FSelectedIndex = -1;

@@ -37,6 +37,19 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+namespace {
+
+// The menu bar opens AMenu only while it has entries. Qt gives a menu opened
+// empty a window of no size and marks it as outside the window system's
+// range; on X11 the mark outlives the menu's later entries, so the filled
+// menu would never be drawn, though it takes the keys.
+void OfferWhileFilled(QMenu* AMenu)
+{
+    AMenu->menuAction()->setEnabled(!AMenu->actions().isEmpty());
+}
+
+} // namespace
+
 TDeviceController::TDeviceController(TMainForm& AForm, TProjectDocument& ADocument)
     : QObject(&AForm)
     , FForm(AForm)
@@ -457,6 +470,7 @@ void TDeviceController::BuildLanguageMenu(QMenu* AMenu)
         FLanguageActions.append(Entry);
         connect(Entry, &QAction::triggered, this, [this, Index] { SelectLanguage(Index); });
     }
+    OfferWhileFilled(AMenu);
 }
 
 void TDeviceController::SelectLanguage(int AIndex)
@@ -465,14 +479,24 @@ void TDeviceController::SelectLanguage(int AIndex)
     Texts->SelectLanguage(AIndex);
     for (QAction* Entry : FLanguageActions)
         Entry->setChecked(Entry->objectName() == QStringLiteral("ActionSelectLanguage%1").arg(Texts->GetSelectedIndex()));
-    if (!Texts->Changed())
-        return;
-    FForm.Retranslate();
-    UpdatePreviewCaption();
-    UpdateToolActions();
-    ShowPageInfo();
+    if (Texts->Changed()) {
+        FForm.Retranslate();
+        UpdatePreviewCaption();
+        UpdateToolActions();
+        ShowPageInfo();
+    }
+    // The help list follows the chosen entry's code, also where the file
+    // stays the same (the automatic entry and the language it stood for).
     if (FHelpMenu)
         BuildHelpMenu(FHelpMenu);
+    // The language holds for this run either way; the user learns that the
+    // next start will not have it, in the language just chosen.
+    const QString NotSaved = Texts->SelectionNotSaved();
+    if (!NotSaved.isEmpty())
+        ShowWarningBox(&FForm,
+                       Texts->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.LanguageNotKept"),
+                                         QStringLiteral("所选语言只在本次运行中有效，下次启动时无法保留：%s"), {NotSaved}),
+                       FForm.Title());
 }
 
 void TDeviceController::BuildHelpMenu(QMenu* AMenu)
@@ -502,6 +526,7 @@ void TDeviceController::BuildHelpMenu(QMenu* AMenu)
                            FForm.Title());
         });
     }
+    OfferWhileFilled(AMenu);
 }
 
 // Scan settings ----------------------------------------------------------------------------------

@@ -53,14 +53,16 @@ public:
     QLabel* LabelRegionPageInfos() const { return FPageInfo; }
 
     // Fills AMenu (again) with one checkable entry per language of the
-    // language handler (from entry 1), the current one checked.
+    // language handler (from entry 1), the current one checked. A menu
+    // without entries cannot be opened (its menu action is disabled).
     void BuildLanguageMenu(QMenu* AMenu);
     // Builds the language and help menus again from the language handler
     // now in force (after it was created at start-up).
     void RebuildMenus();
-    // Fills AMenu with one entry per help entry, or relabels them. An entry
-    // opens its document in the system's viewer; when no viewer takes it a
-    // warning names the document.
+    // Fills AMenu with one entry per help entry of the selected language, in
+    // place of those it had. An entry opens its document in the system's
+    // viewer; when no viewer takes it a warning names the document. Without
+    // entries (the automatic language) the menu cannot be opened.
     void BuildHelpMenu(QMenu* AMenu);
 
     void ActionPreviewExecute();
@@ -92,7 +94,9 @@ public:
     void ToolButtonLastRegionPageClick();
     void ToolButtonNextRegionPageClick();
     // Selects language AIndex; when that loaded another file every text of
-    // the window follows.
+    // the window follows. The help menu takes the new entry's help list
+    // either way, and a choice that cannot be kept for the next start is
+    // told in a warning.
     void SelectLanguage(int AIndex);
 
     // The selected region's page as "page n / count"; empty without one.
