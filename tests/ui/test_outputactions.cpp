@@ -737,7 +737,7 @@ TEST_F(OutputActionsTest, APictureCutShortIsNamedAsDamagedByTheExportAndTheSend)
         [](const QString& AFolder) {
             return PictureFixtures::Write(AFolder, {QStringLiteral("cut.jpg"), PictureFixtures::JpegCutShort(false)});
         },
-        QStringLiteral("损坏或不完整"));
+        QStringLiteral("damaged or incomplete"));
 }
 
 // What the screen's card model cannot hold is refused at the export with its
