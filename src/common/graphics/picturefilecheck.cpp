@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <memory>
+
 namespace {
 
 using TProblem = TPictureFileCheck::TProblem;
