@@ -1173,6 +1173,72 @@ TEST(ContentContainer, ColourFilesThatCannotBeReadAreNamedAsLeftOut)
     }
 }
 
+// A picture whose data ends before the picture does (a copy that stopped)
+// is named as damaged, with its program and region, by the content built for
+// the card, as a picture of a picture background is; it goes as a black page
+// like any picture that cannot be read, and the rest goes as before. A
+// picture with bytes after its end is whole.
+TEST(ContentContainer, PicturesCutShortAreNamedAsDamaged)
+{
+    using namespace PictureFixtures;
+    TTempAppFolder Folder;
+    RegisterDynamicEffects();
+    const QString Files = Folder.File(QStringLiteral("files"));
+    const QImage Noise = NoisePicture(64, 64);
+    TScreen S;
+    S.Program->SetName(QStringLiteral("节目A"));
+    auto* Pictures = AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32, QStringLiteral("图片"));
+    const struct
+    {
+        const char* Name;
+        QString File;
+        bool Cut;
+    } Cases[] = {
+        {"a whole PNG", WriteGood(Files, QStringLiteral("good.png")), false},
+        {"a JPEG cut inside its scan data", Write(Files, {QStringLiteral("cut.jpg"), JpegCutShort(false)}), true},
+        {"a progressive JPEG cut short", Write(Files, {QStringLiteral("cutp.jpg"), JpegCutShort(true)}), true},
+        {"a PNG cut inside its image data", Write(Files, {QStringLiteral("cut.png"), PngCutShort()}), true},
+        {"a PNG without its end chunk", Write(Files, {QStringLiteral("noend.png"), PngWithoutEnd()}), true},
+        {"a BMP cut inside its dots", Write(Files, {QStringLiteral("cut.bmp"), BitmapCutShort()}), true},
+        {"a JPEG with bytes after its end",
+         Write(Files, {QStringLiteral("trailer.jpg"), WithTrailer(Jpeg(Noise, false))}), false},
+    };
+    for (const auto& Case : Cases)
+        ASSERT_NE(Pictures->AddItem(TRtfRegion::TypePicture, Case.File, false, false), nullptr) << Case.Name;
+    const QString CutBackground = Write(Files, {QStringLiteral("background.jpg"), JpegCutShort(false)});
+    S.Program->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    S.Program->SetDynamicBackgroundImages({WriteGood(Files, QStringLiteral("back.png")), CutBackground});
+    S.Program->SetEnabledDynamicBackground(true);
+
+    const TScreenFileSet Set = TScreenFileSet::ForCard(S.Screen);
+    QStringList Expected;
+    for (const auto& Case : Cases)
+        if (Case.Cut)
+            Expected << Case.File;
+    Expected << CutBackground;
+    const QString Damaged = QStringLiteral("损坏或不完整");
+    ASSERT_EQ(Set.LeftOut.size(), Expected.size()) << Set.LeftOut.join(u'\n').toStdString();
+    for (const QString& File : Expected) {
+        SCOPED_TRACE(File.toStdString());
+        const auto Line = std::find_if(Set.LeftOut.begin(), Set.LeftOut.end(), [&File](const QString& ALine) {
+            return ALine.contains(QDir::toNativeSeparators(File));
+        });
+        ASSERT_NE(Line, Set.LeftOut.end()) << Set.LeftOut.join(u'\n').toStdString();
+        EXPECT_TRUE(Line->contains(QStringLiteral("节目A")) && Line->contains(Damaged)) << Line->toStdString();
+        if (File != CutBackground) {
+            EXPECT_TRUE(Line->contains(QStringLiteral("图片"))) << Line->toStdString();
+        }
+    }
+    QStringList Names;
+    for (const TCardFileData& File : Set.Content) {
+        Names << File.Name;
+        if (File.Name == QStringLiteral("p0_r0.acf")) {
+            EXPECT_EQ(Int16At(File.Data, 32), int(std::size(Cases))); // a page for each item, black for a cut one
+        }
+    }
+    EXPECT_EQ(Names, QStringList({"ALL.ccf", "s_p0.pcf", "s_p0_b.bcf", "p0_r0.acf"}));
+}
+
 // Pictures whose names hold a named pipe or a link to an endless device are
 // named as left out at once, with the reader's reason, when the content for
 // the card is built: a picture, a GIF and a table's picture of a picture

@@ -160,7 +160,8 @@ TEST(ImageSizeLimit, AGifScreenBeyondTheLimitsIsRefusedFromItsHeader)
 // Each scan of a JPEG is a pass of the decoder over every dot; encoders
 // write about ten. A JPEG whose markers start far more is refused before it
 // is decoded; the scans are counted from the markers, past each scan's
-// image data with its stuffed bytes and restart markers.
+// image data with its stuffed bytes and restart markers, and past bytes
+// between segments that are no marker.
 TEST(ImageSizeLimit, AJpegWithFarMoreScansThanEncodersWriteIsRefused)
 {
     using PictureFixtures::JpegWithScans;
@@ -179,6 +180,10 @@ TEST(ImageSizeLimit, AJpegWithFarMoreScansThanEncodersWriteIsRefused)
         {"2000 scans", JpegWithScans(2000), true},
         {"one beyond, image data to step over",
          WithScanData(JpegWithScans(Most + 1), QByteArray("\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xD7\x78\xFF", 11)), true},
+        // The decoder passes over bytes that are no marker between segments
+        // (with a warning), and so does the count.
+        {"2000 scans behind bytes that are no marker", JpegWithScans(2000).insert(20, QByteArray("\x00\x12", 2)),
+         true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);

@@ -9,8 +9,12 @@
 #include "support/testfiles.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace PictureFixtures;
 using TProblem = TPictureFileCheck::TProblem;
@@ -140,4 +144,133 @@ TEST(PictureFileCheck, TheHeaderAloneRefusesWithoutDecoding)
         EXPECT_EQ(TPictureFileCheck::HeaderRefusal(FileName), TRegularFileReader::Refusal(FileName));
     }
     EXPECT_FALSE(TRegularFileReader::Refusal(Gone).isEmpty());
+}
+
+// A picture whose data ends before the picture does (a copy or a download
+// that stopped) is damaged: at the header check already where the file's
+// end tells it without decoding (a JPEG or PNG), at the latest when it is
+// decoded. A picture with bytes after its end is whole. A GIF cut short is
+// told when it is decoded, as before.
+TEST(PictureFileCheck, APictureCutShortIsDamaged)
+{
+    QTemporaryDir Folder;
+    const TEnglishTexts English;
+    const QImage Noise = NoisePicture(64, 64);
+    const struct
+    {
+        const char* Name;
+        TFixture File;
+        TProblem Header; // what the header check tells
+        TProblem Whole;  // what the whole check tells
+    } Cases[] = {
+        {"a JPEG cut inside its scan data", {QStringLiteral("cut.jpg"), JpegCutShort(false)}, TProblem::Damaged,
+         TProblem::Damaged},
+        {"a progressive JPEG cut short", {QStringLiteral("cutp.jpg"), JpegCutShort(true)}, TProblem::Damaged,
+         TProblem::Damaged},
+        {"a JPEG cut inside its headers", {QStringLiteral("cuth.jpg"), Jpeg(Noise, false).left(100)},
+         TProblem::Damaged, TProblem::Damaged},
+        {"a PNG cut inside its image data", {QStringLiteral("cut.png"), PngCutShort()}, TProblem::Damaged,
+         TProblem::Damaged},
+        {"a PNG without its end chunk", {QStringLiteral("noend.png"), PngWithoutEnd()}, TProblem::Damaged,
+         TProblem::Damaged},
+        {"a BMP cut inside its dots", {QStringLiteral("cut.bmp"), BitmapCutShort()}, TProblem::Damaged,
+         TProblem::Damaged},
+        {"a GIF cut inside its first frame", {QStringLiteral("cut.gif"), GifCutInFirstFrame()}, TProblem::None,
+         TProblem::Damaged},
+        {"a JPEG with bytes after its end", {QStringLiteral("trailer.jpg"), WithTrailer(Jpeg(Noise, false))},
+         TProblem::None, TProblem::None},
+        {"a progressive JPEG with bytes after its end",
+         {QStringLiteral("trailerp.jpg"), WithTrailer(Jpeg(Noise, true))}, TProblem::None, TProblem::None},
+        {"a PNG with bytes after its end", {QStringLiteral("trailer.png"), WithTrailer(EncodedAs(Noise, "PNG"))},
+         TProblem::None, TProblem::None},
+        {"a BMP with bytes after its dots", {QStringLiteral("trailer.bmp"), WithTrailer(EncodedAs(Noise, "BMP"))},
+         TProblem::None, TProblem::None},
+        {"a whole JPEG", {QStringLiteral("whole.jpg"), Jpeg(Noise, false)}, TProblem::None, TProblem::None},
+        {"a whole progressive JPEG", {QStringLiteral("wholep.jpg"), Jpeg(Noise, true)}, TProblem::None,
+         TProblem::None},
+        {"a whole PNG", {QStringLiteral("whole.png"), EncodedAs(Noise, "PNG")}, TProblem::None, TProblem::None},
+        {"a whole BMP", {QStringLiteral("whole.bmp"), EncodedAs(Noise, "BMP")}, TProblem::None, TProblem::None},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString FileName = Write(Folder.path(), Case.File);
+        const quint64 Before = TImageSizeLimit::DecodeCount();
+        EXPECT_EQ(TPictureFileCheck::CheckHeader(FileName), Case.Header);
+        const QString Refusal = TPictureFileCheck::HeaderRefusal(FileName);
+        EXPECT_EQ(TImageSizeLimit::DecodeCount(), Before);
+        EXPECT_EQ(TPictureFileCheck::Check(FileName), Case.Whole);
+        // Decoded from the file or from its bytes, a picture cut short gives no picture.
+        QString Error;
+        EXPECT_EQ(TImageSizeLimit::FromFile(FileName, &Error).isNull(), Case.Whole != TProblem::None)
+            << Error.toStdString();
+        EXPECT_EQ(TImageSizeLimit::FromData(Case.File.Bytes).isNull(), Case.Whole != TProblem::None);
+        if (Case.Header == TProblem::None) {
+            EXPECT_TRUE(Refusal.isEmpty()) << Refusal.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(Refusal.contains(QDir::toNativeSeparators(FileName)) &&
+                    Refusal.contains(QLatin1String("damaged or incomplete")))
+            << Refusal.toStdString();
+    }
+}
+
+namespace {
+
+// A picture's bytes as a device that counts what is read of it.
+class TCountingDevice : public QIODevice
+{
+public:
+    explicit TCountingDevice(const QByteArray& ABytes) : FBytes(ABytes) {}
+
+    qint64 BytesRead() const { return FRead; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return FBytes.size(); }
+
+protected:
+    qint64 readData(char* AData, qint64 AMax) override
+    {
+        const qint64 Count = std::max<qint64>(0, std::min<qint64>(AMax, FBytes.size() - pos()));
+        std::memcpy(AData, FBytes.constData() + pos(), size_t(Count));
+        FRead += Count;
+        return Count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray FBytes;
+    qint64 FRead = 0;
+};
+
+} // namespace
+
+// The check at open walks each picture at most once: a JPEG that ends where
+// its end marker says, whose scans need no counting (a sequential one whose
+// first scan holds every component), is judged from its markers alone, not
+// its image data; one that needs its scans counted, or its end looked for
+// behind bytes after it, is read once, not twice.
+TEST(PictureFileCheck, TheHeaderCheckReadsEachPictureAtMostOnce)
+{
+    const QImage Noise = NoisePicture(1024, 512);
+    const QByteArray Sequential = Jpeg(Noise, false);
+    const QByteArray Progressive = Jpeg(Noise, true);
+    const QByteArray Trailer = WithTrailer(Sequential);
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        qint64 MostRead;
+    } Cases[] = {
+        {"a sequential JPEG", Sequential, 64 * 1024},
+        {"a progressive JPEG", Progressive, Progressive.size() + 64 * 1024},
+        {"a JPEG with bytes after its end", Trailer, Trailer.size() + 64 * 1024},
+        {"a PNG", EncodedAs(Noise, "PNG"), 64 * 1024},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        ASSERT_GT(Case.Bytes.size(), 256 * 1024);
+        TCountingDevice Device(Case.Bytes);
+        ASSERT_TRUE(Device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        EXPECT_EQ(TPictureFileCheck::CheckHeader(Device), TProblem::None);
+        EXPECT_LE(Device.BytesRead(), Case.MostRead) << "of " << Case.Bytes.size();
+    }
 }

@@ -727,9 +727,10 @@ TEST_F(PictureRegion, MissingFilesAreLoggedAndTheItemsShowNothing)
 
 // The items that cannot be read are named, in item order, each with its
 // file and why, judged without decoding any picture: what the header alone
-// refuses is named as the adding path names it; a picture whose image data
-// turns out damaged only when it is decoded (behind a whole header) is not
-// named here.
+// refuses is named as the adding path names it, and so is a JPEG or PNG
+// whose data ends before the picture does (its end tells it); a picture
+// whose image data turns out damaged only when it is decoded (behind a whole
+// header) is not named here.
 TEST_F(PictureRegion, ItemsThatCannotBeReadAreNamedWithWhyWithoutDecoding)
 {
     using namespace PictureFixtures;
@@ -763,6 +764,14 @@ TEST_F(PictureRegion, ItemsThatCannotBeReadAreNamedWithWhyWithoutDecoding)
          AddedReason},
         {"a GIF cut inside its image data", TRtfRegion::TypeGif,
          Write(Folder, {QStringLiteral("truncated.gif"), TruncatedGif()}), nullptr},
+        {"a JPEG cut inside its scan data", TRtfRegion::TypePicture,
+         Write(Folder, {QStringLiteral("cut.jpg"), JpegCutShort(false)}), AddedReason},
+        {"a progressive JPEG cut short", TRtfRegion::TypePicture,
+         Write(Folder, {QStringLiteral("cutp.jpg"), JpegCutShort(true)}), AddedReason},
+        {"a PNG cut inside its image data", TRtfRegion::TypePicture,
+         Write(Folder, {QStringLiteral("cut.png"), PngCutShort()}), AddedReason},
+        {"a JPEG with bytes after its end", TRtfRegion::TypePicture,
+         Write(Folder, {QStringLiteral("trailer.jpg"), WithTrailer(Jpeg(NoisePicture(64, 64), false))}), nullptr},
         {"a GIF", TRtfRegion::TypeGif, WriteGood(Folder, QStringLiteral("good.gif")), nullptr},
         {"a rich text", TRtfRegion::TypeRtf, WriteRtf(QStringLiteral("text.rtf"), QStringLiteral("A")), nullptr},
         {"a moved rich text", TRtfRegion::TypeRtf, Gone("moved.rtf"), ReaderReason},

@@ -148,6 +148,66 @@ inline QByteArray JpegWithScans(int AScans)
     return Bytes + QByteArray("\xFF\xD9", 2);
 }
 
+// A picture of AWidth x AHeight dots of noise, the same on every run: its
+// encoded image data is long, so that a file cut at two thirds is cut
+// inside it.
+inline QImage NoisePicture(int AWidth, int AHeight)
+{
+    QRandomGenerator Generator(7);
+    QImage Picture(AWidth, AHeight, QImage::Format_RGB32);
+    for (int Y = 0; Y < AHeight; ++Y)
+        for (int X = 0; X < AWidth; ++X)
+            Picture.setPixel(X, Y, Generator.generate() | 0xFF000000u);
+    return Picture;
+}
+
+// APicture encoded as AFormat ("PNG", "BMP").
+inline QByteArray EncodedAs(const QImage& APicture, const char* AFormat)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    APicture.save(&Buffer, AFormat);
+    return Bytes;
+}
+
+// The first two thirds of ABytes: a copy or a download that stopped.
+inline QByteArray CutShort(const QByteArray& ABytes)
+{
+    return ABytes.left(ABytes.size() * 2 / 3);
+}
+
+// A 64 x 64 JPEG of noise, progressive or not, cut inside its image data.
+inline QByteArray JpegCutShort(bool AProgressive)
+{
+    return CutShort(Jpeg(NoisePicture(64, 64), AProgressive));
+}
+
+// A 64 x 64 PNG of noise cut inside its image data (IDAT).
+inline QByteArray PngCutShort()
+{
+    return CutShort(EncodedAs(NoisePicture(64, 64), "PNG"));
+}
+
+// A whole 64 x 64 PNG of noise without its end chunk (IEND, the last 12 bytes).
+inline QByteArray PngWithoutEnd()
+{
+    return EncodedAs(NoisePicture(64, 64), "PNG").chopped(12);
+}
+
+// A 64 x 64 BMP of noise cut inside its dots.
+inline QByteArray BitmapCutShort()
+{
+    return CutShort(EncodedAs(NoisePicture(64, 64), "BMP"));
+}
+
+// A whole picture with bytes after its end, as cameras and editors append
+// (a trailer, a second picture's data): it is whole all the same.
+inline QByteArray WithTrailer(const QByteArray& APicture)
+{
+    return APicture + QByteArray("TRAILER") + QByteArray(300, '\x01');
+}
+
 // The same 256 bytes of noise on every run.
 inline QByteArray RandomBytes()
 {

@@ -228,6 +228,9 @@ public:
         };
     }
 
+    void ExpectTheItemNamedByTheExportAndTheSend(const std::function<QString(const QString&)>& ABad,
+                                                 const QString& AWhy);
+
     // The names of the content files the card was sent, each once.
     static QStringList SentContent(const UdpCardPeer& ACard)
     {
@@ -660,11 +663,13 @@ TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
     EXPECT_EQ(SentContent(Card), QStringList({"ALL.ccf", "s_p0.pcf", "p0_r2.acf"}));
 }
 
-// A picture region whose picture was moved away: the export to a folder and
-// the send name that item with its region instead of a plain success (the
-// send dialog keeps it as left out, so it stays open with its log); the card
+// A picture region with a good picture and the picture ABad that cannot be
+// read: the export to a folder and the send name that item with its region
+// and AWhy (a text of the reason) instead of a plain success (the send
+// dialog keeps it as left out, so it stays open with its log); the card
 // still gets the region with its other picture.
-TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
+void OutputActionsTest::ExpectTheItemNamedByTheExportAndTheSend(const std::function<QString(const QString&)>& ABad,
+                                                                const QString& AWhy)
 {
     UdpCardPeer Card(GoodCard);
     TLedFactory* Screen = FForm->CurrentScreen();
@@ -675,11 +680,11 @@ TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
     ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, PictureFixtures::WriteGood(Pictures, QStringLiteral("good.png")),
                              false, false),
               nullptr);
-    const QString Moved = Pictures + QStringLiteral("/moved.png");
-    ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Moved, false, false), nullptr);
+    const QString Bad = ABad(Pictures);
+    ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Bad, false, false), nullptr);
     const auto NamesTheItem = [&](const QString& AText) {
-        return AText.contains(QDir::toNativeSeparators(Moved)) && AText.contains(QStringLiteral("图片")) &&
-               !AText.contains(QStringLiteral("good.png"));
+        return AText.contains(QDir::toNativeSeparators(Bad)) && AText.contains(QStringLiteral("图片")) &&
+               AText.contains(AWhy) && !AText.contains(QStringLiteral("good.png"));
     };
 
     QTemporaryDir Target;
@@ -843,6 +848,24 @@ TEST_F(OutputActionsTest, AColourFileThatCannotBeReadIsToldNamedAndKept)
     CreateForm();
     EXPECT_TRUE(FBoxes->Requests().isEmpty()) << FBoxes->Requests().value(0).Text.toStdString();
     EXPECT_EQ(TextRegion().Colors().Count(), 1);
+}
+
+// A picture that was moved away.
+TEST_F(OutputActionsTest, AnItemThatCannotBeReadIsNamedByTheExportAndTheSend)
+{
+    ExpectTheItemNamedByTheExportAndTheSend(
+        [](const QString& AFolder) { return AFolder + QStringLiteral("/moved.png"); }, QStringLiteral("moved.png"));
+}
+
+// A JPEG whose data ends before the picture does (a copy that stopped) is
+// named as damaged.
+TEST_F(OutputActionsTest, APictureCutShortIsNamedAsDamagedByTheExportAndTheSend)
+{
+    ExpectTheItemNamedByTheExportAndTheSend(
+        [](const QString& AFolder) {
+            return PictureFixtures::Write(AFolder, {QStringLiteral("cut.jpg"), PictureFixtures::JpegCutShort(false)});
+        },
+        QStringLiteral("damaged or incomplete"));
 }
 
 // What the screen's card model cannot hold is refused at the export with its

@@ -4,10 +4,11 @@
 #include "common/graphics/imagesizelimit.h"
 #include "common/core/messageboxes.h"
 #include "common/files/foldercopy.h"
+#include "common/files/boundeddevice.h"
 #include "common/files/regularfilereader.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -306,16 +307,17 @@ void LoadPictureToBitmap(const QString& FileName, QImage& Bitmap)
 {
     // For animations (GIF) the first frame is taken; icons at their own size.
     // Only a regular file is read, never a named pipe or a device.
-    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, TImageSizeLimit::MaxFileBytes);
-    QBuffer Buffer;
-    Buffer.setData(File.Content);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    Reader.setAutoTransform(false);
+    // It is decoded where it lies, never beyond what was checked.
+    QFile File;
     QImage Picture;
-    if (File.IsRead() &&
-        TImageSizeLimit::SetContentFormat(Reader, TImageSizeLimit::PictureFormats() << QByteArrayLiteral("ico")))
-        Picture = TImageSizeLimit::Read(Reader);
+    if (TRegularFileReader::Open(FileName, TImageSizeLimit::MaxFileBytes, File).IsRead()) {
+        TBoundedDevice Source(File, TImageSizeLimit::MaxFileBytes);
+        Source.open(QIODevice::ReadOnly);
+        QImageReader Reader(&Source);
+        Reader.setAutoTransform(false);
+        if (TImageSizeLimit::SetContentFormat(Reader, TImageSizeLimit::PictureFormats() << QByteArrayLiteral("ico")))
+            Picture = TImageSizeLimit::Read(Reader);
+    }
     if (!Picture.isNull()) {
         Bitmap = Picture.convertToFormat(Picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         return;

@@ -1,6 +1,8 @@
 #include "common/graphics/imagesizelimit.h"
 
+#include "common/files/boundeddevice.h"
 #include "common/files/regularfilereader.h"
+#include "common/graphics/picturestructure.h"
 #include "common/text/languagehandler.h"
 
 #include <QBuffer>
@@ -67,110 +69,6 @@ QSize GifScreenSize(QIODevice& ADevice)
                            qFromLittleEndian<quint16>(Header.constData() + 8));
     });
     return Screen;
-}
-
-// The bytes of a device, read in blocks, so that a walk over a whole file
-// takes few reads.
-class TByteWalk
-{
-public:
-    explicit TByteWalk(QIODevice& ADevice) : FDevice(ADevice) {}
-
-    // The next byte; false at the end.
-    bool Next(quint8& AByte)
-    {
-        if (FPos == FBlock.size() && !Refill())
-            return false;
-        AByte = quint8(FBlock.at(FPos++));
-        return true;
-    }
-    // Past ACount bytes; false when the device ends first.
-    bool Skip(qint64 ACount)
-    {
-        while (ACount > 0) {
-            if (FPos == FBlock.size() && !Refill())
-                return false;
-            const qsizetype Step = qsizetype(std::min<qint64>(ACount, FBlock.size() - FPos));
-            FPos += Step;
-            ACount -= Step;
-        }
-        return true;
-    }
-    // Past the next byte 0xFF; false when there is none.
-    bool PastNextFF()
-    {
-        for (;;) {
-            const void* At = std::memchr(FBlock.constData() + FPos, 0xFF, size_t(FBlock.size() - FPos));
-            if (At) {
-                FPos = static_cast<const char*>(At) - FBlock.constData() + 1;
-                return true;
-            }
-            if (!Refill())
-                return false;
-        }
-    }
-    // After a byte 0xFF: past the fill bytes 0xFF that may follow it, the
-    // code of the marker it starts; false at the end.
-    bool MarkerCode(quint8& ACode)
-    {
-        do {
-            if (!Next(ACode))
-                return false;
-        } while (ACode == 0xFF);
-        return true;
-    }
-
-private:
-    bool Refill()
-    {
-        FBlock = FDevice.read(64 * 1024);
-        FPos = 0;
-        return !FBlock.isEmpty();
-    }
-
-    QIODevice& FDevice;
-    QByteArray FBlock;
-    qsizetype FPos = 0;
-};
-
-// The scans (start-of-scan markers) of the JPEG that ADevice holds from
-// where it is, counted from its markers without decoding: segment by
-// segment, each scan's image data up to the next marker that is neither a
-// stuffed byte (0xFF 0x00) nor a restart marker. Stops at the end of the
-// picture, or where the file is no JPEG (its reader then tells).
-int CountJpegScans(QIODevice& ADevice)
-{
-    TByteWalk Bytes(ADevice);
-    quint8 Byte = 0;
-    quint8 Code = 0;
-    if (!Bytes.Next(Byte) || Byte != 0xFF || !Bytes.Next(Code) || Code != 0xD8) // start of the picture
-        return 0;
-    int Scans = 0;
-    bool AtCode = false; // the image data of a scan ended at a marker whose code is read
-    for (;;) {
-        if (!AtCode && (!Bytes.Next(Byte) || Byte != 0xFF || !Bytes.MarkerCode(Code)))
-            return Scans;
-        AtCode = false;
-        if (Code == 0xD9) // end of the picture
-            return Scans;
-        if (Code == 0x01 || (Code >= 0xD0 && Code <= 0xD7)) // markers without a segment
-            continue;
-        quint8 High = 0;
-        quint8 Low = 0;
-        if (!Bytes.Next(High) || !Bytes.Next(Low))
-            return Scans;
-        const int Length = High * 256 + Low; // with its own two bytes
-        if (Length < 2 || !Bytes.Skip(Length - 2))
-            return Scans;
-        if (Code != 0xDA)
-            continue;
-        ++Scans;
-        do {
-            if (!Bytes.PastNextFF() || !Bytes.MarkerCode(Code))
-                return Scans;
-        } while (Code == 0x00 || (Code >= 0xD0 && Code <= 0xD7));
-        AtCode = true;
-    }
 }
 
 // Whether the first frame of the GIF that ADevice is at the start of has its
@@ -255,12 +153,12 @@ bool TImageSizeLimit::SetContentFormat(QImageReader& AReader, const QByteArrayLi
     return true;
 }
 
-bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
+TImageSizeLimit::TInspection TImageSizeLimit::Inspect(QImageReader& AReader, qint64 AMaxDots, int AMaxSide)
 {
+    TInspection Found;
     if (AReader.autoDetectImageFormat() && !SetContentFormat(AReader)) {
-        if (AError)
-            *AError = QStringLiteral("the file is not a BMP, JPEG, GIF or PNG picture");
-        return false;
+        Found.Finding = TFinding::NotRead;
+        return Found;
     }
     // Qt's bound (in megabytes) for what decoding may allocate, which stops
     // readers that cannot tell their size before decoding. It is one setting
@@ -268,30 +166,59 @@ bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxD
     // the largest picture within the default limits needs at most, so that
     // no picture within the limits is ever refused by it.
     QImageReader::setAllocationLimit(int(std::max(AMaxDots, DefaultMaxDots) * MaxBytesPerDot / (1024 * 1024) + 1));
-    if (const int Scans = JpegScanCount(AReader); Scans > MaxJpegScans) {
-        if (AError)
-            *AError = QStringLiteral("the JPEG has %1 scans, more than the limit of %2").arg(Scans).arg(MaxJpegScans);
-        return false;
-    }
-    const QSize Size = DeclaredSize(AReader);
-    if (!Size.isValid()) {
+    Found.Size = DeclaredSize(AReader);
+    if (!Found.Size.isValid()) {
         // A format whose header gives the size but gave none is damaged.
-        if (!AReader.supportsOption(QImageIOHandler::Size))
-            return true;
-        if (AError)
-            *AError = QStringLiteral("the picture declares no valid size");
-        return false;
+        if (AReader.supportsOption(QImageIOHandler::Size)) {
+            Found.Finding = TFinding::NoSize;
+            return Found;
+        }
+    } else if (Exceeds(Found.Size, AMaxDots, AMaxSide)) {
+        Found.Finding = TFinding::TooLarge;
+        return Found;
     }
-    if (Exceeds(Size, AMaxDots, AMaxSide)) {
-        if (AError)
-            *AError = QStringLiteral("the picture declares %1 x %2 dots, more than the limit of %3 dots (%4 a side)")
-                          .arg(Size.width())
-                          .arg(Size.height())
-                          .arg(AMaxDots)
-                          .arg(AMaxSide);
-        return false;
+    // The file's structure, walked once for the scans and for its end.
+    if (QIODevice* Device = OpenedDevice(AReader)) {
+        const TPictureStructure::TResult Structure =
+            TPictureStructure::Of(*Device, ContentFormatName(AReader.format()));
+        Found.Scans = Structure.Scans;
+        if (Found.Scans > MaxJpegScans)
+            Found.Finding = TFinding::TooManyScans;
+        else if (!Structure.Whole)
+            Found.Finding = TFinding::CutShort;
     }
-    return true;
+    return Found;
+}
+
+bool TImageSizeLimit::Check(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
+{
+    const TInspection Found = Inspect(AReader, AMaxDots, AMaxSide);
+    if (!AError)
+        return Found.Finding == TFinding::Within;
+    switch (Found.Finding) {
+    case TFinding::Within:
+        return true;
+    case TFinding::NotRead:
+        *AError = QStringLiteral("the file is not a BMP, JPEG, GIF or PNG picture");
+        break;
+    case TFinding::NoSize:
+        *AError = QStringLiteral("the picture declares no valid size");
+        break;
+    case TFinding::TooLarge:
+        *AError = QStringLiteral("the picture declares %1 x %2 dots, more than the limit of %3 dots (%4 a side)")
+                      .arg(Found.Size.width())
+                      .arg(Found.Size.height())
+                      .arg(AMaxDots)
+                      .arg(AMaxSide);
+        break;
+    case TFinding::TooManyScans:
+        *AError = QStringLiteral("the JPEG has %1 scans, more than the limit of %2").arg(Found.Scans).arg(MaxJpegScans);
+        break;
+    case TFinding::CutShort:
+        *AError = QStringLiteral("the picture's data ends before the picture does (the file is cut short)");
+        break;
+    }
+    return false;
 }
 
 QImage TImageSizeLimit::Read(QImageReader& AReader, QString* AError, qint64 AMaxDots, int AMaxSide)
@@ -341,22 +268,19 @@ QImage TImageSizeLimit::FromData(const QByteArray& AData, const char* AFormat, Q
 
 QImage TImageSizeLimit::FromFile(const QString& AFileName, QString* AError)
 {
-    const TRegularFileReader::TResult File = TRegularFileReader::Read(AFileName, MaxFileBytes);
-    if (!File.IsRead()) {
+    QFile File;
+    const TRegularFileReader::TResult Opened = TRegularFileReader::Open(AFileName, MaxFileBytes, File);
+    if (!Opened.IsRead()) {
         if (AError)
-            *AError = File.Reason;
+            *AError = Opened.Reason;
         return QImage();
     }
-    return FromData(File.Content, nullptr, AError);
-}
-
-int TImageSizeLimit::JpegScanCount(QImageReader& AReader)
-{
-    QIODevice* Device = OpenedDevice(AReader);
-    int Scans = 0;
-    if (Device && ContentFormatName(AReader.format()) == "jpeg")
-        FromStart(*Device, [Device, &Scans] { Scans = CountJpegScans(*Device); });
-    return Scans;
+    // Decoded where it lies, never beyond what was checked.
+    TBoundedDevice Picture(File, MaxFileBytes);
+    Picture.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Picture);
+    Reader.setAutoTransform(false);
+    return Read(Reader, AError);
 }
 
 QSize TImageSizeLimit::DeclaredSize(QImageReader& AReader)
@@ -385,20 +309,28 @@ QString TImageSizeLimit::Refusal(const QString& AFileName)
     QFile File;
     if (!TRegularFileReader::Open(AFileName, MaxFileBytes, File).IsRead())
         return QString();
-    QImageReader Reader(&File);
+    TBoundedDevice Picture(File, MaxFileBytes);
+    Picture.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Picture);
     Reader.setAutoTransform(false);
-    if (!SetContentFormat(Reader))
-        return QString();
-    if (const int Scans = JpegScanCount(Reader); Scans > MaxJpegScans)
+    return RefusalText(AFileName, Inspect(Reader));
+}
+
+QString TImageSizeLimit::RefusalText(const QString& AFileName, const TInspection& AFound)
+{
+    switch (AFound.Finding) {
+    case TFinding::TooManyScans:
         return GLanguageHandler()->GetMessageFmt(
             QStringLiteral("Comm.PictureTooManyScans"),
             QStringLiteral("JPEG 图片 %s 有 %d 遍扫描，远多于编码器所写的（最多读取 %d 遍），不能使用。"),
-            {QDir::toNativeSeparators(AFileName), Scans, MaxJpegScans});
-    const QSize Size = DeclaredSize(Reader);
-    if (!Size.isValid() || !Exceeds(Size, DefaultMaxDots, DefaultMaxSide))
+            {QDir::toNativeSeparators(AFileName), AFound.Scans, MaxJpegScans});
+    case TFinding::TooLarge:
+        return GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.PictureTooLarge"),
+            QStringLiteral("图片 %s 有 %d x %d 点，超过了程序能使用的 %d 点（每边最多 %d 点），不能使用。"),
+            {QDir::toNativeSeparators(AFileName), AFound.Size.width(), AFound.Size.height(), DefaultMaxDots,
+             DefaultMaxSide});
+    default:
         return QString();
-    return GLanguageHandler()->GetMessageFmt(
-        QStringLiteral("Comm.PictureTooLarge"),
-        QStringLiteral("图片 %s 有 %d x %d 点，超过了程序能使用的 %d 点（每边最多 %d 点），不能使用。"),
-        {QDir::toNativeSeparators(AFileName), Size.width(), Size.height(), DefaultMaxDots, DefaultMaxSide});
+    }
 }

@@ -5,7 +5,9 @@
 // picture declares in its header is checked before anything is decoded, so
 // that a file claiming huge dimensions is refused at once instead of costing
 // seconds and gigabytes; the decoded picture is checked again. A JPEG's
-// scans are counted from its markers before it is decoded as well.
+// scans are counted from its markers before it is decoded as well, and a
+// picture whose data ends before the picture does is refused (Qt's decoders
+// fill in what is missing of a JPEG or a BMP cut short).
 #pragma once
 
 #include <QByteArray>
@@ -51,19 +53,41 @@ public:
     // already (automatic detection off) keeps it: true when it is one of them.
     static bool SetContentFormat(QImageReader& AReader, const QByteArrayList& AFormats = PictureFormats());
 
-    // Whether the picture of AReader (file or device set, nothing asked of it
-    // yet) is of a format read and declares a size within the limits
-    // (DeclaredSize), a JPEG no more than MaxJpegScans scans; reads the
-    // header only (and a JPEG's markers). A reader whose format is fixed
-    // (automatic detection off) reads that format; any other the one its
-    // content shows, when that is one of PictureFormats (SetContentFormat).
-    // A reader that cannot tell the size passes, with Qt's allocation limit
-    // bounding what decoding it may take; one whose format has a size in its
-    // header but gave none is refused. False with the reason in AError.
+    // What Inspect finds of a picture.
+    enum class TFinding {
+        Within,       // a format read, within the limits, and whole as far as its structure tells
+        NotRead,      // no format read
+        NoSize,       // its format's header gives a size, but gave none: damaged
+        TooLarge,     // its header declares a size beyond the limits
+        TooManyScans, // a JPEG that starts more than MaxJpegScans scans
+        CutShort,     // its data ends before the picture does (TPictureStructure)
+    };
+    struct TInspection
+    {
+        TFinding Finding = TFinding::Within;
+        // The size the header declares (DeclaredSize); invalid when it gives none.
+        QSize Size;
+        // A JPEG's scans as its decoder reads them (TPictureStructure); 0 otherwise.
+        int Scans = 0;
+    };
+
+    // What the picture of AReader (file or device set, nothing asked of it
+    // yet) is, before anything is decoded: a format read, a size within the
+    // limits (DeclaredSize), a JPEG of no more than MaxJpegScans scans, and
+    // data that reaches the end of the picture. Reads the header, and the
+    // file's structure once (TPictureStructure: its last bytes, and where
+    // they do not tell, its markers or chunks). A reader whose format is
+    // fixed (automatic detection off) reads that format; any other the one
+    // its content shows, when that is one of PictureFormats
+    // (SetContentFormat). A reader that cannot tell the size passes that
+    // part, with Qt's allocation limit bounding what decoding it may take.
+    static TInspection Inspect(QImageReader& AReader, qint64 AMaxDots = DefaultMaxDots,
+                               int AMaxSide = DefaultMaxSide);
+    // Whether Inspect finds the picture within; false with the reason in AError.
     static bool Check(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
                       int AMaxSide = DefaultMaxSide);
 
-    // The next picture of AReader when it is within the limits; a null image
+    // The next picture of AReader when Check passes it; a null image
     // otherwise or when it does not decode (reason in AError). The first
     // frame of a GIF is taken only when its image data is whole.
     static QImage Read(QImageReader& AReader, QString* AError = nullptr, qint64 AMaxDots = DefaultMaxDots,
@@ -72,16 +96,11 @@ public:
     // the file AFileName, read as Read does; not turned by its orientation tag.
     // The file is read only when its name holds a regular file of at most
     // MaxFileBytes (TRegularFileReader): anything else is refused at once,
-    // with the reader's reason in AError.
+    // with the reader's reason in AError. It is decoded where it lies
+    // (TBoundedDevice), not from a copy of its bytes.
     static QImage FromData(const QByteArray& AData, const char* AFormat = nullptr, QString* AError = nullptr,
                            qint64 AMaxDots = DefaultMaxDots, int AMaxSide = DefaultMaxSide);
     static QImage FromFile(const QString& AFileName, QString* AError = nullptr);
-
-    // The number of scans the JPEG of AReader (format set, as by
-    // SetContentFormat) starts, counted from its markers without decoding,
-    // from the start of its device, which stays where it was. 0 for any
-    // other format, and for a device that cannot go back.
-    static int JpegScanCount(QImageReader& AReader);
 
     // How many pictures Read has decoded (or tried to) in this process, on
     // every thread: lets a test see how often a path decodes a picture.
@@ -94,6 +113,9 @@ public:
     // that is not a picture, or gone, or no regular file, is not this check's
     // to report). Reads the header only (and a JPEG's markers).
     static QString Refusal(const QString& AFileName);
+    // The same from what Inspect found of AFileName: empty unless that is
+    // TooLarge or TooManyScans.
+    static QString RefusalText(const QString& AFileName, const TInspection& AFound);
 
 private:
     // The size the header of AReader's picture declares (format set): Qt's;

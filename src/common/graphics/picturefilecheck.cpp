@@ -1,69 +1,118 @@
 #include "common/graphics/picturefilecheck.h"
 
+#include "common/files/boundeddevice.h"
 #include "common/files/regularfilereader.h"
-#include "common/graphics/imagesizelimit.h"
 #include "common/text/languagehandler.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 
-TPictureFileCheck::TProblem TPictureFileCheck::HeaderProblem(QImageReader& AReader)
+#include <memory>
+
+namespace {
+
+using TProblem = TPictureFileCheck::TProblem;
+using TFinding = TImageSizeLimit::TFinding;
+
+// A picture file opened for reading: only a regular file of at most a
+// picture file's size, opened without waiting, and read where it lies
+// within what was checked (TBoundedDevice).
+struct TOpenedPicture
+{
+    QFile File;
+    TRegularFileReader::TResult Opened;
+    std::unique_ptr<TBoundedDevice> Picture;
+
+    explicit TOpenedPicture(const QString& AFileName)
+        : Opened(TRegularFileReader::Open(AFileName, TImageSizeLimit::MaxFileBytes, File))
+    {
+        if (!Opened.IsRead())
+            return;
+        Picture = std::make_unique<TBoundedDevice>(File, TImageSizeLimit::MaxFileBytes);
+        Picture->open(QIODevice::ReadOnly);
+    }
+};
+
+} // namespace
+
+TProblem TPictureFileCheck::HeaderProblem(QImageReader& AReader, TImageSizeLimit::TInspection* AFound)
 {
     // Read as the image maker reads it, so that the frame can stand for the file's.
     AReader.setAutoTransform(false);
     if (!TImageSizeLimit::SetContentFormat(AReader) || !AReader.canRead())
         return TProblem::NotAPicture;
-    // Scans and a size the header declares beyond the limits, before
-    // anything is decoded.
-    if (TImageSizeLimit::JpegScanCount(AReader) > TImageSizeLimit::MaxJpegScans)
+    // Scans, a size the header declares beyond the limits and data that ends
+    // before the picture does, before anything is decoded: the file's
+    // structure is walked once.
+    const TImageSizeLimit::TInspection Found = TImageSizeLimit::Inspect(AReader);
+    if (AFound)
+        *AFound = Found;
+    switch (Found.Finding) {
+    case TFinding::Within:
+        return TProblem::None;
+    case TFinding::NotRead:
+        return TProblem::NotAPicture;
+    case TFinding::TooLarge:
+        return TProblem::TooLarge;
+    case TFinding::TooManyScans:
         return TProblem::TooManyScans;
-    if (!TImageSizeLimit::Check(AReader))
-        return AReader.size().isValid() ? TProblem::TooLarge : TProblem::Damaged;
-    return TProblem::None;
+    case TFinding::NoSize:
+    case TFinding::CutShort:
+        break;
+    }
+    return TProblem::Damaged;
 }
 
-TPictureFileCheck::TProblem TPictureFileCheck::FileHeaderProblem(const QString& AFileName, QString* AUnreadable)
+TProblem TPictureFileCheck::FileHeaderProblem(const QString& AFileName, QString* AUnreadable,
+                                              TImageSizeLimit::TInspection* AFound)
 {
-    // Opened without waiting, and only a regular file; the header alone is read.
-    QFile File;
-    const TRegularFileReader::TResult Opened = TRegularFileReader::Open(AFileName, TImageSizeLimit::MaxFileBytes, File);
-    if (!Opened.IsRead()) {
+    // Opened without waiting, and only a regular file; the header alone is
+    // read, and the file's structure.
+    TOpenedPicture File(AFileName);
+    if (!File.Opened.IsRead()) {
         if (AUnreadable)
-            *AUnreadable = Opened.Reason;
+            *AUnreadable = File.Opened.Reason;
         return TProblem::CannotOpen;
     }
-    QImageReader Reader(&File);
-    return HeaderProblem(Reader);
+    QImageReader Reader(File.Picture.get());
+    return HeaderProblem(Reader, AFound);
 }
 
-TPictureFileCheck::TProblem TPictureFileCheck::CheckHeader(const QString& AFileName)
+TProblem TPictureFileCheck::CheckHeader(const QString& AFileName)
 {
-    return FileHeaderProblem(AFileName, nullptr);
+    return FileHeaderProblem(AFileName, nullptr, nullptr);
 }
 
-TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, QImage* AFirstFrame)
+TProblem TPictureFileCheck::CheckHeader(QIODevice& ADevice)
 {
-    // The bytes read once, from a regular file only, and decoded from memory.
-    const TRegularFileReader::TResult File = TRegularFileReader::Read(AFileName, TImageSizeLimit::MaxFileBytes);
-    if (!File.IsRead())
+    QImageReader Reader(&ADevice);
+    return HeaderProblem(Reader, nullptr);
+}
+
+TProblem TPictureFileCheck::Check(const QString& AFileName, QImage* AFirstFrame)
+{
+    return FileProblem(AFileName, AFirstFrame, nullptr);
+}
+
+TProblem TPictureFileCheck::FileProblem(const QString& AFileName, QImage* AFirstFrame,
+                                        TImageSizeLimit::TInspection* AFound)
+{
+    // Read from a regular file only, and decoded where it lies.
+    TOpenedPicture File(AFileName);
+    if (!File.Opened.IsRead())
         return TProblem::CannotOpen;
-    QBuffer Buffer;
-    Buffer.setData(File.Content);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    // A header that declares no size is damaged, unless the file is a GIF
-    // without a single frame.
-    const TProblem Header = HeaderProblem(Reader);
+    QImageReader Reader(File.Picture.get());
+    // A header that declares no size, or data cut short, is damaged, unless
+    // the file is a GIF without a single frame.
+    const TProblem Header = HeaderProblem(Reader, AFound);
     if (Header != TProblem::None && Header != TProblem::Damaged)
         return Header;
     const QImage Frame = Header == TProblem::None ? TImageSizeLimit::Read(Reader) : QImage();
     if (Frame.isNull()) {
         // Qt counts no frame in a GIF that holds none.
         if (Reader.format() == "gif") {
-            QBuffer Again;
-            Again.setData(File.Content);
+            TBoundedDevice Again(File.File, TImageSizeLimit::MaxFileBytes);
             Again.open(QIODevice::ReadOnly);
             if (QImageReader(&Again, "gif").imageCount() == 0)
                 return TProblem::NoFrames;
@@ -77,21 +126,25 @@ TPictureFileCheck::TProblem TPictureFileCheck::Check(const QString& AFileName, Q
 
 QString TPictureFileCheck::Refusal(const QString& AFileName, QImage* AFirstFrame)
 {
-    return ProblemText(AFileName, Check(AFileName, AFirstFrame));
+    TImageSizeLimit::TInspection Found;
+    const TProblem Problem = FileProblem(AFileName, AFirstFrame, &Found);
+    return ProblemText(AFileName, Problem, Found);
 }
 
 QString TPictureFileCheck::HeaderRefusal(const QString& AFileName, bool ADecodeFailed)
 {
     QString Unreadable;
-    TProblem Problem = FileHeaderProblem(AFileName, &Unreadable);
+    TImageSizeLimit::TInspection Found;
+    TProblem Problem = FileHeaderProblem(AFileName, &Unreadable, &Found);
     if (!Unreadable.isEmpty())
         return TRegularFileReader::CannotReadText(AFileName, Unreadable);
     if (Problem == TProblem::None && ADecodeFailed)
         Problem = TProblem::Damaged;
-    return ProblemText(AFileName, Problem);
+    return ProblemText(AFileName, Problem, Found);
 }
 
-QString TPictureFileCheck::ProblemText(const QString& AFileName, TProblem AProblem)
+QString TPictureFileCheck::ProblemText(const QString& AFileName, TProblem AProblem,
+                                       const TImageSizeLimit::TInspection& AFound)
 {
     const auto Text = [&AFileName](const char* AKey, const QString& ADefault) {
         return GLanguageHandler()->GetMessageFmt(QString::fromLatin1(AKey), ADefault,
@@ -106,7 +159,7 @@ QString TPictureFileCheck::ProblemText(const QString& AFileName, TProblem AProbl
         return Text("Comm.PictureNotReadable", QStringLiteral("文件 %s 不是程序能读取的图片，不能使用。"));
     case TProblem::TooLarge:
     case TProblem::TooManyScans:
-        return TImageSizeLimit::Refusal(AFileName);
+        return TImageSizeLimit::RefusalText(AFileName, AFound);
     case TProblem::NoFrames:
         return Text("Comm.PictureWithoutFrames", QStringLiteral("GIF 动画 %s 没有任何画面，不能使用。"));
     case TProblem::Damaged:

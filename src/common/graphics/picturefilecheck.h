@@ -4,10 +4,13 @@
 // added and drawn all black without a word.
 #pragma once
 
+#include "common/graphics/imagesizelimit.h"
+
 #include <QImage>
 #include <QString>
 
 class QImageReader;
+class QIODevice;
 
 class TPictureFileCheck
 {
@@ -27,11 +30,16 @@ public:
     // turning by an orientation tag). With None, AFirstFrame (when given)
     // receives that frame.
     static TProblem Check(const QString& AFileName, QImage* AFirstFrame = nullptr);
-    // What of that its header alone tells (and a JPEG's markers), nothing
-    // decoded: a file that cannot be opened, no picture, too large, too many
-    // scans, or damaged where the header that gives the size is. None for a
-    // picture whose image data may still turn out damaged or without frames.
+    // What of that its header alone tells, and the file's structure
+    // (TPictureStructure: its last bytes, else its markers or chunks, walked
+    // once), nothing decoded: a file that cannot be opened, no picture, too
+    // large, too many scans, or damaged where the header that gives the size
+    // is, or where the data ends before the picture does (a JPEG, PNG or BMP
+    // cut short). None for a picture whose image data may still turn out
+    // damaged or without frames.
     static TProblem CheckHeader(const QString& AFileName);
+    // The same for the picture on ADevice (open for reading, at its start).
+    static TProblem CheckHeader(QIODevice& ADevice);
 
     // For the user, in the language of the language handler: that AFileName
     // is not used, with its name and the reason. Empty when it can be shown;
@@ -46,12 +54,18 @@ public:
     static QString HeaderRefusal(const QString& AFileName, bool ADecodeFailed = false);
 
 private:
-    // The header's part of Check on AReader (set on the file's content).
-    static TProblem HeaderProblem(QImageReader& AReader);
+    // The header's part of Check on AReader (set on the file's content);
+    // AFound (when given) receives what the size limit found.
+    static TProblem HeaderProblem(QImageReader& AReader, TImageSizeLimit::TInspection* AFound);
     // CheckHeader's answer; with CannotOpen, AUnreadable (when given)
     // receives the reader's reason when the name holds no regular file of a
     // picture file's size that opens.
-    static TProblem FileHeaderProblem(const QString& AFileName, QString* AUnreadable);
-    // The text of Refusal for AProblem; empty for None.
-    static QString ProblemText(const QString& AFileName, TProblem AProblem);
+    static TProblem FileHeaderProblem(const QString& AFileName, QString* AUnreadable,
+                                      TImageSizeLimit::TInspection* AFound);
+    // Check's answer, AFound as in HeaderProblem.
+    static TProblem FileProblem(const QString& AFileName, QImage* AFirstFrame, TImageSizeLimit::TInspection* AFound);
+    // The text of Refusal for AProblem, with what the size limit found
+    // (AFound) for a picture too large or of too many scans; empty for None.
+    static QString ProblemText(const QString& AFileName, TProblem AProblem,
+                               const TImageSizeLimit::TInspection& AFound);
 };

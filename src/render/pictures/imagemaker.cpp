@@ -1,27 +1,30 @@
 #include "render/pictures/imagemaker.h"
 
 #include "common/colour/colorfilter.h"
+#include "common/files/boundeddevice.h"
 #include "common/files/regularfilereader.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/log/loghandler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
 namespace {
 
-// A picture read from a file or from file data held in memory. A file's
-// bytes are read once, on first use, only from a regular file within the
-// size of a picture file (a named pipe or a device under the name is
-// refused at once), and decoded from memory like data. Each frame is read in
-// order from a reader opened on first use.
+// A picture read from a file or from file data held in memory. A file is
+// opened once, on first use, only as a regular file within the size of a
+// picture file (a named pipe or a device under the name is refused at once),
+// and decoded where it lies, never beyond what was checked: its bytes are
+// not copied into memory first. Each frame is read in order from a reader
+// opened on first use.
 class TPictureReader
 {
 public:
     explicit TPictureReader(const QString& AFileName) : FFileName(AFileName) {}
-    explicit TPictureReader(const QByteArray& AData) : FData(AData), FRead(true) {}
+    explicit TPictureReader(const QByteArray& AData) : FData(AData), FInMemory(true), FOpenedFile(true) {}
     TPictureReader(const TPictureReader&) = delete;
     TPictureReader& operator=(const TPictureReader&) = delete;
 
@@ -36,16 +39,16 @@ public:
         if (FFrameCount < 0) {
             if (!FFirstFrameDecodes) {
                 QImage First;
-                if (HasData()) {
-                    TOpened Probe(FData);
+                if (IsThere()) {
+                    TOpened Probe(*this);
                     First = TImageSizeLimit::Read(Probe.Reader, &FError);
                 }
                 FFirstFrameDecodes = !First.isNull();
             }
             // A decoded first frame is one frame, whatever became of the file since.
             FFrameCount = *FFirstFrameDecodes ? 1 : 0;
-            if (FFrameCount > 0 && HasData()) {
-                TOpened Counter(FData);
+            if (FFrameCount > 0 && IsThere()) {
+                TOpened Counter(*this);
                 FFrameCount = qMax(1, Counter.Reader.imageCount());
             }
         }
@@ -57,10 +60,10 @@ public:
     {
         if (ADelayMs)
             *ADelayMs = 0;
-        if (!HasData())
+        if (!IsThere())
             return {};
         if (!FOpened)
-            FOpened = std::make_unique<TOpened>(FData);
+            FOpened = std::make_unique<TOpened>(*this);
         QImage Frame = TImageSizeLimit::Read(FOpened->Reader, &FError);
         if (ADelayMs && !Frame.isNull())
             *ADelayMs = qMax(0, FOpened->Reader.nextImageDelay());
@@ -81,41 +84,51 @@ public:
     QString ErrorString() const { return FError; }
 
 private:
+    // A reader of the picture with a device of its own: over the data, or a
+    // view of the opened file (so that readers may take turns on it).
     struct TOpened
     {
-        explicit TOpened(const QByteArray& AData)
+        explicit TOpened(TPictureReader& APicture)
         {
-            Buffer.setData(AData);
-            Buffer.open(QIODevice::ReadOnly);
-            Reader.setDevice(&Buffer);
+            if (APicture.FInMemory) {
+                auto Buffer = std::make_unique<QBuffer>();
+                Buffer->setData(APicture.FData);
+                Device = std::move(Buffer);
+            } else {
+                Device = std::make_unique<TBoundedDevice>(APicture.FFile, TImageSizeLimit::MaxFileBytes);
+            }
+            Device->open(QIODevice::ReadOnly);
+            Reader.setDevice(Device.get());
             Reader.setAutoTransform(false);
         }
-        QBuffer Buffer; // declared before the reader that reads from it
+        std::unique_ptr<QIODevice> Device; // declared before the reader that reads from it
         QImageReader Reader;
     };
 
-    // Whether the picture's bytes are there: a file's are read on the first
-    // call; false when they cannot be (the reader's reason in FError).
-    bool HasData()
+    // Whether the picture is there to be read: a file is opened on the
+    // first call; false when it cannot be (the reader's reason in FError).
+    bool IsThere()
     {
-        if (!FRead) {
-            FRead = true;
-            TRegularFileReader::TResult File = TRegularFileReader::Read(FFileName, TImageSizeLimit::MaxFileBytes);
+        if (!FOpenedFile) {
+            FOpenedFile = true;
+            const TRegularFileReader::TResult File =
+                TRegularFileReader::Open(FFileName, TImageSizeLimit::MaxFileBytes, FFile);
             FUnreadable = !File.IsRead();
             FError = File.Reason;
-            FData = std::move(File.Content);
         }
         return !FUnreadable;
     }
 
     QString FFileName;
     QByteArray FData;
-    bool FRead = false;
+    bool FInMemory = false;
+    QFile FFile;
+    bool FOpenedFile = false;
     bool FUnreadable = false;
     int FFrameCount = -1;
     std::optional<bool> FFirstFrameDecodes;
     QString FError;
-    std::unique_ptr<TOpened> FOpened;
+    std::unique_ptr<TOpened> FOpened; // declared after the file its device reads
 };
 
 void LogUnreadable(const QString& AFileName, TPictureReader& APicture)
@@ -164,12 +177,16 @@ std::unique_ptr<TLedBitmap> ImageMaker::MakeLedBitmap(const TLedBitmap& AImage, 
 
 std::unique_ptr<TLedBitmap> ImageMaker::MakeFileBitmap(const QString& AFileName, bool* ADecoded) const
 {
-    TPictureReader Picture(AFileName);
-    const QImage Image = Picture.NextFrame();
+    QImage Image;
+    {
+        // The file and its decoder are let go before the picture is scaled.
+        TPictureReader Picture(AFileName);
+        Image = Picture.NextFrame();
+        if (Image.isNull())
+            LogUnreadable(AFileName, Picture);
+    }
     if (ADecoded)
         *ADecoded = !Image.isNull();
-    if (Image.isNull())
-        LogUnreadable(AFileName, Picture);
     return MakeLedBitmap(TLedBitmap(Image), false);
 }
 
@@ -276,11 +293,15 @@ std::unique_ptr<ImageMaker::TBitmapList> ImageMaker::MakePages(const QString& AF
                                                                const TWorkProgress& AProgress) const
 {
     auto Pages = std::make_unique<TBitmapList>();
-    TPictureReader Reader(AFileName);
-    const QImage Picture = Reader.NextFrame();
-    if (Picture.isNull()) {
-        LogUnreadable(AFileName, Reader);
-        return Pages;
+    QImage Picture;
+    {
+        // The file and its decoder are let go before the picture is cut.
+        TPictureReader Reader(AFileName);
+        Picture = Reader.NextFrame();
+        if (Picture.isNull()) {
+            LogUnreadable(AFileName, Reader);
+            return Pages;
+        }
     }
     // Without a page height there is nothing to cut (the page count would divide by zero).
     if (FWidth <= 0 || FHeight <= 0)

@@ -14,7 +14,10 @@
 // it stretches to an all-black bitmap, has no frames and no pages; a file
 // that cannot be read is noted in the program log. A file is read only from
 // a regular file of at most TImageSizeLimit::MaxFileBytes (TRegularFileReader):
-// a named pipe or a device under its name counts as unreadable at once.
+// a named pipe or a device under its name counts as unreadable at once. It is
+// decoded where it lies, not from a copy of its bytes. A picture whose data
+// ends before the picture does (a JPEG, PNG or BMP cut short) cannot be
+// decoded (TImageSizeLimit::Read).
 //
 // The colour filter is a value the maker is given (a worker's or a card
 // build's), or else the editor's filter as it stands at each conversion; the
