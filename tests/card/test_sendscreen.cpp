@@ -33,6 +33,7 @@
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "common/files/safefilewriter.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "support/englishtexts.h"
 #include "support/freshprocess.h"
@@ -967,6 +968,44 @@ TEST(SendScreen, ABoardTypesScanFileThatCannotBeReadFailsTheSendAndTheExport)
         EXPECT_TRUE(Failure.contains(Named)) << Failure.toStdString();
         EXPECT_EQ(Got.join(u' ').toStdString(), "54");
     }
+}
+
+// A screen's scan extension file is its own pair's wherever the list of
+// board types holds that pair now: once a pair listed before it went away
+// and the list was read again, the .SEF of the pair that took the screen's
+// place in the list is not sent in its stead.
+TEST(SendScreen, TheScanExtensionFileIsTheScreensOwnPairs)
+{
+    TTempAppFolder App;
+    const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(ScanFolder));
+    QByteArray Scf(78, '\0');
+    Scf[30] = 16;
+    Scf[34] = 1;
+    const std::pair<const char*, char> Pairs[] = {{"A", '\x0A'}, {"B", '\x0B'}, {"C", '\x0C'}};
+    for (const auto& [Name, Fill] : Pairs) {
+        for (const auto& [Extension, Bytes] : {std::pair{".SCF", Scf}, std::pair{".SEF", QByteArray(600, Fill)}}) {
+            QFile File(ScanFolder + QLatin1String(Name) + QLatin1String(Extension));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(Bytes);
+        }
+    }
+    const TFirstStartBoards Boards;
+    ASSERT_TRUE(Boards.Ready);
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const int B = ScanSets.GetScanFileStart() + 1;
+    ASSERT_EQ(ScanSets.GetScanSetInfo(B).Name, QStringLiteral("B"));
+    TSendScreen S(1);
+    S.Monitor.SetScanSetIndex(B);
+    for (const char* Extension : {".SCF", ".SEF"})
+        ASSERT_TRUE(QFile::remove(ScanFolder + QStringLiteral("A") + QLatin1String(Extension)));
+    ScanSets.LoadScanSetInfos();
+    ASSERT_EQ(ScanSets.GetScanSetInfo(B).Name, QStringLiteral("C"));
+
+    EXPECT_EQ(TScreenFileSet::ScanExtensionPath(S.Monitor).toStdString(),
+              (ScanFolder + QStringLiteral("B.SEF")).toStdString());
+    const QByteArray Sef = TScreenFileSet::ForCard(S.Screen).Sef;
+    EXPECT_TRUE(Sef.endsWith(QByteArray(50, '\x0B'))) << Sef.right(4).toHex().toStdString();
 }
 
 // The send and the export build from a working copy of the screen: its

@@ -707,7 +707,8 @@ TEST_F(MonitorInfoTest, StoredValuesOutsideTheirRangesAreReadInRange)
         // A decimal comma written by another program is still read.
         {"GammaReviseValue", QStringLiteral("2,2"), Gamma, double(2.2f)},
         {"TimingStatus", 300, Timing, 255},
-        {"ScanSetIndex", 7, ScanIndex, 0},
+        // An index beyond the list is kept (AScreenKeepsItsBoardTypeThroughASaveAndALoad).
+        {"ScanSetIndex", -3, ScanIndex, 0},
     };
     int Id = 0;
     for (const TCase& C : Cases) {
@@ -892,4 +893,85 @@ TEST_F(MonitorInfoTest, FailingInsertsReachTheCallersTransaction)
     EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("DisplayInfo")), 1);
     EXPECT_EQ(RowCount(QStringLiteral("ControlCardInfo")), 1);
+}
+
+namespace {
+
+// The pair "<AName>.SCF" (78 bytes) and "<AName>.SEF" (600 bytes) in AFolder.
+void WriteScanPair(const QString& AFolder, const QString& AName)
+{
+    for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
+        QFile File(AFolder + AName + QLatin1String(Extension));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(QByteArray(Size, '\0'));
+    }
+}
+
+} // namespace
+
+// A screen keeps its board type through a save and a load while the list of
+// board types changes between them: a pair listed before its own that went
+// away moves it up the list; where its own pair went away it still names
+// that pair at its stored index (for the send and the export to refuse), not
+// the board type now at that index nor board type 0; an index beyond the
+// list saved without a pair's name is kept as well. A copy for a worker
+// takes the board type as it is.
+TEST_F(MonitorInfoTest, AScreenKeepsItsBoardTypeThroughASaveAndALoad)
+{
+    const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    const struct
+    {
+        const char* Case;
+        const char* Gone;      // the pair removed before the load; null: none
+        int StoredIndex;       // written over the saved index; -1: as saved
+        int Index;             // loaded
+        const char* BoardType; // the loaded screen's; null: none named
+    } Cases[] = {
+        {"nothing gone", nullptr, -1, 3, "Module"},
+        {"the pair before it gone", "Board", -1, 2, "Module"},
+        {"its own pair gone", "Module", -1, 3, "Module"},
+        {"an index beyond the list, saved without a name", nullptr, 9, 9, nullptr},
+    };
+    int Id = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        ++Id;
+        ASSERT_TRUE(QDir(ScanFolder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(ScanFolder));
+        WriteScanPair(ScanFolder, QStringLiteral("Board"));
+        WriteScanPair(ScanFolder, QStringLiteral("Module"));
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        // Two built-in entries, the two pairs, the third entry of the file.
+        ASSERT_EQ(GSystemConfigHandler()->ScanSets().GetScanSetCount(), 5);
+        ASSERT_EQ(Entry(3).Name, QStringLiteral("Module"));
+
+        TMonitorInfo Saved;
+        Saved.SetScanSetIndex(3);
+        Saved.SaveToDatabase(Db(), Id);
+        if (Case.StoredIndex >= 0)
+            Data().Execute(QStringLiteral("update ScreenParams set ScanSetIndex=?, CfgFile=NULL where ScreenId=?"),
+                           {Case.StoredIndex, Id});
+        if (Case.Gone) {
+            for (const char* Extension : {".SCF", ".SEF"})
+                ASSERT_TRUE(QFile::remove(ScanFolder + QLatin1String(Case.Gone) + QLatin1String(Extension)));
+            GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        }
+
+        TMonitorInfo Loaded;
+        Loaded.LoadFromDatabase(Db(), Id);
+        EXPECT_EQ(Loaded.ScanSetIndex(), Case.Index);
+        if (Case.BoardType) {
+            EXPECT_EQ(Loaded.ScanSet().Name.toStdString(), Case.BoardType);
+            EXPECT_TRUE(Loaded.ScanSet().IsScanFile());
+            EXPECT_EQ(QDir::cleanPath(Loaded.ScanSet().Folder).toStdString(),
+                      QDir::cleanPath(ScanFolder).toStdString());
+        } else {
+            EXPECT_TRUE(Loaded.ScanSet().Name.isEmpty()) << Loaded.ScanSet().Name.toStdString();
+        }
+
+        TMonitorInfo Copy;
+        Copy.Assign(Loaded);
+        EXPECT_EQ(Copy.ScanSetIndex(), Loaded.ScanSetIndex());
+        EXPECT_TRUE(Copy.ScanSet() == Loaded.ScanSet()) << Copy.ScanSet().Name.toStdString();
+    }
 }

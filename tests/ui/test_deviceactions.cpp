@@ -10,6 +10,7 @@
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
@@ -601,6 +602,61 @@ TEST_F(DeviceActionsTest, ABoardTypeWhoseFilesCannotGoStaysWithItsScreens)
     EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSet().Name, QStringLiteral("Own"));
     EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), Own + 1);
     EXPECT_TRUE(QFileInfo::exists(Folder + QStringLiteral("Own.SCF")));
+}
+
+// A board type added lists them all again: every screen keeps its own,
+// found where the list holds it now (an entry of the settings file after
+// the scan-file pairs moves down with them); a screen whose pair went away
+// keeps naming it, not the entry that moved to its place.
+TEST_F(DeviceActionsTest, ScreensKeepTheirBoardTypesWhenOneIsAdded)
+{
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QString ScanFolder = ScanSets.GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(ScanFolder));
+    // Pairs named in the order they are written, so that their order in the
+    // list is that order whatever the times the folder gives.
+    const auto WritePair = [&ScanFolder](const char* AName) {
+        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
+            QFile File(ScanFolder + QLatin1String(AName) + QLatin1String(Extension));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(QByteArray(Size, '\0'));
+        }
+    };
+    WritePair("P1");
+    WritePair("P2");
+    ASSERT_TRUE(
+        ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QStringLiteral("Board9"), 4, 4, 8, 0, 0, 1, false), -1,
+                                 TScanSetCatalogue::KScanSetAdd));
+    ScanSets.ReloadScanSetInfos();
+    const int P1 = ScanSets.GetScanFileStart();
+    ASSERT_EQ(ScanSets.GetScanSetInfo(P1 + 1).Name, QStringLiteral("P2"));
+    ASSERT_EQ(ScanSets.GetScanSetInfo(P1 + 2).Name, QStringLiteral("Board9"));
+    TLedFactoryList& Screens = FForm->Document().Screens();
+    while (Screens.Count() < 3)
+        Screens.Add(std::make_unique<TLedFactory>().release());
+    const int Before[] = {P1, P1 + 1, P1 + 2};
+    for (int I = 0; I < 3; ++I)
+        Screens[I]->MonitorInfo()->SetScanSetIndex(Before[I]);
+
+    // P2 went away; two pairs are added, as the scan-setting tool leaves them.
+    for (const char* Extension : {".SCF", ".SEF"})
+        ASSERT_TRUE(QFile::remove(ScanFolder + QStringLiteral("P2") + QLatin1String(Extension)));
+    WritePair("P3");
+    WritePair("P4");
+    ScanSets.ReloadScanSetInfos();
+    FForm->Device().ScanSetAdded();
+
+    const struct
+    {
+        const char* BoardType;
+        int Index;
+    } After[] = {{"P1", P1}, {"P2", P1 + 1}, {"Board9", P1 + 3}};
+    for (int I = 0; I < 3; ++I) {
+        SCOPED_TRACE(I);
+        const TMonitorInfo& Monitor = *Screens[I]->MonitorInfo();
+        EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), After[I].BoardType);
+        EXPECT_EQ(Monitor.ScanSetIndex(), After[I].Index);
+    }
 }
 
 TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)

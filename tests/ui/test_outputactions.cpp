@@ -8,6 +8,7 @@
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
@@ -55,6 +56,7 @@
 #include <QComboBox>
 #include <QtEndian>
 #include <map>
+#include <optional>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -1146,4 +1148,197 @@ TEST_F(OutputActionsTest, ARefusedExportLeavesTheScreenAsItWas)
     const QString Written = ExportToFolder(Target.path());
     EXPECT_TRUE(QDir(Target.path()).exists(QStringLiteral("ALL.scf"))) << Written.toStdString();
     EXPECT_EQ(Monitor.ColorMode(), 1);
+}
+
+namespace {
+
+// A scan-file pair of the tests' own in AFolder: "<AName>.SCF" (78 bytes:
+// 16 rows, scan type 4, one colour) and "<AName>.SEF" (600 bytes of AFill).
+void WriteScanPair(const QString& AFolder, const QString& AName, char AFill)
+{
+    QByteArray Scf(78, '\0');
+    Scf[30] = 16;
+    Scf[31] = 4;
+    Scf[34] = 1;
+    const std::pair<const char*, QByteArray> Files[] = {{".SCF", Scf}, {".SEF", QByteArray(600, AFill)}};
+    for (const auto& [Extension, Bytes] : Files) {
+        QFile File(AFolder + AName + QLatin1String(Extension));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+    }
+}
+
+// Every file of AFolder with its bytes.
+std::map<QString, QByteArray> FolderFiles(const QString& AFolder)
+{
+    std::map<QString, QByteArray> Files;
+    for (const QString& Name : QDir(AFolder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile File(QDir(AFolder).filePath(Name));
+        if (File.open(QIODevice::ReadOnly))
+            Files[Name] = File.readAll();
+    }
+    return Files;
+}
+
+} // namespace
+
+// A board type whose .SEF or .SCF went away after the start (removed, or a
+// named pipe, a folder or a link to nothing in its place): the export, which
+// derives the screen's parameters again and so lists the board types again,
+// and the send to a card that answers another model the list offers (M8 for
+// an M4S screen, derived again likewise) fail, naming the file. The screen
+// keeps its board type, nothing is marked modified and the earlier export's
+// files stay as they were. Where another board type's file went away, the
+// screen's own pair goes out, not the one that took its place in the list.
+TEST_F(OutputActionsTest, ABoardTypeWhoseFileWentAwayFailsTheExportAndTheSend)
+{
+    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 3, 8), TCardModelSetup::Model("M8", 3, 8)});
+    const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    const struct
+    {
+        const char* Case;
+        const char* Pair; // whose file goes away; the screen's is "Module"
+        const char* Extension;
+        std::optional<TOddEntry> Odd; // what takes its place; none: nothing
+    } Cases[] = {
+        {"the .SEF removed", "Module", "SEF", {}},
+        {"a named pipe as the .SEF", "Module", "SEF", TOddEntry::Pipe},
+        {"a folder as the .SEF", "Module", "SEF", TOddEntry::Folder},
+        {"a link to nothing as the .SEF", "Module", "SEF", TOddEntry::Dangling},
+        {"the .SCF removed", "Module", "SCF", {}},
+        {"a named pipe as the .SCF", "Module", "SCF", TOddEntry::Pipe},
+        {"a folder as the .SCF", "Module", "SCF", TOddEntry::Folder},
+        {"a link to nothing as the .SCF", "Module", "SCF", TOddEntry::Dangling},
+        {"another board type's .SEF removed", "Board", "SEF", {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        // Two pairs, "Board" listed before "Module", which the screen uses.
+        ASSERT_TRUE(QDir(ScanFolder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(ScanFolder));
+        WriteScanPair(ScanFolder, QStringLiteral("Board"), '\x22');
+        WriteScanPair(ScanFolder, QStringLiteral("Module"), '\x11');
+        TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+        ScanSets.LoadScanFiles();
+        ASSERT_TRUE(ScanSets.GetScanFileProblems().isEmpty())
+            << ScanSets.GetScanFileProblems().join(u'\n').toStdString();
+        const int Index = ScanSets.GetScanFileStart() + 1;
+        ASSERT_EQ(ScanSets.GetScanSetInfo(Index).Name, QStringLiteral("Module"));
+
+        FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+        TLedFactory* Screen = FForm->CurrentScreen();
+        ASSERT_NE(Screen, nullptr);
+        TMonitorInfo& Monitor = *Screen->MonitorInfo();
+        TControlCardInfo Model;
+        Model.Assign(*Monitor.ControlCardInfo());
+        Model.SetModel(QStringLiteral("M4S"));
+        Monitor.SetControlCardInfo(Model);
+        Monitor.SetScanSetIndex(-1);
+        Monitor.SetScanSetIndex(Index);
+        QTemporaryDir Target;
+        const QString Earlier = ExportToFolder(Target.path());
+        const std::map<QString, QByteArray> EarlierFiles = FolderFiles(Target.path());
+        ASSERT_EQ(EarlierFiles.count(QStringLiteral("ALL.sef")), 1u) << Earlier.toStdString();
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+        const int IndexBefore = Monitor.ScanSetIndex();
+        const TScanSetInfo BoardTypeBefore = Monitor.ScanSet();
+        ASSERT_EQ(BoardTypeBefore.Name, QStringLiteral("Module"));
+
+        const QString Gone = ScanFolder + QString::fromLatin1(Case.Pair) + QLatin1Char('.') +
+                             QString::fromLatin1(Case.Extension);
+        ASSERT_TRUE(QFile::remove(Gone));
+        if (Case.Odd) {
+            ASSERT_TRUE(MakeOddEntry(*Case.Odd, Gone));
+        }
+        const bool Own = qstrcmp(Case.Pair, "Module") == 0;
+
+        const QString Shown = ExportToFolder(Target.path());
+        UdpCardPeer Card([](const TRequest& Request) -> std::vector<TPeerAnswer> {
+            if (Request.Code == 54) // scan files need a card of version 3
+                return {{Reply(5054, "PM8,V3.0,D4000000,W512,H64,")}};
+            return AcknowledgeAll(Request);
+        });
+        UseUdp(*Screen, Card.Port());
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+        QString Log;
+        CloseFailedSends(&Log);
+        FForm->Action(QStringLiteral("ActionSend"))->trigger();
+        FRunDialog = nullptr;
+        QStringList Codes;
+        for (const TRequest& Request : Card.Requests())
+            Codes << QString::number(Request.Code);
+        Codes.removeDuplicates();
+
+        if (!Own) {
+            // The screen's own pair goes out, found where the list has it now.
+            const std::map<QString, QByteArray> Written = FolderFiles(Target.path());
+            ASSERT_EQ(Written.count(QStringLiteral("ALL.sef")), 1u) << Shown.toStdString();
+            EXPECT_TRUE(Written.at(QStringLiteral("ALL.sef")).endsWith(QByteArray(50, '\x11'))) << Shown.toStdString();
+            EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), "Module");
+            EXPECT_EQ(Monitor.ScanSetIndex(), ScanSets.GetScanFileStart());
+            EXPECT_TRUE(Codes.contains(QStringLiteral("21"))) << Log.toStdString();
+            EXPECT_EQ(Monitor.ControlCardInfo()->Model().toStdString(), "M8");
+            continue;
+        }
+        const QString Named = QDir::toNativeSeparators(Gone);
+        EXPECT_TRUE(Shown.contains(Named)) << Shown.toStdString();
+        EXPECT_TRUE(FolderFiles(Target.path()) == EarlierFiles) << Shown.toStdString();
+        EXPECT_TRUE(Log.contains(Named)) << Log.toStdString();
+        EXPECT_EQ(Codes.join(u' ').toStdString(), "54") << Log.toStdString();
+        EXPECT_EQ(Monitor.ScanSetIndex(), IndexBefore);
+        EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), BoardTypeBefore.Name.toStdString());
+        EXPECT_TRUE(Monitor.ScanSet() == BoardTypeBefore);
+        EXPECT_EQ(Monitor.ControlCardInfo()->Model().toStdString(), "M4S");
+        EXPECT_FALSE(FForm->Document().Modified());
+    }
+}
+
+// A board type whose .SEF was gone before the start: the reopened screen
+// still names it, not board type 0; the export and the send fail naming the
+// file, nothing is written or marked modified, and a save keeps the board
+// type, so the next start names it again.
+TEST_F(OutputActionsTest, ABoardTypeGoneBeforeTheStartIsNamedNotTradedForBoardZero)
+{
+    const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(ScanFolder));
+    WriteScanPair(ScanFolder, QStringLiteral("Module"), '\x11');
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    ScanSets.LoadScanFiles();
+    const int Index = ScanSets.GetScanFileStart();
+    ASSERT_EQ(ScanSets.GetScanSetInfo(Index).Name, QStringLiteral("Module"));
+    FForm->CurrentScreen()->MonitorInfo()->SetScanSetIndex(Index);
+    ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+    const QString Gone = ScanFolder + QStringLiteral("Module.SEF");
+    ASSERT_TRUE(QFile::remove(Gone));
+    const QString Named = QDir::toNativeSeparators(Gone);
+
+    for (int Start = 0; Start < 2; ++Start) {
+        SCOPED_TRACE(Start);
+        CreateForm();
+        TLedFactory* Screen = FForm->CurrentScreen();
+        ASSERT_NE(Screen, nullptr);
+        const TMonitorInfo& Monitor = *Screen->MonitorInfo();
+        EXPECT_EQ(Monitor.ScanSetIndex(), Index);
+        EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), "Module");
+        EXPECT_TRUE(Monitor.ScanSet().IsScanFile());
+
+        QTemporaryDir Target;
+        const QString Shown = ExportToFolder(Target.path());
+        EXPECT_TRUE(Shown.contains(Named)) << Shown.toStdString();
+        EXPECT_TRUE(FolderFiles(Target.path()).empty()) << Shown.toStdString();
+
+        UdpCardPeer Card(GoodCard);
+        UseUdp(*Screen, Card.Port());
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+        QString Log;
+        CloseFailedSends(&Log);
+        FForm->Action(QStringLiteral("ActionSend"))->trigger();
+        FRunDialog = nullptr;
+        EXPECT_TRUE(Log.contains(Named)) << Log.toStdString();
+        for (const TRequest& Request : Card.Requests())
+            EXPECT_EQ(Request.Code, 54) << Log.toStdString();
+        EXPECT_EQ(Monitor.ScanSetIndex(), Index);
+        EXPECT_FALSE(FForm->Document().Modified());
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+    }
 }

@@ -1,17 +1,22 @@
 #include "card/send/screenfileset.h"
 
+#include "card/files/cardfilemessages.h"
 #include "card/files/dcfbinaryfile.h"
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/files/sefbinaryfile.h"
 #include "common/config/scanfilepair.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
+#include "common/core/ledexception.h"
+#include "common/files/regularfilereader.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 
+#include <QDir>
 #include <exception>
 
 namespace {
@@ -22,6 +27,7 @@ TScreenFileSet::TBuildSettings CommonSettings(const TLedFactory& Screen)
     TScreenFileSet::TBuildSettings Settings;
     Settings.ColonyFlag = TScreenFileSet::ColonyFlag(Monitor);
     Settings.SefPath = TScreenFileSet::ScanExtensionPath(Monitor);
+    Settings.ScanSetRefusal = TScreenFileSet::ScanSetRefusal(Monitor);
     Settings.Options.ColorFilter = GetColorFilter().Settings();
     return Settings;
 }
@@ -35,18 +41,53 @@ quint8 TScreenFileSet::ColonyFlag(const TMonitorInfo& Screen)
 
 QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
 {
-    const int Index = Screen.ScanSetIndex();
-    if (Index < 0 || !Screen.ScanSet().IsScanFile())
-        return {};
-    const TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (!Config || Index >= Config->ScanSets().GetScanSetCount())
-        return {};
-    const TScanSetInfo Entry = Config->ScanSets().GetScanSetInfo(Index);
-    if (!Entry.IsScanFile())
+    // The screen's own pair, as the screen-parameter file reads it: the
+    // entry at its index may be another pair once the list was read again.
+    const TScanSetInfo& Entry = Screen.ScanSet();
+    if (Screen.ScanSetIndex() < 0 || !Entry.IsScanFile())
         return {};
     // The catalogue takes up a pair only with its .SEF: one that cannot be
     // read now fails the build, naming it, instead of leaving it out.
     return TScanFilePair::FindFile(Entry.Folder, Entry.Name + QStringLiteral(".SEF"));
+}
+
+QString TScreenFileSet::ScanSetRefusal(const TMonitorInfo& Screen)
+{
+    const TSystemConfigHandler* Config = GSystemConfigHandler();
+    if (!Config)
+        return {};
+    const TScanSetCatalogue& ScanSets = Config->ScanSets();
+    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
+    const TScanSetInfo& Own = Screen.ScanSet();
+    if (Screen.ScanSetIndexIn(List) >= 0 || (List.isEmpty() && !Own.IsScanFile()))
+        return {};
+    if (!Own.IsScanFile())
+        return CardFileMessages::BoardTypeNumberNotListed(qint64(Screen.ScanSetIndex()) + 1, List.size());
+
+    const QString Sef = TScanFilePair::FindFile(Own.Folder, Own.Name + QStringLiteral(".SEF"));
+    QString Text = CardFileMessages::BoardTypeNotListed(ScanSets.GetScanSetDisplayName(Own),
+                                                        QDir::toNativeSeparators(Sef));
+    // Why: the first of its files that cannot be read, else what the
+    // listing said of the pair.
+    QString Reason;
+    const QString Scf = TScanFilePair::FindFile(Own.Folder, Own.Name + QStringLiteral(".SCF"));
+    for (const QString& File : {Sef, Scf}) {
+        const TRegularFileReader::TResult Found = TRegularFileReader::Check(File, TRegularFileReader::KNoLimit);
+        if (!Found.IsRead()) {
+            Reason = TRegularFileReader::CannotReadText(File, Found.Reason);
+            break;
+        }
+    }
+    if (Reason.isEmpty()) {
+        for (const QString& Problem : ScanSets.GetScanFileProblems())
+            if (Problem.contains(QDir::toNativeSeparators(Sef)) || Problem.contains(QDir::toNativeSeparators(Scf))) {
+                Reason = Problem;
+                break;
+            }
+    }
+    if (!Reason.isEmpty())
+        Text += QLatin1Char(' ') + Reason;
+    return Text;
 }
 
 QString TScreenFileSet::CheckFitsCard(const TLedFactory& AScreen)
@@ -81,6 +122,8 @@ TScreenFileSet::TBuildSettings TScreenFileSet::SettingsForUsbDisk(const TLedFact
 
 void TScreenFileSet::BuildParameterFiles(TMonitorInfo& AScreen, const TBuildSettings& ASettings)
 {
+    if (!ASettings.ScanSetRefusal.isEmpty())
+        throw ELedException(ASettings.ScanSetRefusal);
     TMonitorInfo* Monitor = &AScreen;
     SCFBinaryFile ScfFile(Monitor, ASettings.ColonyFlag);
     Scf = ScfFile.BuildBytes();

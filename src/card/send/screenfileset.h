@@ -44,6 +44,9 @@ struct TScreenFileSet
         quint8 ColonyFlag = 0;
         // The scan extension file to build "ALL.SEF" from; empty for none.
         QString SefPath;
+        // Why the screen's board type cannot go out (ScanSetRefusal); the
+        // build refuses it. Empty when it can.
+        QString ScanSetRefusal;
         // The content's word order, target and colour filter.
         TBinaryFileBuildOptions Options;
     };
@@ -57,10 +60,20 @@ struct TScreenFileSet
     static quint8 ColonyFlag(const TMonitorInfo& Screen);
 
     // The scan extension file of the screen's scan setting: the path of the
-    // ".SEF" of its scan-file pair when the screen uses one (whether or not
-    // the file can still be read: the build refuses one that cannot), else
-    // empty.
+    // ".SEF" of its own scan-file pair (its copy of the entry, wherever the
+    // list holds it now) when the screen uses one (whether or not the file
+    // can still be read: the build refuses one that cannot), else empty.
     static QString ScanExtensionPath(const TMonitorInfo& Screen);
+    // Why Screen's board type cannot go out, checked on the user-interface
+    // thread against the list of board types as it is: a scan-file pair the
+    // list no longer holds (its files went away or can no longer be read),
+    // named with its .SEF and, where one of its files cannot be read, that
+    // file and why; or an entry beyond the list, named by its place. Empty
+    // when the list holds the board type (or is empty and the screen names
+    // no pair). The send and the export call it after the board types were
+    // listed again, so that they fail rather than go out on another board
+    // type; every build refuses it too.
+    static QString ScanSetRefusal(const TMonitorInfo& Screen);
 
     // What of AScreen its card cannot hold, checked on the user-interface
     // thread before a send asks the card anything and before an export
@@ -72,7 +85,8 @@ struct TScreenFileSet
 
     // Builds Scf, Sef (when ASettings names a scan extension file) and Dcf
     // of AScreen. Raises ELedException (or a buffer exception) when a file
-    // cannot be built; the message names the cause.
+    // cannot be built, or with ASettings' ScanSetRefusal before anything is
+    // built; the message names the cause.
     void BuildParameterFiles(TMonitorInfo& AScreen, const TBuildSettings& ASettings);
     // Renders AScreen's programs into Content, ContentSize and LeftOut, and
     // for a USB disk into Rcf and Rcx. Raises as BuildParameterFiles, and

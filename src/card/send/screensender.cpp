@@ -154,11 +154,11 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
         // A model is named letter case aside, as the card-model table names it.
         const QString Reported = Answered.ControlCardInfo()->Model();
         TMonitorSettingValues Values;
+        std::optional<TMonitorSettingValues> Derived;
         if (Reported.compare(FOldModel, Qt::CaseInsensitive) == 0) {
             KeepOwnModel();
         } else if (TMonitorSettingRules::RederiveHidden(Answered, Values)) {
-            ApplyDerivedParameters(Answered, Values);
-            FDerived = Values;
+            Derived = Values;
         } else {
             // A model the rules do not offer has no choices to derive from:
             // the screen keeps its own model and settings, and the user is
@@ -178,8 +178,20 @@ void TScreenSender::QueryDone(TSendDataThread* AWorker, bool AFailed, const QStr
             FNotices << Notice;
             Q_EMIT Status(Notice);
         }
+        // The screen's own board type, where the list (read again by a
+        // re-derivation) holds it now: one the list no longer holds fails the
+        // send, naming it, instead of going out as the board type that took
+        // its place or as the first one.
+        const QString BoardType = TScreenFileSet::ScanSetRefusal(Answered);
+        if (!BoardType.isEmpty()) {
+            Failure = TSendDataThread::SendFailText(BoardType);
+        } else if (Derived) {
+            ApplyDerivedParameters(Answered, *Derived);
+            FDerived = Derived;
+        }
         const bool ScanFile = Answered.ScanSetIndex() >= 0 && Answered.ScanSet().IsScanFile();
-        Failure = CheckScanFileVersion(ScanFile, Answered.ControlCardInfo()->Version());
+        if (Failure.isEmpty())
+            Failure = CheckScanFileVersion(ScanFile, Answered.ControlCardInfo()->Version());
         if (Failure.isEmpty()) {
             // The worker builds the files from a copy of its own, with the
             // settings read here: the editor's screen is not read once it runs.

@@ -2,6 +2,7 @@
 
 #include "common/config/xmlhandler.h"
 
+#include <QDir>
 #include <QDomDocument>
 
 namespace {
@@ -46,6 +47,16 @@ TScanSetInfo TScanSetInfo::CreateWithValues(const QString& Name, qint32 ScanType
     Info.ColorCount = ColorCount;
     Info.DefaultTemplate = DefaultTemplate;
     return Info;
+}
+
+bool TScanSetInfo::IsSameBoardType(const TScanSetInfo& Other) const
+{
+    if (IsScanFile() != Other.IsScanFile())
+        return false;
+    if (!IsScanFile())
+        return Name == Other.Name;
+    return Name.compare(Other.Name, Qt::CaseInsensitive) == 0 &&
+           QDir::cleanPath(Folder) == QDir::cleanPath(Other.Folder);
 }
 
 quint16 TScanSetInfo::ModuleFlags() const

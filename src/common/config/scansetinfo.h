@@ -29,6 +29,10 @@ struct TScanSetInfo
     static constexpr qint32 KBit1000 = 0x1000;
     static constexpr qint32 KBit8000 = 0x8000;
 
+    // The built-in settings: the first entries of the scan-setting list,
+    // named per language.
+    static constexpr int KBuiltInCount = 2;
+
     // All numbers 0, DefaultTemplate false, FileIndex -1, no folder.
     static TScanSetInfo Create(const QString& Name);
     static TScanSetInfo CreateWithValues(const QString& Name, qint32 ScanType, qint32 RowCount, qint32 WindingDigit,
@@ -37,6 +41,13 @@ struct TScanSetInfo
 
     // True for an entry that stands for a scan-file pair.
     bool IsScanFile() const { return FileIndex != -1; }
+
+    // True when Other stands for the same board type: for a scan-file pair
+    // the pair of the same name (letter case aside, as the files are found)
+    // in the same folder, for an entry of "configs.xml" one of the same
+    // name. The numbers are not compared: listing the folder again numbers
+    // the pairs afresh.
+    bool IsSameBoardType(const TScanSetInfo& Other) const;
 
     // The 16-bit module flags the .SEF file carries: 0x8000 for DecodedMode 1
     // or 3, 0x4000 for BitControl bit 0x8, 0x1000 and 0x800 for those bits.

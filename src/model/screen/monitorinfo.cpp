@@ -5,10 +5,12 @@
 #include "model/storage/columnvalues.h"
 
 #include "common/colour/colorfilter.h"
+#include "common/config/scanfilepair.h"
 #include "common/config/systemconfighandler.h"
 #include "common/text/languagehandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -81,6 +83,7 @@ struct TScreenRows
     int CommunicationParamId = 0;
     int ControlCardId = 0;
     qint32 ScanSetIndex = 0;
+    QString ScanFilePair; // CfgFile: the board type's scan-file pair, if it is one
 };
 
 // The gamma column as a number. It holds a REAL; a text (a file written
@@ -137,6 +140,7 @@ bool ReadScreenRows(TProjectDatabase& ADb, int AId, TScreenRows& Rows)
     Rows.CommunicationParamId = Query.Int(QStringLiteral("CommunicationParamId"));
     Rows.ControlCardId = Query.Int(QStringLiteral("ControlCardId"));
     Rows.ScanSetIndex = Query.Int(QStringLiteral("ScanSetIndex"));
+    Rows.ScanFilePair = Query.Text(QStringLiteral("CfgFile"));
     return true;
 }
 
@@ -145,6 +149,32 @@ qint32 CapacityBytes(qint32 CapacityKB)
 {
     const qint64 Bytes = qint64(std::max<qint32>(CapacityKB, 0)) << 10;
     return qint32(std::min<qint64>(Bytes, std::numeric_limits<qint32>::max()));
+}
+
+// The scan-file pair a save names by APair ("<name>" or "<subfolder>/<name>"
+// under the scan-setting folder): its name and folder, numbered 0 until
+// the list numbers it. An empty record for an empty text or one that would
+// leave the folder.
+TScanSetInfo ScanFilePairNamed(const QString& APair)
+{
+    const qsizetype Slash = APair.lastIndexOf(QLatin1Char('/'));
+    const QString Subfolder = Slash < 0 ? QString() : APair.left(Slash);
+    const QString Name = APair.mid(Slash + 1);
+    const QStringList Parts = Subfolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const bool Plain = [&Parts] {
+        for (const QString& Part : Parts)
+            if (!TScanFilePair::IsPlainFileName(Part))
+                return false;
+        return true;
+    }();
+    if (!TScanFilePair::IsPlainFileName(Name) || !Plain || APair.startsWith(QLatin1Char('/')))
+        return {};
+    TScanSetInfo Pair = TScanSetInfo::Create(Name);
+    Pair.Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    for (const QString& Part : Parts)
+        Pair.Folder += Part + QLatin1Char('/');
+    Pair.FileIndex = 0;
+    return Pair;
 }
 
 } // namespace
@@ -256,6 +286,95 @@ void TMonitorInfo::SetScanSetIndex(qint32 AIndex)
         return;
     ApplyScanSetIndex(AIndex);
     Changed();
+}
+
+qint32 TMonitorInfo::ScanSetIndexIn(const QList<TScanSetInfo>& AList) const
+{
+    const bool AtIndex = FScanSetIndex >= 0 && FScanSetIndex < AList.size();
+    const bool Configured = !FScanSet.IsScanFile();
+    // A screen that never took an entry knows its board type by its index alone.
+    if (Configured && FScanSet.Name.isEmpty())
+        return AtIndex ? FScanSetIndex : -1;
+    if (AtIndex) {
+        const TScanSetInfo& Entry = AList.at(FScanSetIndex);
+        // The built-in entries keep their places; their names follow the language.
+        const bool BuiltIn = Configured && FScanSetIndex < TScanSetInfo::KBuiltInCount && !Entry.IsScanFile();
+        if (BuiltIn || Entry.IsSameBoardType(FScanSet))
+            return FScanSetIndex;
+    }
+    for (qint32 Index = 0; Index < AList.size(); ++Index)
+        if (AList.at(Index).IsSameBoardType(FScanSet))
+            return Index;
+    // An entry of "configs.xml" whose name was edited is still the one at its place.
+    if (Configured && AtIndex && !AList.at(FScanSetIndex).IsScanFile())
+        return FScanSetIndex;
+    return -1;
+}
+
+qint32 TMonitorInfo::ListedScanSetIndex() const
+{
+    return ScanSetIndexIn(GSystemConfigHandler()->ScanSets().GetScanSetList());
+}
+
+bool TMonitorInfo::RetakeScanSet()
+{
+    const QList<TScanSetInfo> List = GSystemConfigHandler()->ScanSets().GetScanSetList();
+    const qint32 Index = ScanSetIndexIn(List);
+    if (Index < 0)
+        return false;
+    const bool Moved = Index != FScanSetIndex;
+    FScanSetIndex = Index;
+    FScanSet = List.at(Index);
+    if (Moved)
+        Changed();
+    return true;
+}
+
+qint32 TMonitorInfo::StoredScanSetIndex() const
+{
+    const qint32 Listed = ListedScanSetIndex();
+    return Listed >= 0 ? Listed : FScanSetIndex;
+}
+
+QVariant TMonitorInfo::StoredScanFilePair() const
+{
+    if (!FScanSet.IsScanFile() || !TScanFilePair::IsPlainFileName(FScanSet.Name))
+        return QVariant();
+    // Relative to the scan-setting folder, so that the data folder may move.
+    const QString Root = QDir::cleanPath(GSystemConfigHandler()->ScanSets().GetScanSetFolder());
+    const QString Folder = QDir::cleanPath(FScanSet.Folder);
+    QString Subfolder;
+    if (Folder != Root && Folder.startsWith(Root + QLatin1Char('/')))
+        Subfolder = Folder.mid(Root.size() + 1) + QLatin1Char('/');
+    return Subfolder + FScanSet.Name;
+}
+
+void TMonitorInfo::LoadScanSet(qint32 AIndex, const QString& AStoredPair)
+{
+    const QList<TScanSetInfo> List = GSystemConfigHandler()->ScanSets().GetScanSetList();
+    const TScanSetInfo Pair = ScanFilePairNamed(AStoredPair);
+    if (!Pair.IsScanFile() && (List.isEmpty() || AIndex < List.size())) {
+        // The entry is copied even when the stored index equals the current
+        // one, so that a loaded screen always carries the scan setting it names.
+        if (AIndex != FScanSetIndex)
+            SetScanSetIndex(AIndex);
+        else
+            ApplyScanSetIndex(AIndex);
+        return;
+    }
+    // A pair is taken where the list holds it now. One the list no longer
+    // holds, or an entry beyond the list, stays the screen's board type as it
+    // was saved: a send or an export refuses it by name rather than going out
+    // on the board type now at its index, or on the first one.
+    const qint32 Before = FScanSetIndex;
+    FScanSetIndex = AIndex;
+    FScanSet = Pair;
+    if (const qint32 Listed = Pair.IsScanFile() ? ScanSetIndexIn(List) : -1; Listed >= 0) {
+        FScanSetIndex = Listed;
+        FScanSet = List.at(Listed);
+    }
+    if (FScanSetIndex != Before)
+        Changed();
 }
 
 void TMonitorInfo::SetControlCardInfo(const TControlCardInfo& ACardInfo)
@@ -425,12 +544,13 @@ void TMonitorInfo::Assign(const TMonitorInfo& ASource)
     FBrightnessStatus = ASource.FBrightnessStatus;
     FOcStatus = ASource.FOcStatus;
     FDisplayInfo->Assign(*ASource.FDisplayInfo);
-    // SetScanSetIndex copies the entry only when the index changes; a copy
-    // that starts at the source's index takes the source's entry as it is.
-    const bool SameScanSetIndex = ASource.FScanSetIndex == FScanSetIndex;
-    SetScanSetIndex(ASource.FScanSetIndex);
-    if (SameScanSetIndex)
-        FScanSet = ASource.FScanSet;
+    // The source's board type as it is: the entry now at its index may be
+    // another one, or none, once the list was read again.
+    const bool ScanSetMoved = ASource.FScanSetIndex != FScanSetIndex;
+    FScanSetIndex = ASource.FScanSetIndex;
+    FScanSet = ASource.FScanSet;
+    if (ScanSetMoved)
+        Changed();
     FCommunicationParameter->Assign(*ASource.FCommunicationParameter);
     FControlCardInfo->Assign(*ASource.FControlCardInfo);
 }
@@ -473,14 +593,16 @@ const TTableRows<TMonitorInfo>& TMonitorInfo::ParamsRows()
          R::Written(QStringLiteral("TimingStatus"), &T::FTimingStatus),
          R::Written(QStringLiteral("BrightnessStatus"), &T::FBrightnessStatus),
          R::Written(QStringLiteral("OcStatus"), &T::FOcStatus), R::Given(QStringLiteral("DisplayId")),
-         R::Written(QStringLiteral("ScanSetIndex"), &T::FScanSetIndex),
+         R::Written(QStringLiteral("ScanSetIndex"), [](const T& AScreen) { return AScreen.StoredScanSetIndex(); }),
          R::Given(QStringLiteral("CommunicationParamId")), R::Given(QStringLiteral("ControlCardId")),
          // Columns the screen does not use: written with fixed values.
          R::Fixed(QStringLiteral("BackgroundMode"), 0), R::Fixed(QStringLiteral("BackgroundImageFileName"), QString()),
          R::Fixed(QStringLiteral("BackgroundImageStyle"), 0), R::Fixed(QStringLiteral("BackgroundColor"), 0),
          R::Fixed(QStringLiteral("EnableMove"), 1),
          R::Written(QStringLiteral("DotFrequencyAuto"), &T::FDotFrequencyAuto),
-         R::Written(QStringLiteral("LineBlankingAuto"), &T::FLineBlankingAuto)});
+         R::Written(QStringLiteral("LineBlankingAuto"), &T::FLineBlankingAuto),
+         // Null unless the board type is a scan-file pair.
+         R::Written(QStringLiteral("CfgFile"), [](const T& AScreen) { return AScreen.StoredScanFilePair(); })});
     return Map;
 }
 
@@ -535,12 +657,7 @@ void TMonitorInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     FTimingStatus = ClampByte(Rows.TimingStatus);
     FBrightnessStatus = ClampByte(Rows.BrightnessStatus);
     FOcStatus = ClampByte(Rows.OcStatus);
-    // The entry is copied even when the stored index equals the current one,
-    // so that a loaded screen always carries the scan setting it names.
-    if (Rows.ScanSetIndex != FScanSetIndex)
-        SetScanSetIndex(Rows.ScanSetIndex);
-    else
-        ApplyScanSetIndex(Rows.ScanSetIndex);
+    LoadScanSet(Rows.ScanSetIndex, Rows.ScanFilePair);
 
     FDisplayInfo->LoadFromDatabase(ADb, Rows.DisplayId);
     FCommunicationParameter->LoadFromDatabase(ADb, Rows.CommunicationParamId);

@@ -26,6 +26,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -92,7 +93,10 @@ public:
     quint8 BrightnessStatus() const { return FBrightnessStatus; }
     quint8 OcStatus() const { return FOcStatus; }
     // Index into the configuration's scan-setting list, and a copy of that
-    // entry as it was when the index was last changed.
+    // entry as it was when the index was last changed: the screen's board
+    // type. Listing the board types again may move the entry, or drop it
+    // when its files went away; the copy still says which one it is
+    // (ScanSetIndexIn).
     qint32 ScanSetIndex() const { return FScanSetIndex; }
     const TScanSetInfo& ScanSet() const { return FScanSet; }
     bool UseDefaultParams() const { return FUseDefaultParams; }
@@ -127,6 +131,12 @@ public:
     // stores nothing. Then the change is announced. To copy the entry of the current
     // index again, set -1 first.
     void SetScanSetIndex(qint32 AIndex);
+    // Takes the entry of its board type again from the configuration's
+    // list, where the list holds it now (ScanSetIndexIn): index and copy,
+    // the change announced when the index moves. False, changing nothing,
+    // when the list holds it nowhere: the screen keeps the board type it
+    // names rather than taking another.
+    bool RetakeScanSet();
     // Copies ACardInfo into the owned card information (its Assign), then announces the change.
     void SetControlCardInfo(const TControlCardInfo& ACardInfo);
     // The card information takes the model name, colour count, grey code and
@@ -201,6 +211,16 @@ public:
     static QString SizeBeyondCardText(qint32 AWidth, qint32 AHeight, const TCardModelInfo& ARecord);
     // The same for this screen's size and GetCardInfoModelRecord.
     QString SizeBeyondCardText() const;
+    // Where AList holds this screen's board type: ScanSetIndex when the
+    // entry there is that board type (TScanSetInfo::IsSameBoardType with
+    // ScanSet; the built-in entries, named per language, by their place),
+    // else the first entry that is; an entry of "configs.xml" not found by
+    // its name is the one at ScanSetIndex when that is one too (its name
+    // may have been edited). A screen that never took an entry (ScanSet
+    // empty) is found by its index alone. -1 when AList holds it nowhere.
+    qint32 ScanSetIndexIn(const QList<TScanSetInfo>& AList) const;
+    // The same in the configuration's scan-setting list as it is now.
+    qint32 ListedScanSetIndex() const;
     // The display name of the colour mode (full colour for three primaries
     // with grey).
     QString GetColorModeName() const;
@@ -218,16 +238,21 @@ public:
     // Copies from ASource: name, size, colour mode, grey and threshold
     // through their setters (with their events); dot frequency, line
     // blanking, interlace, gamma, advanced flag and the three status bytes
-    // directly; the display settings; the scan setting index (SetScanSetIndex)
-    // with the source's entry even where the index is the same; the link
+    // directly; the display settings; the board type as the source has it
+    // (its scan setting index and its copy of the entry, whatever the list
+    // holds at that index now; the change announced when the index moves); the link
     // parameters and the card information. Not copied: IsClone,
     // NameSuffix, the two automatic flags, UseDefaultParams and the callbacks.
     void Assign(const TMonitorInfo& ASource);
 
     // Writes ScreenInfo row AId and a ScreenParams row under a new ID, with
     // the rows of the display settings, link parameters and card information
-    // (each under a new ID). Run it inside the caller's transaction: any
-    // failing insert throws ESqlError, and the caller rolls back.
+    // (each under a new ID). The board type goes in as the index the list
+    // holds it at now (ListedScanSetIndex; ScanSetIndex when the list holds
+    // it nowhere) and, for a scan-file pair, with the pair's name relative to
+    // the scan-setting folder in the column CfgFile, so that a load finds
+    // the pair again when the list has changed. Run it inside the caller's
+    // transaction: any failing insert throws ESqlError, and the caller rolls back.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // Reads ScreenInfo row AId and its ScreenParams row, then the owned
     // objects' rows, and sets the card's capacity from the card model table.
@@ -236,9 +261,13 @@ public:
     // ScreenParams row changes only the name, suffix and clone flag. A stored
     // width or height below 1 is read as 1, a colour mode of 3 or above as 2,
     // a grey code outside 0..2 clamped into it, a status byte into 0..255, a
-    // gamma value outside 1.0..4.0 (or no number) as 3.0, and the scan
-    // setting index as SetScanSetIndex takes it (its entry is copied even
-    // when the index did not change). Colour mode and grey go through their
+    // gamma value outside 1.0..4.0 (or no number) as 3.0. The board type:
+    // a scan-file pair saved with its name is taken where the list holds it
+    // now; a pair the list no longer holds is kept as the board type, with
+    // the stored index and the pair's name and folder, as is an index beyond
+    // a non-empty list saved without a name (a send or an export then
+    // refuses it, naming it); any other index as SetScanSetIndex takes it
+    // (its entry is copied even when the index did not change). Colour mode and grey go through their
     // setters (with their events), and the colour filter is set to this
     // screen's colours in every case.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
@@ -246,6 +275,13 @@ public:
 private:
     // The name as stored: Name, or Name + tab + NameSuffix when there is a suffix.
     QString StoredName() const;
+    // The board type as a save stores it (see SaveToDatabase).
+    qint32 StoredScanSetIndex() const;
+    // Null when the board type is no scan-file pair.
+    QVariant StoredScanFilePair() const;
+    // Takes the board type a load read: index AIndex, and the scan-file
+    // pair AStoredPair (StoredScanFilePair) when not empty.
+    void LoadScanSet(qint32 AIndex, const QString& AStoredPair);
     void Changed(TChangedProperties AProperties = TChangedProperty::ScreenSettings);
     void UpdateColorFilter() const;
     // The scan-setting rule of SetScanSetIndex without the shortcut for an

@@ -376,7 +376,7 @@ void TMonitorSettingRules::PresetChange()
     if (FMonitor) {
         SelectColorItem(ScreenColorItem(*FMonitor));
         FGreyIndex = ItemOrNone(FMonitor->ColorGrayed(), FGreyItems.size());
-        FBoardTypeIndex = ItemOrNone(FMonitor->ScanSetIndex(), FBoardTypeItems.size());
+        FBoardTypeIndex = ScreenBoardType(*FMonitor);
         BoardTypeChange();
     }
     if (FBoardTypeIndex == 0 || FBoardTypeIndex == 1)
@@ -484,6 +484,13 @@ void TMonitorSettingRules::AdvancedClick()
     }
 }
 
+int TMonitorSettingRules::ScreenBoardType(const TMonitorInfo& Screen) const
+{
+    // Where the list, read again with the board types, holds the screen's
+    // own board type now: not the entry that took its place.
+    return ItemOrNone(Screen.ListedScanSetIndex(), FBoardTypeItems.size());
+}
+
 int TMonitorSettingRules::ScreenColorItem(const TMonitorInfo& Screen)
 {
     return Screen.ColorMode() == TMonitorInfo::ThreePrimaries && Screen.ColorGrayed() == 2 ? KFullColorItem
@@ -507,7 +514,7 @@ void TMonitorSettingRules::LoadMonitorInfo(const TMonitorInfo* Screen)
         FGreyIndex = ItemOrNone(Screen->ColorGrayed(), FGreyItems.size());
         FWidth = Screen->Width();
         FHeight = Screen->Height();
-        FBoardTypeIndex = ItemOrNone(Screen->ScanSetIndex(), FBoardTypeItems.size());
+        FBoardTypeIndex = ScreenBoardType(*Screen);
         BoardTypeChange();
         FThreshold = Screen->Threshold();
 

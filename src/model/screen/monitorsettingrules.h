@@ -94,6 +94,9 @@ public:
     // user's back (a send, an export): false, with AValues left alone, when
     // the screen's card model (letter case aside) is none the rules offer,
     // where the dialog would select the first model of the list instead.
+    // The board types are listed again either way; a screen whose board type
+    // the list no longer holds gets the dialog's first board type in
+    // AValues, which its callers refuse (TScreenFileSet::ScanSetRefusal).
     static bool RederiveHidden(const TMonitorInfo& Screen, TMonitorSettingValues& AValues);
 
     // Rules -------------------------------------------------------------------
@@ -254,6 +257,9 @@ public:
 private:
     // The record fallback of the card-model and colour rules.
     void TakeFirstRecordOfModel();
+    // The board type item of a screen's board type (TMonitorInfo::
+    // ListedScanSetIndex); -1 when the list no longer holds it.
+    int ScreenBoardType(const TMonitorInfo& Screen) const;
     // Colour item of a screen: its colour mode, 3 for full colour with 256 levels.
     static int ScreenColorItem(const TMonitorInfo& Screen);
     // The board size of the selected preset in dots; 0 without one of the two presets.

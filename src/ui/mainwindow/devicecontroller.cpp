@@ -550,24 +550,11 @@ void TDeviceController::ScanSetDeleted(int AIndex)
 
 void TDeviceController::ScanSetAdded()
 {
-    const QList<TScanSetInfo> List = GSystemConfigHandler()->ScanSets().GetScanSetList();
+    // Each screen's own board type where the list holds it now; one the list
+    // no longer holds stays the screen's, not the entry now at its place.
     TLedFactoryList& Screens = FDocument.Screens();
-    for (int I = 0; I < Screens.Count(); ++I) {
-        TMonitorInfo* Info = Screens[I]->MonitorInfo();
-        const TScanSetInfo& Stored = Info->ScanSet();
-        if (!Stored.IsScanFile())
-            continue;
-        int Found = -1;
-        for (int Entry = 0; Entry < List.size() && Found < 0; ++Entry)
-            if (List[Entry].IsScanFile() && List[Entry].Folder == Stored.Folder
-                && List[Entry].Name.compare(Stored.Name, Qt::CaseInsensitive) == 0)
-                Found = Entry;
-        const int Index = Found >= 0 ? Found : Info->ScanSetIndex() + 1;
-        if (Index != Info->ScanSetIndex()) {
-            Info->SetScanSetIndex(-1);
-            Info->SetScanSetIndex(Index);
-        }
-    }
+    for (int I = 0; I < Screens.Count(); ++I)
+        Screens[I]->MonitorInfo()->RetakeScanSet();
 }
 
 void TDeviceController::ProjectChanged(const TChangeEvent& AEvent)

@@ -105,8 +105,9 @@ public:
     // Screens that used deleted entry AIndex take entry 0; those above it
     // move down one (run after the entry has left the list).
     void ScanSetDeleted(int AIndex);
-    // After an entry was added: each screen on a scan-file entry finds its
-    // entry again by folder and name (one up when it is not found).
+    // After an entry was added (the list read again): each screen takes its
+    // board type's entry again where the list holds it now; a screen whose
+    // board type the list no longer holds keeps it.
     void ScanSetAdded();
 
     // The access code of the screen-parameter dialog (a configuration value).

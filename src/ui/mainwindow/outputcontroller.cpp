@@ -107,10 +107,9 @@ bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString
             ShowWarningBox(&FForm, Overlap, FForm.Title());
         return false;
     }
-    TMonitorInfo& Monitor = *AScreen.MonitorInfo();
-    const int ScanSet = Monitor.ScanSetIndex();
-    Monitor.SetScanSetIndex(-1);
-    Monitor.SetScanSetIndex(ScanSet);
+    // The board type's entry as the list holds it now, where it holds it
+    // now; one the list no longer holds stays, and the send names it.
+    AScreen.MonitorInfo()->RetakeScanSet();
     AScreen.SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
     return true;
 }

@@ -109,13 +109,11 @@ void TProjectController::OpenLastProject()
         Config->SetLastProjectFileName(FDocument.FileName());
     }
     // Applies the scan set of the first screen again so the screen holds the
-    // entry as it is now.
+    // entry as it is now, where the list holds it; a board type the list no
+    // longer holds stays the screen's (a send or an export names it).
     if (TLedFactory* Current = FForm.CurrentScreen()) {
         try {
-            TMonitorInfo* Info = Current->MonitorInfo();
-            const qint32 Index = Info->ScanSetIndex();
-            Info->SetScanSetIndex(-1);
-            Info->SetScanSetIndex(Index);
+            Current->MonitorInfo()->RetakeScanSet();
         } catch (const ELedException& E) {
             TLogHandler::Log(QStringLiteral("The scan set of the first screen could not be applied: %1").arg(E.Message()));
         }

@@ -69,14 +69,6 @@ QTimeEdit* TimeEdit(QWidget* Parent)
     return Edit;
 }
 
-// Takes the record of the screen's scan set again from the list.
-void RetakeScanSet(TMonitorInfo& AScreen)
-{
-    const int ScanSet = AScreen.ScanSetIndex();
-    AScreen.SetScanSetIndex(-1);
-    AScreen.SetScanSetIndex(ScanSet);
-}
-
 } // namespace
 
 TDlgUsbForm::TDlgUsbForm(QWidget* Parent) : QDialog(Parent)
@@ -470,22 +462,29 @@ void TDlgUsbForm::StartExport(const QString& AFolder)
     std::unique_ptr<TLedFactory> Copy;
     TScreenFileSet::TBuildSettings Settings;
     try {
-        // The scan set's record is taken again from the list, then the
-        // parameters are re-derived as the screen-parameter dialog would (a
-        // card model the rules do not offer keeps the screen as it is) and
-        // the choices stored: in a copy of the screen's parameters, which
-        // the checks and the files take. The screen takes the same only when
-        // the files are written.
+        // The parameters are re-derived as the screen-parameter dialog would
+        // (a card model the rules do not offer keeps the screen as it is),
+        // which lists the board types again; the screen's own board type is
+        // then taken again where the list holds it now (one the list no
+        // longer holds fails the export, naming it, before anything is
+        // written), and the choices are stored: in a copy of the screen's
+        // parameters, which the checks and the files take. The screen takes
+        // the same only when the files are written.
         auto Parameters = TScreenSender::CopyForWorker(*FLedFactory->MonitorInfo());
-        RetakeScanSet(*Parameters);
         std::optional<TMonitorSettingValues> Derived;
         TMonitorSettingValues Values;
         if (TMonitorSettingRules::RederiveHidden(*Parameters, Values))
             Derived = Values;
+        const QString BoardType = TScreenFileSet::ScanSetRefusal(*Parameters);
+        if (!BoardType.isEmpty()) {
+            ShowOutcome(false, Text(QStringLiteral("Messages.ExportToUsbFail"), QStringLiteral("导入U盘失败。")) +
+                                   QLatin1Char(' ') + BoardType);
+            return;
+        }
         const TUsbExportChoices Chosen = Choices();
         const QDateTime Now = QDateTime::currentDateTime();
         const auto Store = [Derived, Chosen, Now](TMonitorInfo& AScreen) {
-            RetakeScanSet(AScreen);
+            AScreen.RetakeScanSet();
             if (Derived)
                 TScreenSender::ApplyDerivedParameters(AScreen, *Derived);
             Chosen.ApplyTo(AScreen, Now);
