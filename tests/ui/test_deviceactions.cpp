@@ -513,24 +513,66 @@ TEST_F(DeviceActionsTest, ZoomStaysWithinItsBounds)
     }
 }
 
+// A board type deleted: the screens on it go to board type 0, every other
+// screen keeps its own where the list holds it now, and a screen whose pair
+// went away keeps naming it rather than taking the entry that moved to its
+// place.
 TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
 {
     TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
-    while (ScanSets.GetScanSetCount() < 5)
-        ASSERT_TRUE(ScanSets.SaveScanSetInfo(
-            TScanSetInfo::CreateWithValues(QStringLiteral("Board%1").arg(ScanSets.GetScanSetCount()), 4, 4,
-                                           8, 0, 0, 1, false),
-            -1, TScanSetCatalogue::KScanSetAdd));
+    const QString ScanFolder = ScanSets.GetScanSetFolder();
+    ASSERT_TRUE(QDir().mkpath(ScanFolder));
+    // Pairs named in the order they are written, so that their order in the
+    // list is that order whatever the times the folder gives.
+    const auto WritePair = [&ScanFolder](const char* AName) {
+        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
+            QFile File(ScanFolder + QLatin1String(AName) + QLatin1String(Extension));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(QByteArray(Size, '\0'));
+        }
+    };
+    WritePair("P1");
+    WritePair("P2");
+    for (const char* Name : {"Board9", "Board10"})
+        ASSERT_TRUE(ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QLatin1String(Name), 4, 4, 8, 0, 0, 1, false),
+                                             -1, TScanSetCatalogue::KScanSetAdd));
+    ScanSets.ReloadScanSetInfos();
+    const int P1 = ScanSets.GetScanFileStart();
+    ASSERT_EQ(ScanSets.GetScanSetInfo(P1 + 1).Name, QStringLiteral("P2"));
+    ASSERT_EQ(ScanSets.GetScanSetInfo(P1 + 2).Name, QStringLiteral("Board9"));
+    ASSERT_EQ(ScanSets.GetScanSetInfo(P1 + 3).Name, QStringLiteral("Board10"));
     TLedFactoryList& Screens = FForm->Document().Screens();
-    while (Screens.Count() < 3)
+    while (Screens.Count() < 5)
         Screens.Add(std::make_unique<TLedFactory>().release());
-    const int Before[] = {1, 2, 4};
-    for (int I = 0; I < 3; ++I)
+    const int Before[] = {1, P1, P1 + 1, P1 + 2, P1 + 3};
+    for (int I = 0; I < 5; ++I)
         Screens[I]->MonitorInfo()->SetScanSetIndex(Before[I]);
-    FForm->Device().ScanSetDeleted(2);
-    EXPECT_EQ(Screens[0]->MonitorInfo()->ScanSetIndex(), 1);
-    EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSetIndex(), 0);
-    EXPECT_EQ(Screens[2]->MonitorInfo()->ScanSetIndex(), 3);
+    // P2 went away and the list was read again (as an export does): its
+    // screen keeps naming it.
+    for (const char* Extension : {".SCF", ".SEF"})
+        ASSERT_TRUE(QFile::remove(ScanFolder + QStringLiteral("P2") + QLatin1String(Extension)));
+    ScanSets.ReloadScanSetInfos();
+    for (int I = 0; I < 5; ++I)
+        Screens[I]->MonitorInfo()->RetakeScanSet();
+    ASSERT_EQ(Screens[2]->MonitorInfo()->ScanSet().Name, QStringLiteral("P2"));
+
+    ASSERT_TRUE(ScanSets.SaveScanSetInfo(ScanSets.GetScanSetInfo(P1), P1, TScanSetCatalogue::KScanSetDelete));
+    QCoreApplication::processEvents(); // the deletion reaches the screens queued
+
+    const struct
+    {
+        const char* BoardType;
+        int Index;
+    } After[] = {{nullptr, 1}, {nullptr, 0}, {"P2", -1}, {"Board9", P1}, {"Board10", P1 + 1}};
+    for (int I = 0; I < 5; ++I) {
+        SCOPED_TRACE(I);
+        const TMonitorInfo& Monitor = *Screens[I]->MonitorInfo();
+        if (After[I].BoardType)
+            EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), After[I].BoardType);
+        if (After[I].Index >= 0)
+            EXPECT_EQ(Monitor.ScanSetIndex(), After[I].Index);
+    }
+    EXPECT_EQ(Screens[2]->MonitorInfo()->ListedScanSetIndex(), -1);
 }
 
 // Deleting a board type whose files cannot be removed (a folder where its

@@ -533,17 +533,19 @@ void TDeviceController::BuildHelpMenu(QMenu* AMenu)
 
 void TDeviceController::ScanSetDeleted(int AIndex)
 {
+    // The screens of the deleted board type go to board type 0. Every other
+    // screen takes its own where the list holds it now; one whose board type
+    // the list no longer holds keeps naming it rather than taking the entry
+    // that moved to its place.
     TLedFactoryList& Screens = FDocument.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TMonitorInfo* Info = Screens[I]->MonitorInfo();
-        const int Index = Info->ScanSetIndex();
-        // Set -1 first so that the entry now at the index is copied.
-        if (Index == AIndex) {
+        if (Info->ScanSetIndex() == AIndex) {
+            // Set -1 first so that the entry now at the index is copied.
             Info->SetScanSetIndex(-1);
             Info->SetScanSetIndex(0);
-        } else if (Index > AIndex) {
-            Info->SetScanSetIndex(-1);
-            Info->SetScanSetIndex(Index - 1);
+        } else {
+            Info->RetakeScanSet();
         }
     }
 }

@@ -102,8 +102,10 @@ public:
     // The selected region's page as "page n / count"; empty without one.
     void ShowPageInfo();
 
-    // Screens that used deleted entry AIndex take entry 0; those above it
-    // move down one (run after the entry has left the list).
+    // Screens that used deleted entry AIndex take entry 0; every other one
+    // takes its board type's entry again where the list holds it now, and
+    // one the list no longer holds keeps it (run after the entry has left
+    // the list).
     void ScanSetDeleted(int AIndex);
     // After an entry was added (the list read again): each screen takes its
     // board type's entry again where the list holds it now; a screen whose
