@@ -1278,6 +1278,7 @@ TEST_F(OutputActionsTest, ABoardTypeWhoseFileWentAwayFailsTheExportAndTheSend)
             EXPECT_EQ(Monitor.ScanSetIndex(), ScanSets.GetScanFileStart());
             EXPECT_TRUE(Codes.contains(QStringLiteral("21"))) << Log.toStdString();
             EXPECT_EQ(Monitor.ControlCardInfo()->Model().toStdString(), "M8");
+            EXPECT_TRUE(FForm->Document().Modified());
             continue;
         }
         const QString Named = QDir::toNativeSeparators(Gone);
