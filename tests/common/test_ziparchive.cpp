@@ -88,4 +88,54 @@ TEST(ZipArchive, GivesNothingOfBytesThatAreNoArchiveAndRefusesADamagedEntry)
     EXPECT_TRUE(Read.isEmpty());
 }
 
+
+// A file opened unbuffered, as the regular-file reader opens it, counting
+// the reads that reach it.
+class TCountingFile : public QFile
+{
+public:
+    using QFile::QFile;
+    int Reads = 0;
+
+protected:
+    qint64 readData(char* AData, qint64 AMaxSize) override
+    {
+        ++Reads;
+        return QFile::readData(AData, AMaxSize);
+    }
+};
+
+// minizip asks for an archive's directory and headers a few bytes at a
+// time: the archive reads its device in blocks, so that listing and reading
+// an archive of many entries takes a handful of reads of the file, not one
+// for every field; what it reads is unchanged.
+TEST(ZipArchive, ReadsItsDeviceInBlocks)
+{
+    QList<QPair<QString, QByteArray>> Entries;
+    for (int I = 0; I < 40; ++I)
+        Entries.append({QStringLiteral("xl/part%1.xml").arg(I), QByteArray(200, char('a' + I % 26))});
+    const QByteArray Bytes = ZipBytes(Entries);
+    ASSERT_FALSE(Bytes.isEmpty());
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("many.zip"));
+    {
+        QFile Out(Name);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(Out.write(Bytes), Bytes.size());
+    }
+    TCountingFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    TZipArchive Zip(File);
+    ASSERT_TRUE(Zip.IsOpen());
+    ASSERT_EQ(Zip.Entries().size(), 40);
+    for (const int I : {0, 39, 17}) {
+        const std::optional<TZipArchive::TEntry> Entry = Zip.Find(QStringLiteral("xl/part%1.xml").arg(I));
+        ASSERT_TRUE(Entry);
+        QByteArray Data;
+        ASSERT_EQ(Zip.Read(*Entry, 1000, Data), TZipArchive::TStatus::Read);
+        EXPECT_EQ(Data, Entries.at(I).second);
+    }
+    EXPECT_LE(File.Reads, 10);
+}
+
 } // namespace

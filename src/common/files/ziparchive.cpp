@@ -1,23 +1,78 @@
 #include "common/files/ziparchive.h"
 
 #include <QBuffer>
-#include <QFileDevice>
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <cstring>
 
 // The device minizip reads the archive from, and the buffer that holds the
-// bytes of an archive given in memory.
+// bytes of an archive given in memory. minizip reads an archive's directory
+// and headers a field at a time, a few bytes each: the source reads the
+// device ahead in blocks and hands those bytes out, so that a file opened
+// unbuffered is not asked once for every field. The archive is the device's
+// bytes as far as its size when it was opened.
 struct TZipArchive::TSource
 {
+    // Bytes read ahead of minizip in one read of the device.
+    static constexpr qint64 KBlockBytes = 64 * 1024;
+
     QIODevice* Device = nullptr;
     QBuffer Buffer;
+    qint64 Size = 0;
+    // minizip's place in the archive.
+    qint64 Pos = 0;
+    // The bytes read ahead, from BlockStart on.
+    QByteArray Block;
+    qint64 BlockStart = 0;
+    bool Failed = false;
+
+    // Up to ACount bytes from Pos into AData; the count given.
+    qint64 Read(char* AData, qint64 ACount)
+    {
+        qint64 Done = 0;
+        ACount = std::min(ACount, Size - Pos);
+        while (Done < ACount) {
+            const qint64 InBlock = Pos - BlockStart;
+            if (InBlock >= 0 && InBlock < Block.size()) {
+                const qint64 Step = std::min(ACount - Done, Block.size() - InBlock);
+                std::memcpy(AData + Done, Block.constData() + InBlock, size_t(Step));
+                Done += Step;
+                Pos += Step;
+                continue;
+            }
+            if (!Device->seek(Pos)) {
+                Failed = true;
+                break;
+            }
+            // What is larger than a block goes straight where it is asked for.
+            if (ACount - Done >= KBlockBytes) {
+                const qint64 Got = Device->read(AData + Done, ACount - Done);
+                if (Got <= 0) {
+                    Failed = Got < 0;
+                    break;
+                }
+                Done += Got;
+                Pos += Got;
+                continue;
+            }
+            Block.resize(qsizetype(std::min(KBlockBytes, Size - Pos)));
+            const qint64 Got = Device->read(Block.data(), Block.size());
+            Block.resize(qsizetype(std::max<qint64>(Got, 0)));
+            BlockStart = Pos;
+            if (Got <= 0) {
+                Failed = Got < 0;
+                break;
+            }
+        }
+        return Done;
+    }
 };
 
 namespace {
 
-// minizip's access to the archive: every call goes to the device that
+// minizip's access to the archive: every call goes to the source that
 // minizip's "open" hands out, which is the one the archive was given.
 voidpf ZCALLBACK OpenSource(voidpf AOpaque, const void*, int)
 {
@@ -26,8 +81,7 @@ voidpf ZCALLBACK OpenSource(voidpf AOpaque, const void*, int)
 
 uLong ZCALLBACK ReadSource(voidpf, voidpf AStream, void* ABuffer, uLong ASize)
 {
-    const qint64 Read = static_cast<QIODevice*>(AStream)->read(static_cast<char*>(ABuffer), qint64(ASize));
-    return Read < 0 ? 0 : uLong(Read);
+    return uLong(static_cast<TZipArchive::TSource*>(AStream)->Read(static_cast<char*>(ABuffer), qint64(ASize)));
 }
 
 uLong ZCALLBACK WriteSource(voidpf, voidpf, const void*, uLong)
@@ -37,25 +91,25 @@ uLong ZCALLBACK WriteSource(voidpf, voidpf, const void*, uLong)
 
 ZPOS64_T ZCALLBACK TellSource(voidpf, voidpf AStream)
 {
-    return ZPOS64_T(static_cast<QIODevice*>(AStream)->pos());
+    return ZPOS64_T(static_cast<TZipArchive::TSource*>(AStream)->Pos);
 }
 
 // A position outside the archive's bytes (an offset of a damaged directory)
 // fails here, as the end of the bytes would.
 long ZCALLBACK SeekSource(voidpf, voidpf AStream, ZPOS64_T AOffset, int AOrigin)
 {
-    QIODevice* Device = static_cast<QIODevice*>(AStream);
-    const qint64 Size = Device->size();
+    auto* Source = static_cast<TZipArchive::TSource*>(AStream);
     qint64 Base = 0;
     if (AOrigin == ZLIB_FILEFUNC_SEEK_CUR)
-        Base = Device->pos();
+        Base = Source->Pos;
     else if (AOrigin == ZLIB_FILEFUNC_SEEK_END)
-        Base = Size;
+        Base = Source->Size;
     else if (AOrigin != ZLIB_FILEFUNC_SEEK_SET)
         return -1;
-    if (Base < 0 || Base > Size || AOffset > ZPOS64_T(Size - Base))
+    if (Base < 0 || Base > Source->Size || AOffset > ZPOS64_T(Source->Size - Base))
         return -1;
-    return Device->seek(Base + qint64(AOffset)) ? 0 : -1;
+    Source->Pos = Base + qint64(AOffset);
+    return 0;
 }
 
 // The device belongs to the archive's owner (or to the archive): minizip's
@@ -67,8 +121,7 @@ int ZCALLBACK CloseSource(voidpf, voidpf)
 
 int ZCALLBACK SourceError(voidpf, voidpf AStream)
 {
-    const auto* File = qobject_cast<const QFileDevice*>(static_cast<QIODevice*>(AStream));
-    return File && File->error() != QFileDevice::NoError ? 1 : 0;
+    return static_cast<TZipArchive::TSource*>(AStream)->Failed ? 1 : 0;
 }
 
 // The most bytes asked of minizip in one read (its count is an unsigned int).
@@ -100,8 +153,9 @@ void TZipArchive::Open()
 {
     if (!FSource->Device || !FSource->Device->isOpen() || FSource->Device->isSequential())
         return;
-    zlib_filefunc64_def Access{OpenSource,   ReadSource,  WriteSource,         TellSource,
-                               SeekSource,   CloseSource, SourceError, FSource->Device};
+    FSource->Size = FSource->Device->size();
+    zlib_filefunc64_def Access{OpenSource, ReadSource,  WriteSource, TellSource,
+                               SeekSource, CloseSource, SourceError, FSource.get()};
     // The name is not used: "open" hands out the device.
     FZip = unzOpen2_64("", &Access);
 }

@@ -79,8 +79,11 @@ public:
     // entry is), at most AMaxBytes of them; nothing is checked.
     TStatus ReadStored(const TEntry& AEntry, qint64 AMaxBytes, QByteArray& AData);
 
-private:
+    // Where minizip's reads of the archive go (the archive's own source
+    // file uses it; nothing else needs it).
     struct TSource;
+
+private:
     void Open();
     // Makes the entry the directory stands on AEntry; false when its
     // information cannot be read.

@@ -5,6 +5,7 @@
 #include "common/text/languagehandler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -19,14 +20,17 @@ EXlsxError Fault(const QString& FileName, const QString& What, const QString& AR
                       AReason);
 }
 
-// The file is read whole once, as a regular file within the limit, never
-// waiting on what its name opens; the parts are taken from those bytes.
-QByteArray ReadWorkbook(const QString& FileName)
+// The file is opened once, only as a regular file within the limit and
+// never waiting on what its name opens; the parts are read from it where
+// they lie, so that what a workbook holds beside them (pictures, media) is
+// never read.
+std::shared_ptr<QFile> OpenWorkbook(const QString& FileName)
 {
-    TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, TXlsxReader::MaxWorkbookSize);
-    if (!File.IsRead())
-        throw Fault(FileName, File.Reason, File.Reason);
-    return std::move(File.Content);
+    auto File = std::make_shared<QFile>();
+    const TRegularFileReader::TResult Opened = TRegularFileReader::Open(FileName, TXlsxReader::MaxWorkbookSize, *File);
+    if (!Opened.IsRead())
+        throw Fault(FileName, Opened.Reason, Opened.Reason);
+    return File;
 }
 
 // Splits a cell reference ("BC12") into its row and column from 0; false when
@@ -87,7 +91,7 @@ QString ReadStringItem(QXmlStreamReader& Xml)
 
 } // namespace
 
-TXlsxReader::TXlsxReader(const QString& FileName) : FFileName(FileName), FBytes(ReadWorkbook(FileName))
+TXlsxReader::TXlsxReader(const QString& FileName) : FFileName(FileName), FFile(OpenWorkbook(FileName))
 {
     // Sheet names and the relation ids of their parts.
     QStringList Ids;
@@ -141,7 +145,7 @@ TXlsxReader::TXlsxReader(const QString& FileName) : FFileName(FileName), FBytes(
 
 QByteArray TXlsxReader::ReadPart(const QString& Name, bool Required) const
 {
-    TZipArchive Zip(FBytes);
+    TZipArchive Zip(*FFile);
     if (!Zip.IsOpen())
         throw Fault(FFileName, QStringLiteral("it is not a workbook (zip) file"),
                     GLanguageHandler()->GetMessage(QStringLiteral("Comm.WorkbookNotZip"),

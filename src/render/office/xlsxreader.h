@@ -1,12 +1,14 @@
 // Reads the cell texts of the worksheets of an Office Open XML workbook
-// (".xlsx"): the file is read whole, only as a regular file of a bounded
-// size and without waiting (TRegularFileReader), its zip container from
-// those bytes (TZipArchive), its parts with QXmlStreamReader. Only what a
+// (".xlsx"): the file is opened once, only as a regular file of a bounded
+// size and without waiting (TRegularFileReader), its zip container read from
+// that open file (TZipArchive), each part only as far as it is needed, and
+// the parts with QXmlStreamReader. Only what a
 // table import needs is read: the sheet names, each sheet's used range and
 // the text of its cells (shared strings, inline strings, booleans, and
 // numbers and formula results as stored).
 //
-// Threads: a reader is a value; use one from one thread at a time.
+// Threads: a reader and its copies share the open file: use them from one
+// thread at a time.
 #pragma once
 
 #include "common/core/ledexception.h"
@@ -16,6 +18,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // A workbook that cannot be read: no regular file, no zip file, a part
 // missing or damaged, or too large. The message names the file and the
@@ -37,17 +41,18 @@ private:
     QString FReason;
 };
 
+class QFile;
+
 class TXlsxReader
 {
 public:
     // The largest part (uncompressed) read from a workbook, in bytes.
     static constexpr qint64 MaxPartSize = 64 * 1024 * 1024;
-    // The largest workbook file read, in bytes: it is read whole before its
-    // parts are taken from it. An import reads four parts at most (the
-    // workbook, its relations, the shared strings and one sheet), so that
-    // every workbook whose parts are within MaxPartSize fits, even with
-    // nothing compressed; it is also the size of the largest picture file
-    // read.
+    // The largest workbook file opened, in bytes. An import reads four parts
+    // at most (the workbook, its relations, the shared strings and one
+    // sheet), so that every workbook whose parts are within MaxPartSize
+    // fits, even with nothing compressed; it is also the size of the
+    // largest picture file read.
     static constexpr qint64 MaxWorkbookSize = 4 * MaxPartSize;
     // The format's limits of a worksheet: a row or cell beyond them makes the
     // sheet damaged, so a used range never exceeds them.
@@ -91,8 +96,8 @@ private:
     EXlsxError OutsideTheSheet(int Index) const;
 
     QString FFileName;
-    // The whole workbook file, as it was read once.
-    QByteArray FBytes;
+    // The workbook file, opened once; copies of the reader share it.
+    std::shared_ptr<QFile> FFile;
     QStringList FSheetNames;
     QStringList FSheetParts; // zip entry of each sheet
     QStringList FSharedStrings;
