@@ -4,11 +4,10 @@
 #include "common/graphics/imagesizelimit.h"
 #include "common/core/messageboxes.h"
 #include "common/files/foldercopy.h"
-#include "common/files/boundeddevice.h"
+#include "common/graphics/picturefile.h"
 #include "common/files/regularfilereader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -16,6 +15,7 @@
 #include <QStorageInfo>
 
 #include <arpa/inet.h>
+#include <memory>
 #include <cmath>
 #include <cstring>
 
@@ -308,12 +308,11 @@ void LoadPictureToBitmap(const QString& FileName, QImage& Bitmap)
     // For animations (GIF) the first frame is taken; icons at their own size.
     // Only a regular file is read, never a named pipe or a device.
     // It is decoded where it lies, never beyond what was checked.
-    QFile File;
+    TPictureFile File(FileName);
     QImage Picture;
-    if (TRegularFileReader::Open(FileName, TImageSizeLimit::MaxFileBytes, File).IsRead()) {
-        TBoundedDevice Source(File, TImageSizeLimit::MaxFileBytes);
-        Source.open(QIODevice::ReadOnly);
-        QImageReader Reader(&Source);
+    if (File.IsOpen()) {
+        const std::unique_ptr<QIODevice> Source = File.NewView();
+        QImageReader Reader(Source.get());
         Reader.setAutoTransform(false);
         if (TImageSizeLimit::SetContentFormat(Reader, TImageSizeLimit::PictureFormats() << QByteArrayLiteral("ico")))
             Picture = TImageSizeLimit::Read(Reader);

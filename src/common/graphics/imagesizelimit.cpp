@@ -1,13 +1,11 @@
 #include "common/graphics/imagesizelimit.h"
 
-#include "common/files/boundeddevice.h"
-#include "common/files/regularfilereader.h"
+#include "common/graphics/picturefile.h"
 #include "common/graphics/picturestructure.h"
 #include "common/text/languagehandler.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -17,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -268,17 +265,15 @@ QImage TImageSizeLimit::FromData(const QByteArray& AData, const char* AFormat, Q
 
 QImage TImageSizeLimit::FromFile(const QString& AFileName, QString* AError)
 {
-    QFile File;
-    const TRegularFileReader::TResult Opened = TRegularFileReader::Open(AFileName, MaxFileBytes, File);
-    if (!Opened.IsRead()) {
+    TPictureFile File(AFileName);
+    if (!File.IsOpen()) {
         if (AError)
-            *AError = Opened.Reason;
+            *AError = File.Reason();
         return QImage();
     }
     // Decoded where it lies, never beyond what was checked.
-    TBoundedDevice Picture(File, MaxFileBytes);
-    Picture.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Picture);
+    const std::unique_ptr<QIODevice> Picture = File.NewView();
+    QImageReader Reader(Picture.get());
     Reader.setAutoTransform(false);
     return Read(Reader, AError);
 }
@@ -306,12 +301,11 @@ bool TImageSizeLimit::Exceeds(const QSize& ASize, qint64 AMaxDots, int AMaxSide)
 QString TImageSizeLimit::Refusal(const QString& AFileName)
 {
     // Opened without waiting, and only a regular file; the header alone is read.
-    QFile File;
-    if (!TRegularFileReader::Open(AFileName, MaxFileBytes, File).IsRead())
+    TPictureFile File(AFileName);
+    if (!File.IsOpen())
         return QString();
-    TBoundedDevice Picture(File, MaxFileBytes);
-    Picture.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Picture);
+    const std::unique_ptr<QIODevice> Picture = File.NewView();
+    QImageReader Reader(Picture.get());
     Reader.setAutoTransform(false);
     return RefusalText(AFileName, Inspect(Reader));
 }

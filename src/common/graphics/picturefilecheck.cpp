@@ -1,11 +1,10 @@
 #include "common/graphics/picturefilecheck.h"
 
-#include "common/files/boundeddevice.h"
 #include "common/files/regularfilereader.h"
+#include "common/graphics/picturefile.h"
 #include "common/text/languagehandler.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 
 #include <memory>
@@ -14,25 +13,6 @@ namespace {
 
 using TProblem = TPictureFileCheck::TProblem;
 using TFinding = TImageSizeLimit::TFinding;
-
-// A picture file opened for reading: only a regular file of at most a
-// picture file's size, opened without waiting, and read where it lies
-// within what was checked (TBoundedDevice).
-struct TOpenedPicture
-{
-    QFile File;
-    TRegularFileReader::TResult Opened;
-    std::unique_ptr<TBoundedDevice> Picture;
-
-    explicit TOpenedPicture(const QString& AFileName)
-        : Opened(TRegularFileReader::Open(AFileName, TImageSizeLimit::MaxFileBytes, File))
-    {
-        if (!Opened.IsRead())
-            return;
-        Picture = std::make_unique<TBoundedDevice>(File, TImageSizeLimit::MaxFileBytes);
-        Picture->open(QIODevice::ReadOnly);
-    }
-};
 
 } // namespace
 
@@ -69,13 +49,14 @@ TProblem TPictureFileCheck::FileHeaderProblem(const QString& AFileName, QString*
 {
     // Opened without waiting, and only a regular file; the header alone is
     // read, and the file's structure.
-    TOpenedPicture File(AFileName);
-    if (!File.Opened.IsRead()) {
+    TPictureFile File(AFileName);
+    if (!File.IsOpen()) {
         if (AUnreadable)
-            *AUnreadable = File.Opened.Reason;
+            *AUnreadable = File.Reason();
         return TProblem::CannotOpen;
     }
-    QImageReader Reader(File.Picture.get());
+    const std::unique_ptr<QIODevice> Picture = File.NewView();
+    QImageReader Reader(Picture.get());
     return HeaderProblem(Reader, AFound);
 }
 
@@ -99,10 +80,11 @@ TProblem TPictureFileCheck::FileProblem(const QString& AFileName, QImage* AFirst
                                         TImageSizeLimit::TInspection* AFound)
 {
     // Read from a regular file only, and decoded where it lies.
-    TOpenedPicture File(AFileName);
-    if (!File.Opened.IsRead())
+    TPictureFile File(AFileName);
+    if (!File.IsOpen())
         return TProblem::CannotOpen;
-    QImageReader Reader(File.Picture.get());
+    const std::unique_ptr<QIODevice> Picture = File.NewView();
+    QImageReader Reader(Picture.get());
     // A header that declares no size, or data cut short, is damaged, unless
     // the file is a GIF without a single frame.
     const TProblem Header = HeaderProblem(Reader, AFound);
@@ -112,9 +94,8 @@ TProblem TPictureFileCheck::FileProblem(const QString& AFileName, QImage* AFirst
     if (Frame.isNull()) {
         // Qt counts no frame in a GIF that holds none.
         if (Reader.format() == "gif") {
-            TBoundedDevice Again(File.File, TImageSizeLimit::MaxFileBytes);
-            Again.open(QIODevice::ReadOnly);
-            if (QImageReader(&Again, "gif").imageCount() == 0)
+            const std::unique_ptr<QIODevice> Again = File.NewView();
+            if (QImageReader(Again.get(), "gif").imageCount() == 0)
                 return TProblem::NoFrames;
         }
         return TProblem::Damaged;

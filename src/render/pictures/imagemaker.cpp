@@ -1,30 +1,26 @@
 #include "render/pictures/imagemaker.h"
 
 #include "common/colour/colorfilter.h"
-#include "common/files/boundeddevice.h"
-#include "common/files/regularfilereader.h"
 #include "common/graphics/imagesizelimit.h"
+#include "common/graphics/picturefile.h"
 #include "common/log/loghandler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
 namespace {
 
 // A picture read from a file or from file data held in memory. A file is
-// opened once, on first use, only as a regular file within the size of a
-// picture file (a named pipe or a device under the name is refused at once),
-// and decoded where it lies, never beyond what was checked: its bytes are
-// not copied into memory first. Each frame is read in order from a reader
-// opened on first use.
+// opened once, on first use (TPictureFile: a regular file within the size of
+// a picture file, decoded where it lies). Each frame is read in order from a
+// reader opened on first use.
 class TPictureReader
 {
 public:
     explicit TPictureReader(const QString& AFileName) : FFileName(AFileName) {}
-    explicit TPictureReader(const QByteArray& AData) : FData(AData), FInMemory(true), FOpenedFile(true) {}
+    explicit TPictureReader(const QByteArray& AData) : FData(AData), FInMemory(true) {}
     TPictureReader(const TPictureReader&) = delete;
     TPictureReader& operator=(const TPictureReader&) = delete;
 
@@ -94,10 +90,10 @@ private:
                 auto Buffer = std::make_unique<QBuffer>();
                 Buffer->setData(APicture.FData);
                 Device = std::move(Buffer);
+                Device->open(QIODevice::ReadOnly);
             } else {
-                Device = std::make_unique<TBoundedDevice>(APicture.FFile, TImageSizeLimit::MaxFileBytes);
+                Device = APicture.FFile->NewView();
             }
-            Device->open(QIODevice::ReadOnly);
             Reader.setDevice(Device.get());
             Reader.setAutoTransform(false);
         }
@@ -109,22 +105,19 @@ private:
     // first call; false when it cannot be (the reader's reason in FError).
     bool IsThere()
     {
-        if (!FOpenedFile) {
-            FOpenedFile = true;
-            const TRegularFileReader::TResult File =
-                TRegularFileReader::Open(FFileName, TImageSizeLimit::MaxFileBytes, FFile);
-            FUnreadable = !File.IsRead();
-            FError = File.Reason;
+        if (FInMemory)
+            return true;
+        if (!FFile) {
+            FFile = std::make_unique<TPictureFile>(FFileName);
+            FError = FFile->Reason();
         }
-        return !FUnreadable;
+        return FFile->IsOpen();
     }
 
     QString FFileName;
     QByteArray FData;
     bool FInMemory = false;
-    QFile FFile;
-    bool FOpenedFile = false;
-    bool FUnreadable = false;
+    std::unique_ptr<TPictureFile> FFile;
     int FFrameCount = -1;
     std::optional<bool> FFirstFrameDecodes;
     QString FError;
