@@ -15,9 +15,9 @@
 #include <QStorageInfo>
 
 #include <arpa/inet.h>
-#include <memory>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 void MemSet(void* Dest, quint8 Value, qsizetype Count)
 {
