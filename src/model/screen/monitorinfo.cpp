@@ -161,12 +161,8 @@ TScanSetInfo ScanFilePairNamed(const QString& APair)
     const QString Subfolder = Slash < 0 ? QString() : APair.left(Slash);
     const QString Name = APair.mid(Slash + 1);
     const QStringList Parts = Subfolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const bool Plain = [&Parts] {
-        for (const QString& Part : Parts)
-            if (!TScanFilePair::IsPlainFileName(Part))
-                return false;
-        return true;
-    }();
+    const bool Plain = std::all_of(Parts.begin(), Parts.end(),
+                                   [](const QString& APart) { return TScanFilePair::IsPlainFileName(APart); });
     if (!TScanFilePair::IsPlainFileName(Name) || !Plain || APair.startsWith(QLatin1Char('/')))
         return {};
     TScanSetInfo Pair = TScanSetInfo::Create(Name);

@@ -1,5 +1,6 @@
 #include "render/office/officeconverter.h"
 
+#include "common/files/safefilewriter.h"
 #include "common/text/languagehandler.h"
 
 #include <QDeadlineTimer>
@@ -112,6 +113,18 @@ QString TOfficeConverter::OutputFileOf(const TRequest& Request)
     const qsizetype Dot = Name.lastIndexOf(u'.');
     const QString Base = Dot > 0 ? Name.left(Dot) : Name;
     return QDir(QFileInfo(Request.OutputFolder).absoluteFilePath()).filePath(Base + u'.' + Extension);
+}
+
+QString TOfficeConverter::CopyInput(const QString& AFileName, const QString& AFolder, const QString& ABaseName)
+{
+    QString Extension;
+    for (const QChar C : QFileInfo(AFileName).suffix().toLower())
+        if ((C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9'))
+            Extension += C;
+    Extension.truncate(16);
+    const QString Input = QDir(AFolder).filePath(ABaseName + (Extension.isEmpty() ? QString() : u'.' + Extension));
+    TSafeFileWriter::CopyFile(AFileName, Input);
+    return Input;
 }
 
 void TOfficeConverter::SetProgramForTesting(const QString& Program, const QStringList& Arguments)

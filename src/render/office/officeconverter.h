@@ -60,6 +60,14 @@ public:
     // The file the converter writes for Request: the input's name up to its
     // last ".", with the format's extension, in the output folder.
     static QString OutputFileOf(const TRequest& Request);
+    // Copies AFileName into AFolder as ABaseName with the file's extension
+    // reduced to at most 16 lower-case letters and digits, and returns the
+    // copy's path: the converter works on a copy with a plain name, so that
+    // no name of the user's can be taken for an option and no lock file
+    // appears beside the user's file. Only a regular file is read, opened
+    // without waiting (TSafeFileWriter::CopyFile); throws EFileWriteError
+    // naming the file and why when it cannot be copied.
+    static QString CopyInput(const QString& AFileName, const QString& AFolder, const QString& ABaseName);
 
     // Test hook: FindProgram answers Program (an absolute path, or a name
     // looked up on the search path; a program that does not exist counts as

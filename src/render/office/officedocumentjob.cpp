@@ -20,17 +20,6 @@ namespace {
 // that the page is laid out like a document (the web-page import leaves text out).
 const QString KHtmlImportFilter = QStringLiteral("HTML (StarWriter)");
 
-// The extension of FileName reduced to lower-case letters and digits, so that
-// the copy's name is safe whatever the original's.
-QString SafeExtension(const QString& FileName)
-{
-    QString Extension;
-    for (const QChar C : QFileInfo(FileName).suffix().toLower())
-        if ((C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9'))
-            Extension += C;
-    return Extension.left(16);
-}
-
 } // namespace
 
 TOfficeDocumentJob::TDocumentKind TOfficeDocumentJob::KindOf(const QString& FileName)
@@ -95,11 +84,10 @@ bool TOfficeDocumentJob::Prepare()
     // can be taken for an option, and no lock file appears beside the document.
     // The copy reads only a regular file, opened without waiting: a named
     // pipe put under the name since the look above never holds the job.
-    const QString Extension = SafeExtension(FFileName);
-    const QString Input = Work.filePath(QStringLiteral("in/source") + (Extension.isEmpty() ? QString() : u'.' + Extension));
+    QString Input;
     try
     {
-        TSafeFileWriter::CopyFile(FFileName, Input);
+        Input = TOfficeConverter::CopyInput(FFileName, Work.filePath(QStringLiteral("in")), QStringLiteral("source"));
     }
     catch (const EFileWriteError& Error)
     {
@@ -139,7 +127,7 @@ bool TOfficeDocumentJob::Prepare()
     case dkHtml:
     {
         TOfficeConverter::TRequest Pdf = Request(Input, QStringLiteral("pdf:writer_pdf_Export"), QStringLiteral("pdf"));
-        if (Extension != QLatin1String("mht"))
+        if (QFileInfo(Input).suffix() != QLatin1String("mht"))
             Pdf.InputFilter = KHtmlImportFilter;
         FSteps.push_back({Pdf, [this, Pdf] { return MakeWholePicture(TOfficeConverter::OutputFileOf(Pdf)); }});
         break;

@@ -516,15 +516,9 @@ void TTableEditorDialog::ImportFile(const QString& FileName)
     const QDir Work(FConversionFolder->path());
     Work.mkpath(QStringLiteral("in"));
     Work.mkpath(QStringLiteral("out"));
-    // A plain name, with the extension that tells the converter the format.
-    QString Extension;
-    for (const QChar C : Info.suffix().toLower())
-        if ((C >= u'a' && C <= u'z') || (C >= u'0' && C <= u'9'))
-            Extension += C;
-    const QString Input = Work.filePath(QStringLiteral("in/workbook") +
-                                        (Extension.isEmpty() ? QString() : u'.' + Extension.left(16)));
+    QString Input;
     try {
-        TSafeFileWriter::CopyFile(FileName, Input);
+        Input = TOfficeConverter::CopyInput(FileName, Work.filePath(QStringLiteral("in")), QStringLiteral("workbook"));
     } catch (const EFileWriteError& Error) {
         FConversionFolder.reset();
         ShowImportError(Error.Message());
