@@ -88,6 +88,19 @@ public:
         FBoxes->SetAnswer(idYes);
         OpenWindow({TCardModelSetup::Model("M4S")});
     }
+
+    // Writes the scan-file pair AName into AFolder (made when missing).
+    // Pairs are named in the order they are written, so that their order in
+    // the list is that order whatever the times the folder gives.
+    static void WritePair(const QString& AFolder, const char* AName)
+    {
+        ASSERT_TRUE(QDir().mkpath(AFolder));
+        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
+            QFile File(AFolder + QLatin1String(AName) + QLatin1String(Extension));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(QByteArray(Size, '\0'));
+        }
+    }
 };
 
 } // namespace
@@ -521,18 +534,8 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
 {
     TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
     const QString ScanFolder = ScanSets.GetScanSetFolder();
-    ASSERT_TRUE(QDir().mkpath(ScanFolder));
-    // Pairs named in the order they are written, so that their order in the
-    // list is that order whatever the times the folder gives.
-    const auto WritePair = [&ScanFolder](const char* AName) {
-        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
-            QFile File(ScanFolder + QLatin1String(AName) + QLatin1String(Extension));
-            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-            File.write(QByteArray(Size, '\0'));
-        }
-    };
-    WritePair("P1");
-    WritePair("P2");
+    WritePair(ScanFolder, "P1");
+    WritePair(ScanFolder, "P2");
     for (const char* Name : {"Board9", "Board10"})
         ASSERT_TRUE(ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QLatin1String(Name), 4, 4, 8, 0, 0, 1, false),
                                              -1, TScanSetCatalogue::KScanSetAdd));
@@ -654,18 +657,8 @@ TEST_F(DeviceActionsTest, ScreensKeepTheirBoardTypesWhenOneIsAdded)
 {
     TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
     const QString ScanFolder = ScanSets.GetScanSetFolder();
-    ASSERT_TRUE(QDir().mkpath(ScanFolder));
-    // Pairs named in the order they are written, so that their order in the
-    // list is that order whatever the times the folder gives.
-    const auto WritePair = [&ScanFolder](const char* AName) {
-        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
-            QFile File(ScanFolder + QLatin1String(AName) + QLatin1String(Extension));
-            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-            File.write(QByteArray(Size, '\0'));
-        }
-    };
-    WritePair("P1");
-    WritePair("P2");
+    WritePair(ScanFolder, "P1");
+    WritePair(ScanFolder, "P2");
     ASSERT_TRUE(
         ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QStringLiteral("Board9"), 4, 4, 8, 0, 0, 1, false), -1,
                                  TScanSetCatalogue::KScanSetAdd));
@@ -683,8 +676,8 @@ TEST_F(DeviceActionsTest, ScreensKeepTheirBoardTypesWhenOneIsAdded)
     // P2 went away; two pairs are added, as the scan-setting tool leaves them.
     for (const char* Extension : {".SCF", ".SEF"})
         ASSERT_TRUE(QFile::remove(ScanFolder + QStringLiteral("P2") + QLatin1String(Extension)));
-    WritePair("P3");
-    WritePair("P4");
+    WritePair(ScanFolder, "P3");
+    WritePair(ScanFolder, "P4");
     ScanSets.ReloadScanSetInfos();
     FForm->Device().ScanSetAdded();
 
