@@ -1045,6 +1045,45 @@ TEST_F(ProjectFiles, ASaveAsNextToANameHoldingNoRegularFileCopiesUnderAFreeName)
     }
 }
 
+// Save As into a folder brings an item's companions along under the item's
+// name. A folder that holds the same item beside a companion of its own (two
+// projects that share a picture, each with its own edit of it), or only a
+// companion of that name, keeps what it holds: the project's item and its
+// companion take a free name, as an item of a different content does.
+TEST_F(ProjectFiles, SaveAsIntoAnotherFolderLeavesTheCompanionsThereAlone)
+{
+    const struct
+    {
+        const char* Name;
+        bool SameItemThere;
+    } Cases[] = {{"the same item beside a companion of its own", true}, {"a companion without its item", false}};
+    int Round = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString OldFolder = File(QStringLiteral("old-%1/").arg(++Round));
+        const QString NewFolder = File(QStringLiteral("new-%1/").arg(Round));
+        ASSERT_TRUE(QDir().mkpath(OldFolder));
+        ASSERT_TRUE(QDir().mkpath(NewFolder));
+        GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 1, 1);
+        WriteFile(OldFolder + QStringLiteral("item0.rtf"), "the item");
+        WriteFile(OldFolder + QStringLiteral("item0.rtf.rvf"), "our companion");
+        if (Case.SameItemThere)
+            WriteFile(NewFolder + QStringLiteral("item0.rtf"), "the item");
+        WriteFile(NewFolder + QStringLiteral("item0.rtf.rvf"), "their companion");
+        const QMap<QString, QByteArray> Theirs = FolderContent(NewFolder);
+
+        Save(Screens, NewFolder + QStringLiteral("copy.ledprj"));
+        const QMap<QString, QByteArray> After = FolderContent(NewFolder);
+        for (auto It = Theirs.begin(); It != Theirs.end(); ++It)
+            EXPECT_EQ(After.value(It.key()), It.value()) << It.key().toStdString();
+        EXPECT_EQ(After.value(QStringLiteral("item0_1.rtf")), "the item");
+        EXPECT_EQ(After.value(QStringLiteral("item0_1.rtf.rvf")), "our companion");
+        EXPECT_TRUE(Leftovers().isEmpty());
+    }
+}
+
 TEST_F(ProjectFiles, AFileThatCannotBeWrittenFailsTheWholeSaveAndKeepsThePreviousFiles)
 {
     const QString Folder = GSystemConfigHandler()->GetProjectFolder();

@@ -1413,6 +1413,77 @@ TEST_F(MainActionsTest, ASaveIntoAProjectFileReplacedByAPipeIsRefusedAndKeepsThe
     FForm.reset();
 }
 
+// Save As writes the name the dialog returned with the project's extension
+// added when it does not end in it; the dialog asked only about the name as
+// typed, so a file of the added name is asked about, named, before it is
+// replaced: No leaves it byte for byte and the project where it was, Yes
+// replaces it. A name that ends in the extension was asked about by the
+// dialog and is not asked about again.
+TEST_F(MainActionsTest, SaveAsAsksBeforeReplacingTheFileOfTheNameItWrites)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Typed;
+        const char* Written;
+        bool Existing;
+        int Answer;
+        int Questions;
+        bool Replaced;
+    } Cases[] = {
+        {"without the extension, No", "mine", "mine.ledprj", true, idNo, 1, false},
+        {"without the extension, Yes", "mine", "mine.ledprj", true, idYes, 1, true},
+        {"with a dot but another extension, No", "mine.v2", "mine.v2.ledprj", true, idNo, 1, false},
+        {"with the extension: the dialog asked", "mine.ledprj", "mine.ledprj", true, idNo, 0, true},
+        {"with the extension in capitals: the dialog asked", "mine.LEDPRJ", "mine.LEDPRJ", true, idNo, 0, true},
+        {"without the extension, nothing there", "mine", "mine.ledprj", false, idNo, 0, true},
+    };
+    TMainForm& Form = CreateForm();
+    int Folder = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Dir = FFolder.File(QStringLiteral("SaveAs%1/").arg(++Folder));
+        ASSERT_TRUE(QDir().mkpath(Dir));
+        const QString Written = Dir + QLatin1String(Case.Written);
+        QByteArray Theirs;
+        if (Case.Existing) {
+            SaveOneScreenProject(Written, QStringLiteral("theirs"));
+            QFile File(Written);
+            ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+            Theirs = File.readAll();
+        }
+        const QString Before = Form.Document().FileName();
+        FChosenFile = Dir + QLatin1String(Case.Typed);
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(Case.Answer);
+        const int Dialogs = FFileDialogs;
+        Form.Project().ActionSaveAsProjectExecute();
+        EXPECT_EQ(FFileDialogs, Dialogs + 1);
+        QList<TMessageBoxRequest> Questions;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            if (Request.Icon == TMessageBoxIcon::Question)
+                Questions.append(Request);
+        EXPECT_EQ(Questions.size(), Case.Questions);
+        if (Case.Questions > 0 && !Questions.isEmpty()) {
+            EXPECT_TRUE(Questions.first().Text.contains(QDir::toNativeSeparators(Written)))
+                << Questions.first().Text.toStdString();
+        }
+        if (Case.Replaced) {
+            EXPECT_EQ(Form.Document().FileName(), Written);
+            EXPECT_EQ(ProjectFileText(Written), ProjectText(Form.Document().Screens()));
+        } else {
+            EXPECT_EQ(Form.Document().FileName(), Before);
+            QFile File(Written);
+            ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+            EXPECT_EQ(File.readAll(), Theirs);
+        }
+        // Nothing else is written under the name as typed.
+        EXPECT_EQ(QDir(Dir).entryList(QDir::Files).size(), Case.Existing || Case.Replaced ? 1 : 0);
+    }
+    FBoxes->SetAnswer(idNo);
+    FForm.reset();
+}
+
 // No to "save changes?" lets a command go on without saving. When it then
 // replaces nothing (the file choice cancelled, the screen dialog of a new
 // project cancelled, a file that does not open), the changes are still on

@@ -63,6 +63,24 @@ bool SameContent(const QString& A, const QString& B)
     return true;
 }
 
+// Whether ATarget, the name a copy of ASource would take, holds another
+// file: a different one under that name or, with its companions
+// (ACompanions), under a companion's name one that is not the same as
+// ASource's companion. A copy there would replace it.
+bool TakenByAnother(const QString& ASource, const QString& ATarget, bool ACompanions)
+{
+    if (QFileInfo::exists(ATarget) && !SameContent(ASource, ATarget))
+        return true;
+    if (!ACompanions)
+        return false;
+    for (const char* Companion : KCompanions) {
+        const QString Theirs = ATarget + QLatin1String(Companion);
+        if (QFileInfo::exists(Theirs) && !SameContent(ASource + QLatin1String(Companion), Theirs))
+            return true;
+    }
+    return false;
+}
+
 // ARelative, or the first of "name_1.ext", "name_2.ext", ... for which no
 // file (nor companion) exists in AFolder.
 QString FreeRelativeName(const QString& AFolder, const QString& ARelative)
@@ -153,8 +171,7 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
                 continue;
             }
             QString NewRelative = Relative;
-            const QString Existing = AToFolder + Relative;
-            if (QFileInfo::exists(Existing) && !SameContent(Source, Existing))
+            if (TakenByAnother(Source, AToFolder + Relative, Column.HasCompanions))
                 NewRelative = FreeRelativeName(AToFolder, Relative);
             if (!QFileInfo::exists(AToFolder + NewRelative))
                 CopyOne(Source, AToFolder + NewRelative);

@@ -20,9 +20,10 @@ class TProjectFiles
 public:
     // Copies every file that the rows in ADb name relative to AFromFolder
     // (both folders absolute, ending in "/") to the same relative name in
-    // AToFolder, companions included. A different file of that name already
-    // in AToFolder is left alone: the copy gets a free name and the rows are
-    // changed to it. Files are written through TSafeFileWriter (so an open
+    // AToFolder, companions included. A different file of that name, or of
+    // one of its companions' names, already in AToFolder is left alone: the
+    // copy and its companions get a free name and the rows are changed to
+    // it. Files are written through TSafeFileWriter (so an open
     // TFileReplaceJournal can undo them). Returns each copied file's old
     // absolute name with its new one. Throws EFileWriteError or ESqlError.
     static QHash<QString, QString> CopyInto(TSqlConnection& ADb, const QString& AFromFolder,

@@ -6,6 +6,7 @@
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
 #include "ui/app/formtranslator.h"
+#include "ui/controls/savetarget.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -214,6 +215,16 @@ bool TFormPicEdit::OpenForRegion(const QString& AFileName, const QRect& ARegionR
     return true;
 }
 
+bool TFormPicEdit::Open(const QString& AFileName)
+{
+    if (!OpenForRegion(AFileName, QRect(QPoint(0, 0), Shape1->size()), -1))
+        return false;
+    FFromRegion = false;
+    FItemFile.clear();
+    FSaveFile.clear();
+    return true;
+}
+
 void TFormPicEdit::showEvent(QShowEvent* AEvent)
 {
     QDialog::showEvent(AEvent);
@@ -320,12 +331,14 @@ bool TFormPicEdit::Save()
         FileName = GSystemConfigHandler()->GetUniqueProjectFileName(Base + QStringLiteral(".bmp"));
     }
     if (!FFromRegion) {
-        const QString Chosen = QFileDialog::getSaveFileName(this, windowTitle(), QString(), QStringLiteral("*.bmp"));
-        if (Chosen.isEmpty())
+        const QString Filter = QStringLiteral("*.bmp");
+        const QString Chosen = FSaveFileDialog ? FSaveFileDialog(windowTitle(), Filter)
+                                               : QFileDialog::getSaveFileName(this, windowTitle(), QString(), Filter);
+        // The dialog asked about the name as typed; ".bmp" added to it names
+        // another file, which is asked about before it is replaced.
+        FileName = SaveTarget::FromDialog(this, Chosen, QStringLiteral(".bmp"), windowTitle());
+        if (FileName.isEmpty())
             return false;
-        QString Base = Chosen;
-        Base.remove(QStringLiteral(".bmp"), Qt::CaseInsensitive);
-        FileName = Base + QStringLiteral(".bmp");
     }
     QByteArray Data;
     QBuffer Buffer(&Data);

@@ -5,8 +5,9 @@
 // is: the first save writes a new BMP file into the project folder, named
 // after the item's file, and later saves replace that one; a file the
 // project made for the item is replaced in place. Files are written new,
-// then renamed over the old. Otherwise the user chooses a BMP file. Success
-// is reported only once the file is written.
+// then renamed over the old. Otherwise the user names a BMP file (".bmp"
+// added to a name without it, and a file of that name asked about before it
+// is replaced). Success is reported only once the file is written.
 //
 // Runs on the user-interface thread.
 #pragma once
@@ -46,6 +47,15 @@ public:
     // the file and the reason.
     bool OpenForRegion(const QString& AFileName, const QRect& ARegionRect, int AColorMode,
                        bool AProjectsFile = false);
+    // Loads AFileName to edit on its own, for no region item: the frame
+    // fills the preview, the colours are kept, and Save writes a BMP file
+    // the user chooses. False as for OpenForRegion.
+    bool Open(const QString& AFileName);
+
+    // Stands for the save dialog of Save without a region item (tests):
+    // returns the name as the dialog would, empty for Cancel.
+    using TSaveFileDialog = std::function<QString(const QString& ATitle, const QString& AFilter)>;
+    void SetSaveFileDialog(TSaveFileDialog ADialog) { FSaveFileDialog = std::move(ADialog); }
 
     // The handler is told each saved file; for a region item it makes the
     // item show that file.
@@ -117,6 +127,7 @@ private:
     // when the item's file is the user's.
     QString FSaveFile;
     TSavedEvent FOnSaved;
+    TSaveFileDialog FSaveFileDialog;
     TChannel FChannels[3];
     QFrame* Shape1 = nullptr;
     QFrame* Shape2 = nullptr;

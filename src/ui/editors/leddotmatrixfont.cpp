@@ -9,6 +9,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "ui/app/formtranslator.h"
+#include "ui/controls/savetarget.h"
 #include "ui/options/optionwidgets.h"
 
 #include <QComboBox>
@@ -148,8 +149,13 @@ bool TLEDDotMatrixFont::MakeFontFile(const QString& ATarget)
 
 void TLEDDotMatrixFont::btnMakeDotMatrixFontFileClick()
 {
+    // The project folder is the user's: a file there of the font's name is
+    // replaced only when the user says so.
+    const QString Target = GSystemConfigHandler()->GetProjectFolder() + QStringLiteral("ALL.tcf");
+    if (!SaveTarget::MayReplace(this, Target, windowTitle()))
+        return;
     LEDDotMatrixFontRichEdit->clear();
-    MakeFontFile(GSystemConfigHandler()->GetProjectFolder() + QStringLiteral("ALL.tcf"));
+    MakeFontFile(Target);
 }
 
 void TLEDDotMatrixFont::SetBusy(bool ABusy)

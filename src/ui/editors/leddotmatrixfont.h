@@ -36,7 +36,8 @@ public:
     // Makes the font file at ATarget and logs the steps; false (logged) when
     // it could not be made, also when its folder does not exist.
     bool MakeFontFile(const QString& ATarget);
-    // The make button: the font file in the project folder.
+    // The make button: the font file in the project folder, after asking
+    // whether to replace a file of its name there.
     void btnMakeDotMatrixFontFileClick();
     // The send button: starts the worker unless one runs or no screen is bound.
     void btnSendClick();

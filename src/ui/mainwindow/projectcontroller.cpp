@@ -16,6 +16,7 @@
 #include "model/screen/monitorinfo.h"
 #include "ui/app/serveevents.h"
 #include "ui/canvas/framemonitor.h"
+#include "ui/controls/savetarget.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/mainwindow/projecttree.h"
@@ -250,23 +251,26 @@ void TProjectController::StartDefaultProject()
 
 QString TProjectController::ChooseFile(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)
 {
-    if (FFileDialogHook)
-        return FFileDialogHook(AKind, ATitle, AFilter);
-    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
-    switch (AKind) {
-    case TFileDialogKind::Open:
-    case TFileDialogKind::Import:
-        return QFileDialog::getOpenFileName(&FForm, ATitle, Folder, AFilter);
-    case TFileDialogKind::SaveAs: {
-        QString Name = QFileDialog::getSaveFileName(&FForm, ATitle, Folder, AFilter);
-        if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty())
-            Name += QStringLiteral(".ledprj");
-        return Name;
-    }
-    case TFileDialogKind::Export:
-        return QFileDialog::getExistingDirectory(&FForm, ATitle, Folder);
-    }
-    return QString();
+    const auto Dialog = [&]() -> QString {
+        if (FFileDialogHook)
+            return FFileDialogHook(AKind, ATitle, AFilter);
+        const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+        switch (AKind) {
+        case TFileDialogKind::Open:
+        case TFileDialogKind::Import:
+            return QFileDialog::getOpenFileName(&FForm, ATitle, Folder, AFilter);
+        case TFileDialogKind::SaveAs:
+            return QFileDialog::getSaveFileName(&FForm, ATitle, Folder, AFilter);
+        case TFileDialogKind::Export:
+            return QFileDialog::getExistingDirectory(&FForm, ATitle, Folder);
+        }
+        return QString();
+    };
+    // The dialog asked about the name as typed; the extension added to it
+    // names another file, which is asked about before it is replaced.
+    if (AKind == TFileDialogKind::SaveAs)
+        return SaveTarget::FromDialog(&FForm, Dialog(), QStringLiteral(".ledprj"), ATitle);
+    return Dialog();
 }
 
 bool TProjectController::WriteProject(const QString& AFileName, QStringList& ANotKept)

@@ -28,7 +28,10 @@ public:
     // What a chooser is asked for (SetFileDialogHook): a file to open, a
     // file to save as, a project file to import, a folder to export into.
     enum class TFileDialogKind { Open, SaveAs, Import, Export };
-    // Returns the chosen path, empty for Cancel.
+    // Stands for the dialog: returns the path as the dialog would, empty for
+    // Cancel. What comes after the dialog (the project's extension added to
+    // a save-as name, and the question before that name is replaced) is
+    // applied to its answer as to the dialog's.
     using TFileDialogHook = std::function<QString(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)>;
 
     // Makes the project commands as actions of AForm, working on ADocument
@@ -74,7 +77,7 @@ public:
     // True while the project is being saved or opened.
     bool IsWorking() const { return FWorking > 0; }
 
-    // Replaces the file and folder choosers (tests).
+    // Replaces the file and folder dialogs (tests).
     void SetFileDialogHook(TFileDialogHook AHook) { FFileDialogHook = std::move(AHook); }
 
 private:

@@ -425,6 +425,135 @@ TEST_F(EditorsTest, PictureEditorSavesIntoTheProjectAndLeavesTheUsersPicture)
     FRegion->SetNotifier(nullptr);
 }
 
+// The picture editor on a picture of its own saves into the BMP file the
+// user names, with ".bmp" added when the name does not end in it. The
+// dialog asked only about the name as typed, so a file of the added name is
+// asked about, named, before it is replaced: No writes nothing, Yes replaces
+// it. A name that ends in ".bmp" (any letter case) was asked about by the
+// dialog: it is written as it is, without a second question, and no file of
+// another spelling is touched.
+TEST_F(EditorsTest, PictureEditorSaveAsksBeforeReplacingTheFileOfTheNameItWrites)
+{
+    QImage Picture(4, 2, QImage::Format_RGB32);
+    Picture.fill(qRgb(200, 200, 200));
+    const QString Source = Folder() + QStringLiteral("source.png");
+    ASSERT_TRUE(Picture.save(Source));
+    const struct
+    {
+        const char* Name;
+        const char* Typed;
+        const char* Written;
+        QStringList There; // files in the folder before the save
+        int Answer;
+        int Questions;
+        bool Saved;
+    } Cases[] = {
+        {"without .bmp, No", "mine", "mine.bmp", {QStringLiteral("mine.bmp")}, idNo, 1, false},
+        {"without .bmp, Yes", "mine", "mine.bmp", {QStringLiteral("mine.bmp")}, idYes, 1, true},
+        {"with .bmp: the dialog asked", "mine.bmp", "mine.bmp", {QStringLiteral("mine.bmp")}, idNo, 0, true},
+        {"with .BMP: the dialog asked",
+         "mine.BMP",
+         "mine.BMP",
+         {QStringLiteral("mine.BMP"), QStringLiteral("mine.bmp")},
+         idNo,
+         0,
+         true},
+        {"with .bmp inside the name", "old.bmp.bmp", "old.bmp.bmp", {QStringLiteral("old.bmp")}, idNo, 0, true},
+        {"without .bmp, nothing there", "mine", "mine.bmp", {}, idNo, 0, true},
+    };
+    int Round = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Dir = Folder() + QStringLiteral("save%1/").arg(++Round);
+        ASSERT_TRUE(QDir().mkpath(Dir));
+        for (const QString& Name : Case.There) {
+            QFile File(Dir + Name);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("their picture " + Name.toUtf8());
+        }
+        TFormPicEdit Editor;
+        ASSERT_TRUE(Editor.Open(Source));
+        int Dialogs = 0;
+        Editor.SetSaveFileDialog([&](const QString&, const QString&) {
+            ++Dialogs;
+            return Dir + QLatin1String(Case.Typed);
+        });
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(Case.Answer);
+        EXPECT_EQ(Editor.Save(), Case.Saved);
+        EXPECT_EQ(Dialogs, 1);
+        QList<TMessageBoxRequest> Questions;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            if (Request.Icon == TMessageBoxIcon::Question)
+                Questions.append(Request);
+        const QString Written = Dir + QLatin1String(Case.Written);
+        EXPECT_EQ(Questions.size(), Case.Questions);
+        if (Case.Questions > 0 && !Questions.isEmpty()) {
+            EXPECT_TRUE(Questions.first().Text.contains(QDir::toNativeSeparators(Written)))
+                << Questions.first().Text.toStdString();
+        }
+        for (const QString& Name : Case.There) {
+            if (Case.Saved && Dir + Name == Written)
+                continue;
+            EXPECT_EQ(ReadAll(Dir + Name), "their picture " + Name.toUtf8()) << Name.toStdString();
+        }
+        if (Case.Saved) {
+            EXPECT_EQ(QImage(Written).size(), Picture.size());
+        }
+        QStringList Expected = Case.There;
+        if (Case.Saved && !Expected.contains(QLatin1String(Case.Written)))
+            Expected << QLatin1String(Case.Written);
+        Expected.sort();
+        EXPECT_EQ(QDir(Dir).entryList(QDir::Files, QDir::Name), Expected);
+    }
+    FBoxes->SetAnswer(std::nullopt);
+}
+
+// The font file goes into the project folder under its card name. A file
+// there of that name (an earlier font, or a file of the user's) is asked
+// about, named, before it is replaced; No writes nothing and logs nothing.
+TEST_F(EditorsTest, TheFontFileAsksBeforeItReplacesAFileOfItsName)
+{
+    const QString Target = Folder() + QStringLiteral("ALL.tcf");
+    const struct
+    {
+        const char* Name;
+        bool There;
+        int Answer;
+        int Questions;
+        bool Made;
+    } Cases[] = {{"there, No", true, idNo, 1, false},
+                 {"there, Yes", true, idYes, 1, true},
+                 {"nothing there", false, idNo, 0, true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(Target);
+        if (Case.There) {
+            QFile File(Target);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("the user's file");
+        }
+        TLEDDotMatrixFont Dialog;
+        const QString Log = Dialog.LogText();
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(Case.Answer);
+        Dialog.btnMakeDotMatrixFontFile->click();
+        EXPECT_EQ(FBoxes->Requests().size(), Case.Questions);
+        if (Case.Questions > 0 && !FBoxes->Requests().isEmpty()) {
+            EXPECT_EQ(FBoxes->Requests().first().Icon, TMessageBoxIcon::Question);
+            EXPECT_TRUE(FBoxes->Requests().first().Text.contains(QDir::toNativeSeparators(Target)))
+                << FBoxes->Requests().first().Text.toStdString();
+        }
+        if (Case.Made) {
+            EXPECT_TRUE(ReadAll(Target).startsWith("TCF"));
+        } else {
+            EXPECT_EQ(ReadAll(Target), "the user's file");
+            EXPECT_EQ(Dialog.LogText(), Log);
+        }
+    }
+    FBoxes->SetAnswer(std::nullopt);
+}
+
 // A picture item whose file cannot be shown (one kept in a project, say)
 // does not open the picture editor: the user is told the file and why, and
 // the item keeps its file.
