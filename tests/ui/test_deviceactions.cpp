@@ -130,7 +130,7 @@ TEST_F(DeviceActionsTest, WhileAPreviewRunsOnlyThePreviewSwitchWorks)
 // empty Help menu of the automatic language, the commands of tools that
 // are not installed (with their tips), the insert commands the card model
 // does not allow, and the delete command while a region's content is
-// being updated.
+// being updated; what is hidden (the banner without a banner) stays hidden.
 TEST_F(DeviceActionsTest, APreviewLeavesEveryCommandAsItsOwnRuleHasIt)
 {
     FForm->Insert().AddProgram(true);
@@ -143,8 +143,13 @@ TEST_F(DeviceActionsTest, APreviewLeavesEveryCommandAsItsOwnRuleHasIt)
     const auto States = [this] {
         QMap<QString, QString> Result;
         for (QAction* Command : FForm->findChildren<QAction*>()) {
-            const QString Name = Command->objectName().isEmpty() ? Command->text() : Command->objectName();
-            Result.insert(Name, QStringLiteral("%1 %2").arg(Command->isEnabled()).arg(Command->toolTip()));
+            // Separators and the banner's place have no name: each is told by its address.
+            const QString Name = (Command->objectName().isEmpty() ? Command->text() : Command->objectName()) +
+                                 QStringLiteral(" @%1").arg(quintptr(Command), 0, 16);
+            Result.insert(Name, QStringLiteral("enabled %1 visible %2 %3")
+                                    .arg(Command->isEnabled())
+                                    .arg(Command->isVisible())
+                                    .arg(Command->toolTip()));
         }
         return Result;
     };
