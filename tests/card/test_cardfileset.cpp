@@ -40,6 +40,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "common/files/regularfilereader.h"
+#include "common/text/languagehandler.h"
 #include "render/pictures/resourcehelper.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
@@ -51,13 +52,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -1086,10 +1090,11 @@ TEST(ContentContainer, PicturesOfABackgroundThatCannotBeReadAreNamedAsLeftOut)
 // read (gone, a named pipe, a folder, a link to nothing) or are damaged are
 // named as left out, each with its program, region and file, by the build
 // for a card and by the one from a working copy; the card gets each text as
-// it gets a text without colour runs.
+// it gets a text without colour runs. Why is told in the language of the
+// build, not in the one of the load.
 TEST(ContentContainer, ColourFilesThatCannotBeReadAreNamedAsLeftOut)
 {
-    TTempAppFolder Folder;
+    TTempAppFolder Folder(true);
     InstallBuiltInPictures();
     RegisterDynamicEffects();
     const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(1, 0);
@@ -1135,16 +1140,22 @@ TEST(ContentContainer, ColourFilesThatCannotBeReadAreNamedAsLeftOut)
     {
         const char* Name;
         std::function<bool(const QString&, const QByteArray&)> Spoil;
+        // Why, in the shipped English texts.
+        const char* English;
     } Cases[] = {
-        {"gone", [](const QString&, const QByteArray&) { return true; }},
-        {"a named pipe", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Pipe, A); }},
-        {"a folder", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Folder, A); }},
-        {"a link to nothing", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Dangling, A); }},
+        {"gone", [](const QString&, const QByteArray&) { return true; }, "cannot be read (it does not exist)"},
+        {"a named pipe", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Pipe, A); },
+         "cannot be read (it is no ordinary file"},
+        {"a folder", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Folder, A); },
+         "cannot be read (it is a folder)"},
+        {"a link to nothing", [](const QString& A, const QByteArray&) { return MakeOddEntry(TOddEntry::Dangling, A); },
+         "cannot be read (it is a link to a file that does not exist"},
         {"cut short",
          [](const QString& A, const QByteArray& B) {
              QFile Short(A);
              return Short.open(QIODevice::WriteOnly) && Short.write(B.left(7)) == 7;
-         }},
+         },
+         "is damaged"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -1167,6 +1178,17 @@ TEST(ContentContainer, ColourFilesThatCannotBeReadAreNamedAsLeftOut)
                     << Line.toStdString();
             }
             EXPECT_EQ(AreaFiles(Set), AreaFiles(Plain));
+        }
+        // Loaded with the built-in (Chinese) texts, built after a switch to English.
+        TLanguageHandler::SetGlobal(std::make_unique<TLanguageHandler>(QLocale(QLocale::English, QLocale::UnitedStates)));
+        const auto BuiltIn = qScopeGuard([] { TLanguageHandler::SetGlobal(nullptr); });
+        const TScreenFileSet InEnglish[] = {
+            TScreenFileSet::ForCard(*Screen),
+            TScreenFileSet::Build(*Screen->MakeWorkingCopy(), TScreenFileSet::SettingsForCard(*Screen))};
+        for (const TScreenFileSet& Set : InEnglish) {
+            ASSERT_EQ(Set.LeftOut.size(), 2) << Set.LeftOut.join(u'\n').toStdString();
+            for (const QString& Line : Set.LeftOut)
+                EXPECT_TRUE(Line.contains(QString::fromLatin1(Case.English))) << Line.toStdString();
         }
         for (int I = 0; I < Files.size(); ++I)
             ASSERT_TRUE(PutFileBack(Files[I], Bytes[I]));

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -909,7 +911,9 @@ TEST_F(ScanSettingsTest, AFailedSaveOfTheConfigurationKeepsListAndFiles)
             ScanSets.SaveScanSetInfo(Info, 2, Mode);
             ADD_FAILURE() << "no exception for mode " << Mode;
         } catch (const ELedException& Error) {
-            EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("The configuration file cannot be written:")))
+            // The file and why.
+            EXPECT_TRUE(Error.Message().contains(QDir::toNativeSeparators(ConfigFile())) &&
+                        Error.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
                 << Error.Message().toStdString();
         }
         EXPECT_EQ(ScanSets.GetScanSetList(), ListBefore) << Mode;

@@ -2,6 +2,7 @@
 #include "common/text/languagehandler.h"
 #include "common/config/systemconfighandler.h"
 #include "common/config/xmlhandler.h"
+#include "common/files/safefilewriter.h"
 #include "support/deepnesting.h"
 #include "support/englishtexts.h"
 #include "support/entrykind.h"
@@ -16,7 +17,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +202,58 @@ TEST_F(SystemConfigTest, SetLastProjectLeavesADamagedFileAlone)
     WriteConfigs(Broken);
     EXPECT_FALSE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
     EXPECT_EQ(ReadFile(ConfigFile()), Broken);
+}
+
+// A last project that cannot be recorded is announced with the reason in
+// the user's words, naming the file, for the user interface to tell; the
+// file stays as it was. Each way holds for root too.
+TEST_F(SystemConfigTest, ALastProjectNotRecordedSaysWhy)
+{
+    const QString Configs = ConfigFile();
+    const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Spoil;
+        QString Reason;
+    } Cases[] = {
+        {"the disk is full",
+         [&] {
+             WriteConfigs("<ConfigsInfo/>");
+             TSafeFileWriter::SetFailureHook(
+                 [Configs](TSafeFileWriter::TStep, const QString& ATarget) { return ATarget == Configs; });
+         },
+         NoSpace},
+        {"damaged", [&] { WriteConfigs("<ConfigsInfo><SystemParams>"); }, QStringLiteral("line 1")},
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir().mkpath(Configs)); },
+         GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹"))},
+        {"its folder a file", [&] { WriteFile(Folder.File(QStringLiteral("config")), "not a folder"); },
+         GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFolderNotMade"), QStringLiteral("无法创建它所在的文件夹"))},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const auto Clean = qScopeGuard([&] {
+            TSafeFileWriter::SetFailureHook({});
+            QDir(Folder.File(QStringLiteral("config"))).removeRecursively();
+            QFile::remove(Folder.File(QStringLiteral("config")));
+        });
+        Case.Spoil();
+        const std::string Before = EntryKind(Configs) + ReadFile(Configs).toBase64().toStdString();
+        QStringList Told;
+        const QMetaObject::Connection Listening =
+            QObject::connect(&Handler, &TSystemConfigHandler::LastProjectNotKept, [&](const QString& AWhy) { Told << AWhy; });
+        EXPECT_FALSE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+        QObject::disconnect(Listening);
+        ASSERT_EQ(Told.size(), 1);
+        EXPECT_TRUE(Told[0].contains(QDir::toNativeSeparators(Configs))) << Told[0].toStdString();
+        EXPECT_TRUE(Told[0].contains(Case.Reason)) << Told[0].toStdString();
+        EXPECT_EQ(EntryKind(Configs) + ReadFile(Configs).toBase64().toStdString(), Before);
+    }
+    // Written: nothing to announce.
+    QStringList Told;
+    QObject::connect(&Handler, &TSystemConfigHandler::LastProjectNotKept, [&](const QString& AWhy) { Told << AWhy; });
+    EXPECT_TRUE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+    EXPECT_TRUE(Told.isEmpty());
 }
 
 TEST_F(SystemConfigTest, ParametersModeValues)

@@ -4,6 +4,7 @@
 #include "model/program/dynamicbackgroundpreview.h"
 
 #include "common/core/classregistry.h"
+#include "common/core/ledrandom.h"
 #include "effects/backgrounds/dynamicbackgroundeffectbase.h"
 #include "effects/backgrounds/dynamicbackgroundeffecttype.h"
 #include "effects/player/effectsmanager.h"
@@ -134,7 +135,11 @@ TEST_F(BackgroundPreview, FollowsItsSettingsWhilePreviewing)
 }
 
 // Every background effect with a class previews through the same player:
-// its elements show within the area on some frame of the cycle.
+// its elements show within the area on some frame of the cycle. Effects
+// that place their elements at random (the flakes of Snow) draw from a
+// pinned sequence of their own, so that each is made the same way whatever
+// ran before it, and every frame of the cycle is looked at. (Unpinned, one
+// Snow cycle in a few thousand holds no lit dot at all.)
 TEST_F(BackgroundPreview, EveryBackgroundEffectPreviews)
 {
     Program.SetEnabledDynamicBackground(true);
@@ -155,11 +160,12 @@ TEST_F(BackgroundPreview, EveryBackgroundEffectPreviews)
             Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeElements);
             Program.SetDynamicBackgroundAction(Type - TProgramInfo::EffectTypeFirstAction);
         }
+        const TLedRandom::TPin Pin(quint32(Type));
         Program.SetPreview(true);
         if (const DynamicElementPlayer* Player = Program.BackgroundPreview()->Player()) {
             ++Played;
             bool Lit = false;
-            for (int Frame = 0; Frame < Player->FrameCount() && !Lit; Frame += std::max(1, Player->FrameCount() / 16)) {
+            for (int Frame = 0; Frame < Player->FrameCount() && !Lit; ++Frame) {
                 const QImage Image = Player->Frame(Frame).Image().convertToFormat(QImage::Format_ARGB32);
                 for (int Y = 0; Y < Image.height() && !Lit; ++Y)
                     for (int X = 0; X < Image.width() && !Lit; ++X)

@@ -18,6 +18,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/communicationparameter.h"
+#include "model/regions/regioninfo.h"
 #include "model/regions/regiontype.h"
 #include "model/regions/iregionview.h"
 #include "model/regionkinds/textregioninfo.h"
@@ -53,6 +54,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -121,6 +123,71 @@ TEST_F(DeviceActionsTest, WhileAPreviewRunsOnlyThePreviewSwitchWorks)
         EXPECT_TRUE(Action(Name)->isEnabled()) << Name;
     EXPECT_TRUE(FForm->menuBar()->isEnabled());
     EXPECT_EQ(Action("ActionPreview")->text(), FForm->WindowText(QStringLiteral("ToolButtonPreview.Caption"), QString()));
+}
+
+// A preview disables the window's commands and enables them again when it
+// stops; every command whose own rule keeps it disabled stays so: the
+// empty Help menu of the automatic language, the commands of tools that
+// are not installed (with their tips), the insert commands the card model
+// does not allow, and the delete command while a region's content is
+// being updated; what is hidden (the banner without a banner) stays hidden.
+TEST_F(DeviceActionsTest, APreviewLeavesEveryCommandAsItsOwnRuleHasIt)
+{
+    FForm->Insert().AddProgram(true);
+    TRegionInfo* Region = FForm->Insert().AddRegion(int(TRegionType::Picture), true);
+    ASSERT_TRUE(Region);
+    ASSERT_TRUE(Region->OnBeginUpdate() && Region->OnEndUpdate());
+    QMenu* Help = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    ASSERT_TRUE(Help);
+    ASSERT_TRUE(Help->actions().isEmpty());
+    const auto States = [this] {
+        QMap<QString, QString> Result;
+        for (QAction* Command : FForm->findChildren<QAction*>()) {
+            // Separators and the banner's place have no name: each is told by its address.
+            const QString Name = (Command->objectName().isEmpty() ? Command->text() : Command->objectName()) +
+                                 QStringLiteral(" @%1").arg(quintptr(Command), 0, 16);
+            Result.insert(Name, QStringLiteral("enabled %1 visible %2 %3")
+                                    .arg(Command->isEnabled())
+                                    .arg(Command->isVisible())
+                                    .arg(Command->toolTip()));
+        }
+        return Result;
+    };
+    const auto Differences = [](const QMap<QString, QString>& ABefore, const QMap<QString, QString>& AAfter) {
+        QStringList Result;
+        for (auto It = ABefore.cbegin(); It != ABefore.cend(); ++It)
+            if (AAfter.value(It.key()) != It.value())
+                Result << It.key() + QStringLiteral(": ") + It.value() + QStringLiteral(" -> ") + AAfter.value(It.key());
+        return Result.join(QStringLiteral("; ")).toStdString();
+    };
+    const struct
+    {
+        const char* Name;
+        bool Updating;
+    } Cases[] = {{"idle", false}, {"while a region updates", true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        if (Case.Updating)
+            Region->OnBeginUpdate()(Region);
+        EXPECT_FALSE(Help->menuAction()->isEnabled());
+        EXPECT_FALSE(Action("ActionAddFlashText")->isEnabled());
+        EXPECT_EQ(Action("ToolButtonDelete")->isEnabled(), !Case.Updating);
+        const QMap<QString, QString> Before = States();
+        const bool HelpWidgetBefore = Help->isEnabled();
+        for (int Round = 0; Round < 2; ++Round) {
+            Action("ActionPreview")->trigger();
+            ASSERT_TRUE(FForm->CurrentScreen()->Previewing());
+            Action("ActionPreview")->trigger();
+            ASSERT_FALSE(FForm->CurrentScreen()->Previewing());
+            EXPECT_EQ(Differences(Before, States()), "");
+            EXPECT_FALSE(Help->menuAction()->isEnabled());
+            EXPECT_EQ(Help->isEnabled(), HelpWidgetBefore);
+        }
+        if (Case.Updating) {
+            Region->OnEndUpdate()(Region);
+            EXPECT_TRUE(Action("ToolButtonDelete")->isEnabled());
+        }
+    }
 }
 
 // The option panel of the selected region is part of the busy rule: name,

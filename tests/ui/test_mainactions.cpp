@@ -59,8 +59,12 @@
 #include <QImage>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 namespace
@@ -1213,9 +1217,81 @@ TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
     EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(Picture))) << BoxTexts().front().toStdString();
 }
 
+// Every save records its project as the last one in the configuration.
+// When that file cannot take it (the disk is full, a folder in its place),
+// the project is saved all the same, and the user learns once, naming the
+// file and why, that the next start will not open it; later saves, Save As
+// among them, do not tell it again. Once the file takes it again the last
+// project is recorded.
+TEST_F(MainActionsTest, ALastProjectThatCannotBeRecordedIsToldOnce)
+{
+    const QString Configs = GSystemConfigHandler()->GetConfigFileName();
+    const QString Kept = Configs + QStringLiteral(".kept");
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Spoil;
+        std::function<void()> Mend;
+        // The reason in the user's words.
+        std::function<QString()> Reason;
+    } Cases[] = {
+        {"the disk is full",
+         [&] {
+             TSafeFileWriter::SetFailureHook(
+                 [Configs](TSafeFileWriter::TStep, const QString& ATarget) { return ATarget == Configs; });
+         },
+         [] { TSafeFileWriter::SetFailureHook({}); }, [] { return QString::fromLocal8Bit(std::strerror(ENOSPC)); }},
+        {"a folder in its place",
+         [&] {
+             ASSERT_TRUE(QFile::rename(Configs, Kept));
+             ASSERT_TRUE(QDir().mkpath(Configs + QStringLiteral("/inside")));
+         },
+         [&] {
+             ASSERT_TRUE(QDir(Configs).removeRecursively());
+             ASSERT_TRUE(QFile::rename(Kept, Configs));
+         },
+         [] { return GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹")); }},
+    };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    int Number = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMainForm& Form = CreateForm();
+        ASSERT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), Form.Document().FileName());
+        Case.Spoil();
+        FBoxes->ClearRequests();
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        EXPECT_FALSE(Form.Document().Modified());
+        ASSERT_EQ(FBoxes->Requests().size(), 1) << BoxTexts().join(u'|').toStdString();
+        const QString Told = FBoxes->Requests()[0].Text;
+        EXPECT_EQ(FBoxes->Requests()[0].Icon, TMessageBoxIcon::Warning);
+        EXPECT_TRUE(Told.startsWith(
+            Form.WindowText(QStringLiteral("Messages.LastProjectNotKept"), QStringLiteral("无法记录当前的工程，下次启动时不会打开它：%s"))
+                .section(QStringLiteral("%s"), 0, 0)))
+            << Told.toStdString();
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Configs))) << Told.toStdString();
+        EXPECT_TRUE(Told.contains(Case.Reason())) << Told.toStdString();
+
+        // The same reason again: the save and a Save As say nothing.
+        FBoxes->ClearRequests();
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        FChosenFile = FFolder.File(QStringLiteral("Other/other%1.ledprj").arg(++Number));
+        Form.Project().ActionSaveAsProjectExecute();
+        ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+        EXPECT_TRUE(FBoxes->Requests().isEmpty()) << BoxTexts().join(u'|').toStdString();
+
+        Case.Mend();
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        EXPECT_TRUE(FBoxes->Requests().isEmpty()) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), FChosenFile);
+        FForm.reset();
+    }
+}
+
 // An import of a project that lies in the project folder already copies
 // nothing: with every write failing (a read-only folder), it still opens
-// the chosen project, and tells of no copy.
+// the chosen project, and tells of no copy; only that the configuration
+// cannot record it as the last project.
 TEST_F(MainActionsTest, AnImportFromTheProjectFolderCopiesNothing)
 {
     TMainForm& Form = CreateForm();
@@ -1227,7 +1303,9 @@ TEST_F(MainActionsTest, AnImportFromTheProjectFolderCopiesNothing)
     TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString&) { return true; });
     Form.Project().ActionImportProjectExecute();
     TSafeFileWriter::SetFailureHook({});
-    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(GSystemConfigHandler()->GetConfigFileName())))
+        << BoxTexts().front().toStdString();
     EXPECT_EQ(Form.Document().FileName(), Beside);
     ASSERT_EQ(Form.Document().Screens().Count(), 1);
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("旁边的"));

@@ -55,9 +55,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QtEndian>
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -155,6 +159,38 @@ public:
         FForm->Action(QStringLiteral("ActionExportToUsb"))->trigger();
         FRunDialog = nullptr;
         return Shown;
+    }
+
+    // The current screen's first program holds one text region, named
+    // "彩字", with a colour run of its own, and the project is saved, the
+    // run in its colour file.
+    void SaveTextWithColourRuns()
+    {
+        TLedFactory& Screen = *FForm->CurrentScreen();
+        TProgramInfo& Program = EmptyFirstProgram(Screen);
+        TMonitorInfo& Monitor = *Screen.MonitorInfo();
+        TRegionBaseInfo Base;
+        Base.SetWidth(128);
+        Base.SetHeight(32);
+        Base.SetName(QStringLiteral("彩字"));
+        auto* Text = new TTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
+        Text->SetScreen(&Monitor);
+        Program.Regions()->Add(Text);
+        TSignOleRichEdit Editor;
+        Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}\\f0\\fs24 ABCDEF}"));
+        Text->UpdateFromEditor(Editor);
+        auto* Run = new TRichEditLedColor;
+        Run->Info.StartIndex = 0;
+        Run->Info.EndIndex = 3;
+        Run->LedColor.IsRandom = 1;
+        Text->Colors().Add(Run);
+        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
+    }
+
+    // The first region of the current screen's first program, as a text.
+    TTextRegionInfo& TextRegion() const
+    {
+        return dynamic_cast<TTextRegionInfo&>(*FForm->CurrentScreen()->Programs()->GetItem(0)->Regions()->GetItem(0));
     }
 
     // The first program of AScreen, made when there is none, without regions.
@@ -735,31 +771,8 @@ void OutputActionsTest::ExpectTheItemNamedByTheExportAndTheSend(const std::funct
 TEST_F(OutputActionsTest, AColourFileThatCannotBeReadIsToldNamedAndKept)
 {
     UdpCardPeer Card(GoodCard);
-    const auto TextRegion = [this]() -> TTextRegionInfo& {
-        return dynamic_cast<TTextRegionInfo&>(*FForm->CurrentScreen()->Programs()->GetItem(0)->Regions()->GetItem(0));
-    };
-    {
-        TLedFactory& Screen = *FForm->CurrentScreen();
-        UseUdp(Screen, Card.Port());
-        TProgramInfo& Program = EmptyFirstProgram(Screen);
-        TMonitorInfo& Monitor = *Screen.MonitorInfo();
-        TRegionBaseInfo Base;
-        Base.SetWidth(128);
-        Base.SetHeight(32);
-        Base.SetName(QStringLiteral("彩字"));
-        auto* Text = new TTextRegionInfo(nullptr, &Base, Monitor.Width(), Monitor.Height());
-        Text->SetScreen(&Monitor);
-        Program.Regions()->Add(Text);
-        TSignOleRichEdit Editor;
-        Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}\\f0\\fs24 ABCDEF}"));
-        Text->UpdateFromEditor(Editor);
-        auto* Run = new TRichEditLedColor;
-        Run->Info.StartIndex = 0;
-        Run->Info.EndIndex = 3;
-        Run->LedColor.IsRandom = 1;
-        Text->Colors().Add(Run);
-        ASSERT_TRUE(FForm->Project().ActionSaveProjectExecute());
-    }
+    UseUdp(*FForm->CurrentScreen(), Card.Port());
+    SaveTextWithColourRuns();
     const QString ColorFile = TextRegion().ColorFile();
     QByteArray Bytes;
     {
@@ -850,6 +863,77 @@ TEST_F(OutputActionsTest, AColourFileThatCannotBeReadIsToldNamedAndKept)
     CreateForm();
     EXPECT_TRUE(FBoxes->Requests().isEmpty()) << FBoxes->Requests().value(0).Text.toStdString();
     EXPECT_EQ(TextRegion().Colors().Count(), 1);
+}
+
+// Why a text's colour file could not be read is told in the language of
+// the moment: a project opened in one language and exported after a switch
+// to the other names the file, and why, in the language chosen since.
+TEST_F(OutputActionsTest, AnUnreadColourFileIsNamedInTheLanguageOfTheMoment)
+{
+    SaveTextWithColourRuns();
+    const QString ColorFile = TextRegion().ColorFile();
+    const QByteArray Bytes = [&] {
+        QFile File(ColorFile);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(Bytes.isEmpty()) << ColorFile.toStdString();
+    const auto Choose = [this](int AEntry) {
+        QMenu* Languages = FForm->menuBar()->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+        ASSERT_TRUE(Languages);
+        ASSERT_EQ(Languages->actions().size(), 2);
+        Languages->actions()[AEntry]->trigger();
+    };
+    const QString Native = QDir::toNativeSeparators(ColorFile);
+    const auto Unreadable = [Native](const char* AReasonKey, const char* AReasonDefault) {
+        return [=] {
+            return GLanguageHandler()->GetMessageFmt(
+                QStringLiteral("Comm.ColorFileUnreadable"),
+                QStringLiteral("文字的颜色文件 %s 无法读取（%s），文字不带其 LED 颜色。"),
+                {Native, GLanguageHandler()->GetMessage(QLatin1String(AReasonKey), QString::fromUtf8(AReasonDefault))});
+        };
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Spoil;
+        // What the export names, in the language of the moment.
+        std::function<QString()> Told;
+    } Cases[] = {
+        {"gone", [] { return true; }, Unreadable("Comm.FileMissing", "它不存在")},
+        {"a folder", [&] { return MakeOddEntry(TOddEntry::Folder, ColorFile); },
+         Unreadable("Comm.FileIsFolder", "它是文件夹")},
+        {"damaged",
+         [&] {
+             QFile File(ColorFile);
+             return File.open(QIODevice::WriteOnly) && File.write(Bytes.left(6)) == 6;
+         },
+         [Native] {
+             return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileDamaged"),
+                                                      QStringLiteral("文字的颜色文件 %s 已损坏，文字不带其 LED 颜色。"),
+                                                      {Native});
+         }},
+    };
+    for (const auto& Case : Cases) {
+        for (const auto& [Opened, Exported] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            SCOPED_TRACE(std::string(Case.Name) + (Opened == 0 ? ", opened in Chinese" : ", opened in English"));
+            ASSERT_TRUE(QFile::remove(ColorFile));
+            ASSERT_TRUE(Case.Spoil());
+            Choose(Opened);
+            CreateForm();
+            ASSERT_EQ(TextRegion().Colors().Count(), 0);
+            const QString AtOpen = Case.Told();
+            Choose(Exported);
+            const QString Now = Case.Told();
+            ASSERT_NE(Now, AtOpen);
+
+            QTemporaryDir Target;
+            const QString Shown = ExportToFolder(Target.path());
+            EXPECT_TRUE(Shown.contains(Now)) << Shown.toStdString() << "\n" << Now.toStdString();
+            EXPECT_FALSE(Shown.contains(AtOpen)) << Shown.toStdString();
+
+            ASSERT_TRUE(PutFileBack(ColorFile, Bytes));
+        }
+    }
 }
 
 // A picture that was moved away.

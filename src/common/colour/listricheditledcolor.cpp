@@ -172,7 +172,7 @@ TListRichEditLedColor::TLoadResult TListRichEditLedColor::LoadFromFile(const QSt
         return TLoadResult::Missing;
     if (!File.IsRead()) {
         throw EColorFileUnreadable(
-            QStringLiteral("The colour file \"%1\" cannot be read: %2.").arg(FileName, File.Reason), File.Reason);
+            QStringLiteral("The colour file \"%1\" cannot be read: %2.").arg(FileName, File.Reason), File.Cause);
     }
     const QByteArray& Bytes = File.Content;
     // A header alone holds no runs; one that announces runs is cut short.

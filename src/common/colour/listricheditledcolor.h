@@ -4,8 +4,11 @@
 #include "common/buffers/autofreelist.h"
 #include "common/core/ledexception.h"
 #include "common/colour/richeditledcolor.h"
+#include "common/files/regularfilereader.h"
 
 #include <QString>
+
+#include <utility>
 
 // A colour file that cannot be written, or one that is damaged in a way its
 // check bytes do not catch. The message names the file and the fault.
@@ -17,17 +20,19 @@ public:
 
 // A name that holds no colour file to read: a folder, a named pipe, a device,
 // a link to nothing, a file too large or one that cannot be opened or read.
-// Reason says why in the user's words (TRegularFileReader's reason).
+// Cause is why (TRegularFileReader's cause), Reason its words now.
 class EColorFileUnreadable : public EColorFileError
 {
 public:
-    EColorFileUnreadable(const QString& AMessage, const QString& AReason) : EColorFileError(AMessage), FReason(AReason)
+    EColorFileUnreadable(const QString& AMessage, TRegularFileReader::TCause ACause)
+        : EColorFileError(AMessage), FCause(std::move(ACause))
     {
     }
-    const QString& Reason() const { return FReason; }
+    const TRegularFileReader::TCause& Cause() const { return FCause; }
+    QString Reason() const { return FCause.Text(); }
 
 private:
-    QString FReason;
+    TRegularFileReader::TCause FCause;
 };
 
 // Owns its runs.

@@ -6,6 +6,7 @@
 #include "common/config/xmlhandler.h"
 #include "common/core/common.h"
 #include "common/core/ledexception.h"
+#include "common/files/regularfilereader.h"
 #include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
 
@@ -208,8 +209,9 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
     if (!QFileInfo::exists(FileName))
         return false;
     QDomDocument Doc;
-    if (!FConfig.LoadConfigs(Doc))
-        throw ELedException(ConfigFileMessage("Comm.ConfigFileReadFail", "无法读取配置文件：%s", FileName));
+    QString Why;
+    if (!FConfig.LoadConfigs(Doc, &Why))
+        throw ELedException(TRegularFileReader::CannotReadText(FileName, Why));
     QDomElement List = Doc.documentElement().firstChildElement(KScanSetInfos);
     if (List.isNull())
         return false;
@@ -256,8 +258,8 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
             List.removeChild(Element);
     }
 
-    if (!FConfig.SaveConfigs(Doc))
-        throw ELedException(ConfigFileMessage("Comm.ConfigFileWriteFail", "无法写入配置文件：%s", FileName));
+    if (!FConfig.SaveConfigs(Doc, &Why))
+        throw ELedException(Why);
 
     if (Mode == KScanSetAdd) {
         QMutexLocker Lock(&FScanSetLock);

@@ -352,11 +352,16 @@ TSystemConfigHandler::TLastProject TSystemConfigHandler::PeekLastProject() const
 bool TSystemConfigHandler::SetLastProjectFileName(const QString& Path)
 {
     QDomDocument Doc;
-    if (!LoadOrCreateConfigs(Doc))
-        return false;
-    QDomElement Params = SystemParams(Doc);
-    TXmlHandler::SetChildText(Params, KLastProjectFileName, Path);
-    return SaveConfigs(Doc);
+    QString Why;
+    if (LoadOrCreateConfigs(Doc, &Why)) {
+        QDomElement Params = SystemParams(Doc);
+        TXmlHandler::SetChildText(Params, KLastProjectFileName, Path);
+        if (SaveConfigs(Doc, &Why))
+            return true;
+    }
+    TLogHandler::Log(QStringLiteral("The last project %1 is not recorded: %2").arg(QDir::toNativeSeparators(Path), Why));
+    Q_EMIT LastProjectNotKept(Why);
+    return false;
 }
 
 QString TSystemConfigHandler::GetProjectKey()
@@ -398,10 +403,17 @@ QString TSystemConfigHandler::GetProjectFileFilter() const
     return Description + QStringLiteral("(*.ledprj)");
 }
 
-bool TSystemConfigHandler::LoadOrCreateConfigs(QDomDocument& Doc) const
+bool TSystemConfigHandler::LoadOrCreateConfigs(QDomDocument& Doc, QString* AWhy) const
 {
-    if (QFileInfo::exists(GetConfigFileName()))
-        return LoadConfigs(Doc);
+    const QString FileName = GetConfigFileName();
+    if (QFileInfo::exists(FileName)) {
+        QString Reason;
+        if (LoadConfigs(Doc, &Reason))
+            return true;
+        if (AWhy)
+            *AWhy = TRegularFileReader::CannotReadText(FileName, Reason);
+        return false;
+    }
     Doc.appendChild(Doc.createElement(KRootElement));
     return true;
 }
@@ -422,7 +434,7 @@ bool TSystemConfigHandler::LoadConfigs(QDomDocument& Doc, QString* AError) const
     return TXmlHandler::LoadFile(GetConfigFileName(), KMaxConfigFileSize, Doc, AError);
 }
 
-bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const
+bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc, QString* AWhy) const
 {
     // Always written as UTF-8, whatever declaration a loaded file had.
     QDomNode First = Doc.firstChild();
@@ -432,12 +444,22 @@ bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc) const
                                                      QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
                      Doc.firstChild());
 
-    if (!QFileInfo(GetConfigFolder()).isDir() && !QDir().mkdir(GetConfigFolder()))
+    if (!QFileInfo(GetConfigFolder()).isDir() && !QDir().mkdir(GetConfigFolder())) {
+        if (AWhy) {
+            const TLanguageHandler* Texts = GLanguageHandler();
+            *AWhy = Texts->GetMessageFmt(QStringLiteral("Comm.FileCannotWrite"), QStringLiteral("无法写入“%s”：%s"),
+                                         {QDir::toNativeSeparators(GetConfigFileName()),
+                                          Texts->GetMessage(QStringLiteral("Comm.FileFolderNotMade"),
+                                                            QStringLiteral("无法创建它所在的文件夹"))});
+        }
         return false;
+    }
     try {
         TSafeFileWriter::WriteFile(GetConfigFileName(), Doc.toByteArray(2));
     } catch (const EFileWriteError& Error) {
         TLogHandler::Log(Error.Message());
+        if (AWhy)
+            *AWhy = Error.Message();
         return false;
     }
     return true;

@@ -123,7 +123,8 @@ public:
     TLastProject PeekLastProject() const;
     // Stores Path, creating "configs.xml" and its elements as needed and
     // keeping everything else in the file. False when the file could not be
-    // read or written; the file then stays as it was.
+    // read or written; the file then stays as it was, the failure is logged
+    // and LastProjectNotKept says why.
     bool SetLastProjectFileName(const QString& Path);
 
     // The passphrase that keys the project database files: the text of
@@ -147,6 +148,14 @@ public:
     TScanSetCatalogue& ScanSets() { return FScanSets; }
     const TScanSetCatalogue& ScanSets() const { return FScanSets; }
 
+Q_SIGNALS:
+    // The last project could not be recorded, so the next start will not
+    // open it: AWhy, in the user's words, names "configs.xml" and the
+    // reason (it cannot be read, or cannot be written). Emitted at every
+    // failed SetLastProjectFileName; the user interface decides how often
+    // to tell it.
+    void LastProjectNotKept(const QString& AWhy);
+
 private:
     // The catalogue reads and writes the scan settings in "configs.xml".
     friend class TScanSetCatalogue;
@@ -161,13 +170,15 @@ private:
     // ours); empty when none is stored.
     static QString StoredProjectKey(const QDomDocument& Doc);
     // Loads configs.xml, or starts a document with its root element when the
-    // file does not exist; false when an existing file cannot be read.
-    bool LoadOrCreateConfigs(QDomDocument& Doc) const;
+    // file does not exist; false when an existing file cannot be read
+    // (AWhy, when given, then says so in the user's words, naming the file).
+    bool LoadOrCreateConfigs(QDomDocument& Doc, QString* AWhy = nullptr) const;
     // The "SystemParams" element of Doc, appended when missing.
     static QDomElement SystemParams(QDomDocument& Doc);
     // Writes Doc to "configs.xml" as a whole (UTF-8, indented); false when the
-    // write fails, and the old file then stays as it was.
-    bool SaveConfigs(QDomDocument& Doc) const;
+    // write fails, and the old file then stays as it was (AWhy, when given,
+    // then says why in the user's words, naming the file).
+    bool SaveConfigs(QDomDocument& Doc, QString* AWhy = nullptr) const;
     QString NewItemFileName(const QString& Extension) const;
     // Writes "configs.xml" with the default settings, keeping a file that is
     // there as "configs.xml.bad" (".bad2", ... when that name is taken), whose

@@ -25,7 +25,8 @@ TResult Refused(TState AState, const char* AKey, const QString& ADefault, const 
 {
     TResult Result;
     Result.State = AState;
-    Result.Reason = GLanguageHandler()->GetMessageFmt(QLatin1String(AKey), ADefault, AArgs);
+    Result.Cause = {QLatin1String(AKey), ADefault, AArgs};
+    Result.Reason = Result.Cause.Text();
     return Result;
 }
 
@@ -152,6 +153,11 @@ TResult TRegularFileReader::Read(const QString& AFileName, qint64 AMaxBytes)
     if (Result.Content.size() > AMaxBytes)
         return TooLarge(AMaxBytes);
     return Result;
+}
+
+QString TRegularFileReader::TCause::Text() const
+{
+    return IsEmpty() ? QString() : GLanguageHandler()->GetMessageFmt(Key, Default, Args);
 }
 
 QString TRegularFileReader::CannotReadText(const QString& AFileName, const QString& AReason)

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 #include <limits>
 
@@ -33,14 +34,33 @@ public:
         Unreadable,
     };
 
+    // Why a name is not read, as its cause rather than as words, for a
+    // reason kept for later: Text makes the words in the language of the
+    // moment it is asked, so that they follow a language switch.
+    struct TCause
+    {
+        // The message ("Comm.FileMissing", ...); empty when nothing refused the name.
+        QString Key;
+        // Its built-in (Chinese) text and what it names (a size, a link's
+        // target, the system's own words).
+        QString Default;
+        QVariantList Args;
+
+        bool IsEmpty() const { return Key.isEmpty(); }
+        // In the user's words now; empty for an empty cause.
+        QString Text() const;
+    };
+
     struct TResult
     {
         TState State = TState::Missing;
         // The whole file when State is Read (by Read; empty from Open).
         QByteArray Content;
-        // Why the name is not read, in the user's words; empty when State
-        // is Read.
+        // Why the name is not read, in the user's words (Cause as it read
+        // when the name was read); empty when State is Read.
         QString Reason;
+        // The same as its cause; empty when State is Read.
+        TCause Cause;
 
         bool IsRead() const { return State == TState::Read; }
     };

@@ -249,7 +249,7 @@ void TRtfRegion::CopyColorsFrom(const TRtfRegion& ASource)
 void TRtfRegion::ForgetColorFile()
 {
     FColorFile.clear();
-    FColorFileUnread.clear();
+    FColorFileUnread.Clear();
 }
 
 void TRtfRegion::FillRandomColors()

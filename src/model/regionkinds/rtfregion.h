@@ -20,6 +20,7 @@
 #include "common/colour/listricheditledcolor.h"
 #include "effects/transitions/animatetype.h"
 #include "model/project/projectnotifier.h"
+#include "model/regions/regioncolorfile.h"
 #include "model/regions/regionsettingsowner.h"
 
 #include <QString>
@@ -75,9 +76,10 @@ public:
     const TListRichEditLedColor& Colors() const { return FColors; }
     // Why the runs of the colour file named are not in Colors, for the user,
     // naming the file (TRegionColorFile::Load): it could not be read or is
-    // damaged. Empty when it was loaded, when none is named, and when the
-    // text has been given runs anew since.
-    QString UnreadColorFile() const { return FColors.IsEmpty() ? FColorFileUnread : QString(); }
+    // damaged, in the words of the language in force now, whichever was in
+    // force at the load. Empty when it was loaded, when none is named, and
+    // when the text has been given runs anew since.
+    QString UnreadColorFile() const { return FColors.IsEmpty() ? FColorFileUnread.Text() : QString(); }
     // The runs of ASource and what it knows of its colour file's load (its
     // name comes with the rows): for a copy that reads no files.
     void CopyColorsFrom(const TRtfRegion& ASource);
@@ -213,7 +215,7 @@ private:
     mutable QString FColorFile;
     // Why the runs of FColorFile were not loaded; empty when they were, or
     // once a save wrote runs of the item's own.
-    mutable QString FColorFileUnread;
+    mutable TRegionColorFile::TUnread FColorFileUnread;
     TListRichEditLedColor FColors;
     qint32 FDisplayModeIndex = ModeMoveUp;
     qint32 FDisplayDelay = 0;

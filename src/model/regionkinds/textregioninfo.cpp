@@ -206,7 +206,7 @@ void TTextRegionInfo::CopyColorsFrom(const TTextRegionInfo& ASource)
 void TTextRegionInfo::ForgetColorFile()
 {
     FColorFile.clear();
-    FColorFileUnread.clear();
+    FColorFileUnread.Clear();
 }
 
 int TTextRegionInfo::ExtraBandPages(int AGap, int AWidth, int ALength)

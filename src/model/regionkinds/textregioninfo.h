@@ -19,6 +19,7 @@
 
 #include "common/colour/listricheditledcolor.h"
 #include "model/regions/regioninfo.h"
+#include "model/regions/regioncolorfile.h"
 #include "model/regionkinds/rtfinfo.h"
 
 #include <QString>
@@ -61,9 +62,10 @@ public:
     const TListRichEditLedColor& Colors() const { return FColors; }
     // Why the runs of the colour file named are not in Colors, for the user,
     // naming the file (TRegionColorFile::Load): it could not be read or is
-    // damaged. Empty when it was loaded, when none is named, and when the
-    // text has been given runs anew since.
-    QString UnreadColorFile() const { return FColors.IsEmpty() ? FColorFileUnread : QString(); }
+    // damaged, in the words of the language in force now, whichever was in
+    // force at the load. Empty when it was loaded, when none is named, and
+    // when the text has been given runs anew since.
+    QString UnreadColorFile() const { return FColors.IsEmpty() ? FColorFileUnread.Text() : QString(); }
     // The runs of ASource and what it knows of its colour file's load (its
     // name comes with the rows): for a copy that reads no files.
     void CopyColorsFrom(const TTextRegionInfo& ASource);
@@ -206,7 +208,7 @@ private:
     mutable QString FColorFile;
     // Why the runs of FColorFile were not loaded; empty when they were, or
     // once a save wrote runs of the region's own.
-    mutable QString FColorFileUnread;
+    mutable TRegionColorFile::TUnread FColorFileUnread;
     // The runs may be re-randomised and reloaded; a new list means the pages
     // must be rendered again.
     TListRichEditLedColor FColors;

@@ -8,64 +8,82 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-namespace {
+#include <utility>
 
-QString UnreadableText(const QString& AFileName, const QString& AReason)
+TRegionColorFile::TUnread TRegionColorFile::TUnread::Unreadable(const QString& AFileName,
+                                                                 TRegularFileReader::TCause ACause)
 {
-    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileUnreadable"),
-                                             QStringLiteral("文字的颜色文件 %s 无法读取（%s），文字不带其 LED 颜色。"),
-                                             {QDir::toNativeSeparators(AFileName), AReason});
+    TUnread Result;
+    Result.FKind = TKind::Unreadable;
+    Result.FFileName = AFileName;
+    Result.FCause = std::move(ACause);
+    return Result;
 }
 
-QString DamagedText(const QString& AFileName)
+TRegionColorFile::TUnread TRegionColorFile::TUnread::Damaged(const QString& AFileName)
 {
-    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileDamaged"),
-                                             QStringLiteral("文字的颜色文件 %s 已损坏，文字不带其 LED 颜色。"),
-                                             {QDir::toNativeSeparators(AFileName)});
+    TUnread Result;
+    Result.FKind = TKind::Damaged;
+    Result.FFileName = AFileName;
+    return Result;
 }
 
-} // namespace
+QString TRegionColorFile::TUnread::Text() const
+{
+    const QString Native = QDir::toNativeSeparators(FFileName);
+    switch (FKind) {
+    case TKind::None:
+        break;
+    case TKind::Unreadable:
+        return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileUnreadable"),
+                                                 QStringLiteral("文字的颜色文件 %s 无法读取（%s），文字不带其 LED 颜色。"),
+                                                 {Native, FCause.Text()});
+    case TKind::Damaged:
+        return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColorFileDamaged"),
+                                                 QStringLiteral("文字的颜色文件 %s 已损坏，文字不带其 LED 颜色。"), {Native});
+    }
+    return QString();
+}
 
-QString TRegionColorFile::Load(const QString& ColorFile, TListRichEditLedColor& Colors, const QString& Owner)
+TRegionColorFile::TUnread TRegionColorFile::Load(const QString& ColorFile, TListRichEditLedColor& Colors,
+                                                 const QString& Owner)
 {
     Colors.Clear();
     if (ColorFile.isEmpty())
-        return QString();
+        return TUnread();
     const QString FileName = GSystemConfigHandler()->MakeAbsolutePath(ColorFile);
     const QString Native = QDir::toNativeSeparators(FileName);
     try {
         switch (Colors.LoadFromFile(FileName)) {
         case TListRichEditLedColor::TLoadResult::Loaded:
-            return QString();
-        case TListRichEditLedColor::TLoadResult::Missing: {
+            return TUnread();
+        case TListRichEditLedColor::TLoadResult::Missing:
             TLogHandler::Log(QStringLiteral("%1: colour file %2 not found; no LED colours").arg(Owner, Native));
             // Told in the words the reader of regular files has for it.
-            return UnreadableText(FileName,
-                                  GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileMissing"), QStringLiteral("它不存在")));
-        }
+            return TUnread::Unreadable(FileName, {QStringLiteral("Comm.FileMissing"), QStringLiteral("它不存在"), {}});
         case TListRichEditLedColor::TLoadResult::Damaged:
             TLogHandler::Log(
                 QStringLiteral("%1: colour file %2 is cut short or fails its check; no LED colours").arg(Owner, Native));
-            return DamagedText(FileName);
+            return TUnread::Damaged(FileName);
         }
     } catch (const EColorFileUnreadable& E) {
         Colors.Clear();
         TLogHandler::Log(QStringLiteral("%1: colour file %2 not loaded: %3").arg(Owner, Native, E.Message()));
-        return UnreadableText(FileName, E.Reason());
+        return TUnread::Unreadable(FileName, E.Cause());
     } catch (const EColorFileError& E) {
         Colors.Clear();
         TLogHandler::Log(QStringLiteral("%1: colour file %2 not loaded: %3").arg(Owner, Native, E.Message()));
-        return DamagedText(FileName);
+        return TUnread::Damaged(FileName);
     }
-    return QString();
+    return TUnread();
 }
 
 QString TRegionColorFile::Save(const QString& ColorFile, const TListRichEditLedColor& Colors, const QString& Owner,
-                               QString& Unread)
+                               TUnread& Unread)
 {
     TSystemConfigHandler& Config = *GSystemConfigHandler();
     QString FileName = ColorFile;
-    if (!Unread.isEmpty() && !FileName.isEmpty()) {
+    if (!Unread.IsEmpty() && !FileName.isEmpty()) {
         // The runs of the named file were never loaded: the name and the
         // file stay as they are until runs are given anew, which then go to
         // a file of their own.
@@ -89,7 +107,7 @@ QString TRegionColorFile::Save(const QString& ColorFile, const TListRichEditLedC
                              .arg(Owner, QDir::toNativeSeparators(FileName), E.Message()));
         throw;
     }
-    Unread.clear();
+    Unread.Clear();
     return Colors.IsEmpty() ? QString() : FileName;
 }
 

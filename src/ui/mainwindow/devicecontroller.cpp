@@ -214,13 +214,20 @@ void TDeviceController::StopPreview()
     TLedFactory* Screen = FForm.CurrentScreen();
     if (!Screen || !Screen->Previewing())
         return;
+    // The commands' own rules come back with them.
     FForm.SetEditEnabled(true);
     Screen->SetPreview(false);
     UpdatePreviewCaption();
-    FForm.Insert().UpdateCardActions();
-    UpdateToolActions();
     Screen->RefreshCurrentProgram();
     Reselect();
+}
+
+void TDeviceController::ApplyCommandRules()
+{
+    UpdateToolActions();
+    for (QMenu* Menu : {FLanguageMenu, FHelpMenu})
+        if (Menu)
+            OfferWhileFilled(Menu);
 }
 
 // Screen parameters and links ------------------------------------------------------------

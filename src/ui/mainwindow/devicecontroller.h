@@ -64,6 +64,11 @@ public:
     // viewer; when no viewer takes it a warning names the document. Without
     // entries (the automatic language) the menu cannot be opened.
     void BuildHelpMenu(QMenu* AMenu);
+    // Applies the rules of this controller's commands again, after the
+    // window enabled every command (TMainForm::SetEditEnabled): a tool that
+    // is not installed leaves its command disabled with its tip, and a
+    // language or help menu without entries cannot be opened.
+    void ApplyCommandRules();
 
     void ActionPreviewExecute();
     // Ends a running preview of the current screen as the preview switch

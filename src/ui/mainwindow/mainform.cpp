@@ -72,6 +72,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -420,6 +422,13 @@ void TMainForm::SetEditEnabled(bool AEnabled)
     for (QAction* Command : std::as_const(FActions))
         if (Command != Preview)
             Command->setEnabled(AEnabled);
+    if (!AEnabled)
+        return;
+    // Enabled again, the menu bar enables its menus and the loops above every
+    // command: the rules that keep some of them disabled apply again.
+    FInsert->UpdateCardActions();
+    FDevice->ApplyCommandRules();
+    Action(QStringLiteral("ToolButtonDelete"))->setEnabled(FRegionUpdates == 0);
 }
 
 void TMainForm::ShowLoading(bool AOn)
@@ -607,6 +616,8 @@ bool TMainForm::FormCreate()
     FDocumentBound = true;
 
     TSystemConfigHandler* Config = GSystemConfigHandler();
+    connect(Config, &TSystemConfigHandler::LastProjectNotKept, this, &TMainForm::TellLastProjectNotKept,
+            Qt::UniqueConnection);
     if (!Config->Init()) {
         TLogHandler::Log(QStringLiteral("The system configuration could not be read or created"));
         ShowWarningBox(this, Text(QStringLiteral("Comm.InitFail"), QStringLiteral("初始化失败！")), FTitle);
@@ -655,6 +666,17 @@ bool TMainForm::FormCreate()
         return false;
     }
     return true;
+}
+
+void TMainForm::TellLastProjectNotKept(const QString& AWhy)
+{
+    if (FLastProjectNotKeptTold.contains(AWhy))
+        return;
+    FLastProjectNotKeptTold.insert(AWhy);
+    ShowWarningBox(this,
+                   GLanguageHandler()->GetTextFmt(KFormClass, QStringLiteral("Messages.LastProjectNotKept"),
+                                                  QStringLiteral("无法记录当前的工程，下次启动时不会打开它：%s"), {AWhy}),
+                   FTitle);
 }
 
 void TMainForm::showEvent(QShowEvent* Event)
@@ -762,14 +784,17 @@ void TMainForm::ShowRegion(TLedFactory* AScreen, TProgramInfo* AProgram, TRegion
         FInsert->UpdateCardActions();
         ShowScreenInfo();
     }
-    // Long region updates lock the delete command.
+    // Long region updates lock the delete command (a preview that ends
+    // meanwhile leaves it locked).
     ARegion->SetOnBeginUpdate([this](TRegionInfo*) {
+        ++FRegionUpdates;
         if (!IsBusy())
             Action(QStringLiteral("ToolButtonDelete"))->setEnabled(false);
     });
     ARegion->SetOnEndUpdate([this](TRegionInfo*) {
+        FRegionUpdates = std::max(0, FRegionUpdates - 1);
         if (!IsBusy())
-            Action(QStringLiteral("ToolButtonDelete"))->setEnabled(true);
+            Action(QStringLiteral("ToolButtonDelete"))->setEnabled(FRegionUpdates == 0);
     });
     RegionOptions()->ShowParamsPanel(AProgram, ARegion);
     UpdateTitle();

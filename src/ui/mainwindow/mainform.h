@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -79,7 +80,10 @@ public:
     // The busy rule: while a preview runs only the preview switch works.
     // Enables or disables the panel below the canvas (the option panel),
     // the left panel, the menu bar, the canvas, the canvas tool bar and
-    // every main tool bar command but the preview.
+    // every main tool bar command but the preview. Enabling applies each
+    // command's own rule again: what it keeps disabled (an insert command
+    // the card model does not allow, a tool not installed, a menu without
+    // entries, the delete command while a region updates) stays disabled.
     void SetEditEnabled(bool AEnabled);
     // The loading indicator while content is laid out: on, the wait cursor
     // and a running bar (PanelLoadProgress, stepped every 200 ms); off, both
@@ -192,6 +196,10 @@ private:
     // Widens the left panel so that the tree's widest node shows whole, up
     // to a quarter of the window; never narrows what the user set.
     void FitLeftPanel();
+    // Tells the user that the last project could not be recorded for the
+    // next start (TSystemConfigHandler::LastProjectNotKept), once for each
+    // reason: the saves after it would only repeat it.
+    void TellLastProjectNotKept(const QString& AWhy);
 
     QString FTitle;
     TLedFactory* FCurrentScreen = nullptr;
@@ -203,6 +211,12 @@ private:
     bool FFirstShow = true;
     // The commands by name.
     QHash<QString, QAction*> FActions;
+    // The reasons TellLastProjectNotKept has told.
+    QSet<QString> FLastProjectNotKeptTold;
+    // How many shown regions update their content (between their
+    // OnBeginUpdate and OnEndUpdate, which serve events meanwhile): while
+    // any does, the delete command is locked.
+    int FRegionUpdates = 0;
     std::unique_ptr<TProjectController> FProject;
     std::unique_ptr<TInsertController> FInsert;
     std::unique_ptr<TDeviceController> FDevice;
