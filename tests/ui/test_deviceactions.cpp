@@ -600,8 +600,9 @@ TEST_F(DeviceActionsTest, ScreensAndTerminalsFollowARenamedBoardType)
 {
     TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
     for (const char* Name : {"Board9", "Board10"})
-        ASSERT_TRUE(ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QLatin1String(Name), 4, 4, 8, 0, 0, 1, false),
-                                             -1, TScanSetCatalogue::KScanSetAdd));
+        ASSERT_TRUE(
+            ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QLatin1String(Name), 4, 4, 8, 0, 0, 1, false), -1,
+                                     TScanSetCatalogue::KScanSetAdd));
     ScanSets.ReloadScanSetInfos();
     const int Board9 = int(Names(ScanSets).indexOf(QStringLiteral("Board9")));
     ASSERT_GE(Board9, 2);
@@ -615,9 +616,11 @@ TEST_F(DeviceActionsTest, ScreensAndTerminalsFollowARenamedBoardType)
         QFile Groups(Colony->GroupsFileName());
         ASSERT_TRUE(Groups.open(QIODevice::WriteOnly));
         Groups.write("<GprsGroups><ColonyCardInfos>"
-                     "<ColonyCardInfo><Id>1</Id><ScanSetIndex>" + QByteArray::number(Board9) +
+                     "<ColonyCardInfo><Id>1</Id><ScanSetIndex>" +
+                     QByteArray::number(Board9) +
                      "</ScanSetIndex><ScanSetName>Board9</ScanSetName></ColonyCardInfo>"
-                     "<ColonyCardInfo><Id>2</Id><ScanSetIndex>" + QByteArray::number(Board9 + 1) +
+                     "<ColonyCardInfo><Id>2</Id><ScanSetIndex>" +
+                     QByteArray::number(Board9 + 1) +
                      "</ScanSetIndex><ScanSetName>Board10</ScanSetName></ColonyCardInfo>"
                      "</ColonyCardInfos></GprsGroups>");
     }

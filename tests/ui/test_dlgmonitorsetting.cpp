@@ -326,11 +326,12 @@ TEST_F(DlgMonitorSettingTest, AScreenWhoseBoardTypeWentAwayKeepsItOnOk)
 {
     const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
     const QString Settings = GSystemConfigHandler()->GetConfigFileName();
-    const QByteArray WithoutRgb = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ParametersMode><CardListDef>0"
-                                  "</CardListDef></ParametersMode><ScanSetInfos>"
-                                  "<ScanSetInfo><Name><en>P10</en></Name><ColorCount>1</ColorCount></ScanSetInfo>"
-                                  "<ScanSetInfo><Name><en>F375</en></Name><ColorCount>2</ColorCount></ScanSetInfo>"
-                                  "</ScanSetInfos></ConfigsInfo>\n";
+    const QByteArray WithoutRgb =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ParametersMode><CardListDef>0"
+        "</CardListDef></ParametersMode><ScanSetInfos>"
+        "<ScanSetInfo><Name><en>P10</en></Name><ColorCount>1</ColorCount></ScanSetInfo>"
+        "<ScanSetInfo><Name><en>F375</en></Name><ColorCount>2</ColorCount></ScanSetInfo>"
+        "</ScanSetInfos></ConfigsInfo>\n";
     const QByteArray SettingsBefore = FileBytes(Settings);
     const struct
     {

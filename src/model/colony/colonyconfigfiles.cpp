@@ -345,8 +345,8 @@ bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& G
         TXmlHandler::SetChildText(Node, QStringLiteral("Model"), Card->Model);
         TXmlHandler::SetChildInt(Node, QStringLiteral("Width"), Card->Width);
         TXmlHandler::SetChildInt(Node, QStringLiteral("Height"), Card->Height);
-        const TStoredBoardType BoardType =
-            GSystemConfigHandler()->ScanSets().StoredBoardType(Card->ScanSet, Card->ScanSetIndex);
+        const TStoredBoardType BoardType = GSystemConfigHandler()->ScanSets().StoredBoardType(Card->ScanSet,
+                                                                                              Card->ScanSetIndex);
         TXmlHandler::SetChildInt(Node, QStringLiteral("ScanSetIndex"), BoardType.Index);
         if (!BoardType.Pair.isEmpty())
             TXmlHandler::SetChildText(Node, KScanSetFileElement, BoardType.Pair);
@@ -437,8 +437,8 @@ bool TColonyConfigFiles::RenameBoardType(const QString& OldName, const QString& 
     const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
     bool Renamed = false;
     for (QDomElement Node : ChildElements(Cards)) {
-        if (Node.firstChildElement(KScanSetNameElement).isNull()
-            || TXmlHandler::GetChildText(Node, KScanSetNameElement) != OldName)
+        if (Node.firstChildElement(KScanSetNameElement).isNull() ||
+            TXmlHandler::GetChildText(Node, KScanSetNameElement) != OldName)
             continue;
         TXmlHandler::SetChildText(Node, KScanSetNameElement, NewName);
         Renamed = true;

@@ -185,11 +185,12 @@ void TdlgMonitorSetting::BuildForm()
     FBoardTypeGone->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FBoardTypeGone->setVisible(false);
     Other->addWidget(FBoardTypeGone, 1, 0, 1, 3);
-    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelHint"), QStringLiteral("修改屏体参数请点击右侧放大镜图标")),
-                     2, 0, 1, 3);
+    Other->addWidget(
+        MakeLabel(FPanelOther, QStringLiteral("LabelHint"), QStringLiteral("修改屏体参数请点击右侧放大镜图标")), 2, 0,
+        1, 3);
     Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOE"), QStringLiteral("OE：")), 3, 0);
-    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOENote"), QStringLiteral("请调整控制卡上跳线帽")), 3, 1,
-                     1, 2);
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOENote"), QStringLiteral("请调整控制卡上跳线帽")), 3,
+                     1, 1, 2);
     // Scan-file pairs the board types lack, and why.
     FScanFilesLeftOut = WithName(new QLabel(FPanelOther), QStringLiteral("lblScanFilesLeftOut"));
     FScanFilesLeftOut->setStyleSheet(QStringLiteral("color: maroon;"));

@@ -306,8 +306,8 @@ TEST_F(ColonyFilesTest, ABoardTypeRenamedIsRenamedForItsTerminals)
     Files.LoadColonyCardGroups(Groups);
     QStringList Names;
     for (const TColonyCardInfo* Card : Groups.CardList())
-        Names << Card->Id + QLatin1Char('=') + (Card->ScanSet.IsScanFile() ? QStringLiteral("pair ") : QString())
-                     + Card->ScanSet.Name;
+        Names << Card->Id + QLatin1Char('=') + (Card->ScanSet.IsScanFile() ? QStringLiteral("pair ") : QString()) +
+                     Card->ScanSet.Name;
     EXPECT_EQ(Names.join(u',').toStdString(), "1=Outdoor,2=,3=pair Board9,4=Board10");
 }
 

@@ -268,11 +268,12 @@ public:
         EXPECT_TRUE(QDir().mkpath(Config));
         QFile File(GSystemConfigHandler()->GetConfigFileName());
         EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        File.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ScanSetInfos>"
-                   "<ScanSetInfo><Name><en>P10</en></Name><ScanType>4</ScanType><ColorCount>1</ColorCount></ScanSetInfo>"
-                   "<ScanSetInfo><Name><en>F375</en></Name><ScanType>4</ScanType><ColorCount>2</ColorCount></ScanSetInfo>"
-                   "<ScanSetInfo><Name>Board9</Name><ScanType>9</ScanType><ColorCount>1</ColorCount></ScanSetInfo>"
-                   "</ScanSetInfos></ConfigsInfo>\n");
+        File.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ScanSetInfos>"
+            "<ScanSetInfo><Name><en>P10</en></Name><ScanType>4</ScanType><ColorCount>1</ColorCount></ScanSetInfo>"
+            "<ScanSetInfo><Name><en>F375</en></Name><ScanType>4</ScanType><ColorCount>2</ColorCount></ScanSetInfo>"
+            "<ScanSetInfo><Name>Board9</Name><ScanType>9</ScanType><ColorCount>1</ColorCount></ScanSetInfo>"
+            "</ScanSetInfos></ConfigsInfo>\n");
         File.close();
         WritePair(ScanSets().GetScanSetFolder(), "BoardA", 1);
         WritePair(ScanSets().GetScanSetFolder(), "BoardB", 2);
@@ -666,7 +667,8 @@ TEST_F(GprsColonyWindow, CloneSendGoesOutOnEachTerminalsOwnBoardType)
             const char* BoardType;
             const char* Id;
             quint16 Port;
-        } Terminals[] = {{"ScreenB", "BoardB", "127.0.0.1", OnB.Port()}, {"Screen9", "Board9", "127.0.0.2", On9.Port()}};
+        } Terminals[] = {{"ScreenB", "BoardB", "127.0.0.1", OnB.Port()},
+                         {"Screen9", "Board9", "127.0.0.2", On9.Port()}};
         for (const auto& T : Terminals) {
             auto Screen = MakeMaster(QLatin1String(T.Screen), 128);
             Screen->MonitorInfo()->SetScanSetIndex(TBoardTypes::IndexOf(QLatin1String(T.BoardType)));
@@ -741,8 +743,8 @@ TEST_F(GprsColonyWindow, ATerminalWhoseBoardTypeIsGoneFailsNamingIt)
     ASSERT_EQ(Boxes->Requests().size(), 1u);
     const QString Told = Boxes->Requests()[0].Text;
     const QString Sef = TBoardTypes::ScanSets().GetScanSetFolder() + QStringLiteral("BoardB.SEF");
-    EXPECT_TRUE(Told.contains(QStringLiteral("127.0.0.2")) && Told.contains(QStringLiteral("BoardB"))
-                && Told.contains(QDir::toNativeSeparators(Sef)))
+    EXPECT_TRUE(Told.contains(QStringLiteral("127.0.0.2")) && Told.contains(QStringLiteral("BoardB")) &&
+                Told.contains(QDir::toNativeSeparators(Sef)))
         << Told.toStdString();
     EXPECT_TRUE(Window->Closable());
 }
@@ -754,13 +756,11 @@ TEST_F(GprsColonyWindow, ATerminalWhoseBoardTypeIsGoneFailsNamingIt)
 TEST_F(GprsColonyWindow, AStatusReplyKeepsTheBoardTypeATerminalNames)
 {
     TBoardTypes BoardTypes;
-    UdpCardPeer Named([](const TRequest& R) -> std::vector<TPeerAnswer> {
-        return {{Reply(R.Code + 5000, "PM4S,W128,H32,t0")}};
-    });
-    UdpCardPeer ByPlace([](const TRequest& R) -> std::vector<TPeerAnswer> {
-                            return {{Reply(R.Code + 5000, "PM4S,W128,H32,t0")}};
-                        },
-                        QHostAddress(QStringLiteral("127.0.0.2")));
+    UdpCardPeer Named(
+        [](const TRequest& R) -> std::vector<TPeerAnswer> { return {{Reply(R.Code + 5000, "PM4S,W128,H32,t0")}}; });
+    UdpCardPeer ByPlace(
+        [](const TRequest& R) -> std::vector<TPeerAnswer> { return {{Reply(R.Code + 5000, "PM4S,W128,H32,t0")}}; },
+        QHostAddress(QStringLiteral("127.0.0.2")));
     const int B = TBoardTypes::IndexOf(QStringLiteral("BoardB"));
     std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
     auto First = Terminal(QStringLiteral("127.0.0.1"), Named.Port(), QStringLiteral("A"));
