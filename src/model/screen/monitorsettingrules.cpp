@@ -524,7 +524,7 @@ void TMonitorSettingRules::LoadMonitorInfo(const TMonitorInfo* Screen)
     if (Screen && !FBoardTypeItems.isEmpty() && ScreenBoardType(*Screen) < 0) {
         const QString Refusal = Screen->ScanSetRefusal();
         if (!Refusal.isEmpty())
-            FBoardTypeGoneText = Refusal + QLatin1Char(' ') +
+            FBoardTypeGoneText = Refusal + QLatin1Char('\n') +
                                  Text(QStringLiteral("Messages.BoardTypeGoneKept"),
                                       QStringLiteral("不选择其他单元板类型时，确定将保留屏幕原来的单元板类型和颜色。"));
     }
