@@ -910,48 +910,65 @@ void WriteScanPair(const QString& AFolder, const QString& AName)
 } // namespace
 
 // A screen keeps its board type through a save and a load while the list of
-// board types changes between them: a pair listed before its own that went
-// away moves it up the list; where its own pair went away it still names
-// that pair at its stored index (for the send and the export to refuse), not
-// the board type now at that index nor board type 0; an index beyond the
-// list saved without a pair's name is kept as well. A copy for a worker
-// takes the board type as it is.
+// board types changes between them, a scan-file pair and an entry of the
+// settings file alike: a pair listed before its own that went away moves it
+// up the list; where its own pair, or its own entry of the settings file,
+// went away it still names it at its stored index (for the send and the
+// export to refuse, naming it), not the board type now at that index nor
+// board type 0; an index saved without a name (an older project) is taken
+// by its place, and one beyond the list is kept as well. A copy for a
+// worker takes the board type as it is.
 TEST_F(MonitorInfoTest, AScreenKeepsItsBoardTypeThroughASaveAndALoad)
 {
     const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    const QString SettingsFile = GSystemConfigHandler()->GetConfigFileName();
+    // Two built-in entries, the pairs "Board" and "Module", "Scan 3" of the
+    // settings file.
+    constexpr int KModule = 3;
+    constexpr int KScan3 = 4;
     const struct
     {
         const char* Case;
-        const char* Gone;      // the pair removed before the load; null: none
-        int StoredIndex;       // written over the saved index; -1: as saved
+        int Saved;             // the saved screen's board type
+        const char* Gone;      // the pair removed before the load, or "Scan 3"; null: none
+        int StoredIndex;       // written over the saved index, without the names; -1: as saved
         int Index;             // loaded
         const char* BoardType; // the loaded screen's; null: none named
+        const char* Told;      // the file the refusal names; null: not refused
     } Cases[] = {
-        {"nothing gone", nullptr, -1, 3, "Module"},
-        {"the pair before it gone", "Board", -1, 2, "Module"},
-        {"its own pair gone", "Module", -1, 3, "Module"},
-        {"an index beyond the list, saved without a name", nullptr, 9, 9, nullptr},
+        {"a pair, nothing gone", KModule, nullptr, -1, 3, "Module", nullptr},
+        {"a pair, the pair before it gone", KModule, "Board", -1, 2, "Module", nullptr},
+        {"a pair, its own pair gone", KModule, "Module", -1, 3, "Module", "Module.SEF"},
+        {"an entry of the settings file, nothing gone", KScan3, nullptr, -1, 4, "Scan 3", nullptr},
+        {"an entry of the settings file, a pair before it gone", KScan3, "Board", -1, 3, "Scan 3", nullptr},
+        {"an entry of the settings file, gone from it", KScan3, "Scan 3", -1, 4, "Scan 3", "configs.xml"},
+        {"an older project: the place alone", KScan3, nullptr, 2, 2, "Board", nullptr},
+        {"an index beyond the list, saved without a name", KScan3, nullptr, 9, 9, nullptr, ""},
     };
     int Id = 0;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Case);
         ++Id;
+        WriteConfigs(Configs("320", "32", "1", 3));
         ASSERT_TRUE(QDir(ScanFolder).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(ScanFolder));
         WriteScanPair(ScanFolder, QStringLiteral("Board"));
         WriteScanPair(ScanFolder, QStringLiteral("Module"));
         GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
-        // Two built-in entries, the two pairs, the third entry of the file.
         ASSERT_EQ(GSystemConfigHandler()->ScanSets().GetScanSetCount(), 5);
-        ASSERT_EQ(Entry(3).Name, QStringLiteral("Module"));
+        ASSERT_EQ(Entry(KModule).Name, QStringLiteral("Module"));
+        ASSERT_EQ(Entry(KScan3).Name, QStringLiteral("Scan 3"));
 
         TMonitorInfo Saved;
-        Saved.SetScanSetIndex(3);
+        Saved.SetScanSetIndex(Case.Saved);
         Saved.SaveToDatabase(Db(), Id);
         if (Case.StoredIndex >= 0)
-            Data().Execute(QStringLiteral("update ScreenParams set ScanSetIndex=?, CfgFile=NULL where ScreenId=?"),
-                           {Case.StoredIndex, Id});
-        if (Case.Gone) {
+            Data().Execute(
+                QStringLiteral("update ScreenParams set ScanSetIndex=?, CfgFile=NULL, BoardType='' where ScreenId=?"),
+                {Case.StoredIndex, Id});
+        if (Case.Gone && QByteArray(Case.Gone) == "Scan 3") {
+            WriteConfigs(Configs("320", "32", "1", 2));
+        } else if (Case.Gone) {
             for (const char* Extension : {".SCF", ".SEF"})
                 ASSERT_TRUE(QFile::remove(ScanFolder + QLatin1String(Case.Gone) + QLatin1String(Extension)));
             GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
@@ -962,11 +979,24 @@ TEST_F(MonitorInfoTest, AScreenKeepsItsBoardTypeThroughASaveAndALoad)
         EXPECT_EQ(Loaded.ScanSetIndex(), Case.Index);
         if (Case.BoardType) {
             EXPECT_EQ(Loaded.ScanSet().Name.toStdString(), Case.BoardType);
-            EXPECT_TRUE(Loaded.ScanSet().IsScanFile());
-            EXPECT_EQ(QDir::cleanPath(Loaded.ScanSet().Folder).toStdString(),
-                      QDir::cleanPath(ScanFolder).toStdString());
+            const bool Pair = Case.Saved == KModule || Case.StoredIndex >= 0;
+            EXPECT_EQ(Loaded.ScanSet().IsScanFile(), Pair);
+            if (Pair) {
+                EXPECT_EQ(QDir::cleanPath(Loaded.ScanSet().Folder).toStdString(),
+                          QDir::cleanPath(ScanFolder).toStdString());
+            }
         } else {
             EXPECT_TRUE(Loaded.ScanSet().Name.isEmpty()) << Loaded.ScanSet().Name.toStdString();
+        }
+        const QString Refusal = Loaded.ScanSetRefusal();
+        if (!Case.Told) {
+            EXPECT_TRUE(Refusal.isEmpty()) << Refusal.toStdString();
+        } else {
+            EXPECT_FALSE(Refusal.isEmpty());
+            if (Case.BoardType) {
+                EXPECT_TRUE(Refusal.contains(QLatin1String(Case.BoardType))) << Refusal.toStdString();
+            }
+            EXPECT_TRUE(Refusal.contains(QLatin1String(Case.Told))) << Refusal.toStdString();
         }
 
         TMonitorInfo Copy;

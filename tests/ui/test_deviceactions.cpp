@@ -12,6 +12,9 @@
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
+#include "model/colony/colonycardinfo.h"
+#include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
@@ -643,6 +646,70 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
             EXPECT_EQ(Monitor.ScanSetIndex(), After[I].Index);
     }
     EXPECT_EQ(Screens[2]->MonitorInfo()->ListedScanSetIndex(), -1);
+
+    // The entry now at the place the gone pair's screen last had goes: that
+    // screen keeps naming its own, only the deleted one's screen goes to 0.
+    ASSERT_EQ(Screens[2]->MonitorInfo()->ScanSetIndex(), P1 + 1);
+    ASSERT_EQ(ScanSets.GetScanSetInfo(P1 + 1).Name, QStringLiteral("Board10"));
+    ASSERT_TRUE(ScanSets.SaveScanSetInfo(ScanSets.GetScanSetInfo(P1 + 1), P1 + 1, TScanSetCatalogue::KScanSetDelete));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Screens[2]->MonitorInfo()->ScanSet().Name, QStringLiteral("P2"));
+    EXPECT_EQ(Screens[2]->MonitorInfo()->ScanSetIndex(), P1 + 1);
+    EXPECT_EQ(Screens[4]->MonitorInfo()->ScanSetIndex(), 0);
+    EXPECT_EQ(Screens[3]->MonitorInfo()->ScanSet().Name, QStringLiteral("Board9"));
+}
+
+// A board type of the settings file renamed in the board-type dialog: the
+// screens on it take it with its new name (so that a save names it so),
+// and so do the terminals of the GPRS group file that name it; the other
+// screens and terminals keep theirs.
+TEST_F(DeviceActionsTest, ScreensAndTerminalsFollowARenamedBoardType)
+{
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    for (const char* Name : {"Board9", "Board10"})
+        ASSERT_TRUE(
+            ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QLatin1String(Name), 4, 4, 8, 0, 0, 1, false), -1,
+                                     TScanSetCatalogue::KScanSetAdd));
+    ScanSets.ReloadScanSetInfos();
+    const int Board9 = int(Names(ScanSets).indexOf(QStringLiteral("Board9")));
+    ASSERT_GE(Board9, 2);
+    TLedFactoryList& Screens = FForm->Document().Screens();
+    while (Screens.Count() < 2)
+        Screens.Add(std::make_unique<TLedFactory>().release());
+    Screens[0]->MonitorInfo()->SetScanSetIndex(Board9);
+    Screens[1]->MonitorInfo()->SetScanSetIndex(Board9 + 1);
+    TColonyConfigFiles* Colony = GColonyConfigFiles();
+    {
+        QFile Groups(Colony->GroupsFileName());
+        ASSERT_TRUE(Groups.open(QIODevice::WriteOnly));
+        Groups.write("<GprsGroups><ColonyCardInfos>"
+                     "<ColonyCardInfo><Id>1</Id><ScanSetIndex>" +
+                     QByteArray::number(Board9) +
+                     "</ScanSetIndex><ScanSetName>Board9</ScanSetName></ColonyCardInfo>"
+                     "<ColonyCardInfo><Id>2</Id><ScanSetIndex>" +
+                     QByteArray::number(Board9 + 1) +
+                     "</ScanSetIndex><ScanSetName>Board10</ScanSetName></ColonyCardInfo>"
+                     "</ColonyCardInfos></GprsGroups>");
+    }
+
+    TScanSetInfo Renamed = ScanSets.GetScanSetInfo(Board9);
+    Renamed.Name = QStringLiteral("Outdoor");
+    Renamed.RowCount = 8;
+    ASSERT_TRUE(ScanSets.SaveScanSetInfo(Renamed, Board9, TScanSetCatalogue::KScanSetChange));
+    QCoreApplication::processEvents(); // the change reaches the screens queued
+
+    const TMonitorInfo& Own = *Screens[0]->MonitorInfo();
+    EXPECT_EQ(Own.ScanSet().Name, QStringLiteral("Outdoor"));
+    EXPECT_EQ(Own.ScanSet().RowCount, 8);
+    EXPECT_EQ(Own.ListedScanSetIndex(), Board9);
+    EXPECT_EQ(Screens[1]->MonitorInfo()->ScanSet().Name, QStringLiteral("Board10"));
+    TGprsColonyCardGroupsInfo Terminals;
+    Colony->LoadColonyCardGroups(Terminals);
+    ASSERT_EQ(Terminals.CardCount(), 2);
+    EXPECT_EQ(Terminals.FindCard(QStringLiteral("1"))->ScanSet.Name, QStringLiteral("Outdoor"));
+    EXPECT_EQ(Terminals.FindCard(QStringLiteral("2"))->ScanSet.Name, QStringLiteral("Board10"));
+    EXPECT_TRUE(FBoxes->Requests().isEmpty());
+    QFile::remove(Colony->GroupsFileName());
 }
 
 // Deleting a board type whose files cannot be removed (a folder where its

@@ -6,6 +6,7 @@
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelfilewriter.h"
 #include "model/screen/cardmodelinfohandler.h"
@@ -313,6 +314,96 @@ TEST_F(DlgMonitorSettingTest, ThePanelsFollowAPresetPutBackByARule)
         const std::string ByTheRule = Shown();
         Dialog.PresetButton(Case.BoardType)->click();
         EXPECT_EQ(ByTheRule, Shown());
+    }
+}
+
+// A screen whose board type went away (its scan-file pair, or its entry of
+// the settings file): the dialog says so, naming the board type and its
+// file, selects no board type and keeps the screen's colours; OK without a
+// new choice keeps the screen's board type and colours, and what else was
+// changed is applied. A screen whose board type is listed shows no such text.
+TEST_F(DlgMonitorSettingTest, AScreenWhoseBoardTypeWentAwayKeepsItOnOk)
+{
+    const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    const QString Settings = GSystemConfigHandler()->GetConfigFileName();
+    const QByteArray WithoutRgb =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ParametersMode><CardListDef>0"
+        "</CardListDef></ParametersMode><ScanSetInfos>"
+        "<ScanSetInfo><Name><en>P10</en></Name><ColorCount>1</ColorCount></ScanSetInfo>"
+        "<ScanSetInfo><Name><en>F375</en></Name><ColorCount>2</ColorCount></ScanSetInfo>"
+        "</ScanSetInfos></ConfigsInfo>\n";
+    const QByteArray SettingsBefore = FileBytes(Settings);
+    const struct
+    {
+        const char* Case;
+        const char* BoardType; // the screen's: "Module" (a pair) or "RGB"
+        int ColorMode;
+        bool Gone;
+        QString File; // the file the dialog names
+    } Cases[] = {
+        {"a pair, listed", "Module", 1, false, QString()},
+        {"a pair gone", "Module", 1, true, Folder + QStringLiteral("Module.SEF")},
+        {"an entry of the settings file gone", "RGB", 2, true, Settings},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        WriteFile(Settings, SettingsBefore);
+        ASSERT_TRUE(QDir(Folder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(Folder));
+        // Pairs of two colours (byte 34 of the .SCF).
+        QByteArray Scf(78, '\0');
+        Scf[34] = 2;
+        for (const char* Pair : {"Board", "Module"}) {
+            WriteFile(Folder + QLatin1String(Pair) + QStringLiteral(".SCF"), Scf);
+            WriteFile(Folder + QLatin1String(Pair) + QStringLiteral(".SEF"), QByteArray(600, '\0'));
+        }
+        GSystemConfigHandler()->ScanSets().LoadScanSetInfos();
+        QStringList Names;
+        for (const TScanSetInfo& Info : GSystemConfigHandler()->ScanSets().GetScanSetList())
+            Names << Info.Name;
+        const int Index = int(Names.indexOf(QLatin1String(Case.BoardType)));
+        ASSERT_GE(Index, 2) << Names.join(u',').toStdString();
+
+        TMonitorInfo Screen;
+        Screen.ControlCardInfo()->SetModel(QStringLiteral("M8"));
+        Screen.SetWidth(256);
+        Screen.SetHeight(32);
+        Screen.SetScanSetIndex(Index);
+        Screen.SetColorMode(Case.ColorMode);
+        if (Case.Gone && QByteArray(Case.BoardType) == "RGB") {
+            WriteFile(Settings, WithoutRgb);
+        } else if (Case.Gone) {
+            for (const char* Extension : {".SCF", ".SEF"})
+                ASSERT_TRUE(QFile::remove(Folder + QLatin1String(Case.BoardType) + QLatin1String(Extension)));
+        }
+
+        TdlgMonitorSetting Dialog(nullptr, true);
+        Dialog.LoadMonitorInfo(&Screen);
+        Dialog.show();
+        const QLabel* Told = Dialog.findChild<QLabel*>(QStringLiteral("lblBoardTypeGone"));
+        EXPECT_NE(Told, nullptr);
+        EXPECT_EQ(Told && Told->isVisible(), Case.Gone);
+        if (Case.Gone && Told) {
+            EXPECT_TRUE(Told->text().contains(QLatin1String(Case.BoardType))) << Told->text().toStdString();
+            EXPECT_TRUE(Told->text().contains(QDir::toNativeSeparators(Case.File))) << Told->text().toStdString();
+        }
+        if (Case.Gone) {
+            EXPECT_EQ(Dialog.cmbBoardType()->currentIndex(), -1);
+        } else {
+            EXPECT_EQ(Dialog.cmbBoardType()->currentText(), QLatin1String(Case.BoardType));
+        }
+        EXPECT_EQ(Dialog.cmbMonitorColorMode()->currentIndex(), Case.ColorMode);
+
+        Dialog.edtMonitorWidth()->setValue(320);
+        Dialog.btnOK()->click();
+        ASSERT_EQ(Dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Dialog.Values().ColorMode, Case.ColorMode);
+        Dialog.ApplyTo(Screen);
+        EXPECT_EQ(Screen.ScanSet().Name.toStdString(), Case.BoardType);
+        EXPECT_EQ(Screen.ScanSetIndex(), Index);
+        EXPECT_EQ(Screen.ColorMode(), Case.ColorMode);
+        EXPECT_EQ(Screen.Width(), 320);
+        EXPECT_EQ(Screen.ListedScanSetIndex() < 0, Case.Gone);
     }
 }
 

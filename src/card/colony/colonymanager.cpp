@@ -2,6 +2,7 @@
 
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 
@@ -51,7 +52,7 @@ void TColonyManager::UpdateCardRow(TColonyCardRow& Row, const TColonyCardInfo& C
     C[TColonyCardRow::ColModel] = Card.Model;
     C[TColonyCardRow::ColWidth] = QString::number(Card.Width);
     C[TColonyCardRow::ColHeight] = QString::number(Card.Height);
-    C[TColonyCardRow::ColScanSet] = ScanSetText(Card.ScanSetIndex);
+    C[TColonyCardRow::ColScanSet] = ScanSetText(Card.ScanSet, Card.ScanSetIndex);
     C[TColonyCardRow::ColBrightness] = BrightnessText(Card.BrightValue);
     C[TColonyCardRow::ColTimingSwitch] = TimingSwitchText(Card.IsTimingSwitchScreen);
     C[TColonyCardRow::ColOperation].clear();
@@ -84,8 +85,13 @@ QString TColonyManager::TimingSwitchText(int IsTimingSwitchScreen)
 
 QString TColonyManager::ScanSetText(int ScanSetIndex)
 {
-    TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (ScanSetIndex < 0 || ScanSetIndex >= Config->ScanSets().GetScanSetCount())
-        return {};
-    return Config->ScanSets().GetScanSetDisplayName(Config->ScanSets().GetScanSetInfo(ScanSetIndex));
+    return ScanSetText(TScanSetInfo(), ScanSetIndex);
+}
+
+QString TColonyManager::ScanSetText(const TScanSetInfo& BoardType, int ScanSetIndex)
+{
+    const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
+    const qint32 Index = TScanSetInfo::IndexIn(List, BoardType, ScanSetIndex);
+    return Index < 0 ? QString() : ScanSets.GetScanSetDisplayName(List.at(Index));
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class TColonyCardInfo;
+struct TScanSetInfo;
 
 // One terminal row: Columns[0] is the caption, then one text per column.
 struct TColonyCardRow
@@ -56,4 +57,8 @@ public:
     static QString TimingSwitchText(int IsTimingSwitchScreen);
     // The scan setting's display name; empty outside the scan-setting list.
     static QString ScanSetText(int ScanSetIndex);
+    // The display name of the board type BoardType, last seen at
+    // ScanSetIndex, where the list holds it now (TScanSetInfo::IndexIn);
+    // empty when the list holds it nowhere.
+    static QString ScanSetText(const TScanSetInfo& BoardType, int ScanSetIndex);
 };

@@ -54,18 +54,6 @@ QString ScanFileSize(const QString& AFileName, qint64 ASize, qint64 AExpected)
                {AFileName, ASize, AExpected});
 }
 
-QString BoardTypeNotListed(const QString& AName, const QString& ASefFile)
-{
-    return Fmt(QStringLiteral("BoardTypeNotListed"), QStringLiteral("单元板类型“%s”（%s）已不在单元板类型列表中。"),
-               {AName, ASefFile});
-}
-
-QString BoardTypeNumberNotListed(qint64 ANumber, qint64 ACount)
-{
-    return Fmt(QStringLiteral("BoardTypeNumberNotListed"),
-               QStringLiteral("屏幕的单元板类型（第 %d 项）不在单元板类型列表中，列表只有 %d 项。"), {ANumber, ACount});
-}
-
 QString BackgroundSkipped(const QString& AProgram)
 {
     return Fmt(QStringLiteral("BackgroundSkipped"), QStringLiteral("节目 %s 的动态背景暂不能生成，未生成背景文件。"),

@@ -22,11 +22,6 @@ QString WriteFailed(const QString& AFileName);
 // A scan file that cannot be read, or is shorter than the screen file needs.
 QString ScanFileUnreadable(const QString& AFileName);
 QString ScanFileSize(const QString& AFileName, qint64 ASize, qint64 AExpected);
-// A screen's board type that the list of board types no longer holds: a
-// scan-file pair by its name and the path of its .SEF, or an entry named by
-// its place only (ANumber counted from 1, ACount the entries of the list).
-QString BoardTypeNotListed(const QString& AName, const QString& ASefFile);
-QString BoardTypeNumberNotListed(qint64 ANumber, qint64 ACount);
 // A program whose dynamic background cannot be built yet (no background matrix).
 QString BackgroundSkipped(const QString& AProgram);
 // A flash text or background whose effect has no class yet (the region or

@@ -1,22 +1,18 @@
 #include "card/send/screenfileset.h"
 
-#include "card/files/cardfilemessages.h"
 #include "card/files/dcfbinaryfile.h"
 #include "card/files/rcfbinaryfile.h"
 #include "card/files/scfbinaryfile.h"
 #include "card/files/sefbinaryfile.h"
 #include "common/config/scanfilepair.h"
-#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "common/core/ledexception.h"
-#include "common/files/regularfilereader.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 
-#include <QDir>
 #include <exception>
 
 namespace {
@@ -53,41 +49,9 @@ QString TScreenFileSet::ScanExtensionPath(const TMonitorInfo& Screen)
 
 QString TScreenFileSet::ScanSetRefusal(const TMonitorInfo& Screen)
 {
-    const TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (!Config)
+    if (!GSystemConfigHandler())
         return {};
-    const TScanSetCatalogue& ScanSets = Config->ScanSets();
-    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
-    const TScanSetInfo& Own = Screen.ScanSet();
-    if (Screen.ScanSetIndexIn(List) >= 0 || (List.isEmpty() && !Own.IsScanFile()))
-        return {};
-    if (!Own.IsScanFile())
-        return CardFileMessages::BoardTypeNumberNotListed(qint64(Screen.ScanSetIndex()) + 1, List.size());
-
-    const QString Sef = TScanFilePair::FindFile(Own.Folder, Own.Name + QStringLiteral(".SEF"));
-    QString Text = CardFileMessages::BoardTypeNotListed(ScanSets.GetScanSetDisplayName(Own),
-                                                        QDir::toNativeSeparators(Sef));
-    // Why: the first of its files that cannot be read, else what the
-    // listing said of the pair.
-    QString Reason;
-    const QString Scf = TScanFilePair::FindFile(Own.Folder, Own.Name + QStringLiteral(".SCF"));
-    for (const QString& File : {Sef, Scf}) {
-        const TRegularFileReader::TResult Found = TRegularFileReader::Check(File, TRegularFileReader::KNoLimit);
-        if (!Found.IsRead()) {
-            Reason = TRegularFileReader::CannotReadText(File, Found.Reason);
-            break;
-        }
-    }
-    if (Reason.isEmpty()) {
-        for (const QString& Problem : ScanSets.GetScanFileProblems())
-            if (Problem.contains(QDir::toNativeSeparators(Sef)) || Problem.contains(QDir::toNativeSeparators(Scf))) {
-                Reason = Problem;
-                break;
-            }
-    }
-    if (!Reason.isEmpty())
-        Text += QLatin1Char(' ') + Reason;
-    return Text;
+    return Screen.ScanSetRefusal();
 }
 
 QString TScreenFileSet::CheckFitsCard(const TLedFactory& AScreen)

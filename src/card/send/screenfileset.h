@@ -65,12 +65,11 @@ struct TScreenFileSet
     // can still be read: the build refuses one that cannot), else empty.
     static QString ScanExtensionPath(const TMonitorInfo& Screen);
     // Why Screen's board type cannot go out, checked on the user-interface
-    // thread against the list of board types as it is: a scan-file pair the
-    // list no longer holds (its files went away or can no longer be read),
-    // named with its .SEF and, where one of its files cannot be read, that
-    // file and why; or an entry beyond the list, named by its place. Empty
-    // when the list holds the board type (or is empty and the screen names
-    // no pair). The send and the export call it after the board types were
+    // thread against the list of board types as it is
+    // (TMonitorInfo::ScanSetRefusal): a board type the list no longer holds,
+    // named with its file, or a place beyond the list. Empty when the list
+    // holds the board type (or is empty and the screen names no pair), and
+    // without a configuration. The send and the export call it after the board types were
     // listed again, so that they fail rather than go out on another board
     // type; every build refuses it too.
     static QString ScanSetRefusal(const TMonitorInfo& Screen);

@@ -45,7 +45,10 @@ void TScreenSender::ApplyDerivedParameters(TMonitorInfo& AScreen, const TMonitor
     Card.SetColorCount(AValues.ColorCount);
     Card.SetGreyScale(std::max(AValues.ColorGrayed, 0));
     AScreen.SetControlCardInfo(Card);
-    AScreen.SetScanSetIndex(AValues.ScanSetIndex);
+    // The derived board type by its name where the list holds it now; none
+    // derived (the screen's own is gone, which the callers refuse) keeps it.
+    if (AValues.ScanSetIndex >= 0)
+        AScreen.TakeBoardType(AValues.ScanSet, AValues.ScanSetIndex);
     AScreen.SetThreshold(AValues.Threshold);
     AScreen.SetDotFrequency(AValues.DotFrequency);
     AScreen.SetDotFrequencyAuto(AValues.DotFrequencyAuto);

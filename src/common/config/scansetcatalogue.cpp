@@ -265,15 +265,18 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
         QMutexLocker Lock(&FScanSetLock);
         FScanSetList.append(Info);
     } else if (Mode == KScanSetChange) {
-        QMutexLocker Lock(&FScanSetLock);
-        if (Index < FScanSetList.size())
-            FScanSetList[Index] = Info;
+        {
+            QMutexLocker Lock(&FScanSetLock);
+            if (Index < FScanSetList.size())
+                FScanSetList[Index] = Info;
+        }
+        Q_EMIT ScanSetChanged(Index, Old, Info);
     } else {
         // The files go only once the configuration is saved, so a failed
         // save loses nothing; files that cannot go (both or neither) keep
         // the entry, and no screen hears of a deletion.
         TScanFilePair::Remove(Info.Folder, Info.Name);
-        Q_EMIT ScanSetDeleted(Index);
+        Q_EMIT ScanSetDeleted(Index, Old);
         QMutexLocker Lock(&FScanSetLock);
         if (Index < FScanSetList.size()) {
             FScanSetList.removeAt(Index);
@@ -282,6 +285,56 @@ bool TScanSetCatalogue::SaveScanSetInfo(const TScanSetInfo& Info, int Index, int
         }
     }
     return true;
+}
+
+TStoredBoardType TScanSetCatalogue::StoredBoardType(const TScanSetInfo& ABoardType, qint32 AIndex) const
+{
+    TStoredBoardType Stored;
+    const qint32 Listed = TScanSetInfo::IndexIn(GetScanSetList(), ABoardType, AIndex);
+    Stored.Index = Listed >= 0 ? Listed : AIndex;
+    if (!ABoardType.IsScanFile()) {
+        if (Stored.Index >= TScanSetInfo::KBuiltInCount)
+            Stored.Name = ABoardType.Name;
+        return Stored;
+    }
+    if (!TScanFilePair::IsPlainFileName(ABoardType.Name))
+        return Stored;
+    // Relative to the scan-setting folder, so that the data folder may move.
+    const QString Root = QDir::cleanPath(GetScanSetFolder());
+    const QString Folder = QDir::cleanPath(ABoardType.Folder);
+    QString Subfolder;
+    if (Folder != Root && Folder.startsWith(Root + QLatin1Char('/')))
+        Subfolder = Folder.mid(Root.size() + 1) + QLatin1Char('/');
+    Stored.Pair = Subfolder + ABoardType.Name;
+    return Stored;
+}
+
+TScanSetInfo TScanSetCatalogue::StoredBoardTypeInfo(const TStoredBoardType& AStored) const
+{
+    if (AStored.Pair.isEmpty())
+        return TScanSetInfo::Create(AStored.Name);
+    const QString& Path = AStored.Pair;
+    const qsizetype Slash = Path.lastIndexOf(QLatin1Char('/'));
+    const QString Subfolder = Slash < 0 ? QString() : Path.left(Slash);
+    const QString Name = Path.mid(Slash + 1);
+    const QStringList Parts = Subfolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const bool Plain = std::all_of(Parts.begin(), Parts.end(),
+                                   [](const QString& APart) { return TScanFilePair::IsPlainFileName(APart); });
+    if (!TScanFilePair::IsPlainFileName(Name) || !Plain || Path.startsWith(QLatin1Char('/')))
+        return {};
+    TScanSetInfo Pair = TScanSetInfo::Create(Name);
+    Pair.Folder = GetScanSetFolder();
+    for (const QString& Part : Parts)
+        Pair.Folder += Part + QLatin1Char('/');
+    Pair.FileIndex = 0;
+    return Pair;
+}
+
+QString TScanSetCatalogue::BoardTypeFile(const TScanSetInfo& ABoardType) const
+{
+    if (!ABoardType.IsScanFile())
+        return FConfig.GetConfigFileName();
+    return TScanFilePair::FindFile(ABoardType.Folder, ABoardType.Name + QStringLiteral(".SEF"));
 }
 
 bool TScanSetCatalogue::HasName(const TScanSetInfo& Info, const QString& Name) const

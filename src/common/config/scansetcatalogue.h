@@ -17,6 +17,20 @@
 
 class TSystemConfigHandler;
 
+// How a holder of a board type (a project's screen, a colony terminal)
+// stores it: its place in the list, and beside it its name, so that it is
+// found again where the list holds it then (a reader that knows only the
+// place still reads the place). Pair names a scan-file pair relative to the
+// scan-setting folder ("<name>" or "<subfolder>/<name>"), Name an entry of
+// "configs.xml" past the built-in ones. Both empty for a board type known
+// by its place alone (a built-in entry, none taken, or an older file).
+struct TStoredBoardType
+{
+    QString Pair;
+    QString Name;
+    qint32 Index = 0;
+};
+
 class TScanSetCatalogue : public QObject
 {
     Q_OBJECT
@@ -62,7 +76,8 @@ public:
     // pair Info.Folder + Info.Name is patched. KScanSetDelete removes entry
     // Index (Info a copy of it): the element of that name unless
     // Info.DefaultTemplate, the pair's files when Info.Folder is set, then
-    // ScanSetDeleted(Index) is emitted and the entry leaves the list.
+    // ScanSetDeleted(Index, the entry) is emitted and the entry leaves the
+    // list; a change emits ScanSetChanged once the list holds Info.
     // Returns true when it changed something; false, with nothing written,
     // when "configs.xml" or its "ScanSetInfos" is missing, or for another
     // Mode. Throws ELedException with the text for the user when Index is
@@ -75,6 +90,22 @@ public:
     // were and ScanSetDeleted is not emitted (a pair patched before
     // "configs.xml" failed to save stays patched).
     bool SaveScanSetInfo(const TScanSetInfo& Info, int Index, int Mode);
+    // What a holder stores of its board type ABoardType, last seen at
+    // AIndex (see TStoredBoardType): the place where the list holds it now
+    // (TScanSetInfo::IndexIn; AIndex when it holds it nowhere) and its
+    // name. A pair whose name is no plain file name, and an entry at a
+    // built-in place, are stored by their place alone.
+    TStoredBoardType StoredBoardType(const TScanSetInfo& ABoardType, qint32 AIndex) const;
+    // The board type AStored names, as far as it says (name, and the folder
+    // with FileIndex 0 for a pair; the other values 0), for
+    // TScanSetInfo::IndexIn to find at AStored.Index; an empty record (known
+    // by its place alone) when it names none, or a pair path that would
+    // leave the folder.
+    TScanSetInfo StoredBoardTypeInfo(const TStoredBoardType& AStored) const;
+    // The file a user is told for ABoardType: the .SEF of its pair
+    // (FindFile), "configs.xml" for an entry of it.
+    QString BoardTypeFile(const TScanSetInfo& ABoardType) const;
+
     // The text of "Comm." + Info.Name in the current language; the name itself when there is none.
     QString GetScanSetDisplayName(const TScanSetInfo& Info) const;
     // Appends the display name of every entry, in list order.
@@ -97,10 +128,15 @@ public:
     void RequestScanFileRescan();
 
 Q_SIGNALS:
-    // Entry Index is being deleted from the scan-setting list. Emitted
-    // before the entry leaves the list, so a receiver on the user-interface
-    // thread (direct connection) renumbers its screens first.
-    void ScanSetDeleted(int Index);
+    // Entry Index, Deleted, is being deleted from the scan-setting list.
+    // Emitted before the entry leaves the list, so a receiver on the
+    // user-interface thread (direct connection) renumbers its screens
+    // first; a queued receiver knows the deleted board type by Deleted.
+    void ScanSetDeleted(int Index, const TScanSetInfo& Deleted);
+    // Entry Index was changed (KScanSetChange) from Old to New, its name
+    // perhaps among the values, so that the holders of Old take New.
+    // Emitted once the list holds New.
+    void ScanSetChanged(int Index, const TScanSetInfo& Old, const TScanSetInfo& New);
     // The scan files should be listed again (connect it to LoadScanFiles).
     void ScanFilesChanged();
 

@@ -59,6 +59,22 @@ bool TScanSetInfo::IsSameBoardType(const TScanSetInfo& Other) const
            QDir::cleanPath(Folder) == QDir::cleanPath(Other.Folder);
 }
 
+qint32 TScanSetInfo::IndexIn(const QList<TScanSetInfo>& AList, const TScanSetInfo& ABoardType, qint32 AIndex)
+{
+    const bool AtIndex = AIndex >= 0 && AIndex < AList.size();
+    if (ABoardType.KnownByPlaceOnly())
+        return AtIndex ? AIndex : -1;
+    if (AtIndex && AList.at(AIndex).IsSameBoardType(ABoardType))
+        return AIndex;
+    for (qint32 Index = 0; Index < AList.size(); ++Index)
+        if (AList.at(Index).IsSameBoardType(ABoardType))
+            return Index;
+    // The built-in entries keep their places; their names follow the language.
+    if (AtIndex && AIndex < KBuiltInCount && !ABoardType.IsScanFile() && !AList.at(AIndex).IsScanFile())
+        return AIndex;
+    return -1;
+}
+
 quint16 TScanSetInfo::ModuleFlags() const
 {
     quint16 Flags = 0;

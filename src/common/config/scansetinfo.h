@@ -49,6 +49,17 @@ struct TScanSetInfo
     // the pairs afresh.
     bool IsSameBoardType(const TScanSetInfo& Other) const;
 
+    // Where AList holds the board type that a holder (a screen, a colony
+    // terminal) keeps as ABoardType, last seen at AIndex: AIndex when the
+    // entry there is that board type (the built-in entries, named per
+    // language, by their place), else the first entry that is (IsSameBoardType).
+    // A board type without a name (none taken, or read from a file that kept
+    // only the place) is found by AIndex alone. -1 when AList holds it
+    // nowhere: a board type is never traded for the one at its place.
+    static qint32 IndexIn(const QList<TScanSetInfo>& AList, const TScanSetInfo& ABoardType, qint32 AIndex);
+    // True for a board type known by its place alone (see IndexIn).
+    bool KnownByPlaceOnly() const { return !IsScanFile() && Name.isEmpty(); }
+
     // The 16-bit module flags the .SEF file carries: 0x8000 for DecodedMode 1
     // or 3, 0x4000 for BitControl bit 0x8, 0x1000 and 0x800 for those bits.
     quint16 ModuleFlags() const;

@@ -3,6 +3,7 @@
 // Holds the screen values the colony shows and sends with.
 #pragma once
 
+#include "common/config/scansetinfo.h"
 #include "model/screen/gprsparameterinfo.h"
 #include "model/screen/networkparameterinfo.h"
 
@@ -38,7 +39,16 @@ public:
     QString Model;
     qint32 Width = 0;
     qint32 Height = 0;
+    // The board type: its place in the scan-setting list when last seen,
+    // and beside it the board type itself (its name, and its folder for a
+    // scan-file pair; TScanSetInfo::IndexIn finds it where the list holds
+    // it now). ScanSet is empty for a terminal known by its place alone (an
+    // older group file, a built-in entry, a card list of a colony server).
+    // A status reply's index is the card's own number, not a place in this
+    // program's list: it replaces the place only of a terminal known by its
+    // place alone (see the colony window).
     qint32 ScanSetIndex = 0;
+    TScanSetInfo ScanSet;
     qint32 CommunicationType = 0;
     qint32 BrightValue = 0;
     qint32 IsTimingSwitchScreen = 0;

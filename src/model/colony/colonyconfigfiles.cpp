@@ -3,6 +3,7 @@
 #include "common/log/loghandler.h"
 #include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/secretstore.h"
 #include "common/config/systemconfighandler.h"
 #include "common/config/xmlhandler.h"
@@ -34,6 +35,11 @@ const QString KPasswordElement = QStringLiteral("Password");
 // spelling this program wrote before, still read.
 const QString KCapacityElement = QStringLiteral("Capcity");
 const QString KOldCapacityElement = QStringLiteral("Capacity");
+// A terminal's board type beside its place (TStoredBoardType): the
+// scan-file pair relative to the scan-setting folder, or the name of an
+// entry of "configs.xml".
+const QString KScanSetFileElement = QStringLiteral("ScanSetFile");
+const QString KScanSetNameElement = QStringLiteral("ScanSetName");
 
 void SetError(QString* AError, const QString& AText)
 {
@@ -287,6 +293,10 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
         Card->Width = TXmlHandler::GetChildInt(Node, QStringLiteral("Width"));
         Card->Height = TXmlHandler::GetChildInt(Node, QStringLiteral("Height"));
         Card->ScanSetIndex = TXmlHandler::GetChildInt(Node, QStringLiteral("ScanSetIndex"));
+        // The board type's name beside its place; an older file has none.
+        Card->ScanSet = GSystemConfigHandler()->ScanSets().StoredBoardTypeInfo(
+            {TXmlHandler::GetChildText(Node, KScanSetFileElement), TXmlHandler::GetChildText(Node, KScanSetNameElement),
+             Card->ScanSetIndex});
         Card->CommunicationType = TXmlHandler::GetChildInt(Node, QStringLiteral("CommunicationType"));
         Card->BrightValue = TXmlHandler::GetChildInt(Node, QStringLiteral("BrightValue"));
         Card->IsTimingSwitchScreen = TXmlHandler::GetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"));
@@ -335,7 +345,13 @@ bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& G
         TXmlHandler::SetChildText(Node, QStringLiteral("Model"), Card->Model);
         TXmlHandler::SetChildInt(Node, QStringLiteral("Width"), Card->Width);
         TXmlHandler::SetChildInt(Node, QStringLiteral("Height"), Card->Height);
-        TXmlHandler::SetChildInt(Node, QStringLiteral("ScanSetIndex"), Card->ScanSetIndex);
+        const TStoredBoardType BoardType = GSystemConfigHandler()->ScanSets().StoredBoardType(Card->ScanSet,
+                                                                                              Card->ScanSetIndex);
+        TXmlHandler::SetChildInt(Node, QStringLiteral("ScanSetIndex"), BoardType.Index);
+        if (!BoardType.Pair.isEmpty())
+            TXmlHandler::SetChildText(Node, KScanSetFileElement, BoardType.Pair);
+        if (!BoardType.Name.isEmpty())
+            TXmlHandler::SetChildText(Node, KScanSetNameElement, BoardType.Name);
         TXmlHandler::SetChildInt(Node, QStringLiteral("CommunicationType"), Card->CommunicationType);
         TXmlHandler::SetChildInt(Node, QStringLiteral("BrightValue"), Card->BrightValue);
         TXmlHandler::SetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"), Card->IsTimingSwitchScreen);
@@ -409,6 +425,25 @@ bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString&
         return false;
     LoadColonyCardNames();
     return true;
+}
+
+bool TColonyConfigFiles::RenameBoardType(const QString& OldName, const QString& NewName)
+{
+    if (!QFileInfo::exists(GroupsFileName()))
+        return true;
+    QDomDocument Doc;
+    if (!LoadDocument(GroupsFileName(), Doc))
+        return false;
+    const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
+    bool Renamed = false;
+    for (QDomElement Node : ChildElements(Cards)) {
+        if (Node.firstChildElement(KScanSetNameElement).isNull() ||
+            TXmlHandler::GetChildText(Node, KScanSetNameElement) != OldName)
+            continue;
+        TXmlHandler::SetChildText(Node, KScanSetNameElement, NewName);
+        Renamed = true;
+    }
+    return !Renamed || SaveDocument(GroupsFileName(), Doc, nullptr);
 }
 
 void TColonyConfigFiles::LoadGprsIdFilters()

@@ -72,6 +72,11 @@ public:
     // comparison) to NewName. The file is rewritten only then; false when no
     // terminal has that name or the file could not be written.
     bool RenameColonyCard(const QString& OldName, const QString& NewName);
+    // Gives every terminal whose board type is the entry of "configs.xml"
+    // named OldName (exact comparison) the name NewName. The file is
+    // rewritten only then; true when no terminal names OldName (or there is
+    // no group file), false when the file could not be read or written.
+    bool RenameBoardType(const QString& OldName, const QString& NewName);
 
     // Replaces the filter list by the records of "GprsFilters.dll". The file
     // is taken only when its check byte matches and its record count fits

@@ -6,7 +6,9 @@
 
 #include "common/colour/colorfilter.h"
 #include "common/config/scanfilepair.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
+#include "common/files/regularfilereader.h"
 #include "common/text/languagehandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 
@@ -83,7 +85,9 @@ struct TScreenRows
     int CommunicationParamId = 0;
     int ControlCardId = 0;
     qint32 ScanSetIndex = 0;
-    QString ScanFilePair; // CfgFile: the board type's scan-file pair, if it is one
+    // CfgFile and BoardType: the board type's scan-file pair, or its name
+    // in "configs.xml", beside the index (TStoredBoardType).
+    TStoredBoardType BoardType;
 };
 
 // The gamma column as a number. It holds a REAL; a text (a file written
@@ -140,7 +144,8 @@ bool ReadScreenRows(TProjectDatabase& ADb, int AId, TScreenRows& Rows)
     Rows.CommunicationParamId = Query.Int(QStringLiteral("CommunicationParamId"));
     Rows.ControlCardId = Query.Int(QStringLiteral("ControlCardId"));
     Rows.ScanSetIndex = Query.Int(QStringLiteral("ScanSetIndex"));
-    Rows.ScanFilePair = Query.Text(QStringLiteral("CfgFile"));
+    Rows.BoardType.Pair = Query.Text(QStringLiteral("CfgFile"));
+    Rows.BoardType.Name = Query.Text(QStringLiteral("BoardType"));
     return true;
 }
 
@@ -151,26 +156,20 @@ qint32 CapacityBytes(qint32 CapacityKB)
     return qint32(std::min<qint64>(Bytes, std::numeric_limits<qint32>::max()));
 }
 
-// The scan-file pair a save names by APair ("<name>" or "<subfolder>/<name>"
-// under the scan-setting folder): its name and folder, numbered 0 until
-// the list numbers it. An empty record for an empty text or one that would
-// leave the folder.
-TScanSetInfo ScanFilePairNamed(const QString& APair)
+// The texts of a board type the list of board types no longer holds (kept
+// in the card files' section, where the send and the export name it).
+QString BoardTypeNotListed(const QString& AName, const QString& AFile)
 {
-    const qsizetype Slash = APair.lastIndexOf(QLatin1Char('/'));
-    const QString Subfolder = Slash < 0 ? QString() : APair.left(Slash);
-    const QString Name = APair.mid(Slash + 1);
-    const QStringList Parts = Subfolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const bool Plain = std::all_of(Parts.begin(), Parts.end(),
-                                   [](const QString& APart) { return TScanFilePair::IsPlainFileName(APart); });
-    if (!TScanFilePair::IsPlainFileName(Name) || !Plain || APair.startsWith(QLatin1Char('/')))
-        return {};
-    TScanSetInfo Pair = TScanSetInfo::Create(Name);
-    Pair.Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
-    for (const QString& Part : Parts)
-        Pair.Folder += Part + QLatin1Char('/');
-    Pair.FileIndex = 0;
-    return Pair;
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("CardFiles.BoardTypeNotListed"),
+                                             QStringLiteral("单元板类型“%s”（%s）已不在单元板类型列表中。"),
+                                             {AName, AFile});
+}
+
+QString BoardTypeNumberNotListed(qint64 ANumber, qint64 ACount)
+{
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("CardFiles.BoardTypeNumberNotListed"),
+        QStringLiteral("屏幕的单元板类型（第 %d 项）不在单元板类型列表中，列表只有 %d 项。"), {ANumber, ACount});
 }
 
 } // namespace
@@ -286,25 +285,7 @@ void TMonitorInfo::SetScanSetIndex(qint32 AIndex)
 
 qint32 TMonitorInfo::ScanSetIndexIn(const QList<TScanSetInfo>& AList) const
 {
-    const bool AtIndex = FScanSetIndex >= 0 && FScanSetIndex < AList.size();
-    const bool Configured = !FScanSet.IsScanFile();
-    // A screen that never took an entry knows its board type by its index alone.
-    if (Configured && FScanSet.Name.isEmpty())
-        return AtIndex ? FScanSetIndex : -1;
-    if (AtIndex) {
-        const TScanSetInfo& Entry = AList.at(FScanSetIndex);
-        // The built-in entries keep their places; their names follow the language.
-        const bool BuiltIn = Configured && FScanSetIndex < TScanSetInfo::KBuiltInCount && !Entry.IsScanFile();
-        if (BuiltIn || Entry.IsSameBoardType(FScanSet))
-            return FScanSetIndex;
-    }
-    for (qint32 Index = 0; Index < AList.size(); ++Index)
-        if (AList.at(Index).IsSameBoardType(FScanSet))
-            return Index;
-    // An entry of "configs.xml" whose name was edited is still the one at its place.
-    if (Configured && AtIndex && !AList.at(FScanSetIndex).IsScanFile())
-        return FScanSetIndex;
-    return -1;
+    return TScanSetInfo::IndexIn(AList, FScanSet, FScanSetIndex);
 }
 
 qint32 TMonitorInfo::ListedScanSetIndex() const
@@ -326,51 +307,74 @@ bool TMonitorInfo::RetakeScanSet()
     return true;
 }
 
-qint32 TMonitorInfo::StoredScanSetIndex() const
+TStoredBoardType TMonitorInfo::StoredBoardType() const
 {
-    const qint32 Listed = ListedScanSetIndex();
-    return Listed >= 0 ? Listed : FScanSetIndex;
+    return GSystemConfigHandler()->ScanSets().StoredBoardType(FScanSet, FScanSetIndex);
 }
 
-QVariant TMonitorInfo::StoredScanFilePair() const
-{
-    if (!FScanSet.IsScanFile() || !TScanFilePair::IsPlainFileName(FScanSet.Name))
-        return QVariant();
-    // Relative to the scan-setting folder, so that the data folder may move.
-    const QString Root = QDir::cleanPath(GSystemConfigHandler()->ScanSets().GetScanSetFolder());
-    const QString Folder = QDir::cleanPath(FScanSet.Folder);
-    QString Subfolder;
-    if (Folder != Root && Folder.startsWith(Root + QLatin1Char('/')))
-        Subfolder = Folder.mid(Root.size() + 1) + QLatin1Char('/');
-    return Subfolder + FScanSet.Name;
-}
-
-void TMonitorInfo::LoadScanSet(qint32 AIndex, const QString& AStoredPair)
+void TMonitorInfo::TakeBoardType(const TScanSetInfo& ABoardType, qint32 AIndex)
 {
     const QList<TScanSetInfo> List = GSystemConfigHandler()->ScanSets().GetScanSetList();
-    const TScanSetInfo Pair = ScanFilePairNamed(AStoredPair);
-    if (!Pair.IsScanFile() && (List.isEmpty() || AIndex < List.size())) {
-        // The entry is copied even when the stored index equals the current
-        // one, so that a loaded screen always carries the scan setting it names.
+    if (ABoardType.KnownByPlaceOnly() && (List.isEmpty() || AIndex < List.size())) {
+        // The entry is copied even when the index equals the current one, so
+        // that the screen always carries the scan setting it names.
         if (AIndex != FScanSetIndex)
             SetScanSetIndex(AIndex);
         else
             ApplyScanSetIndex(AIndex);
         return;
     }
-    // A pair is taken where the list holds it now. One the list no longer
-    // holds, or an entry beyond the list, stays the screen's board type as it
-    // was saved: a send or an export refuses it by name rather than going out
-    // on the board type now at its index, or on the first one.
-    const qint32 Before = FScanSetIndex;
+    // A named board type is taken where the list holds it now. One the list
+    // no longer holds, or a place beyond the list, stays the screen's board
+    // type as it was named: a send or an export refuses it by name rather
+    // than going out on the board type now at its place, or on the first one.
+    const qint32 BeforeIndex = FScanSetIndex;
+    const TScanSetInfo BeforeSet = FScanSet;
     FScanSetIndex = AIndex;
-    FScanSet = Pair;
-    if (const qint32 Listed = Pair.IsScanFile() ? ScanSetIndexIn(List) : -1; Listed >= 0) {
+    FScanSet = ABoardType;
+    if (const qint32 Listed = ABoardType.KnownByPlaceOnly() ? -1 : TScanSetInfo::IndexIn(List, ABoardType, AIndex);
+        Listed >= 0) {
         FScanSetIndex = Listed;
         FScanSet = List.at(Listed);
     }
-    if (FScanSetIndex != Before)
+    if (FScanSetIndex != BeforeIndex || !(FScanSet == BeforeSet))
         Changed();
+}
+
+QString TMonitorInfo::ScanSetRefusal() const
+{
+    const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QList<TScanSetInfo> List = ScanSets.GetScanSetList();
+    if (ScanSetIndexIn(List) >= 0 || (List.isEmpty() && !FScanSet.IsScanFile()))
+        return {};
+    if (FScanSet.KnownByPlaceOnly())
+        return BoardTypeNumberNotListed(qint64(FScanSetIndex) + 1, List.size());
+
+    const QString File = ScanSets.BoardTypeFile(FScanSet);
+    QString Text = BoardTypeNotListed(ScanSets.GetScanSetDisplayName(FScanSet), QDir::toNativeSeparators(File));
+    if (!FScanSet.IsScanFile())
+        return Text;
+    // Why: the first of its files that cannot be read, else what the
+    // listing said of the pair.
+    QString Reason;
+    const QString Scf = TScanFilePair::FindFile(FScanSet.Folder, FScanSet.Name + QStringLiteral(".SCF"));
+    for (const QString& Path : {File, Scf}) {
+        const TRegularFileReader::TResult Found = TRegularFileReader::Check(Path, TRegularFileReader::KNoLimit);
+        if (!Found.IsRead()) {
+            Reason = TRegularFileReader::CannotReadText(Path, Found.Reason);
+            break;
+        }
+    }
+    if (Reason.isEmpty()) {
+        for (const QString& Problem : ScanSets.GetScanFileProblems())
+            if (Problem.contains(QDir::toNativeSeparators(File)) || Problem.contains(QDir::toNativeSeparators(Scf))) {
+                Reason = Problem;
+                break;
+            }
+    }
+    if (!Reason.isEmpty())
+        Text += QLatin1Char(' ') + Reason;
+    return Text;
 }
 
 void TMonitorInfo::SetControlCardInfo(const TControlCardInfo& ACardInfo)
@@ -589,7 +593,7 @@ const TTableRows<TMonitorInfo>& TMonitorInfo::ParamsRows()
          R::Written(QStringLiteral("TimingStatus"), &T::FTimingStatus),
          R::Written(QStringLiteral("BrightnessStatus"), &T::FBrightnessStatus),
          R::Written(QStringLiteral("OcStatus"), &T::FOcStatus), R::Given(QStringLiteral("DisplayId")),
-         R::Written(QStringLiteral("ScanSetIndex"), [](const T& AScreen) { return AScreen.StoredScanSetIndex(); }),
+         R::Written(QStringLiteral("ScanSetIndex"), [](const T& AScreen) { return AScreen.StoredBoardType().Index; }),
          R::Given(QStringLiteral("CommunicationParamId")), R::Given(QStringLiteral("ControlCardId")),
          // Columns the screen does not use: written with fixed values.
          R::Fixed(QStringLiteral("BackgroundMode"), 0), R::Fixed(QStringLiteral("BackgroundImageFileName"), QString()),
@@ -597,8 +601,15 @@ const TTableRows<TMonitorInfo>& TMonitorInfo::ParamsRows()
          R::Fixed(QStringLiteral("EnableMove"), 1),
          R::Written(QStringLiteral("DotFrequencyAuto"), &T::FDotFrequencyAuto),
          R::Written(QStringLiteral("LineBlankingAuto"), &T::FLineBlankingAuto),
-         // Null unless the board type is a scan-file pair.
-         R::Written(QStringLiteral("CfgFile"), [](const T& AScreen) { return AScreen.StoredScanFilePair(); })});
+         // The board type beside its index: CfgFile a scan-file pair's name
+         // (null for none), BoardType the name of an entry of "configs.xml"
+         // past the built-in ones (empty, the column's default, for none).
+         R::Written(QStringLiteral("CfgFile"),
+                    [](const T& AScreen) {
+                        const QString Pair = AScreen.StoredBoardType().Pair;
+                        return Pair.isEmpty() ? QVariant() : QVariant(Pair);
+                    }),
+         R::Written(QStringLiteral("BoardType"), [](const T& AScreen) { return AScreen.StoredBoardType().Name; })});
     return Map;
 }
 
@@ -653,7 +664,7 @@ void TMonitorInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
     FTimingStatus = ClampByte(Rows.TimingStatus);
     FBrightnessStatus = ClampByte(Rows.BrightnessStatus);
     FOcStatus = ClampByte(Rows.OcStatus);
-    LoadScanSet(Rows.ScanSetIndex, Rows.ScanFilePair);
+    TakeBoardType(GSystemConfigHandler()->ScanSets().StoredBoardTypeInfo(Rows.BoardType), Rows.ScanSetIndex);
 
     FDisplayInfo->LoadFromDatabase(ADb, Rows.DisplayId);
     FCommunicationParameter->LoadFromDatabase(ADb, Rows.CommunicationParamId);

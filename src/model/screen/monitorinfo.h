@@ -31,6 +31,7 @@
 #include <memory>
 
 class TProjectDatabase;
+struct TStoredBoardType;
 template <class T>
 class TTableRows;
 
@@ -137,6 +138,15 @@ public:
     // when the list holds it nowhere: the screen keeps the board type it
     // names rather than taking another.
     bool RetakeScanSet();
+    // Takes the board type ABoardType, last seen at AIndex, where the list
+    // holds it now (TScanSetInfo::IndexIn): index and the list's entry. One
+    // the list holds nowhere stays the screen's as it is named, at AIndex,
+    // for a send or an export to refuse by name; so does a place beyond a
+    // non-empty list for a board type known by its place alone. Any other
+    // place is taken as SetScanSetIndex takes it, its entry copied even
+    // when the index is the current one. The change is announced when the
+    // board type or its index changes.
+    void TakeBoardType(const TScanSetInfo& ABoardType, qint32 AIndex);
     // Copies ACardInfo into the owned card information (its Assign), then announces the change.
     void SetControlCardInfo(const TControlCardInfo& ACardInfo);
     // The card information takes the model name, colour count, grey code and
@@ -211,16 +221,18 @@ public:
     static QString SizeBeyondCardText(qint32 AWidth, qint32 AHeight, const TCardModelInfo& ARecord);
     // The same for this screen's size and GetCardInfoModelRecord.
     QString SizeBeyondCardText() const;
-    // Where AList holds this screen's board type: ScanSetIndex when the
-    // entry there is that board type (TScanSetInfo::IsSameBoardType with
-    // ScanSet; the built-in entries, named per language, by their place),
-    // else the first entry that is; an entry of "configs.xml" not found by
-    // its name is the one at ScanSetIndex when that is one too (its name
-    // may have been edited). A screen that never took an entry (ScanSet
-    // empty) is found by its index alone. -1 when AList holds it nowhere.
+    // Where AList holds this screen's board type (TScanSetInfo::IndexIn
+    // with ScanSet and ScanSetIndex); -1 when AList holds it nowhere.
     qint32 ScanSetIndexIn(const QList<TScanSetInfo>& AList) const;
     // The same in the configuration's scan-setting list as it is now.
     qint32 ListedScanSetIndex() const;
+    // Why the screen's board type cannot go out, against the list of board
+    // types as it is: one the list no longer holds, named with its file
+    // (a scan-file pair's .SEF with, where one of its files cannot be read,
+    // that file and why; "configs.xml" for an entry of it), or a place
+    // beyond the list for a board type known by its place alone. Empty
+    // when the list holds it (or is empty and the screen names no pair).
+    QString ScanSetRefusal() const;
     // The display name of the colour mode (full colour for three primaries
     // with grey).
     QString GetColorModeName() const;
@@ -249,10 +261,12 @@ public:
     // the rows of the display settings, link parameters and card information
     // (each under a new ID). The board type goes in as the index the list
     // holds it at now (ListedScanSetIndex; ScanSetIndex when the list holds
-    // it nowhere) and, for a scan-file pair, with the pair's name relative to
-    // the scan-setting folder in the column CfgFile, so that a load finds
-    // the pair again when the list has changed. Run it inside the caller's
-    // transaction: any failing insert throws ESqlError, and the caller rolls back.
+    // it nowhere) with its name beside it (TStoredBoardType): a scan-file
+    // pair's name relative to the scan-setting folder in the column CfgFile,
+    // the name of an entry of "configs.xml" past the built-in ones in the
+    // column BoardType, so that a load finds it again when the list has
+    // changed. Run it inside the caller's transaction: any failing insert
+    // throws ESqlError, and the caller rolls back.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // Reads ScreenInfo row AId and its ScreenParams row, then the owned
     // objects' rows, and sets the card's capacity from the card model table.
@@ -261,13 +275,12 @@ public:
     // ScreenParams row changes only the name, suffix and clone flag. A stored
     // width or height below 1 is read as 1, a colour mode of 3 or above as 2,
     // a grey code outside 0..2 clamped into it, a status byte into 0..255, a
-    // gamma value outside 1.0..4.0 (or no number) as 3.0. The board type:
-    // a scan-file pair saved with its name is taken where the list holds it
-    // now; a pair the list no longer holds is kept as the board type, with
-    // the stored index and the pair's name and folder, as is an index beyond
-    // a non-empty list saved without a name (a send or an export then
-    // refuses it, naming it); any other index as SetScanSetIndex takes it
-    // (its entry is copied even when the index did not change). Colour mode and grey go through their
+    // gamma value outside 1.0..4.0 (or no number) as 3.0. The board type is
+    // taken as TakeBoardType takes the one its stored name names at its
+    // stored index: where the list holds it now; one the list no longer
+    // holds is kept, named, at the stored index (a send or an export then
+    // refuses it, naming it), as is an index beyond a non-empty list saved
+    // without a name (an older file: by its place). Colour mode and grey go through their
     // setters (with their events), and the colour filter is set to this
     // screen's colours in every case.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
@@ -276,12 +289,7 @@ private:
     // The name as stored: Name, or Name + tab + NameSuffix when there is a suffix.
     QString StoredName() const;
     // The board type as a save stores it (see SaveToDatabase).
-    qint32 StoredScanSetIndex() const;
-    // Null when the board type is no scan-file pair.
-    QVariant StoredScanFilePair() const;
-    // Takes the board type a load read: index AIndex, and the scan-file
-    // pair AStoredPair (StoredScanFilePair) when not empty.
-    void LoadScanSet(qint32 AIndex, const QString& AStoredPair);
+    TStoredBoardType StoredBoardType() const;
     void Changed(TChangedProperties AProperties = TChangedProperty::ScreenSettings);
     void UpdateColorFilter() const;
     // The scan-setting rule of SetScanSetIndex without the shortcut for an

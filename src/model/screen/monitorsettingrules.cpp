@@ -2,6 +2,7 @@
 
 #include "common/text/languagehandler.h"
 #include "common/log/loghandler.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/screen/controlcardinfo.h"
@@ -67,8 +68,8 @@ void TMonitorSettingValues::ApplyTo(TMonitorInfo& Screen) const
 
     Screen.ApplyCardModelRecord(CardModelRecord());
 
-    Screen.SetScanSetIndex(-1);
-    Screen.SetScanSetIndex(ScanSetIndex);
+    if (ScanSetIndex >= 0)
+        Screen.TakeBoardType(ScanSet, ScanSetIndex);
 
     Screen.SetThreshold(Threshold);
     Screen.SetDotFrequency(DotFrequency);
@@ -183,9 +184,14 @@ void TMonitorSettingRules::FillCardModels()
 
 void TMonitorSettingRules::FillBoardTypes(const QString& Name)
 {
+    const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    // One copy of the list: the items, their entries and what OK takes agree
+    // even when the list is read again meanwhile.
+    FBoardTypes = ScanSets.GetScanSetList();
     FBoardTypeItems.clear();
-    GSystemConfigHandler()->ScanSets().GetScanSetDisplayNames(FBoardTypeItems);
-    FScanFilesLeftOutText = GSystemConfigHandler()->ScanSets().LeftOutScanFilesText();
+    for (const TScanSetInfo& Entry : std::as_const(FBoardTypes))
+        FBoardTypeItems.append(ScanSets.GetScanSetDisplayName(Entry));
+    FScanFilesLeftOutText = ScanSets.LeftOutScanFilesText();
     if (FBoardTypeItems.isEmpty()) {
         FBoardTypeIndex = -1;
         return;
@@ -266,13 +272,26 @@ void TMonitorSettingRules::ColorModeChange()
     EnsureSizeDefaults();
 }
 
+TScanSetInfo TMonitorSettingRules::BoardType(int Index) const
+{
+    return Index >= 0 && Index < FBoardTypes.size() ? FBoardTypes.at(Index) : TScanSetInfo();
+}
+
 void TMonitorSettingRules::BoardTypeChange()
 {
     const int K = FBoardTypeIndex;
-    TSystemConfigHandler* Config = GSystemConfigHandler();
-    if (K < 0 || K >= Config->ScanSets().GetScanSetCount())
+    if (K < 0 || K >= FBoardTypes.size()) {
+        // The screen's own board type that the list no longer holds: its
+        // colours stay the screen's, as a listed board type's colour count
+        // sets them.
+        if (K < 0 && FMonitor && !FBoardTypeGoneText.isEmpty()) {
+            const int Item = ScreenColorItem(*FMonitor);
+            if (Item < FColorModeItems.size())
+                SelectColorItem(Item);
+        }
         return;
-    const TScanSetInfo Entry = Config->ScanSets().GetScanSetInfo(K);
+    }
+    const TScanSetInfo& Entry = FBoardTypes.at(K);
 
     if (FBoardTypeEnabled) {
         FEditScanSetEnabled = K >= 2;
@@ -501,6 +520,14 @@ void TMonitorSettingRules::LoadMonitorInfo(const TMonitorInfo* Screen)
 {
     FillCardModels();
     FMonitor = Screen;
+    FBoardTypeGoneText.clear();
+    if (Screen && !FBoardTypeItems.isEmpty() && ScreenBoardType(*Screen) < 0) {
+        const QString Refusal = Screen->ScanSetRefusal();
+        if (!Refusal.isEmpty())
+            FBoardTypeGoneText = Refusal + QLatin1Char('\n') +
+                                 Text(QStringLiteral("Messages.BoardTypeGoneKept"),
+                                      QStringLiteral("不选择其他单元板类型时，确定将保留屏幕原来的单元板类型和颜色。"));
+    }
 
     if (Screen) {
         // Found as the card-model table finds a model: letter case aside.
@@ -538,7 +565,9 @@ void TMonitorSettingRules::LoadMonitorInfo(const TMonitorInfo* Screen)
         FCardModelIndex = FCardModelItems.indexOf(QStringLiteral("M8"));
     }
 
-    if (FBoardTypeIndex < 0)
+    // Without a board type of its own the first is offered; a screen whose
+    // board type is gone keeps none selected rather than taking another.
+    if (FBoardTypeIndex < 0 && FBoardTypeGoneText.isEmpty())
         FBoardTypeIndex = ItemOrNone(0, FBoardTypeItems.size());
     BoardTypeChange();
     ApplyBoardPreset(2);
@@ -627,6 +656,7 @@ TMonitorSettingValues TMonitorSettingRules::Values() const
     V.CardModel = CardModelText();
     V.ColorCount = FColorModeIndex + 1;
     V.ScanSetIndex = FBoardTypeIndex;
+    V.ScanSet = BoardType(FBoardTypeIndex);
     V.Threshold = FThreshold;
     V.DotFrequency = FDotFrequency;
     V.DotFrequencyAuto = FDotFrequencyAuto;

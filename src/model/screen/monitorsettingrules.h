@@ -19,7 +19,10 @@
 // GSystemConfigHandler(). Runs on the user-interface thread.
 #pragma once
 
+#include "common/config/scansetinfo.h"
 #include "model/screen/cardmodelinfo.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +39,10 @@ struct TMonitorSettingValues
     QString CardModel;       // the chosen card model's name (empty when none)
     qint32 ColorCount = 0;   // colour item + 1 (4 for full colour; 0 when none selected)
     qint32 ScanSetIndex = -1; // board type item (-1 when none selected)
+    // The chosen board type's entry as the dialog listed it (empty when
+    // none is selected), so that it is taken by its name even when the list
+    // was read again meanwhile.
+    TScanSetInfo ScanSet;
     qint32 Threshold = 32;
     qint32 DotFrequency = 1;
     bool DotFrequencyAuto = false;
@@ -51,8 +58,10 @@ struct TMonitorSettingValues
     // gives a copy of Screen's card information its model name, colour
     // count, grey code and capacity (KB x 1024, kept within 32 bits), set
     // with SetControlCardInfo (when the table lacks the model the card
-    // information is left as it is); the scan set is set to -1 and then to
-    // ScanSetIndex, so its entry is copied again; then threshold, dot
+    // information is left as it is); the board type ScanSet, listed at
+    // ScanSetIndex, is taken where the list holds it now
+    // (TMonitorInfo::TakeBoardType; its entry copied again), and without a
+    // board type chosen (ScanSetIndex -1) the screen keeps its own; then threshold, dot
     // frequency and line blanking with their automatic flags, interlace,
     // gamma (an invalid value keeps the screen's) and the advanced flag.
     // The screen's name is not touched.
@@ -95,8 +104,9 @@ public:
     // the screen's card model (letter case aside) is none the rules offer,
     // where the dialog would select the first model of the list instead.
     // The board types are listed again either way; a screen whose board type
-    // the list no longer holds gets the dialog's first board type in
-    // AValues, which its callers refuse (TScreenFileSet::ScanSetRefusal).
+    // the list no longer holds gets no board type in AValues (ScanSetIndex
+    // -1: it keeps its own), which its callers refuse
+    // (TMonitorInfo::ScanSetRefusal).
     static bool RederiveHidden(const TMonitorInfo& Screen, TMonitorSettingValues& AValues);
 
     // Rules -------------------------------------------------------------------
@@ -105,8 +115,10 @@ public:
     // unfolds the advanced values once, rereads the scan sets and refills
     // the board types. Throws ELedException when "CardListDef" is no integer.
     void FillCardModels();
-    // Board types from the scan-set list; Name selects the item of exactly
-    // that text (none when absent), an empty Name item 0. Runs the board-type rule.
+    // Board types from the scan-set list (the entries are kept as listed
+    // now, and the rules and Values take them from there); Name selects the
+    // item of exactly that text (none when absent), an empty Name item 0.
+    // Runs the board-type rule.
     void FillBoardTypes(const QString& Name = QString());
     void CardModelChange();
     // The colour rule; also the grey list's change rule.
@@ -135,7 +147,10 @@ public:
     // Folds or unfolds the advanced values.
     void AdvancedClick();
     // Fills the state from Screen (not owned, kept until the next call; null
-    // for none). May be called again.
+    // for none). May be called again. A screen whose board type the list no
+    // longer holds gets no board type item, and BoardTypeGoneText says so:
+    // the colours stay the screen's (as a board type's colour count sets
+    // them for a listed one) and OK without a new choice keeps its board type.
     void LoadMonitorInfo(const TMonitorInfo* Screen);
     void FormShow();
     // The OK button's handler: does nothing (OK closes through the close check).
@@ -199,6 +214,13 @@ public:
     // when the scan-set list left none out.
     const QString& ScanFilesLeftOutText() const { return FScanFilesLeftOutText; }
     int BoardTypeIndex() const { return FBoardTypeIndex; }
+    // The board type of item Index as the list was read; an empty record
+    // outside the items.
+    TScanSetInfo BoardType(int Index) const;
+    // Why the loaded screen's board type is not among the items, naming it
+    // and its file (TMonitorInfo::ScanSetRefusal), with what OK does then;
+    // empty when it is there.
+    const QString& BoardTypeGoneText() const { return FBoardTypeGoneText; }
     // The scan-set buttons beside the board types (edit and delete are off
     // for the two preset scan sets).
     bool AddScanSetEnabled() const { return FAddScanSetEnabled; }
@@ -287,6 +309,8 @@ private:
     int FGreyIndex = 0;
     bool FGreyVisible = true;
     QStringList FBoardTypeItems;
+    QList<TScanSetInfo> FBoardTypes;
+    QString FBoardTypeGoneText;
     QString FScanFilesLeftOutText;
     int FBoardTypeIndex = -1;
     bool FBoardTypeEnabled = true;

@@ -8,6 +8,7 @@
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
@@ -54,13 +55,18 @@ const QString KSection = QStringLiteral("TDlgGprsColony");
 // The reply wait of a cloned screen's send (seconds).
 constexpr int KCloneDelaySeconds = 20;
 
-// The status values of a terminal that a status reply may change.
+// The status values of a terminal that a status reply may change. The
+// reply's board type is the card's own number (a scan-file pair's running
+// number, or the place the board type had when the card was sent to), no
+// place in the list as it is now: it replaces the place only of a terminal
+// known by its place alone, never the board type a terminal names.
 void CopyStatusFields(const TColonyCardInfo& AFrom, TColonyCardInfo& ATo)
 {
     ATo.Model = AFrom.Model;
     ATo.Width = AFrom.Width;
     ATo.Height = AFrom.Height;
-    ATo.ScanSetIndex = AFrom.ScanSetIndex;
+    if (ATo.ScanSet.KnownByPlaceOnly())
+        ATo.ScanSetIndex = AFrom.ScanSetIndex;
     ATo.BrightValue = AFrom.BrightValue;
     ATo.IsTimingSwitchScreen = AFrom.IsTimingSwitchScreen;
     ATo.Capacity = AFrom.Capacity;
@@ -435,7 +441,11 @@ void TDlgGprsColony::FillCardFromDialog(TColonyCardInfo& ACard, const TDlgColony
         ACard.Model = Monitor->ControlCardInfo()->Model();
         ACard.Width = Monitor->Width();
         ACard.Height = Monitor->Height();
-        ACard.ScanSetIndex = Monitor->ScanSetIndex();
+        // The screen's board type itself beside the place the list holds it
+        // at now, so that a clone send finds it wherever the list holds it then.
+        const qint32 Listed = Monitor->ListedScanSetIndex();
+        ACard.ScanSetIndex = Listed >= 0 ? Listed : Monitor->ScanSetIndex();
+        ACard.ScanSet = Monitor->ScanSet();
         ACard.CommunicationType = int(Monitor->CommunicationParameter()->ProtocolType());
         ACard.BrightValue = Monitor->DisplayInfo()->BrightValue();
         ACard.IsTimingSwitchScreen = Monitor->DisplayInfo()->EnableAutoOpenScreen() ? 1 : 0;
@@ -667,6 +677,17 @@ std::optional<TColonyCommandRunner::TStep> TDlgGprsColony::BuildPostFiles(TLedFa
         return std::nullopt;
     Monitor->CommunicationParameter()->GprsParameterInfo()->Assign(*Card->GprsParameter);
     Monitor->CommunicationParameter()->GprsParameterInfo()->SetModemId(Card->Id);
+    // A board type the list no longer holds fails the terminal, naming it,
+    // as a screen's send does, rather than going out as another board's.
+    const QString BoardType = Monitor->ScanSetRefusal();
+    if (!BoardType.isEmpty()) {
+        SetRowStatus(Card->Id, TColonySendStatus::ScreenParamFail);
+        ShowWarningBox(this,
+                       GLanguageHandler()->GetTextFmt(KSection, QStringLiteral("Messages.TerminalLeftOut"),
+                                                      QStringLiteral("终端 %s：%s"), {Card->Id, BoardType}),
+                       windowTitle());
+        return std::nullopt;
+    }
     const TCardModelInfo Record = GCardModelInfoHandler()->GetCardModelInfo(Card->Model, 1, 0);
     TBinaryFileBuildOptions Options;
     Options.ForUsbDisk = false;
@@ -717,6 +738,9 @@ void TDlgGprsColony::RegularSend()
     }
     auto Steps = std::make_shared<std::deque<TColonyCommandRunner::TStep>>();
     try {
+        // The board types are listed again, so that one whose files went
+        // away is refused by name.
+        GSystemConfigHandler()->ScanSets().ReloadScanSetInfos();
         for (const auto& [Card, Screen] : Pairs) {
             std::unique_ptr<TLedFactory> Clone = CloneScreen(*Screen);
             if (!Clone)
@@ -791,8 +815,13 @@ void TDlgGprsColony::CloneSend()
     for (const QString& Id : CheckedIds())
         Ids->push_back(Id);
     const int Count = int(Ids->size());
+    // The board types are listed again, so that each terminal's is found
+    // where the list holds it now and one whose files went away is refused
+    // by name.
+    GSystemConfigHandler()->ScanSets().ReloadScanSetInfos();
     // Each terminal's files are made when its turn comes; a terminal that
-    // is gone or whose files cannot be made ends the command.
+    // is gone or whose files cannot be made (its board type gone among
+    // them) ends the command.
     StartCommand([this, Master, Ids]() -> std::optional<TColonyCommandRunner::TStep> {
         FClones.clear();
         if (Ids->empty())
@@ -809,7 +838,9 @@ void TDlgGprsColony::CloneSend()
             TMonitorInfo* Monitor = Clone->MonitorInfo();
             Monitor->SetNameSuffix(Id);
             AimAt(*Monitor, *Card);
-            Monitor->SetScanSetIndex(Card->ScanSetIndex);
+            // The terminal's own board type, found by its name where the
+            // list holds it now; one known by its place alone at its place.
+            Monitor->TakeBoardType(Card->ScanSet, Card->ScanSetIndex);
             if (!Card->IsIp && Id != Master->MonitorInfo()->NameSuffix()
                 && (Card->Width != Monitor->Width() || Card->Height != Monitor->Height())) {
                 Monitor->SetWidth(Card->Width);

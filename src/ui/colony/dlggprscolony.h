@@ -7,7 +7,13 @@
 //
 // Commands run through TColonyCommandRunner, one terminal at a time, each
 // started by the previous one's report; the window stays responsive and
-// cannot be closed while one runs. When a send ends, the terminals that got
+// cannot be closed while one runs. Each terminal keeps its board type by
+// name beside its place; a send lists the board types again and goes out
+// on the terminal's own (a clone send) or its screen's (a regular send)
+// wherever the list holds it: one the list no longer holds fails that
+// terminal, its row showing the screen-parameter failure and the user told
+// which board type and file, and ends the command as any terminal whose
+// files cannot be made does. When a send ends, the terminals that got
 // content which left something out (regions that gave no file, items that
 // cannot be read) are told with what was left out. Terminal and group
 // changes are written back to the group file when the window closes (when

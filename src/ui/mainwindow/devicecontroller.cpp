@@ -3,7 +3,10 @@
 #include "common/core/common.h"
 #include "common/text/font.h"
 #include "common/text/languagehandler.h"
+#include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
+#include "common/core/messageboxes.h"
+#include "model/colony/colonyconfigfiles.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projectdocument.h"
@@ -120,6 +123,8 @@ TDeviceController::TDeviceController(TMainForm& AForm, TProjectDocument& ADocume
     // the entry has left the list, so that each screen copies its new entry.
     TScanSetCatalogue* Catalogue = &GSystemConfigHandler()->ScanSets();
     connect(Catalogue, &TScanSetCatalogue::ScanSetDeleted, this, &TDeviceController::ScanSetDeleted,
+            Qt::QueuedConnection);
+    connect(Catalogue, &TScanSetCatalogue::ScanSetChanged, this, &TDeviceController::ScanSetChanged,
             Qt::QueuedConnection);
     connect(Catalogue, &TScanSetCatalogue::ScanFilesChanged, this, [Catalogue] { Catalogue->LoadScanFiles(); },
             Qt::QueuedConnection);
@@ -538,16 +543,19 @@ void TDeviceController::BuildHelpMenu(QMenu* AMenu)
 
 // Scan settings ----------------------------------------------------------------------------------
 
-void TDeviceController::ScanSetDeleted(int AIndex)
+void TDeviceController::ScanSetDeleted(int AIndex, const TScanSetInfo& ADeleted)
 {
-    // The screens of the deleted board type go to board type 0. Every other
-    // screen takes its own where the list holds it now; one whose board type
-    // the list no longer holds keeps naming it rather than taking the entry
-    // that moved to its place.
+    // The screens of the deleted board type (known by it, or by its place
+    // for a screen that knows only the place) go to board type 0. Every
+    // other screen takes its own where the list holds it now; one whose
+    // board type the list no longer holds keeps naming it rather than taking
+    // the entry that moved to its place, even where its place was the
+    // deleted one's.
     TLedFactoryList& Screens = FDocument.Screens();
     for (int I = 0; I < Screens.Count(); ++I) {
         TMonitorInfo* Info = Screens[I]->MonitorInfo();
-        if (Info->ScanSetIndex() == AIndex) {
+        const TScanSetInfo& Own = Info->ScanSet();
+        if (Own.KnownByPlaceOnly() ? Info->ScanSetIndex() == AIndex : Own.IsSameBoardType(ADeleted)) {
             // Set -1 first so that the entry now at the index is copied.
             Info->SetScanSetIndex(-1);
             Info->SetScanSetIndex(0);
@@ -555,6 +563,30 @@ void TDeviceController::ScanSetDeleted(int AIndex)
             Info->RetakeScanSet();
         }
     }
+}
+
+void TDeviceController::ScanSetChanged(int AIndex, const TScanSetInfo& AOld, const TScanSetInfo& ANew)
+{
+    // The screens of the changed board type take it as it is now, its new
+    // name included, so that it is still theirs when it is looked up by name.
+    TLedFactoryList& Screens = FDocument.Screens();
+    for (int I = 0; I < Screens.Count(); ++I) {
+        TMonitorInfo* Info = Screens[I]->MonitorInfo();
+        if (!Info->ScanSet().KnownByPlaceOnly() && Info->ScanSet().IsSameBoardType(AOld))
+            Info->TakeBoardType(ANew, AIndex);
+    }
+    // So do the terminals of the GPRS group file that name it.
+    if (AOld.IsScanFile() || AOld.Name == ANew.Name || AOld.Name.isEmpty())
+        return;
+    TColonyConfigFiles* Colony = GColonyConfigFiles();
+    if (!Colony->RenameBoardType(AOld.Name, ANew.Name))
+        ShowWarningBox(&FForm,
+                       GLanguageHandler()->GetTextFmt(
+                           QStringLiteral("TMainForm"), QStringLiteral("Messages.RenameColonyBoardTypeFail"),
+                           QStringLiteral("无法在GPRS集群文件 %s 中把终端的单元板类型“%s”改为“%s”；"
+                                          "这些终端的群组发送将失败，直到重新编辑它们。"),
+                           {QDir::toNativeSeparators(Colony->GroupsFileName()), AOld.Name, ANew.Name}),
+                       FForm.Title());
 }
 
 void TDeviceController::ScanSetAdded()

@@ -26,6 +26,7 @@ class QLabel;
 class QMenu;
 class QUrl;
 struct TChangeEvent;
+struct TScanSetInfo;
 class TMainForm;
 class TProjectDocument;
 class TRegionInfo;
@@ -107,11 +108,17 @@ public:
     // The selected region's page as "page n / count"; empty without one.
     void ShowPageInfo();
 
-    // Screens that used deleted entry AIndex take entry 0; every other one
-    // takes its board type's entry again where the list holds it now, and
-    // one the list no longer holds keeps it (run after the entry has left
-    // the list).
-    void ScanSetDeleted(int AIndex);
+    // Screens whose board type is ADeleted (once entry AIndex; a screen that
+    // knows only its place: the one at AIndex) take entry 0; every other
+    // one takes its board type's entry again where the list holds it now,
+    // and one the list no longer holds keeps it (run after the entry has
+    // left the list).
+    void ScanSetDeleted(int AIndex, const TScanSetInfo& ADeleted);
+    // Screens whose board type is AOld take ANew, entry AIndex; a new name
+    // of an entry of "configs.xml" is also given to the terminals of the
+    // GPRS group file that name AOld (the user is told when the file cannot
+    // take it).
+    void ScanSetChanged(int AIndex, const TScanSetInfo& AOld, const TScanSetInfo& ANew);
     // After an entry was added (the list read again): each screen takes its
     // board type's entry again where the list holds it now; a screen whose
     // board type the list no longer holds keeps it.

@@ -220,8 +220,13 @@ void TInsertController::ApplyDefaultScreenSettings(TMonitorInfo& AInfo)
 
 bool TInsertController::RunScreenDialog(const QString& AName, bool AHidden, TMonitorSettingValues& AValues)
 {
-    // A new screen's parameters start from the configured defaults.
+    // A new screen's parameters start from the configured defaults, its
+    // board type taken as ApplyDefaultScreenSettings takes it (a configured
+    // place beyond the list: the first), not told as one that went away.
     TMonitorInfo Defaults;
+    const qint32 ScanSet = Defaults.ScanSetIndex();
+    Defaults.SetScanSetIndex(-1);
+    Defaults.SetScanSetIndex(ScanSet);
     if (AHidden) {
         AValues = TMonitorSettingRules::DeriveHidden(Defaults);
         return true;

@@ -177,11 +177,20 @@ void TdlgMonitorSetting::BuildForm()
     connect(FEditScanSet, &QToolButton::clicked, this, &TdlgMonitorSetting::btnEditScanSetInfoClick);
     connect(FDeleteScanSet, &QToolButton::clicked, this, &TdlgMonitorSetting::btnDeleteScanSetInfoClick);
     Other->addLayout(ScanSetButtons, 0, 2);
-    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelHint"), QStringLiteral("修改屏体参数请点击右侧放大镜图标")),
-                     1, 0, 1, 3);
-    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOE"), QStringLiteral("OE：")), 2, 0);
-    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOENote"), QStringLiteral("请调整控制卡上跳线帽")), 2, 1,
-                     1, 2);
+    // The screen's board type that the list no longer holds, named.
+    FBoardTypeGone = WithName(new QLabel(FPanelOther), QStringLiteral("lblBoardTypeGone"));
+    FBoardTypeGone->setStyleSheet(QStringLiteral("color: maroon;"));
+    FBoardTypeGone->setWordWrap(true);
+    FBoardTypeGone->setTextFormat(Qt::PlainText);
+    FBoardTypeGone->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FBoardTypeGone->setVisible(false);
+    Other->addWidget(FBoardTypeGone, 1, 0, 1, 3);
+    Other->addWidget(
+        MakeLabel(FPanelOther, QStringLiteral("LabelHint"), QStringLiteral("修改屏体参数请点击右侧放大镜图标")), 2, 0,
+        1, 3);
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOE"), QStringLiteral("OE：")), 3, 0);
+    Other->addWidget(MakeLabel(FPanelOther, QStringLiteral("LabelOENote"), QStringLiteral("请调整控制卡上跳线帽")), 3,
+                     1, 1, 2);
     // Scan-file pairs the board types lack, and why.
     FScanFilesLeftOut = WithName(new QLabel(FPanelOther), QStringLiteral("lblScanFilesLeftOut"));
     FScanFilesLeftOut->setStyleSheet(QStringLiteral("color: maroon;"));
@@ -189,7 +198,7 @@ void TdlgMonitorSetting::BuildForm()
     FScanFilesLeftOut->setTextFormat(Qt::PlainText);
     FScanFilesLeftOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FScanFilesLeftOut->setVisible(false);
-    Other->addWidget(FScanFilesLeftOut, 3, 0, 1, 3);
+    Other->addWidget(FScanFilesLeftOut, 4, 0, 1, 3);
     Main->addWidget(FPanelOther);
 
     // Description of the card model.
@@ -406,6 +415,8 @@ void TdlgMonitorSetting::UpdateView()
     FRowDot->setText(R.RowDotText());
     FColumnDot->setText(R.ColumnDotText());
     SetItems(FBoardType, R.BoardTypeItems(), R.BoardTypeIndex());
+    FBoardTypeGone->setText(R.BoardTypeGoneText());
+    FBoardTypeGone->setVisible(!R.BoardTypeGoneText().isEmpty());
     FScanFilesLeftOut->setText(R.ScanFilesLeftOutText());
     FScanFilesLeftOut->setVisible(!R.ScanFilesLeftOutText().isEmpty());
     FAddScanSet->setEnabled(FControlsEnabled && R.AddScanSetEnabled());
@@ -566,10 +577,11 @@ void TdlgMonitorSetting::WorkerDone(std::optional<TCardCommand> Command, const T
             SetControlsEnabled(true);
             return;
         }
-        const int Selected = FRules.BoardTypeIndex();
-        if (Selected >= 0 && Selected < GSystemConfigHandler()->ScanSets().GetScanSetCount()
-            && GSystemConfigHandler()->ScanSets().GetScanSetInfo(Selected).IsScanFile())
-            FReadBack->SetScanSetIndex(Selected);
+        // A scan-file pair chosen in the dialog stays the choice, taken by
+        // its name where the list holds it now.
+        const TMonitorSettingValues Chosen = FRules.Values();
+        if (Chosen.ScanSetIndex >= 0 && Chosen.ScanSet.IsScanFile())
+            FReadBack->TakeBoardType(Chosen.ScanSet, Chosen.ScanSetIndex);
         FRules.FillBoardTypes();
         LoadMonitorInfo(FReadBack.get());
         SetControlsEnabled(true);
@@ -591,9 +603,19 @@ bool TdlgMonitorSetting::RunScanSetDialog(int AEntry, bool& APointMode)
     return true;
 }
 
+int TdlgMonitorSetting::ListedBoardType() const
+{
+    const int Selected = FRules.BoardTypeIndex();
+    if (Selected < 0)
+        return -1;
+    return TScanSetInfo::IndexIn(GSystemConfigHandler()->ScanSets().GetScanSetList(), FRules.BoardType(Selected),
+                                 Selected);
+}
+
 void TdlgMonitorSetting::btnAddScanSetInfoClick()
 {
-    if (FRules.BoardTypeIndex() < 0)
+    // With a board type selected, or none where the screen's own is gone.
+    if (FRules.BoardTypeIndex() < 0 && FRules.BoardTypeGoneText().isEmpty())
         return;
     TSystemConfigHandler* Config = GSystemConfigHandler();
     const int CountBefore = Config->ScanSets().GetScanSetCount();
@@ -622,7 +644,7 @@ void TdlgMonitorSetting::btnAddScanSetInfoClick()
 
 void TdlgMonitorSetting::btnEditScanSetInfoClick()
 {
-    const int Entry = FRules.BoardTypeIndex();
+    const int Entry = ListedBoardType();
     if (Entry < 0)
         return;
     bool PointMode = false;
@@ -634,7 +656,7 @@ void TdlgMonitorSetting::btnEditScanSetInfoClick()
 
 void TdlgMonitorSetting::btnDeleteScanSetInfoClick()
 {
-    const int Entry = FRules.BoardTypeIndex();
+    const int Entry = ListedBoardType();
     TSystemConfigHandler* Config = GSystemConfigHandler();
     if (Entry < 0 || Entry >= Config->ScanSets().GetScanSetCount())
         return;

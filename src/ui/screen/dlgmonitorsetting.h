@@ -122,6 +122,9 @@ private:
     void FitToScreen();
     // Every direct child control of the dialog, then the board-type rule.
     void SetControlsEnabled(bool AEnabled);
+    // Where the list holds the selected board type now (by its entry as the
+    // dialog listed it); -1 without a selection or when it is gone.
+    int ListedBoardType() const;
     // Shows the dialog's scan-set dialog for AEntry (-1 new); true on OK.
     bool RunScanSetDialog(int AEntry, bool &APointMode);
 
@@ -158,6 +161,7 @@ private:
     QToolButton* FEditScanSet = nullptr;
     QToolButton* FDeleteScanSet = nullptr;
     QLabel* FScanFilesLeftOut = nullptr;
+    QLabel* FBoardTypeGone = nullptr;
     QTextEdit* FCardParams = nullptr;
     QToolButton* FAdvanced = nullptr;
     QLabel* FLabelAdvanced = nullptr;

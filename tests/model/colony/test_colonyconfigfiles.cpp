@@ -1,4 +1,6 @@
+#include "common/config/scansetcatalogue.h"
 #include "common/config/secretstore.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
@@ -211,6 +213,102 @@ TEST_F(ColonyFilesTest, RenameWithoutGroupFileWritesNothing)
 {
     EXPECT_FALSE(Files.RenameColonyCard("a", "b"));
     EXPECT_FALSE(QFile::exists(Config.filePath("gprsgroups.xml")));
+}
+
+// A terminal keeps its board type's name beside its place: a scan-file
+// pair (in the scan-setting folder or a subfolder of it) by its path
+// relative to that folder, an entry of the settings file by its name. A
+// built-in entry, and a terminal that never took a board type, keep their
+// place alone; so does an older file without the names, read as before.
+TEST_F(ColonyFilesTest, ATerminalsBoardTypeKeepsItsNameBesideItsPlace)
+{
+    const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    const auto Pair = [&ScanFolder](const char* ASubfolder, const char* AName) {
+        TScanSetInfo Info = TScanSetInfo::Create(QString::fromUtf8(AName));
+        Info.Folder = ScanFolder + QString::fromUtf8(ASubfolder);
+        Info.FileIndex = 4;
+        return Info;
+    };
+    const struct
+    {
+        const char* Case;
+        TScanSetInfo BoardType;
+        int Index;
+        const char* Written; // the element beside the place; null: none
+    } Cases[] = {
+        {"a scan-file pair", Pair("", "BoardB"), 3, "<ScanSetFile>BoardB</ScanSetFile>"},
+        {"a pair of the language folder", Pair("ScanSetsen/", "BoardC"), 2,
+         "<ScanSetFile>ScanSetsen/BoardC</ScanSetFile>"},
+        {"an entry of the settings file", TScanSetInfo::CreateWithValues("Board9", 4, 4, 8, 0, 0, 1, false), 6,
+         "<ScanSetName>Board9</ScanSetName>"},
+        {"a built-in entry", TScanSetInfo::CreateWithValues("Normal", 1, 16, 0, 0, 0, 1, true), 1, nullptr},
+        {"no board type taken", TScanSetInfo(), 5, nullptr},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        TGprsColonyCardGroupsInfo Groups;
+        auto Card = std::make_unique<TColonyCardInfo>();
+        Card->Id = QStringLiteral("861234");
+        Card->ScanSetIndex = Case.Index;
+        Card->ScanSet = Case.BoardType;
+        Groups.AddCard(std::move(Card));
+        ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+        const QByteArray Saved = Read("gprsgroups.xml");
+        EXPECT_TRUE(Saved.contains("<ScanSetIndex>" + QByteArray::number(Case.Index) + "</ScanSetIndex>"));
+        if (Case.Written) {
+            EXPECT_TRUE(Saved.contains(Case.Written)) << Saved.toStdString();
+        } else {
+            EXPECT_FALSE(Saved.contains("<ScanSetFile>") || Saved.contains("<ScanSetName>")) << Saved.toStdString();
+        }
+
+        TGprsColonyCardGroupsInfo Loaded;
+        Files.LoadColonyCardGroups(Loaded);
+        ASSERT_EQ(Loaded.CardCount(), 1);
+        const TColonyCardInfo& Read = *Loaded.Card(0);
+        EXPECT_EQ(Read.ScanSetIndex, Case.Index);
+        if (Case.Written) {
+            EXPECT_TRUE(Read.ScanSet.IsSameBoardType(Case.BoardType)) << Read.ScanSet.Name.toStdString();
+        } else {
+            EXPECT_TRUE(Read.ScanSet.KnownByPlaceOnly()) << Read.ScanSet.Name.toStdString();
+        }
+    }
+
+    // An older file: the place alone.
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos><ColonyCardInfo><Id>a</Id><ScanSetIndex>4</ScanSetIndex>"
+                            "</ColonyCardInfo></ColonyCardInfos></GprsGroups>");
+    TGprsColonyCardGroupsInfo Older;
+    Files.LoadColonyCardGroups(Older);
+    ASSERT_EQ(Older.CardCount(), 1);
+    EXPECT_EQ(Older.Card(0)->ScanSetIndex, 4);
+    EXPECT_TRUE(Older.Card(0)->ScanSet.KnownByPlaceOnly());
+}
+
+// A board type of the settings file renamed: the terminals that name it
+// take the new name, the others stay as they are; without terminals of
+// that name, or without a group file, nothing is written.
+TEST_F(ColonyFilesTest, ABoardTypeRenamedIsRenamedForItsTerminals)
+{
+    EXPECT_TRUE(Files.RenameBoardType(QStringLiteral("Board9"), QStringLiteral("Outdoor")));
+    EXPECT_FALSE(QFile::exists(Config.filePath("gprsgroups.xml")));
+
+    Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos>"
+                            "<C><Id>1</Id><ScanSetIndex>6</ScanSetIndex><ScanSetName>Board9</ScanSetName></C>"
+                            "<C><Id>2</Id><ScanSetIndex>6</ScanSetIndex></C>"
+                            "<C><Id>3</Id><ScanSetIndex>3</ScanSetIndex><ScanSetFile>Board9</ScanSetFile></C>"
+                            "<C><Id>4</Id><ScanSetIndex>7</ScanSetIndex><ScanSetName>Board10</ScanSetName></C>"
+                            "</ColonyCardInfos></GprsGroups>");
+    const QByteArray Before = Read("gprsgroups.xml");
+    EXPECT_TRUE(Files.RenameBoardType(QStringLiteral("Nobody"), QStringLiteral("X")));
+    EXPECT_EQ(Read("gprsgroups.xml"), Before);
+
+    EXPECT_TRUE(Files.RenameBoardType(QStringLiteral("Board9"), QStringLiteral("Outdoor")));
+    TGprsColonyCardGroupsInfo Groups;
+    Files.LoadColonyCardGroups(Groups);
+    QStringList Names;
+    for (const TColonyCardInfo* Card : Groups.CardList())
+        Names << Card->Id + QLatin1Char('=') + (Card->ScanSet.IsScanFile() ? QStringLiteral("pair ") : QString()) +
+                     Card->ScanSet.Name;
+    EXPECT_EQ(Names.join(u',').toStdString(), "1=Outdoor,2=,3=pair Board9,4=Board10");
 }
 
 // A settings or group file that does not read as a document (nested far

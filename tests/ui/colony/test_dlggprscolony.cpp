@@ -4,6 +4,8 @@
 #include "ui/cardmodelsetup.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/config/scansetcatalogue.h"
+#include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/program/programinfo.h"
@@ -36,9 +38,12 @@
 #include <QTableView>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -248,6 +253,80 @@ std::unique_ptr<TLedFactory> MakeMaster(const QString& AName, int AWidth)
     Base.SetHeight(32);
     Program->Regions()->Add(new TTextRegionInfo(nullptr, &Base, AWidth, 32));
     return Screen;
+}
+
+// The board types of the tests' own: "configs.xml" with the two built-in
+// entries and "Board9" (scan type 9) after the scan-file pairs, and the
+// pairs "BoardA", "BoardB" and "BoardC" whose .SCF give scan types 1, 2 and
+// 3, in that order in the list.
+class TBoardTypes
+{
+public:
+    TBoardTypes()
+    {
+        const QString Config = GSystemConfigHandler()->GetConfigFolder();
+        EXPECT_TRUE(QDir().mkpath(Config));
+        QFile File(GSystemConfigHandler()->GetConfigFileName());
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConfigsInfo><ScanSetInfos>"
+            "<ScanSetInfo><Name><en>P10</en></Name><ScanType>4</ScanType><ColorCount>1</ColorCount></ScanSetInfo>"
+            "<ScanSetInfo><Name><en>F375</en></Name><ScanType>4</ScanType><ColorCount>2</ColorCount></ScanSetInfo>"
+            "<ScanSetInfo><Name>Board9</Name><ScanType>9</ScanType><ColorCount>1</ColorCount></ScanSetInfo>"
+            "</ScanSetInfos></ConfigsInfo>\n");
+        File.close();
+        WritePair(ScanSets().GetScanSetFolder(), "BoardA", 1);
+        WritePair(ScanSets().GetScanSetFolder(), "BoardB", 2);
+        WritePair(ScanSets().GetScanSetFolder(), "BoardC", 3);
+        ScanSets().LoadScanSetInfos();
+    }
+    ~TBoardTypes()
+    {
+        QFile::remove(GSystemConfigHandler()->GetConfigFileName());
+        QDir(ScanSets().GetScanSetFolder()).removeRecursively();
+        ScanSets().LoadScanSetInfos();
+    }
+    static TScanSetCatalogue& ScanSets() { return GSystemConfigHandler()->ScanSets(); }
+    // Where the list holds the board type of that name now; -1 nowhere.
+    static int IndexOf(const QString& AName)
+    {
+        const QList<TScanSetInfo> List = ScanSets().GetScanSetList();
+        for (int I = 0; I < List.size(); ++I)
+            if (List[I].Name == AName)
+                return I;
+        return -1;
+    }
+    // The pair AName in AFolder (made when missing), its .SCF giving scan
+    // type AScanType (byte 31).
+    static void WritePair(const QString& AFolder, const char* AName, char AScanType)
+    {
+        ASSERT_TRUE(QDir().mkpath(AFolder));
+        QByteArray Scf(78, '\0');
+        Scf[30] = 16;
+        Scf[31] = AScanType;
+        Scf[34] = 1;
+        const std::pair<const char*, QByteArray> Files[] = {{".SCF", Scf}, {".SEF", QByteArray(600, '\0')}};
+        for (const auto& [Extension, Bytes] : Files) {
+            QFile File(AFolder + QLatin1String(AName) + QLatin1String(Extension));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(Bytes);
+        }
+    }
+    static void RemovePair(const char* AName)
+    {
+        for (const char* Extension : {".SCF", ".SEF"})
+            ASSERT_TRUE(QFile::remove(ScanSets().GetScanSetFolder() + QLatin1String(AName) + QLatin1String(Extension)));
+    }
+};
+
+// The scan type of the screen-parameter file a card got first; -1 for none.
+int SentScanType(const UdpCardPeer& ACard)
+{
+    const std::vector<TRequest> Sent = ACard.Requests();
+    if (Sent.empty() || Sent.front().Code != 0)
+        return -1;
+    const QByteArray Scf = Sent.front().Body.mid(ProtocolHelper::PacketHeaderLength);
+    return Scf.size() > 31 ? int(quint8(Scf[31])) : -1;
 }
 
 } // namespace
@@ -549,4 +628,156 @@ TEST_F(GprsColonyWindow, ContentLeftOutIsToldWithItsTerminal)
                     Shown.contains(QDir::toNativeSeparators(Case.Picture)) && !Shown.contains(Good))
             << Shown.toStdString();
     }
+}
+
+// Terminals added for screens on board type BoardB (a scan-file pair) and
+// Board9 (an entry of the settings file) keep them by name: after a pair
+// before theirs is added, deleted or has gone away, a clone send still
+// sends each card its own board type's screen parameters, and every row
+// ends "Done".
+TEST_F(GprsColonyWindow, CloneSendGoesOutOnEachTerminalsOwnBoardType)
+{
+    const struct
+    {
+        const char* Case;
+        std::function<void()> Change;
+    } Cases[] = {
+        {"nothing changed", [] {}},
+        {"a pair added before them",
+         [] { TBoardTypes::WritePair(TBoardTypes::ScanSets().GetScanSetLanguageFolder(), "Added", 7); }},
+        {"the pair before them deleted",
+         [] {
+             const int A = TBoardTypes::IndexOf(QStringLiteral("BoardA"));
+             ASSERT_TRUE(TBoardTypes::ScanSets().SaveScanSetInfo(TBoardTypes::ScanSets().GetScanSetInfo(A), A,
+                                                                 TScanSetCatalogue::KScanSetDelete));
+         }},
+        {"the pair before them gone", [] { TBoardTypes::RemovePair("BoardA"); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Case);
+        Window.reset();
+        TBoardTypes BoardTypes;
+        UdpCardPeer OnB;
+        UdpCardPeer On9(AcknowledgeAll, QHostAddress(QStringLiteral("127.0.0.2")));
+        Screens.clear();
+        Screens[QStringLiteral("Master")] = MakeMaster(QStringLiteral("Master"), 128);
+        const struct
+        {
+            const char* Screen;
+            const char* BoardType;
+            const char* Id;
+            quint16 Port;
+        } Terminals[] = {{"ScreenB", "BoardB", "127.0.0.1", OnB.Port()},
+                         {"Screen9", "Board9", "127.0.0.2", On9.Port()}};
+        for (const auto& T : Terminals) {
+            auto Screen = MakeMaster(QLatin1String(T.Screen), 128);
+            Screen->MonitorInfo()->SetScanSetIndex(TBoardTypes::IndexOf(QLatin1String(T.BoardType)));
+            Screen->MonitorInfo()->ControlCardInfo()->SetCapacity(1 << 20);
+            Screens[QLatin1String(T.Screen)] = std::move(Screen);
+        }
+        Open({});
+        for (const auto& T : Terminals) {
+            AnswerNextDialog([&T](QWidget* ADialog) {
+                auto* Editor = qobject_cast<TDlgColonyAddDevice*>(ADialog);
+                ASSERT_NE(Editor, nullptr);
+                Editor->cmbScreenName()->setCurrentText(QLatin1String(T.Screen));
+                Editor->optIP()->click();
+                Editor->edtDeviceId()->setText(QLatin1String(T.Id));
+                Editor->edtDevicePort()->setValue(T.Port);
+                Editor->btnOKClick();
+            });
+            Window->btnAddDeviceClick();
+        }
+        ASSERT_EQ(Window->Cards().CardCount(), 2);
+        Case.Change();
+        // The list read again, as the next start or the screen-parameter
+        // dialog reads it.
+        TBoardTypes::ScanSets().LoadScanSetInfos();
+
+        Window->cmbCloneScreens()->setCurrentText(QStringLiteral("Master"));
+        Window->Rows().SetAllChecked(true);
+        ASSERT_TRUE(Run(TDlgGprsColony::TCommand::CloneSend));
+        for (int Row : {0, 1})
+            EXPECT_EQ(Window->Rows().Cell(Row, TColumn::ColStatus), QStringLiteral("成功")) << Row;
+        EXPECT_EQ(SentScanType(OnB), 2);
+        EXPECT_EQ(SentScanType(On9), 9);
+        EXPECT_EQ(Boxes->Requests().size(), 0u);
+    }
+    Window.reset();
+}
+
+// A terminal whose board type went away fails its clone send, naming the
+// board type and its file as a screen's send does; its row shows the
+// screen-parameter failure, not "Done", and its card gets nothing, of
+// another board or otherwise. The terminal before it got its own.
+TEST_F(GprsColonyWindow, ATerminalWhoseBoardTypeIsGoneFailsNamingIt)
+{
+    TBoardTypes BoardTypes;
+    UdpCardPeer OnA;
+    UdpCardPeer OnB(AcknowledgeAll, QHostAddress(QStringLiteral("127.0.0.2")));
+    Screens[QStringLiteral("Master")] = MakeMaster(QStringLiteral("Master"), 128);
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    const struct
+    {
+        const char* Id;
+        quint16 Port;
+        const char* BoardType;
+    } Terminals[] = {{"127.0.0.1", OnA.Port(), "BoardA"}, {"127.0.0.2", OnB.Port(), "BoardB"}};
+    for (const auto& T : Terminals) {
+        auto Card = Terminal(QLatin1String(T.Id), T.Port, QStringLiteral("Master"));
+        Card->ScanSetIndex = TBoardTypes::IndexOf(QLatin1String(T.BoardType));
+        Card->ScanSet = TBoardTypes::ScanSets().GetScanSetInfo(Card->ScanSetIndex);
+        Cards.push_back(std::move(Card));
+    }
+    TBoardTypes::RemovePair("BoardB");
+    TBoardTypes::ScanSets().LoadScanSetInfos();
+    Open(std::move(Cards));
+    Window->cmbCloneScreens()->setCurrentText(QStringLiteral("Master"));
+    Window->Rows().SetAllChecked(true);
+
+    ASSERT_TRUE(Run(TDlgGprsColony::TCommand::CloneSend));
+    EXPECT_EQ(Window->Rows().Cell(0, TColumn::ColStatus), QStringLiteral("成功"));
+    EXPECT_EQ(SentScanType(OnA), 1);
+    EXPECT_EQ(Window->Rows().Cell(1, TColumn::ColStatus), QStringLiteral("屏参失败"));
+    EXPECT_EQ(OnB.Count(), 0);
+    ASSERT_EQ(Boxes->Requests().size(), 1u);
+    const QString Told = Boxes->Requests()[0].Text;
+    const QString Sef = TBoardTypes::ScanSets().GetScanSetFolder() + QStringLiteral("BoardB.SEF");
+    EXPECT_TRUE(Told.contains(QStringLiteral("127.0.0.2")) && Told.contains(QStringLiteral("BoardB")) &&
+                Told.contains(QDir::toNativeSeparators(Sef)))
+        << Told.toStdString();
+    EXPECT_TRUE(Window->Closable());
+}
+
+// A card's status reply reports its board type as the card's own number:
+// a terminal that names its board type keeps it (its row still shows it),
+// one known by its place alone (an older group file) takes the number as
+// its place, as before.
+TEST_F(GprsColonyWindow, AStatusReplyKeepsTheBoardTypeATerminalNames)
+{
+    TBoardTypes BoardTypes;
+    UdpCardPeer Named(
+        [](const TRequest& R) -> std::vector<TPeerAnswer> { return {{Reply(R.Code + 5000, "PM4S,W128,H32,t0")}}; });
+    UdpCardPeer ByPlace(
+        [](const TRequest& R) -> std::vector<TPeerAnswer> { return {{Reply(R.Code + 5000, "PM4S,W128,H32,t0")}}; },
+        QHostAddress(QStringLiteral("127.0.0.2")));
+    const int B = TBoardTypes::IndexOf(QStringLiteral("BoardB"));
+    std::vector<std::unique_ptr<TColonyCardInfo>> Cards;
+    auto First = Terminal(QStringLiteral("127.0.0.1"), Named.Port(), QStringLiteral("A"));
+    First->ScanSetIndex = B;
+    First->ScanSet = TBoardTypes::ScanSets().GetScanSetInfo(B);
+    Cards.push_back(std::move(First));
+    auto Second = Terminal(QStringLiteral("127.0.0.2"), ByPlace.Port(), QStringLiteral("B"));
+    Second->ScanSetIndex = B;
+    Cards.push_back(std::move(Second));
+    Open(std::move(Cards));
+    Window->Rows().SetAllChecked(true);
+
+    ASSERT_TRUE(Run(TDlgGprsColony::TCommand::QueryStatus));
+    const TColonyCardInfo* NamedCard = Window->Cards().FindCard(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(NamedCard->ScanSetIndex, B);
+    EXPECT_EQ(NamedCard->ScanSet.Name, QStringLiteral("BoardB"));
+    EXPECT_EQ(Window->Rows().Cell(0, TColumn::ColScanSet), QStringLiteral("BoardB"));
+    EXPECT_EQ(Window->Cards().FindCard(QStringLiteral("127.0.0.2"))->ScanSetIndex, 0);
+    EXPECT_EQ(Window->Rows().Cell(1, TColumn::ColScanSet), QStringLiteral("P10"));
 }
