@@ -154,6 +154,11 @@ TResult TRegularFileReader::Read(const QString& AFileName, qint64 AMaxBytes)
     return Result;
 }
 
+QString TRegularFileReader::TooLargeReason(qint64 AMaxBytes)
+{
+    return TooLarge(AMaxBytes).Reason;
+}
+
 QString TRegularFileReader::CannotReadText(const QString& AFileName, const QString& AReason)
 {
     return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileSourceUnreadable"),
