@@ -1,6 +1,7 @@
 // The sheet import of the table editor reading a workbook (".xlsx"): its
 // sheet list, shared strings and one sheet of 200 rows by 10 columns, the
-// used range and the texts, as the import takes them:
+// used range and the texts, as the import takes them (one read of the
+// sheet):
 // - ImportASmallWorkbook: the workbook alone (about 13 KB);
 // - ImportAWorkbookWithMedia: the same with 60 MB of pictures stored beside
 //   the sheets, which the import never needs.
@@ -90,8 +91,8 @@ void Import(benchmark::State& AState, const QString& AFileName)
     }
     for (auto _ : AState) {
         const TXlsxReader Reader(AFileName);
-        const TXlsxReader::TUsedRange Range = Reader.UsedRange(0);
-        benchmark::DoNotOptimize(Reader.ReadTexts(0, Range.Rows, Range.Columns));
+        const TXlsxReader::TSheet Sheet = Reader.ReadSheet(0);
+        benchmark::DoNotOptimize(Sheet.TopLeft(Sheet.Range.Rows, Sheet.Range.Columns));
     }
     struct rusage Usage = {};
     getrusage(RUSAGE_SELF, &Usage);
