@@ -5,6 +5,7 @@
 #include "common/files/ziparchive.h"
 #include "common/text/languagehandler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -90,14 +91,21 @@ std::shared_ptr<TZipArchive> OpenZip(const QString& FileName, QFile& AFile)
 
 // One part read token by token within the bounds every part has: the
 // nesting of its elements and their count. Past either it throws, naming
-// the part as AWhat.
+// the part as AWhat. The part is handed to the XML reader as a device, which
+// it decodes a few kilobytes at a time (given the bytes themselves, it would
+// decode them whole, twice their size).
 class TPartReader
 {
 public:
     TPartReader(const QByteArray& ABytes, const QString& AFileName, const QString& AWhat)
-        : Xml(ABytes), FFileName(AFileName), FWhat(AWhat)
+        : FBytes(ABytes), FFileName(AFileName), FWhat(AWhat)
     {
+        FDevice.setBuffer(&FBytes);
+        FDevice.open(QIODevice::ReadOnly);
+        Xml.setDevice(&FDevice);
     }
+    TPartReader(const TPartReader&) = delete;
+    TPartReader& operator=(const TPartReader&) = delete;
 
     // Reads the next token (Depth and the element count follow it).
     QXmlStreamReader::TokenType Next()
@@ -128,6 +136,11 @@ public:
         return Fault(FFileName, QStringLiteral("%1 is damaged (%2)").arg(FWhat, ADetail), DamagedText(FWhat));
     }
 
+private:
+    QByteArray FBytes;
+    QBuffer FDevice;
+
+public:
     QXmlStreamReader Xml;
     // Elements open, the part's document element counting as 1.
     int Depth = 0;

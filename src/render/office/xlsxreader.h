@@ -94,9 +94,10 @@ public:
     // The most cells (elements "c", with a value or not) of one sheet: four
     // times the cells whose texts are kept.
     static constexpr int MaxSheetCells = 1048576;
-    // The most elements of one part: each cell of a sheet with its value,
-    // its formula and its row.
-    static constexpr int MaxPartElements = 4 * MaxSheetCells;
+    // The most elements of one part: each cell of a sheet with its value
+    // and its formula. Reading as far as this bound takes well under a
+    // second.
+    static constexpr int MaxPartElements = 3 * MaxSheetCells;
 
     // Reads the workbook, then its sheet list and shared strings. Throws
     // EXlsxError, with a Reason, for a name that holds no regular file, a
