@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     try {
         const TXlsxReader Reader(File);
         for (int Index = 0; Index < Reader.SheetNames().size(); ++Index) {
-            const TXlsxReader::TUsedRange Range = Reader.UsedRange(Index);
-            Reader.ReadTexts(Index, Range.Rows, Range.Columns);
+            const TXlsxReader::TSheet Sheet = Reader.ReadSheet(Index);
+            Sheet.TopLeft(Sheet.Range.Rows, Sheet.Range.Columns);
         }
     } catch (const EXlsxError&) {
     }

@@ -132,6 +132,34 @@ TEST_F(SafeFileWriter, AFullDiskNamesTheSystemsReason)
     }
 }
 
+// A copy within a bound copies a file of the bound's size, and fails at once
+// with the reason for a larger one: nothing is written and the target stays
+// as it was.
+TEST_F(SafeFileWriter, ACopyBeyondItsBoundFailsBeforeWritingAnything)
+{
+    const QString Target = File(QStringLiteral("target.dat"));
+    for (const qint64 Size : {qint64(1024), qint64(1025)}) {
+        SCOPED_TRACE(Size);
+        const QString Source = File(QStringLiteral("source.dat"));
+        Put(Source, QByteArray(Size, 's'));
+        Put(Target, "old content");
+        QString Message;
+        try {
+            TSafeFileWriter::CopyFile(Source, Target, 1024);
+        } catch (const EFileWriteError& Error) {
+            Message = Error.Message();
+        }
+        if (Size <= 1024) {
+            EXPECT_TRUE(Message.isEmpty()) << Message.toStdString();
+            EXPECT_EQ(ReadAll(Target), QByteArray(Size, 's'));
+            continue;
+        }
+        EXPECT_TRUE(Message.contains(QStringLiteral("它大于 1024 字节"))) << Message.toStdString();
+        EXPECT_EQ(ReadAll(Target), "old content");
+        EXPECT_EQ(Entries(), (QStringList{QStringLiteral("source.dat"), QStringLiteral("target.dat")}));
+    }
+}
+
 // A copy reads only a regular file: of a named pipe (whose opening waits for
 // a writer), a link to an endless device or a folder it fails at once with
 // the reason, and the target stays as it was. The cases run in a process of

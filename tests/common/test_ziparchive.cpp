@@ -3,11 +3,14 @@
 // checked; bytes that hold no zip archive give nothing.
 #include "common/files/ziparchive.h"
 
+#include "support/largezipdirectory.h"
 #include "support/xlsxfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,12 +99,15 @@ class TCountingFile : public QFile
 public:
     using QFile::QFile;
     int Reads = 0;
+    qint64 Bytes = 0;
 
 protected:
     qint64 readData(char* AData, qint64 AMaxSize) override
     {
         ++Reads;
-        return QFile::readData(AData, AMaxSize);
+        const qint64 Got = QFile::readData(AData, AMaxSize);
+        Bytes += std::max<qint64>(Got, 0);
+        return Got;
     }
 };
 
@@ -136,6 +142,55 @@ TEST(ZipArchive, ReadsItsDeviceInBlocks)
         EXPECT_EQ(Data, Entries.at(I).second);
     }
     EXPECT_LE(File.Reads, 10);
+}
+
+// The directory of an archive counts against a bound (its records with
+// their names, extra fields and comments, and the end record): an archive
+// whose directory goes beyond it is refused as no archive, after reading no
+// more of it than the bound, whether the directory's records are long or
+// merely claimed; one within it opens. The long fields are holes of a
+// sparse file.
+TEST(ZipArchive, ADirectoryBeyondItsBoundIsRefusedWithoutReadingItAll)
+{
+    using LargeZipDirectory::TLongField;
+    const QList<QPair<QByteArray, QByteArray>> Entries{{"a.txt", "alpha"}, {"banner.gif", "GIF89a"}};
+    constexpr qint64 Bound = 16 * 1024 * 1024;
+    const struct
+    {
+        const char* Name;
+        LargeZipDirectory::TLayout Layout;
+        bool Opens;
+    } Cases[] = {
+        {"2 GB of comments", {32768, TLongField::Comment, 65535}, false},
+        {"64 MB of names", {1024, TLongField::Name, 65535}, false},
+        {"64 MB of extra fields", {1024, TLongField::Extra, 65535}, false},
+        {"2^40 entries claimed", {0, TLongField::Comment, 0, quint64(1) << 40}, false},
+        {"13 MB of comments", {200, TLongField::Comment, 65535}, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Dir;
+        const QString Name = Dir.filePath(QStringLiteral("long.zip"));
+        ASSERT_TRUE(LargeZipDirectory::Write(Name, Entries, Case.Layout));
+        TCountingFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        TZipArchive Zip(File);
+        EXPECT_EQ(Zip.IsOpen(), Case.Opens);
+        EXPECT_EQ(Zip.IsDirectoryTooLarge(), !Case.Opens);
+        if (Case.Opens) {
+            // The end record, the two entries' records and the fillers' (named "f").
+            EXPECT_EQ(Zip.DirectorySize(), TZipArchive::EndRecordSize + 2 * TZipArchive::DirectoryRecordSize + 5 + 10 +
+                                               Case.Layout.Fillers *
+                                                   (TZipArchive::DirectoryRecordSize + 1 + Case.Layout.FieldBytes));
+        }
+        const QList<TZipArchive::TEntry> Listed = Zip.Entries();
+        EXPECT_EQ(Listed.size(), Case.Opens ? Entries.size() + Case.Layout.Fillers : 0);
+        // The bound, the record that passes it, and the search for the end
+        // record (a block each).
+        if (!Case.Opens) {
+            EXPECT_LE(File.Bytes, Bound + 4 * 64 * 1024);
+        }
+    }
 }
 
 } // namespace

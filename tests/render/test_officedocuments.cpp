@@ -324,6 +324,44 @@ TEST_F(OfficeTest, MissingFileIsLoggedAndGivesNoPages)
     EXPECT_TRUE(Log.contains(QStringLiteral("also-gone.xls"))) << Log.toStdString();
 }
 
+// A document larger than the bound of what the converter is handed is
+// refused with the reason before it is copied for the converter (a copy the
+// asynchronous way would make on the window's thread), the blocking way
+// alike, and the converter never starts. The files are sparse.
+TEST_F(OfficeTest, ADocumentBeyondTheInputBoundIsRefusedBeforeItIsCopied)
+{
+    const qint64 Bound = TOfficeDocumentJob::MaxDocumentSize;
+    const QString Started = FDir.filePath(QStringLiteral("started"));
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sh"),
+                                           {QStringLiteral("-c"), QStringLiteral("echo >> '%1'").arg(Started)});
+    for (const bool Async : {true, false}) {
+        for (const QString& Name : {QStringLiteral("book.xls"), QStringLiteral("letter.docx")}) {
+            SCOPED_TRACE((Name + (Async ? QStringLiteral(" (asynchronous)") : QString())).toStdString());
+            const QString File = FDir.filePath(Name);
+            {
+                QFile Large(File);
+                ASSERT_TRUE(Large.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(Large.resize(Bound + 1));
+            }
+            TOfficeDocumentJob Job(File, KAreaWidth, KAreaHeight, 60000);
+            if (Async) {
+                QEventLoop Loop;
+                QObject::connect(&Job, &TOfficeDocumentJob::Finished, &Loop, &QEventLoop::quit);
+                Job.Start();
+                if (Job.IsRunning())
+                    Loop.exec();
+            } else {
+                Job.RunAndWait();
+            }
+            EXPECT_EQ(Job.GetOutcome(), TOfficeDocumentJob::joFileMissing);
+            EXPECT_TRUE(Job.GetError().contains(QStringLiteral("它大于 %1 字节").arg(Bound)))
+                << Job.GetError().toStdString();
+            EXPECT_FALSE(QFile::exists(Started));
+            QFile::remove(File);
+        }
+    }
+}
+
 TEST_F(OfficeTest, TimeLimitKillsAHungConverterWithItsChildren)
 {
     const QString Sh = QStandardPaths::findExecutable(QStringLiteral("sh"));

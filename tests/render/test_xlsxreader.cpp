@@ -1,14 +1,22 @@
 // Reading the cells of a workbook's sheet, on a workbook the test writes with
-// minizip: shared and inline strings, numbers, booleans, used ranges, and
-// files that are no workbook.
+// minizip: shared and inline strings, numbers, booleans, used ranges, files
+// that are no workbook, and workbooks beyond the reader's bounds.
 #include "render/tables/tableeditmodel.h"
 #include "render/office/xlsxreader.h"
 
+#include "support/deepnesting.h"
+#include "support/freshprocess.h"
+#include "support/largezipdirectory.h"
+#include "support/memorycap.h"
 #include "support/xlsxfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -28,15 +36,19 @@ protected:
     QString File;
 };
 
+// A sheet is read once for both its used range and its texts.
 TEST_F(XlsxReaderTest, ReadsSheetsUsedRangeAndTexts)
 {
     const TXlsxReader Reader(File);
     EXPECT_EQ(Reader.SheetNames(), (QStringList{QStringLiteral("Empty"), QStringLiteral("Prices")}));
-    EXPECT_EQ(Reader.UsedRange(0).Rows, 0);
-    EXPECT_EQ(Reader.UsedRange(1).Rows, 5);
-    EXPECT_EQ(Reader.UsedRange(1).Columns, 3);
+    const TXlsxReader::TSheet Empty = Reader.ReadSheet(0);
+    EXPECT_EQ(Empty.Range.Rows, 0);
+    EXPECT_TRUE(Empty.Texts.isEmpty());
+    const TXlsxReader::TSheet Prices = Reader.ReadSheet(1);
+    EXPECT_EQ(Prices.Range.Rows, 5);
+    EXPECT_EQ(Prices.Range.Columns, 3);
 
-    const QList<QStringList> Texts = Reader.ReadTexts(1, 5, 3);
+    const QList<QStringList> Texts = Prices.Texts;
     const QList<QStringList> Expected{
         {QStringLiteral("Item"), QStringLiteral("Price"), QStringLiteral("Fresh")},
         {QStringLiteral("苹果 "), QStringLiteral("3.5"), QStringLiteral("TRUE")},
@@ -45,14 +57,18 @@ TEST_F(XlsxReaderTest, ReadsSheetsUsedRangeAndTexts)
         {QString(), QString(), QStringLiteral("9")},
     };
     EXPECT_EQ(Texts, Expected);
-    EXPECT_THROW(Reader.UsedRange(2), EArgumentOutOfRange);
+    EXPECT_EQ(Prices.TopLeft(5, 3), Expected);
+    // Cut to the counts asked for; empty texts beyond the used range.
+    EXPECT_EQ(Prices.TopLeft(1, 2), (QList<QStringList>{{QStringLiteral("Item"), QStringLiteral("Price")}}));
+    EXPECT_EQ(Empty.TopLeft(1, 2), (QList<QStringList>{{QString(), QString()}}));
+    EXPECT_THROW(Reader.ReadSheet(2), EArgumentOutOfRange);
 }
 
 TEST_F(XlsxReaderTest, ImportOfTwoRowsOfFiveGivesATwoByThreeTable)
 {
     const TXlsxReader Reader(File);
     TTableEditModel Model;
-    ASSERT_TRUE(Model.ImportTexts(Reader.ReadTexts(1, 2, 3)));
+    ASSERT_TRUE(Model.ImportTexts(Reader.ReadSheet(1).TopLeft(2, 3)));
     const TGridTable& T = Model.Table();
     ASSERT_EQ(T.GetRowCount(), 2);
     ASSERT_EQ(T.GetColumnCount(), 3);
@@ -80,7 +96,7 @@ TEST_F(XlsxReaderTest, RefusesFilesThatAreNoWorkbook)
     for (const QString& Name : {Text, NoWorkbook, Dir.filePath(QStringLiteral("missing.xlsx"))})
         EXPECT_THROW(TXlsxReader{Name}, EXlsxError) << Name.toStdString();
     const TXlsxReader Reader(BadString); // opens; its sheet names a missing shared string
-    EXPECT_THROW(Reader.ReadTexts(1, 1, 1), EXlsxError);
+    EXPECT_THROW(Reader.ReadSheet(1), EXlsxError);
 }
 
 // Row numbers and references are bounded by the format's limits: the last
@@ -118,12 +134,115 @@ TEST_F(XlsxReaderTest, UsedRangeStopsAtTheSheetsLimits)
                                     {QStringLiteral("xl/worksheets/sheet2.xml"), Sheet(Case.Rows)}}));
         const TXlsxReader Reader(Name);
         if (Case.UsedRows == 0) {
-            EXPECT_THROW(Reader.UsedRange(1), EXlsxError);
+            EXPECT_THROW(Reader.ReadSheet(1), EXlsxError);
             continue;
         }
-        const TXlsxReader::TUsedRange Range = Reader.UsedRange(1);
-        EXPECT_EQ(Range.Rows, Case.UsedRows);
-        EXPECT_EQ(Range.Columns, Case.UsedColumns);
+        const TXlsxReader::TSheet Sheet = Reader.ReadSheet(1);
+        EXPECT_EQ(Sheet.Range.Rows, Case.UsedRows);
+        EXPECT_EQ(Sheet.Range.Columns, Case.UsedColumns);
+        // The texts are kept as far as the kept limits only.
+        ASSERT_EQ(Sheet.Texts.size(), std::min(Case.UsedRows, TXlsxReader::MaxKeptRows));
+        EXPECT_EQ(Sheet.Texts.first().size(), std::min(Case.UsedColumns, TXlsxReader::MaxKeptColumns));
+    }
+}
+
+// Workbooks made small by compression whose parts nest elements far deeper
+// than any real one, name more sheets, strings, cells or elements than the
+// bounds, unpack beyond the part limit or have a zip directory beyond its
+// bound: each is refused, when opened or when its sheet is read, with the
+// reason the user is told. In a process of its own with a cap on its memory,
+// which a reader that builds what it reads without a bound runs into.
+TEST(XlsxReaderBounds, AWorkbookBeyondABoundIsRefusedWithItsReason)
+{
+    if (!qEnvironmentVariableIsSet("LEDSIGN_BOUNDED_WORKBOOK")) {
+        FreshProcess::ExpectCasePasses("LEDSIGN_BOUNDED_WORKBOOK", QStringLiteral("1"),
+                                       QStringLiteral("XlsxReaderBounds.AWorkbookBeyondABoundIsRefusedWithItsReason"));
+        return;
+    }
+    MemoryCap::Apply();
+    const auto Repeated = [](const QByteArray& AUnit, qint64 ACount) {
+        QByteArray Text;
+        Text.reserve(qsizetype(AUnit.size() * ACount));
+        for (qint64 I = 0; I < ACount; ++I)
+            Text += AUnit;
+        return Text;
+    };
+    const auto Sheet = [](const QByteArray& AInside) {
+        return "<worksheet><sheetData>" + AInside + "</sheetData></worksheet>";
+    };
+    enum class TWhen { Open, Sheet };
+    struct TCase
+    {
+        const char* Name;
+        QString Part; // empty: the directory grows
+        std::function<QByteArray()> Bytes;
+        TWhen When;
+        QString Reason;
+    };
+    const QString Strings = QStringLiteral("xl/sharedStrings.xml");
+    const QString Prices = QStringLiteral("xl/worksheets/sheet2.xml");
+    const QString Named = QStringLiteral("工作表“Prices”");
+    // The parts are made as each case comes: together they would take
+    // hundreds of megabytes.
+    const TCase Cases[] = {
+        {"a sheet nested as deep as the part allows", Prices,
+         [] { return DeepNesting::Document("worksheet", int((TXlsxReader::MaxPartSize - 200) / 7)); }, TWhen::Sheet,
+         Named + QStringLiteral("的元素嵌套超过 64 层")},
+        {"a cell's inline string nested deep", Prices,
+         [&] { return Sheet(R"(<row><c t="inlineStr"><is>)" + DeepNesting::Document("t", 100000) + "</is></c></row>"); },
+         TWhen::Sheet, Named + QStringLiteral("的元素嵌套超过 64 层")},
+        {"shared strings nested deep", Strings, [] { return DeepNesting::Document("sst", 1000000); }, TWhen::Open,
+         QStringLiteral("共享字符串的元素嵌套超过 64 层")},
+        {"a string item nested deep", Strings,
+         [] { return "<sst><si>" + DeepNesting::Document("t", 1000000) + "</si></sst>"; }, TWhen::Open,
+         QStringLiteral("共享字符串的元素嵌套超过 64 层")},
+        {"the sheet list nested deep", QStringLiteral("xl/workbook.xml"),
+         [] { return DeepNesting::Document("workbook", 1000000); }, TWhen::Open,
+         QStringLiteral("工作表列表的元素嵌套超过 64 层")},
+        {"the relations nested deep", QStringLiteral("xl/_rels/workbook.xml.rels"),
+         [] { return DeepNesting::Document("Relationships", 1000000); }, TWhen::Open,
+         QStringLiteral("工作簿的关系的元素嵌套超过 64 层")},
+        {"10001 sheets", QStringLiteral("xl/workbook.xml"),
+         [&] { return "<workbook xmlns:r=\"r\"><sheets>" + Repeated(R"(<sheet name="S" r:id="rId1"/>)", 10001) + "</sheets></workbook>"; },
+         TWhen::Open, QStringLiteral("它有超过 10000 个工作表")},
+        {"1048577 shared strings", Strings, [&] { return "<sst>" + Repeated("<si/>", 1048577) + "</sst>"; },
+         TWhen::Open, QStringLiteral("它有超过 1048576 个共享字符串")},
+        {"1048577 cells", Prices, [&] { return Sheet("<row>" + Repeated(R"(<c r="A1"/>)", 1048577) + "</row>"); },
+         TWhen::Sheet, Named + QStringLiteral("有超过 1048576 个单元格")},
+        {"3145729 elements beside the cells", Prices,
+         [&] { return "<worksheet>" + Repeated("<x/>", 3145729) + "</worksheet>"; }, TWhen::Sheet,
+         Named + QStringLiteral("含有超过 3145728 个元素")},
+        {"a sheet larger than the part limit", Prices,
+         [&] { return Sheet(QByteArray(TXlsxReader::MaxPartSize, ' ')); }, TWhen::Sheet,
+         Named + QStringLiteral("解压后大于 %1 字节").arg(TXlsxReader::MaxPartSize)},
+        {"a sheet name of 256 characters", QStringLiteral("xl/workbook.xml"),
+         [] { return R"(<workbook xmlns:r="r"><sheets><sheet name=")" + QByteArray(256, 'n') + R"(" r:id="rId1"/></sheets></workbook>)"; },
+         TWhen::Open, QStringLiteral("它的工作表名称超过 255 个字符")},
+        {"a zip directory of 32 MB", QString(), {}, TWhen::Open, QStringLiteral("它的 zip 目录大于 16777216 字节")},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Dir;
+        const QString Name = Dir.filePath(QStringLiteral("bounds.xlsx"));
+        if (Case.Part.isEmpty()) {
+            const QList<QPair<QByteArray, QByteArray>> Stored{{"xl/workbook.xml", Workbook},
+                                                              {"xl/_rels/workbook.xml.rels", Relations},
+                                                              {"xl/sharedStrings.xml", SharedStrings},
+                                                              {"xl/worksheets/sheet1.xml", EmptySheet},
+                                                              {"xl/worksheets/sheet2.xml", PriceSheet}};
+            ASSERT_TRUE(LargeZipDirectory::Write(Name, Stored, {512, LargeZipDirectory::TLongField::Comment, 65535}));
+        } else {
+            ASSERT_TRUE(WritePriceWorkbookWith(Name, Case.Part, Case.Bytes()));
+            ASSERT_LT(QFileInfo(Name).size(), 1024 * 1024);
+        }
+        try {
+            const TXlsxReader Reader(Name);
+            ASSERT_EQ(Case.When, TWhen::Sheet) << "opened";
+            Reader.ReadSheet(1);
+            ADD_FAILURE() << "the sheet was read";
+        } catch (const EXlsxError& Error) {
+            EXPECT_EQ(Error.Reason().toStdString(), Case.Reason.toStdString()) << Error.Message().toStdString();
+        }
     }
 }
 

@@ -70,4 +70,19 @@ inline bool WritePriceWorkbook(const QString& FileName)
                                {QStringLiteral("xl/worksheets/sheet2.xml"), PriceSheet}});
 }
 
+// Writes the whole workbook with the part APart holding ABytes in place of
+// its own; true on success.
+inline bool WritePriceWorkbookWith(const QString& FileName, const QString& APart, const QByteArray& ABytes)
+{
+    QList<QPair<QString, QByteArray>> Parts{{QStringLiteral("xl/workbook.xml"), Workbook},
+                                            {QStringLiteral("xl/_rels/workbook.xml.rels"), Relations},
+                                            {QStringLiteral("xl/sharedStrings.xml"), SharedStrings},
+                                            {QStringLiteral("xl/worksheets/sheet1.xml"), EmptySheet},
+                                            {QStringLiteral("xl/worksheets/sheet2.xml"), PriceSheet}};
+    for (auto& [Part, Bytes] : Parts)
+        if (Part == APart)
+            Bytes = ABytes;
+    return WriteZip(FileName, Parts);
+}
+
 } // namespace XlsxFixture

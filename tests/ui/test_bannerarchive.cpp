@@ -1,8 +1,10 @@
 // The banner archive: the entries asked for come out by file name only, a
 // password is checked, an archive that is missing or no regular file gives
-// nothing, and what is read stays within the total limit.
+// nothing, and what is read, its directory included, stays within the total
+// limit.
 #include "ui/app/bannerarchive.h"
 #include "support/freshprocess.h"
+#include "support/largezipdirectory.h"
 #include "support/memorycap.h"
 #include "support/oddentries.h"
 
@@ -120,5 +122,38 @@ TEST(BannerArchive, AnArchiveThatIsNoRegularFileGivesNothing)
         const QString File = Folder.filePath(QStringLiteral("banner.zip"));
         ASSERT_TRUE(MakeOddEntry(Kind, File));
         EXPECT_TRUE(TBannerArchive::ReadEntries(File, QString(), KBannerNames).isEmpty());
+    }
+}
+
+// The archive's directory counts against the total limit: a directory of
+// long names or comments beyond it gives nothing (without being read
+// whole), and one that leaves too little room for an entry leaves the entry
+// out. The long fields are holes of a sparse file.
+TEST(BannerArchive, ItsDirectoryCountsAgainstTheTotalLimit)
+{
+    using LargeZipDirectory::TLongField;
+    const QByteArray Picture = "GIF89a" + QByteArray(7 * 1024 * 1024, 'p');
+    const struct
+    {
+        const char* Name;
+        LargeZipDirectory::TLayout Layout;
+        bool PictureKept;
+    } Cases[] = {
+        {"2 GB of comments", {32768, TLongField::Comment, 65535}, false},
+        {"64 MB of names", {1024, TLongField::Name, 65535}, false},
+        {"10 MB of comments beside 7 MB of picture", {160, TLongField::Comment, 65535}, false},
+        {"6 MB of comments beside 7 MB of picture", {96, TLongField::Comment, 65535}, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Folder;
+        const QString File = Folder.filePath(QStringLiteral("banner.zip"));
+        ASSERT_TRUE(LargeZipDirectory::Write(File, {{"banner.txt", "http://127.0.0.1/"}, {"banner.gif", Picture}},
+                                             Case.Layout));
+        const auto Entries = TBannerArchive::ReadEntries(File, QString(), KBannerNames);
+        EXPECT_EQ(Entries.contains(QStringLiteral("banner.gif")), Case.PictureKept);
+        if (Case.PictureKept) {
+            EXPECT_EQ(Entries.value(QStringLiteral("banner.gif")), Picture);
+        }
     }
 }

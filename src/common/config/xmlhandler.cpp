@@ -25,15 +25,10 @@ bool TXmlHandler::ParseDocument(const QByteArray& Content, QDomDocument& Doc, QS
     Reader.setNamespaceProcessing(false);
     int Depth = 0;
     while (!Reader.atEnd()) {
-        const QXmlStreamReader::TokenType Token = Reader.readNext();
-        if (Token == QXmlStreamReader::StartElement && ++Depth > KMaxDepth) {
-            SetError(AError, QStringLiteral("elements nested deeper than %1 levels (line %2)")
-                                 .arg(KMaxDepth)
-                                 .arg(Reader.lineNumber()));
+        if (!ReadNextWithinDepth(Reader, Depth)) {
+            SetError(AError, TooDeepText(Reader));
             return false;
         }
-        if (Token == QXmlStreamReader::EndElement)
-            --Depth;
     }
     if (Reader.hasError()) {
         SetError(AError, QStringLiteral("%1 (line %2, column %3)")
@@ -56,6 +51,21 @@ bool TXmlHandler::ParseDocument(const QByteArray& Content, QDomDocument& Doc, QS
     }
     Doc = Loaded;
     return true;
+}
+
+bool TXmlHandler::ReadNextWithinDepth(QXmlStreamReader& AReader, int& ADepth)
+{
+    const QXmlStreamReader::TokenType Token = AReader.readNext();
+    if (Token == QXmlStreamReader::StartElement)
+        return ++ADepth <= KMaxDepth;
+    if (Token == QXmlStreamReader::EndElement)
+        --ADepth;
+    return true;
+}
+
+QString TXmlHandler::TooDeepText(const QXmlStreamReader& AReader)
+{
+    return QStringLiteral("elements nested deeper than %1 levels (line %2)").arg(KMaxDepth).arg(AReader.lineNumber());
 }
 
 bool TXmlHandler::LoadFile(const QString& FileName, qint64 MaxSize, QDomDocument& Doc, QString* AError)

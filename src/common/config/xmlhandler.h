@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDomDocument;
+class QXmlStreamReader;
 
 class TXmlHandler
 {
@@ -19,6 +20,15 @@ public:
     // writing back among them) within the stack, and refuses a file nested
     // far deeper at once instead of building it first.
     static constexpr int KMaxDepth = 64;
+    // Reads the next token of AReader and keeps ADepth, the count of
+    // elements open (0 before the document element): false when that token
+    // opens an element deeper than KMaxDepth, which the caller then refuses
+    // (reading no further). Every reader of XML from outside that streams
+    // it bounds its nesting this way.
+    static bool ReadNextWithinDepth(QXmlStreamReader& AReader, int& ADepth);
+    // Why a document was refused by ReadNextWithinDepth, for the log:
+    // "elements nested deeper than 64 levels (line N)".
+    static QString TooDeepText(const QXmlStreamReader& AReader);
     // Reads Content into Doc. False, with Doc unchanged and the reason in
     // AError (when given), when Content is not well-formed XML, has no
     // document element, or nests elements deeper than KMaxDepth (refused at

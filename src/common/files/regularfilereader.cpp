@@ -160,6 +160,11 @@ QString TRegularFileReader::TCause::Text() const
     return IsEmpty() ? QString() : GLanguageHandler()->GetMessageFmt(Key, Default, Args);
 }
 
+QString TRegularFileReader::TooLargeReason(qint64 AMaxBytes)
+{
+    return TooLarge(AMaxBytes).Reason;
+}
+
 QString TRegularFileReader::CannotReadText(const QString& AFileName, const QString& AReason)
 {
     return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileSourceUnreadable"),

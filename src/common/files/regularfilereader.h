@@ -83,6 +83,9 @@ public:
     // closed before.
     static TResult Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile);
 
+    // The reason of a file larger than AMaxBytes, as a result tells it, for
+    // a caller that reads in pieces and finds the file grown past its limit.
+    static QString TooLargeReason(qint64 AMaxBytes);
     // For the user: that AFileName cannot be read, with its name and AReason
     // (a result's Reason, or the system's).
     static QString CannotReadText(const QString& AFileName, const QString& AReason);

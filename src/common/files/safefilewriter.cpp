@@ -265,15 +265,14 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
     Rename(ANewFile, ATarget);
 }
 
-void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
+void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, qint64 AMaxBytes)
 {
     const QString NewName = NewSiblingName(ATarget);
     QFile Copy(NewName);
     try {
         CheckFailurePoint(TStep::Write, ATarget);
         QFile Source;
-        const TRegularFileReader::TResult Opened =
-            TRegularFileReader::Open(ASource, TRegularFileReader::KNoLimit, Source);
+        const TRegularFileReader::TResult Opened = TRegularFileReader::Open(ASource, AMaxBytes, Source);
         if (!Opened.IsRead())
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
         if (!Copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
@@ -282,6 +281,7 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
         // Piece by piece, so that a full disk names its reason as a write does.
         constexpr qint64 KPieceSize = 256 * 1024;
         QByteArray Piece(KPieceSize, Qt::Uninitialized);
+        qint64 Copied = 0;
         for (;;) {
             const qint64 Read = Source.read(Piece.data(), KPieceSize);
             if (Read < 0) {
@@ -289,6 +289,10 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget)
             }
             if (Read == 0)
                 break;
+            Copied += Read;
+            // A file that grew since it was opened is not copied past the bound.
+            if (Copied > AMaxBytes)
+                throw Failure(ATarget, SourceUnreadable(ASource, TRegularFileReader::TooLargeReason(AMaxBytes)));
             WriteAll(Copy, Piece.constData(), Read, ATarget);
         }
         Copy.close();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common/core/ledexception.h"
+#include "common/files/regularfilereader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,10 +55,13 @@ public:
     static void ReplaceWith(const QString& ANewFile, const QString& ATarget);
 
     // Copies the file ASource to ATarget, new-then-replace. Only a regular
-    // file is read (TRegularFileReader): a folder, a device or a named pipe
-    // under ASource fails the copy at once. Throws EFileWriteError; ATarget
-    // is then unchanged (the new file as for WriteFile).
-    static void CopyFile(const QString& ASource, const QString& ATarget);
+    // file of at most AMaxBytes is read (TRegularFileReader): a folder, a
+    // device, a named pipe or a larger file under ASource fails the copy at
+    // once, and a file that grows past AMaxBytes while it is copied fails it
+    // there. Throws EFileWriteError naming the reason; ATarget is then
+    // unchanged (the new file as for WriteFile).
+    static void CopyFile(const QString& ASource, const QString& ATarget,
+                         qint64 AMaxBytes = TRegularFileReader::KNoLimit);
 
     // Renames whatever has the name AFrom (a file, a folder, a link, a named
     // pipe: it is never opened) to ATo, a name in the same folder that

@@ -42,12 +42,12 @@ struct TZipArchive::TSource
                 Pos += Step;
                 continue;
             }
-            if (!Device->seek(Pos)) {
-                Failed = true;
-                break;
-            }
             // What is larger than a block goes straight where it is asked for.
             if (ACount - Done >= KBlockBytes) {
+                if (!Device->seek(Pos)) {
+                    Failed = true;
+                    break;
+                }
                 const qint64 Got = Device->read(AData + Done, ACount - Done);
                 if (Got <= 0) {
                     Failed = Got < 0;
@@ -57,11 +57,23 @@ struct TZipArchive::TSource
                 Pos += Got;
                 continue;
             }
-            Block.resize(qsizetype(std::min(KBlockBytes, Size - Pos)));
+            // A read just before the bytes held takes the block that ends
+            // with it (minizip looks for the end records backwards from the
+            // archive's end, a kilobyte at a time): such a search reads each
+            // byte once. Any other read takes the block that starts with it.
+            qint64 Start = Pos;
+            if (Pos < BlockStart && !Block.isEmpty())
+                Start = std::max<qint64>(0, Pos + (ACount - Done) - KBlockBytes);
+            if (!Device->seek(Start)) {
+                Failed = true;
+                break;
+            }
+            Block.resize(qsizetype(std::min(KBlockBytes, Size - Start)));
             const qint64 Got = Device->read(Block.data(), Block.size());
             Block.resize(qsizetype(std::max<qint64>(Got, 0)));
-            BlockStart = Pos;
-            if (Got <= 0) {
+            BlockStart = Start;
+            // Bytes gone since the archive was opened end it there.
+            if (Got <= Pos - Start) {
                 Failed = Got < 0;
                 break;
             }
@@ -129,18 +141,18 @@ constexpr qint64 KPieceBytes = qint64(1) << 24;
 
 } // namespace
 
-TZipArchive::TZipArchive(QIODevice& ADevice) : FSource(std::make_unique<TSource>())
+TZipArchive::TZipArchive(QIODevice& ADevice, qint64 AMaxDirectorySize) : FSource(std::make_unique<TSource>())
 {
     FSource->Device = &ADevice;
-    Open();
+    Open(AMaxDirectorySize);
 }
 
-TZipArchive::TZipArchive(const QByteArray& ABytes) : FSource(std::make_unique<TSource>())
+TZipArchive::TZipArchive(const QByteArray& ABytes, qint64 AMaxDirectorySize) : FSource(std::make_unique<TSource>())
 {
     FSource->Buffer.setData(ABytes);
     if (FSource->Buffer.open(QIODevice::ReadOnly))
         FSource->Device = &FSource->Buffer;
-    Open();
+    Open(AMaxDirectorySize);
 }
 
 TZipArchive::~TZipArchive()
@@ -149,7 +161,7 @@ TZipArchive::~TZipArchive()
         unzClose(FZip);
 }
 
-void TZipArchive::Open()
+void TZipArchive::Open(qint64 AMaxDirectorySize)
 {
     if (!FSource->Device || !FSource->Device->isOpen() || FSource->Device->isSequential())
         return;
@@ -158,6 +170,51 @@ void TZipArchive::Open()
                                SeekSource, CloseSource, SourceError, FSource.get()};
     // The name is not used: "open" hands out the device.
     FZip = unzOpen2_64("", &Access);
+    if (FZip && !CountDirectory(AMaxDirectorySize)) {
+        unzClose(FZip);
+        FZip = nullptr;
+        FDirectoryTooLarge = true;
+        FDirectorySize = 0;
+    }
+}
+
+bool TZipArchive::CountDirectory(qint64 AMaxDirectorySize)
+{
+    // It fails only for an archive that is not open.
+    unz_global_info64 Global{};
+    unzGetGlobalInfo64(FZip, &Global);
+    FDirectorySize = EndRecordSize + qint64(Global.size_comment);
+    if (FDirectorySize > AMaxDirectorySize)
+        return false;
+    // The entries the end record claims need their records at least: an
+    // archive that claims more than fit is refused before any is read.
+    if (Global.number_entry > quint64(AMaxDirectorySize - FDirectorySize) / DirectoryRecordSize)
+        return false;
+    // Each step to the next record reads that record only: the records
+    // before it are counted by where it starts, and the walk ends as soon
+    // as they are more than the bound.
+    const qint64 Head = FDirectorySize;
+    int Status = unzGoToFirstFile(FZip);
+    if (Status != UNZ_OK)
+        return true; // nothing is listed
+    const ZPOS64_T First = unzGetOffset64(FZip);
+    ZPOS64_T Current = First;
+    while (Status == UNZ_OK) {
+        Current = unzGetOffset64(FZip);
+        FDirectorySize = Head + qint64(Current - First);
+        if (FDirectorySize > AMaxDirectorySize)
+            return false;
+        Status = unzGoToNextFile(FZip);
+    }
+    // The last record listed counts too: the last of the directory, or the
+    // one before a record that cannot be read (and is not listed).
+    if (Status != UNZ_END_OF_LIST_OF_FILE && unzSetOffset64(FZip, Current) != UNZ_OK)
+        return true;
+    unz_file_info64 Last{};
+    if (unzGetCurrentFileInfo64(FZip, &Last, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+        FDirectorySize += DirectoryRecordSize + qint64(Last.size_filename) + qint64(Last.size_file_extra) +
+                          qint64(Last.size_file_comment);
+    return FDirectorySize <= AMaxDirectorySize;
 }
 
 bool TZipArchive::TakeCurrent(TEntry& AEntry)
@@ -190,14 +247,22 @@ bool TZipArchive::TakeCurrent(TEntry& AEntry)
 QList<TZipArchive::TEntry> TZipArchive::Entries()
 {
     QList<TEntry> Result;
+    VisitEntries([&Result](const TEntry& AEntry) {
+        Result.append(AEntry);
+        return true;
+    });
+    return Result;
+}
+
+void TZipArchive::VisitEntries(const std::function<bool(const TEntry&)>& AVisit)
+{
     if (!FZip)
-        return Result;
+        return;
     for (int Status = unzGoToFirstFile(FZip); Status == UNZ_OK; Status = unzGoToNextFile(FZip)) {
         TEntry Entry;
-        if (TakeCurrent(Entry))
-            Result.append(Entry);
+        if (TakeCurrent(Entry) && !AVisit(Entry))
+            return;
     }
-    return Result;
 }
 
 std::optional<TZipArchive::TEntry> TZipArchive::Find(const QString& AName)

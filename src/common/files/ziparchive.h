@@ -3,7 +3,10 @@
 // memory, never by name: whatever the archive's name held was settled by
 // whoever opened or read it, so a named pipe or a device put there is never
 // waited on nor read without end. Every read of an entry stays within a
-// limit the caller gives.
+// limit the caller gives, and the archive's directory within a bound it is
+// opened with: an archive whose directory is larger (long names, extra
+// fields or comments, or more entries than its bytes could hold) is refused
+// when it is opened, after reading no more of it than the bound.
 //
 // Threads: an archive is used from one thread at a time.
 #pragma once
@@ -12,6 +15,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,21 +58,42 @@ public:
         Damaged,
     };
 
+    // Bytes of a directory record without its name, extra field and
+    // comment, and of the end record without the archive's comment.
+    static constexpr qint64 DirectoryRecordSize = 46;
+    static constexpr qint64 EndRecordSize = 22;
+    // The largest directory opened unless the caller gives another bound,
+    // in bytes: far beyond the directory of any archive the program reads
+    // (a workbook of ten thousand pictures has one below 1 MB).
+    static constexpr qint64 DefaultMaxDirectorySize = 16 * 1024 * 1024;
+
     // The archive on ADevice (open for reading, random access), which must
-    // outlive it; the device's position is the archive's from now on.
-    explicit TZipArchive(QIODevice& ADevice);
+    // outlive it; the device's position is the archive's from now on. Its
+    // directory counts at most AMaxDirectorySize bytes (see DirectorySize).
+    explicit TZipArchive(QIODevice& ADevice, qint64 AMaxDirectorySize = DefaultMaxDirectorySize);
     // The archive held in ABytes (shared, not copied).
-    explicit TZipArchive(const QByteArray& ABytes);
+    explicit TZipArchive(const QByteArray& ABytes, qint64 AMaxDirectorySize = DefaultMaxDirectorySize);
     ~TZipArchive();
     TZipArchive(const TZipArchive&) = delete;
     TZipArchive& operator=(const TZipArchive&) = delete;
 
-    // False when the bytes hold no zip archive (no directory found): every
-    // other operation then finds nothing.
+    // False when the bytes hold no zip archive (no directory found) or its
+    // directory is larger than the bound: every other operation then finds
+    // nothing.
     bool IsOpen() const { return FZip != nullptr; }
+    // The archive was refused because its directory is larger than the bound.
+    bool IsDirectoryTooLarge() const { return FDirectoryTooLarge; }
+    // The bytes the directory counts: each record with its name, extra field
+    // and comment, and the end record with the archive's comment (records
+    // past one that cannot be read are not counted, as they are not
+    // listed). 0 when the archive is not open.
+    qint64 DirectorySize() const { return FDirectorySize; }
 
     // Every entry, in the directory's order.
     QList<TEntry> Entries();
+    // Hands AVisit every entry in the directory's order until it returns
+    // false; holds one entry at a time.
+    void VisitEntries(const std::function<bool(const TEntry&)>& AVisit);
     // The first entry whose path is AName (case counts); nothing when none is.
     std::optional<TEntry> Find(const QString& AName);
 
@@ -84,7 +109,10 @@ public:
     struct TSource;
 
 private:
-    void Open();
+    void Open(qint64 AMaxDirectorySize);
+    // Walks the directory counting its bytes into FDirectorySize; false as
+    // soon as they are more than AMaxDirectorySize.
+    bool CountDirectory(qint64 AMaxDirectorySize);
     // Makes the entry the directory stands on AEntry; false when its
     // information cannot be read.
     bool TakeCurrent(TEntry& AEntry);
@@ -92,4 +120,6 @@ private:
 
     std::unique_ptr<TSource> FSource;
     void* FZip = nullptr;
+    bool FDirectoryTooLarge = false;
+    qint64 FDirectorySize = 0;
 };

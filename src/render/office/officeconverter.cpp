@@ -115,7 +115,8 @@ QString TOfficeConverter::OutputFileOf(const TRequest& Request)
     return QDir(QFileInfo(Request.OutputFolder).absoluteFilePath()).filePath(Base + u'.' + Extension);
 }
 
-QString TOfficeConverter::CopyInput(const QString& AFileName, const QString& AFolder, const QString& ABaseName)
+QString TOfficeConverter::CopyInput(const QString& AFileName, const QString& AFolder, const QString& ABaseName,
+                                    qint64 AMaxBytes)
 {
     QString Extension;
     for (const QChar C : QFileInfo(AFileName).suffix().toLower())
@@ -123,7 +124,7 @@ QString TOfficeConverter::CopyInput(const QString& AFileName, const QString& AFo
             Extension += C;
     Extension.truncate(16);
     const QString Input = QDir(AFolder).filePath(ABaseName + (Extension.isEmpty() ? QString() : u'.' + Extension));
-    TSafeFileWriter::CopyFile(AFileName, Input);
+    TSafeFileWriter::CopyFile(AFileName, Input, AMaxBytes);
     return Input;
 }
 

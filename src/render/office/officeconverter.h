@@ -64,10 +64,13 @@ public:
     // reduced to at most 16 lower-case letters and digits, and returns the
     // copy's path: the converter works on a copy with a plain name, so that
     // no name of the user's can be taken for an option and no lock file
-    // appears beside the user's file. Only a regular file is read, opened
-    // without waiting (TSafeFileWriter::CopyFile); throws EFileWriteError
-    // naming the file and why when it cannot be copied.
-    static QString CopyInput(const QString& AFileName, const QString& AFolder, const QString& ABaseName);
+    // appears beside the user's file. Only a regular file of at most
+    // AMaxBytes is read, opened without waiting (TSafeFileWriter::CopyFile):
+    // a larger one is refused before anything is copied, and one that grows
+    // past the bound is not copied beyond it. Throws EFileWriteError naming
+    // the file and why when it cannot be copied.
+    static QString CopyInput(const QString& AFileName, const QString& AFolder, const QString& ABaseName,
+                             qint64 AMaxBytes);
 
     // Test hook: FindProgram answers Program (an absolute path, or a name
     // looked up on the search path; a program that does not exist counts as

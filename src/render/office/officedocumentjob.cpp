@@ -82,12 +82,15 @@ bool TOfficeDocumentJob::Prepare()
 
     // The converter works on a copy with a plain name: no name of the user's
     // can be taken for an option, and no lock file appears beside the document.
-    // The copy reads only a regular file, opened without waiting: a named
-    // pipe put under the name since the look above never holds the job.
+    // The copy reads only a regular file within the bound, opened without
+    // waiting: a named pipe put under the name since the look above never
+    // holds the job, and a file beyond the bound is refused before anything
+    // is copied (the asynchronous way copies on the owner's thread).
     QString Input;
     try
     {
-        Input = TOfficeConverter::CopyInput(FFileName, Work.filePath(QStringLiteral("in")), QStringLiteral("source"));
+        Input = TOfficeConverter::CopyInput(FFileName, Work.filePath(QStringLiteral("in")), QStringLiteral("source"),
+                                            MaxDocumentSize);
     }
     catch (const EFileWriteError& Error)
     {

@@ -1,8 +1,9 @@
 // Makes the pages of one Office document (Word document, Excel workbook or
-// HTML page) without Office: the document is copied into a work folder of its
-// own, converted by the document converter (TOfficeConverter), set up for its
-// kind (TOfficePageSetup) and converted on to PDF, whose pages are drawn at the
-// size of the page area (TPdfPageRenderer):
+// HTML page) without Office: the document (at most MaxDocumentSize bytes) is
+// copied into a work folder of its own, converted by the document converter
+// (TOfficeConverter), set up for its kind (TOfficePageSetup) and converted on
+// to PDF, whose pages are drawn at the size of the page area
+// (TPdfPageRenderer):
 //
 // - a Word document flows in pages one and a half times the area in dots,
 //   at 0.75 point per dot and without margins; drawn at 64 dots per inch
@@ -57,6 +58,10 @@ public:
 
     // Dots per inch at which document pages are drawn.
     static constexpr double DotsPerInch = 64.0;
+    // The largest document file converted, in bytes (as large as the
+    // largest workbook the table editor imports): a larger one is refused
+    // before it is copied for the converter.
+    static constexpr qint64 MaxDocumentSize = qint64(256) * 1024 * 1024;
     // Largest page area accepted, in dots per side.
     static constexpr int MaxAreaDots = 8192;
     // Largest number of dots of all pages of one document together; later

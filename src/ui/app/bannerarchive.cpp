@@ -97,32 +97,34 @@ QMap<QString, QByteArray> TBannerArchive::ReadEntries(const QString& AZipFile, c
     QFile File;
     if (!TRegularFileReader::Open(AZipFile, TRegularFileReader::KNoLimit, File).IsRead())
         return Entries;
-    TZipArchive Zip(File);
-    qint64 Total = 0;
+    // The directory is read within the limit, and what it takes counts.
+    TZipArchive Zip(File, MaxTotalSize);
+    qint64 Total = Zip.DirectorySize();
     const QByteArray Password = APassword.toUtf8();
-    for (const TZipArchive::TEntry& Entry : Zip.Entries()) {
+    Zip.VisitEntries([&](const TZipArchive::TEntry& Entry) {
         const QString FileName = QFileInfo(Entry.Name).fileName().toLower();
         if (!ANames.contains(FileName) || Entries.contains(FileName))
-            continue;
+            return true;
         // Both sizes count: an encrypted entry is read compressed, then inflated.
         const quint64 Left = quint64(MaxTotalSize - Total);
         if (Entry.Size > Left || Entry.StoredSize > Left)
-            continue;
+            return true;
         if (Entry.Encrypted && Password.isEmpty())
-            continue;
+            return true;
         QByteArray Data;
         // Encrypted entries are read as stored and decrypted here; the others
         // are inflated and their checksum checked.
         const TZipArchive::TStatus Read =
             Entry.Encrypted ? Zip.ReadStored(Entry, qint64(Left), Data) : Zip.Read(Entry, qint64(Left), Data);
         if (Read != TZipArchive::TStatus::Read)
-            continue;
+            return true;
         if (Entry.Encrypted)
             Data = DecryptEntry(Data, Entry, Password);
         if (!Data.isEmpty() || Entry.Size == 0) {
             Total += Data.size();
             Entries.insert(FileName, Data);
         }
-    }
+        return Entries.size() < ANames.size();
+    });
     return Entries;
 }

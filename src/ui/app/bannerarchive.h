@@ -2,8 +2,9 @@
 // protected by a password, whose entries are taken by their file names only
 // (folders inside the archive are ignored, so no entry is written outside
 // the target folder). Only the entries asked for are read, the first of each
-// name, and together they are at most MaxTotalSize bytes: an archive of many
-// or large entries costs no more than that.
+// name, and together with the archive's directory (its names, extra fields,
+// comments and records) they are at most MaxTotalSize bytes: an archive of
+// many or large entries, or of a long directory, costs no more than that.
 #pragma once
 
 #include <QByteArray>
@@ -14,8 +15,9 @@
 class TBannerArchive
 {
 public:
-    // The most bytes (uncompressed) read from one archive; an entry that
-    // would go beyond it is left out.
+    // The most bytes (uncompressed) read from one archive, its directory
+    // included; an entry that would go beyond it is left out, and an archive
+    // whose directory alone goes beyond it gives nothing.
     static constexpr qint64 MaxTotalSize = 16 * 1024 * 1024;
 
     // The entries of AZipFile whose lower-case file name is one of ANames

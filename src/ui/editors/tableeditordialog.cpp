@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 const QString Section = QStringLiteral("TfrmExcelGridDlg");
@@ -505,8 +507,10 @@ void TTableEditorDialog::ImportFile(const QString& FileName)
     // The converter is given a copy in a folder of the import's own, never
     // the user's file: what the name holds is read once, by the copy, and
     // only as a regular file opened without waiting. A named pipe there is
-    // refused at once instead of holding the converter to its time limit.
-    const TRegularFileReader::TResult Source = TRegularFileReader::Check(FileName, TRegularFileReader::KNoLimit);
+    // refused at once instead of holding the converter to its time limit,
+    // and a workbook larger than an .xlsx may be before anything is copied
+    // (the copy is made on this thread).
+    const TRegularFileReader::TResult Source = TRegularFileReader::Check(FileName, TXlsxReader::MaxWorkbookSize);
     if (!Source.IsRead()) {
         ShowImportError(Source.Reason, Source.Reason);
         Q_EMIT ImportFinished(false);
@@ -518,7 +522,8 @@ void TTableEditorDialog::ImportFile(const QString& FileName)
     Work.mkpath(QStringLiteral("out"));
     QString Input;
     try {
-        Input = TOfficeConverter::CopyInput(FileName, Work.filePath(QStringLiteral("in")), QStringLiteral("workbook"));
+        Input = TOfficeConverter::CopyInput(FileName, Work.filePath(QStringLiteral("in")), QStringLiteral("workbook"),
+                                            TXlsxReader::MaxWorkbookSize);
     } catch (const EFileWriteError& Error) {
         FConversionFolder.reset();
         ShowImportError(Error.Message());
@@ -554,22 +559,47 @@ bool TTableEditorDialog::ImportWorkbook(const QString& XlsxFile, const QString& 
 {
     try {
         const TXlsxReader Reader(XlsxFile);
-        TTableSizeDialog Dialog(this, Reader.SheetNames(), [&Reader](int Index) {
-            try {
-                const TXlsxReader::TUsedRange Range = Reader.UsedRange(Index);
-                return QSize(Range.Columns, Range.Rows);
-            } catch (const ELedException&) {
-                return QSize(1, 1);
+        // The sheet chosen is read once, in one pass: the dialog offers its
+        // used range and the import takes its texts. A sheet that cannot be
+        // read ends the dialog and the import is refused with its reason.
+        int ReadIndex = -1;
+        TXlsxReader::TSheet Read;
+        std::exception_ptr SheetFault;
+        TTableSizeDialog* Asking = nullptr;
+        const auto SheetRange = [&](int Index) {
+            if (Index != ReadIndex && !SheetFault) {
+                try {
+                    Read = Reader.ReadSheet(Index);
+                    ReadIndex = Index;
+                } catch (const ELedException&) {
+                    SheetFault = std::current_exception();
+                    if (Asking)
+                        Asking->reject();
+                }
             }
-        });
+            return SheetFault ? QSize(1, 1) : QSize(Read.Range.Columns, Read.Range.Rows);
+        };
+        TTableSizeDialog Dialog(this, Reader.SheetNames(), SheetRange);
+        if (SheetFault)
+            std::rethrow_exception(SheetFault);
+        Asking = &Dialog;
         Dialog.setWindowTitle(Dialog.windowTitle() + QStringLiteral(" - ") + ShownName);
-        if (Dialog.exec() != QDialog::Accepted)
+        const int Answer = Dialog.exec();
+        if (SheetFault)
+            std::rethrow_exception(SheetFault);
+        if (Answer != QDialog::Accepted)
             return false;
-        return FModel.ImportTexts(Reader.ReadTexts(Dialog.SheetIndex(), Dialog.Rows(), Dialog.Columns()));
+        if (Dialog.SheetIndex() != ReadIndex)
+            SheetRange(Dialog.SheetIndex());
+        if (SheetFault)
+            std::rethrow_exception(SheetFault);
+        return FModel.ImportTexts(Read.TopLeft(Dialog.Rows(), Dialog.Columns()));
     } catch (const EXlsxError& E) {
-        // Why the file cannot be read is told of the user's own file; the
-        // converter's output is the program's.
-        ShowImportError(E.Message(), XlsxFile == FImportedFileName ? E.Reason() : QString());
+        // Why the file cannot be read is told of the user's own file; of the
+        // converter's output only what the workbook holds, which it took
+        // from the user's.
+        const bool Told = XlsxFile == FImportedFileName || E.Subject() == EXlsxError::TSubject::Content;
+        ShowImportError(E.Message(), Told ? E.Reason() : QString());
         return false;
     } catch (const ELedException& E) {
         ShowImportError(E.Message());

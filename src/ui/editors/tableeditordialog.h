@@ -8,7 +8,8 @@
 // itself writes no file.
 //
 // Importing takes the cell texts of a worksheet: ".xlsx" workbooks are read
-// directly, other workbooks (".xls", ".et", ".ods") are first converted to
+// directly, other workbooks (".xls", ".et", ".ods", at most
+// TXlsxReader::MaxWorkbookSize bytes as an ".xlsx") are first converted to
 // ".xlsx" by the document converter. The table changes only once the import
 // has succeeded; without a converter the user is told and nothing changes.
 #pragma once
@@ -90,9 +91,11 @@ private:
     void LoadFilesClicked();
     void ShowRowsAndColumnsClicked();
     void ConversionFinished();
-    // Reads the workbook, asks for the sheet and counts and imports; false
-    // (the table unchanged) when the user cancelled or the file is unreadable
-    // (the user is told).
+    // Reads the workbook, asks for the sheet and counts and imports (each
+    // sheet chosen is read once, its used range and texts together); false
+    // (the table unchanged) when the user cancelled or the file or the sheet
+    // chosen is unreadable or beyond a bound of the reader (the user is told
+    // why, and the sheet dialog closes).
     bool ImportWorkbook(const QString& XlsxFile, const QString& ShownName);
     // Tells the user that the import failed; with AReason (why the chosen
     // file cannot be read, in the user's words) naming the file and why.

@@ -14,6 +14,7 @@
 #include "ui/editors/tableeditor.h"
 #include "ui/editors/tablesizedialog.h"
 
+#include "support/deepnesting.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
 #include "support/oddentries.h"
@@ -163,8 +164,9 @@ TEST(TableEditorDialog, ImportWithoutConverterKeepsTheTable)
     MessageBoxes::Install(nullptr);
 }
 
-// A workbook whose name holds no regular file, a file too large or one that
-// is no zip is refused at once, before anything is read or converted: the
+// A workbook whose name holds no regular file, a file too large (of any
+// workbook format) or one that is no zip is refused at once, before
+// anything is read, copied or converted: the
 // user is told why, naming the file, and the table stays as it was. A sound
 // workbook beside them imports. In a process of its own with a bounded wait
 // and a cap on its memory: an import that waits on the pipe fails the test.
@@ -195,6 +197,13 @@ TEST(TableEditorDialog, AWorkbookThatIsNoRegularFileTooLargeOrNoZipIsRefusedWith
         {"a folder", "book.xlsx", TKind::Folder, QStringLiteral("它是文件夹")},
         {"a link to nothing", "book.xlsx", TKind::Dangling, QStringLiteral("它是一个链接，链接指向的文件不存在")},
         {"a file one byte too large", "book.xlsx", TKind::TooLarge,
+         QStringLiteral("它大于 %1 字节").arg(TXlsxReader::MaxWorkbookSize)},
+        // Refused before it is copied for the converter.
+        {"an .xls one byte too large", "book.xls", TKind::TooLarge,
+         QStringLiteral("它大于 %1 字节").arg(TXlsxReader::MaxWorkbookSize)},
+        {"an .et one byte too large", "book.et", TKind::TooLarge,
+         QStringLiteral("它大于 %1 字节").arg(TXlsxReader::MaxWorkbookSize)},
+        {"an .ods one byte too large", "book.ods", TKind::TooLarge,
          QStringLiteral("它大于 %1 字节").arg(TXlsxReader::MaxWorkbookSize)},
         {"a text", "book.xlsx", TKind::NoZip, QStringLiteral("它不是 .xlsx 工作簿（zip 文件）")},
         {"a workbook", "book.xlsx", TKind::Workbook, QString()},
@@ -322,6 +331,116 @@ TEST(TableEditorDialog, AWorkbookToBeConvertedIsHandedToTheConverterAsACopy)
     EXPECT_NE(Input.toStdString(), File.toStdString());
     EXPECT_FALSE(Input.startsWith(Dir.path())) << Input.toStdString();
     TOfficeConverter::ResetProgramForTesting();
+}
+
+// Writes an .xlsx copy of the converter's input beside it, under the name
+// the converter gives its output; returns the converter's path.
+QString WriteCopyingConverter(const QTemporaryDir& ADir)
+{
+    const QString Converter = ADir.filePath(QStringLiteral("convert.sh"));
+    QFile Script(Converter);
+    if (!Script.open(QIODevice::WriteOnly))
+        return QString();
+    Script.write("#!/bin/sh\n"
+                 "while [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=\"$2\"; shift; done\n"
+                 "name=$(basename \"$1\")\n"
+                 "cp \"$1\" \"$out/${name%.*}.xlsx\"\n");
+    Script.close();
+    Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return Converter;
+}
+
+// A workbook beyond one of the reader's bounds (elements nested too deep in
+// its first sheet or its shared strings, too many sheets or strings) is
+// refused before any sheet is offered, and one whose sheet chosen in the
+// sheet dialog is beyond them when it is chosen: the user is told why,
+// naming the file, also when the workbook came through the converter, and
+// the table stays as it was.
+TEST(TableEditorDialog, AWorkbookBeyondABoundIsRefusedWithItsReason)
+{
+    auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+    MessageBoxes::Install(Boxes);
+    QTemporaryDir Dir;
+    TOfficeConverter::SetProgramForTesting(WriteCopyingConverter(Dir));
+    const auto Repeated = [](const QByteArray& AUnit, int ACount) {
+        QByteArray Text;
+        for (int I = 0; I < ACount; ++I)
+            Text += AUnit;
+        return Text;
+    };
+    const QString DeepSheet = QStringLiteral("工作表“Empty”的元素嵌套超过 64 层");
+    const struct
+    {
+        const char* Name;
+        const char* File;
+        QString Part;
+        QByteArray Bytes;
+        QString Reason;
+        // The sheet dialog is offered and the second sheet chosen in it.
+        bool ChooseSecond = false;
+    } Cases[] = {
+        {"a first sheet nested deep", "book.xlsx", QStringLiteral("xl/worksheets/sheet1.xml"),
+         DeepNesting::Document("worksheet", 100000), DeepSheet},
+        {"a converted first sheet nested deep", "book.ods", QStringLiteral("xl/worksheets/sheet1.xml"),
+         DeepNesting::Document("worksheet", 100000), DeepSheet},
+        {"shared strings nested deep", "book.xlsx", QStringLiteral("xl/sharedStrings.xml"),
+         DeepNesting::Document("sst", 100000), QStringLiteral("共享字符串的元素嵌套超过 64 层")},
+        {"10001 sheets", "book.xlsx", QStringLiteral("xl/workbook.xml"),
+         "<workbook xmlns:r=\"r\"><sheets>" + Repeated(R"(<sheet name="S" r:id="rId1"/>)", 10001) + "</sheets></workbook>",
+         QStringLiteral("它有超过 10000 个工作表")},
+        {"1048577 shared strings", "book.xlsx", QStringLiteral("xl/sharedStrings.xml"),
+         "<sst>" + Repeated("<si/>", 1048577) + "</sst>", QStringLiteral("它有超过 1048576 个共享字符串")},
+        {"a second sheet nested deep, chosen", "book.xlsx", QStringLiteral("xl/worksheets/sheet2.xml"),
+         DeepNesting::Document("worksheet", 100000), QStringLiteral("工作表“Prices”的元素嵌套超过 64 层"), true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString File = Dir.filePath(QLatin1String(Case.File));
+        QFile::remove(File);
+        ASSERT_TRUE(XlsxFixture::WritePriceWorkbookWith(File, Case.Part, Case.Bytes));
+        TTableEditorDialog Dialog;
+        TGridTable Table(2, 2);
+        Table.Cell(0, 0).Text = QStringLiteral("kept");
+        Dialog.SetTable(Table);
+        QList<bool> Finished;
+        QEventLoop Loop;
+        QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&](bool Imported) {
+            Finished.append(Imported);
+            Loop.quit();
+        });
+        // A sheet dialog, where one is offered, is noted and cancelled, or
+        // the second sheet is chosen in it.
+        bool Offered = false;
+        QTimer Answer;
+        QObject::connect(&Answer, &QTimer::timeout, [&Offered, &Case] {
+            if (auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget())) {
+                const bool Choose = Case.ChooseSecond && !Offered;
+                Offered = true;
+                if (Choose)
+                    Sheets->SetSheetIndex(1);
+                else
+                    Sheets->reject();
+            }
+        });
+        Answer.start(10);
+        // Only a guard against a hang: the fake converter ends at once.
+        QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
+        Boxes->ClearRequests();
+
+        Dialog.ImportFile(File);
+        if (Finished.isEmpty())
+            Loop.exec();
+
+        EXPECT_EQ(Offered, Case.ChooseSecond);
+        EXPECT_EQ(Finished, QList<bool>{false});
+        EXPECT_EQ(Dialog.Table(), Table);
+        ASSERT_EQ(Boxes->Requests().size(), 1);
+        EXPECT_EQ(Boxes->Requests().first().Text, QStringLiteral("无法导入该表格文件。\r\n无法读取“") +
+                                                      QDir::toNativeSeparators(File) + QStringLiteral("”：") +
+                                                      Case.Reason);
+    }
+    TOfficeConverter::ResetProgramForTesting();
+    MessageBoxes::Install(nullptr);
 }
 
 // Drags the far edge of section Index of Header (a column's right edge, a
