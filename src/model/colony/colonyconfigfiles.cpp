@@ -141,15 +141,15 @@ QString TColonyConfigFiles::GroupsFileName() const { return ConfigFolder() + QSt
 QString TColonyConfigFiles::FiltersFileName() const { return ConfigFolder() + QStringLiteral("GprsFilters.dll"); }
 QString TColonyConfigFiles::ConfigsFileName() const { return ConfigFolder() + QStringLiteral("configs.xml"); }
 
-void TColonyConfigFiles::TSeenContent::Note(const std::optional<QByteArray>& ABytes)
+void TColonyConfigFiles::TSeenContent::Note(const QString& AFileName, const std::optional<QByteArray>& ABytes)
 {
-    Known = true;
+    FileName = AFileName;
     Hash = HashOf(ABytes);
 }
 
-bool TColonyConfigFiles::TSeenContent::Differs(const std::optional<QByteArray>& ABytes) const
+bool TColonyConfigFiles::TSeenContent::Differs(const QString& AFileName, const std::optional<QByteArray>& ABytes) const
 {
-    return Known && HashOf(ABytes) != Hash;
+    return !FileName.isEmpty() && AFileName == FileName && HashOf(ABytes) != Hash;
 }
 
 bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError,
@@ -186,14 +186,14 @@ bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Roo
 {
     if (!OpensForReading(FileName)) {
         if (ASeen)
-            ASeen->Note(std::nullopt);
+            ASeen->Note(FileName, std::nullopt);
         return false;
     }
     QString Reason;
     std::optional<QByteArray> Bytes;
     const bool Loaded = LoadDocument(FileName, Doc, &Reason, &Bytes);
     if (ASeen)
-        ASeen->Note(Bytes);
+        ASeen->Note(FileName, Bytes);
     if (Loaded)
         return true;
     // Kept aside first: when even that is impossible nothing is replaced.
@@ -247,7 +247,7 @@ bool TColonyConfigFiles::LoadForSave(const QString& FileName, const QString& Roo
     }
     if (ABytes)
         *ABytes = Now;
-    if (ASeen.Differs(Now)) {
+    if (ASeen.Differs(FileName, Now)) {
         TLogHandler::Log(QStringLiteral("The colony file %1 was not saved: another program has written it since")
                              .arg(QDir::toNativeSeparators(FileName)));
         SetError(AError, ChangedElsewhereText(FileName));
@@ -287,7 +287,7 @@ bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc
         return false;
     }
     if (ASeen)
-        ASeen->Note(Bytes);
+        ASeen->Note(FileName, Bytes);
     return true;
 }
 
@@ -460,14 +460,15 @@ bool TColonyConfigFiles::IsColonyCardName(const QString& Name) const
 
 bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString& NewName)
 {
+    const QString FileName = GroupsFileName();
     QDomDocument Doc;
     std::optional<QByteArray> Bytes;
-    if (!LoadForSave(GroupsFileName(), KGroupsRoot, TSeenContent(), Doc, nullptr, &Bytes))
+    if (!LoadForSave(FileName, KGroupsRoot, TSeenContent(), Doc, nullptr, &Bytes))
         return false;
     // A rename of the file this object last read or wrote is its own write;
     // one of a file another program wrote since leaves that write to be
     // told by the next save.
-    const bool AsSeen = FGroupsSeen.Known && !FGroupsSeen.Differs(Bytes);
+    const bool AsSeen = FGroupsSeen.FileName == FileName && !FGroupsSeen.Differs(FileName, Bytes);
     // Every terminal of the screen follows it: one left on the old name
     // would belong to whichever screen is given that name next.
     const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
@@ -478,7 +479,7 @@ bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString&
         TXmlHandler::SetChildText(Node, QStringLiteral("Name"), NewName);
         Renamed = true;
     }
-    if (!Renamed || !SaveDocument(GroupsFileName(), Doc, nullptr, AsSeen ? &FGroupsSeen : nullptr))
+    if (!Renamed || !SaveDocument(FileName, Doc, nullptr, AsSeen ? &FGroupsSeen : nullptr))
         return false;
     LoadColonyCardNames();
     return true;

@@ -117,17 +117,19 @@ public:
 
 private:
     // What this object last read from or wrote into one of its files, to
-    // tell whether another program has written the file since: nothing yet,
-    // no file (none, or none that could be read), or a hash of its bytes.
+    // tell whether another program has written the file since: the file's
+    // name (the folder may be pointed elsewhere meanwhile) and that there
+    // was no file (none, or none that could be read) or a hash of its bytes.
     struct TSeenContent
     {
-        bool Known = false;
+        QString FileName;
         std::optional<QByteArray> Hash;
-        // The file held ABytes (none: no file) when it was read or written.
-        void Note(const std::optional<QByteArray>& ABytes);
-        // Whether ABytes (none: no file) is not what was noted; never when
-        // nothing was.
-        bool Differs(const std::optional<QByteArray>& ABytes) const;
+        // The file AFileName held ABytes (none: no file) when it was read or
+        // written.
+        void Note(const QString& AFileName, const std::optional<QByteArray>& ABytes);
+        // Whether ABytes (none: no file), what AFileName holds now, is not
+        // what was noted of it; never for a file nothing was noted of.
+        bool Differs(const QString& AFileName, const std::optional<QByteArray>& ABytes) const;
     };
 
     // Loads FileName into Doc; false when it is missing or does not read as
