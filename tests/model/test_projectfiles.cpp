@@ -1184,6 +1184,190 @@ TEST_F(ProjectFiles, ASaveIntoAFileAnotherProgramChangedIsRefusedAndSaysWhy)
     }
 }
 
+namespace {
+
+// One copy of the program with a project file open: its own document (and
+// so its own connection to the file) and the screens it shows.
+struct TProgramCopy
+{
+    TProjectDocument Document;
+    TLedFactoryList Screens;
+
+    void Open(const QString& APath)
+    {
+        while (Screens.Count() > 0)
+            Screens.Delete(0);
+        TProjectHandler(Document.DataModule()).OpenProject(Screens, APath);
+    }
+    // An edit: the first screen's name, which the file then holds.
+    void Rename(const QString& AName) { Screens.GetItem(0)->MonitorInfo()->SetName(AName); }
+    QString Name() const { return Screens.GetItem(0)->MonitorInfo()->Name(); }
+    // Saves into APath; the message of the refusal, empty when saved.
+    QString Save(const QString& APath)
+    {
+        return RaisedMessage([&] { TProjectHandler(Document.DataModule()).SaveProject(Screens, APath); });
+    }
+};
+
+// The name of the first screen the project file APath holds, read through a
+// document of its own that commits nothing.
+QString NameInFile(const QString& APath)
+{
+    TProgramCopy Reader;
+    Reader.Open(APath);
+    return Reader.Name();
+}
+
+// Why a save into the open file APath is refused when another program wrote
+// into it since: the save's failure, its folder and the reason naming the file.
+QString WrittenElsewhereText(const QString& APath)
+{
+    return QStringLiteral("保存工程失败！\r\n>>") + QFileInfo(APath).absolutePath() + QStringLiteral("/\r\n") +
+           QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %1，保存会覆盖它写入的内容，因此工程没有保存。"
+                          "请另存为其他文件。")
+               .arg(QDir::toNativeSeparators(APath));
+}
+
+} // namespace
+
+// Two copies of the program on one project file, each with a connection of
+// its own (the database tells the commits of every other connection alike,
+// of this process or of another). A save never writes over what the other
+// copy wrote into the file since this copy opened it or last saved it: it is
+// refused, naming the file, and writes nothing, not even the files beside
+// the project; the screens in memory stay as they are and Save As into
+// another file takes them. A copy that alone writes the file is never
+// refused, however often it saves, and the other copy merely having the file
+// open counts for nothing. Opening the file again takes the other copy's
+// work as read.
+TEST_F(ProjectFiles, ASaveNeverWritesOverWhatAnotherCopyWroteIntoTheFile)
+{
+    const QString Shared = File(QStringLiteral("shared.ledprj"));
+    const QString Elsewhere = File(QStringLiteral("elsewhere.ledprj"));
+    enum class TDo {
+        Save,       // saves into the open file
+        OpenAgain,  // opens the file again: closed first, then opened
+        ReadAgain,  // opens the open file again, read through its connection
+        SaveAs,     // saves into another file, which becomes the open one
+    };
+    struct TStep
+    {
+        char Who; // 'A' or 'B'
+        TDo Do;
+        bool Refused = false;
+    };
+    const struct
+    {
+        const char* Name;
+        std::vector<TStep> Steps;
+    } Cases[] = {
+        {"A saves, then B: B is refused",
+         {{'A', TDo::Save}, {'B', TDo::Save, true}, {'B', TDo::Save, true}, {'A', TDo::Save}}},
+        {"A alone saves again and again", {{'A', TDo::Save}, {'A', TDo::Save}, {'A', TDo::Save}, {'A', TDo::Save}}},
+        {"B refused saves elsewhere, and again there",
+         {{'A', TDo::Save}, {'B', TDo::Save, true}, {'B', TDo::SaveAs}, {'B', TDo::Save}, {'A', TDo::Save}}},
+        {"B opens the file again after A's save",
+         {{'A', TDo::Save}, {'B', TDo::OpenAgain}, {'B', TDo::Save}, {'A', TDo::Save, true}}},
+        {"B reads the open file again after A's save",
+         {{'A', TDo::Save}, {'B', TDo::ReadAgain}, {'B', TDo::Save}, {'B', TDo::Save}, {'A', TDo::Save, true}}},
+        {"B saves first, then A", {{'B', TDo::Save}, {'A', TDo::Save, true}, {'B', TDo::Save}}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(Shared);
+        QFile::remove(Elsewhere);
+        {
+            TLedFactoryList Start;
+            Fill(Start, 0, 1, 1);
+            Start.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("start"));
+            Save(Start, Shared);
+            Data().OpenDatabase(QString());
+        }
+        // Both copies show the project.
+        TProgramCopy A;
+        TProgramCopy B;
+        A.Open(Shared);
+        B.Open(Shared);
+        QString InFile = QStringLiteral("start");
+        int Edit = 0;
+        for (const TStep& Step : Case.Steps) {
+            TProgramCopy& Copy = Step.Who == 'A' ? A : B;
+            const QString Open = Copy.Document.DataModule().DatabaseFileName();
+            SCOPED_TRACE(std::string(1, Step.Who) + " step " + std::to_string(Edit));
+            switch (Step.Do) {
+            case TDo::Save: {
+                Copy.Rename(QStringLiteral("%1 edit %2").arg(QLatin1Char(Step.Who)).arg(++Edit));
+                const QString Edited = Copy.Name();
+                const QMap<QString, QByteArray> Before = FolderContent(File(QString()));
+                const QString Message = Copy.Save(Open);
+                EXPECT_EQ(Copy.Name().toStdString(), Edited.toStdString());
+                if (Step.Refused) {
+                    EXPECT_EQ(Message.toStdString(), WrittenElsewhereText(Open).toStdString());
+                    EXPECT_TRUE(FolderContent(File(QString())) == Before);
+                    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
+                } else {
+                    EXPECT_EQ(Message.toStdString(), "");
+                    if (Open == Shared)
+                        InFile = Edited;
+                }
+                EXPECT_EQ(Copy.Document.DataModule().DatabaseFileName(), Open);
+                break;
+            }
+            case TDo::OpenAgain:
+                Copy.Document.DataModule().OpenDatabase(QString());
+                Copy.Open(Shared);
+                EXPECT_EQ(Copy.Name().toStdString(), InFile.toStdString());
+                break;
+            case TDo::ReadAgain:
+                Copy.Open(Shared);
+                EXPECT_EQ(Copy.Name().toStdString(), InFile.toStdString());
+                break;
+            case TDo::SaveAs: {
+                const QString Kept = Copy.Name();
+                EXPECT_EQ(Copy.Save(Elsewhere).toStdString(), "");
+                EXPECT_EQ(Copy.Document.DataModule().DatabaseFileName(), Elsewhere);
+                EXPECT_EQ(NameInFile(Elsewhere).toStdString(), Kept.toStdString());
+                break;
+            }
+            }
+            EXPECT_EQ(NameInFile(Shared).toStdString(), InFile.toStdString());
+        }
+    }
+}
+
+// The same with another process: a second copy of the program opens the
+// file, changes it and saves, while this one has it open.
+TEST_F(ProjectFiles, ASaveNeverWritesOverWhatAnotherProcessWroteIntoTheFile)
+{
+    const QByteArray Variable = qgetenv("LEDSIGN_OTHER_COPY_SAVES");
+    if (!Variable.isEmpty()) {
+        // The other copy.
+        const QString Shared = QString::fromLocal8Bit(Variable);
+        GSystemConfigHandler()->SetProjectFolderOverride(FolderOf(Shared));
+        TProgramCopy Other;
+        Other.Open(Shared);
+        Other.Rename(QStringLiteral("other process"));
+        EXPECT_EQ(Other.Save(Shared).toStdString(), "");
+        return;
+    }
+    const QString Shared = File(QStringLiteral("shared.ledprj"));
+    {
+        TLedFactoryList Start;
+        Fill(Start, 0, 1, 1);
+        Save(Start, Shared);
+        Data().OpenDatabase(QString());
+    }
+    TProgramCopy Mine;
+    Mine.Open(Shared);
+    Mine.Rename(QStringLiteral("mine"));
+    EXPECT_EQ(Mine.Save(Shared).toStdString(), "");
+    FreshProcess::ExpectCasePasses("LEDSIGN_OTHER_COPY_SAVES", Shared,
+                                   QStringLiteral("ProjectFiles.ASaveNeverWritesOverWhatAnotherProcessWroteIntoTheFile"));
+    Mine.Rename(QStringLiteral("mine again"));
+    EXPECT_EQ(Mine.Save(Shared).toStdString(), WrittenElsewhereText(Shared).toStdString());
+    EXPECT_EQ(NameInFile(Shared).toStdString(), "other process");
+}
+
 // The open project's file replaced by a named pipe or a link to an endless
 // device: the save is refused at once, saying what the name holds now, and
 // writes nothing, neither into what has the name nor beside it. A regular

@@ -1562,6 +1562,105 @@ TEST_F(MainActionsTest, SaveAsAsksBeforeReplacingTheFileOfTheNameItWrites)
     FForm.reset();
 }
 
+// Another copy of the program has the window's project open and saves into
+// it: Save in this window is refused, naming the file and why; the project
+// keeps its changes and its changed mark, and the file keeps the other
+// copy's work. Export, import and closing, which offer to save first, stop
+// there. Save As into another file takes the project, and a copy that alone
+// writes its file saves again and again.
+TEST_F(MainActionsTest, ASaveIntoAFileAnotherCopyWroteIsRefusedAndKeepsTheChanges)
+{
+    TMainForm& Form = CreateForm();
+    const QString Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
+    FChosenFile = Mine;
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), Mine);
+    // A program now and one after the other copy's save (the card model
+    // takes three).
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Document().Modified());
+    for (int Round = 0; Round < 3; ++Round)
+        ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    // The other copy opens the project, changes it and saves.
+    QString Theirs;
+    {
+        TProjectDocument OtherCopy;
+        TLedFactoryList Screens;
+        TProjectHandler(OtherCopy.DataModule()).OpenProject(Screens, Mine);
+        Screens.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
+        TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, Mine);
+        Theirs = ProjectText(Screens);
+    }
+    ASSERT_EQ(ProjectFileText(Mine), Theirs);
+    Form.Insert().AddProgram(true);
+    ASSERT_TRUE(Form.Document().Modified());
+    const QString Before = ProjectText(Form.Document().Screens());
+    const QString Refusal =
+        GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")) +
+        QStringLiteral("\r\n>>") + QFileInfo(Mine).absolutePath() + QStringLiteral("/\r\n") +
+        GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
+            QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
+                           "请另存为其他文件。"),
+            {QDir::toNativeSeparators(Mine)});
+    ASSERT_TRUE(Refusal.contains(QDir::toNativeSeparators(Mine)));
+
+    FBoxes->ClearRequests();
+    EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    EXPECT_EQ(FBoxes->Requests().first().Icon, TMessageBoxIcon::Warning);
+    EXPECT_EQ(FBoxes->Requests().first().Text.toStdString(), Refusal.toStdString());
+    EXPECT_TRUE(Form.Document().Modified());
+    EXPECT_EQ(ProjectText(Form.Document().Screens()), Before);
+    EXPECT_EQ(ProjectFileText(Mine), Theirs);
+
+    const struct
+    {
+        const char* Name;
+        std::function<void(TMainForm&)> Command;
+    } Commands[] = {
+        {"export", [](TMainForm& F) { F.Project().ActionExportProjectExecute(); }},
+        {"import", [](TMainForm& F) { F.Project().ActionImportProjectExecute(); }},
+        {"close", [](TMainForm& F) { EXPECT_FALSE(F.close()); }},
+    };
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    FChosenFile = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    SaveOneScreenProject(FChosenFile, QStringLiteral("imported"));
+    FBoxes->SetAnswer(idYes);
+    for (const auto& Command : Commands) {
+        SCOPED_TRACE(Command.Name);
+        FBoxes->ClearRequests();
+        const int Dialogs = FFileDialogs;
+        Command.Command(Form);
+        // The question, then why the save was refused.
+        EXPECT_EQ(BoxTexts(), (QStringList{ChangesPrompt(), Refusal}));
+        EXPECT_EQ(FFileDialogs, Dialogs);
+        EXPECT_FALSE(QFileInfo::exists(FChosenFolder));
+        EXPECT_TRUE(Form.isVisible());
+        EXPECT_TRUE(Form.Document().Modified());
+        EXPECT_EQ(Form.Document().FileName(), Mine);
+        EXPECT_EQ(ProjectText(Form.Document().Screens()), Before);
+        EXPECT_EQ(ProjectFileText(Mine), Theirs);
+    }
+
+    // Save As into another file takes the project; there it saves as often
+    // as the window likes.
+    const QString Kept = FFolder.File(QStringLiteral("Kept/kept.ledprj"));
+    FChosenFile = Kept;
+    FBoxes->ClearRequests();
+    Form.Project().ActionSaveAsProjectExecute();
+    EXPECT_EQ(BoxTexts(), QStringList());
+    EXPECT_EQ(Form.Document().FileName(), Kept);
+    EXPECT_FALSE(Form.Document().Modified());
+    EXPECT_EQ(ProjectFileText(Kept), Before);
+    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+    EXPECT_EQ(BoxTexts(), QStringList());
+    EXPECT_EQ(ProjectFileText(Kept), Before);
+    EXPECT_EQ(ProjectFileText(Mine), Theirs);
+    FForm.reset();
+}
+
 // No to "save changes?" lets a command go on without saving. When it then
 // replaces nothing (the file choice cancelled, the screen dialog of a new
 // project cancelled, a file that does not open), the changes are still on

@@ -11,6 +11,7 @@
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,23 @@ void SetError(QString* AError, const QString& AText)
 QString ReadFailure(const QString& AFileName)
 {
     return QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(AFileName));
+}
+
+// Why a save into AFileName is refused: another program has written it since
+// this one read or saved it.
+QString ChangedElsewhereText(const QString& AFileName)
+{
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.ColonyFileChanged"),
+        QStringLiteral("另一个程序在本程序读取或上次保存文件 %s 之后修改了它，保存会覆盖这些修改，因此没有保存。"),
+        {QDir::toNativeSeparators(AFileName)});
+}
+
+std::optional<QByteArray> HashOf(const std::optional<QByteArray>& ABytes)
+{
+    if (!ABytes)
+        return std::nullopt;
+    return QCryptographicHash::hash(*ABytes, QCryptographicHash::Sha256);
 }
 
 QList<QDomElement> ChildElements(const QDomElement& Parent)
@@ -129,9 +147,28 @@ QString TColonyConfigFiles::GroupsFileName() const { return ConfigFolder() + QSt
 QString TColonyConfigFiles::FiltersFileName() const { return ConfigFolder() + QStringLiteral("GprsFilters.dll"); }
 QString TColonyConfigFiles::ConfigsFileName() const { return ConfigFolder() + QStringLiteral("configs.xml"); }
 
-bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError)
+void TColonyConfigFiles::TSeenContent::Note(const QString& AFileName, const std::optional<QByteArray>& ABytes)
 {
-    return TXmlHandler::LoadFile(FileName, KMaxXmlFileSize, Doc, AError);
+    FileName = AFileName;
+    Hash = HashOf(ABytes);
+}
+
+bool TColonyConfigFiles::TSeenContent::Differs(const QString& AFileName, const std::optional<QByteArray>& ABytes) const
+{
+    return !FileName.isEmpty() && AFileName == FileName && HashOf(ABytes) != Hash;
+}
+
+bool TColonyConfigFiles::LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError,
+                                      std::optional<QByteArray>* ABytes)
+{
+    const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, KMaxXmlFileSize);
+    if (ABytes)
+        *ABytes = File.IsRead() ? std::optional<QByteArray>(File.Content) : std::nullopt;
+    if (!File.IsRead()) {
+        SetError(AError, File.Reason);
+        return false;
+    }
+    return TXmlHandler::ParseDocument(File.Content, Doc, AError);
 }
 
 bool TColonyConfigFiles::OpensForReading(const QString& FileName) const
@@ -150,12 +187,20 @@ bool TColonyConfigFiles::OpensForReading(const QString& FileName) const
     return false;
 }
 
-bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc) const
+bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc,
+                                     TSeenContent* ASeen) const
 {
-    if (!OpensForReading(FileName))
+    if (!OpensForReading(FileName)) {
+        if (ASeen)
+            ASeen->Note(FileName, std::nullopt);
         return false;
+    }
     QString Reason;
-    if (LoadDocument(FileName, Doc, &Reason))
+    std::optional<QByteArray> Bytes;
+    const bool Loaded = LoadDocument(FileName, Doc, &Reason, &Bytes);
+    if (ASeen)
+        ASeen->Note(FileName, Bytes);
+    if (Loaded)
         return true;
     // Kept aside first: when even that is impossible nothing is replaced.
     // A copy kept at an earlier damage stays.
@@ -168,7 +213,7 @@ bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Roo
     }
     QDomDocument Fresh;
     Fresh.appendChild(Fresh.createElement(Root));
-    if (!SaveDocument(FileName, Fresh, nullptr))
+    if (!SaveDocument(FileName, Fresh, nullptr, ASeen))
         return false;
     TLogHandler::Log(QStringLiteral("The damaged file %1 (%2) was replaced by an empty one and kept as %3")
                          .arg(QDir::toNativeSeparators(FileName), Reason, QDir::toNativeSeparators(Copy)));
@@ -194,16 +239,40 @@ QStringList TColonyConfigFiles::TakeNotices()
     return Notices;
 }
 
-bool TColonyConfigFiles::LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc)
+bool TColonyConfigFiles::LoadForSave(const QString& FileName, const QString& Root, const TSeenContent& ASeen,
+                                     QDomDocument& Doc, QString* AError, std::optional<QByteArray>* ABytes) const
 {
-    if (QFileInfo::exists(FileName))
-        return LoadDocument(FileName, Doc);
+    std::optional<QByteArray> Now;
+    if (QFileInfo::exists(FileName)) {
+        const TRegularFileReader::TResult File = TRegularFileReader::Read(FileName, KMaxXmlFileSize);
+        if (!File.IsRead()) {
+            SetError(AError, ReadFailure(FileName));
+            return false;
+        }
+        Now = File.Content;
+    }
+    if (ABytes)
+        *ABytes = Now;
+    if (ASeen.Differs(FileName, Now)) {
+        TLogHandler::Log(QStringLiteral("The colony file %1 was not saved: another program has written it since")
+                             .arg(QDir::toNativeSeparators(FileName)));
+        SetError(AError, ChangedElsewhereText(FileName));
+        return false;
+    }
     Doc = QDomDocument();
-    Doc.appendChild(Doc.createElement(Root));
+    if (!Now) {
+        Doc.appendChild(Doc.createElement(Root));
+        return true;
+    }
+    if (!TXmlHandler::ParseDocument(*Now, Doc)) {
+        SetError(AError, ReadFailure(FileName));
+        return false;
+    }
     return true;
 }
 
-bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError) const
+bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError,
+                                      TSeenContent* ASeen) const
 {
     QDomNode First = Doc.firstChild();
     if (First.isProcessingInstruction() && First.toProcessingInstruction().target() == QLatin1String("xml"))
@@ -215,20 +284,23 @@ bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc
         SetError(AError, QStringLiteral("Cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(ConfigFolder())));
         return false;
     }
+    const QByteArray Bytes = Doc.toByteArray(2);
     try {
-        TSafeFileWriter::WriteFile(FileName, Doc.toByteArray(2));
+        TSafeFileWriter::WriteFile(FileName, Bytes);
     } catch (const EFileWriteError& Error) {
         TLogHandler::Log(Error.Message());
         SetError(AError, Error.Message());
         return false;
     }
+    if (ASeen)
+        ASeen->Note(FileName, Bytes);
     return true;
 }
 
 void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings) const
 {
     QDomDocument Doc;
-    if (!LoadOrReset(SettingsFileName(), KSettingsRoot, Doc))
+    if (!LoadOrReset(SettingsFileName(), KSettingsRoot, Doc, &FSettingsSeen))
         return;
     const QDomElement Root = Doc.documentElement();
     if (Root.firstChildElement().isNull())
@@ -254,10 +326,8 @@ void TColonyConfigFiles::LoadGprsColonySettings(GprsColonySettingsInfo& Settings
 bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError) const
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(SettingsFileName(), KSettingsRoot, Doc)) {
-        SetError(AError, ReadFailure(SettingsFileName()));
+    if (!LoadForSave(SettingsFileName(), KSettingsRoot, FSettingsSeen, Doc, AError))
         return false;
-    }
     QDomElement Root = Doc.documentElement();
     TXmlHandler::SetChildText(Root, QStringLiteral("Ip"), Settings.Ip);
     TXmlHandler::SetChildInt(Root, QStringLiteral("Port"), Settings.Port);
@@ -269,7 +339,7 @@ bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Se
         SetError(AError, SecretFailure());
         return false;
     }
-    return SaveDocument(SettingsFileName(), Doc, AError);
+    return SaveDocument(SettingsFileName(), Doc, AError, &FSettingsSeen);
 }
 
 void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const
@@ -277,7 +347,7 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
     Groups.ClearCards();
     Groups.Groups.clear();
     QDomDocument Doc;
-    if (!LoadOrReset(GroupsFileName(), KGroupsRoot, Doc))
+    if (!LoadOrReset(GroupsFileName(), KGroupsRoot, Doc, &FGroupsSeen))
         return;
     const QDomElement Root = Doc.documentElement();
 
@@ -325,10 +395,8 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
 bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups, QString* AError)
 {
     QDomDocument Doc;
-    if (!LoadOrCreateDocument(GroupsFileName(), KGroupsRoot, Doc)) {
-        SetError(AError, ReadFailure(GroupsFileName()));
+    if (!LoadForSave(GroupsFileName(), KGroupsRoot, FGroupsSeen, Doc, AError))
         return false;
-    }
     QDomElement Root = Doc.documentElement();
 
     QDomElement Cards = ChildOrAppend(Doc, Root, QStringLiteral("ColonyCardInfos"));
@@ -376,7 +444,7 @@ bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& G
         TXmlHandler::SetChildText(Node, QStringLiteral("Name"), Group.Name);
     }
 
-    const bool Saved = SaveDocument(GroupsFileName(), Doc, AError);
+    const bool Saved = SaveDocument(GroupsFileName(), Doc, AError, &FGroupsSeen);
     LoadColonyCardNames();
     return Saved;
 }
@@ -406,22 +474,35 @@ bool TColonyConfigFiles::IsColonyCardName(const QString& Name) const
     return FColonyCardNames.contains(Name, Qt::CaseInsensitive);
 }
 
+bool TColonyConfigFiles::RenameInGroups(const QString& AElement, const QString& OldName, const QString& NewName,
+                                        bool& ARenamed)
+{
+    ARenamed = false;
+    const QString FileName = GroupsFileName();
+    QDomDocument Doc;
+    std::optional<QByteArray> Bytes;
+    if (!LoadForSave(FileName, KGroupsRoot, TSeenContent(), Doc, nullptr, &Bytes))
+        return false;
+    // A rename of the file this object last read or wrote is its own write;
+    // one of a file another program wrote since leaves that write to be
+    // told by the next save.
+    const bool AsSeen = FGroupsSeen.FileName == FileName && !FGroupsSeen.Differs(FileName, Bytes);
+    const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
+    for (QDomElement Node : ChildElements(Cards)) {
+        if (Node.firstChildElement(AElement).isNull() || TXmlHandler::GetChildText(Node, AElement) != OldName)
+            continue;
+        TXmlHandler::SetChildText(Node, AElement, NewName);
+        ARenamed = true;
+    }
+    return !ARenamed || SaveDocument(FileName, Doc, nullptr, AsSeen ? &FGroupsSeen : nullptr);
+}
+
 bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString& NewName)
 {
-    QDomDocument Doc;
-    if (!LoadOrCreateDocument(GroupsFileName(), KGroupsRoot, Doc))
-        return false;
     // Every terminal of the screen follows it: one left on the old name
     // would belong to whichever screen is given that name next.
-    const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
     bool Renamed = false;
-    for (QDomElement Node : ChildElements(Cards)) {
-        if (TXmlHandler::GetChildText(Node, QStringLiteral("Name")) != OldName)
-            continue;
-        TXmlHandler::SetChildText(Node, QStringLiteral("Name"), NewName);
-        Renamed = true;
-    }
-    if (!Renamed || !SaveDocument(GroupsFileName(), Doc, nullptr))
+    if (!RenameInGroups(QStringLiteral("Name"), OldName, NewName, Renamed) || !Renamed)
         return false;
     LoadColonyCardNames();
     return true;
@@ -429,21 +510,8 @@ bool TColonyConfigFiles::RenameColonyCard(const QString& OldName, const QString&
 
 bool TColonyConfigFiles::RenameBoardType(const QString& OldName, const QString& NewName)
 {
-    if (!QFileInfo::exists(GroupsFileName()))
-        return true;
-    QDomDocument Doc;
-    if (!LoadDocument(GroupsFileName(), Doc))
-        return false;
-    const QDomElement Cards = Doc.documentElement().firstChildElement(QStringLiteral("ColonyCardInfos"));
     bool Renamed = false;
-    for (QDomElement Node : ChildElements(Cards)) {
-        if (Node.firstChildElement(KScanSetNameElement).isNull() ||
-            TXmlHandler::GetChildText(Node, KScanSetNameElement) != OldName)
-            continue;
-        TXmlHandler::SetChildText(Node, KScanSetNameElement, NewName);
-        Renamed = true;
-    }
-    return !Renamed || SaveDocument(GroupsFileName(), Doc, nullptr);
+    return RenameInGroups(KScanSetNameElement, OldName, NewName, Renamed);
 }
 
 void TColonyConfigFiles::LoadGprsIdFilters()

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class GprsColonySettingsInfo;
 class TGprsColonyCardGroupsInfo;
@@ -45,6 +46,15 @@ public:
     // read as a file (a folder, no permission) is read as missing and named
     // by TakeNotices.
 
+    // Another copy of the program may run on the same configuration folder.
+    // The saves of "gcsettings.xml" and "gprsgroups.xml" below never write
+    // over what another program wrote into the file since this object last
+    // read it (its load) or saved it: such a save writes nothing (not the
+    // password either) and fails with the reason "Comm.ColonyFileChanged",
+    // naming the file. A file that was read as missing (or unreadable) and
+    // holds something now counts as written, as does one read that is gone
+    // now; before the first load any file is written.
+
     // Fills Settings from "gcsettings.xml": the six scalar values (a port
     // outside 0..65535 reads as 0) and, in place of the old entries, each font
     // entry whose Height and Size are both above 0. A missing or unreadable
@@ -52,16 +62,17 @@ public:
     void LoadGprsColonySettings(GprsColonySettingsInfo& Settings) const;
     // Writes the scalar values, creating the file when missing and keeping
     // its other elements (the font list among them). False when the file
-    // exists but cannot be read, or cannot be written, or the password cannot
-    // be stored; AError (when given) then gets the reason.
+    // exists but cannot be read, was written by another program since (see
+    // above), or cannot be written, or the password cannot be stored; AError
+    // (when given) then gets the reason.
     bool SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError = nullptr) const;
 
     // Empties Groups' terminals and groups and fills them from "gprsgroups.xml".
     void LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const;
     // Rewrites both lists of "gprsgroups.xml" from Groups (other elements
     // stay), then reloads the terminal names. False when the file exists but
-    // cannot be read, or cannot be written; AError (when given) then gets the
-    // reason.
+    // cannot be read, was written by another program since (see above), or
+    // cannot be written; AError (when given) then gets the reason.
     bool SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups, QString* AError = nullptr);
     // The screen names of the group file's terminals, in file order.
     void LoadColonyCardNames();
@@ -70,12 +81,16 @@ public:
     bool IsColonyCardName(const QString& Name) const;
     // Renames every terminal whose screen name is OldName (exact
     // comparison) to NewName. The file is rewritten only then; false when no
-    // terminal has that name or the file could not be written.
+    // terminal has that name or the file could not be written. It changes
+    // the names of the file as it is now, whoever wrote it last; when that
+    // is what the last load or save left, the rename counts as this
+    // object's own write for the next save.
     bool RenameColonyCard(const QString& OldName, const QString& NewName);
     // Gives every terminal whose board type is the entry of "configs.xml"
     // named OldName (exact comparison) the name NewName. The file is
-    // rewritten only then; true when no terminal names OldName (or there is
-    // no group file), false when the file could not be read or written.
+    // rewritten only then, as RenameColonyCard rewrites it; true when no
+    // terminal names OldName (or there is no group file), false when the
+    // file could not be read or written.
     bool RenameBoardType(const QString& OldName, const QString& NewName);
 
     // Replaces the filter list by the records of "GprsFilters.dll". The file
@@ -107,9 +122,28 @@ public:
     QString ConfigsFileName() const;
 
 private:
+    // What this object last read from or wrote into one of its files, to
+    // tell whether another program has written the file since: the file's
+    // name (the folder may be pointed elsewhere meanwhile) and that there
+    // was no file (none, or none that could be read) or a hash of its bytes.
+    struct TSeenContent
+    {
+        QString FileName;
+        std::optional<QByteArray> Hash;
+        // The file AFileName held ABytes (none: no file) when it was read or
+        // written.
+        void Note(const QString& AFileName, const std::optional<QByteArray>& ABytes);
+        // Whether ABytes (none: no file), what AFileName holds now, is not
+        // what was noted of it; never for a file nothing was noted of.
+        bool Differs(const QString& AFileName, const std::optional<QByteArray>& ABytes) const;
+    };
+
     // Loads FileName into Doc; false when it is missing or does not read as
-    // a document (TXmlHandler::ParseDocument), with the reason in AError when given.
-    static bool LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError = nullptr);
+    // a document (TXmlHandler::ParseDocument), with the reason in AError when
+    // given. ABytes (when given) gets the bytes read, none when the file
+    // could not be read.
+    static bool LoadDocument(const QString& FileName, QDomDocument& Doc, QString* AError = nullptr,
+                             std::optional<QByteArray>* ABytes = nullptr);
     // True when FileName exists and opens for reading as a regular file
     // (TRegularFileReader: nothing else under the name is opened); an
     // existing one that does not is added to the unreadable files.
@@ -118,13 +152,27 @@ private:
     // read as a document is kept (TSafeFileWriter::FreeKeptName) and replaced by an
     // empty document with the element Root (which Doc then holds). False
     // when the file is missing or cannot be read, set aside or replaced.
-    bool LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc) const;
-    // Loads FileName, or starts a document with Root when the file is missing;
-    // false when an existing file cannot be read.
-    static bool LoadOrCreateDocument(const QString& FileName, const QString& Root, QDomDocument& Doc);
+    // ASeen (when given) notes what the file held as read, or as replaced.
+    bool LoadOrReset(const QString& FileName, const QString& Root, QDomDocument& Doc,
+                     TSeenContent* ASeen = nullptr) const;
+    // Loads FileName for a save, or starts a document with Root when the
+    // file is missing. False, with the reason in AError when given, when an
+    // existing file cannot be read or what it holds now differs from what
+    // ASeen noted (another program wrote it since). ABytes (when given)
+    // gets what the file held: none for no file.
+    bool LoadForSave(const QString& FileName, const QString& Root, const TSeenContent& ASeen, QDomDocument& Doc,
+                     QString* AError, std::optional<QByteArray>* ABytes = nullptr) const;
+    // Sets AElement of every terminal of the group file, as it is now, whose
+    // AElement reads OldName to NewName, and rewrites the file only then.
+    // When the file is what the last load or save left, the write counts as
+    // this object's own for the next save. ARenamed tells whether a terminal
+    // had OldName; false when the file could not be read or written.
+    bool RenameInGroups(const QString& AElement, const QString& OldName, const QString& NewName, bool& ARenamed);
     // Writes Doc as FileName, whole (UTF-8, indented); false on failure, with
-    // the reason in AError when given.
-    bool SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError) const;
+    // the reason in AError when given. ASeen (when given) notes the bytes
+    // written.
+    bool SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError,
+                      TSeenContent* ASeen = nullptr) const;
     // The reason given when the secret store kept no password.
     QString SecretFailure() const;
     TSecretStore& Secrets() const;
@@ -147,6 +195,11 @@ private:
     // user to be told (user-interface thread only).
     mutable QStringList FDamagedCopies;
     mutable QStringList FUnreadableFiles;
+
+    // What the settings and the group file held when this object last read
+    // (loaded) or wrote them (user-interface thread only).
+    mutable TSeenContent FSettingsSeen;
+    mutable TSeenContent FGroupsSeen;
 };
 
 // The program's files in the configuration folder, with the program's secret

@@ -104,6 +104,17 @@ QString FileChangedText(const QString& AUnreadable = QString())
                           AUnreadable);
 }
 
+// Why a save into the open file AFileName is refused: another program has
+// written into it since this program read it or last saved it.
+QString FileWrittenElsewhereText(const QString& AFileName)
+{
+    return GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
+        QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
+                       "请另存为其他文件。"),
+        {QDir::toNativeSeparators(AFileName)});
+}
+
 // Why a save is not in the file: another program has put a file of its own
 // under its name, moved it away or removed it while the save wrote it.
 QString FileReplacedText(const QString& AUnreadable = QString())
@@ -241,7 +252,10 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 // The files the regions write meanwhile (colour files, item files) are
 // replaced only when the rows are committed into the file under the name. A
 // file another program has written over (or replaced, emptied, removed)
-// since it was opened is left alone: its content is not ours to empty.
+// since it was opened is left alone: its content is not ours to empty. So
+// is one that another program (another copy of this one, say) has written
+// into since this program read it or last saved it: its rows are not in
+// the project in memory, and the save would drop them.
 // What the save could not keep is added to ANotKept.
 void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress,
                       QStringList& ANotKept)
@@ -253,6 +267,10 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
     TSqlTransaction Transaction = Db.Transaction();
+    // Asked inside the transaction, before anything is written: from here
+    // to the commit no other connection can commit into the file.
+    if (ADataModule.OpenFileWrittenElsewhere())
+        throw ELedException(FileWrittenElsewhereText(FileName));
     // Writing the rows and committing them are the steps of the file's write
     // that a test may fail or disturb.
     TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
@@ -432,11 +450,15 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     TProjectDatabase& Db = *Own;
 
     std::vector<std::unique_ptr<TLedFactory>> Screens;
+    qint64 ReadAt = 0;
     try {
         // One transaction for the whole read: SQLite keeps its lock and page
         // cache between the many statements, and the removal of clone rows
         // is kept only when the whole file could be read.
         TSqlTransaction Transaction = Db.Transaction();
+        // What other programs have written so far is read now; a save tells
+        // what they write later by this version.
+        ReadAt = Tdm::DataVersion(Db.Connection());
         QList<qint32> ScreenIds;
         {
             TSqlStatement Query = Db.Query(QStringLiteral("select ID from ScreenInfo order by ID"));
@@ -468,7 +490,9 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     }
     Own.reset();
     if (Connection)
-        FDataModule.AdoptConnection(std::move(Connection));
+        FDataModule.AdoptConnection(std::move(Connection), ReadAt);
+    else
+        FDataModule.NoteOpenFileRead(ReadAt);
     for (auto& Screen : Screens)
         AScreens.Add(Screen.release());
 }

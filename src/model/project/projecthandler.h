@@ -70,7 +70,14 @@ public:
     // "Comm.ProjectFileChanged". A save into the open file whose name another
     // program gave to a file of its own while the rows were written fails
     // with "Comm.ProjectFileReplaced": the save is not in the file under the
-    // name, and the files of the regions stay as they were.
+    // name, and the files of the regions stay as they were. A save into the
+    // open file that another program (another copy of this one, say) has
+    // written into since this program opened it (OpenProject, a save into
+    // another file) or last read it again fails with
+    // "Comm.ProjectFileWrittenElsewhere" naming the file, before anything is
+    // written: the project in memory lacks what the other program wrote. The
+    // saves of this program alone never count: it may save as often as it
+    // likes.
     // A GPRS password the secret store cannot keep does not stop the save:
     // the project is saved without it, and the returned list has one text
     // for the user per password not kept (its module and the reason; also
@@ -80,7 +87,10 @@ public:
     // Opens AFileName as the project database and appends its screens to
     // AScreens in the order of their IDs (the list gives each its change
     // notifier). The file is read through a connection of its own, which
-    // becomes the open project only when the whole project was read. Screens saved as clones are not added: their rows are
+    // becomes the open project only when the whole project was read; the
+    // open project's file is read through its own connection, and what
+    // other programs wrote into it is then taken as read by the next save.
+    // Screens saved as clones are not added: their rows are
     // removed from the file. Raises ELedException with the text of
     // "Comm.OpenProjectFail" + "\r\n>>" + the file + "\r\n" + the reason
     // (the file is missing, may not be read, is no project file, has another

@@ -407,15 +407,39 @@ QByteArray Tdm::FileSalt(const QString& AFileName, QString* AUnreadable)
     return File.read(KSaltSize);
 }
 
-void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection)
+void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection, std::optional<qint64> AReadAt)
 {
     FDatabase.reset();
     FConnection = std::move(AConnection);
     FDatabaseFileName = FConnection ? FConnection->FileName() : QString();
     FFileSalt = FConnection ? FileSalt(FDatabaseFileName) : QByteArray();
     FFileIdentity = FConnection ? FileIdentity(FDatabaseFileName) : QByteArray();
+    FReadVersion = AReadAt;
+    if (FConnection && !FReadVersion) {
+        // A file that cannot be read now leaves the version unknown: a save
+        // into it is then refused rather than made blind.
+        try {
+            FReadVersion = DataVersion(*FConnection);
+        } catch (const ESqlError&) {
+        }
+    }
     if (FConnection)
         FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
+}
+
+qint64 Tdm::DataVersion(TSqlConnection& ADb)
+{
+    TSqlStatement Query(ADb, QStringLiteral("PRAGMA data_version"));
+    if (!Query.Step())
+        throw ESqlError(QStringLiteral("The data version of the project file cannot be read."));
+    return Query.Int64(Query.ColumnName(0));
+}
+
+bool Tdm::OpenFileWrittenElsewhere()
+{
+    if (!FConnection)
+        return false;
+    return !FReadVersion || DataVersion(*FConnection) != *FReadVersion;
 }
 
 bool Tdm::OpenFileChangedElsewhere(QString* AUnreadable) const

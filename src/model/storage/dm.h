@@ -30,6 +30,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 // Made without a connection; it owns the one it has, so it is not copied.
 class Tdm
@@ -123,8 +124,31 @@ public:
     // (SQLITE_NOTADB): only the file written with AKey opens.
     void OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerivedKey* AKey = nullptr);
     // Makes AConnection (from OpenProjectFile, or null to close) the open
-    // project; DatabaseFileName becomes its file name.
-    void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection);
+    // project; DatabaseFileName becomes its file name. AReadAt is the data
+    // version (DataVersion) at which the caller read the project from
+    // AConnection; without it the version of the file now is taken: the
+    // project in memory is the file as it is.
+    void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection, std::optional<qint64> AReadAt = std::nullopt);
+    // The open project was read from its file again, through the open
+    // connection, at data version AReadAt: what other programs wrote into
+    // the file before is now what this program holds.
+    void NoteOpenFileRead(qint64 AReadAt) { FReadVersion = AReadAt; }
+    // ADb's data version of its file (SQLite's "PRAGMA data_version"): it
+    // changes when another connection, of this program or of another, has
+    // committed into the file since ADb last looked, and never for ADb's own
+    // commits. Asked inside a transaction of ADb, it holds until that ends.
+    // Throws ESqlError when the file cannot be read (held by another
+    // program, damaged).
+    static qint64 DataVersion(TSqlConnection& ADb);
+    // Whether another connection, of this program or of another, has
+    // committed into the open project's file since the project was read from
+    // it (AdoptConnection, NoteOpenFileRead); this connection's own commits
+    // do not count. Ask it inside the transaction that is to write the file:
+    // the answer then holds until the transaction ends, as no other
+    // connection can commit meanwhile. False when no project is open; true
+    // when the version at the read is not known. Throws ESqlError as
+    // DataVersion.
+    bool OpenFileWrittenElsewhere();
     // The first bytes of AFileName, which hold the salt of its key: they
     // tell one project file from another. Fewer when the file is shorter,
     // none when it cannot be read. Only a regular file is read, opened
@@ -200,5 +224,8 @@ private:
     // The device and inode of the open file when it was adopted; empty where
     // the system does not tell them.
     QByteArray FFileIdentity;
+    // The open connection's data version of the file when the project was
+    // last read from it; none when it could not be read.
+    std::optional<qint64> FReadVersion;
     QString FLastError;
 };

@@ -512,4 +512,208 @@ TEST_F(ColonyFilesTest, NoPasswordIsWrittenIntoTheConfigurationFolder)
     EXPECT_EQ(Reader.ColonyClient().Password, "old-client-pw");
 }
 
+// Why a save into the colony file AFileName is refused when another program
+// has written it since this one read or saved it.
+QString ChangedElsewhereText(const QString& AFileName)
+{
+    return QStringLiteral("另一个程序在本程序读取或上次保存文件 %1 之后修改了它，保存会覆盖这些修改，因此没有保存。")
+        .arg(QDir::toNativeSeparators(AFileName));
+}
+
+// Two copies of the program on one configuration folder, each with its own
+// colony files object and the terminals it loaded. A save of the group file
+// never writes over what the other copy wrote since this one read or saved
+// it: it is refused with the reason naming the file, and the file stays as
+// the other copy left it. A copy that alone writes the file saves as often
+// as it likes; one that reads the file again saves. A file this copy found
+// missing and another copy made counts as written by the other, as does a
+// file removed after this copy read it; a file this copy never read and that
+// does not exist is simply written.
+TEST_F(ColonyFilesTest, AGroupSaveNeverWritesOverWhatAnotherCopyWrote)
+{
+    const QString GroupsFile = Config.filePath("gprsgroups.xml");
+    // One copy: its files object and the terminals it loaded.
+    struct TCopy
+    {
+        TColonyConfigFiles Files;
+        TGprsColonyCardGroupsInfo Groups;
+    };
+    GprsColonySettingsInfo OtherSettings;
+    // The terminal ids the group file holds, as a third copy reads them.
+    const auto IdsInFile = [&] {
+        if (!QFileInfo::exists(GroupsFile))
+            return std::string("no file");
+        TColonyConfigFiles Reader(Config.path(), &Secrets, &Settings);
+        TGprsColonyCardGroupsInfo Groups;
+        Reader.LoadColonyCardGroups(Groups);
+        QStringList Ids;
+        for (const TColonyCardInfo* Card : Groups.CardList())
+            Ids << Card->Id;
+        return Ids.join(u',').toStdString();
+    };
+    enum class TDo {
+        Load,   // loads the terminals
+        Delete, // deletes terminal Id and saves
+        Add,    // adds terminal Id and saves
+        Rename, // renames the screen of every terminal (as the main window does)
+        RenameBoard, // renames the board type a terminal names (as the board-type dialog does)
+        Remove, // another program removes the file
+    };
+    struct TStep
+    {
+        char Who;
+        TDo Do;
+        const char* Id = "";
+        bool Refused = false;
+    };
+    const struct
+    {
+        const char* Name;
+        bool FileAtStart;
+        std::vector<TStep> Steps;
+        const char* InFile;
+    } Cases[] = {
+        {"A deletes .21 and saves, then B deletes .23",
+         true,
+         {{'A', TDo::Load}, {'B', TDo::Load}, {'A', TDo::Delete, ".21"}, {'B', TDo::Delete, ".23", true}},
+         ".23,.25"},
+        {"A alone saves again and again",
+         true,
+         {{'A', TDo::Load},
+          {'B', TDo::Load},
+          {'A', TDo::Delete, ".21"},
+          {'A', TDo::Delete, ".23"},
+          {'A', TDo::Add, ".27"}},
+         ".25,.27"},
+        {"B loads again after A's save",
+         true,
+         {{'A', TDo::Load}, {'B', TDo::Load}, {'A', TDo::Delete, ".21"}, {'B', TDo::Load}, {'B', TDo::Delete, ".23"},
+          {'A', TDo::Delete, ".25", true}},
+         ".25"},
+        {"A's own rename between its load and its save",
+         true,
+         {{'A', TDo::Load}, {'A', TDo::Rename}, {'A', TDo::Delete, ".21"}},
+         ".23,.25"},
+        {"B's rename after A's load",
+         true,
+         {{'A', TDo::Load}, {'B', TDo::Rename}, {'A', TDo::Delete, ".21", true}},
+         ".21,.23,.25"},
+        {"A's own board-type rename between its load and its save",
+         true,
+         {{'A', TDo::Load}, {'A', TDo::RenameBoard}, {'A', TDo::Delete, ".21"}},
+         ".23,.25"},
+        {"B's board-type rename after A's load",
+         true,
+         {{'A', TDo::Load}, {'B', TDo::RenameBoard}, {'A', TDo::Delete, ".21", true}},
+         ".21,.23,.25"},
+        {"the file A read is removed",
+         true,
+         {{'A', TDo::Load}, {'B', TDo::Remove}, {'A', TDo::Delete, ".21", true}},
+         "no file"},
+        {"both found no file; A makes it, then B",
+         false,
+         {{'A', TDo::Load}, {'B', TDo::Load}, {'A', TDo::Add, ".31"}, {'B', TDo::Add, ".33", true}},
+         ".31"},
+        {"no file, never read: written", false, {{'A', TDo::Add, ".31"}, {'A', TDo::Add, ".33"}}, ".31,.33"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(GroupsFile);
+        if (Case.FileAtStart)
+            Write("gprsgroups.xml", "<GprsGroups><ColonyCardInfos>"
+                                    "<ColonyCardInfo><Id>.21</Id><Name>Stop</Name></ColonyCardInfo>"
+                                    "<ColonyCardInfo><Id>.23</Id><Name>Stop</Name></ColonyCardInfo>"
+                                    "<ColonyCardInfo><Id>.25</Id><Name>Stop</Name>"
+                                    "<ScanSetName>Board9</ScanSetName></ColonyCardInfo>"
+                                    "</ColonyCardInfos></GprsGroups>");
+        // Copies that start afresh: nothing read yet.
+        TCopy A{{Config.path(), &Secrets, &Settings}, {}};
+        TCopy B{{Config.path(), &Secrets, &OtherSettings}, {}};
+        for (const TStep& Step : Case.Steps) {
+            TCopy& Copy = Step.Who == 'A' ? A : B;
+            SCOPED_TRACE(std::string(1, Step.Who) + " " + std::to_string(int(Step.Do)) + " " + Step.Id);
+            const QByteArray Before = Read("gprsgroups.xml");
+            QString Error;
+            switch (Step.Do) {
+            case TDo::Load:
+                Copy.Files.LoadColonyCardGroups(Copy.Groups);
+                continue;
+            case TDo::Delete:
+                Copy.Groups.RemoveCard(QString::fromLatin1(Step.Id));
+                break;
+            case TDo::Add: {
+                auto Card = std::make_unique<TColonyCardInfo>();
+                Card->Id = QString::fromLatin1(Step.Id);
+                Copy.Groups.AddCard(std::move(Card));
+                break;
+            }
+            case TDo::Rename:
+                EXPECT_TRUE(Copy.Files.RenameColonyCard(QStringLiteral("Stop"), QStringLiteral("Depot")));
+                continue;
+            case TDo::RenameBoard:
+                EXPECT_TRUE(Copy.Files.RenameBoardType(QStringLiteral("Board9"), QStringLiteral("Outdoor")));
+                EXPECT_TRUE(Read("gprsgroups.xml").contains("<ScanSetName>Outdoor</ScanSetName>"));
+                continue;
+            case TDo::Remove:
+                ASSERT_TRUE(QFile::remove(GroupsFile));
+                continue;
+            }
+            const int Count = Copy.Groups.CardCount();
+            const bool Saved = Copy.Files.SaveColonyCardGroups(Copy.Groups, &Error);
+            EXPECT_EQ(Saved, !Step.Refused);
+            EXPECT_EQ(Error.toStdString(), Step.Refused ? ChangedElsewhereText(GroupsFile).toStdString() : "");
+            if (Step.Refused)
+                EXPECT_TRUE(Read("gprsgroups.xml") == Before);
+            // The terminals in memory stay as edited.
+            EXPECT_EQ(Copy.Groups.CardCount(), Count);
+        }
+        EXPECT_EQ(IdsInFile(), Case.InFile);
+    }
+}
+
+// The same for the colony settings: a save refused for another copy's write
+// leaves the file and the password store as the other copy left them.
+TEST_F(ColonyFilesTest, ASettingsSaveNeverWritesOverWhatAnotherCopyWrote)
+{
+    const QString SettingsFile = Config.filePath("gcsettings.xml");
+    GprsColonySettingsInfo OtherSettings;
+    TColonyConfigFiles Other(Config.path(), &Secrets, &OtherSettings);
+    const auto Edit = [](GprsColonySettingsInfo& S, const char* AIp) {
+        S.Ip = QString::fromLatin1(AIp);
+        S.Password = QStringLiteral("pw of ") + S.Ip;
+    };
+    for (const bool FileAtStart : {true, false}) {
+        SCOPED_TRACE(FileAtStart ? "a settings file at the start" : "no settings file at the start");
+        QFile::remove(SettingsFile);
+        if (FileAtStart)
+            Write("gcsettings.xml", "<GprsColonySettingsInfo><Ip>10.0.0.1</Ip><Port>7000</Port>"
+                                    "</GprsColonySettingsInfo>");
+        Files.LoadGprsColonySettings(Settings);
+        Other.LoadGprsColonySettings(OtherSettings);
+        // This copy alone writes: every save goes in.
+        for (const char* Ip : {"10.0.0.2", "10.0.0.3"}) {
+            Edit(Settings, Ip);
+            ASSERT_TRUE(Files.SaveGprsColonySettings(Settings));
+        }
+        const QByteArray Written = Read("gcsettings.xml");
+        Edit(OtherSettings, "10.0.0.9");
+        QString Error;
+        EXPECT_FALSE(Other.SaveGprsColonySettings(OtherSettings, &Error));
+        EXPECT_EQ(Error.toStdString(), ChangedElsewhereText(SettingsFile).toStdString());
+        EXPECT_TRUE(Read("gcsettings.xml") == Written);
+        EXPECT_EQ(Secrets.Read(QStringLiteral("colony/server-password")), QStringLiteral("pw of 10.0.0.3"));
+        EXPECT_EQ(OtherSettings.Ip, QStringLiteral("10.0.0.9"));
+        // Read again, the other copy saves.
+        Other.LoadGprsColonySettings(OtherSettings);
+        EXPECT_EQ(OtherSettings.Ip, QStringLiteral("10.0.0.3"));
+        Edit(OtherSettings, "10.0.0.9");
+        EXPECT_TRUE(Other.SaveGprsColonySettings(OtherSettings, &Error)) << Error.toStdString();
+        Edit(Settings, "10.0.0.4");
+        EXPECT_FALSE(Files.SaveGprsColonySettings(Settings));
+        GprsColonySettingsInfo InFile;
+        TColonyConfigFiles(Config.path(), &Secrets, &InFile).LoadGprsColonySettings(InFile);
+        EXPECT_EQ(InFile.Ip, QStringLiteral("10.0.0.9"));
+    }
+}
+
 } // namespace

@@ -5,7 +5,9 @@
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
+#include "model/colony/colonycardinfo.h"
 #include "model/colony/colonyconfigfiles.h"
+#include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/project/projectdocument.h"
@@ -270,4 +272,92 @@ TEST_F(ColonyControllerTest, TheColonyWindowCanBeLeftWhenItsGroupFileCannotBeWri
         EXPECT_EQ(QFileInfo(GroupFile).isDir(), !ReadOnlyFolder);
         QDir(GroupFile).removeRecursively();
     }
+}
+
+// Another copy of the program on the same configuration folder writes the
+// group file while the colony window is open, and the settings file after
+// this copy read it: each save of this copy is refused with the reason,
+// naming the file. The colony window asks whether to leave without its
+// changes (No keeps it open with them), the settings dialog stays open, and
+// the files keep the other copy's work.
+TEST_F(ColonyControllerTest, AColonyFileAnotherCopyWroteIsNotWrittenOver)
+{
+    TColonyConfigFiles* Files = GColonyConfigFiles();
+    GprsColonySettingsInfo OtherSettings;
+    TColonyConfigFiles OtherCopy(FFolder.File(QStringLiteral("config")), &FFolder.Secrets(), &OtherSettings);
+    const auto Refusal = [](const QString& AFileName) {
+        return GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.ColonyFileChanged"),
+            QStringLiteral("另一个程序在本程序读取或上次保存文件 %s 之后修改了它，保存会覆盖这些修改，因此没有保存。"),
+            {QDir::toNativeSeparators(AFileName)});
+    };
+
+    // The group file.
+    FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+        auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
+        int Closed = 0;
+        QObject::connect(&Window, &QDialog::finished, [&Closed] { ++Closed; });
+        AnswerNextDialog([](QWidget* AInput) {
+            auto* Input = qobject_cast<QInputDialog*>(AInput);
+            ASSERT_NE(Input, nullptr);
+            Input->setTextValue(QStringLiteral("Line 3"));
+            Input->accept();
+        });
+        Window.btnAddGroupClick();
+        EXPECT_TRUE(Window.Modified());
+        // The other copy adds a terminal and saves.
+        TGprsColonyCardGroupsInfo Theirs;
+        OtherCopy.LoadColonyCardGroups(Theirs);
+        auto Card = std::make_unique<TColonyCardInfo>();
+        Card->Id = QStringLiteral(".21");
+        Theirs.AddCard(std::move(Card));
+        EXPECT_TRUE(OtherCopy.SaveColonyCardGroups(Theirs));
+        const QByteArray Written = ConfigFile("gprsgroups.xml");
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idNo);
+        Window.reject();
+        EXPECT_EQ(Closed, 0);
+        EXPECT_TRUE(Window.Modified());
+        FBoxes->SetAnswer(idYes);
+        Window.reject();
+        EXPECT_EQ(Closed, 1);
+        EXPECT_TRUE(ConfigFile("gprsgroups.xml") == Written);
+        const QList<TMessageBoxRequest> Asked = FBoxes->Requests();
+        EXPECT_EQ(Asked.size(), 2);
+        for (const TMessageBoxRequest& Request : Asked) {
+            EXPECT_TRUE(Request.Text.startsWith(
+                TextBefore("TDlgGprsColony", "Messages.SaveGroupsFail", "保存终端和群组失败：%s") +
+                Refusal(Files->GroupsFileName())))
+                << Request.Text.toStdString();
+        }
+        return Window.result();
+    });
+    FBoxes->ClearRequests();
+    FForm->Colony().ActionGprsColonySendExecute();
+    FBoxes->SetAnswer(std::nullopt);
+    EXPECT_TRUE(ConfigFile("gprsgroups.xml").contains("<Id>.21</Id>"));
+
+    // The settings file, read at the start.
+    OtherCopy.LoadGprsColonySettings(OtherSettings);
+    OtherSettings.Ip = QStringLiteral("10.0.0.5");
+    ASSERT_TRUE(OtherCopy.SaveGprsColonySettings(OtherSettings));
+    FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgGprsColonySetting&>(ADialog);
+        Dialog.edtGprsServerIp()->setText(QStringLiteral("10.0.0.9"));
+        FBoxes->ClearRequests();
+        Dialog.accept();
+        EXPECT_NE(Dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(FBoxes->Requests().size(), 1u);
+        if (!FBoxes->Requests().isEmpty()) {
+            EXPECT_EQ(FBoxes->Requests()[0].Text.toStdString(),
+                      (TextBefore("TDlgGprsColonySetting", "Messages.SaveSettingsFail", "保存GPRS集群配置失败：%s") +
+                       Refusal(Files->SettingsFileName()))
+                          .toStdString());
+        }
+        Dialog.reject();
+        return Dialog.result();
+    });
+    FForm->Colony().ActionGprsColonySettingExecute();
+    EXPECT_NE(GetGprsColonySettings()->Ip, QStringLiteral("10.0.0.9"));
+    EXPECT_TRUE(ConfigFile("gcsettings.xml").contains("<Ip>10.0.0.5</Ip>"));
 }
