@@ -930,13 +930,13 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     EXPECT_EQ(ProjectFileText(Default), Before);
 }
 
-TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
+TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheProject)
 {
     TMainForm& Form = CreateForm();
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
 
-    // Export: every file of the project folder into the chosen folder.
+    // Export: the project into the chosen folder.
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     Form.Project().ActionExportProjectExecute();
     const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.Document().FileName()).fileName();
