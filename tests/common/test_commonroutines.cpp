@@ -2,28 +2,19 @@
 #include "common/core/commonhelper.h"
 #include "common/text/font.h"
 #include "common/core/recordingmessageboxes.h"
-#include "common/files/safefilewriter.h"
-#include "support/filesizelimit.h"
-#include "support/freshprocess.h"
-#include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
-#include "support/unprivilegedfiles.h"
 
 #include <QFileInfo>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFontInfo>
-#include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 TEST(CommonRoutines, Splitting)
 {
@@ -219,224 +210,6 @@ TEST(CommonRoutines, FilesAndFolders)
     qint64 Untouched = 7;
     EXPECT_FALSE(GetDriveSpace(QStringLiteral("/no/such/drive"), Untouched, Untouched));
     EXPECT_EQ(Untouched, 7);
-
-    const QString Dest = Dir.filePath(QStringLiteral("copy"));
-    EXPECT_EQ(CopyFolderFiles(Dir.path(), Dest), QStringList());
-    EXPECT_TRUE(QFile::exists(Dest + QStringLiteral("/c.txt")));
-    // The sub-folder comes along; the copy, inside the source, does not copy itself.
-    EXPECT_TRUE(QFileInfo(Dest + QStringLiteral("/sub.log")).isDir());
-    EXPECT_FALSE(QFileInfo::exists(Dest + QStringLiteral("/copy")));
-}
-
-namespace {
-
-// Every entry under AFolder by its path relative to it: a file as its
-// content, a folder as "<folder>", a link as "<link>".
-QMap<QString, QByteArray> TreeContent(const QString& AFolder)
-{
-    QMap<QString, QByteArray> Content;
-    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QFileInfo Entry(It.next());
-        const QString Relative = QDir(AFolder).relativeFilePath(Entry.filePath());
-        if (Entry.isSymLink())
-            Content.insert(Relative, "<link>");
-        else if (Entry.isDir())
-            Content.insert(Relative, "<folder>");
-        else
-            Content.insert(Relative, ReadFile(Entry.filePath()));
-    }
-    return Content;
-}
-
-// The entries of TreeContent one a line, "path=content", for readable failures.
-std::string Listing(const QMap<QString, QByteArray>& ATree)
-{
-    std::string Text;
-    for (auto It = ATree.begin(); It != ATree.end(); ++It)
-        Text += It.key().toStdString() + '=' + It.value().toStdString() + '\n';
-    return Text;
-}
-
-// A project folder as a user keeps it: files at the top, pictures in
-// sub-folders, a hidden file, an empty folder and a link to a file of its own.
-QMap<QString, QByteArray> MakeProjectTree(const QString& AFolder)
-{
-    const QMap<QString, QByteArray> Files{
-        {QStringLiteral("a.ledprj"), "project"},
-        {QStringLiteral(".hidden"), "hidden"},
-        {QStringLiteral("pics/b.png"), "picture b"},
-        {QStringLiteral("pics/deep/c.jpg"), "picture c"},
-    };
-    for (auto It = Files.begin(); It != Files.end(); ++It)
-        WriteFile(AFolder + QLatin1Char('/') + It.key(), It.value());
-    QDir().mkpath(AFolder + QStringLiteral("/empty"));
-    QFile::link(QStringLiteral("pics/b.png"), AFolder + QStringLiteral("/alias.png"));
-    return Files;
-}
-
-} // namespace
-
-// Every sub-folder comes along with its files, at the same relative paths;
-// an empty folder is made as well, and a link to a file of the tree is
-// copied as the file it leads to.
-TEST(CommonRoutines, CopyFolderFilesCopiesTheWholeTree)
-{
-    QTemporaryDir Dir;
-    const QString Source = Dir.filePath(QStringLiteral("project"));
-    QMap<QString, QByteArray> Expected = MakeProjectTree(Source);
-    for (const char* Folder : {"pics", "pics/deep", "empty"})
-        Expected.insert(QLatin1String(Folder), "<folder>");
-    Expected.insert(QStringLiteral("alias.png"), "picture b");
-
-    const QString Dest = Dir.filePath(QStringLiteral("exported"));
-    EXPECT_EQ(CopyFolderFiles(Source, Dest), QStringList());
-    EXPECT_EQ(Listing(TreeContent(Dest)), Listing(Expected));
-    // A second copy over the first changes nothing and fails nowhere.
-    EXPECT_EQ(CopyFolderFiles(Source, Dest), QStringList());
-    EXPECT_EQ(Listing(TreeContent(Dest)), Listing(Expected));
-}
-
-// A copy into a folder inside the source (an export into a sub-folder of the
-// project folder, there already or made by the copy, done twice) holds the
-// source once: never the copy itself, nor a copy of a copy.
-TEST(CommonRoutines, CopyFolderFilesIntoAFolderInsideTheSourceHoldsItOnce)
-{
-    const struct
-    {
-        const char* Inside;
-        bool Made;
-    } Cases[] = {{"exported", true}, {"pics/exported", true}, {"fresh", false}};
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.Inside);
-        QTemporaryDir Dir;
-        const QString Source = Dir.filePath(QStringLiteral("project"));
-        MakeProjectTree(Source);
-        QMap<QString, QByteArray> Expected = TreeContent(Source);
-        Expected.insert(QStringLiteral("alias.png"), "picture b");
-        const QString Dest = Source + QLatin1Char('/') + QLatin1String(Case.Inside);
-        if (Case.Made) {
-            ASSERT_TRUE(QDir().mkpath(Dest));
-        }
-        for (int Round = 1; Round <= 2; ++Round) {
-            SCOPED_TRACE(Round);
-            EXPECT_EQ(CopyFolderFiles(Source, Dest), QStringList());
-            EXPECT_EQ(Listing(TreeContent(Dest)), Listing(Expected));
-        }
-    }
-}
-
-// Links to folders and entries that are no regular file. A link to a folder
-// outside the tree is copied as that folder; a link that leads back into the
-// tree (itself, a parent, a folder of the tree, the copy) or round a loop
-// outside it is not followed, and is named. A named pipe, a link to an
-// endless device, a link to nothing and a folder that cannot be read are
-// named without waiting or reading without end; the other files of their
-// folder are copied. Runs in a process of its own with a bounded wait, and
-// no file may grow past 1 MB there: a copy that blocks or goes round without
-// end fails the test.
-TEST(CommonRoutines, CopyFolderFilesNeitherLoopsNorWaits)
-{
-    if (!qEnvironmentVariableIsSet("LEDSIGN_COPY_TREE_LINKS")) {
-        FreshProcess::ExpectCasePasses("LEDSIGN_COPY_TREE_LINKS", QStringLiteral("1"),
-                                       QStringLiteral("CommonRoutines.CopyFolderFilesNeitherLoopsNorWaits"));
-        return;
-    }
-    TFileSizeLimit Full(1024 * 1024);
-    QTemporaryDir Dir;
-    // An ordinary user reaches every folder but the closed one.
-    ASSERT_EQ(::chmod(QFile::encodeName(Dir.path()).constData(), 0777), 0);
-    const QString Source = Dir.filePath(QStringLiteral("project"));
-    const QString Outside = Dir.filePath(QStringLiteral("shared"));
-    const QString Dest = Dir.filePath(QStringLiteral("exported"));
-    MakeProjectTree(Source);
-    ASSERT_TRUE(QDir().mkpath(Dest));
-    ASSERT_EQ(::chmod(QFile::encodeName(Dest).constData(), 0777), 0);
-    WriteFile(Outside + QStringLiteral("/o.png"), "shared picture");
-    WriteFile(Source + QStringLiteral("/odd/kept.txt"), "kept");
-    WriteFile(Source + QStringLiteral("/closed/secret.txt"), "secret");
-    ASSERT_EQ(::chmod(QFile::encodeName(Source + QStringLiteral("/closed")).constData(), 0), 0);
-    const struct
-    {
-        const char* Link;
-        QString Target;
-    } Links[] = {
-        {"itself", Source},
-        {"pics/up", QStringLiteral("..")},
-        {"pics/deep/sideways", Source + QStringLiteral("/pics")},
-        {"into-copy", Dest},
-        {"shared", Outside},
-        {"../shared/back", Source},
-        {"../shared/round", Outside},
-    };
-    for (const auto& Link : Links)
-        ASSERT_TRUE(QFile::link(Link.Target, Source + QLatin1Char('/') + QLatin1String(Link.Link))) << Link.Link;
-    const QString Odd[] = {QStringLiteral("odd/pipe"), QStringLiteral("odd/zero"), QStringLiteral("odd/gone")};
-    ASSERT_TRUE(MakeOddEntry(TOddEntry::Pipe, Source + QLatin1Char('/') + Odd[0]));
-    ASSERT_TRUE(MakeOddEntry(TOddEntry::Device, Source + QLatin1Char('/') + Odd[1]));
-    ASSERT_TRUE(MakeOddEntry(TOddEntry::Dangling, Source + QLatin1Char('/') + Odd[2]));
-
-    QStringList Failures;
-    {
-        TUnprivilegedFiles Ordinary;
-        Failures = CopyFolderFiles(Source, Dest);
-    }
-    ::chmod(QFile::encodeName(Source + QStringLiteral("/closed")).constData(), 0755);
-    const QMap<QString, QByteArray> Copied = TreeContent(Dest);
-    EXPECT_EQ(Copied.value(QStringLiteral("shared/o.png")), "shared picture");
-    EXPECT_EQ(Copied.value(QStringLiteral("odd/kept.txt")), "kept");
-    EXPECT_EQ(Copied.value(QStringLiteral("pics/deep/c.jpg")), "picture c");
-    for (const QString& Path : Copied.keys())
-        EXPECT_LT(Path.count(u'/'), 4) << Path.toStdString();
-    // Each one named once, by its path in the source.
-    QStringList Named = {QStringLiteral("itself"), QStringLiteral("pics/up"), QStringLiteral("pics/deep/sideways"),
-                         QStringLiteral("into-copy"), QStringLiteral("shared/back"), QStringLiteral("shared/round"),
-                         QStringLiteral("closed")};
-    Named << Odd[0] << Odd[1] << Odd[2];
-    EXPECT_EQ(Failures.size(), Named.size()) << Failures.join(u'|').toStdString();
-    for (const QString& Name : Named) {
-        const QString Native = QDir::toNativeSeparators(Source + QLatin1Char('/') + Name);
-        EXPECT_TRUE(std::any_of(Failures.begin(), Failures.end(),
-                                [&](const QString& ALine) { return ALine.contains(Native + QStringLiteral("\"")) ||
-                                                                   ALine.contains(Native + QStringLiteral("”")); }))
-            << Name.toStdString() << ": " << Failures.join(u'|').toStdString();
-        EXPECT_FALSE(Copied.contains(Name)) << Name.toStdString();
-    }
-}
-
-TEST(CommonRoutines, CopyFolderFilesReportsEveryFailure)
-{
-    QTemporaryDir Dir;
-    const QString Source = Dir.filePath(QStringLiteral("source"));
-    QDir().mkpath(Source);
-    for (const char* Name : {"a.txt", "b.txt"}) {
-        QFile File(Source + QLatin1Char('/') + QLatin1String(Name));
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write("content");
-    }
-    QFile Plain(Dir.filePath(QStringLiteral("plain")));
-    ASSERT_TRUE(Plain.open(QIODevice::WriteOnly));
-    Plain.close();
-
-    // A target below a file cannot be made; a missing source is no success.
-    EXPECT_EQ(CopyFolderFiles(Source, Dir.filePath(QStringLiteral("plain/sub"))).size(), 1);
-    EXPECT_EQ(CopyFolderFiles(Dir.filePath(QStringLiteral("missing")), Dir.filePath(QStringLiteral("out"))).size(), 1);
-
-    // Each file that fails is named; the old copy stays.
-    const QString Dest = Dir.filePath(QStringLiteral("dest"));
-    QDir().mkpath(Dest);
-    QFile Old(Dest + QStringLiteral("/a.txt"));
-    ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
-    Old.write("old");
-    Old.close();
-    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString&) { return true; });
-    const QStringList Failures = CopyFolderFiles(Source, Dest);
-    TSafeFileWriter::SetFailureHook({});
-    ASSERT_EQ(Failures.size(), 2);
-    EXPECT_TRUE(Failures[0].contains(QStringLiteral("a.txt"))) << Failures[0].toStdString();
-    ASSERT_TRUE(Old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Old.readAll(), "old");
 }
 
 TEST(AppPaths, FoldersAndSeeding)

@@ -899,6 +899,91 @@ TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
     EXPECT_FALSE(QFileInfo::exists(OldFolder));
 }
 
+// A save-as into another folder takes along what is there of the project's
+// files. A file its rows name that is not there (an item's file, a colour
+// file that could not be read when the project opened) is told as not taken
+// along, and the rows and the regions name it where it was, by its full
+// name, not by the same name in the new folder: once it is back there, the
+// project in the new folder finds it.
+TEST_F(ProjectFiles, ASaveAsIntoAnotherFolderKeepsNamingWhatIsNotThere)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Table;
+        const char* Column;
+        // The file of the saved screens that goes away.
+        std::function<QString(const TLedFactoryList&)> File;
+    } Cases[] = {
+        {"an item's file", "PictureRegionParams", "FileName",
+         [](const TLedFactoryList& AScreens) {
+             const TRegionList& Regions = *AScreens.GetItem(0)->Programs()->GetItem(0)->Regions();
+             return dynamic_cast<const TPictureRegionInfo&>(*Regions.GetItem(1)).Items().GetItem(0)->GetFullFileName();
+         }},
+        {"a colour file", "TextRegionParams", "ColorFile",
+         [](const TLedFactoryList& AScreens) {
+             const TRegionList& Regions = *AScreens.GetItem(0)->Programs()->GetItem(0)->Regions();
+             return dynamic_cast<const TTextRegionInfo&>(*Regions.GetItem(0)).ColorFile();
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString OldFolder = File(QStringLiteral("old %1/").arg(QLatin1String(Case.Name)));
+        GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+        const QString Old = OldFolder + QStringLiteral("p.ledprj");
+        QString Gone;
+        {
+            TLedFactoryList Made;
+            Fill(Made, 0, 1, 1);
+            GiveFiles(Made);
+            Save(Made, Old);
+            Gone = QFileInfo(Case.File(Made)).absoluteFilePath();
+        }
+        std::vector<std::string> Whole;
+        {
+            TLedFactoryList Opened;
+            Handler().OpenProject(Opened, Old);
+            Whole = FileFields(Opened);
+        }
+        ASSERT_TRUE(Gone.startsWith(OldFolder)) << Gone.toStdString();
+        QByteArray Bytes;
+        {
+            QFile Kept(Gone);
+            ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+            Bytes = Kept.readAll();
+        }
+        ASSERT_TRUE(QFile::remove(Gone));
+
+        TLedFactoryList Screens;
+        Handler().OpenProject(Screens, Old);
+        const QString NewFolder = File(QStringLiteral("new %1/").arg(QLatin1String(Case.Name)));
+        const QString Target = NewFolder + QStringLiteral("copy.ledprj");
+        TProjectHandler SaveAs(Data());
+        SaveAs.SaveProject(Screens, Target);
+        EXPECT_EQ(SaveAs.NotCarried(), QStringList{Gone});
+        EXPECT_FALSE(QFileInfo::exists(NewFolder + QFileInfo(Gone).fileName()));
+        QStringList Names;
+        {
+            TSqlStatement Query = Data().Query(QStringLiteral("select %1 as Name from %2")
+                                                   .arg(QLatin1String(Case.Column), QLatin1String(Case.Table)));
+            while (Query.Step())
+                Names << Query.Text(QStringLiteral("Name"));
+        }
+        EXPECT_TRUE(Names.contains(Gone)) << Names.join(u'|').toStdString();
+        EXPECT_EQ(Case.File(Screens), Gone);
+
+        // Back where it was: the project in the new folder finds it.
+        GSystemConfigHandler()->SetProjectFolderOverride(NewFolder);
+        WriteFile(Gone, Bytes);
+        TLedFactoryList Again;
+        Handler().OpenProject(Again, Target);
+        EXPECT_EQ(Case.File(Again), Gone);
+        EXPECT_EQ(FileFields(Again), Whole);
+        EXPECT_TRUE(TProjectFiles::UnreadableItems(Again).isEmpty())
+            << TProjectFiles::UnreadableItems(Again).join(u'|').toStdString();
+    }
+}
+
 // A colour file of a text region and of a picture item that cannot be read
 // (gone, a named pipe, a folder, a link to nothing) or is damaged (cut
 // short, a byte changed) is told when the project opens, naming the region,

@@ -54,10 +54,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -221,6 +224,61 @@ public:
         Screens.Add(Screen);
         TProjectDocument OtherProject;
         TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, AFileName);
+    }
+
+    // Saves into AFileName a project of one screen named AName whose picture
+    // region shows the pictures APictures (relative to the file's folder,
+    // where they are written).
+    static void SavePictureProject(const QString& AFileName, const QString& AName, const QStringList& APictures)
+    {
+        const QString Folder = QFileInfo(AFileName).absolutePath() + QLatin1Char('/');
+        const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
+        GSystemConfigHandler()->SetProjectFolderOverride(Folder);
+        {
+            TLedFactoryList Screens;
+            auto* Screen = new TLedFactory();
+            Screen->MonitorInfo()->SetName(AName);
+            Screens.Add(Screen);
+            const int Width = Screen->MonitorInfo()->Width();
+            const int Height = Screen->MonitorInfo()->Height();
+            auto* Program = new TProgramInfo(nullptr, Width, Height);
+            Program->SetScreen(Screen->MonitorInfo());
+            Screen->Programs()->Add(Program);
+            TRegionBaseInfo Base;
+            Base.SetWidth(16);
+            Base.SetHeight(16);
+            auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
+            Region->SetScreen(Screen->MonitorInfo());
+            for (const QString& Picture : APictures) {
+                PictureFixtures::WriteGood(QFileInfo(Folder + Picture).absolutePath(), QFileInfo(Picture).fileName());
+                Region->AddItem(TRtfRegion::TypePicture, Picture, false, false);
+            }
+            Program->Regions()->Add(Region);
+            TProjectDocument OtherProject;
+            TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, AFileName);
+        }
+        GSystemConfigHandler()->SetProjectFolderOverride(Was);
+    }
+
+    // Gives the open project of AForm a program whose picture region shows
+    // ACount pictures "pics/p00.png", "pics/p01.png", ... written into the
+    // project folder, and saves it. Returns the pictures' paths relative to
+    // the folder.
+    static QStringList GivePictures(TMainForm& AForm, int ACount)
+    {
+        AForm.Insert().AddProgram(true);
+        auto* Region = dynamic_cast<TPictureRegionInfo*>(AForm.Insert().AddRegion(int(TRegionType::Picture), true));
+        EXPECT_NE(Region, nullptr);
+        const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+        QStringList Pictures;
+        for (int I = 0; Region && I < ACount; ++I) {
+            const QString Name = QStringLiteral("p%1.png").arg(I, 2, 10, QLatin1Char('0'));
+            const QString Picture = PictureFixtures::WriteGood(Folder + QStringLiteral("pics"), Name);
+            EXPECT_NE(Region->AddItem(TRtfRegion::TypePicture, Picture, false, false), nullptr);
+            Pictures << QStringLiteral("pics/") + Name;
+        }
+        EXPECT_TRUE(AForm.Project().ActionSaveProjectExecute());
+        return Pictures;
     }
 
     // The tree's node texts, depth first.
@@ -650,9 +708,10 @@ TEST_F(MainActionsTest, TheProjectFolderIsTheOpenProjectsFolder)
     EXPECT_EQ(Folder(), QFileInfo(InC).absolutePath());
 
     // Import lands in the open project's folder, and the question before
-    // replacing files there names that folder.
+    // replacing a file there names that folder and the file. A file of the
+    // imported project's folder that the project does not name stays there.
     WriteFile(FFolder.File(QStringLiteral("A/shared.txt")), "A");
-    WriteFile(FFolder.File(QStringLiteral("C/shared.txt")), "C");
+    SaveOneScreenProject(FFolder.File(QStringLiteral("C/a.ledprj")), QStringLiteral("别的"));
     FChosenFile = InA;
     FBoxes->ClearRequests();
     FBoxes->SetAnswer(idYes);
@@ -660,8 +719,11 @@ TEST_F(MainActionsTest, TheProjectFolderIsTheOpenProjectsFolder)
     ASSERT_EQ(BoxTexts().size(), 1);
     EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(QFileInfo(InC).absolutePath())))
         << BoxTexts().front().toStdString();
+    EXPECT_TRUE(BoxTexts().front().contains(QStringLiteral("a.ledprj"))) << BoxTexts().front().toStdString();
     EXPECT_EQ(Form.Document().FileName(), FFolder.File(QStringLiteral("C/a.ledprj")));
     EXPECT_EQ(Folder(), QFileInfo(InC).absolutePath());
+    EXPECT_EQ(ProjectText(Form.Document().Screens()), ProjectFileText(InA));
+    EXPECT_FALSE(QFileInfo::exists(FFolder.File(QStringLiteral("C/shared.txt"))));
 }
 
 // A project opened from a folder of its own, then New: the rich-text,
@@ -807,12 +869,20 @@ TEST_F(MainActionsTest, ItemsThatCannotBeReadAreToldWhenTheProjectOpens)
     ASSERT_EQ(Again.Document().FileName(), Saved);
     ExpectTold("opened");
 
+    // The export names the items it could not take along (gone from the
+    // folder), then the one it leaves outside.
     FBoxes->ClearRequests();
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     Again.Project().ActionExportProjectExecute();
     EXPECT_TRUE(QFileInfo::exists(FChosenFolder + QStringLiteral("/good.png")));
-    ASSERT_EQ(BoxTexts().size(), 1);
-    const QStringList Lines = BoxTexts().front().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
+    const QStringList NotCopied = BoxTexts().front().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(NotCopied.size(), 1 + 2) << NotCopied.join(u'|').toStdString();
+    for (const QString& File : {Moved, MovedText})
+        EXPECT_TRUE(std::any_of(NotCopied.begin(), NotCopied.end(), [&](const QString& ALine) {
+            return ALine.contains(QDir::toNativeSeparators(File)) && ALine.contains(Gone(File));
+        })) << NotCopied.join(u'|').toStdString();
+    const QStringList Lines = BoxTexts().back().split(QStringLiteral("\r\n"));
     EXPECT_EQ(Lines.mid(1), QStringList{QDir::toNativeSeparators(Outside)}) << Lines.join(u'|').toStdString();
 }
 
@@ -864,13 +934,13 @@ TEST_F(MainActionsTest, NewAndResetReplaceTheProjectOnlyWhenConfirmed)
     EXPECT_EQ(ProjectFileText(Default), Before);
 }
 
-TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheFolder)
+TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheProject)
 {
     TMainForm& Form = CreateForm();
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
 
-    // Export: every file of the project folder into the chosen folder.
+    // Export: the project into the chosen folder.
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     Form.Project().ActionExportProjectExecute();
     const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.Document().FileName()).fileName();
@@ -1041,12 +1111,57 @@ QStringList PictureItemFiles(const TLedFactoryList& AScreens)
     return Files;
 }
 
-// A project that keeps its pictures in sub-folders of its folder. Exported,
-// the export holds them and opens with every picture readable; imported
-// into a fresh project folder, they come along too. The question before an
-// import replaces files of the same name covers the sub-folders: No leaves
-// the project folder and the open project as they were.
-TEST_F(MainActionsTest, ExportAndImportCarryTheFilesOfSubFolders)
+// Every entry below AFolder (hidden ones too) by its path relative to it: a
+// file as its content, a folder as "<folder>".
+QMap<QString, QByteArray> TreeContent(const QString& AFolder)
+{
+    QMap<QString, QByteArray> Content;
+    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QFileInfo Entry(It.next());
+        Content.insert(QDir(AFolder).relativeFilePath(Entry.filePath()),
+                       Entry.isDir() ? QByteArray("<folder>") : ReadFile(Entry.filePath()));
+    }
+    return Content;
+}
+
+// The paths of TreeContent one a line, for readable failures; with
+// AContent, "path=content" (a long content by its digest).
+std::string Listing(const QMap<QString, QByteArray>& ATree, bool AContent = true)
+{
+    std::string Text;
+    for (auto It = ATree.begin(); It != ATree.end(); ++It) {
+        const QByteArray& Bytes = It.value();
+        const QByteArray Shown =
+            Bytes.size() <= 64 ? Bytes : QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex();
+        Text += It.key().toStdString() + (AContent ? '=' + Shown.toStdString() : std::string()) + '\n';
+    }
+    return Text;
+}
+
+// Beside the project in AFolder, what a user keeps there that is no part of
+// it: a note, another project, a hidden folder with a key, an earlier export
+// and a picture no project names.
+void AddUnrelatedFiles(const QString& AFolder)
+{
+    for (const auto& [Name, Bytes] : {std::pair{"notes.txt", QByteArray("a note")},
+                                      std::pair{".ssh/id_rsa", QByteArray("a key")},
+                                      std::pair{"exp1/Default.ledprj", QByteArray("an earlier export")},
+                                      std::pair{"exp1/pics/a.png", QByteArray("an earlier export's picture")},
+                                      std::pair{"pics/unused.png", QByteArray("a picture of no project")}})
+        WriteFile(QDir(AFolder).filePath(QLatin1String(Name)), Bytes);
+}
+
+// A project kept in a folder with other things: its pictures lie in
+// sub-folders, beside a note, another project, a hidden folder with a key,
+// an earlier export and a picture it does not name. The export holds the
+// project file and its pictures, and nothing else; it opens with every
+// picture readable. Imported from that folder into a fresh project folder,
+// the same comes along and nothing else. The question before an import
+// replaces a file names it, in a sub-folder too: No leaves the project
+// folder and the open project as they were.
+TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
 {
     TMainForm& Form = CreateForm();
     Form.Insert().AddProgram(true);
@@ -1062,6 +1177,14 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheFilesOfSubFolders)
     const QString Saved = Form.Document().FileName();
     const QString Name = QFileInfo(Saved).fileName();
     const QString Project = ProjectText(Form.Document().Screens());
+    AddUnrelatedFiles(Folder);
+    SaveOneScreenProject(Folder + QStringLiteral("other.ledprj"), QStringLiteral("别的"));
+    // What a copy of the project brings, by path.
+    QMap<QString, QByteArray> Carried{{Name, QByteArray()},
+                                      {QStringLiteral("pics"), "<folder>"},
+                                      {QStringLiteral("pics/deep"), "<folder>"}};
+    for (const QString& File : Relative)
+        Carried.insert(File, ReadFile(Folder + File));
     // The pictures as the project in AFolder names them.
     const auto PicturesIn = [&Relative](const QString& AFolder) {
         QStringList Files;
@@ -1080,29 +1203,41 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheFilesOfSubFolders)
                 << File.toStdString();
     };
 
-    // Export, and the export opened.
+    // Export: the project and its pictures only; the export opened.
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     FBoxes->ClearRequests();
     Form.Project().ActionExportProjectExecute();
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    QMap<QString, QByteArray> Exported = TreeContent(FChosenFolder);
+    EXPECT_EQ(Listing(Exported, false), Listing(Carried, false));
+    EXPECT_EQ(Exported.value(Name), ReadFile(Saved));
+    Exported.remove(Name);
+    QMap<QString, QByteArray> Pictures = Carried;
+    Pictures.remove(Name);
+    EXPECT_EQ(Listing(Exported), Listing(Pictures));
     FChosenFile = QDir(FChosenFolder).filePath(Name);
     Form.Project().ActionOpenProjectExecute();
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
     ExpectOpenWithEveryPicture(FChosenFolder);
 
-    // Import into a fresh project folder.
+    // Import from the folder with the other things into a fresh project
+    // folder: the project and its pictures only.
     const QString Fresh = FFolder.File(QStringLiteral("Fresh"));
     SaveOneScreenProject(Fresh + QStringLiteral("/fresh.ledprj"), QStringLiteral("新"));
     FChosenFile = Fresh + QStringLiteral("/fresh.ledprj");
     Form.Project().ActionOpenProjectExecute();
     ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    QMap<QString, QByteArray> FreshExpected = Carried;
+    FreshExpected.insert(QStringLiteral("fresh.ledprj"), QByteArray());
     FBoxes->ClearRequests();
     FChosenFile = Saved;
     Form.Project().ActionImportProjectExecute();
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
     ExpectOpenWithEveryPicture(Fresh);
+    EXPECT_EQ(Listing(TreeContent(Fresh), false), Listing(FreshExpected, false));
 
     // Import into a project folder that holds a file of the same name in a
-    // sub-folder only: asked first.
+    // sub-folder only: asked first, naming it.
     const QString Other = FFolder.File(QStringLiteral("Other"));
     SaveOneScreenProject(Other + QStringLiteral("/other.ledprj"), QStringLiteral("别的"));
     WriteFile(Other + QStringLiteral("/pics/deep/b.png"), "mine");
@@ -1116,6 +1251,9 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheFilesOfSubFolders)
     ASSERT_EQ(BoxTexts().size(), 1);
     EXPECT_EQ(FBoxes->Requests().front().Buttons, TMessageBoxButtons::YesNo);
     EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(Other))) << BoxTexts().front().toStdString();
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(QStringLiteral("pics/deep/b.png"))))
+        << BoxTexts().front().toStdString();
+    EXPECT_FALSE(BoxTexts().front().contains(QStringLiteral("a.png"))) << BoxTexts().front().toStdString();
     EXPECT_EQ(ReadFile(Other + QStringLiteral("/pics/deep/b.png")), "mine");
     EXPECT_FALSE(QFileInfo::exists(Other + QStringLiteral("/pics/a.png")));
     EXPECT_FALSE(QFileInfo::exists(QDir(Other).filePath(Name)));
@@ -1196,13 +1334,12 @@ TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
         QFile::remove(Target == FileName ? QString() : Target);
     }
 
-    // The project file copied but a picture in a sub-folder not: the
+    // The project file copied but a picture of it in a sub-folder not: the
     // imported project loads, and the picture is named.
     TMainForm& Form = CreateForm();
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
     const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere/partly"));
-    SaveOneScreenProject(Elsewhere + QStringLiteral("/partly.ledprj"), QStringLiteral("导入的"));
-    WriteFile(Elsewhere + QStringLiteral("/pics/x.png"), "imported picture");
+    SavePictureProject(Elsewhere + QStringLiteral("/partly.ledprj"), QStringLiteral("导入的"), {QStringLiteral("pics/x.png")});
     const QString Picture = ProjectFolder + QStringLiteral("pics/x.png");
     TSafeFileWriter::SetFailureHook([Picture](TSafeFileWriter::TStep, const QString& ATarget) { return ATarget == Picture; });
     FChosenFile = Elsewhere + QStringLiteral("/partly.ledprj");
@@ -1213,7 +1350,9 @@ TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
     ASSERT_EQ(Form.Document().Screens().Count(), 1);
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
     EXPECT_FALSE(Form.Document().Modified());
-    ASSERT_EQ(BoxTexts().size(), 1);
+    // The copy names the picture; the opened project then names it as an
+    // item that cannot be read.
+    ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
     EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(Picture))) << BoxTexts().front().toStdString();
 }
 
@@ -1749,6 +1888,244 @@ TEST_F(MainActionsTest, ExportOffersToSaveTheChangesFirst)
         EXPECT_EQ(Form.Document().Modified(), Case.Answer != idYes);
         FForm.reset();
     }
+}
+
+// An export into a folder that holds a file the export would write over
+// asks first, naming each such file: another project of the same name (every
+// project started from the default has one), a picture of other bytes; a
+// long list names the first files and counts the others. No leaves every
+// byte there as it was; Yes replaces them. What holds the same bytes
+// already (an earlier export of the same project) needs no question.
+TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
+{
+    const struct
+    {
+        const char* Name;
+        bool OtherProject;       // another project of the same name is there
+        QStringList OtherBytes;  // pictures of other bytes are there
+        bool EarlierExport;      // the same project was exported there before
+        int Named;               // the files the question names
+        int More;                // the files it counts
+    } Cases[] = {
+        {"another project of the same name", true, {}, false, 1, 0},
+        {"a picture of other bytes", false, {QStringLiteral("pics/p03.png")}, false, 1, 0},
+        {"an earlier export", false, {}, true, 0, 0},
+        {"many files", true, {}, false, 10, 3},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMainForm& Form = CreateForm();
+        // A project of its own for each case.
+        Form.Project().ActionResetExecute();
+        const QStringList Pictures = GivePictures(Form, 12);
+        const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+        const QString Name = QFileInfo(Form.Document().FileName()).fileName();
+        FChosenFolder = FFolder.File(QStringLiteral("Exported/") + QString::fromLatin1(Case.Name));
+        QStringList Replaced;
+        if (Case.OtherProject) {
+            SaveOneScreenProject(QDir(FChosenFolder).filePath(Name), QStringLiteral("别的"));
+            Replaced << Name;
+        }
+        const QStringList OtherBytes = Case.More > 0 ? Pictures : Case.OtherBytes;
+        for (const QString& Picture : OtherBytes)
+            WriteFile(QDir(FChosenFolder).filePath(Picture), "mine");
+        Replaced << OtherBytes;
+        if (Case.EarlierExport) {
+            Form.Project().ActionExportProjectExecute();
+            ASSERT_TRUE(QFileInfo::exists(QDir(FChosenFolder).filePath(Name)));
+        }
+        const QMap<QString, QByteArray> Before = TreeContent(FChosenFolder);
+
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idNo);
+        Form.Project().ActionExportProjectExecute();
+        if (Case.Named == 0) {
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+            EXPECT_EQ(Listing(TreeContent(FChosenFolder)), Listing(Before));
+            FForm.reset();
+            continue;
+        }
+        ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(FBoxes->Requests().front().Buttons, TMessageBoxButtons::YesNo);
+        const QString Question = BoxTexts().front();
+        EXPECT_TRUE(Question.contains(QDir::toNativeSeparators(FChosenFolder))) << Question.toStdString();
+        for (int I = 0; I < Replaced.size(); ++I)
+            EXPECT_EQ(Question.contains(QDir::toNativeSeparators(Replaced[I])), I < Case.Named)
+                << Replaced[I].toStdString() << ": " << Question.toStdString();
+        if (Case.More > 0) {
+            EXPECT_TRUE(Question.contains(TextFmt("Messages.ReplaceFilesMore", "……另有 %d 个文件", Case.More)))
+                << Question.toStdString();
+        }
+        EXPECT_EQ(Listing(TreeContent(FChosenFolder)), Listing(Before));
+
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idYes);
+        Form.Project().ActionExportProjectExecute();
+        EXPECT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(ReadFile(QDir(FChosenFolder).filePath(Name)), ReadFile(Form.Document().FileName()));
+        for (const QString& Picture : Pictures)
+            EXPECT_EQ(ReadFile(QDir(FChosenFolder).filePath(Picture)), ReadFile(ProjectFolder + Picture))
+                << Picture.toStdString();
+        FForm.reset();
+    }
+}
+
+// An export whose project file cannot be written (a full disk; as root a
+// read-only folder would not stop the write, so the writer fails it) fails
+// and says so, naming the folder and why. It leaves the chosen folder as it
+// was: the pictures it wrote are gone, those it replaced are back, the
+// folders it made are removed.
+TEST_F(MainActionsTest, AnExportWhoseProjectFileCannotBeWrittenLeavesNothingBehind)
+{
+    const struct
+    {
+        const char* Name;
+        const char* Folder;
+        bool Earlier; // an older export of the project is there
+    } Cases[] = {{"a new folder", "Exported/new/deeper", false}, {"an older export", "Exported/older", true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TMainForm& Form = CreateForm();
+        Form.Project().ActionResetExecute();
+        const QStringList Pictures = GivePictures(Form, 3);
+        const QString Name = QFileInfo(Form.Document().FileName()).fileName();
+        FChosenFolder = FFolder.File(QString::fromLatin1(Case.Folder));
+        if (Case.Earlier) {
+            SaveOneScreenProject(QDir(FChosenFolder).filePath(Name), QStringLiteral("旧的"));
+            WriteFile(QDir(FChosenFolder).filePath(Pictures[1]), "an older picture");
+        }
+        const QString Exports = FFolder.File(QStringLiteral("Exported"));
+        const QMap<QString, QByteArray> Before = TreeContent(Exports);
+        const QString Target = QDir(FChosenFolder).filePath(Name);
+        TSafeFileWriter::SetFailureHook([Target](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            return AStep != TSafeFileWriter::TStep::Restore && ATarget == Target;
+        });
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idYes);
+        Form.Project().ActionExportProjectExecute();
+        TSafeFileWriter::SetFailureHook({});
+
+        EXPECT_EQ(Listing(TreeContent(Exports)), Listing(Before));
+        ASSERT_FALSE(FBoxes->Requests().isEmpty());
+        const TMessageBoxRequest& Told = FBoxes->Requests().last();
+        EXPECT_EQ(Told.Buttons, TMessageBoxButtons::Ok);
+        EXPECT_TRUE(Told.Text.startsWith(GLanguageHandler()->GetTextFmt(
+            QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
+            QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),
+            {QDir::toNativeSeparators(FChosenFolder)})))
+            << Told.Text.toStdString();
+        EXPECT_TRUE(Told.Text.contains(QDir::toNativeSeparators(Target))) << Told.Text.toStdString();
+        FForm.reset();
+    }
+}
+
+// A long export or import runs as a save does: the commands are locked, the
+// window keeps serving its events (a timer due before the copy fires while
+// the files are copied) and its progress bar counts the files done out of
+// all of them; afterwards the bar is hidden again.
+TEST_F(MainActionsTest, ExportAndImportShowHowFarTheirCopyGot)
+{
+    TMainForm& Form = CreateForm();
+    const QStringList Pictures = GivePictures(Form, 30);
+    const QString Saved = Form.Document().FileName();
+    const QString Name = QFileInfo(Saved).fileName();
+    struct TSeen
+    {
+        QString File;
+        bool Working;
+        bool Shown;
+        int Done;
+        int Of;
+        bool Served;
+    };
+    const auto Watch = [&](const QString& AFolder, QList<TSeen>& ASeen, bool& AServed) {
+        AServed = false;
+        QTimer::singleShot(0, [&AServed] { AServed = true; });
+        TSafeFileWriter::SetFailureHook([&, AFolder](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            if (AStep == TSafeFileWriter::TStep::Write && ATarget.startsWith(AFolder))
+                ASeen.append({ATarget.mid(AFolder.size()), Form.Project().IsWorking(), Form.PanelLoadProgress()->isVisible(),
+                              Form.ProgressBarLoading()->value(), Form.ProgressBarLoading()->maximum(), AServed});
+            return false;
+        });
+    };
+    const auto Expect = [&](const QList<TSeen>& ASeen, const QString& AFirst, const QString& ALast) {
+        ASSERT_EQ(ASeen.size(), Pictures.size() + 1);
+        EXPECT_EQ(ASeen.first().File, AFirst);
+        EXPECT_EQ(ASeen.last().File, ALast);
+        for (int I = 0; I < ASeen.size(); ++I) {
+            SCOPED_TRACE(ASeen[I].File.toStdString());
+            EXPECT_TRUE(ASeen[I].Working);
+            EXPECT_TRUE(ASeen[I].Shown);
+            EXPECT_EQ(ASeen[I].Done, I);
+            EXPECT_EQ(ASeen[I].Of, ASeen.size());
+            EXPECT_TRUE(ASeen[I].Served);
+        }
+        EXPECT_FALSE(Form.PanelLoadProgress()->isVisible());
+        EXPECT_FALSE(Form.Project().IsWorking());
+    };
+
+    // The export writes the project file last.
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    QList<TSeen> Seen;
+    bool Served = false;
+    Watch(FChosenFolder + QLatin1Char('/'), Seen, Served);
+    Form.Project().ActionExportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+    Expect(Seen, Pictures.first(), Name);
+
+    // The import writes it first.
+    const QString Fresh = FFolder.File(QStringLiteral("Fresh/"));
+    SaveOneScreenProject(Fresh + QStringLiteral("fresh.ledprj"), QStringLiteral("新"));
+    FChosenFile = Fresh + QStringLiteral("fresh.ledprj");
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    Seen.clear();
+    Watch(Fresh, Seen, Served);
+    FChosenFile = Saved;
+    Form.Project().ActionImportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+    Expect(Seen, Name, Pictures.last());
+}
+
+// A save-as into another folder takes along the pictures that are there.
+// One that is not (gone from the project folder) is named to the user once,
+// after the save, and the saved project names it where it was: opened
+// again, it tells the picture cannot be read, and once the picture is back
+// there the project shows it.
+TEST_F(MainActionsTest, ASaveAsIntoAnotherFolderNamesWhatItCouldNotTakeAlong)
+{
+    TMainForm& Form = CreateForm();
+    const QStringList Pictures = GivePictures(Form, 2);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Gone = Folder + Pictures[1];
+    const QByteArray Bytes = ReadFile(Gone);
+    ASSERT_TRUE(QFile::remove(Gone));
+    const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere/"));
+    FChosenFile = Elsewhere + QStringLiteral("copy.ledprj");
+    FBoxes->ClearRequests();
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(FBoxes->Requests().front().Buttons, TMessageBoxButtons::Ok);
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(Gone))) << BoxTexts().front().toStdString();
+    EXPECT_FALSE(BoxTexts().front().contains(Pictures[0])) << BoxTexts().front().toStdString();
+    const QStringList Named = {Elsewhere + Pictures[0], Gone};
+    EXPECT_EQ(PictureItemFiles(Form.Document().Screens()), Named);
+
+    // A new window opens the saved project, which names the picture where it was.
+    FForm.reset();
+    TMainForm& Reopened = CreateForm();
+    ASSERT_EQ(Reopened.Document().FileName(), FChosenFile);
+    EXPECT_EQ(PictureItemFiles(Reopened.Document().Screens()), Named);
+    const QStringList Unreadable = TProjectFiles::UnreadableItems(Reopened.Document().Screens());
+    ASSERT_EQ(Unreadable.size(), 1) << Unreadable.join(u'|').toStdString();
+    EXPECT_TRUE(Unreadable.front().contains(QDir::toNativeSeparators(Gone))) << Unreadable.front().toStdString();
+
+    WriteFile(Gone, Bytes);
+    FForm.reset();
+    TMainForm& Back = CreateForm();
+    EXPECT_EQ(PictureItemFiles(Back.Document().Screens()), Named);
+    EXPECT_EQ(TProjectFiles::UnreadableItems(Back.Document().Screens()).join(u'|').toStdString(), "");
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "common/text/font.h"
 #include "common/graphics/imagesizelimit.h"
 #include "common/core/messageboxes.h"
-#include "common/files/foldercopy.h"
 #include "common/graphics/picturefile.h"
 #include "common/files/regularfilereader.h"
 
@@ -403,9 +402,4 @@ bool GetDriveSpace(const QString& Path, qint64& Total, qint64& Free)
     Total = Storage.bytesTotal();
     Free = Storage.bytesFree();
     return true;
-}
-
-QStringList CopyFolderFiles(const QString& SourceFolder, const QString& DestFolder)
-{
-    return TFolderCopy(SourceFolder, DestFolder).Copy();
 }

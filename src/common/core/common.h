@@ -72,9 +72,3 @@ int ListFolderFiles(const QString& Folder, const QString& Mask, QStringList& Lis
 QDateTime GetFileWriteTime(const QString& FileName);
 // Total and free bytes of the volume holding Path; false (outputs unchanged) when it cannot be read.
 bool GetDriveSpace(const QString& Path, qint64& Total, qint64& Free);
-// Copies the whole tree of SourceFolder into DestFolder (created when missing): every sub-folder
-// with its files at the same relative paths, each file new-then-replace (TFolderCopy, which tells
-// how links are taken). Returns one line per failure (a folder that cannot be read or made, a
-// link not followed, a file that cannot be copied); empty when everything was copied. A file that
-// failed keeps what DestFolder held before.
-QStringList CopyFolderFiles(const QString& SourceFolder, const QString& DestFolder);

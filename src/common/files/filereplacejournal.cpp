@@ -47,8 +47,7 @@ TFileReplaceJournal* TFileReplaceJournal::Current()
 bool TFileReplaceJournal::KeepAside(const QString& ATarget, QString* AReason)
 {
     const QString Target = QFileInfo(ATarget).absoluteFilePath();
-    const auto Same = [&](const TEntry& Entry) { return Entry.Target == Target; };
-    if (std::any_of(FEntries.begin(), FEntries.end(), Same)) {
+    if (FTargets.contains(Target)) {
         // The old file is kept already; this journal's own newer one goes.
         QFile Newer(Target);
         if (!Newer.exists() || Newer.remove())
@@ -58,18 +57,22 @@ bool TFileReplaceJournal::KeepAside(const QString& ATarget, QString* AReason)
         return false;
     }
     TEntry Entry{Target, QString()};
-    if (QFileInfo::exists(Target)) {
+    // A link to nothing is put aside too, as the link it is.
+    if (TSafeFileWriter::NameTaken(Target)) {
         Entry.Kept = TSafeFileWriter::OldSiblingName(Target);
         if (!RenameFile(Target, Entry.Kept, AReason))
             return false;
     }
     FEntries.push_back(Entry);
+    FTargets.insert(Target);
     return true;
 }
 
 void TFileReplaceJournal::Forget(const QString& ATarget)
 {
     const QString Target = QFileInfo(ATarget).absoluteFilePath();
+    if (!FTargets.remove(Target))
+        return;
     const auto Found = std::find_if(FEntries.begin(), FEntries.end(),
                                     [&](const TEntry& Entry) { return Entry.Target == Target; });
     if (Found == FEntries.end())
@@ -86,17 +89,16 @@ QStringList TFileReplaceJournal::Commit()
         return Left;
     FDone = true;
     for (TEntry& Entry : FEntries) {
-        if (FOuter) {
-            const auto Same = [&](const TEntry& Outer) { return Outer.Target == Entry.Target; };
-            if (std::none_of(FOuter->FEntries.begin(), FOuter->FEntries.end(), Same)) {
-                FOuter->FEntries.push_back(Entry);
-                continue;
-            }
+        if (FOuter && !FOuter->FTargets.contains(Entry.Target)) {
+            FOuter->FEntries.push_back(Entry);
+            FOuter->FTargets.insert(Entry.Target);
+            continue;
         }
         if (!Entry.Kept.isEmpty() && !QFile::remove(Entry.Kept) && QFileInfo::exists(Entry.Kept))
             Left << Entry.Kept;
     }
     FEntries.clear();
+    FTargets.clear();
     return Left;
 }
 
@@ -119,5 +121,6 @@ std::vector<TFileReplaceJournal::TNotRestored> TFileReplaceJournal::Rollback()
             Failed.insert(Failed.begin(), {It->Target, It->Kept});
     }
     FEntries.clear();
+    FTargets.clear();
     return Failed;
 }

@@ -9,6 +9,7 @@
 // that thread's only.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -66,6 +67,8 @@ private:
         QString Kept; // empty when there was no old file
     };
     std::vector<TEntry> FEntries;
+    // The targets of FEntries, to find one among thousands at once.
+    QSet<QString> FTargets;
     TFileReplaceJournal* FOuter;
     bool FDone = false;
 };

@@ -178,3 +178,19 @@ QString TRegularFileReader::Refusal(const QString& AFileName)
     const TResult Opened = Open(AFileName, KNoLimit, File);
     return Opened.IsRead() ? QString() : CannotReadText(AFileName, Opened.Reason);
 }
+
+bool TRegularFileReader::SameContent(const QString& A, const QString& B)
+{
+    QFile First;
+    QFile Second;
+    if (!Open(A, KNoLimit, First).IsRead() || !Open(B, KNoLimit, Second).IsRead() || First.size() != Second.size())
+        return false;
+    for (;;) {
+        const QByteArray Chunk = First.read(1 << 16);
+        if (Chunk != Second.read(1 << 16))
+            return false;
+        // The end, or a read that fails (never taken for the same).
+        if (Chunk.isEmpty())
+            return First.atEnd() && Second.atEnd();
+    }
+}

@@ -92,4 +92,9 @@ public:
     // That text when AFileName holds no regular file that can be opened
     // (Open without a size limit; nothing is read); empty when it does.
     static QString Refusal(const QString& AFileName);
+
+    // Whether A and B are regular files of the same bytes. Both are opened
+    // as Open does, without waiting: a folder, a named pipe or a device
+    // under either name (empty as it may look) is never the same as a file.
+    static bool SameContent(const QString& A, const QString& B);
 };

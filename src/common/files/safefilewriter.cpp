@@ -16,6 +16,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
@@ -171,6 +172,20 @@ void Rename(const QString& ANewFile, const QString& ATarget)
 }
 
 } // namespace
+
+bool TSafeFileWriter::NameTaken(const QString& APath)
+{
+#if defined(Q_OS_UNIX)
+    struct stat Entry = {};
+    if (::lstat(QFile::encodeName(APath).constData(), &Entry) == 0)
+        return true;
+    // A name the system will not look at (no permission) may well be taken.
+    return errno != ENOENT && errno != ENOTDIR;
+#else
+    const QFileInfo Info(APath);
+    return Info.exists() || Info.isSymLink();
+#endif
+}
 
 void TSafeFileWriter::SetFailureHook(TFailureHook AHook)
 {

@@ -77,6 +77,11 @@ public:
     // could not be written; a system that cannot sync folders passes.
     static void SyncFolder(const QString& AFolder);
 
+    // Whether anything has the name APath: a file, a folder, a pipe, a link
+    // (to nothing, too). Looked at once, without following a link; a name
+    // the system refuses to look at (no permission) counts as taken.
+    static bool NameTaken(const QString& APath);
+
     // A hidden name beside ATarget at which no file exists yet, for a new
     // file that is to replace ATarget: ".<name>.<8 hex digits>.new".
     static QString NewSiblingName(const QString& ATarget);

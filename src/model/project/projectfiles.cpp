@@ -6,6 +6,7 @@
 #include "common/text/languagehandler.h"
 #include "common/files/safefilewriter.h"
 #include "common/config/systemconfighandler.h"
+#include "model/program/backgrounddata.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/regionkinds/pictureregioninfo.h"
@@ -19,67 +20,41 @@
 #include "model/screen/monitorinfo.h"
 #include "model/storage/sqlconnection.h"
 #include "model/storage/sqlstatement.h"
+#include "model/storage/sqltransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // A column that names a file of the project, and the suffixes of the files
-// that go with it.
+// that go with it. Only the rows that meet Condition (on ConditionColumn of
+// the table, when the table has it) name a file.
 struct TFileColumn
 {
     const char* Table;
     const char* Column;
     bool HasCompanions;
+    const char* ConditionColumn = nullptr;
+    const char* Condition = nullptr;
 };
+// Library pictures (RtfType 3) are named by their category and index; a
+// background that shows no picture (BackgroundMode other than 1) keeps a
+// flag where a picture's name goes.
 const TFileColumn KFileColumns[] = {
     {"TextRegionParams", "ColorFile", false},
-    {"PictureRegionParams", "FileName", true},
+    {"PictureRegionParams", "FileName", true, "RtfType", "ifnull([RtfType],-1)<>3"},
     {"PictureRegionParams", "ColorFile", false},
-    {"ScreenParams", "BackgroundImageFileName", false},
-    {"ProgramParams", "BackgroundImageFileName", false},
-    {"RegionBaseInfo", "BackgroundImageFileName", false},
+    {"ScreenParams", "BackgroundImageFileName", false, "BackgroundMode", "[BackgroundMode]=1"},
+    {"ProgramParams", "BackgroundImageFileName", false, "BackgroundMode", "[BackgroundMode]=1"},
+    {"RegionBaseInfo", "BackgroundImageFileName", false, "BackgroundMode", "[BackgroundMode]=1"},
     {"DynamicBackgroundImages", "ImageFileName", false},
 };
 const char* const KCompanions[] = {".rvf", ".bmp"};
-
-// Whether the files A and B hold the same bytes. Only regular files are
-// opened, without waiting: a named pipe or a device under either name (empty
-// as they look) is never the same as a file.
-bool SameContent(const QString& A, const QString& B)
-{
-    QFile First;
-    QFile Second;
-    if (!TRegularFileReader::Open(A, TRegularFileReader::KNoLimit, First).IsRead() ||
-        !TRegularFileReader::Open(B, TRegularFileReader::KNoLimit, Second).IsRead() || First.size() != Second.size())
-        return false;
-    while (!First.atEnd()) {
-        if (First.read(1 << 16) != Second.read(1 << 16))
-            return false;
-    }
-    return true;
-}
-
-// Whether ATarget, the name a copy of ASource would take, holds another
-// file: a different one under that name or, with its companions
-// (ACompanions), under a companion's name one that is not the same as
-// ASource's companion. A copy there would replace it.
-bool TakenByAnother(const QString& ASource, const QString& ATarget, bool ACompanions)
-{
-    if (QFileInfo::exists(ATarget) && !SameContent(ASource, ATarget))
-        return true;
-    if (!ACompanions)
-        return false;
-    for (const char* Companion : KCompanions) {
-        const QString Theirs = ATarget + QLatin1String(Companion);
-        if (QFileInfo::exists(Theirs) && !SameContent(ASource + QLatin1String(Companion), Theirs))
-            return true;
-    }
-    return false;
-}
 
 // ARelative, or the first of "name_1.ext", "name_2.ext", ... for which no
 // file (nor companion) exists in AFolder.
@@ -89,10 +64,10 @@ QString FreeRelativeName(const QString& AFolder, const QString& ARelative)
     const QString Suffix = Info.suffix().isEmpty() ? QString() : QLatin1Char('.') + Info.suffix();
     const QString Stem = ARelative.left(ARelative.size() - Suffix.size());
     const auto Taken = [&](const QString& AName) {
-        if (QFileInfo::exists(AFolder + AName))
+        if (TSafeFileWriter::NameTaken(AFolder + AName))
             return true;
         for (const char* Companion : KCompanions)
-            if (QFileInfo::exists(AFolder + AName + QLatin1String(Companion)))
+            if (TSafeFileWriter::NameTaken(AFolder + AName + QLatin1String(Companion)))
                 return true;
         return false;
     };
@@ -102,15 +77,161 @@ QString FreeRelativeName(const QString& AFolder, const QString& ARelative)
     return Name;
 }
 
-// The names AColumn holds in the rows of ADb, each once.
-QSet<QString> NamesIn(TSqlConnection& ADb, const TFileColumn& AColumn)
+// The columns of the tables of one file, in lower case, each table looked
+// at once: an older file that was only read, never brought up to date, may
+// lack a table or a column.
+class TColumns
 {
-    QSet<QString> Names;
-    TSqlStatement Query(ADb, QStringLiteral("select distinct [%1] as Name from [%2]")
-                                 .arg(QLatin1String(AColumn.Column), QLatin1String(AColumn.Table)));
+public:
+    explicit TColumns(TSqlConnection& ADb) : FDb(ADb) {}
+
+    // None when there is no such table.
+    QSet<QString> Of(const QString& ATable)
+    {
+        const auto Found = FTables.constFind(ATable);
+        if (Found != FTables.constEnd())
+            return *Found;
+        QSet<QString> Columns;
+        bool Exists = false;
+        {
+            TSqlStatement Query(FDb, QStringLiteral("select count(*) as N from sqlite_master where type='table' and name=?"));
+            Query.BindAll({ATable});
+            Exists = Query.Step() && Query.Int(QStringLiteral("N")) > 0;
+        }
+        if (Exists) {
+            // Prepared, not run: the statement tells its columns.
+            const TSqlStatement Query(FDb, QStringLiteral("select * from [%1] limit 0").arg(ATable));
+            for (int Index = 0; Index < Query.ColumnCount(); ++Index)
+                Columns.insert(Query.ColumnName(Index).toLower());
+        }
+        FTables.insert(ATable, Columns);
+        return Columns;
+    }
+
+private:
+    TSqlConnection& FDb;
+    QHash<QString, QSet<QString>> FTables;
+};
+
+// The names AColumn holds in the rows of ADb that name a file, each once,
+// sorted; ACondition gets the condition of those rows (empty for all), for
+// a change of them. None when the file has no such column.
+QStringList NamesIn(TSqlConnection& ADb, TColumns& AColumns, const TFileColumn& AColumn, QString* ACondition = nullptr)
+{
+    const QString Table = QLatin1String(AColumn.Table);
+    const QSet<QString> Columns = AColumns.Of(Table);
+    if (!Columns.contains(QString::fromLatin1(AColumn.Column).toLower()))
+        return {};
+    QString Condition;
+    if (AColumn.Condition && Columns.contains(QString::fromLatin1(AColumn.ConditionColumn).toLower()))
+        Condition = QLatin1String(AColumn.Condition);
+    if (ACondition)
+        *ACondition = Condition;
+    QString Sql = QStringLiteral("select distinct [%1] as Name from [%2]").arg(QLatin1String(AColumn.Column), Table);
+    if (!Condition.isEmpty())
+        Sql += QStringLiteral(" where ") + Condition;
+    QStringList Names;
+    TSqlStatement Query(ADb, Sql);
     while (Query.Step())
-        Names.insert(Query.Text(QStringLiteral("Name")));
+        Names << Query.Text(QStringLiteral("Name"));
+    Names.sort();
     return Names;
+}
+
+// Whether the relative name ACleaned (cleaned) leads out of its folder.
+bool LeadsOut(const QString& ACleaned)
+{
+    return ACleaned == QLatin1String("..") || ACleaned.startsWith(QLatin1String("../"));
+}
+
+// A file of the project folder and the rows that name it.
+struct TNamedFile
+{
+    // Relative to the folder, cleaned.
+    QString Relative;
+    bool HasCompanions = false;
+    struct TRow
+    {
+        const TFileColumn* Column;
+        // The name as the rows hold it, and the condition of those rows.
+        QString Name;
+        QString Condition;
+    };
+    QList<TRow> Rows;
+};
+
+// The files the rows of ADb name in the folder AFolder (absolute, ending in
+// "/") of the project, each once, in the order of the columns. AOutside
+// (when given) gets the full names of the files they name outside the
+// project folder, each once: absolute names elsewhere, and relative names
+// that lead out of AFolder.
+QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder = QString(), QStringList* AOutside = nullptr)
+{
+    const TSystemConfigHandler* Config = GSystemConfigHandler();
+    QList<TNamedFile> Files;
+    QHash<QString, qsizetype> Index;
+    TColumns Columns(ADb);
+    for (const TFileColumn& Column : KFileColumns) {
+        QString Condition;
+        for (const QString& Name : NamesIn(ADb, Columns, Column, &Condition)) {
+            if (Name.isEmpty())
+                continue;
+            QString Outside;
+            const QString Relative = QDir::isRelativePath(Name) ? QDir::cleanPath(Name) : QString();
+            if (Relative.isEmpty()) {
+                if (!Config->IsInProjectFolder(Name))
+                    Outside = Name;
+            } else if (LeadsOut(Relative)) {
+                Outside = QDir::cleanPath(AFolder + Name);
+            }
+            if (!Outside.isEmpty() && AOutside && !AOutside->contains(Outside))
+                AOutside->append(Outside);
+            if (Relative.isEmpty() || Relative == QLatin1String(".") || LeadsOut(Relative))
+                continue;
+            qsizetype At = Index.value(Relative, -1);
+            if (At < 0) {
+                At = Files.size();
+                Index.insert(Relative, At);
+                Files.append(TNamedFile{Relative, false, {}});
+            }
+            TNamedFile& File = Files[At];
+            File.HasCompanions = File.HasCompanions || Column.HasCompanions;
+            File.Rows.append({&Column, Name, Condition});
+        }
+    }
+    return Files;
+}
+
+// Makes the rows that name AFile name it as ANewName.
+void RenameInRows(TSqlConnection& ADb, const TNamedFile& AFile, const QString& ANewName)
+{
+    for (const TNamedFile::TRow& Row : AFile.Rows) {
+        if (Row.Name == ANewName)
+            continue;
+        QString Sql = QStringLiteral("update [%1] set [%2]=? where [%2]=?")
+                          .arg(QLatin1String(Row.Column->Table), QLatin1String(Row.Column->Column));
+        if (!Row.Condition.isEmpty())
+            Sql += QStringLiteral(" and ") + Row.Condition;
+        TSqlStatement Update(ADb, Sql);
+        Update.BindAll({ANewName, Row.Name});
+        Update.Run();
+    }
+}
+
+// Whether the copy of ASource (with its companions when ACompanions) may go
+// to ATarget: nothing has those names there yet, or the same bytes.
+bool FitsAt(const QString& ASource, bool ACompanions, const QString& ATarget)
+{
+    const auto Fits = [](const QString& AFrom, const QString& ATo) {
+        return !TSafeFileWriter::NameTaken(ATo) || TRegularFileReader::SameContent(AFrom, ATo);
+    };
+    if (!Fits(ASource, ATarget))
+        return false;
+    // A companion there that is not the source's own would be taken for
+    // the copy's: it counts even where the source has none.
+    return !ACompanions || std::all_of(std::begin(KCompanions), std::end(KCompanions), [&](const char* ASuffix) {
+               return Fits(ASource + QLatin1String(ASuffix), ATarget + QLatin1String(ASuffix));
+           });
 }
 
 void CopyOne(const QString& ASource, const QString& ATarget)
@@ -120,12 +241,14 @@ void CopyOne(const QString& ASource, const QString& ATarget)
     TSafeFileWriter::CopyFile(ASource, ATarget);
 }
 
-// AFileName's new name when AMoved has one; else AFileName.
-QString Moved(const QHash<QString, QString>& AMoved, const QString& AFileName)
+// The name AMoved gives the file a region names as AName (a relative name
+// is taken from the project folder); AName when it gives none.
+QString Moved(const QHash<QString, QString>& AMoved, const QString& AName)
 {
-    if (AFileName.isEmpty())
-        return AFileName;
-    return AMoved.value(QFileInfo(AFileName).absoluteFilePath(), AFileName);
+    if (AName.isEmpty())
+        return AName;
+    const QString Full = QFileInfo(GSystemConfigHandler()->MakeAbsolutePath(AName)).absoluteFilePath();
+    return AMoved.value(Full, AName);
 }
 
 // A free name in the project folder for a copy of ASource; empty when the
@@ -147,53 +270,73 @@ QString CopyToFreeName(const QString& ASource, const QString& AWhat)
 } // namespace
 
 QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
-                                                const QString& AToFolder)
+                                                const QString& AToFolder, QStringList* ANotCarried)
 {
     QHash<QString, QString> Copied;
     if (QDir(AFromFolder).absolutePath() == QDir(AToFolder).absolutePath())
         return Copied;
-    for (const TFileColumn& Column : KFileColumns) {
-        const QString Table = QLatin1String(Column.Table);
-        const QString Name = QLatin1String(Column.Column);
-        for (const QString& Relative : NamesIn(ADb, Column)) {
-            const QString Source = AFromFolder + Relative;
-            if (Relative.isEmpty() || !QDir::isRelativePath(Relative) || !QFileInfo(Source).isFile())
-                continue;
-            const QString SourcePath = QFileInfo(Source).absoluteFilePath();
-            if (Copied.contains(SourcePath)) {
-                // Named by another column too (rows are changed below).
-                const QString NewRelative = Copied.value(SourcePath).mid(AToFolder.size());
-                if (NewRelative != Relative) {
-                    TSqlStatement Update(ADb, QStringLiteral("update [%1] set [%2]=? where [%2]=?").arg(Table, Name));
-                    Update.BindAll({NewRelative, Relative});
-                    Update.Run();
-                }
-                continue;
-            }
-            QString NewRelative = Relative;
-            if (TakenByAnother(Source, AToFolder + Relative, Column.HasCompanions))
-                NewRelative = FreeRelativeName(AToFolder, Relative);
-            if (!QFileInfo::exists(AToFolder + NewRelative))
-                CopyOne(Source, AToFolder + NewRelative);
-            Copied.insert(SourcePath, AToFolder + NewRelative);
-            if (Column.HasCompanions) {
-                for (const char* Companion : KCompanions) {
-                    const QString From = Source + QLatin1String(Companion);
-                    if (QFileInfo(From).isFile()) {
-                        CopyOne(From, AToFolder + NewRelative + QLatin1String(Companion));
-                        Copied.insert(QFileInfo(From).absoluteFilePath(),
-                                      AToFolder + NewRelative + QLatin1String(Companion));
-                    }
-                }
-            }
-            if (NewRelative != Relative) {
-                TSqlStatement Update(ADb, QStringLiteral("update [%1] set [%2]=? where [%2]=?").arg(Table, Name));
-                Update.BindAll({NewRelative, Relative});
-                Update.Run();
-            }
+    for (const TNamedFile& File : NamedFiles(ADb)) {
+        const QString Source = AFromFolder + File.Relative;
+        const QString SourcePath = QFileInfo(Source).absoluteFilePath();
+        if (!QFileInfo(Source).isFile()) {
+            // Not there to be brought along: the rows keep naming the place
+            // where it was, not the same name in the new folder.
+            Copied.insert(SourcePath, SourcePath);
+            RenameInRows(ADb, File, SourcePath);
+            if (ANotCarried)
+                ANotCarried->append(SourcePath);
+            continue;
         }
+        QStringList Companions;
+        if (File.HasCompanions) {
+            for (const char* Companion : KCompanions)
+                if (QFileInfo(Source + QLatin1String(Companion)).isFile())
+                    Companions << QLatin1String(Companion);
+        }
+        QString NewRelative = File.Relative;
+        if (!FitsAt(Source, File.HasCompanions, AToFolder + NewRelative))
+            NewRelative = FreeRelativeName(AToFolder, File.Relative);
+        const QString Target = AToFolder + NewRelative;
+        if (!QFileInfo::exists(Target))
+            CopyOne(Source, Target);
+        Copied.insert(SourcePath, Target);
+        for (const QString& Companion : std::as_const(Companions)) {
+            if (!QFileInfo::exists(Target + Companion))
+                CopyOne(Source + Companion, Target + Companion);
+            Copied.insert(QFileInfo(Source + Companion).absoluteFilePath(), Target + Companion);
+        }
+        RenameInRows(ADb, File, NewRelative);
     }
     return Copied;
+}
+
+QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside)
+{
+    QStringList Names;
+    QSet<QString> Listed;
+    const auto Add = [&](const QString& AName) {
+        if (!Listed.contains(AName)) {
+            Listed.insert(AName);
+            Names << AName;
+        }
+    };
+    QList<TNamedFile> Files;
+    {
+        // One read of the file for all the columns.
+        TSqlTransaction Reading(ADb);
+        Files = NamedFiles(ADb, AFolder, AOutside);
+    }
+    for (const TNamedFile& File : std::as_const(Files)) {
+        Add(File.Relative);
+        if (!File.HasCompanions)
+            continue;
+        for (const char* Companion : KCompanions) {
+            const QString Name = File.Relative + QLatin1String(Companion);
+            if (QFileInfo(AFolder + Name).isFile())
+                Add(Name);
+        }
+    }
+    return Names;
 }
 
 void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved)
@@ -202,7 +345,18 @@ void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QStri
         return;
     for (TLedFactory* Screen : AScreens) {
         for (TProgramInfo* Program : *Screen->Programs()) {
+            QStringList Images = Program->DynamicBackgroundImages();
+            for (QString& Image : Images)
+                Image = Moved(AMoved, Image);
+            Program->SetDynamicBackgroundImages(Images);
             for (TRegionInfo* Region : *Program->Regions()) {
+                if (TRegionBaseInfo* Base = Region->BaseInfo()) {
+                    TBackgroundData& Background = *Base->Background();
+                    const QString Name = Background.BackgroundImageFileName();
+                    const QString NewName = Moved(AMoved, Name);
+                    if (Background.BackgroundMode() == TBackgroundData::ModePicture && NewName != Name)
+                        Background.SetBackgroundImageFileName(NewName);
+                }
                 if (auto* Text = dynamic_cast<TTextRegionInfo*>(Region))
                     Text->SetColorFile(Moved(AMoved, Text->ColorFile()));
                 auto* Picture = dynamic_cast<TPictureRegionInfo*>(Region);
@@ -211,9 +365,9 @@ void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QStri
                 for (int Index = 0; Index < Picture->Items().Count(); ++Index) {
                     TRtfRegion& Item = *Picture->Items().Items(Index);
                     Item.SetColorFile(Moved(AMoved, Item.ColorFile()));
-                    const QString Full = Item.GetFullFileName();
-                    const QString NewName = Moved(AMoved, Full);
-                    if (NewName != Full)
+                    // A library picture's name is no file's: AMoved has none of it.
+                    const QString NewName = Moved(AMoved, Item.FileName());
+                    if (NewName != Item.FileName())
                         Item.SetFileName(NewName);
                 }
             }
@@ -303,15 +457,7 @@ QStringList TProjectFiles::UnreadableItems(const TLedFactoryList& AScreens)
 
 QStringList TProjectFiles::NamedOutside(TSqlConnection& ADb)
 {
-    const TSystemConfigHandler* Config = GSystemConfigHandler();
     QStringList Outside;
-    for (const TFileColumn& Column : KFileColumns) {
-        QStringList Names = NamesIn(ADb, Column).values();
-        Names.sort();
-        for (const QString& Name : std::as_const(Names)) {
-            if (!Name.isEmpty() && !Config->IsInProjectFolder(Name) && !Outside.contains(Name))
-                Outside << Name;
-        }
-    }
+    NamedFiles(ADb, GSystemConfigHandler()->GetProjectFolder(), &Outside);
     return Outside;
 }

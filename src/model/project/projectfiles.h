@@ -1,8 +1,10 @@
 // The files a project keeps in its folder beside the project file (colour
 // files, the files of picture items with their companions, background
-// pictures): bringing them along when the project is saved into another
-// folder, giving a copied region files of its own, and telling which of
-// them cannot be read or lie outside the folder.
+// pictures), as its rows name them: listing them (for an export or an
+// import, which carry them with the project file), bringing them along when
+// the project is saved into another folder, giving a copied region files of
+// its own, and telling which of them cannot be read or lie outside the
+// folder.
 //
 // Runs on the user-interface thread.
 #pragma once
@@ -19,18 +21,38 @@ class TProjectFiles
 {
 public:
     // Copies every file that the rows in ADb name relative to AFromFolder
-    // (both folders absolute, ending in "/") to the same relative name in
-    // AToFolder, companions included. A different file of that name, or of
-    // one of its companions' names, already in AToFolder is left alone: the
-    // copy and its companions get a free name and the rows are changed to
-    // it. Files are written through TSafeFileWriter (so an open
-    // TFileReplaceJournal can undo them). Returns each copied file's old
-    // absolute name with its new one. Throws EFileWriteError or ESqlError.
+    // (both folders absolute, ending in "/"; the files of NamedInside) to
+    // the same relative name in AToFolder, companions included. A different
+    // file of that name (or of a companion's, also one the source does not
+    // have) already in AToFolder is left alone: the copy and its companions
+    // get a free name and the rows are changed to it. A
+    // named file that is not in AFromFolder (gone, or no regular file) cannot
+    // be brought along: the rows name it by its full name in AFromFolder from
+    // then on, so that it is found again once it is back there, and
+    // ANotCarried (when given) gets that name. Files are written through
+    // TSafeFileWriter (so an open TFileReplaceJournal can undo them). Returns
+    // each file's old absolute name with its new one (a file not brought
+    // along: its full name). Throws EFileWriteError or ESqlError.
     static QHash<QString, QString> CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
-                                            const QString& AToFolder);
+                                            const QString& AToFolder, QStringList* ANotCarried = nullptr);
 
-    // Points the colour files and item files of the regions of AScreens that
-    // AMoved names (old absolute name to new) at their new files.
+    // The files of a project in its folder AFolder (absolute, ending in "/")
+    // as the rows in ADb name them: each by its path relative to the folder
+    // ("/" between folders, cleaned), once, in the order of the columns (the
+    // colour files of texts, the files of items, each followed by those of
+    // its companions that are there, the colour files of items, background
+    // pictures). The names of files that are not there are listed as well
+    // (a copy tells them). Names of no file (library pictures, the flags
+    // that backgrounds of other modes keep there) and names that lead out of
+    // the folder ("../") are not listed. AOutside (when given) gets what
+    // NamedOutside gives, from the same reading of the rows. Throws
+    // ESqlError.
+    static QStringList NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr);
+
+    // Points the colour files, item files and background pictures of the
+    // regions and programs of AScreens that AMoved names (old absolute name,
+    // relative names taken from the project folder, to new) at their new
+    // files.
     static void Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved);
 
     // Gives ACopy, a fresh copy of the region ASource, files of its own: the
@@ -52,7 +74,9 @@ public:
     static QStringList UnreadableItems(const TLedFactoryList& AScreens);
 
     // The files the rows in ADb name that lie outside the project folder
-    // (absolute, each once, in the order of the columns), which a copy of
-    // the folder leaves behind. Throws ESqlError.
+    // (absolute, each once, in the order of the columns; a name that leads
+    // out of the folder by "../" as the full name it gives), which a copy of
+    // the project's files in its folder (NamedInside) leaves behind. Throws
+    // ESqlError.
     static QStringList NamedOutside(TSqlConnection& ADb);
 };

@@ -293,12 +293,15 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
 // file the regions wrote are as they were.
 // When AFileName lies in another folder than the project's, the files the
 // rows name are copied along; the copied files' old and new names are
-// returned. What the save could not keep is added to ANotKept.
+// returned; those that are not there to be copied are added to ANotCarried.
+// What the save could not keep is added to ANotKept.
 QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const QString& AFileName,
-                                        const TWorkProgress& AProgress, QStringList& ANotKept)
+                                        const TWorkProgress& AProgress, QStringList& ANotKept,
+                                        QStringList& ANotCarried)
 {
     QHash<QString, QString> Moved;
     QStringList NotKept;
+    QStringList NotCarried;
     const QString Temporary = TSafeFileWriter::NewSiblingName(AFileName);
     TFileReplaceJournal Files;
     try {
@@ -312,7 +315,7 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
             TSqlTransaction Transaction = Db.Transaction();
             WriteScreens(Db, AScreens);
             Moved = TProjectFiles::CopyInto(*Connection, GSystemConfigHandler()->GetProjectFolder(),
-                                            FolderOf(AFileName));
+                                            FolderOf(AFileName), &NotCarried);
             Transaction.Commit();
             NotKept = Db.TakeNotKept();
         }
@@ -366,6 +369,7 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
     }
     Files.Commit();
     ANotKept += NotKept;
+    ANotCarried += NotCarried;
     return Moved;
 }
 
@@ -381,6 +385,7 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
             QStringLiteral("\r\n>>") + Folder);
     }
     QStringList NotKept;
+    FNotCarried.clear();
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
@@ -389,7 +394,8 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
             SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
         } else {
             // The regions name the copies of their files from now on.
-            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress, NotKept));
+            TProjectFiles::Rebase(AScreens,
+                                  SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress, NotKept, FNotCarried));
         }
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
@@ -410,6 +416,9 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
     for (const QString& Text : NotKept)
         TLogHandler::Log(QStringLiteral("Project: saved \"%1\" without keeping: %2")
                              .arg(QDir::toNativeSeparators(AFileName), Text));
+    for (const QString& Missing : std::as_const(FNotCarried))
+        TLogHandler::Log(QStringLiteral("Project: saved \"%1\" without taking along \"%2\", which is not there")
+                             .arg(QDir::toNativeSeparators(AFileName), QDir::toNativeSeparators(Missing)));
     return NotKept;
 }
 
@@ -421,6 +430,29 @@ void TProjectHandler::CheckProjectFile(const QString& AFileName) const
                              .arg(QDir::toNativeSeparators(AFileName))
                              .arg(int(Problem)));
         throw ELedException(OpenFailText(AFileName, Problem));
+    }
+}
+
+QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* AOutside) const
+{
+    const QString Folder = FolderOf(AFileName);
+    try {
+        if (AFileName == FDataModule.DatabaseFileName())
+            return TProjectFiles::NamedInside(FDataModule.Connection(), Folder, AOutside);
+        TSqlConnection Connection;
+        Connection.OpenReadOnly(AFileName);
+        const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
+        if (const std::optional<TSqlConnection::TDerivedKey> Key = TDerivedKeyCache::ForFile(Passphrase, AFileName))
+            Connection.Key(*Key);
+        else
+            Connection.Key(Passphrase);
+        return TProjectFiles::NamedInside(Connection, Folder, AOutside);
+    } catch (const std::exception& Failure) {
+        TLogHandler::Log(QStringLiteral("Project: the files of \"%1\" cannot be listed: %2")
+                             .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
+        const Tdm::TFileProblem Problem =
+            HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse : FDataModule.CheckProjectFile(AFileName);
+        throw ELedException(OpenFailText(AFileName, Problem == Tdm::TFileProblem::None ? Tdm::TFileProblem::CutShort : Problem));
     }
 }
 

@@ -45,7 +45,9 @@ public:
     // A file in another folder than the project folder takes the project's
     // files along (TProjectFiles::CopyInto) and the regions then name the
     // copies; making that folder the project folder is the caller's choice,
-    // as for an opened project.
+    // as for an opened project. A file the rows name that is not in the
+    // project folder cannot be taken along: the regions and the rows name it
+    // where it was (by its full name), and NotCarried lists it.
     // Every file the screens write meanwhile (colour files, item files) is
     // replaced only when the whole save succeeds.
     // Raises ELedException with the text of "Comm.CreateDirFail" + "\r\n>>" +
@@ -105,6 +107,22 @@ public:
     // Tdm::CheckProjectFile) and leaves the open project alone.
     void CheckProjectFile(const QString& AFileName) const;
 
+    // The files of the project file AFileName in its folder, as its rows
+    // name them (TProjectFiles::NamedInside, relative to that folder), and
+    // in AOutside (when given) those they name outside the project folder
+    // (TProjectFiles::NamedOutside). The open project's file is read through
+    // its connection; another file through a connection of its own that
+    // only reads (an older file is not brought up to date, nothing is written
+    // to it). Raises the exception OpenProject would raise when its rows
+    // cannot be read.
+    QStringList NamedFiles(const QString& AFileName, QStringList* AOutside = nullptr) const;
+
+    // The files the last SaveProject of this handler could not take along
+    // into another folder (full names in the project folder), which the
+    // saved project names where they were; empty when it took all.
+    const QStringList& NotCarried() const { return FNotCarried; }
+
 private:
     Tdm& FDataModule;
+    QStringList FNotCarried;
 };

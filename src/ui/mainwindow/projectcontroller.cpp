@@ -6,7 +6,8 @@
 #include "common/log/loghandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
-#include "common/files/foldercopy.h"
+#include "common/files/filereplacejournal.h"
+#include "common/files/filesetcopy.h"
 #include "common/files/safefilewriter.h"
 #include "model/project/projectdocument.h"
 #include "model/project/projectfiles.h"
@@ -23,9 +24,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace
 {
@@ -62,6 +67,66 @@ public:
 private:
     int& FCounter;
 };
+
+// While it lives, a copy of ATotal files runs as a save does: the commands
+// are locked (TWorkingScope), the window stays painted without serving
+// input, and its progress bar shows how many of the files are done. The bar
+// takes the count at every file but is painted only where the events are
+// served, at most every KServeEventsIntervalMs: painting it for every file
+// would cost more than copying a small file.
+class TCopyProgress
+{
+public:
+    TCopyProgress(TMainForm& AForm, int& AWorking, int ATotal)
+        : FWorking(AWorking), FPanel(*AForm.PanelLoadProgress()), FBar(*AForm.ProgressBarLoading()),
+          FWasHidden(FPanel.isHidden()), FMaximum(FBar.maximum()), FValue(FBar.value())
+    {
+        FBar.setRange(0, std::max(ATotal, 1));
+        FBar.setValue(0);
+        FPanel.show();
+        ServeEventsWithoutInput();
+        FBar.setUpdatesEnabled(false);
+        FServed.start();
+    }
+    ~TCopyProgress()
+    {
+        FBar.setUpdatesEnabled(true);
+        FBar.setRange(0, FMaximum);
+        FBar.setValue(FValue);
+        FPanel.setHidden(FWasHidden);
+    }
+    TCopyProgress(const TCopyProgress&) = delete;
+    TCopyProgress& operator=(const TCopyProgress&) = delete;
+
+    // One more file is done.
+    void Step()
+    {
+        FBar.setValue(std::min(FBar.value() + 1, FBar.maximum()));
+        if (!FServed.hasExpired(KServeEventsIntervalMs))
+            return;
+        FBar.setUpdatesEnabled(true);
+        ServeEventsWithoutInput();
+        FBar.setUpdatesEnabled(false);
+        FServed.restart();
+    }
+    // The progress a copy reports its files to.
+    TWorkProgress Files()
+    {
+        return TWorkProgress([this](TWorkProgress::TStep) { Step(); });
+    }
+
+private:
+    TWorkingScope FWorking;
+    QWidget& FPanel;
+    QProgressBar& FBar;
+    bool FWasHidden;
+    int FMaximum;
+    int FValue;
+    QElapsedTimer FServed;
+};
+
+// At most this many files are named in a question; the others are counted.
+constexpr int KNamedFilesAtMost = 10;
 
 } // namespace
 
@@ -273,12 +338,14 @@ QString TProjectController::ChooseFile(TFileDialogKind AKind, const QString& ATi
     return Dialog();
 }
 
-bool TProjectController::WriteProject(const QString& AFileName, QStringList& ANotKept)
+bool TProjectController::WriteProject(const QString& AFileName, QStringList& ANotKept, QStringList* ANotCarried)
 {
     try {
         TWorkingScope Working(FWorking);
-        ANotKept = TProjectHandler(FDocument.DataModule())
-                       .SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
+        TProjectHandler Handler(FDocument.DataModule());
+        ANotKept = Handler.SaveProject(FDocument.Screens(), AFileName, ServingEventsProgress());
+        if (ANotCarried)
+            *ANotCarried = Handler.NotCarried();
     } catch (const ELedException& E) {
         TLogHandler::Log(QStringLiteral("The project %1 could not be saved: %2").arg(AFileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
@@ -330,7 +397,8 @@ void TProjectController::ActionSaveAsProjectExecute()
                                         FForm.WindowText(QStringLiteral("dlgSave.SaveAsProject.Title"), QStringLiteral("另存工程为...")),
                                         GSystemConfigHandler()->GetProjectFileFilter());
     QStringList NotKept;
-    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName, NotKept))
+    QStringList NotCarried;
+    if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName, NotKept, &NotCarried))
         return;
     // The project's files were saved along into the new file's folder,
     // which becomes the project folder with the file.
@@ -340,6 +408,22 @@ void TProjectController::ActionSaveAsProjectExecute()
     FForm.UpdateTitle();
     if (!NotKept.isEmpty())
         ShowWarningBox(&FForm, PasswordsNotKeptText(FileName, NotKept), FForm.Title());
+    ReportNotCarried(NotCarried);
+}
+
+void TProjectController::ReportNotCarried(const QStringList& AFiles)
+{
+    if (AFiles.isEmpty())
+        return;
+    QStringList Names;
+    for (const QString& Name : AFiles)
+        Names << QDir::toNativeSeparators(Name);
+    ShowWarningBox(&FForm,
+                   FForm.WindowText(QStringLiteral("Messages.SaveAsFilesNotCarried"),
+                                    QStringLiteral("以下文件不在工程所指的位置，没有随工程保存到新的文件夹；"
+                                                   "工程仍指向原来的位置，文件放回那里后即可找到：")) +
+                       QStringLiteral("\r\n") + Names.join(QStringLiteral("\r\n")),
+                   FForm.Title());
 }
 
 void TProjectController::ActionOpenProjectExecute()
@@ -388,33 +472,102 @@ void TProjectController::ActionResetExecute()
 
 void TProjectController::ActionExportProjectExecute()
 {
-    // The export copies the project folder as saved: the changes on screen
-    // are offered for saving first; No exports the file as last saved. The
+    // The export copies the project as saved: the changes on screen are
+    // offered for saving first; No exports the file as last saved. The
     // project stays open, and with it any password the save did not keep.
     if (!CanRun() || AskSaveChanges(false) == idCancel)
         return;
     const QString Folder = ChooseFile(TFileDialogKind::Export,
                                       FForm.WindowText(QStringLiteral("Messages.ExportProjectPrompt"), QStringLiteral("导出工程到...")), QString());
-    if (Folder.isEmpty())
+    if (Folder.isEmpty() || !CanRun())
         return;
-    ReportCopyFailures(CopyFolderFiles(GSystemConfigHandler()->GetProjectFolder(), Folder));
-    ReportFilesLeftOutside();
-}
-
-void TProjectController::ReportFilesLeftOutside()
-{
-    // The rows as saved, which the export holds, name these files.
+    // The project file and the files its rows name in its folder go to the
+    // same places in the chosen folder; nothing else of the folder goes.
+    const QString FileName = FDocument.FileName();
+    const QString Name = QFileInfo(FileName).fileName();
+    QStringList Files;
     QStringList Outside;
     try {
-        Outside = TProjectFiles::NamedOutside(FDocument.Database().Connection());
+        Files = TProjectHandler(FDocument.DataModule()).NamedFiles(FileName, &Outside);
     } catch (const ELedException& E) {
-        TLogHandler::Log(QStringLiteral("The files of the exported project could not be listed: %1").arg(E.Message()));
+        ReportExportFailed(Folder, E.Message());
         return;
     }
-    if (Outside.isEmpty())
+    Files.removeAll(Name);
+    const TFileSetCopy Copy(QFileInfo(FileName).absolutePath(), QStringList{Name} + Files, Folder);
+    if (!Copy.SameFolder()) {
+        if (!AskToReplace(Copy.Replaced(), Folder))
+            return;
+        // The project file goes last: when it cannot be copied, the export
+        // takes back every file it wrote, puts back every file it replaced
+        // and removes the folders it made.
+        QStringList Failures;
+        QString Failed;
+        {
+            TFileReplaceJournal Written;
+            TCopyProgress Progress(FForm, FWorking, int(Copy.Files().size()));
+            Failures = Copy.Copy(Progress.Files(), {Name});
+            try {
+                Copy.CopyFile(Name);
+                Progress.Step();
+                for (const QString& Kept : Written.Commit())
+                    TLogHandler::Log(QStringLiteral("Export: the replaced file %1 could not be removed").arg(Kept));
+            } catch (const EFileWriteError& Error) {
+                Failed = Error.Message();
+                for (const TFileReplaceJournal::TNotRestored& Left : Written.Rollback())
+                    TLogHandler::Log(QStringLiteral("Export: %1 could not be put back as it was (kept as \"%2\")")
+                                         .arg(Left.Target, Left.Kept));
+                Copy.RemoveMadeFolders();
+            }
+        }
+        if (!Failed.isEmpty()) {
+            ReportExportFailed(Folder, Failed);
+            return;
+        }
+        ReportCopyFailures(Failures);
+    }
+    ReportFilesLeftOutside(Outside);
+}
+
+bool TProjectController::AskToReplace(const QStringList& AFiles, const QString& AFolder)
+{
+    if (AFiles.isEmpty())
+        return true;
+    QStringList Lines;
+    for (const QString& Name : AFiles.mid(0, KNamedFilesAtMost))
+        Lines << QDir::toNativeSeparators(Name);
+    if (AFiles.size() > KNamedFilesAtMost) {
+        Lines << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
+                                                QStringLiteral("……另有 %d 个文件"),
+                                                {int(AFiles.size()) - KNamedFilesAtMost});
+    }
+    const QString Question =
+        GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesPrompt"),
+                                       QStringLiteral("文件夹 %s 中已有下列文件，继续将替换它们："),
+                                       {QDir::toNativeSeparators(QDir(AFolder).absolutePath())}) +
+        QStringLiteral("\r\n") + Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+        FForm.WindowText(QStringLiteral("Messages.ReplaceFilesGoOn"), QStringLiteral("继续吗？"));
+    return ShowQuestionBox(&FForm, Question, FForm.Title()) == idYes;
+}
+
+void TProjectController::ReportExportFailed(const QString& AFolder, const QString& AReason)
+{
+    TLogHandler::Log(QStringLiteral("The project was not exported to %1: %2").arg(AFolder, AReason));
+    ShowWarningBox(&FForm,
+                   GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
+                                                  QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),
+                                                  {QDir::toNativeSeparators(QDir(AFolder).absolutePath())}) +
+                       QStringLiteral("\r\n") + AReason,
+                   FForm.Title());
+}
+
+void TProjectController::ReportFilesLeftOutside(const QStringList& AFiles)
+{
+    if (AFiles.isEmpty())
         return;
-    for (QString& Name : Outside)
-        Name = QDir::toNativeSeparators(Name);
+    QStringList Outside;
+    for (const QString& Name : AFiles)
+        Outside << QDir::toNativeSeparators(Name);
     ShowWarningBox(&FForm,
                    FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
                                     QStringLiteral("以下文件不在工程文件夹中，没有随工程导出：")) +
@@ -472,36 +625,39 @@ void TProjectController::ActionImportProjectExecute()
     if (FileName.isEmpty() || !CanRun())
         return;
     // A file that does not open as a project changes nothing: not the open
-    // project, not the project folder, not the last project.
+    // project, not the project folder, not the last project. Its rows tell
+    // which files of its folder are the project's.
+    QStringList Files;
     try {
-        TProjectHandler(FDocument.DataModule()).CheckProjectFile(FileName);
+        const TProjectHandler Handler(FDocument.DataModule());
+        Handler.CheckProjectFile(FileName);
+        Files = Handler.NamedFiles(FileName);
     } catch (const ELedException& E) {
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         return;
     }
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
-    const QDir Source = QFileInfo(FileName).absoluteDir();
-    const QString Target = QDir(ProjectFolder).filePath(QFileInfo(FileName).fileName());
-    // A project in the project folder already needs no copy (the folder's
-    // name ends in "/", and may be reached through a link).
-    if (QFileInfo(Source.absolutePath()).canonicalFilePath() != QFileInfo(ProjectFolder).canonicalFilePath()) {
-        // The chosen file's folder comes whole, sub-folders too. Files of
-        // the same name in the project folder, at any depth, are replaced
-        // only when the user agrees.
-        const TFolderCopy Copy(Source.absolutePath(), ProjectFolder);
-        if (!Copy.Replaced().isEmpty() &&
-            ShowQuestionBox(&FForm,
-                            GLanguageHandler()->GetTextFmt(
-                                QStringLiteral("TMainForm"), QStringLiteral("Messages.ImportOverwritePrompt"),
-                                QStringLiteral("工程文件夹 %s 中已有同名文件，导入将覆盖它们。继续吗？"),
-                                {QDir::toNativeSeparators(QDir(ProjectFolder).absolutePath())}),
-                            FForm.Title()) != idYes)
+    const QString Name = QFileInfo(FileName).fileName();
+    const QString Target = QDir(ProjectFolder).filePath(Name);
+    Files.removeAll(Name);
+    // The project file and its files come to the same places in the project
+    // folder; nothing else of the chosen file's folder comes. A project in
+    // the project folder already (reached by any path) needs no copy.
+    const TFileSetCopy Copy(QFileInfo(FileName).absolutePath(), QStringList{Name} + Files, ProjectFolder);
+    if (!Copy.SameFolder()) {
+        if (!AskToReplace(Copy.Replaced(), ProjectFolder))
             return;
-        // The project file goes first: when it cannot be copied, nothing is
-        // imported and the open project stays, changes and all.
-        if (!CopyImportedProjectFile(FileName, Target))
-            return;
-        ReportCopyFailures(Copy.Copy({QFileInfo(FileName).fileName()}));
+        QStringList Failures;
+        {
+            TCopyProgress Progress(FForm, FWorking, int(Copy.Files().size()));
+            // The project file goes first: when it cannot be copied, nothing
+            // is imported and the open project stays, changes and all.
+            if (!CopyImportedProjectFile(FileName, Target))
+                return;
+            Progress.Step();
+            Failures = Copy.Copy(Progress.Files(), {Name});
+        }
+        ReportCopyFailures(Failures);
     }
     if (!LoadProject(Target, true))
         return;

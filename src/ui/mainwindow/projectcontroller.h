@@ -3,10 +3,17 @@
 // project document the window hands over, which keeps the file's name and
 // whether the project changed since it was written.
 //
-// While a save or an open runs, nothing that changes or saves the project
-// may start (IsWorking): the commands of every controller refuse, the tree
-// refuses edits and closing the window waits for the next try. The model's
-// loops keep the window painted meanwhile without serving user input.
+// While a save, an open or the copy of an export or an import runs, nothing
+// that changes or saves the project may start (IsWorking): the commands of
+// every controller refuse, the tree refuses edits and closing the window
+// waits for the next try. The model's loops keep the window painted
+// meanwhile without serving user input; a copy shows on the window's
+// progress bar how many of its files are done.
+//
+// Export and import carry a project: its file and the files its rows name
+// in its folder (TProjectHandler::NamedFiles), at the same relative paths,
+// and nothing else of the folder. Before a file is replaced the user is
+// asked, naming it.
 //
 // Runs on the user-interface thread; owned by the main window.
 #pragma once
@@ -74,16 +81,27 @@ public:
     void ActionImportProjectExecute();
     void ActionExportProjectExecute();
 
-    // True while the project is being saved or opened.
+    // True while the project is being saved, opened, exported or imported.
     bool IsWorking() const { return FWorking > 0; }
 
     // Replaces the file and folder dialogs (tests).
     void SetFileDialogHook(TFileDialogHook AHook) { FFileDialogHook = std::move(AHook); }
 
 private:
-    // Shows the lines a folder copy (export, import) returned, one per file or
-    // folder that could not be copied; nothing when every file was copied.
+    // Shows the lines a copy of the project's files (export, import)
+    // returned, one per file that could not be copied; nothing when every
+    // file was copied.
     void ReportCopyFailures(const QStringList& AFailures);
+    // Asks whether the files AFiles (relative to AFolder) may be replaced,
+    // naming them (the first ones, and how many more); true without asking
+    // when there are none.
+    bool AskToReplace(const QStringList& AFiles, const QString& AFolder);
+    // Tells the user that the project was not exported into AFolder, and
+    // AReason.
+    void ReportExportFailed(const QString& AFolder, const QString& AReason);
+    // After a save-as: tells the user which files the project names that
+    // were not there to be taken along (nothing when there are none).
+    void ReportNotCarried(const QStringList& AFiles);
     // Copies the project file an import chose (ASource) to ATarget in the
     // project folder. When it cannot be copied, the user is told why, the
     // open project keeps its file and its connection to it, and false is
@@ -93,8 +111,8 @@ private:
     // cannot be read and why (nothing when all can).
     void ReportUnreadableItems();
     // After an export: tells the user which files the saved project names
-    // outside the project folder, which the export does not hold.
-    void ReportFilesLeftOutside();
+    // outside the project folder (AFiles), which the export does not hold.
+    void ReportFilesLeftOutside(const QStringList& AFiles);
     // Tells the user and the day's log that ALastFile does not exist and
     // which default project is open instead.
     void ReportLastProjectMissing(const QString& ALastFile);
@@ -106,7 +124,9 @@ private:
     // Writes the screen list into AFileName; false after the message. A
     // save that could not keep every GPRS password is still a save:
     // ANotKept then names each module whose password was not kept, and why.
-    bool WriteProject(const QString& AFileName, QStringList& ANotKept);
+    // ANotCarried (when given) gets the files a save into another folder
+    // could not take along (TProjectHandler::NotCarried).
+    bool WriteProject(const QString& AFileName, QStringList& ANotKept, QStringList* ANotCarried = nullptr);
     // ActionSaveProjectExecute without telling what ANotKept names.
     bool SaveOpenProject(QStringList& ANotKept);
     // What the user is told of a save into AFileName that did not keep the
