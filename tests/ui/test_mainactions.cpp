@@ -2007,7 +2007,7 @@ TEST_F(MainActionsTest, AnExportWhoseProjectFileCannotBeWrittenLeavesNothingBehi
 
         EXPECT_EQ(Listing(TreeContent(Exports)), Listing(Before));
         ASSERT_FALSE(FBoxes->Requests().isEmpty());
-        const TMessageBoxRequest& Told = FBoxes->Requests().last();
+        const TMessageBoxRequest Told = FBoxes->Requests().last();
         EXPECT_EQ(Told.Buttons, TMessageBoxButtons::Ok);
         EXPECT_TRUE(Told.Text.startsWith(GLanguageHandler()->GetTextFmt(
             QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
