@@ -161,13 +161,13 @@ struct TNamedFile
 };
 
 // The files the rows of ADb name in the folder AFolder (absolute, ending in
-// "/") of the project, each once, in the order of the columns. AOutside
-// (when given) gets the full names of the files they name outside the
-// project folder, each once: absolute names elsewhere, and relative names
-// that lead out of AFolder.
-QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder = QString(), QStringList* AOutside = nullptr)
+// "/") of the project, each once, in the order of the columns: by a name
+// relative to the folder, or by a full name in it (as older files named
+// background pictures). AOutside (when given) gets the full names of the
+// files they name outside the folder, each once: absolute names elsewhere,
+// and relative names that lead out of AFolder.
+QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr)
 {
-    const TSystemConfigHandler* Config = GSystemConfigHandler();
     QList<TNamedFile> Files;
     QHash<QString, qsizetype> Index;
     TColumns Columns(ADb);
@@ -177,12 +177,15 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder = QStri
             if (Name.isEmpty())
                 continue;
             QString Outside;
-            const QString Relative = QDir::isRelativePath(Name) ? QDir::cleanPath(Name) : QString();
-            if (Relative.isEmpty()) {
-                if (!Config->IsInProjectFolder(Name))
-                    Outside = Name;
-            } else if (LeadsOut(Relative)) {
-                Outside = QDir::cleanPath(AFolder + Name);
+            QString Relative;
+            if (QDir::isRelativePath(Name)) {
+                Relative = QDir::cleanPath(Name);
+                if (LeadsOut(Relative))
+                    Outside = QDir::cleanPath(AFolder + Name);
+            } else if (const QString Inside = TSystemConfigHandler::MakeRelativeTo(AFolder, Name); Inside != Name) {
+                Relative = Inside;
+            } else {
+                Outside = Name;
             }
             if (!Outside.isEmpty() && AOutside && !AOutside->contains(Outside))
                 AOutside->append(Outside);
@@ -275,7 +278,7 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
     QHash<QString, QString> Copied;
     if (QDir(AFromFolder).absolutePath() == QDir(AToFolder).absolutePath())
         return Copied;
-    for (const TNamedFile& File : NamedFiles(ADb)) {
+    for (const TNamedFile& File : NamedFiles(ADb, AFromFolder)) {
         const QString Source = AFromFolder + File.Relative;
         const QString SourcePath = QFileInfo(Source).absoluteFilePath();
         if (!QFileInfo(Source).isFile()) {
@@ -310,8 +313,11 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
     return Copied;
 }
 
-QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside)
+QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside,
+                                       bool* AByFullName)
 {
+    if (AByFullName)
+        *AByFullName = false;
     QStringList Names;
     QSet<QString> Listed;
     const auto Add = [&](const QString& AName) {
@@ -328,6 +334,10 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
     }
     for (const TNamedFile& File : std::as_const(Files)) {
         Add(File.Relative);
+        if (AByFullName && std::any_of(File.Rows.begin(), File.Rows.end(), [](const TNamedFile::TRow& ARow) {
+                return !QDir::isRelativePath(ARow.Name);
+            }))
+            *AByFullName = true;
         if (!File.HasCompanions)
             continue;
         for (const char* Companion : KCompanions) {
@@ -337,6 +347,14 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
         }
     }
     return Names;
+}
+
+void TProjectFiles::MakeRelative(TSqlConnection& ADb, const QString& AFolder)
+{
+    for (TNamedFile File : NamedFiles(ADb, AFolder)) {
+        File.Rows.removeIf([](const TNamedFile::TRow& ARow) { return QDir::isRelativePath(ARow.Name); });
+        RenameInRows(ADb, File, File.Relative);
+    }
 }
 
 void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved)
