@@ -156,8 +156,12 @@ struct TNamedFile
         // The name as the rows hold it, and the condition of those rows.
         QString Name;
         QString Condition;
+        // Name is the file's full name, not its path in the folder.
+        bool Full = false;
     };
     QList<TRow> Rows;
+    // Some row names the file by its full name.
+    bool ByFullName = false;
 };
 
 // The files the rows of ADb name in the folder AFolder (absolute, ending in
@@ -178,7 +182,8 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
                 continue;
             QString Outside;
             QString Relative;
-            if (QDir::isRelativePath(Name)) {
+            const bool Full = !QDir::isRelativePath(Name);
+            if (!Full) {
                 Relative = QDir::cleanPath(Name);
                 if (LeadsOut(Relative))
                     Outside = QDir::cleanPath(AFolder + Name);
@@ -195,11 +200,12 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
             if (At < 0) {
                 At = Files.size();
                 Index.insert(Relative, At);
-                Files.append(TNamedFile{Relative, false, {}});
+                Files.append(TNamedFile{Relative, false, {}, false});
             }
             TNamedFile& File = Files[At];
             File.HasCompanions = File.HasCompanions || Column.HasCompanions;
-            File.Rows.append({&Column, Name, Condition});
+            File.Rows.append({&Column, Name, Condition, Full});
+            File.ByFullName = File.ByFullName || Full;
         }
     }
     return Files;
@@ -334,9 +340,7 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
     }
     for (const TNamedFile& File : std::as_const(Files)) {
         Add(File.Relative);
-        if (AByFullName && std::any_of(File.Rows.begin(), File.Rows.end(), [](const TNamedFile::TRow& ARow) {
-                return !QDir::isRelativePath(ARow.Name);
-            }))
+        if (AByFullName && File.ByFullName)
             *AByFullName = true;
         if (!File.HasCompanions)
             continue;
@@ -352,7 +356,9 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
 void TProjectFiles::MakeRelative(TSqlConnection& ADb, const QString& AFolder)
 {
     for (TNamedFile File : NamedFiles(ADb, AFolder)) {
-        File.Rows.removeIf([](const TNamedFile::TRow& ARow) { return QDir::isRelativePath(ARow.Name); });
+        if (!File.ByFullName)
+            continue;
+        File.Rows.removeIf([](const TNamedFile::TRow& ARow) { return !ARow.Full; });
         RenameInRows(ADb, File, File.Relative);
     }
 }
