@@ -364,6 +364,10 @@ TEST_F(SystemConfigTest, MakeRelativeAndAbsolutePaths)
     };
     for (const TCase& Case : Cases) {
         EXPECT_EQ(Handler.MakeRelativePath(Case.Path), Case.Relative) << Case.Path.toStdString();
+        // The same for the folder given, with or without its last "/".
+        EXPECT_EQ(TSystemConfigHandler::MakeRelativeTo(Project, Case.Path), Case.Relative) << Case.Path.toStdString();
+        EXPECT_EQ(TSystemConfigHandler::MakeRelativeTo(Project.chopped(1), Case.Path), Case.Relative)
+            << Case.Path.toStdString();
         EXPECT_EQ(Handler.IsInProjectFolder(Case.Path), QDir::isRelativePath(Case.Relative))
             << Case.Path.toStdString();
     }
@@ -376,6 +380,11 @@ TEST_F(SystemConfigTest, MakeRelativeAndAbsolutePaths)
     EXPECT_EQ(Handler.MakeRelativePath(QStringLiteral("/opened/show/item1.rtf")), QStringLiteral("item1.rtf"));
     EXPECT_EQ(Handler.MakeRelativePath(QStringLiteral("/Opened/Show/item1.rtf")), QStringLiteral("/Opened/Show/item1.rtf"));
     EXPECT_FALSE(Handler.IsInProjectFolder(QStringLiteral("/Opened/Show/item1.rtf")));
+    // Another folder than the project's; none at all shortens nothing.
+    EXPECT_EQ(TSystemConfigHandler::MakeRelativeTo(QStringLiteral("/other"), QStringLiteral("/other/bg/a.png")),
+              QStringLiteral("bg/a.png"));
+    EXPECT_EQ(TSystemConfigHandler::MakeRelativeTo(QString(), QStringLiteral("/other/bg/a.png")),
+              QStringLiteral("/other/bg/a.png"));
 }
 
 TEST_F(SystemConfigTest, InitWritesDefaultsOnceAndCreatesFolders)

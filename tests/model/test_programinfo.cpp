@@ -417,6 +417,7 @@ TEST_F(ProgramRowsTest, ParametersRoundTrip)
     TSignLedColor Random = TSignLedColor::Plain(0x00FF00);
     Random.IsRandom = 1;
     const QDateTime Start(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
 
     const struct
     {
@@ -482,14 +483,20 @@ TEST_F(ProgramRowsTest, ParametersRoundTrip)
                  TRows{"DynamicBackgroundStyle=65541; DynamicBackgroundElements=0,3,7"});
              EXPECT_EQ(RowCount(QStringLiteral("DynamicBackgroundImages")), 1) << "saved in every mode";
          }},
+        // Pictures come by their full names (as the dialog gives them); one
+        // in the project folder is named relative to it in the row, one
+        // outside by its full name, and both read back by their full names.
         {"slideshow with a random colour",
          [&](TProgramInfo& P) {
              P.SetDynamicBackgroundMode(2);
-             P.SetDynamicBackgroundImages({QStringLiteral("b 'q'.png"), QStringLiteral("图片.jpg")});
+             P.SetDynamicBackgroundImages({Folder + QStringLiteral("b 'q'.png"), QStringLiteral("/elsewhere/图片.jpg")});
              P.SetDynamicBackgroundElementColor(Random);
          },
          [&](const TProgramInfo& P) {
-             EXPECT_EQ(P.DynamicBackgroundImages(), (QStringList{QStringLiteral("b 'q'.png"), QStringLiteral("图片.jpg")}));
+             EXPECT_EQ(P.DynamicBackgroundImages(),
+                       (QStringList{Folder + QStringLiteral("b 'q'.png"), QStringLiteral("/elsewhere/图片.jpg")}));
+             EXPECT_EQ(Rows(Data(), QStringLiteral("select ImageFileName from DynamicBackgroundImages"), {}),
+                       (TRows{"ImageFileName=b 'q'.png", "ImageFileName=/elsewhere/图片.jpg"}));
              EXPECT_EQ(P.DynamicBackgroundElementColor().IsRandom, 1);
              EXPECT_EQ(P.DynamicBackgroundElementColor().Color, 0x00FF00u);
              EXPECT_FALSE(P.DynamicBackgroundElementColor().HasBitmap());
@@ -529,7 +536,8 @@ TEST_F(ProgramRowsTest, CloneIsAnEqualCopyWithNewIds)
 {
     const auto Program = MakeFullProgram();
     Program->SetDynamicBackgroundMode(2);
-    Program->SetDynamicBackgroundImages({QStringLiteral("x.png")});
+    const QString Slide = GSystemConfigHandler()->GetProjectFolder() + QStringLiteral("x.png");
+    Program->SetDynamicBackgroundImages({Slide});
     Save(*Program, 3, 1);
     const auto Original = Load(1);
 
@@ -537,7 +545,7 @@ TEST_F(ProgramRowsTest, CloneIsAnEqualCopyWithNewIds)
     ASSERT_TRUE(Copy);
     EXPECT_EQ(Copy->ID(), 2);
     EXPECT_EQ(Copy->Regions()->Count(), 7);
-    EXPECT_EQ(Copy->DynamicBackgroundImages(), QStringList{QStringLiteral("x.png")});
+    EXPECT_EQ(Copy->DynamicBackgroundImages(), QStringList{Slide});
     EXPECT_EQ(ProgramRows(Data(), 2), ProgramRows(Data(), 1));
     for (int I = 0; I < Copy->Regions()->Count(); ++I)
         EXPECT_NE(Copy->Regions()->GetItem(I)->ParamsId(), Original->Regions()->GetItem(I)->ParamsId());

@@ -33,6 +33,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -301,7 +303,7 @@ TEST_F(ProjectFiles, SavingIntoTheOpenFileTenTimesKeepsTheRowCounts)
     Fill(Screens, 0, 2);
     TProgramInfo* Slideshow = Screens.GetItem(0)->Programs()->GetItem(0);
     Slideshow->SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
-    Slideshow->SetDynamicBackgroundImages({QStringLiteral("a.bmp"), QStringLiteral("b.bmp")});
+    Slideshow->SetDynamicBackgroundImages({File(QStringLiteral("a.bmp")), File(QStringLiteral("b.bmp"))});
     const QString Path = File(QStringLiteral("again.ledprj"));
     Save(Screens, Path);
     auto Counts = [this] {
@@ -981,6 +983,235 @@ TEST_F(ProjectFiles, ASaveAsIntoAnotherFolderKeepsNamingWhatIsNotThere)
         EXPECT_EQ(FileFields(Again), Whole);
         EXPECT_TRUE(TProjectFiles::UnreadableItems(Again).isEmpty())
             << TProjectFiles::UnreadableItems(Again).join(u'|').toStdString();
+    }
+}
+
+namespace {
+
+// A kind of background picture: how a project is given one (by the full
+// name the dialogs give), where its file stores the name and how the project
+// in memory names it. The first region and the first program of the first
+// screen carry it.
+struct TBackgroundKind
+{
+    const char* Name;
+    const char* Table;
+    const char* Column;
+    // The rows that name a picture.
+    const char* Where;
+    std::function<void(TLedFactoryList&, const QString&)> Set;
+    std::function<QString(const TLedFactoryList&)> Get;
+};
+
+TRegionInfo& FirstRegion(const TLedFactoryList& AScreens)
+{
+    return *AScreens.GetItem(0)->Programs()->GetItem(0)->Regions()->GetItem(0);
+}
+
+const std::vector<TBackgroundKind>& BackgroundKinds()
+{
+    static const std::vector<TBackgroundKind> Kinds = {
+        {"a region background", "RegionBaseInfo", "BackgroundImageFileName", "[BackgroundMode]=1",
+         [](TLedFactoryList& AScreens, const QString& APicture) {
+             TBackgroundData& Background = *FirstRegion(AScreens).BaseInfo()->Background();
+             Background.SetBackgroundMode(TBackgroundData::ModePicture);
+             Background.SetBackgroundImageFileName(APicture);
+         },
+         [](const TLedFactoryList& AScreens) {
+             return FirstRegion(AScreens).BaseInfo()->Background()->BackgroundImageFileName();
+         }},
+        {"a slideshow picture", "DynamicBackgroundImages", "ImageFileName", "1=1",
+         [](TLedFactoryList& AScreens, const QString& APicture) {
+             TProgramInfo& Program = *AScreens.GetItem(0)->Programs()->GetItem(0);
+             Program.SetEnabledDynamicBackground(true);
+             Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+             Program.SetDynamicBackgroundImages({APicture});
+         },
+         [](const TLedFactoryList& AScreens) {
+             const QStringList Images = AScreens.GetItem(0)->Programs()->GetItem(0)->DynamicBackgroundImages();
+             return Images.isEmpty() ? QString() : Images.first();
+         }},
+    };
+    return Kinds;
+}
+
+// Writes a red picture of 4 x 4 dots named AName into AFolder (made where
+// missing); its full path.
+QString WriteRedPicture(const QString& AFolder, const QString& AName)
+{
+    QDir().mkpath(AFolder);
+    QImage Picture(4, 4, QImage::Format_RGB32);
+    Picture.fill(Qt::red);
+    const QString Path = QDir(AFolder).filePath(AName);
+    return Picture.save(Path, "PNG") ? Path : QString();
+}
+
+// Whether the background pictures of AScreens show: the region background of
+// the first region draws its picture (red) over its fill, and no slideshow
+// picture is named as unreadable.
+bool BackgroundPicturesShow(const TLedFactoryList& AScreens)
+
+{
+    QImage Canvas(4, 4, QImage::Format_RGB32);
+    Canvas.fill(Qt::white);
+    {
+        QPainter Painter(&Canvas);
+        FirstRegion(AScreens).BaseInfo()->Background()->Draw(Painter, Canvas.rect(), 2, 1);
+    }
+    const bool RegionShows = FirstRegion(AScreens).BaseInfo()->Background()->BackgroundMode() !=
+                                 TBackgroundData::ModePicture ||
+                             Canvas.pixel(2, 2) == qRgb(255, 0, 0);
+    return RegionShows && TProjectFiles::UnreadableItems(AScreens).isEmpty();
+}
+
+} // namespace
+
+// A background picture chosen by its full name (as the dialogs give it) is
+// stored relative to the project folder when it lies in it, as the files of
+// items and the colour files are: the picture of a region background and a
+// picture of a slideshow. One outside the folder keeps its full name, and is
+// named as outside. Opened again, the project names each by its full name
+// and shows it; Save As into another folder brings those of the folder
+// along, and the project there shows them once the old folder is gone.
+TEST_F(ProjectFiles, BackgroundPicturesInTheProjectFolderAreStoredRelativeToIt)
+{
+    const struct
+    {
+        const char* Name;
+        bool Inside;
+    } Places[] = {{"in a sub-folder of the project folder", true}, {"outside the project folder", false}};
+    int Round = 0;
+    for (const TBackgroundKind& Kind : BackgroundKinds()) {
+        for (const auto& Place : Places) {
+            SCOPED_TRACE(std::string(Kind.Name) + ", " + Place.Name);
+            ++Round;
+            const QString OldFolder = File(QStringLiteral("old-%1/").arg(Round));
+            const QString NewFolder = File(QStringLiteral("new-%1/").arg(Round));
+            const QString Picture = WriteRedPicture(
+                Place.Inside ? OldFolder + QStringLiteral("bg") : File(QStringLiteral("outside-%1").arg(Round)),
+                QStringLiteral("pic.png"));
+            GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+            const QString Old = OldFolder + QStringLiteral("p.ledprj");
+            {
+                TLedFactoryList Made;
+                Fill(Made, 0, 1, 1);
+                Kind.Set(Made, Picture);
+                Save(Made, Old);
+                EXPECT_EQ(Kind.Get(Made).toStdString(), Picture.toStdString());
+            }
+            const auto RowNames = [&] {
+                QStringList Names;
+                TSqlStatement Query =
+                    Data().Query(QStringLiteral("select [%1] as Name from [%2] where %3")
+                                     .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), QLatin1String(Kind.Where)));
+                while (Query.Step())
+                    Names << Query.Text(QStringLiteral("Name"));
+                return Names;
+            };
+            const QString Stored = Place.Inside ? QStringLiteral("bg/pic.png") : Picture;
+            EXPECT_EQ(RowNames().join(u'|').toStdString(), Stored.toStdString());
+            QStringList Outside;
+            const QStringList Inside = TProjectFiles::NamedInside(Data().Connection(), OldFolder, &Outside);
+            EXPECT_EQ(Inside.contains(QStringLiteral("bg/pic.png")), Place.Inside) << Inside.join(u'|').toStdString();
+            EXPECT_EQ(Outside.join(u'|').toStdString(), (Place.Inside ? QString() : Picture).toStdString());
+            EXPECT_EQ(TProjectFiles::NamedOutside(Data().Connection()).join(u'|').toStdString(), Outside.join(u'|').toStdString());
+
+            TLedFactoryList Screens;
+            Handler().OpenProject(Screens, Old);
+            EXPECT_EQ(Kind.Get(Screens).toStdString(), Picture.toStdString());
+            EXPECT_TRUE(BackgroundPicturesShow(Screens));
+
+            // Save As into another folder; the window then makes it the
+            // project folder.
+            const QString Target = NewFolder + QStringLiteral("copy.ledprj");
+            Save(Screens, Target);
+            GSystemConfigHandler()->SetProjectFolderOverride(NewFolder);
+            const QString Carried = Place.Inside ? NewFolder + QStringLiteral("bg/pic.png") : Picture;
+            EXPECT_EQ(Kind.Get(Screens).toStdString(), Carried.toStdString());
+            EXPECT_EQ(RowNames().join(u'|').toStdString(), Stored.toStdString());
+            if (Place.Inside) {
+                EXPECT_TRUE(QFileInfo(Carried).isFile());
+                ASSERT_TRUE(QDir(OldFolder).removeRecursively());
+            }
+            TLedFactoryList Again;
+            Handler().OpenProject(Again, Target);
+            EXPECT_EQ(Kind.Get(Again).toStdString(), Carried.toStdString());
+            EXPECT_TRUE(BackgroundPicturesShow(Again));
+            EXPECT_TRUE(TProjectFiles::UnreadableItems(Again).isEmpty());
+        }
+    }
+}
+
+// A file written before background pictures were stored relative names a
+// picture of its folder by its full name. It opens and shows as before; a
+// copy of its files (an export, an import) takes the picture along at its
+// place in the folder, and the copy's rows, made relative, name the copied
+// picture; saved again, the file names it relative as well.
+TEST_F(ProjectFiles, AnOlderFileNamingAPictureOfItsFolderInFullHasItCarried)
+{
+    int Round = 0;
+    for (const TBackgroundKind& Kind : BackgroundKinds()) {
+        SCOPED_TRACE(Kind.Name);
+        ++Round;
+        const QString Folder = File(QStringLiteral("older-%1/").arg(Round));
+        const QString Picture = WriteRedPicture(Folder + QStringLiteral("bg"), QStringLiteral("pic.png"));
+        GSystemConfigHandler()->SetProjectFolderOverride(Folder);
+        const QString Path = Folder + QStringLiteral("p.ledprj");
+        {
+            TLedFactoryList Made;
+            Fill(Made, 0, 1, 1);
+            Kind.Set(Made, Picture);
+            Save(Made, Path);
+        }
+        const QString Names = QStringLiteral("select [%1] as Name from [%2] where %3")
+                                  .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), QLatin1String(Kind.Where));
+        const auto RowNames = [&](TSqlConnection& ADb) {
+            QStringList Found;
+            TSqlStatement Query(ADb, Names);
+            while (Query.Step())
+                Found << Query.Text(QStringLiteral("Name"));
+            return Found;
+        };
+        // As an older program wrote it.
+        Data().Execute(QStringLiteral("update [%2] set [%1]=? where %3")
+                           .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), QLatin1String(Kind.Where)),
+                       {Picture});
+        ASSERT_EQ(RowNames(Data().Connection()).join(u'|').toStdString(), Picture.toStdString());
+
+        TLedFactoryList Screens;
+        Handler().OpenProject(Screens, Path);
+        EXPECT_EQ(Kind.Get(Screens).toStdString(), Picture.toStdString());
+        EXPECT_TRUE(BackgroundPicturesShow(Screens));
+
+        // Listed for a copy at its place in the folder, and not as outside.
+        QStringList Outside;
+        bool ByFullName = false;
+        const QStringList Inside = TProjectFiles::NamedInside(Data().Connection(), Folder, &Outside, &ByFullName);
+        EXPECT_TRUE(Inside.contains(QStringLiteral("bg/pic.png"))) << Inside.join(u'|').toStdString();
+        EXPECT_TRUE(Outside.isEmpty()) << Outside.join(u'|').toStdString();
+        EXPECT_TRUE(ByFullName);
+
+        // A copy of the file elsewhere: its rows made relative name the
+        // picture at its place beside it.
+        const QString CopyFolder = File(QStringLiteral("copy-%1/").arg(Round));
+        ASSERT_TRUE(QDir().mkpath(CopyFolder));
+        ASSERT_TRUE(QFile::copy(Path, CopyFolder + QStringLiteral("p.ledprj")));
+        Handler().NameFilesRelative(CopyFolder + QStringLiteral("p.ledprj"), Folder);
+        {
+            TSqlConnection Copy;
+            Copy.OpenReadOnly(CopyFolder + QStringLiteral("p.ledprj"));
+            Copy.Key(GSystemConfigHandler()->GetProjectKey());
+            EXPECT_EQ(RowNames(Copy).join(u'|').toStdString(), "bg/pic.png");
+            bool CopyByFullName = true;
+            EXPECT_EQ(TProjectFiles::NamedInside(Copy, CopyFolder, nullptr, &CopyByFullName).join(u'|').toStdString(),
+                      Inside.join(u'|').toStdString());
+            EXPECT_FALSE(CopyByFullName);
+        }
+
+        // Saved again, the file names it relative too.
+        Save(Screens, Path);
+        EXPECT_EQ(RowNames(Data().Connection()).join(u'|').toStdString(), "bg/pic.png");
+        EXPECT_EQ(Kind.Get(Screens).toStdString(), Picture.toStdString());
     }
 }
 

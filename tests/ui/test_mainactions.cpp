@@ -19,10 +19,12 @@
 #include "model/screen/communicationparameter.h"
 #include "model/screen/monitorinfo.h"
 #include "model/screen/serialportparameterinfo.h"
+#include "model/program/backgrounddata.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projectfiles.h"
 #include "model/project/projecthandler.h"
+#include "model/storage/dm.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionflashborder.h"
 #include "model/regions/regioninfo.h"
@@ -60,6 +62,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -788,9 +791,10 @@ TEST_F(MainActionsTest, ItemFilesOfANewProjectComeBackAfterARestart)
 // moved away, a JPEG of 2000 scans, a GIF whose screen is too large, the
 // picture of a picture background moved away) tells the user once, in one
 // message, which and why, when it opens at start and from the Open command;
-// the pictures that can be read are not named. Its
-// export names the picture kept outside the project folder, which the
-// exported folder does not hold, and no other file.
+// the pictures that can be read are not named. Its export names those of
+// the folder it could not copy, the background picture among them, and the
+// picture kept outside the project folder, which the exported folder does
+// not hold, and no other file.
 TEST_F(MainActionsTest, ItemsThatCannotBeReadAreToldWhenTheProjectOpens)
 {
     using namespace PictureFixtures;
@@ -869,16 +873,16 @@ TEST_F(MainActionsTest, ItemsThatCannotBeReadAreToldWhenTheProjectOpens)
     ASSERT_EQ(Again.Document().FileName(), Saved);
     ExpectTold("opened");
 
-    // The export names the items it could not take along (gone from the
-    // folder), then the one it leaves outside.
+    // The export names the items and the background picture it could not
+    // take along (gone from the folder), then the one it leaves outside.
     FBoxes->ClearRequests();
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     Again.Project().ActionExportProjectExecute();
     EXPECT_TRUE(QFileInfo::exists(FChosenFolder + QStringLiteral("/good.png")));
     ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
     const QStringList NotCopied = BoxTexts().front().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(NotCopied.size(), 1 + 2) << NotCopied.join(u'|').toStdString();
-    for (const QString& File : {Moved, MovedText})
+    ASSERT_EQ(NotCopied.size(), 1 + 3) << NotCopied.join(u'|').toStdString();
+    for (const QString& File : {Moved, MovedText, Backdrop})
         EXPECT_TRUE(std::any_of(NotCopied.begin(), NotCopied.end(), [&](const QString& ALine) {
             return ALine.contains(QDir::toNativeSeparators(File)) && ALine.contains(Gone(File));
         })) << NotCopied.join(u'|').toStdString();
@@ -1082,9 +1086,13 @@ class TAnsweringBoxes : public IMessageBoxes
 public:
     QList<int> Answers;
     QList<TMessageBoxRequest> Shown;
+    // The window's progress (when given), and whether it showed with each box.
+    const QWidget* Progress = nullptr;
+    QList<bool> ProgressShown;
     int Show(const TMessageBoxRequest& ARequest) override
     {
         Shown << ARequest;
+        ProgressShown << (Progress && Progress->isVisible());
         if (ARequest.Buttons == TMessageBoxButtons::Ok)
             return idOk;
         return Answers.isEmpty() ? idYes : Answers.takeFirst();
@@ -1109,6 +1117,60 @@ QStringList PictureItemFiles(const TLedFactoryList& AScreens)
                     for (int I = 0; I < Picture->GetItemCount(); ++I)
                         Files << QDir::cleanPath(Picture->Items().Items(I)->GetFullFileName());
     return Files;
+}
+
+// The background pictures of the open project, each by its full name: the
+// picture of every region background that shows one, then the slideshow
+// pictures of every program.
+QStringList BackgroundFiles(const TLedFactoryList& AScreens)
+{
+    QStringList Files;
+    for (const TLedFactory* Screen : AScreens)
+        for (const TProgramInfo* Program : *Screen->Programs())
+            for (const TRegionInfo* Region : *Program->Regions())
+                if (const TBackgroundData* Background = Region->BaseInfo()->Background();
+                    Background->BackgroundMode() == TBackgroundData::ModePicture)
+                    Files << QDir::cleanPath(Background->BackgroundImageFileName());
+    for (const TLedFactory* Screen : AScreens)
+        for (const TProgramInfo* Program : *Screen->Programs())
+            for (const QString& Image : Program->DynamicBackgroundImages())
+                Files << QDir::cleanPath(Image);
+    return Files;
+}
+
+// Whether every region background of AScreens that shows a picture draws it
+// (the pictures of PictureFixtures are red) over its fill.
+bool RegionBackgroundsDraw(const TLedFactoryList& AScreens)
+{
+    for (const TLedFactory* Screen : AScreens)
+        for (const TProgramInfo* Program : *Screen->Programs())
+            for (const TRegionInfo* Region : *Program->Regions()) {
+                const TBackgroundData* Background = Region->BaseInfo()->Background();
+                if (Background->BackgroundMode() != TBackgroundData::ModePicture)
+                    continue;
+                QImage Canvas(4, 4, QImage::Format_RGB32);
+                Canvas.fill(Qt::white);
+                {
+                    QPainter Painter(&Canvas);
+                    Background->Draw(Painter, Canvas.rect(), 2, 1);
+                }
+                if (Canvas.pixel(1, 1) != qRgb(255, 0, 0))
+                    return false;
+            }
+    return true;
+}
+
+// Gives ARegion a picture background and AProgram a slideshow, both of the
+// pictures named (by their full names, as the dialogs give them).
+void GiveBackgrounds(TRegionInfo& ARegion, const QString& ARegionPicture, TProgramInfo& AProgram,
+                     const QStringList& ASlideshow)
+{
+    TBackgroundData& Background = *ARegion.BaseInfo()->Background();
+    Background.SetBackgroundMode(TBackgroundData::ModePicture);
+    Background.SetBackgroundImageFileName(ARegionPicture);
+    AProgram.SetEnabledDynamicBackground(true);
+    AProgram.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
+    AProgram.SetDynamicBackgroundImages(ASlideshow);
 }
 
 // Every entry below AFolder (hidden ones too) by its path relative to it: a
@@ -1153,18 +1215,21 @@ void AddUnrelatedFiles(const QString& AFolder)
         WriteFile(QDir(AFolder).filePath(QLatin1String(Name)), Bytes);
 }
 
-// A project kept in a folder with other things: its pictures lie in
-// sub-folders, beside a note, another project, a hidden folder with a key,
-// an earlier export and a picture it does not name. The export holds the
-// project file and its pictures, and nothing else; it opens with every
-// picture readable. Imported from that folder into a fresh project folder,
+// A project kept in a folder with other things: its pictures (of its items,
+// of a region background and of a slideshow, the last two chosen by their
+// full names) lie in sub-folders, beside a note, another project, a hidden
+// folder with a key, an earlier export and a picture it does not name. The
+// export holds the project file and its pictures, and nothing else; it
+// opens with every picture readable, also while the original background
+// pictures are away. Imported from that folder into a fresh project folder,
 // the same comes along and nothing else. The question before an import
 // replaces a file names it, in a sub-folder too: No leaves the project
 // folder and the open project as they were.
 TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
 {
     TMainForm& Form = CreateForm();
-    Form.Insert().AddProgram(true);
+    TProgramInfo* Program = Form.Insert().AddProgram(true);
+    ASSERT_NE(Program, nullptr);
     auto* Region = dynamic_cast<TPictureRegionInfo*>(Form.Insert().AddRegion(int(TRegionType::Picture), true));
     ASSERT_NE(Region, nullptr);
     const QString Folder = GSystemConfigHandler()->GetProjectFolder();
@@ -1173,6 +1238,10 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
         const QString Picture = PictureFixtures::WriteGood(Folder + QFileInfo(Name).path(), QFileInfo(Name).fileName());
         ASSERT_NE(Region->AddItem(TRtfRegion::TypePicture, Picture, false, false), nullptr);
     }
+    // Background pictures chosen by their full names in the folder.
+    const QStringList Backgrounds = {QStringLiteral("bg/region.png"), QStringLiteral("bg/show.png")};
+    GiveBackgrounds(*Region, PictureFixtures::WriteGood(Folder + QStringLiteral("bg"), QStringLiteral("region.png")),
+                    *Program, {PictureFixtures::WriteGood(Folder + QStringLiteral("bg"), QStringLiteral("show.png"))});
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     const QString Saved = Form.Document().FileName();
     const QString Name = QFileInfo(Saved).fileName();
@@ -1182,8 +1251,9 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
     // What a copy of the project brings, by path.
     QMap<QString, QByteArray> Carried{{Name, QByteArray()},
                                       {QStringLiteral("pics"), "<folder>"},
-                                      {QStringLiteral("pics/deep"), "<folder>"}};
-    for (const QString& File : Relative)
+                                      {QStringLiteral("pics/deep"), "<folder>"},
+                                      {QStringLiteral("bg"), "<folder>"}};
+    for (const QString& File : Relative + Backgrounds)
         Carried.insert(File, ReadFile(Folder + File));
     // The pictures as the project in AFolder names them.
     const auto PicturesIn = [&Relative](const QString& AFolder) {
@@ -1201,6 +1271,18 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
         for (const QString& File : PicturesIn(AFolder))
             EXPECT_EQ(ReadFile(File), ReadFile(QDir(Folder).filePath(QDir(AFolder).relativeFilePath(File))))
                 << File.toStdString();
+        // The background pictures are those in AFolder, and show while the
+        // original folder's are away.
+        QStringList BackgroundsThere;
+        for (const QString& File : Backgrounds)
+            BackgroundsThere << QDir::cleanPath(AFolder + QLatin1Char('/') + File);
+        EXPECT_EQ(BackgroundFiles(Form.Document().Screens()).join(u'|').toStdString(),
+                  BackgroundsThere.join(u'|').toStdString());
+        const QString Away = Folder + QStringLiteral("bg-away");
+        EXPECT_TRUE(QDir().rename(Folder + QStringLiteral("bg"), Away));
+        EXPECT_TRUE(RegionBackgroundsDraw(Form.Document().Screens()));
+        EXPECT_EQ(TProjectFiles::UnreadableItems(Form.Document().Screens()).join(u'|').toStdString(), "");
+        EXPECT_TRUE(QDir().rename(Away, Folder + QStringLiteral("bg")));
     };
 
     // Export: the project and its pictures only; the export opened.
@@ -1264,12 +1346,129 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
     ExpectOpenWithEveryPicture(Other);
 }
 
+// A project file written before background pictures were stored relative
+// names those of its folder by their full names. Exported as it is (not
+// saved again), it takes them along, and the exported project names the
+// copies: opened while the originals are away, it shows them. A slideshow
+// picture outside the folder keeps its full name and the export names it.
+// Imported into a fresh project folder, the file brings them along too.
+// When the copy's rows cannot be changed, neither the export nor the import
+// happens, and each says so.
+TEST_F(MainActionsTest, AnOlderProjectNamingItsBackgroundPicturesInFullTakesThemAlong)
+{
+    TMainForm& Form = CreateForm();
+    TProgramInfo* Program = Form.Insert().AddProgram(true);
+    ASSERT_NE(Program, nullptr);
+    TRegionInfo* Region = Form.Insert().AddRegion(int(TRegionType::Picture), true);
+    ASSERT_NE(Region, nullptr);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    const QString RegionPicture = PictureFixtures::WriteGood(Folder + QStringLiteral("bg"), QStringLiteral("region.png"));
+    const QString ShowPicture = PictureFixtures::WriteGood(Folder + QStringLiteral("bg"), QStringLiteral("show.png"));
+    const QString OutsidePicture = PictureFixtures::WriteGood(FFolder.File(QStringLiteral("Outside")), QStringLiteral("out.png"));
+    GiveBackgrounds(*Region, RegionPicture, *Program, {ShowPicture, OutsidePicture});
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Saved = Form.Document().FileName();
+    const QString Name = QFileInfo(Saved).fileName();
+    // As an older program wrote the rows.
+    Tdm& Data = Form.Document().DataModule();
+    Data.Execute(QStringLiteral("update RegionBaseInfo set BackgroundImageFileName=? where BackgroundMode=1"),
+                 {RegionPicture});
+    Data.Execute(QStringLiteral("update DynamicBackgroundImages set ImageFileName=? where ImageFileName<>?"),
+                 {ShowPicture, OutsidePicture});
+    ASSERT_FALSE(Form.Document().Modified());
+    const QString Away = Folder + QStringLiteral("bg-away");
+    const auto ExpectShownFrom = [&](const QString& AFolder) {
+        SCOPED_TRACE(AFolder.toStdString());
+        EXPECT_EQ(BackgroundFiles(Form.Document().Screens()).join(u'|').toStdString(),
+                  QStringList({QDir(AFolder).filePath(QStringLiteral("bg/region.png")),
+                               QDir(AFolder).filePath(QStringLiteral("bg/show.png")), OutsidePicture})
+                      .join(u'|')
+                      .toStdString());
+        ASSERT_TRUE(QDir().rename(Folder + QStringLiteral("bg"), Away));
+        EXPECT_TRUE(RegionBackgroundsDraw(Form.Document().Screens()));
+        EXPECT_EQ(TProjectFiles::UnreadableItems(Form.Document().Screens()).join(u'|').toStdString(), "");
+        ASSERT_TRUE(QDir().rename(Away, Folder + QStringLiteral("bg")));
+    };
+
+    // The rows of the copy cannot be changed (a full disk): the project is
+    // not exported, and the chosen folder stays as it was.
+    const auto FailSecondWriteOf = [](const QString& ATarget) {
+        auto Writes = std::make_shared<int>(0);
+        TSafeFileWriter::SetFailureHook([ATarget, Writes](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return AStep == TSafeFileWriter::TStep::Write && AName == ATarget && ++*Writes == 2;
+        });
+    };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    FailSecondWriteOf(QDir(FChosenFolder).filePath(Name));
+    FBoxes->ClearRequests();
+    Form.Project().ActionExportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+    ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(BoxTexts().front().startsWith(GLanguageHandler()->GetTextFmt(
+        QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
+        QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),
+        {QDir::toNativeSeparators(FChosenFolder)})))
+        << BoxTexts().front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FChosenFolder));
+
+    // Exported as last saved: the pictures of the folder go along; the one
+    // outside is named.
+    FBoxes->ClearRequests();
+    Form.Project().ActionExportProjectExecute();
+    ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(OutsidePicture))) << BoxTexts().front().toStdString();
+    EXPECT_FALSE(BoxTexts().front().contains(QStringLiteral("show.png"))) << BoxTexts().front().toStdString();
+    EXPECT_FALSE(BoxTexts().front().contains(QStringLiteral("region.png"))) << BoxTexts().front().toStdString();
+    const QMap<QString, QByteArray> Expected{{Name, QByteArray()},
+                                             {QStringLiteral("bg"), "<folder>"},
+                                             {QStringLiteral("bg/region.png"), ReadFile(RegionPicture)},
+                                             {QStringLiteral("bg/show.png"), ReadFile(ShowPicture)}};
+    QMap<QString, QByteArray> Exported = TreeContent(FChosenFolder);
+    EXPECT_EQ(Listing(Exported, false), Listing(Expected, false));
+    Exported.remove(Name);
+    QMap<QString, QByteArray> Pictures = Expected;
+    Pictures.remove(Name);
+    EXPECT_EQ(Listing(Exported), Listing(Pictures));
+    // The original file is left as it was.
+    EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), Saved);
+    FChosenFile = QDir(FChosenFolder).filePath(Name);
+    FBoxes->ClearRequests();
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    ExpectShownFrom(FChosenFolder);
+
+    // Imported from the original folder into a fresh project folder.
+    const QString Fresh = FFolder.File(QStringLiteral("Fresh"));
+    SaveOneScreenProject(Fresh + QStringLiteral("/fresh.ledprj"), QStringLiteral("新"));
+    FChosenFile = Fresh + QStringLiteral("/fresh.ledprj");
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    // The rows of the copy cannot be changed: nothing is imported.
+    FailSecondWriteOf(QDir(Fresh).filePath(Name));
+    FBoxes->ClearRequests();
+    FChosenFile = Saved;
+    Form.Project().ActionImportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+    ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(BoxTexts().front().contains(QDir::toNativeSeparators(QDir(Fresh).filePath(Name))))
+        << BoxTexts().front().toStdString();
+    EXPECT_EQ(Form.Document().FileName(), Fresh + QStringLiteral("/fresh.ledprj"));
+    EXPECT_EQ(Listing(TreeContent(Fresh), false), "fresh.ledprj\n");
+
+    FBoxes->ClearRequests();
+    Form.Project().ActionImportProjectExecute();
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    ASSERT_EQ(Form.Document().FileName(), QDir(Fresh).filePath(Name));
+    ExpectShownFrom(Fresh);
+}
+
 // An import whose copy cannot write the chosen project file into the project
 // folder (full, read-only) does not load: not the open project's file as it
 // was last saved, not an older file of that name, not nothing. The open
 // project stays on screen with its unsaved change and its changed mark, the
 // other files of the imported folder are not copied either, the user is told
-// why, and a later save writes the change into the open project's file.
+// why (once the copy's progress is hidden), and a later save writes the change into the open project's file.
 TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
 {
     const struct
@@ -1303,6 +1502,7 @@ TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
         const QString Changed = ProjectText(Form.Document().Screens());
         auto Boxes = std::make_shared<TAnsweringBoxes>();
         Boxes->Answers = {idNo, idYes}; // no save; replace files of the same name
+        Boxes->Progress = Form.PanelLoadProgress();
         MessageBoxes::Install(Boxes);
         TSafeFileWriter::SetFailureHook(
             [Target](TSafeFileWriter::TStep, const QString& ATarget) { return ATarget == Target; });
@@ -1318,9 +1518,11 @@ TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
         EXPECT_EQ(GSystemConfigHandler()->GetLastProjectFileName(), FileName);
         EXPECT_EQ(ReadFile(Target), TargetBefore);
         EXPECT_FALSE(QFileInfo::exists(ProjectFolder + QStringLiteral("pics/x.png")));
-        // The last box tells that the project file was not copied.
+        // The last box tells that the project file was not copied, once
+        // the copy's progress is gone.
         ASSERT_FALSE(Boxes->Shown.isEmpty());
         EXPECT_EQ(Boxes->Shown.last().Buttons, TMessageBoxButtons::Ok);
+        EXPECT_FALSE(Boxes->ProgressShown.last());
         EXPECT_TRUE(Boxes->Shown.last().Text.contains(QDir::toNativeSeparators(Target)))
             << Boxes->Texts().join(u'|').toStdString();
 
@@ -1972,7 +2174,7 @@ TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
 
 // An export whose project file cannot be written (a full disk; as root a
 // read-only folder would not stop the write, so the writer fails it) fails
-// and says so, naming the folder and why. It leaves the chosen folder as it
+// and says so, naming the folder and why, once its progress is hidden. It leaves the chosen folder as it
 // was: the pictures it wrote are gone, those it replaced are back, the
 // folders it made are removed.
 TEST_F(MainActionsTest, AnExportWhoseProjectFileCannotBeWrittenLeavesNothingBehind)
@@ -2000,15 +2202,19 @@ TEST_F(MainActionsTest, AnExportWhoseProjectFileCannotBeWrittenLeavesNothingBehi
         TSafeFileWriter::SetFailureHook([Target](TSafeFileWriter::TStep AStep, const QString& ATarget) {
             return AStep != TSafeFileWriter::TStep::Restore && ATarget == Target;
         });
-        FBoxes->ClearRequests();
-        FBoxes->SetAnswer(idYes);
+        auto Boxes = std::make_shared<TAnsweringBoxes>();
+        Boxes->Progress = Form.PanelLoadProgress();
+        MessageBoxes::Install(Boxes);
         Form.Project().ActionExportProjectExecute();
         TSafeFileWriter::SetFailureHook({});
+        MessageBoxes::Install(FBoxes);
 
         EXPECT_EQ(Listing(TreeContent(Exports)), Listing(Before));
-        ASSERT_FALSE(FBoxes->Requests().isEmpty());
-        const TMessageBoxRequest Told = FBoxes->Requests().last();
+        ASSERT_FALSE(Boxes->Shown.isEmpty());
+        const TMessageBoxRequest Told = Boxes->Shown.last();
         EXPECT_EQ(Told.Buttons, TMessageBoxButtons::Ok);
+        // Told once the copy's progress is gone.
+        EXPECT_FALSE(Boxes->ProgressShown.last());
         EXPECT_TRUE(Told.Text.startsWith(GLanguageHandler()->GetTextFmt(
             QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
             QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),

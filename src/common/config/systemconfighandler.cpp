@@ -257,7 +257,12 @@ QString TSystemConfigHandler::MakeAbsolutePath(const QString& Path) const
 
 QString TSystemConfigHandler::MakeRelativePath(const QString& Path) const
 {
-    if (Path.isEmpty() || QDir::isRelativePath(Path))
+    return MakeRelativeTo(GetProjectFolder(), Path);
+}
+
+QString TSystemConfigHandler::MakeRelativeTo(const QString& AFolder, const QString& Path)
+{
+    if (Path.isEmpty() || QDir::isRelativePath(Path) || AFolder.isEmpty())
         return Path;
     // Two folders whose names differ only in letter case are two folders
     // where the file system tells the cases apart.
@@ -266,7 +271,7 @@ QString TSystemConfigHandler::MakeRelativePath(const QString& Path) const
 #else
     constexpr Qt::CaseSensitivity KFileNameCase = Qt::CaseSensitive;
 #endif
-    const QString Folder = AppPaths::WithSlash(QDir::cleanPath(GetProjectFolder()));
+    const QString Folder = AppPaths::WithSlash(QDir::cleanPath(AFolder));
     const QString Cleaned = QDir::cleanPath(Path);
     if (Cleaned.size() > Folder.size() && Cleaned.startsWith(Folder, KFileNameCase))
         return Cleaned.mid(Folder.size());

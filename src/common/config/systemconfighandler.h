@@ -94,6 +94,9 @@ public:
     // that folder exactly (letter case counts where the file system tells
     // letter cases apart); Path unchanged when it does not.
     QString MakeRelativePath(const QString& Path) const;
+    // As MakeRelativePath, for the folder AFolder (absolute) in place of the
+    // project folder; Path unchanged for an empty AFolder.
+    static QString MakeRelativeTo(const QString& AFolder, const QString& Path);
     // Whether Path names a file of the project folder: a relative path, or
     // an absolute one that MakeRelativePath shortens.
     bool IsInProjectFolder(const QString& Path) const;

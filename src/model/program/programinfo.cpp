@@ -423,10 +423,11 @@ void TProgramInfo::SaveToDatabase(TProjectDatabase& ADb, qint32 AScreenId, qint3
     FFlashBorder->SaveToDatabase(ADb, FlashBorderId);
     ParamsRows().Insert(ADb, *this, {ProgramParamId});
 
-    // The slideshow pictures, whatever the mode.
+    // The slideshow pictures, whatever the mode; each relative to the
+    // project folder in the row when it lies in it (absolute in memory).
     ADb.Execute(QStringLiteral("delete from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
     for (const QString& FileName : FDynamicBackgroundImages)
-        ImageRows().Insert(ADb, *this, {AId, FileName});
+        ImageRows().Insert(ADb, *this, {AId, GSystemConfigHandler()->MakeRelativePath(FileName)});
 
     for (const TRegionInfo* Region : *FRegions) {
         ADb.Progress().Step();
@@ -466,7 +467,8 @@ bool TProgramInfo::LoadFromDatabase(TProjectDatabase& ADb, qint32 AId)
         TSqlStatement Query = ADb.Query(
             QStringLiteral("select ImageFileName from DynamicBackgroundImages where ProgramParamsId=?"), {AId});
         while (Query.Step())
-            FDynamicBackgroundImages.append(Query.Text(QStringLiteral("ImageFileName")));
+            FDynamicBackgroundImages.append(
+                GSystemConfigHandler()->MakeAbsolutePath(Query.Text(QStringLiteral("ImageFileName"))));
     }
 
     // The region rows are read first: the regions run queries of their own.

@@ -228,7 +228,8 @@ public:
     // Writes the program under ProgramInfo ID AId of screen AScreenId: its
     // ProgramInfo row, its flash border's FlashBorderInfo row, its
     // ProgramParams row, one DynamicBackgroundImages row per picture (in every
-    // mode; older rows of AId are removed first), and per region in list order
+    // mode; older rows of AId are removed first; a picture in the project
+    // folder is named relative to it), and per region in list order
     // a RegionInfo row and the region's own rows. Every row takes a new ID
     // (Tdm::GetNextId) just before its insert. Any failing statement throws
     // (ESqlError or ELedException) and the save stops there: run it inside a
@@ -239,7 +240,8 @@ public:
     // that is missing or unreadable keeps its current value, except the action
     // and the random flag, which become 0; element pieces that are no number
     // are left out; a bitmap that is no BMP is dropped and logged), the slideshow
-    // pictures (mode 2 only) and the regions in row order, each made by its
+    // pictures (mode 2 only; relative names taken from the project folder
+    // become absolute) and the regions in row order, each made by its
     // type code, loaded, updated, hidden and deselected, then appended. The
     // lists of elements and pictures are emptied and ID := AId first. A
     // region row of an unknown type is skipped and logged. Returns false when there is no ProgramInfo row

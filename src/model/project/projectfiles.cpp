@@ -156,18 +156,22 @@ struct TNamedFile
         // The name as the rows hold it, and the condition of those rows.
         QString Name;
         QString Condition;
+        // Name is the file's full name, not its path in the folder.
+        bool Full = false;
     };
     QList<TRow> Rows;
+    // Some row names the file by its full name.
+    bool ByFullName = false;
 };
 
 // The files the rows of ADb name in the folder AFolder (absolute, ending in
-// "/") of the project, each once, in the order of the columns. AOutside
-// (when given) gets the full names of the files they name outside the
-// project folder, each once: absolute names elsewhere, and relative names
-// that lead out of AFolder.
-QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder = QString(), QStringList* AOutside = nullptr)
+// "/") of the project, each once, in the order of the columns: by a name
+// relative to the folder, or by a full name in it (as older files named
+// background pictures). AOutside (when given) gets the full names of the
+// files they name outside the folder, each once: absolute names elsewhere,
+// and relative names that lead out of AFolder.
+QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr)
 {
-    const TSystemConfigHandler* Config = GSystemConfigHandler();
     QList<TNamedFile> Files;
     QHash<QString, qsizetype> Index;
     TColumns Columns(ADb);
@@ -177,12 +181,16 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder = QStri
             if (Name.isEmpty())
                 continue;
             QString Outside;
-            const QString Relative = QDir::isRelativePath(Name) ? QDir::cleanPath(Name) : QString();
-            if (Relative.isEmpty()) {
-                if (!Config->IsInProjectFolder(Name))
-                    Outside = Name;
-            } else if (LeadsOut(Relative)) {
-                Outside = QDir::cleanPath(AFolder + Name);
+            QString Relative;
+            const bool Full = !QDir::isRelativePath(Name);
+            if (!Full) {
+                Relative = QDir::cleanPath(Name);
+                if (LeadsOut(Relative))
+                    Outside = QDir::cleanPath(AFolder + Name);
+            } else if (const QString Inside = TSystemConfigHandler::MakeRelativeTo(AFolder, Name); Inside != Name) {
+                Relative = Inside;
+            } else {
+                Outside = Name;
             }
             if (!Outside.isEmpty() && AOutside && !AOutside->contains(Outside))
                 AOutside->append(Outside);
@@ -192,11 +200,12 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder = QStri
             if (At < 0) {
                 At = Files.size();
                 Index.insert(Relative, At);
-                Files.append(TNamedFile{Relative, false, {}});
+                Files.append(TNamedFile{Relative, false, {}, false});
             }
             TNamedFile& File = Files[At];
             File.HasCompanions = File.HasCompanions || Column.HasCompanions;
-            File.Rows.append({&Column, Name, Condition});
+            File.Rows.append({&Column, Name, Condition, Full});
+            File.ByFullName = File.ByFullName || Full;
         }
     }
     return Files;
@@ -275,7 +284,7 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
     QHash<QString, QString> Copied;
     if (QDir(AFromFolder).absolutePath() == QDir(AToFolder).absolutePath())
         return Copied;
-    for (const TNamedFile& File : NamedFiles(ADb)) {
+    for (const TNamedFile& File : NamedFiles(ADb, AFromFolder)) {
         const QString Source = AFromFolder + File.Relative;
         const QString SourcePath = QFileInfo(Source).absoluteFilePath();
         if (!QFileInfo(Source).isFile()) {
@@ -310,8 +319,11 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
     return Copied;
 }
 
-QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside)
+QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside,
+                                       bool* AByFullName)
 {
+    if (AByFullName)
+        *AByFullName = false;
     QStringList Names;
     QSet<QString> Listed;
     const auto Add = [&](const QString& AName) {
@@ -328,6 +340,8 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
     }
     for (const TNamedFile& File : std::as_const(Files)) {
         Add(File.Relative);
+        if (AByFullName && File.ByFullName)
+            *AByFullName = true;
         if (!File.HasCompanions)
             continue;
         for (const char* Companion : KCompanions) {
@@ -337,6 +351,16 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
         }
     }
     return Names;
+}
+
+void TProjectFiles::MakeRelative(TSqlConnection& ADb, const QString& AFolder)
+{
+    for (TNamedFile File : NamedFiles(ADb, AFolder)) {
+        if (!File.ByFullName)
+            continue;
+        File.Rows.removeIf([](const TNamedFile::TRow& ARow) { return !ARow.Full; });
+        RenameInRows(ADb, File, File.Relative);
+    }
 }
 
 void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved)

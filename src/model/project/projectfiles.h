@@ -20,8 +20,8 @@ class TSqlConnection;
 class TProjectFiles
 {
 public:
-    // Copies every file that the rows in ADb name relative to AFromFolder
-    // (both folders absolute, ending in "/"; the files of NamedInside) to
+    // Copies every file that the rows in ADb name in AFromFolder (both
+    // folders absolute, ending in "/"; the files of NamedInside) to
     // the same relative name in AToFolder, companions included. A different
     // file of that name (or of a companion's, also one the source does not
     // have) already in AToFolder is left alone: the copy and its companions
@@ -42,12 +42,24 @@ public:
     // colour files of texts, the files of items, each followed by those of
     // its companions that are there, the colour files of items, background
     // pictures). The names of files that are not there are listed as well
-    // (a copy tells them). Names of no file (library pictures, the flags
-    // that backgrounds of other modes keep there) and names that lead out of
-    // the folder ("../") are not listed. AOutside (when given) gets what
-    // NamedOutside gives, from the same reading of the rows. Throws
-    // ESqlError.
-    static QStringList NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr);
+    // (a copy tells them). A file of the folder that a row names by its full
+    // name (an older file named background pictures so) is listed by its
+    // path in the folder too, and AByFullName (when given) is set: a copy of
+    // the project file names it where it was until MakeRelative. Names of
+    // no file (library pictures, the flags that backgrounds of other modes
+    // keep there) and names that lead out of the folder ("../") are not
+    // listed. AOutside (when given) gets the files the rows name outside
+    // AFolder, as NamedOutside gives them, from the same reading of the
+    // rows. Throws ESqlError.
+    static QStringList NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr,
+                                   bool* AByFullName = nullptr);
+
+    // Makes the rows in ADb that name a file in the folder AFolder (absolute,
+    // ending in "/") by its full name name it by its path relative to the
+    // folder, as a save names it: for the copy of a project file (an export,
+    // an import) whose files are copied to the same paths in its folder.
+    // Throws ESqlError.
+    static void MakeRelative(TSqlConnection& ADb, const QString& AFolder);
 
     // Points the colour files, item files and background pictures of the
     // regions and programs of AScreens that AMoved names (old absolute name,

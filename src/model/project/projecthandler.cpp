@@ -12,6 +12,7 @@
 #include "model/storage/derivedkeycache.h"
 #include "model/storage/dm.h"
 #include "model/storage/sqlfilelock.h"
+#include "model/storage/sqltransaction.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
@@ -433,12 +434,12 @@ void TProjectHandler::CheckProjectFile(const QString& AFileName) const
     }
 }
 
-QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* AOutside) const
+QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* AOutside, bool* AByFullName) const
 {
     const QString Folder = FolderOf(AFileName);
     try {
         if (AFileName == FDataModule.DatabaseFileName())
-            return TProjectFiles::NamedInside(FDataModule.Connection(), Folder, AOutside);
+            return TProjectFiles::NamedInside(FDataModule.Connection(), Folder, AOutside, AByFullName);
         TSqlConnection Connection;
         Connection.OpenReadOnly(AFileName);
         const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
@@ -446,13 +447,41 @@ QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* A
             Connection.Key(*Key);
         else
             Connection.Key(Passphrase);
-        return TProjectFiles::NamedInside(Connection, Folder, AOutside);
+        return TProjectFiles::NamedInside(Connection, Folder, AOutside, AByFullName);
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the files of \"%1\" cannot be listed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
         const Tdm::TFileProblem Problem =
             HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse : FDataModule.CheckProjectFile(AFileName);
         throw ELedException(OpenFailText(AFileName, Problem == Tdm::TFileProblem::None ? Tdm::TFileProblem::CutShort : Problem));
+    }
+}
+
+void TProjectHandler::NameFilesRelative(const QString& ACopy, const QString& AFolder) const
+{
+    try {
+        TSqlConnection Connection;
+        Connection.Open(ACopy, false);
+        const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
+        if (const std::optional<TSqlConnection::TDerivedKey> Key = TDerivedKeyCache::ForFile(Passphrase, ACopy))
+            Connection.Key(*Key);
+        else
+            Connection.Key(Passphrase);
+        TSqlTransaction Writing(Connection);
+        // Changing the rows is a write of the copy that a test may fail.
+        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, ACopy);
+        TProjectFiles::MakeRelative(Connection, AppPaths::WithSlash(QDir(AFolder).absolutePath()));
+        Writing.Commit();
+    } catch (const EFileWriteError& Failure) {
+        TLogHandler::Log(QStringLiteral("Project: the file names of the copy \"%1\" cannot be made relative: %2")
+                             .arg(QDir::toNativeSeparators(ACopy), Failure.Message()));
+        throw;
+    } catch (const std::exception& Failure) {
+        TLogHandler::Log(QStringLiteral("Project: the file names of the copy \"%1\" cannot be made relative: %2")
+                             .arg(QDir::toNativeSeparators(ACopy), ReasonOf(Failure)));
+        throw EFileWriteError(GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.FileCannotWrite"), QStringLiteral("无法写入“%s”：%s"),
+            {QDir::toNativeSeparators(ACopy), SaveFailReason(Failure)}));
     }
 }
 

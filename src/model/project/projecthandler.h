@@ -109,13 +109,25 @@ public:
 
     // The files of the project file AFileName in its folder, as its rows
     // name them (TProjectFiles::NamedInside, relative to that folder), and
-    // in AOutside (when given) those they name outside the project folder
-    // (TProjectFiles::NamedOutside). The open project's file is read through
-    // its connection; another file through a connection of its own that
-    // only reads (an older file is not brought up to date, nothing is written
-    // to it). Raises the exception OpenProject would raise when its rows
-    // cannot be read.
-    QStringList NamedFiles(const QString& AFileName, QStringList* AOutside = nullptr) const;
+    // in AOutside (when given) those they name outside that folder
+    // (TProjectFiles::NamedOutside). AByFullName (when given) tells whether
+    // a row names one of the listed files by its full name (an older file):
+    // a copy of the file then needs NameFilesRelative. The open project's
+    // file is read through its connection; another file through a connection
+    // of its own that only reads (an older file is not brought up to date,
+    // nothing is written to it). Raises the exception OpenProject would raise
+    // when its rows cannot be read.
+    QStringList NamedFiles(const QString& AFileName, QStringList* AOutside = nullptr,
+                           bool* AByFullName = nullptr) const;
+
+    // Makes the rows of ACopy, a copy of a project file of the folder
+    // AFolder whose files were copied beside it at the same paths, name the
+    // files of AFolder they name by full name by their paths in the folder
+    // (TProjectFiles::MakeRelative), so that the copy names its own files.
+    // Only those rows change, in one transaction, through a connection of
+    // its own. Throws EFileWriteError naming ACopy and why when they cannot
+    // be changed; the file is then as it was.
+    void NameFilesRelative(const QString& ACopy, const QString& AFolder) const;
 
     // The files the last SaveProject of this handler could not take along
     // into another folder (full names in the project folder), which the

@@ -1,4 +1,5 @@
 #include "model/regions/regionbaseinfo.h"
+#include "common/config/systemconfighandler.h"
 #include "model/storage/projectdatabase.h"
 #include "model/storage/tablerows.h"
 
@@ -196,8 +197,17 @@ const TTableRows<TRegionBaseInfo>& TRegionBaseInfo::Rows()
                         const QByteArray Image = AInfo.BackgroundOrDefault().BackgroundImage();
                         return Image.isEmpty() ? QVariant() : QVariant(Image);
                     }),
+         // A picture is named relative to the project folder in the row
+         // when it lies in it (absolute in the region); the other modes keep
+         // a flag there.
          R::Written(QStringLiteral("BackgroundImageFileName"),
-                    [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundImageFileName(); }),
+                    [](const T& AInfo) {
+                        const TBackgroundData& Background = AInfo.BackgroundOrDefault();
+                        const QString Name = Background.BackgroundImageFileName();
+                        return Background.BackgroundMode() == TBackgroundData::ModePicture
+                                   ? GSystemConfigHandler()->MakeRelativePath(Name)
+                                   : Name;
+                    }),
          R::Written(QStringLiteral("BackgroundImageStyle"),
                     [](const T& AInfo) { return AInfo.BackgroundOrDefault().BackgroundImageStyle(); }),
          R::Written(QStringLiteral("BackgroundColor"),
@@ -247,6 +257,10 @@ void TRegionBaseInfo::LoadFromDatabase(TProjectDatabase& ADb, int AId)
         Style = TBackgroundData::StyleTile;
     // A picture that cannot be read now keeps its name: the default picture
     // stands in while it is away (TBackgroundData::Draw), and a save keeps it.
+    // A name relative to the project folder becomes absolute, as the dialogs
+    // give it.
+    if (Mode == TBackgroundData::ModePicture)
+        FileName = GSystemConfigHandler()->MakeAbsolutePath(FileName);
     if (Mode == TBackgroundData::ModeLedColor && FileName.isEmpty())
         FileName = QStringLiteral("0");
 

@@ -81,7 +81,8 @@ public:
     void DrawBackground(QImage& ABitmap) const;
 
     // Writes the row AId of RegionBaseInfo (the pattern bytes as a BLOB, NULL
-    // when there are none). A failing insert throws ESqlError (the caller's
+    // when there are none; a mode-1 picture in the project folder named
+    // relative to it). A failing insert throws ESqlError (the caller's
     // transaction undoes the save).
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // Reads the row AId. No row, or a failing read, changes nothing.
@@ -89,8 +90,8 @@ public:
     // setters (clamped, with their events), and the background fields are
     // set without events: a NULL or unreadable mode gives 2, style 3, colour
     // 0; a mode-1 file name is kept also when its picture is gone (the
-    // default picture stands in meanwhile); an empty mode-2 file name
-    // becomes "0".
+    // default picture stands in meanwhile), a relative one made absolute in
+    // the project folder; an empty mode-2 file name becomes "0".
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
 
 private:

@@ -485,16 +485,19 @@ void TProjectController::ActionExportProjectExecute()
     // same places in the chosen folder; nothing else of the folder goes.
     const QString FileName = FDocument.FileName();
     const QString Name = QFileInfo(FileName).fileName();
+    const TProjectHandler Handler(FDocument.DataModule());
     QStringList Files;
     QStringList Outside;
+    bool ByFullName = false;
     try {
-        Files = TProjectHandler(FDocument.DataModule()).NamedFiles(FileName, &Outside);
+        Files = Handler.NamedFiles(FileName, &Outside, &ByFullName);
     } catch (const ELedException& E) {
         ReportExportFailed(Folder, E.Message());
         return;
     }
     Files.removeAll(Name);
-    const TFileSetCopy Copy(QFileInfo(FileName).absolutePath(), QStringList{Name} + Files, Folder);
+    const QString Source = QFileInfo(FileName).absolutePath();
+    const TFileSetCopy Copy(Source, QStringList{Name} + Files, Folder);
     if (!Copy.SameFolder()) {
         if (!AskToReplace(Copy.Replaced(), Folder))
             return;
@@ -509,6 +512,10 @@ void TProjectController::ActionExportProjectExecute()
             Failures = Copy.Copy(Progress.Files(), {Name});
             try {
                 Copy.CopyFile(Name);
+                // An older file names some of its files by their full names
+                // in its folder: the export names its own copies of them.
+                if (ByFullName)
+                    Handler.NameFilesRelative(QDir(Folder).filePath(Name), Source);
                 Progress.Step();
                 for (const QString& Kept : Written.Commit())
                     TLogHandler::Log(QStringLiteral("Export: the replaced file %1 could not be removed").arg(Kept));
@@ -586,7 +593,7 @@ void TProjectController::ReportCopyFailures(const QStringList& AFailures)
                    FForm.Title());
 }
 
-bool TProjectController::CopyImportedProjectFile(const QString& ASource, const QString& ATarget)
+QString TProjectController::CopyImportedProjectFile(const QString& ASource, const QString& ATarget, bool ANameRelative)
 {
     // The copy may replace the open project's file: its connection lets go
     // of it first, and holds it again when the copy fails.
@@ -595,22 +602,41 @@ bool TProjectController::CopyImportedProjectFile(const QString& ASource, const Q
     const bool ReplacesOpen = !WasOpen.isEmpty() && SamePath(WasOpen, ATarget);
     if (ReplacesOpen)
         DataModule.OpenDatabase(QString());
-    try {
-        QDir().mkpath(QFileInfo(ATarget).absolutePath());
-        TSafeFileWriter::CopyFile(ASource, ATarget);
-    } catch (const EFileWriteError& Error) {
-        TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASource, Error.Message()));
-        QString Reason;
-        if (ReplacesOpen && !DataModule.OpenDatabase(WasOpen, &Reason))
-            TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(WasOpen, Reason));
-        ShowWarningBox(&FForm,
-                       FForm.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
-                                        QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样：")) +
-                           QStringLiteral("\r\n") + Error.Message(),
-                       FForm.Title());
-        return false;
+    QString Failed;
+    {
+        // The copy and the change of its rows are one: a change that fails
+        // puts back the file the copy replaced.
+        TFileReplaceJournal Written;
+        try {
+            QDir().mkpath(QFileInfo(ATarget).absolutePath());
+            TSafeFileWriter::CopyFile(ASource, ATarget);
+            if (ANameRelative)
+                TProjectHandler(DataModule).NameFilesRelative(ATarget, QFileInfo(ASource).absolutePath());
+            for (const QString& Kept : Written.Commit())
+                TLogHandler::Log(QStringLiteral("Import: the replaced file %1 could not be removed").arg(Kept));
+        } catch (const EFileWriteError& Error) {
+            Failed = Error.Message();
+            for (const TFileReplaceJournal::TNotRestored& Left : Written.Rollback())
+                TLogHandler::Log(QStringLiteral("Import: %1 could not be put back as it was (kept as \"%2\")")
+                                     .arg(Left.Target, Left.Kept));
+        }
     }
-    return true;
+    if (Failed.isEmpty())
+        return Failed;
+    TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASource, Failed));
+    QString Reason;
+    if (ReplacesOpen && !DataModule.OpenDatabase(WasOpen, &Reason))
+        TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(WasOpen, Reason));
+    return Failed;
+}
+
+void TProjectController::ReportImportFailed(const QString& AReason)
+{
+    ShowWarningBox(&FForm,
+                   FForm.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
+                                    QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样：")) +
+                       QStringLiteral("\r\n") + AReason,
+                   FForm.Title());
 }
 
 void TProjectController::ActionImportProjectExecute()
@@ -628,10 +654,11 @@ void TProjectController::ActionImportProjectExecute()
     // project, not the project folder, not the last project. Its rows tell
     // which files of its folder are the project's.
     QStringList Files;
+    bool ByFullName = false;
     try {
         const TProjectHandler Handler(FDocument.DataModule());
         Handler.CheckProjectFile(FileName);
-        Files = Handler.NamedFiles(FileName);
+        Files = Handler.NamedFiles(FileName, nullptr, &ByFullName);
     } catch (const ELedException& E) {
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         return;
@@ -648,14 +675,23 @@ void TProjectController::ActionImportProjectExecute()
         if (!AskToReplace(Copy.Replaced(), ProjectFolder))
             return;
         QStringList Failures;
+        QString Failed;
         {
             TCopyProgress Progress(FForm, FWorking, int(Copy.Files().size()));
             // The project file goes first: when it cannot be copied, nothing
-            // is imported and the open project stays, changes and all.
-            if (!CopyImportedProjectFile(FileName, Target))
-                return;
-            Progress.Step();
-            Failures = Copy.Copy(Progress.Files(), {Name});
+            // is imported and the open project stays, changes and all. An
+            // older file that names some of its files by their full names in
+            // its folder names the copies instead.
+            Failed = CopyImportedProjectFile(FileName, Target, ByFullName);
+            if (Failed.isEmpty()) {
+                Progress.Step();
+                Failures = Copy.Copy(Progress.Files(), {Name});
+            }
+        }
+        // Told once the progress is hidden.
+        if (!Failed.isEmpty()) {
+            ReportImportFailed(Failed);
+            return;
         }
         ReportCopyFailures(Failures);
     }

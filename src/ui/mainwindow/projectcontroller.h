@@ -103,10 +103,17 @@ private:
     // were not there to be taken along (nothing when there are none).
     void ReportNotCarried(const QStringList& AFiles);
     // Copies the project file an import chose (ASource) to ATarget in the
-    // project folder. When it cannot be copied, the user is told why, the
-    // open project keeps its file and its connection to it, and false is
-    // returned.
-    bool CopyImportedProjectFile(const QString& ASource, const QString& ATarget);
+    // project folder; with ANameRelative, the copy's rows then name the
+    // files of ASource's folder they name by full name by their paths in
+    // the folder (TProjectHandler::NameFilesRelative), as the files are
+    // copied there. Returns why it failed (empty when it did not); the open
+    // project then keeps its file and its connection to it, and ATarget is
+    // as it was. Tells the user nothing: the caller does, once its progress
+    // is hidden.
+    QString CopyImportedProjectFile(const QString& ASource, const QString& ATarget, bool ANameRelative);
+    // Tells the user that the import's project file could not be copied,
+    // and why.
+    void ReportImportFailed(const QString& AReason);
     // Tells the user once, in one message, which items of the open project
     // cannot be read and why (nothing when all can).
     void ReportUnreadableItems();
