@@ -295,13 +295,22 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
 
 void TProjectController::ReportUnreadableItems()
 {
-    const QStringList Items = TProjectFiles::UnreadableItems(FDocument.Screens());
-    if (Items.isEmpty())
-        return;
-    ShowWarningBox(&FForm,
-                   FForm.Text(QStringLiteral("Comm.ItemsUnreadable"), QStringLiteral("以下内容无法读取，不能显示：")) +
-                       QStringLiteral("\r\n") + Items.join(QStringLiteral("\r\n")),
-                   FForm.Title());
+    WarnWithLines(FForm.Text(QStringLiteral("Comm.ItemsUnreadable"), QStringLiteral("以下内容无法读取，不能显示：")),
+                  TProjectFiles::UnreadableItems(FDocument.Screens()));
+}
+
+void TProjectController::WarnWithLines(const QString& AHeading, const QStringList& ALines)
+{
+    if (!ALines.isEmpty())
+        ShowWarningBox(&FForm, AHeading + QStringLiteral("\r\n") + ALines.join(QStringLiteral("\r\n")), FForm.Title());
+}
+
+QStringList TProjectController::NativeNames(const QStringList& AFiles)
+{
+    QStringList Names;
+    for (const QString& Name : AFiles)
+        Names << QDir::toNativeSeparators(Name);
+    return Names;
 }
 
 void TProjectController::StartDefaultProject()
@@ -413,17 +422,10 @@ void TProjectController::ActionSaveAsProjectExecute()
 
 void TProjectController::ReportNotCarried(const QStringList& AFiles)
 {
-    if (AFiles.isEmpty())
-        return;
-    QStringList Names;
-    for (const QString& Name : AFiles)
-        Names << QDir::toNativeSeparators(Name);
-    ShowWarningBox(&FForm,
-                   FForm.WindowText(QStringLiteral("Messages.SaveAsFilesNotCarried"),
-                                    QStringLiteral("以下文件不在工程所指的位置，没有随工程保存到新的文件夹；"
-                                                   "工程仍指向原来的位置，文件放回那里后即可找到：")) +
-                       QStringLiteral("\r\n") + Names.join(QStringLiteral("\r\n")),
-                   FForm.Title());
+    WarnWithLines(FForm.WindowText(QStringLiteral("Messages.SaveAsFilesNotCarried"),
+                                   QStringLiteral("以下文件不在工程所指的位置，没有随工程保存到新的文件夹；"
+                                                  "工程仍指向原来的位置，文件放回那里后即可找到：")),
+                  NativeNames(AFiles));
 }
 
 void TProjectController::ActionOpenProjectExecute()
@@ -540,9 +542,7 @@ bool TProjectController::AskToReplace(const QStringList& AFiles, const QString& 
 {
     if (AFiles.isEmpty())
         return true;
-    QStringList Lines;
-    for (const QString& Name : AFiles.mid(0, KNamedFilesAtMost))
-        Lines << QDir::toNativeSeparators(Name);
+    QStringList Lines = NativeNames(AFiles.mid(0, KNamedFilesAtMost));
     if (AFiles.size() > KNamedFilesAtMost) {
         Lines << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
                                                 QStringLiteral("……另有 %d 个文件"),
@@ -570,27 +570,15 @@ void TProjectController::ReportExportFailed(const QString& AFolder, const QStrin
 
 void TProjectController::ReportFilesLeftOutside(const QStringList& AFiles)
 {
-    if (AFiles.isEmpty())
-        return;
-    QStringList Outside;
-    for (const QString& Name : AFiles)
-        Outside << QDir::toNativeSeparators(Name);
-    ShowWarningBox(&FForm,
-                   FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
-                                    QStringLiteral("以下文件不在工程文件夹中，没有随工程导出：")) +
-                       QStringLiteral("\r\n") + Outside.join(QStringLiteral("\r\n")),
-                   FForm.Title());
+    WarnWithLines(FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
+                                   QStringLiteral("以下文件不在工程文件夹中，没有随工程导出：")),
+                  NativeNames(AFiles));
 }
 
 void TProjectController::ReportCopyFailures(const QStringList& AFailures)
 {
-    if (AFailures.isEmpty())
-        return;
-    ShowWarningBox(&FForm,
-                   FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"),
-                                    QStringLiteral("以下文件未能复制：")) +
-                       QStringLiteral("\r\n") + AFailures.join(QStringLiteral("\r\n")),
-                   FForm.Title());
+    WarnWithLines(FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"), QStringLiteral("以下文件未能复制：")),
+                  AFailures);
 }
 
 QString TProjectController::CopyImportedProjectFile(const QString& ASource, const QString& ATarget, bool ANameRelative)

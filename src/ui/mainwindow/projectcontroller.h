@@ -114,6 +114,11 @@ private:
     // Tells the user that the import's project file could not be copied,
     // and why.
     void ReportImportFailed(const QString& AReason);
+    // Shows AHeading with ALines below it, one a line; nothing when ALines
+    // is empty.
+    void WarnWithLines(const QString& AHeading, const QStringList& ALines);
+    // AFiles with the system's separators, as the user is shown them.
+    static QStringList NativeNames(const QStringList& AFiles);
     // Tells the user once, in one message, which items of the open project
     // cannot be read and why (nothing when all can).
     void ReportUnreadableItems();
