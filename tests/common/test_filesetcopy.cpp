@@ -13,7 +13,6 @@
 #include "support/testfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -23,35 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-// Every entry under AFolder by its path relative to it: a file as its
-// content, a folder as "<folder>", a link as "<link>".
-QMap<QString, QByteArray> TreeContent(const QString& AFolder)
-{
-    QMap<QString, QByteArray> Content;
-    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QFileInfo Entry(It.next());
-        const QString Relative = QDir(AFolder).relativeFilePath(Entry.filePath());
-        if (Entry.isSymLink())
-            Content.insert(Relative, "<link>");
-        else if (Entry.isDir())
-            Content.insert(Relative, "<folder>");
-        else
-            Content.insert(Relative, ReadFile(Entry.filePath()));
-    }
-    return Content;
-}
-
-// The entries of TreeContent one a line, "path=content", for readable failures.
-std::string Listing(const QMap<QString, QByteArray>& ATree)
-{
-    std::string Text;
-    for (auto It = ATree.begin(); It != ATree.end(); ++It)
-        Text += It.key().toStdString() + '=' + It.value().toStdString() + '\n';
-    return Text;
-}
 
 // A project folder as a user keeps it: the project's files, at the top and
 // in sub-folders, beside a note, a hidden folder with a key, an earlier

@@ -56,9 +56,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -1171,35 +1169,6 @@ void GiveBackgrounds(TRegionInfo& ARegion, const QString& ARegionPicture, TProgr
     AProgram.SetEnabledDynamicBackground(true);
     AProgram.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeSlideshow);
     AProgram.SetDynamicBackgroundImages(ASlideshow);
-}
-
-// Every entry below AFolder (hidden ones too) by its path relative to it: a
-// file as its content, a folder as "<folder>".
-QMap<QString, QByteArray> TreeContent(const QString& AFolder)
-{
-    QMap<QString, QByteArray> Content;
-    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QFileInfo Entry(It.next());
-        Content.insert(QDir(AFolder).relativeFilePath(Entry.filePath()),
-                       Entry.isDir() ? QByteArray("<folder>") : ReadFile(Entry.filePath()));
-    }
-    return Content;
-}
-
-// The paths of TreeContent one a line, for readable failures; with
-// AContent, "path=content" (a long content by its digest).
-std::string Listing(const QMap<QString, QByteArray>& ATree, bool AContent = true)
-{
-    std::string Text;
-    for (auto It = ATree.begin(); It != ATree.end(); ++It) {
-        const QByteArray& Bytes = It.value();
-        const QByteArray Shown =
-            Bytes.size() <= 64 ? Bytes : QCryptographicHash::hash(Bytes, QCryptographicHash::Sha1).toHex();
-        Text += It.key().toStdString() + (AContent ? '=' + Shown.toStdString() : std::string()) + '\n';
-    }
-    return Text;
 }
 
 // Beside the project in AFolder, what a user keeps there that is no part of

@@ -83,11 +83,6 @@ QString TColonyManager::TimingSwitchText(int IsTimingSwitchScreen)
     return Text;
 }
 
-QString TColonyManager::ScanSetText(int ScanSetIndex)
-{
-    return ScanSetText(TScanSetInfo(), ScanSetIndex);
-}
-
 QString TColonyManager::ScanSetText(const TScanSetInfo& BoardType, int ScanSetIndex)
 {
     const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();

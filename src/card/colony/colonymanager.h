@@ -55,8 +55,6 @@ public:
     // The texts of single columns, in the current language.
     static QString BrightnessText(int BrightValue);
     static QString TimingSwitchText(int IsTimingSwitchScreen);
-    // The scan setting's display name; empty outside the scan-setting list.
-    static QString ScanSetText(int ScanSetIndex);
     // The display name of the board type BoardType, last seen at
     // ScanSetIndex, where the list holds it now (TScanSetInfo::IndexIn);
     // empty when the list holds it nowhere.

@@ -440,14 +440,9 @@ QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* A
     try {
         if (AFileName == FDataModule.DatabaseFileName())
             return TProjectFiles::NamedInside(FDataModule.Connection(), Folder, AOutside, AByFullName);
-        TSqlConnection Connection;
-        Connection.OpenReadOnly(AFileName);
-        const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
-        if (const std::optional<TSqlConnection::TDerivedKey> Key = TDerivedKeyCache::ForFile(Passphrase, AFileName))
-            Connection.Key(*Key);
-        else
-            Connection.Key(Passphrase);
-        return TProjectFiles::NamedInside(Connection, Folder, AOutside, AByFullName);
+        const std::unique_ptr<TSqlConnection> Connection =
+            Tdm::OpenKeyed(AFileName, false, false, nullptr, /*AReadOnly=*/true);
+        return TProjectFiles::NamedInside(*Connection, Folder, AOutside, AByFullName);
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the files of \"%1\" cannot be listed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
@@ -460,17 +455,11 @@ QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* A
 void TProjectHandler::NameFilesRelative(const QString& ACopy, const QString& AFolder) const
 {
     try {
-        TSqlConnection Connection;
-        Connection.Open(ACopy, false);
-        const QString Passphrase = GSystemConfigHandler()->GetProjectKey();
-        if (const std::optional<TSqlConnection::TDerivedKey> Key = TDerivedKeyCache::ForFile(Passphrase, ACopy))
-            Connection.Key(*Key);
-        else
-            Connection.Key(Passphrase);
-        TSqlTransaction Writing(Connection);
+        const std::unique_ptr<TSqlConnection> Connection = Tdm::OpenKeyed(ACopy, false, false);
+        TSqlTransaction Writing(*Connection);
         // Changing the rows is a write of the copy that a test may fail.
         TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, ACopy);
-        TProjectFiles::MakeRelative(Connection, AppPaths::WithSlash(QDir(AFolder).absolutePath()));
+        TProjectFiles::MakeRelative(*Connection, AppPaths::WithSlash(QDir(AFolder).absolutePath()));
         Writing.Commit();
     } catch (const EFileWriteError& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the file names of the copy \"%1\" cannot be made relative: %2")

@@ -115,6 +115,14 @@ public:
     // (a new file takes its salt).
     std::unique_ptr<TSqlConnection> OpenProjectFile(const QString& FileName,
                                                     const TSqlConnection::TDerivedKey* AKey = nullptr);
+    // Opens FileName on a new keyed connection of its own (for reading only
+    // with AReadOnly), without its schema or upgrades: keyed with AKey when
+    // given, else with the project key (an existing file with the key
+    // derived for its salt). The first read shows the key fits; with
+    // CheckPages every page is checked too. Throws ESqlError.
+    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true,
+                                                     const TSqlConnection::TDerivedKey* AKey = nullptr,
+                                                     bool AReadOnly = false);
     // Makes FileName, a project file this program has just written with the
     // current schema, the open project: keyed and read, without the check of
     // every page and the upgrade steps an unknown file needs. Throws ESqlError
@@ -204,12 +212,6 @@ private:
     // Throws ESqlError when the file failed (IsFileFailure) or the failure
     // ended the transaction that was open.
     static bool TryExecute(TSqlConnection& Db, const QString& Sql);
-    // Opens FileName on a new keyed connection (for reading only with
-    // AReadOnly); throws ESqlError. Keyed with AKey when given, else with
-    // the project key.
-    static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true,
-                                                     const TSqlConnection::TDerivedKey* AKey = nullptr,
-                                                     bool AReadOnly = false);
     // OpenKeyed, then the schema and its upgrades in one transaction.
     std::unique_ptr<TSqlConnection> PrepareFile(const QString& FileName, bool Create,
                                                 const TSqlConnection::TDerivedKey* AKey = nullptr);

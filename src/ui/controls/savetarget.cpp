@@ -2,10 +2,10 @@
 
 #include "common/core/common.h"
 #include "common/core/messageboxes.h"
+#include "common/files/safefilewriter.h"
 #include "common/text/languagehandler.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QWidget>
 
 QString SaveTarget::FromDialog(QWidget* AParent, const QString& AChosen, const QString& AExtension,
@@ -19,8 +19,7 @@ QString SaveTarget::FromDialog(QWidget* AParent, const QString& AChosen, const Q
 
 bool SaveTarget::MayReplace(QWidget* AParent, const QString& AFileName, const QString& ACaption)
 {
-    const QFileInfo Info(AFileName);
-    if (!Info.exists() && !Info.isSymLink())
+    if (!TSafeFileWriter::NameTaken(AFileName))
         return true;
     const QString Question = GLanguageHandler()->GetMessageFmt(
         QStringLiteral("Comm.FileReplacePrompt"), QStringLiteral("%s 已存在。要替换它吗？"),

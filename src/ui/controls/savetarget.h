@@ -24,8 +24,8 @@ public:
     static QString FromDialog(QWidget* AParent, const QString& AChosen, const QString& AExtension,
                               const QString& ACaption);
 
-    // True when nothing is called AFileName (not even a link to nothing), or
-    // when the user answers Yes to the question that names it; the question
+    // True when nothing is called AFileName (not even a link to nothing:
+    // TSafeFileWriter::NameTaken), or when the user answers Yes to the question that names it; the question
     // offers No first.
     static bool MayReplace(QWidget* AParent, const QString& AFileName, const QString& ACaption);
 };

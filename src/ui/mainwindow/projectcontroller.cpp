@@ -31,6 +31,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -127,6 +128,26 @@ private:
 
 // At most this many files are named in a question; the others are counted.
 constexpr int KNamedFilesAtMost = 10;
+
+// Runs AWrite, whose files are written new-then-replace, as one write: when
+// it throws EFileWriteError, every file it wrote is taken back and every
+// file it replaced put back. Returns the failure in the user's words; empty
+// when everything was written. ACommand names the command in the log.
+QString WriteAsOne(const QString& ACommand, const std::function<void()>& AWrite)
+{
+    TFileReplaceJournal Written;
+    try {
+        AWrite();
+    } catch (const EFileWriteError& Error) {
+        for (const TFileReplaceJournal::TNotRestored& Left : Written.Rollback())
+            TLogHandler::Log(QStringLiteral("%1: %2 could not be put back as it was (kept as \"%3\")")
+                                 .arg(ACommand, Left.Target, Left.Kept));
+        return Error.Message();
+    }
+    for (const QString& Kept : Written.Commit())
+        TLogHandler::Log(QStringLiteral("%1: the replaced file %2 could not be removed").arg(ACommand, Kept));
+    return QString();
+}
 
 } // namespace
 
@@ -509,25 +530,20 @@ void TProjectController::ActionExportProjectExecute()
         QStringList Failures;
         QString Failed;
         {
-            TFileReplaceJournal Written;
             TCopyProgress Progress(FForm, FWorking, int(Copy.Files().size()));
-            Failures = Copy.Copy(Progress.Files(), {Name});
-            try {
+            Failed = WriteAsOne(QStringLiteral("Export"), [&] {
+                // Files that cannot be copied are named; the project file
+                // that cannot be copied fails the export.
+                Failures = Copy.Copy(Progress.Files(), {Name});
                 Copy.CopyFile(Name);
                 // An older file names some of its files by their full names
                 // in its folder: the export names its own copies of them.
                 if (ByFullName)
                     Handler.NameFilesRelative(QDir(Folder).filePath(Name), Source);
                 Progress.Step();
-                for (const QString& Kept : Written.Commit())
-                    TLogHandler::Log(QStringLiteral("Export: the replaced file %1 could not be removed").arg(Kept));
-            } catch (const EFileWriteError& Error) {
-                Failed = Error.Message();
-                for (const TFileReplaceJournal::TNotRestored& Left : Written.Rollback())
-                    TLogHandler::Log(QStringLiteral("Export: %1 could not be put back as it was (kept as \"%2\")")
-                                         .arg(Left.Target, Left.Kept));
+            });
+            if (!Failed.isEmpty())
                 Copy.RemoveMadeFolders();
-            }
         }
         if (!Failed.isEmpty()) {
             ReportExportFailed(Folder, Failed);
@@ -590,25 +606,14 @@ QString TProjectController::CopyImportedProjectFile(const QString& ASource, cons
     const bool ReplacesOpen = !WasOpen.isEmpty() && SamePath(WasOpen, ATarget);
     if (ReplacesOpen)
         DataModule.OpenDatabase(QString());
-    QString Failed;
-    {
-        // The copy and the change of its rows are one: a change that fails
-        // puts back the file the copy replaced.
-        TFileReplaceJournal Written;
-        try {
-            QDir().mkpath(QFileInfo(ATarget).absolutePath());
-            TSafeFileWriter::CopyFile(ASource, ATarget);
-            if (ANameRelative)
-                TProjectHandler(DataModule).NameFilesRelative(ATarget, QFileInfo(ASource).absolutePath());
-            for (const QString& Kept : Written.Commit())
-                TLogHandler::Log(QStringLiteral("Import: the replaced file %1 could not be removed").arg(Kept));
-        } catch (const EFileWriteError& Error) {
-            Failed = Error.Message();
-            for (const TFileReplaceJournal::TNotRestored& Left : Written.Rollback())
-                TLogHandler::Log(QStringLiteral("Import: %1 could not be put back as it was (kept as \"%2\")")
-                                     .arg(Left.Target, Left.Kept));
-        }
-    }
+    // The copy and the change of its rows are one: a change that fails puts
+    // back the file the copy replaced.
+    const QString Failed = WriteAsOne(QStringLiteral("Import"), [&] {
+        QDir().mkpath(QFileInfo(ATarget).absolutePath());
+        TSafeFileWriter::CopyFile(ASource, ATarget);
+        if (ANameRelative)
+            TProjectHandler(DataModule).NameFilesRelative(ATarget, QFileInfo(ASource).absolutePath());
+    });
     if (Failed.isEmpty())
         return Failed;
     TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASource, Failed));

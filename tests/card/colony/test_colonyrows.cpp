@@ -48,7 +48,7 @@ TEST(ColonyRows, ColumnTextsFollowTheTerminal)
 TEST(ColonyRows, ScanSetOutsideTheListIsEmpty)
 {
     for (int Index : {-1, GSystemConfigHandler()->ScanSets().GetScanSetCount(), 100000})
-        EXPECT_EQ(TColonyManager::ScanSetText(Index), QString()) << Index;
+        EXPECT_EQ(TColonyManager::ScanSetText(TScanSetInfo(), Index), QString()) << Index;
 }
 
 TEST(ColonyRows, AddNumbersRowsAndIndexesThem)

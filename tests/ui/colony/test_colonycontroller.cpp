@@ -82,12 +82,39 @@ public:
         return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
     }
 
+    // Closes AWindow, whose changes cannot be saved: it asks whether to
+    // leave without them (the questions recorded afresh); No keeps it open
+    // with them, Yes closes it. AClosed counts its closes.
+    void CloseAnsweringNoThenYes(TDlgGprsColony& AWindow, const int& AClosed)
+    {
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idNo);
+        AWindow.reject();
+        EXPECT_EQ(AClosed, 0);
+        EXPECT_TRUE(AWindow.Modified());
+        FBoxes->SetAnswer(idYes);
+        AWindow.reject();
+        EXPECT_EQ(AClosed, 1);
+    }
+
     TTempAppFolder FFolder{true};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
     GprsColonySettingsInfo FSavedSettings;
     std::unique_ptr<TMainForm> FForm;
     bool FConfigReadOnly = false;
 };
+
+// Adds the group AName in the colony window, answering its name dialog.
+void AddGroup(TDlgGprsColony& AWindow, const QString& AName)
+{
+    AnswerNextDialog([AName](QWidget* AInput) {
+        auto* Input = qobject_cast<QInputDialog*>(AInput);
+        ASSERT_NE(Input, nullptr);
+        Input->setTextValue(AName);
+        Input->accept();
+    });
+    AWindow.btnAddGroupClick();
+}
 
 } // namespace
 
@@ -233,26 +260,13 @@ TEST_F(ColonyControllerTest, TheColonyWindowCanBeLeftWhenItsGroupFileCannotBeWri
             auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
             int Closed = 0;
             QObject::connect(&Window, &QDialog::finished, [&Closed] { ++Closed; });
-            AnswerNextDialog([](QWidget* AInput) {
-                auto* Input = qobject_cast<QInputDialog*>(AInput);
-                ASSERT_NE(Input, nullptr);
-                Input->setTextValue(QStringLiteral("Line 3"));
-                Input->accept();
-            });
-            Window.btnAddGroupClick();
+            AddGroup(Window, QStringLiteral("Line 3"));
             EXPECT_TRUE(Window.Modified());
             if (ReadOnlyFolder)
                 QFile::setPermissions(ConfigFolder, ReadOnly);
             {
                 TUnprivilegedFiles Ordinary;
-                FBoxes->ClearRequests();
-                FBoxes->SetAnswer(idNo);
-                Window.reject();
-                EXPECT_EQ(Closed, 0);
-                EXPECT_TRUE(Window.Modified());
-                FBoxes->SetAnswer(idYes);
-                Window.reject();
-                EXPECT_EQ(Closed, 1);
+                CloseAnsweringNoThenYes(Window, Closed);
             }
             QFile::setPermissions(ConfigFolder, Everyone);
             const QList<TMessageBoxRequest> Asked = FBoxes->Requests();
@@ -297,13 +311,7 @@ TEST_F(ColonyControllerTest, AColonyFileAnotherCopyWroteIsNotWrittenOver)
         auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
         int Closed = 0;
         QObject::connect(&Window, &QDialog::finished, [&Closed] { ++Closed; });
-        AnswerNextDialog([](QWidget* AInput) {
-            auto* Input = qobject_cast<QInputDialog*>(AInput);
-            ASSERT_NE(Input, nullptr);
-            Input->setTextValue(QStringLiteral("Line 3"));
-            Input->accept();
-        });
-        Window.btnAddGroupClick();
+        AddGroup(Window, QStringLiteral("Line 3"));
         EXPECT_TRUE(Window.Modified());
         // The other copy adds a terminal and saves.
         TGprsColonyCardGroupsInfo Theirs;
@@ -313,14 +321,7 @@ TEST_F(ColonyControllerTest, AColonyFileAnotherCopyWroteIsNotWrittenOver)
         Theirs.AddCard(std::move(Card));
         EXPECT_TRUE(OtherCopy.SaveColonyCardGroups(Theirs));
         const QByteArray Written = ConfigFile("gprsgroups.xml");
-        FBoxes->ClearRequests();
-        FBoxes->SetAnswer(idNo);
-        Window.reject();
-        EXPECT_EQ(Closed, 0);
-        EXPECT_TRUE(Window.Modified());
-        FBoxes->SetAnswer(idYes);
-        Window.reject();
-        EXPECT_EQ(Closed, 1);
+        CloseAnsweringNoThenYes(Window, Closed);
         EXPECT_TRUE(ConfigFile("gprsgroups.xml") == Written);
         const QList<TMessageBoxRequest> Asked = FBoxes->Requests();
         EXPECT_EQ(Asked.size(), 2);
