@@ -1,0 +1,512 @@
+// A copy of a project, made by Save As into another folder, by Export or by
+// Import through the main window's commands, is exact: each item of the copy
+// shows a copy of the bytes its original showed, nothing is read from outside
+// the project folder (judged by where a file really is, not by how its name
+// is spelled), and the project copied from is left exactly as it was. One
+// table of folder layouts runs through all three commands; the copies are
+// then opened in a fresh process, with the folders they were copied from
+// moved away and the copies moved elsewhere, as a user who takes a copy to
+// another machine opens it.
+#include "common/config/apppaths.h"
+#include "common/config/systemconfighandler.h"
+#include "common/core/messageboxes.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
+#include "model/project/projecthandler.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regionkinds/rtfregionlist.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regionlist.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+#include "support/freshprocess.h"
+#include "support/testfiles.h"
+#include "support/unprivilegedfiles.h"
+#include "ui/mainwindowfixture.h"
+#include "ui/mainwindow/projectcontroller.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class TCommand { SaveAs, Export, Import };
+
+const char* CommandName(TCommand ACommand)
+{
+    switch (ACommand) {
+    case TCommand::SaveAs:
+        return "Save As";
+    case TCommand::Export:
+        return "Export";
+    case TCommand::Import:
+        return "Import";
+    }
+    return "";
+}
+
+// The bytes that stand out wherever they arrive: every file outside the
+// project folder ends with them.
+const QByteArray KOutsideMark = "OUTSIDE-THE-PROJECT-FOLDER";
+
+// A small PNG picture of its own colour AIndex, followed by AMark (which a
+// reader of PNG pictures passes over).
+QByteArray Picture(int AIndex, const QByteArray& AMark = QByteArray())
+{
+    QImage Image(4, 4, QImage::Format_RGB32);
+    Image.fill(QColor::fromRgb(20 * AIndex % 256, 90, 200 - AIndex));
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, "PNG");
+    return Bytes + AMark;
+}
+
+QString Digest(const QByteArray& ABytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(ABytes, QCryptographicHash::Sha1).toHex());
+}
+
+// Every entry below AFolder (hidden ones too, links not followed) by its
+// path relative to it: a folder by its mode, a file by its mode and a digest
+// of its bytes, a link by where it leads.
+QMap<QString, QString> FolderState(const QString& AFolder)
+{
+    QMap<QString, QString> State;
+    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString Path = It.next();
+        struct stat Entry = {};
+        if (::lstat(QFile::encodeName(Path).constData(), &Entry) != 0)
+            continue;
+        const QString Mode = QString::number(Entry.st_mode & 07777, 8);
+        QString Value;
+        if (S_ISLNK(Entry.st_mode))
+            Value = QStringLiteral("link to ") + QFileInfo(Path).symLinkTarget();
+        else if (S_ISDIR(Entry.st_mode))
+            Value = QStringLiteral("folder ") + Mode;
+        else
+            Value = QStringLiteral("file ") + Mode + QLatin1Char(' ') + Digest(ReadFile(Path));
+        State.insert(QDir(AFolder).relativeFilePath(Path), Value);
+    }
+    return State;
+}
+
+// What of ABefore is no longer so in AAfter, and what AAfter has that
+// ABefore had not outside AMayAdd (a folder relative to both; empty: none).
+QStringList Changes(const QMap<QString, QString>& ABefore, const QMap<QString, QString>& AAfter,
+                    const QString& AMayAdd = QString())
+{
+    QStringList Lines;
+    for (auto It = ABefore.begin(); It != ABefore.end(); ++It)
+        if (AAfter.value(It.key()) != It.value())
+            Lines << QStringLiteral("%1 was %2, is %3").arg(It.key(), It.value(), AAfter.value(It.key(), QStringLiteral("gone")));
+    for (auto It = AAfter.begin(); It != AAfter.end(); ++It) {
+        const bool Allowed = !AMayAdd.isNull() && (AMayAdd.isEmpty() || It.key() == AMayAdd ||
+                                                   It.key().startsWith(AMayAdd + QLatin1Char('/')));
+        if (!ABefore.contains(It.key()) && !Allowed)
+            Lines << QStringLiteral("%1 arrived (%2)").arg(It.key(), It.value());
+    }
+    return Lines;
+}
+
+// The files below AFolder (links not followed) that hold bytes from
+// outside the project folder, and the links below it that lead out of it.
+QStringList ArrivedFromOutside(const QString& AFolder)
+{
+    QStringList Lines;
+    const QString Real = QFileInfo(AFolder).canonicalFilePath();
+    QDirIterator It(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QFileInfo Entry(It.next());
+        if (Entry.isSymLink()) {
+            const QString Target = Entry.canonicalFilePath();
+            if (!Target.startsWith(Real + QLatin1Char('/')))
+                Lines << Entry.filePath() + QStringLiteral(" leads out to ") + Entry.symLinkTarget();
+        } else if (Entry.isFile() && ReadFile(Entry.filePath()).contains(KOutsideMark)) {
+            Lines << Entry.filePath() + QStringLiteral(" holds a file from outside");
+        }
+    }
+    return Lines;
+}
+
+// Saves into AFileName a project of one screen whose picture region shows
+// AItems, by the names its rows are to hold (relative to the file's folder,
+// or full names).
+void SaveProjectShowing(const QString& AFileName, const QStringList& AItems)
+{
+    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
+    {
+        TLedFactoryList Screens;
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(QStringLiteral("屏幕"));
+        Screens.Add(Screen);
+        const int Width = Screen->MonitorInfo()->Width();
+        const int Height = Screen->MonitorInfo()->Height();
+        auto* Program = new TProgramInfo(nullptr, Width, Height);
+        Program->SetScreen(Screen->MonitorInfo());
+        Screen->Programs()->Add(Program);
+        TRegionBaseInfo Base;
+        Base.SetWidth(16);
+        Base.SetHeight(16);
+        auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
+        Region->SetScreen(Screen->MonitorInfo());
+        for (const QString& Item : AItems)
+            Region->AddItem(TRtfRegion::TypePicture, Item, false, false);
+        Program->Regions()->Add(Region);
+        TProjectDocument Writer;
+        TProjectHandler(Writer.DataModule()).SaveProject(Screens, AFileName);
+    }
+    GSystemConfigHandler()->SetProjectFolderOverride(QString());
+}
+
+// The bytes each picture item of the project file AFileName shows (empty for
+// none), its folder taken as the project folder.
+QStringList ItemDigests(const QString& AFileName)
+{
+    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
+    QStringList Digests;
+    {
+        TLedFactoryList Screens;
+        TProjectDocument Reader;
+        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
+        for (const TLedFactory* Screen : Screens)
+            for (const TProgramInfo* Program : *Screen->Programs())
+                for (const TRegionInfo* Region : *Program->Regions())
+                    if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
+                        for (int I = 0; I < Pictures->GetItemCount(); ++I) {
+                            const QString File = Pictures->Items().Items(I)->GetFullFileName();
+                            Digests << (QFileInfo(File).isFile() ? Digest(ReadFile(File)) : QString());
+                        }
+    }
+    GSystemConfigHandler()->SetProjectFolderOverride(QString());
+    return Digests;
+}
+
+// Lets an ordinary user reach AFolder and write into every folder below it
+// (files stay as they are).
+void OpenToAll(const QString& AFolder)
+{
+    QFile::setPermissions(AFolder, QFileDevice::Permissions(0x7777));
+    QDirIterator It(AFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext())
+        QFile::setPermissions(It.next(), QFileDevice::Permissions(0x7777));
+    QDirIterator Files(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (Files.hasNext())
+        QFile::setPermissions(Files.next(), QFileDevice::Permissions(0x6666));
+}
+
+void MakeLink(const QString& ATarget, const QString& ALink)
+{
+    QDir().mkpath(QFileInfo(ALink).absolutePath());
+    ASSERT_TRUE(QFile::link(ATarget, ALink)) << ALink.toStdString();
+}
+
+// An item of a layout's project: the name its row holds, and the bytes it
+// shows; Travels when a copy brings those bytes along (a file outside the
+// project folder, or missing, is not: the copy shows nothing of it once the
+// folder it was copied from is away).
+struct TItem
+{
+    QString Row;
+    QByteArray Bytes;
+    bool Travels = true;
+};
+
+// The folders of one case below its root: "src" the project folder,
+// "outside" a folder beside it, "dest" where the copy goes.
+struct TCaseFolders
+{
+    QString Root;
+    QString Source() const { return Root + QStringLiteral("src/"); }
+    QString Outside() const { return Root + QStringLiteral("outside/"); }
+};
+
+// A layout: makes its project (returning its file and items) and tells
+// where each command copies it to (relative to the case's root) and whether
+// the command must refuse.
+struct TLayout
+{
+    const char* Name;
+    std::function<QString(const TCaseFolders&, QList<TItem>&)> Make;
+    std::function<QString(TCommand)> Destination = [](TCommand) { return QStringLiteral("dest"); };
+    std::function<bool(TCommand)> Refused = [](TCommand) { return false; };
+    // Run without the power of root over file modes.
+    bool Unprivileged = false;
+};
+
+// Writes ABytes into AFolder + ARelative and returns the item whose row
+// names it so.
+TItem Put(const QString& AFolder, const QString& ARelative, const QByteArray& ABytes, const QString& ARow = QString())
+{
+    WriteFile(AFolder + ARelative, ABytes);
+    return {ARow.isEmpty() ? ARelative : ARow, ABytes, true};
+}
+
+QList<TLayout> Layouts()
+{
+    return {
+        {"names that clash with the free names a copy takes",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             AItems << Put(AFolders.Source(), QStringLiteral("pics/a.png"), Picture(1))
+                    << Put(AFolders.Source(), QStringLiteral("pics/a_1.png"), Picture(2));
+             // The destination holds another picture of the first one's name.
+             WriteFile(AFolders.Root + QStringLiteral("dest/pics/a.png"), Picture(3));
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             return File;
+         }},
+        {"a destination inside the project folder",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             AItems << Put(AFolders.Source(), QStringLiteral("a.png"), Picture(1))
+                    << Put(AFolders.Source(), QStringLiteral("pics/a.png"), Picture(2));
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             return File;
+         },
+         [](TCommand) { return QStringLiteral("src/pics"); },
+         // Their copy would replace the project's own pics/a.png.
+         [](TCommand ACommand) { return ACommand != TCommand::SaveAs; }},
+        {"links that lead out of the folder, to a file and to a folder",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             const QByteArray Key = Picture(1, KOutsideMark);
+             WriteFile(AFolders.Outside() + QStringLiteral("key.png"), Key);
+             MakeLink(QStringLiteral("../../outside/key.png"), AFolders.Source() + QStringLiteral("pics/a.png"));
+             AItems << TItem{QStringLiteral("pics/a.png"), Key, false};
+             const QByteArray Private = Picture(2, KOutsideMark);
+             WriteFile(AFolders.Outside() + QStringLiteral("private/b.png"), Private);
+             MakeLink(QStringLiteral("../outside/private"), AFolders.Source() + QStringLiteral("linked"));
+             AItems << TItem{QStringLiteral("linked/b.png"), Private, false};
+             // A link that stays in the folder is the file it leads to.
+             AItems << Put(AFolders.Source(), QStringLiteral("pics/c.png"), Picture(3));
+             MakeLink(QStringLiteral("c.png"), AFolders.Source() + QStringLiteral("pics/d.png"));
+             AItems << TItem{QStringLiteral("pics/d.png"), Picture(3), true};
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row, AItems[2].Row, AItems[3].Row});
+             return File;
+         }},
+        {"read-only files and folders",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             AItems << Put(AFolders.Source(), QStringLiteral("pics/r.png"), Picture(1))
+                    << Put(AFolders.Source(), QStringLiteral("s.png"), Picture(2));
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             return File;
+         },
+         [](TCommand) { return QStringLiteral("dest"); }, [](TCommand) { return false; }, true},
+        {"a missing file",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             AItems << TItem{QStringLiteral("pics/gone.png"), QByteArray(), false}
+                    << Put(AFolders.Source(), QStringLiteral("pics/b.png"), Picture(2));
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             return File;
+         }},
+        {"a project first saved into the folder that holds its pictures",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             // Its pictures were chosen by their full names from the folder
+             // "show", where Save As then puts the project.
+             const QString Show = AFolders.Root + QStringLiteral("show/");
+             AItems << Put(Show, QStringLiteral("pics/a.png"), Picture(1), Show + QStringLiteral("pics/a.png"))
+                    << Put(Show, QStringLiteral("b.png"), Picture(2), Show + QStringLiteral("b.png"));
+             const QString File = AFolders.Source() + QStringLiteral("start.ledprj");
+             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             return File;
+         },
+         [](TCommand ACommand) { return ACommand == TCommand::SaveAs ? QStringLiteral("show") : QStringLiteral("dest"); }},
+    };
+}
+
+// What a case leaves for the fresh process: its copy, where it is to be
+// moved before it is opened, and the digest each item must show.
+struct TCopyToOpen
+{
+    QString Case;
+    QString File;
+    QStringList Digests;
+};
+
+class ProjectCopies : public MainWindowFixture
+{
+protected:
+    // Runs ALayout through ACommand in the folder ARoot; returns what is wrong
+    // (empty when nothing is) and, for a copy, what the fresh process opens.
+    QStringList RunCase(const TLayout& ALayout, TCommand ACommand, const QString& ARoot,
+                        std::optional<TCopyToOpen>& AToOpen)
+    {
+        QStringList Problems;
+        const TCaseFolders Folders{ARoot};
+        QList<TItem> Items;
+        const QString Project = ALayout.Make(Folders, Items);
+        const QString SourceFolder = QFileInfo(Project).absolutePath();
+        const QString Dest = ARoot + ALayout.Destination(ACommand);
+        QDir().mkpath(Dest);
+        QString Opened = Project;
+        if (ACommand == TCommand::Import) {
+            // The project folder the import goes into is the open project's.
+            Opened = Dest + QStringLiteral("/open.ledprj");
+            SaveProjectShowing(Opened, {});
+        }
+        OpenToAll(ARoot);
+        if (ALayout.Unprivileged) {
+            // As a user keeps files no one may change: a medium that is read only.
+            for (const QString& Folder : {SourceFolder + QStringLiteral("/pics"), SourceFolder})
+                for (const QFileInfo& File : QDir(Folder).entryInfoList(QDir::Files))
+                    QFile::setPermissions(File.filePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            for (const QString& Folder : {SourceFolder + QStringLiteral("/pics"), SourceFolder})
+                QFile::setPermissions(Folder, QFileDevice::Permissions(0x5555));
+        }
+        const QMap<QString, QString> SourceBefore = FolderState(SourceFolder);
+        const QMap<QString, QString> OutsideBefore = FolderState(Folders.Outside());
+        const QMap<QString, QString> DestBefore = FolderState(Dest);
+
+        FChosenFile = Opened;
+        {
+            std::optional<TUnprivilegedFiles> Unprivileged;
+            if (ALayout.Unprivileged)
+                Unprivileged.emplace();
+            FForm->Project().ActionOpenProjectExecute();
+            if (FForm->Document().FileName() != Opened)
+                return {QStringLiteral("%1 did not open").arg(Opened)};
+            FBoxes->ClearRequests();
+            switch (ACommand) {
+            case TCommand::SaveAs:
+                FChosenFile = Dest + QStringLiteral("/copy.ledprj");
+                FForm->Project().ActionSaveAsProjectExecute();
+                break;
+            case TCommand::Export:
+                FChosenFolder = Dest;
+                FForm->Project().ActionExportProjectExecute();
+                break;
+            case TCommand::Import:
+                FChosenFile = Project;
+                FForm->Project().ActionImportProjectExecute();
+                break;
+            }
+        }
+        const QString Copy = ACommand == TCommand::SaveAs ? Dest + QStringLiteral("/copy.ledprj")
+                                                           : Dest + QLatin1Char('/') + QFileInfo(Project).fileName();
+
+        // The project copied from is as it was; only a copy into a folder
+        // inside it adds to it, and only there.
+        const QString DestInSource = QDir(SourceFolder).relativeFilePath(Dest);
+        const bool DestInside = !DestInSource.startsWith(QLatin1String(".."));
+        const bool Refused = ALayout.Refused(ACommand);
+        Problems << Changes(SourceBefore, FolderState(SourceFolder),
+                            DestInside && !Refused ? DestInSource : QString());
+        Problems << Changes(OutsideBefore, FolderState(Folders.Outside()));
+        // Save As never replaces what the destination holds.
+        if (ACommand == TCommand::SaveAs || Refused)
+            Problems << Changes(DestBefore, FolderState(Dest), Refused ? QString() : QStringLiteral(""));
+        Problems << ArrivedFromOutside(Dest);
+        if (Refused) {
+            if (FBoxes->Requests().isEmpty())
+                Problems << QStringLiteral("refused without a word");
+            if (FForm->Document().FileName() != Opened)
+                Problems << QStringLiteral("the open project changed to %1").arg(FForm->Document().FileName());
+            return Problems;
+        }
+        if (FForm->Document().FileName() != (ACommand == TCommand::Export ? Opened : Copy))
+            Problems << QStringLiteral("the open project is %1").arg(FForm->Document().FileName());
+        if (!QFileInfo(Copy).isFile()) {
+            QStringList Told;
+            for (const TMessageBoxRequest& Request : FBoxes->Requests())
+                Told << Request.Text;
+            Problems << QStringLiteral("no copy %1; told: %2").arg(Copy, Told.join(QStringLiteral(" | ")));
+            return Problems;
+        }
+        QStringList Digests;
+        for (const TItem& Item : std::as_const(Items))
+            Digests << (Item.Travels ? Digest(Item.Bytes) : QString());
+        AToOpen = TCopyToOpen{QString(), Copy, Digests};
+        return Problems;
+    }
+
+    QString FChosenFile;
+    QString FChosenFolder;
+};
+
+} // namespace
+
+// Every layout through every command: the source is as it was, nothing from
+// outside arrives, and (in a fresh process, the source and the copy moved
+// apart) each item of the copy shows its own picture.
+TEST_F(ProjectCopies, AreExactForEveryLayoutAndCommand)
+{
+    if (const QString Manifest = qEnvironmentVariable("LEDSIGN_COPIES_TO_OPEN"); !Manifest.isEmpty()) {
+        // The fresh process: each copy opened as it lies now.
+        TCardModelSetup::Write({TCardModelSetup::Model("M4S")});
+        QFile File(Manifest);
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        const QJsonArray Copies = QJsonDocument::fromJson(File.readAll()).array();
+        ASSERT_FALSE(Copies.isEmpty());
+        for (const QJsonValue& Value : Copies) {
+            const QJsonObject Copy = Value.toObject();
+            QStringList Expected;
+            for (const QJsonValue& Digest : Copy.value(QStringLiteral("digests")).toArray())
+                Expected << Digest.toString();
+            EXPECT_EQ(ItemDigests(Copy.value(QStringLiteral("file")).toString()).join(u' ').toStdString(),
+                      Expected.join(u' ').toStdString())
+                << Copy.value(QStringLiteral("case")).toString().toStdString();
+        }
+        return;
+    }
+
+    OpenWindow({TCardModelSetup::Model("M4S")});
+    OpenToAll(FFolder.Path());
+    MessageBoxes::Install(FBoxes);
+    FBoxes->SetAnswer(idYes);
+    FForm->Project().SetFileDialogHook([this](TProjectController::TFileDialogKind AKind, const QString&, const QString&) {
+        return AKind == TProjectController::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
+    });
+    QTemporaryDir Scratch;
+    const QString Root = AppPaths::WithSlash(Scratch.path());
+    QFile::setPermissions(Root, QFileDevice::Permissions(0x7777));
+    QJsonArray ToOpen;
+    int Number = 0;
+    for (const TLayout& Layout : Layouts()) {
+        for (const TCommand Command : {TCommand::SaveAs, TCommand::Export, TCommand::Import}) {
+            const QString Case = QStringLiteral("%1, %2").arg(QLatin1String(CommandName(Command)), QLatin1String(Layout.Name));
+            const QString CaseRoot = Root + QString::number(++Number) + QLatin1Char('/');
+            QDir().mkpath(CaseRoot);
+            std::optional<TCopyToOpen> Copy;
+            const QStringList Problems = RunCase(Layout, Command, CaseRoot, Copy);
+            EXPECT_TRUE(Problems.isEmpty()) << Case.toStdString() << ":\n"
+                                            << Problems.join(QLatin1Char('\n')).toStdString();
+            if (!Copy)
+                continue;
+            // The copy moves elsewhere and the project folder it came from
+            // goes away: it must hold all it shows.
+            const QString File = Copy->File;
+            const QString Moved = CaseRoot + QStringLiteral("moved");
+            EXPECT_TRUE(QDir().rename(QFileInfo(File).absolutePath(), Moved)) << File.toStdString();
+            if (QFileInfo::exists(CaseRoot + QStringLiteral("src"))) {
+                EXPECT_TRUE(QDir().rename(CaseRoot + QStringLiteral("src"), CaseRoot + QStringLiteral("src-away")));
+            }
+            ToOpen.append(QJsonObject{{QStringLiteral("case"), Case},
+                                      {QStringLiteral("file"), Moved + QLatin1Char('/') + QFileInfo(File).fileName()},
+                                      {QStringLiteral("digests"), QJsonArray::fromStringList(Copy->Digests)}});
+        }
+    }
+    FForm.reset();
+    const QString Manifest = Root + QStringLiteral("copies.json");
+    WriteFile(Manifest, QJsonDocument(ToOpen).toJson());
+    FreshProcess::ExpectCasePasses("LEDSIGN_COPIES_TO_OPEN", Manifest,
+                                   QStringLiteral("ProjectCopies.AreExactForEveryLayoutAndCommand"));
+}
