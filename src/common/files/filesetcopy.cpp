@@ -2,11 +2,11 @@
 
 #include "common/config/apppaths.h"
 #include "common/files/regularfilereader.h"
-#include "common/files/safefilewriter.h"
 #include "common/text/languagehandler.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -16,16 +16,39 @@ QString FolderPath(const QString& APath)
     return AppPaths::WithSlash(QDir::cleanPath(QFileInfo(APath).absoluteFilePath()));
 }
 
+// The folder part of the relative name ARelative ("" at the top).
+QString FolderPart(const QString& ARelative)
+{
+    const qsizetype Slash = ARelative.lastIndexOf(QLatin1Char('/'));
+    return Slash < 0 ? QString() : ARelative.left(Slash);
+}
+
 } // namespace
 
 TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFiles, const QString& ADestFolder)
-    : FSource(FolderPath(ASourceFolder)), FDest(FolderPath(ADestFolder)), FFiles(AFiles)
+    : FSource(FolderPath(ASourceFolder)), FDest(FolderPath(ADestFolder)), FFiles(AFiles), FRealSource(FSource)
 {
-    const QString RealSource = QFileInfo(FSource).canonicalFilePath();
-    FSameFolder = !RealSource.isEmpty() && RealSource == QFileInfo(FDest).canonicalFilePath();
+    const QString RealSource = FRealSource.RealPath();
+    FSameFolder = !RealSource.isEmpty() && RealSource == AppPaths::WithSlash(TRealFolder::RealPathOf(FDest));
     if (FSameFolder)
         return;
+    // Each target folder is looked at once: where it really is (it may lie
+    // in the source), and whether it is there at all (a folder that is not
+    // there holds no target).
+    QHash<QString, bool> FolderThere;
+    QSet<QString> Overlapping;
     for (const QString& Relative : std::as_const(FFiles)) {
+        const QString Folder = FolderPart(Relative);
+        auto Known = FolderThere.constFind(Folder);
+        if (Known == FolderThere.constEnd()) {
+            const QString Path = FDest + Folder;
+            const bool There = QFileInfo(Path).isDir();
+            Known = FolderThere.insert(Folder, There);
+            if (!RealSource.isEmpty() && TRealFolder::IsIn(AppPaths::WithSlash(TRealFolder::RealPathOf(Path)), RealSource))
+                Overlapping.insert(Folder);
+        }
+        if (!*Known)
+            continue;
         const QString Source = FSource + Relative;
         const QString Target = FDest + Relative;
         if (!TSafeFileWriter::NameTaken(Target) || !QFileInfo(Source).isFile())
@@ -35,16 +58,50 @@ TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFil
         else
             FReplaced << Relative;
     }
+    if (!Overlapping.isEmpty())
+        FindOverlaps(Overlapping);
 }
 
-void TFileSetCopy::CopyFile(const QString& ARelative) const
+void TFileSetCopy::FindOverlaps(const QSet<QString>& AOverlappingFolders)
 {
-    if (FSameFolder || FInPlace.contains(ARelative))
+    // The files of the source by where they really are: their own entries,
+    // and the files the links among them lead to.
+    QHash<QString, QString> SourceAt;
+    for (const QString& Relative : std::as_const(FFiles)) {
+        const QString Folder = FolderPart(Relative);
+        const QString Leaf = Folder.isEmpty() ? Relative : Relative.mid(Folder.size() + 1);
+        SourceAt.insert(AppPaths::WithSlash(TRealFolder::RealPathOf(FSource + Folder)) + Leaf, Relative);
+        SourceAt.insert(TRealFolder::RealPathOf(FSource + Relative), Relative);
+    }
+    for (const QString& Relative : std::as_const(FFiles)) {
+        const QString Folder = FolderPart(Relative);
+        if (!AOverlappingFolders.contains(Folder) || FInPlace.contains(Relative))
+            continue;
+        const QString Leaf = Folder.isEmpty() ? Relative : Relative.mid(Folder.size() + 1);
+        const QString TargetAt = AppPaths::WithSlash(TRealFolder::RealPathOf(FDest + Folder)) + Leaf;
+        const auto Hit = SourceAt.constFind(TargetAt);
+        if (Hit != SourceAt.constEnd() && !FOverlaps.contains(*Hit))
+            FOverlaps << *Hit;
+    }
+}
+
+void TFileSetCopy::CopyFile(const QString& ARelative, const TSafeFileWriter::TBeforeReplace& ABeforeReplace,
+                            bool AAlways) const
+{
+    if (FSameFolder || (FInPlace.contains(ARelative) && !AAlways))
         return;
     const QString Source = FSource + ARelative;
     const QString Target = FDest + ARelative;
+    // Where it really lies: a link out of the folder is not followed.
+    QString OutsideAt;
+    if (!FRealSource.Holds(ARelative, &OutsideAt)) {
+        throw EFileWriteError(TRegularFileReader::CannotReadText(
+            Source, GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileOutsideFolder"),
+                                                      QStringLiteral("它在文件夹之外（指向 %s）"),
+                                                      {QDir::toNativeSeparators(OutsideAt)})));
+    }
     const QString TargetFolder = QFileInfo(Target).absolutePath();
-    if (!FFoldersThere.contains(TargetFolder)) {
+    if (!FFolders.Knows(TargetFolder)) {
         // A file that is not there is named before any folder is made for
         // it (where the folder is there, the copy names it).
         if (!QFileInfo(Source).isFile()) {
@@ -52,21 +109,9 @@ void TFileSetCopy::CopyFile(const QString& ARelative) const
             if (!Refusal.isEmpty())
                 throw EFileWriteError(Refusal);
         }
-        // The folders of the target, outermost first, as far as they are missing.
-        QStringList Missing;
-        for (QString Folder = TargetFolder; !TSafeFileWriter::NameTaken(Folder); Folder = QFileInfo(Folder).absolutePath())
-            Missing.prepend(Folder);
-        for (const QString& Folder : std::as_const(Missing)) {
-            if (!QDir().mkdir(Folder)) {
-                throw EFileWriteError(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FolderCannotBeMade"),
-                                                                        QStringLiteral("无法创建文件夹“%s”"),
-                                                                        {QDir::toNativeSeparators(Folder)}));
-            }
-            FMadeFolders << Folder;
-        }
-        FFoldersThere.insert(TargetFolder);
+        FFolders.Make(TargetFolder);
     }
-    TSafeFileWriter::CopyFile(Source, Target);
+    TSafeFileWriter::CopyFile(Source, Target, TRegularFileReader::KNoLimit, ABeforeReplace);
 }
 
 QStringList TFileSetCopy::Copy(const TWorkProgress& AProgress, const QStringList& ALeaveOut) const
@@ -87,8 +132,5 @@ QStringList TFileSetCopy::Copy(const TWorkProgress& AProgress, const QStringList
 
 void TFileSetCopy::RemoveMadeFolders() const
 {
-    for (auto It = FMadeFolders.crbegin(); It != FMadeFolders.crend(); ++It)
-        QDir().rmdir(*It);
-    FMadeFolders.clear();
-    FFoldersThere.clear();
+    FFolders.RemoveMade();
 }

@@ -4,6 +4,13 @@
 // export or an import. Nothing walks the folders: only the named paths are
 // looked at.
 //
+// A file is read only where it really lies in the source folder (a link that
+// leads out of it is not followed, TRealFolder). The copy never changes what
+// it copies from: where the destination overlaps the source folder (one lies
+// in the other, or a folder of the destination leads into the source), a
+// target that is a file of the set, or the file one of them leads to, is
+// told (Overlaps) before anything is written, and the caller refuses.
+//
 // Each file is written new-then-replace (TSafeFileWriter::CopyFile), so that
 // an open TFileReplaceJournal can undo the copy; a target that already holds
 // the same bytes is not written again.
@@ -12,6 +19,9 @@
 #pragma once
 
 #include "common/core/workprogress.h"
+#include "common/files/foldermaker.h"
+#include "common/files/realfolder.h"
+#include "common/files/safefilewriter.h"
 
 #include <QSet>
 #include <QString>
@@ -21,9 +31,9 @@ class TFileSetCopy
 {
 public:
     // A copy of AFiles (paths relative to ASourceFolder, "/" between
-    // folders, none leading out of it) from ASourceFolder into ADestFolder.
-    // Looks at the targets (which files hold something else already); nothing
-    // is written yet.
+    // folders, none spelled leading out of it) from ASourceFolder into
+    // ADestFolder. Looks at the targets (which files hold something else
+    // already, which are files of the source); nothing is written yet.
     TFileSetCopy(const QString& ASourceFolder, const QStringList& AFiles, const QString& ADestFolder);
 
     // Whether both folders are one (reached by any path): every file is where
@@ -36,13 +46,22 @@ public:
     // replaces, in the order of Files(). A file that is not in the source
     // folder replaces nothing. Empty for SameFolder().
     const QStringList& Replaced() const { return FReplaced; }
+    // The files of the source (relative to it) that the copy would replace
+    // with other bytes, because the destination overlaps the source: a copy
+    // that would change what it copies from, which is not to be made. Empty
+    // for SameFolder() and for folders apart.
+    const QStringList& Overlaps() const { return FOverlaps; }
 
     // Copies the file ARelative (one of Files()), making its folder in the
-    // destination where needed. Throws EFileWriteError naming the file and
-    // why (a file not in the source folder, one that cannot be read, a folder
-    // that cannot be made, a target that cannot be written); the target is
-    // then as it was.
-    void CopyFile(const QString& ARelative) const;
+    // destination where needed; ABeforeReplace as for
+    // TSafeFileWriter::CopyFile. Throws EFileWriteError naming the file and
+    // why (a file not in the source folder or leading out of it, one that
+    // cannot be read, a folder that cannot be made, a target that cannot be
+    // written); the target is then as it was. A target that holds the same
+    // bytes already is not written, unless AAlways (ABeforeReplace changes
+    // the copy).
+    void CopyFile(const QString& ARelative, const TSafeFileWriter::TBeforeReplace& ABeforeReplace = {},
+                  bool AAlways = false) const;
     // Copies every file of Files() but those of ALeaveOut (copied by the
     // caller), reporting one step to AProgress after each. Returns one line
     // per file that could not be copied, naming it and why (its target keeps
@@ -54,15 +73,17 @@ public:
     void RemoveMadeFolders() const;
 
 private:
+    // Looks for targets of the set that are files of the source.
+    void FindOverlaps(const QSet<QString>& AOverlappingFolders);
+
     QString FSource;
     QString FDest;
     QStringList FFiles;
     bool FSameFolder = false;
     QStringList FReplaced;
+    QStringList FOverlaps;
     // The files whose target holds their bytes already.
     QSet<QString> FInPlace;
-    // The folders the copy made, in the order it made them, and the
-    // folders of targets it found or made.
-    mutable QStringList FMadeFolders;
-    mutable QSet<QString> FFoldersThere;
+    mutable TRealFolder FRealSource;
+    mutable TFolderMaker FFolders;
 };

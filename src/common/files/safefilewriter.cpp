@@ -107,8 +107,15 @@ bool SyncHandle(int AHandle)
 bool SyncFile(const QString& AFileName)
 {
     QFile File(AFileName);
+#if defined(Q_OS_UNIX)
+    // A handle for reading syncs the file as well: the new file may have a
+    // mode that lets no one write it.
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+#else
     if (!File.open(QIODevice::ReadWrite))
         return false;
+#endif
     return SyncHandle(File.handle());
 }
 
@@ -280,7 +287,8 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
     Rename(ANewFile, ATarget);
 }
 
-void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, qint64 AMaxBytes)
+void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, qint64 AMaxBytes,
+                               const TBeforeReplace& ABeforeReplace)
 {
     const QString NewName = NewSiblingName(ATarget);
     QFile Copy(NewName);
@@ -290,9 +298,10 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
         const TRegularFileReader::TResult Opened = TRegularFileReader::Open(ASource, AMaxBytes, Source);
         if (!Opened.IsRead())
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
+        const QFileDevice::Permissions Mode = Source.permissions();
+        const qint64 Size = Source.size();
         if (!Copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw Failure(ATarget, Copy.errorString());
-        Copy.setPermissions(Source.permissions());
         // Piece by piece, so that a full disk names its reason as a write does.
         constexpr qint64 KPieceSize = 256 * 1024;
         QByteArray Piece(KPieceSize, Qt::Uninitialized);
@@ -310,10 +319,24 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
                 throw Failure(ATarget, SourceUnreadable(ASource, TRegularFileReader::TooLargeReason(AMaxBytes)));
             WriteAll(Copy, Piece.constData(), Read, ATarget);
         }
-        Copy.close();
-        if (QFileInfo(NewName).size() != Source.size())
+        if (Copied != Size)
             throw Failure(ATarget, Text("FileCopyIncomplete", QStringLiteral("副本不完整")));
-        ReplaceWith(NewName, ATarget);
+        // Synced through the handle that wrote it: the copy may not be
+        // opened for writing again once it has the source's mode (a
+        // read-only picture, a project file from a read-only medium).
+        CheckFailurePoint(TStep::Sync, ATarget);
+        if (!SyncHandle(Copy.handle()))
+            throw Failure(ATarget, Text("FileDataNotSynced", QStringLiteral("数据无法写入磁盘（%s）"),
+                                        {QString::fromLocal8Bit(std::strerror(errno))}));
+        Copy.close();
+        if (Copy.error() != QFileDevice::NoError)
+            throw Failure(ATarget, Copy.errorString());
+        if (ABeforeReplace)
+            ABeforeReplace(NewName);
+        // The source's mode last: what the copy holds is written by then.
+        if (!QFile::setPermissions(NewName, Mode))
+            throw Failure(ATarget, Text("FileModeNotKept", QStringLiteral("无法给副本设置原文件的权限")));
+        Rename(NewName, ATarget);
     } catch (EFileWriteError& Error) {
         if (!DiscardNewFile(Copy, NewName))
             Error.SetLeftBehind(NewName);

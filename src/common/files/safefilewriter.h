@@ -54,14 +54,23 @@ public:
     // is left for the caller to remove.
     static void ReplaceWith(const QString& ANewFile, const QString& ATarget);
 
+    // Called with the finished new file of a copy before it replaces its
+    // target (CopyFile): a caller that changes the copy (the rows of a
+    // project file) does it there, while the new file is still writable
+    // and nothing has been replaced. Throws EFileWriteError to fail the copy.
+    using TBeforeReplace = std::function<void(const QString& ANewFile)>;
+
     // Copies the file ASource to ATarget, new-then-replace. Only a regular
     // file of at most AMaxBytes is read (TRegularFileReader): a folder, a
     // device, a named pipe or a larger file under ASource fails the copy at
     // once, and a file that grows past AMaxBytes while it is copied fails it
-    // there. Throws EFileWriteError naming the reason; ATarget is then
-    // unchanged (the new file as for WriteFile).
+    // there. The copy gets the source's mode once its content is written
+    // and synced (and ABeforeReplace has run), so that any file the user
+    // can read can be copied, a read-only one too. Throws EFileWriteError
+    // naming the reason; ATarget is then unchanged (the new file as for
+    // WriteFile).
     static void CopyFile(const QString& ASource, const QString& ATarget,
-                         qint64 AMaxBytes = TRegularFileReader::KNoLimit);
+                         qint64 AMaxBytes = TRegularFileReader::KNoLimit, const TBeforeReplace& ABeforeReplace = {});
 
     // Renames whatever has the name AFrom (a file, a folder, a link, a named
     // pipe: it is never opened) to ATo, a name in the same folder that

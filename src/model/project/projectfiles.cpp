@@ -1,5 +1,8 @@
 #include "model/project/projectfiles.h"
 
+#include "common/config/apppaths.h"
+#include "common/files/foldermaker.h"
+#include "common/files/realfolder.h"
 #include "common/files/regularfilereader.h"
 #include "common/graphics/picturefilecheck.h"
 #include "common/log/loghandler.h"
@@ -57,18 +60,21 @@ const TFileColumn KFileColumns[] = {
 const char* const KCompanions[] = {".rvf", ".bmp"};
 
 // ARelative, or the first of "name_1.ext", "name_2.ext", ... for which no
-// file (nor companion) exists in AFolder.
-QString FreeRelativeName(const QString& AFolder, const QString& ARelative)
+// file (nor companion) exists in AFolder and that AClaimed (names of other
+// files of the same copy, with their companions) does not hold.
+QString FreeRelativeName(const QString& AFolder, const QString& ARelative, const QSet<QString>& AClaimed)
 {
     const QFileInfo Info(ARelative);
     const QString Suffix = Info.suffix().isEmpty() ? QString() : QLatin1Char('.') + Info.suffix();
     const QString Stem = ARelative.left(ARelative.size() - Suffix.size());
     const auto Taken = [&](const QString& AName) {
-        if (TSafeFileWriter::NameTaken(AFolder + AName))
+        if (AClaimed.contains(AName) || TSafeFileWriter::NameTaken(AFolder + AName))
             return true;
-        for (const char* Companion : KCompanions)
-            if (TSafeFileWriter::NameTaken(AFolder + AName + QLatin1String(Companion)))
+        for (const char* Companion : KCompanions) {
+            const QString Name = AName + QLatin1String(Companion);
+            if (AClaimed.contains(Name) || TSafeFileWriter::NameTaken(AFolder + Name))
                 return true;
+        }
         return false;
     };
     QString Name = ARelative;
@@ -162,45 +168,73 @@ struct TNamedFile
     QList<TRow> Rows;
     // Some row names the file by its full name.
     bool ByFullName = false;
+    // Where the file really is when that is outside the folder (it or one
+    // of its folders is a link that leads out); empty for a file of the
+    // folder.
+    QString OutsideAt;
 };
+
+// What a file the rows name outside the project folder is called when the
+// user is told of it: its full name, and where it leads when it is a link
+// in the folder that leads out (AOutsideAt).
+QString OutsideName(const QString& AFullName, const QString& AOutsideAt)
+{
+    if (AOutsideAt.isEmpty() || AOutsideAt == AFullName)
+        return AFullName;
+    return GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileLinkLeadsOut"), QStringLiteral("%s（链接，指向 %s）"),
+                                             {AFullName, AOutsideAt});
+}
 
 // The files the rows of ADb name in the folder AFolder (absolute, ending in
 // "/") of the project, each once, in the order of the columns: by a name
 // relative to the folder, or by a full name in it (as older files named
-// background pictures). AOutside (when given) gets the full names of the
-// files they name outside the folder, each once: absolute names elsewhere,
-// and relative names that lead out of AFolder.
+// background pictures). A file is in the folder where it really lies
+// (TRealFolder): a name in the folder that leads out through a link is
+// listed with OutsideAt. AOutside (when given) gets the names of the files
+// they name outside the folder, each once: absolute names elsewhere,
+// relative names that lead out of AFolder, and links in it that lead out
+// (OutsideName).
 QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr)
 {
     QList<TNamedFile> Files;
     QHash<QString, qsizetype> Index;
     TColumns Columns(ADb);
+    TRealFolder Folder(AFolder);
+    const auto TellOutside = [AOutside](const QString& AName) {
+        if (AOutside && !AOutside->contains(AName))
+            AOutside->append(AName);
+    };
     for (const TFileColumn& Column : KFileColumns) {
         QString Condition;
         for (const QString& Name : NamesIn(ADb, Columns, Column, &Condition)) {
             if (Name.isEmpty())
                 continue;
-            QString Outside;
             QString Relative;
             const bool Full = !QDir::isRelativePath(Name);
             if (!Full) {
                 Relative = QDir::cleanPath(Name);
-                if (LeadsOut(Relative))
-                    Outside = QDir::cleanPath(AFolder + Name);
-            } else if (const QString Inside = TSystemConfigHandler::MakeRelativeTo(AFolder, Name); Inside != Name) {
-                Relative = Inside;
+                if (LeadsOut(Relative)) {
+                    TellOutside(QDir::cleanPath(AFolder + Name));
+                    continue;
+                }
             } else {
-                Outside = Name;
+                const QString Inside = TSystemConfigHandler::MakeRelativeTo(AFolder, Name);
+                Relative = Inside != Name ? Inside : Folder.RelativeOf(Name);
+                if (Relative.isEmpty()) {
+                    TellOutside(Name);
+                    continue;
+                }
             }
-            if (!Outside.isEmpty() && AOutside && !AOutside->contains(Outside))
-                AOutside->append(Outside);
             if (Relative.isEmpty() || Relative == QLatin1String(".") || LeadsOut(Relative))
                 continue;
             qsizetype At = Index.value(Relative, -1);
             if (At < 0) {
                 At = Files.size();
                 Index.insert(Relative, At);
-                Files.append(TNamedFile{Relative, false, {}, false});
+                TNamedFile File{Relative, false, {}, false, QString()};
+                if (!Folder.Holds(Relative, &File.OutsideAt))
+                    TellOutside(OutsideName(Folder.Folder() + Relative, File.OutsideAt));
+                Files.append(File);
             }
             TNamedFile& File = Files[At];
             File.HasCompanions = File.HasCompanions || Column.HasCompanions;
@@ -211,19 +245,38 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
     return Files;
 }
 
-// Makes the rows that name AFile name it as ANewName.
-void RenameInRows(TSqlConnection& ADb, const TNamedFile& AFile, const QString& ANewName)
+// Makes every row of ADb that names a file by a name ANewNames holds name it
+// by the new name there. Each row is read before any is changed and changed
+// once, from its own old name to its own new name: a new name that is the
+// old name of another file is never caught by that file's change.
+void RenameRows(TSqlConnection& ADb, const QHash<QString, QString>& ANewNames)
 {
-    for (const TNamedFile::TRow& Row : AFile.Rows) {
-        if (Row.Name == ANewName)
+    if (ANewNames.isEmpty())
+        return;
+    TColumns Columns(ADb);
+    for (const TFileColumn& Column : KFileColumns) {
+        const QString Table = QLatin1String(Column.Table);
+        const QSet<QString> Has = Columns.Of(Table);
+        if (!Has.contains(QString::fromLatin1(Column.Column).toLower()))
             continue;
-        QString Sql = QStringLiteral("update [%1] set [%2]=? where [%2]=?")
-                          .arg(QLatin1String(Row.Column->Table), QLatin1String(Row.Column->Column));
-        if (!Row.Condition.isEmpty())
-            Sql += QStringLiteral(" and ") + Row.Condition;
-        TSqlStatement Update(ADb, Sql);
-        Update.BindAll({ANewName, Row.Name});
-        Update.Run();
+        QString Sql = QStringLiteral("select rowid as RowId, [%1] as Name from [%2]").arg(QLatin1String(Column.Column), Table);
+        if (Column.Condition && Has.contains(QString::fromLatin1(Column.ConditionColumn).toLower()))
+            Sql += QStringLiteral(" where ") + QLatin1String(Column.Condition);
+        QList<QPair<qint64, QString>> Changes;
+        {
+            TSqlStatement Query(ADb, Sql);
+            while (Query.Step()) {
+                const auto Found = ANewNames.constFind(Query.Text(QStringLiteral("Name")));
+                if (Found != ANewNames.constEnd() && *Found != Found.key())
+                    Changes.append({Query.Int64(QStringLiteral("RowId")), *Found});
+            }
+        }
+        for (const auto& [RowId, NewName] : std::as_const(Changes)) {
+            TSqlStatement Update(ADb, QStringLiteral("update [%1] set [%2]=? where rowid=?")
+                                          .arg(Table, QLatin1String(Column.Column)));
+            Update.BindAll({NewName, RowId});
+            Update.Run();
+        }
     }
 }
 
@@ -243,10 +296,9 @@ bool FitsAt(const QString& ASource, bool ACompanions, const QString& ATarget)
            });
 }
 
-void CopyOne(const QString& ASource, const QString& ATarget)
+void CopyOne(const QString& ASource, const QString& ATarget, TFolderMaker& AFolders)
 {
-    if (!QDir().mkpath(QFileInfo(ATarget).absolutePath()))
-        throw EFileWriteError(QStringLiteral("The folder of \"%1\" cannot be made").arg(QDir::toNativeSeparators(ATarget)));
+    AFolders.Make(QFileInfo(ATarget).absolutePath());
     TSafeFileWriter::CopyFile(ASource, ATarget);
 }
 
@@ -279,19 +331,47 @@ QString CopyToFreeName(const QString& ASource, const QString& AWhat)
 } // namespace
 
 QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
-                                                const QString& AToFolder, QStringList* ANotCarried)
+                                                const QString& AToFolder, QStringList* ANotCarried,
+                                                TFolderMaker* AFolders)
 {
     QHash<QString, QString> Copied;
-    if (QDir(AFromFolder).absolutePath() == QDir(AToFolder).absolutePath())
+    TRealFolder From(AFromFolder);
+    if (!From.RealPath().isEmpty() && From.RealPath() == AppPaths::WithSlash(TRealFolder::RealPathOf(AToFolder)))
         return Copied;
-    for (const TNamedFile& File : NamedFiles(ADb, AFromFolder)) {
+    TFolderMaker OwnFolders;
+    TFolderMaker& Folders = AFolders ? *AFolders : OwnFolders;
+    const QList<TNamedFile> Files = NamedFiles(ADb, AFromFolder);
+    // The new name of every row's name, and each file's place in the new
+    // folder, settled before anything is copied or renamed.
+    QHash<QString, QString> NewNames;
+    const auto Rename = [&NewNames](const TNamedFile& AFile, const QString& ANewName) {
+        for (const TNamedFile::TRow& Row : AFile.Rows)
+            NewNames.insert(Row.Name, ANewName);
+    };
+    struct TPlace
+    {
+        const TNamedFile* File;
+        QString Source;
+        QStringList Companions;
+        QString NewRelative;
+    };
+    QList<TPlace> Places;
+    for (const TNamedFile& File : Files) {
         const QString Source = AFromFolder + File.Relative;
         const QString SourcePath = QFileInfo(Source).absoluteFilePath();
+        if (!File.OutsideAt.isEmpty()) {
+            // A link that leads out of the folder is a file outside it: not
+            // brought along, and named where it was, as a file named by its
+            // full name outside the folder is.
+            Copied.insert(SourcePath, SourcePath);
+            Rename(File, SourcePath);
+            continue;
+        }
         if (!QFileInfo(Source).isFile()) {
             // Not there to be brought along: the rows keep naming the place
             // where it was, not the same name in the new folder.
             Copied.insert(SourcePath, SourcePath);
-            RenameInRows(ADb, File, SourcePath);
+            Rename(File, SourcePath);
             if (ANotCarried)
                 ANotCarried->append(SourcePath);
             continue;
@@ -302,20 +382,43 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
                 if (QFileInfo(Source + QLatin1String(Companion)).isFile())
                     Companions << QLatin1String(Companion);
         }
-        QString NewRelative = File.Relative;
-        if (!FitsAt(Source, File.HasCompanions, AToFolder + NewRelative))
-            NewRelative = FreeRelativeName(AToFolder, File.Relative);
-        const QString Target = AToFolder + NewRelative;
-        if (!QFileInfo::exists(Target))
-            CopyOne(Source, Target);
-        Copied.insert(SourcePath, Target);
-        for (const QString& Companion : std::as_const(Companions)) {
-            if (!QFileInfo::exists(Target + Companion))
-                CopyOne(Source + Companion, Target + Companion);
-            Copied.insert(QFileInfo(Source + Companion).absoluteFilePath(), Target + Companion);
-        }
-        RenameInRows(ADb, File, NewRelative);
+        Places.append({&File, Source, Companions, QString()});
     }
+    // First the files that fit at their own names; then the others take
+    // free names that neither the new folder nor another file of the copy
+    // has.
+    QSet<QString> Claimed;
+    const auto Claim = [&Claimed](const QString& AName) {
+        Claimed.insert(AName);
+        for (const char* Companion : KCompanions)
+            Claimed.insert(AName + QLatin1String(Companion));
+    };
+    for (TPlace& Place : Places) {
+        const QString& Relative = Place.File->Relative;
+        if (!Claimed.contains(Relative) && FitsAt(Place.Source, Place.File->HasCompanions, AToFolder + Relative)) {
+            Place.NewRelative = Relative;
+            Claim(Relative);
+        }
+    }
+    for (TPlace& Place : Places) {
+        if (!Place.NewRelative.isEmpty())
+            continue;
+        Place.NewRelative = FreeRelativeName(AToFolder, Place.File->Relative, Claimed);
+        Claim(Place.NewRelative);
+    }
+    for (const TPlace& Place : std::as_const(Places)) {
+        const QString Target = AToFolder + Place.NewRelative;
+        if (!TSafeFileWriter::NameTaken(Target))
+            CopyOne(Place.Source, Target, Folders);
+        Copied.insert(QFileInfo(Place.Source).absoluteFilePath(), Target);
+        for (const QString& Companion : Place.Companions) {
+            if (!TSafeFileWriter::NameTaken(Target + Companion))
+                CopyOne(Place.Source + Companion, Target + Companion, Folders);
+            Copied.insert(QFileInfo(Place.Source + Companion).absoluteFilePath(), Target + Companion);
+        }
+        Rename(*Place.File, Place.NewRelative);
+    }
+    RenameRows(ADb, NewNames);
     return Copied;
 }
 
@@ -339,6 +442,9 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
         Files = NamedFiles(ADb, AFolder, AOutside);
     }
     for (const TNamedFile& File : std::as_const(Files)) {
+        // A link that leads out is told in AOutside, never copied.
+        if (!File.OutsideAt.isEmpty())
+            continue;
         Add(File.Relative);
         if (AByFullName && File.ByFullName)
             *AByFullName = true;
@@ -355,12 +461,15 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
 
 void TProjectFiles::MakeRelative(TSqlConnection& ADb, const QString& AFolder)
 {
-    for (TNamedFile File : NamedFiles(ADb, AFolder)) {
-        if (!File.ByFullName)
+    QHash<QString, QString> NewNames;
+    for (const TNamedFile& File : NamedFiles(ADb, AFolder)) {
+        if (!File.ByFullName || !File.OutsideAt.isEmpty())
             continue;
-        File.Rows.removeIf([](const TNamedFile::TRow& ARow) { return !ARow.Full; });
-        RenameInRows(ADb, File, File.Relative);
+        for (const TNamedFile::TRow& Row : File.Rows)
+            if (Row.Full)
+                NewNames.insert(Row.Name, File.Relative);
     }
+    RenameRows(ADb, NewNames);
 }
 
 void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved)

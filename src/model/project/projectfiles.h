@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+class TFolderMaker;
 class TLedFactoryList;
 class TRegionInfo;
 class TSqlConnection;
@@ -25,16 +26,23 @@ public:
     // the same relative name in AToFolder, companions included. A different
     // file of that name (or of a companion's, also one the source does not
     // have) already in AToFolder is left alone: the copy and its companions
-    // get a free name and the rows are changed to it. A
-    // named file that is not in AFromFolder (gone, or no regular file) cannot
-    // be brought along: the rows name it by its full name in AFromFolder from
-    // then on, so that it is found again once it is back there, and
-    // ANotCarried (when given) gets that name. Files are written through
-    // TSafeFileWriter (so an open TFileReplaceJournal can undo them). Returns
-    // each file's old absolute name with its new one (a file not brought
-    // along: its full name). Throws EFileWriteError or ESqlError.
+    // get a free name, which no other file of the copy takes either, and the
+    // rows are changed to it; every row is changed once, from its own old
+    // name to its own new one. A named file that is not in AFromFolder (gone,
+    // or no regular file) cannot be brought along: the rows name it by its
+    // full name in AFromFolder from then on, so that it is found again once
+    // it is back there, and ANotCarried (when given) gets that name. A file
+    // whose name leads out of AFromFolder through a link is outside the
+    // folder: it is not copied, and the rows name it by its full name, as
+    // they name any file outside. Files are written through TSafeFileWriter
+    // (so an open TFileReplaceJournal can undo them); the folders made for
+    // them are made through AFolders (when given), so that a caller whose
+    // save fails can remove them. Returns each file's old absolute name with
+    // its new one (a file not brought along: its full name). Throws
+    // EFileWriteError or ESqlError.
     static QHash<QString, QString> CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
-                                            const QString& AToFolder, QStringList* ANotCarried = nullptr);
+                                            const QString& AToFolder, QStringList* ANotCarried = nullptr,
+                                            TFolderMaker* AFolders = nullptr);
 
     // The files of a project in its folder AFolder (absolute, ending in "/")
     // as the rows in ADb name them: each by its path relative to the folder
@@ -47,18 +55,24 @@ public:
     // path in the folder too, and AByFullName (when given) is set: a copy of
     // the project file names it where it was until MakeRelative. Names of
     // no file (library pictures, the flags that backgrounds of other modes
-    // keep there) and names that lead out of the folder ("../") are not
-    // listed. AOutside (when given) gets the files the rows name outside
-    // AFolder, as NamedOutside gives them, from the same reading of the
-    // rows. Throws ESqlError.
+    // keep there) and names that lead out of the folder are not listed:
+    // a file is in the folder where it really lies, so a name spelled "../",
+    // a full name elsewhere and a name in the folder that leads out through
+    // a link (to a file or through a linked folder) are outside it, and a
+    // full name that reaches the folder by another path is in it. AOutside
+    // (when given) gets the files the rows name outside AFolder, as
+    // NamedOutside gives them, from the same reading of the rows. Throws
+    // ESqlError.
     static QStringList NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr,
                                    bool* AByFullName = nullptr);
 
     // Makes the rows in ADb that name a file in the folder AFolder (absolute,
     // ending in "/") by its full name name it by its path relative to the
-    // folder, as a save names it: for the copy of a project file (an export,
-    // an import) whose files are copied to the same paths in its folder.
-    // Throws ESqlError.
+    // folder (where it really lies, as NamedInside judges it): every save
+    // does so for the folder of the file it writes, so that a project moved
+    // with its folder finds its files, and the copy of a project file (an
+    // export, an import) whose files are copied to the same paths in its
+    // folder names its own. Throws ESqlError.
     static void MakeRelative(TSqlConnection& ADb, const QString& AFolder);
 
     // Points the colour files, item files and background pictures of the
@@ -87,7 +101,8 @@ public:
 
     // The files the rows in ADb name that lie outside the project folder
     // (absolute, each once, in the order of the columns; a name that leads
-    // out of the folder by "../" as the full name it gives), which a copy of
+    // out of the folder by "../" as the full name it gives; a link in the
+    // folder that leads out by its full name and where it leads), which a copy of
     // the project's files in its folder (NamedInside) leaves behind. Throws
     // ESqlError.
     static QStringList NamedOutside(TSqlConnection& ADb);

@@ -4,6 +4,7 @@
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
 #include "common/files/filereplacejournal.h"
+#include "common/files/foldermaker.h"
 #include "common/files/regularfilereader.h"
 #include "common/log/loghandler.h"
 #include "common/files/safefilewriter.h"
@@ -277,6 +278,9 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
     ADataModule.ClearTables();
     WriteScreens(Db, AScreens);
+    // A file of the project folder is named by its path in the folder,
+    // also where a region was given its full name.
+    TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
     TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
     Transaction.Commit();
     // Another program may have put a file of its own under the name once the
@@ -293,12 +297,13 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
 // project. On failure the open project is as it was, and AFileName and every
 // file the regions wrote are as they were.
 // When AFileName lies in another folder than the project's, the files the
-// rows name are copied along; the copied files' old and new names are
-// returned; those that are not there to be copied are added to ANotCarried.
-// What the save could not keep is added to ANotKept.
+// rows name are copied along (their folders made through AFolders, which
+// the caller removes when the save fails); the copied files' old and new
+// names are returned; those that are not there to be copied are added to
+// ANotCarried. What the save could not keep is added to ANotKept.
 QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const QString& AFileName,
                                         const TWorkProgress& AProgress, QStringList& ANotKept,
-                                        QStringList& ANotCarried)
+                                        QStringList& ANotCarried, TFolderMaker& AFolders)
 {
     QHash<QString, QString> Moved;
     QStringList NotKept;
@@ -316,7 +321,10 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
             TSqlTransaction Transaction = Db.Transaction();
             WriteScreens(Db, AScreens);
             Moved = TProjectFiles::CopyInto(*Connection, GSystemConfigHandler()->GetProjectFolder(),
-                                            FolderOf(AFileName), &NotCarried);
+                                            FolderOf(AFileName), &NotCarried, &AFolders);
+            // A file of the new folder is named by its path in it, also one
+            // the project named by its full name before it was saved there.
+            TProjectFiles::MakeRelative(*Connection, FolderOf(AFileName));
             Transaction.Commit();
             NotKept = Db.TakeNotKept();
         }
@@ -366,6 +374,9 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
     } catch (...) {
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
+        // The copies go, then the folders made for them.
+        Files.Rollback();
+        AFolders.RemoveMade();
         throw;
     }
     Files.Commit();
@@ -380,7 +391,12 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
                                          const TWorkProgress& AProgress)
 {
     const QString Folder = FolderOf(AFileName);
-    if (!QDir().mkpath(Folder)) {
+    // The folders a failed save made go again.
+    TFolderMaker Folders;
+    try {
+        Folders.Make(QDir::cleanPath(Folder));
+    } catch (const EFileWriteError&) {
+        Folders.RemoveMade();
         throw ELedException(
             GLanguageHandler()->GetMessage(QStringLiteral("Comm.CreateDirFail"), QStringLiteral("创建目录失败！")) +
             QStringLiteral("\r\n>>") + Folder);
@@ -390,15 +406,19 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
     try {
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
-        CheckWritable(AFileName, AFileName == FDataModule.DatabaseFileName());
-        if (AFileName == FDataModule.DatabaseFileName()) {
+        // The open file however its name is spelled: another path to its
+        // folder, a linked folder.
+        const bool IntoOpenFile = FDataModule.IsOpenFile(AFileName);
+        CheckWritable(AFileName, IntoOpenFile);
+        if (IntoOpenFile) {
             SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
         } else {
             // The regions name the copies of their files from now on.
-            TProjectFiles::Rebase(AScreens,
-                                  SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress, NotKept, FNotCarried));
+            TProjectFiles::Rebase(AScreens, SaveIntoNewFile(FDataModule, AScreens, AFileName, AProgress, NotKept,
+                                                            FNotCarried, Folders));
         }
     } catch (const std::exception& Error) {
+        Folders.RemoveMade();
         TLogHandler::Log(QStringLiteral("Project: saving \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Error)));
         throw ELedException(SaveFailText(Folder) + QStringLiteral("\r\n") + SaveFailReason(Error));
@@ -452,25 +472,26 @@ QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* A
     }
 }
 
-void TProjectHandler::NameFilesRelative(const QString& ACopy, const QString& AFolder) const
+void TProjectHandler::NameFilesRelative(const QString& ACopy, const QString& AFolder, const QString& ATarget) const
 {
+    const QString Named = ATarget.isEmpty() ? ACopy : ATarget;
     try {
         const std::unique_ptr<TSqlConnection> Connection = Tdm::OpenKeyed(ACopy, false, false);
         TSqlTransaction Writing(*Connection);
         // Changing the rows is a write of the copy that a test may fail.
-        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, ACopy);
+        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, Named);
         TProjectFiles::MakeRelative(*Connection, AppPaths::WithSlash(QDir(AFolder).absolutePath()));
         Writing.Commit();
     } catch (const EFileWriteError& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the file names of the copy \"%1\" cannot be made relative: %2")
-                             .arg(QDir::toNativeSeparators(ACopy), Failure.Message()));
+                             .arg(QDir::toNativeSeparators(Named), Failure.Message()));
         throw;
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the file names of the copy \"%1\" cannot be made relative: %2")
-                             .arg(QDir::toNativeSeparators(ACopy), ReasonOf(Failure)));
+                             .arg(QDir::toNativeSeparators(Named), ReasonOf(Failure)));
         throw EFileWriteError(GLanguageHandler()->GetMessageFmt(
             QStringLiteral("Comm.FileCannotWrite"), QStringLiteral("无法写入“%s”：%s"),
-            {QDir::toNativeSeparators(ACopy), SaveFailReason(Failure)}));
+            {QDir::toNativeSeparators(Named), SaveFailReason(Failure)}));
     }
 }
 

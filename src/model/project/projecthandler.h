@@ -125,9 +125,12 @@ public:
     // files of AFolder they name by full name by their paths in the folder
     // (TProjectFiles::MakeRelative), so that the copy names its own files.
     // Only those rows change, in one transaction, through a connection of
-    // its own. Throws EFileWriteError naming ACopy and why when they cannot
-    // be changed; the file is then as it was.
-    void NameFilesRelative(const QString& ACopy, const QString& AFolder) const;
+    // its own. ACopy may be the new file of a copy that is to take the name
+    // ATarget (TSafeFileWriter::CopyFile's ABeforeReplace): the failure then
+    // names ATarget, as the user knows the file. Throws EFileWriteError
+    // naming the file and why when they cannot be changed; the file is then
+    // as it was.
+    void NameFilesRelative(const QString& ACopy, const QString& AFolder, const QString& ATarget = QString()) const;
 
     // The files the last SaveProject of this handler could not take along
     // into another folder (full names in the project folder), which the

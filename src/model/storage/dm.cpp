@@ -1,6 +1,7 @@
 #include "model/storage/dm.h"
 
 #include "common/config/systemconfighandler.h"
+#include "common/files/realfolder.h"
 #include "common/files/regularfilereader.h"
 #include "model/storage/derivedkeycache.h"
 
@@ -440,6 +441,40 @@ bool Tdm::OpenFileWrittenElsewhere()
     if (!FConnection)
         return false;
     return !FReadVersion || DataVersion(*FConnection) != *FReadVersion;
+}
+
+bool Tdm::IsOpenFile(const QString& AFileName) const
+{
+    if (FDatabaseFileName.isEmpty() || AFileName.isEmpty())
+        return false;
+    return AFileName == FDatabaseFileName ||
+           TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
+}
+
+Tdm::TLetGo Tdm::LetGo()
+{
+    TLetGo Held{FDatabaseFileName, false};
+    if (!FConnection)
+        return Held;
+    try {
+        Held.WrittenElsewhere = OpenFileWrittenElsewhere();
+    } catch (const ESqlError&) {
+        // A file that cannot be read now: what it holds is not known.
+        Held.WrittenElsewhere = true;
+    }
+    AdoptConnection(nullptr);
+    return Held;
+}
+
+bool Tdm::TakeBack(const TLetGo& ALetGo, QString* AReason)
+{
+    if (ALetGo.FileName.isEmpty())
+        return true;
+    if (!OpenDatabase(ALetGo.FileName, AReason))
+        return false;
+    if (ALetGo.WrittenElsewhere)
+        FReadVersion.reset();
+    return true;
 }
 
 bool Tdm::OpenFileChangedElsewhere(QString* AUnreadable) const

@@ -52,6 +52,27 @@ public:
     bool OpenDatabase(const QString& FileName, QString* ErrorText = nullptr);
     // Full path of the open database file; empty when none is open.
     QString DatabaseFileName() const { return FDatabaseFileName; }
+    // Whether AFileName names the open database file, however it is spelled
+    // (another path to its folder, a linked folder, a link to the file):
+    // judged by where both names really lead. False when none is open.
+    bool IsOpenFile(const QString& AFileName) const;
+
+    // What this program last read of the open file while it lets the file
+    // go for a moment (its name is about to be given to another file, which
+    // may fail): whether another program had written into it unread.
+    struct TLetGo
+    {
+        QString FileName;
+        bool WrittenElsewhere = false;
+    };
+    // Closes the open file, keeping what TakeBack needs.
+    TLetGo LetGo();
+    // Opens the file let go by ALetGo again (OpenDatabase). What another
+    // program had written into it before it was let go stays told: a save
+    // into it is then refused as before (OpenFileWrittenElsewhere), rather
+    // than taken as read by the new connection. False with AReason as for
+    // OpenDatabase.
+    bool TakeBack(const TLetGo& ALetGo, QString* AReason = nullptr);
     bool IsConnected() const { return FConnection != nullptr; }
     // The reason the last OpenDatabase or CreateDatabaseFile failed.
     QString LastError() const { return FLastError; }

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/projectcontroller.h"
 
+#include "common/config/apppaths.h"
 #include "common/core/common.h"
 #include "common/text/languagehandler.h"
 #include "common/core/ledexception.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -322,8 +324,23 @@ void TProjectController::ReportUnreadableItems()
 
 void TProjectController::WarnWithLines(const QString& AHeading, const QStringList& ALines)
 {
-    if (!ALines.isEmpty())
-        ShowWarningBox(&FForm, AHeading + QStringLiteral("\r\n") + ALines.join(QStringLiteral("\r\n")), FForm.Title());
+    if (ALines.isEmpty())
+        return;
+    if (ALines.size() > KNamedFilesAtMost)
+        TLogHandler::Log(AHeading + QStringLiteral("\r\n") + ALines.join(QStringLiteral("\r\n")));
+    ShowWarningBox(&FForm, AHeading + QStringLiteral("\r\n") + FirstLines(ALines).join(QStringLiteral("\r\n")),
+                   FForm.Title());
+}
+
+QStringList TProjectController::FirstLines(const QStringList& ALines)
+{
+    QStringList Lines = ALines.mid(0, KNamedFilesAtMost);
+    if (ALines.size() > KNamedFilesAtMost) {
+        Lines << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
+                                                QStringLiteral("……另有 %d 个文件"),
+                                                {int(ALines.size()) - KNamedFilesAtMost});
+    }
+    return Lines;
 }
 
 QStringList TProjectController::NativeNames(const QStringList& AFiles)
@@ -522,6 +539,11 @@ void TProjectController::ActionExportProjectExecute()
     const QString Source = QFileInfo(FileName).absolutePath();
     const TFileSetCopy Copy(Source, QStringList{Name} + Files, Folder);
     if (!Copy.SameFolder()) {
+        // An export never changes the project it copies.
+        if (!Copy.Overlaps().isEmpty()) {
+            ReportCopyOverlaps(Folder, Copy.Overlaps());
+            return;
+        }
         if (!AskToReplace(Copy.Replaced(), Folder))
             return;
         // The project file goes last: when it cannot be copied, the export
@@ -535,11 +557,20 @@ void TProjectController::ActionExportProjectExecute()
                 // Files that cannot be copied are named; the project file
                 // that cannot be copied fails the export.
                 Failures = Copy.Copy(Progress.Files(), {Name});
-                Copy.CopyFile(Name);
                 // An older file names some of its files by their full names
-                // in its folder: the export names its own copies of them.
-                if (ByFullName)
-                    Handler.NameFilesRelative(QDir(Folder).filePath(Name), Source);
+                // in its folder: the export names its own copies of them,
+                // changed in the new file before it takes the name (a
+                // read-only project file's copy is read-only after).
+                if (ByFullName) {
+                    Copy.CopyFile(
+                        Name,
+                        [&](const QString& ANewFile) {
+                            Handler.NameFilesRelative(ANewFile, Source, QDir(Folder).filePath(Name));
+                        },
+                        true);
+                } else {
+                    Copy.CopyFile(Name);
+                }
                 Progress.Step();
             });
             if (!Failed.isEmpty())
@@ -558,12 +589,7 @@ bool TProjectController::AskToReplace(const QStringList& AFiles, const QString& 
 {
     if (AFiles.isEmpty())
         return true;
-    QStringList Lines = NativeNames(AFiles.mid(0, KNamedFilesAtMost));
-    if (AFiles.size() > KNamedFilesAtMost) {
-        Lines << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
-                                                QStringLiteral("……另有 %d 个文件"),
-                                                {int(AFiles.size()) - KNamedFilesAtMost});
-    }
+    const QStringList Lines = FirstLines(NativeNames(AFiles));
     const QString Question =
         GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesPrompt"),
                                        QStringLiteral("文件夹 %s 中已有下列文件，继续将替换它们："),
@@ -597,30 +623,46 @@ void TProjectController::ReportCopyFailures(const QStringList& AFailures)
                   AFailures);
 }
 
-QString TProjectController::CopyImportedProjectFile(const QString& ASource, const QString& ATarget, bool ANameRelative)
+QString TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName,
+                                                   const QString& ASourceFolder, const QString& ATarget,
+                                                   bool ANameRelative)
 {
-    // The copy may replace the open project's file: its connection lets go
-    // of it first, and holds it again when the copy fails.
     Tdm& DataModule = FDocument.DataModule();
-    const QString WasOpen = DataModule.DatabaseFileName();
-    const bool ReplacesOpen = !WasOpen.isEmpty() && SamePath(WasOpen, ATarget);
-    if (ReplacesOpen)
-        DataModule.OpenDatabase(QString());
-    // The copy and the change of its rows are one: a change that fails puts
-    // back the file the copy replaced.
+    const bool ReplacesOpen = DataModule.IsOpenFile(ATarget);
+    std::optional<Tdm::TLetGo> LetGo;
+    // The copy and the change of its rows are one: the rows change in the
+    // new file, and the open project lets go of the file the copy replaces
+    // only once nothing but the replacement is left to do.
     const QString Failed = WriteAsOne(QStringLiteral("Import"), [&] {
-        QDir().mkpath(QFileInfo(ATarget).absolutePath());
-        TSafeFileWriter::CopyFile(ASource, ATarget);
-        if (ANameRelative)
-            TProjectHandler(DataModule).NameFilesRelative(ATarget, QFileInfo(ASource).absolutePath());
+        ACopy.CopyFile(
+            AName,
+            [&](const QString& ANewFile) {
+                if (ANameRelative)
+                    TProjectHandler(DataModule).NameFilesRelative(ANewFile, ASourceFolder, ATarget);
+                if (ReplacesOpen)
+                    LetGo = DataModule.LetGo();
+            },
+            ANameRelative);
     });
     if (Failed.isEmpty())
         return Failed;
-    TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASource, Failed));
+    TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASourceFolder + AName, Failed));
     QString Reason;
-    if (ReplacesOpen && !DataModule.OpenDatabase(WasOpen, &Reason))
-        TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(WasOpen, Reason));
+    if (LetGo && !DataModule.TakeBack(*LetGo, &Reason))
+        TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(LetGo->FileName, Reason));
     return Failed;
+}
+
+void TProjectController::ReportCopyOverlaps(const QString& AFolder, const QStringList& AFiles)
+{
+    const QString Folder = QDir::toNativeSeparators(QDir(AFolder).absolutePath());
+    const QString Heading = GLanguageHandler()->GetTextFmt(
+        QStringLiteral("TMainForm"), QStringLiteral("Messages.CopyOverlapsProject"),
+        QStringLiteral("复制到 %s 会替换被复制的工程自身的下列文件，因此没有复制任何文件："), {Folder});
+    TLogHandler::Log(QStringLiteral("The project was not copied into %1: it would replace %2")
+                         .arg(Folder, AFiles.join(QStringLiteral(", "))));
+    ShowWarningBox(&FForm, Heading + QStringLiteral("\r\n") + FirstLines(NativeNames(AFiles)).join(QStringLiteral("\r\n")),
+                   FForm.Title());
 }
 
 void TProjectController::ReportImportFailed(const QString& AReason)
@@ -665,6 +707,11 @@ void TProjectController::ActionImportProjectExecute()
     // the project folder already (reached by any path) needs no copy.
     const TFileSetCopy Copy(QFileInfo(FileName).absolutePath(), QStringList{Name} + Files, ProjectFolder);
     if (!Copy.SameFolder()) {
+        // An import never changes the project it copies.
+        if (!Copy.Overlaps().isEmpty()) {
+            ReportCopyOverlaps(ProjectFolder, Copy.Overlaps());
+            return;
+        }
         if (!AskToReplace(Copy.Replaced(), ProjectFolder))
             return;
         QStringList Failures;
@@ -675,7 +722,8 @@ void TProjectController::ActionImportProjectExecute()
             // is imported and the open project stays, changes and all. An
             // older file that names some of its files by their full names in
             // its folder names the copies instead.
-            Failed = CopyImportedProjectFile(FileName, Target, ByFullName);
+            Failed = CopyImportedProjectFile(Copy, Name, AppPaths::WithSlash(QFileInfo(FileName).absolutePath()), Target,
+                                             ByFullName);
             if (Failed.isEmpty()) {
                 Progress.Step();
                 Failures = Copy.Copy(Progress.Files(), {Name});

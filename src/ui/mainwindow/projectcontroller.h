@@ -24,6 +24,7 @@
 #include <functional>
 
 class QAction;
+class TFileSetCopy;
 class TMainForm;
 class TProjectDocument;
 
@@ -102,21 +103,33 @@ private:
     // After a save-as: tells the user which files the project names that
     // were not there to be taken along (nothing when there are none).
     void ReportNotCarried(const QStringList& AFiles);
-    // Copies the project file an import chose (ASource) to ATarget in the
-    // project folder; with ANameRelative, the copy's rows then name the
-    // files of ASource's folder they name by full name by their paths in
-    // the folder (TProjectHandler::NameFilesRelative), as the files are
-    // copied there. Returns why it failed (empty when it did not); the open
-    // project then keeps its file and its connection to it, and ATarget is
-    // as it was. Tells the user nothing: the caller does, once its progress
-    // is hidden.
-    QString CopyImportedProjectFile(const QString& ASource, const QString& ATarget, bool ANameRelative);
+    // Copies the project file AName of the import's copy ACopy (from the
+    // folder ASourceFolder) to ATarget in the project folder; with
+    // ANameRelative, the copy's rows then name the files of ASourceFolder
+    // they name by full name by their paths in the folder
+    // (TProjectHandler::NameFilesRelative), as the files are copied there;
+    // that change is made in the new file before it takes the name. The
+    // open project lets go of its file only when the copy is about to
+    // replace it, and takes it back, with what it knew of other programs'
+    // writes, when the copy fails. Returns why it failed (empty when it did
+    // not); the open project then keeps its file and its connection to it,
+    // and ATarget is as it was. Tells the user nothing: the caller does,
+    // once its progress is hidden.
+    QString CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName, const QString& ASourceFolder,
+                                    const QString& ATarget, bool ANameRelative);
+    // Tells the user that a copy into AFolder was not made because it would
+    // replace the files AFiles of the project it copies from.
+    void ReportCopyOverlaps(const QString& AFolder, const QStringList& AFiles);
     // Tells the user that the import's project file could not be copied,
     // and why.
     void ReportImportFailed(const QString& AReason);
-    // Shows AHeading with ALines below it, one a line; nothing when ALines
-    // is empty.
+    // Shows AHeading with ALines below it, one a line (the first ones and
+    // how many more, so that the message fits the screen; all of them go to
+    // the day's log); nothing when ALines is empty.
     void WarnWithLines(const QString& AHeading, const QStringList& ALines);
+    // The first lines of ALines and, when there are more, a line that says
+    // how many more: a list that fits in a message.
+    static QStringList FirstLines(const QStringList& ALines);
     // AFiles with the system's separators, as the user is shown them.
     static QStringList NativeNames(const QStringList& AFiles);
     // Tells the user once, in one message, which items of the open project
