@@ -1651,6 +1651,32 @@ TEST_F(ProjectFiles, ASaveNeverWritesOverWhatAnotherCopyWroteIntoTheFile)
     }
 }
 
+// A save into the open file that fails once the page cache has spilled
+// pages into the file (the disk full part way) is this program's own write,
+// which the database rolls back: the next save, with room again, goes into
+// the file; nothing of it is taken for another program's write.
+TEST_F(ProjectFiles, ASaveThatFailsAfterItsCacheSpilledLeavesTheNextSaveItsOwn)
+{
+    const QString Mine = File(QStringLiteral("mine.ledprj"));
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 1);
+    Save(Screens, Mine);
+    ASSERT_EQ(Data().DatabaseFileName(), Mine);
+    // A project far larger than the file, saved through a cache of a few
+    // pages: the save spills pages into the file long before it commits,
+    // and the file may not grow much.
+    Fill(Screens, 1, 4, 8);
+    Data().Execute(QStringLiteral("PRAGMA cache_size=4"));
+    const qint64 Size = QFileInfo(Mine).size();
+    {
+        const TFileSizeLimit Full(Size + Size / 50 + 8192);
+        EXPECT_THROW(Save(Screens, Mine), ELedException);
+    }
+    EXPECT_EQ(Leftovers().join(u'|').toStdString(), "");
+    Save(Screens, Mine);
+    EXPECT_EQ(Reopened(Mine), ProjectFields(Screens));
+}
+
 // The same with another process: a second copy of the program opens the
 // file, changes it and saves, while this one has it open.
 TEST_F(ProjectFiles, ASaveNeverWritesOverWhatAnotherProcessWroteIntoTheFile)

@@ -1971,6 +1971,75 @@ TEST_F(MainActionsTest, ASaveIntoAFileAnotherCopyWroteIsRefusedAndKeepsTheChange
     FForm.reset();
 }
 
+// What another copy wrote into the open file stays told: a save is refused
+// after an import of a project of the same file name whose copy fails (at
+// its start, or when it is to replace the file, once the open file was let
+// go), and a Save As onto the open file under another spelling of its name
+// (another path to its folder, a linked folder) is the same refused save.
+TEST_F(MainActionsTest, AnotherCopysWriteStaysToldAfterAFailedImportAndUnderEveryNameOfTheFile)
+{
+    TMainForm& Form = CreateForm();
+    const QString Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
+    FChosenFile = Mine;
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), Mine);
+    QString Theirs;
+    {
+        TProjectDocument OtherCopy;
+        TLedFactoryList Screens;
+        TProjectHandler(OtherCopy.DataModule()).OpenProject(Screens, Mine);
+        Screens.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
+        TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, Mine);
+        Theirs = ProjectText(Screens);
+    }
+    const QString Refusal = GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
+        QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
+                       "请另存为其他文件。"),
+        {QDir::toNativeSeparators(Mine)});
+    const auto ExpectRefused = [&](const std::function<void()>& ASave) {
+        FBoxes->ClearRequests();
+        ASave();
+        ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+        EXPECT_TRUE(BoxTexts().front().endsWith(Refusal)) << BoxTexts().front().toStdString();
+        EXPECT_EQ(Form.Document().FileName(), Mine);
+        EXPECT_EQ(ProjectFileText(Mine), Theirs);
+    };
+    ExpectRefused([&] { EXPECT_FALSE(Form.Project().ActionSaveProjectExecute()); });
+
+    // An import of another "mine.ledprj" whose copy fails.
+    const QString Imported = FFolder.File(QStringLiteral("Elsewhere/mine.ledprj"));
+    SaveOneScreenProject(Imported, QStringLiteral("imported"));
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    for (const TSafeFileWriter::TStep Step : {TSafeFileWriter::TStep::Write, TSafeFileWriter::TStep::Replace}) {
+        SCOPED_TRACE(int(Step));
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return AStep == Step && AName == Mine;
+        });
+        FChosenFile = Imported;
+        FBoxes->ClearRequests();
+        Form.Project().ActionImportProjectExecute();
+        TSafeFileWriter::SetFailureHook({});
+        // The replace question, then why nothing was imported.
+        ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(Form.Document().FileName(), Mine);
+        EXPECT_EQ(ProjectFileText(Mine), Theirs);
+        ExpectRefused([&] { EXPECT_FALSE(Form.Project().ActionSaveProjectExecute()); });
+    }
+
+    // Save As onto the open file, spelled otherwise.
+    const QString Linked = FFolder.File(QStringLiteral("LinkedMine"));
+    ASSERT_TRUE(QFile::link(FFolder.File(QStringLiteral("Mine")), Linked));
+    for (const QString& Spelled : {FFolder.File(QStringLiteral("Mine/./mine.ledprj")),
+                                   FFolder.File(QStringLiteral("Elsewhere/../Mine/mine.ledprj")),
+                                   Linked + QStringLiteral("/mine.ledprj")}) {
+        SCOPED_TRACE(Spelled.toStdString());
+        FChosenFile = Spelled;
+        ExpectRefused([&] { Form.Project().ActionSaveAsProjectExecute(); });
+    }
+    FForm.reset();
+}
+
 // No to "save changes?" lets a command go on without saving. When it then
 // replaces nothing (the file choice cancelled, the screen dialog of a new
 // project cancelled, a file that does not open), the changes are still on

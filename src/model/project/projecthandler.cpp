@@ -268,21 +268,31 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     const QString FileName = ADataModule.DatabaseFileName();
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
-    TSqlTransaction Transaction = Db.Transaction();
-    // Asked inside the transaction, before anything is written: from here
-    // to the commit no other connection can commit into the file.
-    if (ADataModule.OpenFileWrittenElsewhere())
-        throw ELedException(FileWrittenElsewhereText(FileName));
-    // Writing the rows and committing them are the steps of the file's write
-    // that a test may fail or disturb.
-    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
-    ADataModule.ClearTables();
-    WriteScreens(Db, AScreens);
-    // A file of the project folder is named by its path in the folder,
-    // also where a region was given its full name.
-    TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
-    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
-    Transaction.Commit();
+    bool Ours = false;
+    try {
+        TSqlTransaction Transaction = Db.Transaction();
+        // Asked inside the transaction, before anything is written: from here
+        // to the commit no other connection can commit into the file.
+        if (ADataModule.OpenFileWrittenElsewhere())
+            throw ELedException(FileWrittenElsewhereText(FileName));
+        Ours = true;
+        // Writing the rows and committing them are the steps of the file's write
+        // that a test may fail or disturb.
+        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
+        ADataModule.ClearTables();
+        WriteScreens(Db, AScreens);
+        // A file of the project folder is named by its path in the folder,
+        // also where a region was given its full name.
+        TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
+        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
+        Transaction.Commit();
+    } catch (...) {
+        // The write that failed was this program's alone, and is rolled back:
+        // the file holds what this program last read or wrote.
+        if (Ours)
+            ADataModule.NoteOwnWriteUndone();
+        throw;
+    }
     // Another program may have put a file of its own under the name once the
     // rows were being written: they went into the file that lost its name.
     // The files of the regions are then put back as they were.

@@ -443,6 +443,18 @@ bool Tdm::OpenFileWrittenElsewhere()
     return !FReadVersion || DataVersion(*FConnection) != *FReadVersion;
 }
 
+void Tdm::NoteOwnWriteUndone()
+{
+    if (!FConnection || !FReadVersion)
+        return;
+    try {
+        FReadVersion = DataVersion(*FConnection);
+    } catch (const ESqlError&) {
+        // A file that cannot be read now keeps the version it had: its next
+        // save asks again.
+    }
+}
+
 bool Tdm::IsOpenFile(const QString& AFileName) const
 {
     if (FDatabaseFileName.isEmpty() || AFileName.isEmpty())

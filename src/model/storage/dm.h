@@ -162,6 +162,14 @@ public:
     // connection, at data version AReadAt: what other programs wrote into
     // the file before is now what this program holds.
     void NoteOpenFileRead(qint64 AReadAt) { FReadVersion = AReadAt; }
+    // A write of this program into the open file, begun when no other
+    // program had written into it (OpenFileWrittenElsewhere was false inside
+    // its transaction), failed and was rolled back. A failed write that had
+    // spilled pages into the file leaves its journal, which the next read
+    // plays back, and that moves the connection's data version as another
+    // program's write would: the file is read now (the journal played back)
+    // and its version is taken as what this program holds, which it is.
+    void NoteOwnWriteUndone();
     // ADb's data version of its file (SQLite's "PRAGMA data_version"): it
     // changes when another connection, of this program or of another, has
     // committed into the file since ADb last looked, and never for ADb's own

@@ -440,9 +440,13 @@ void TProjectController::ActionSaveAsProjectExecute()
         ShowInfoBox(&FForm, FForm.Text(QStringLiteral("Comm.ProjectNull"), QStringLiteral("没有内容可保存！")), FForm.Title());
         return;
     }
-    const QString FileName = ChooseFile(TFileDialogKind::SaveAs,
-                                        FForm.WindowText(QStringLiteral("dlgSave.SaveAsProject.Title"), QStringLiteral("另存工程为...")),
-                                        GSystemConfigHandler()->GetProjectFileFilter());
+    QString FileName = ChooseFile(TFileDialogKind::SaveAs,
+                                  FForm.WindowText(QStringLiteral("dlgSave.SaveAsProject.Title"), QStringLiteral("另存工程为...")),
+                                  GSystemConfigHandler()->GetProjectFileFilter());
+    // The open file chosen under another spelling of its name is the open
+    // file, saved as a save saves it, and keeps its name.
+    if (!FileName.isEmpty() && FDocument.DataModule().IsOpenFile(FileName))
+        FileName = FDocument.DataModule().DatabaseFileName();
     QStringList NotKept;
     QStringList NotCarried;
     if (FileName.isEmpty() || !CanRun() || !WriteProject(FileName, NotKept, &NotCarried))
