@@ -267,6 +267,68 @@ TEST_F(SafeFileWriter, ANewFileTakesOnlyARegularTargetsMode)
     }
 }
 
+// Any file a user can read can be copied, keeping its mode, by a user who
+// may not write it: a read-only picture, a file of a read-only folder, over
+// a target or to a new name, in a journal or not. What changes the copy
+// before it takes the name (ABeforeReplace) finds it writable.
+TEST_F(SafeFileWriter, AReadOnlyFileIsCopiedWithItsModeByAnOrdinaryUser)
+{
+    const struct
+    {
+        const char* Name;
+        mode_t Mode;
+        bool OverTarget;
+        bool InJournal;
+    } Cases[] = {
+        {"0444 to a new name", 0444, false, false},
+        {"0444 over a target", 0444, true, false},
+        {"0400 in a journal", 0400, true, true},
+        {"0644 to a new name", 0644, false, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Root;
+        const QString Medium = Root.filePath(QStringLiteral("medium"));
+        const QString Copies = Root.filePath(QStringLiteral("copies"));
+        ASSERT_TRUE(QDir().mkpath(Medium));
+        ASSERT_TRUE(QDir().mkpath(Copies));
+        const QString Source = Medium + QStringLiteral("/r.png");
+        const QString Target = Copies + QStringLiteral("/r.png");
+        Put(Source, "picture");
+        if (Case.OverTarget)
+            Put(Target, "older");
+        // The copy's user owns the copies' folder and may only read the medium.
+        ASSERT_EQ(::chmod(QFile::encodeName(Source).constData(), Case.Mode | 0004), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Medium).constData(), 0555), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Copies).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Root.path()).constData(), 0755), 0);
+        if (Case.OverTarget)
+            ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), 0666), 0);
+        QByteArray SeenBeforeReplace;
+        {
+            const TUnprivilegedFiles Unprivileged;
+            std::optional<TFileReplaceJournal> Journal;
+            if (Case.InJournal)
+                Journal.emplace();
+            EXPECT_NO_THROW(TSafeFileWriter::CopyFile(Source, Target, TRegularFileReader::KNoLimit,
+                                                      [&](const QString& ANewFile) {
+                                                          QFile New(ANewFile);
+                                                          EXPECT_TRUE(New.open(QIODevice::ReadWrite));
+                                                          SeenBeforeReplace = New.readAll();
+                                                      }));
+            if (Journal)
+                Journal->Commit();
+        }
+        EXPECT_EQ(SeenBeforeReplace, "picture");
+        EXPECT_EQ(ReadAll(Target), "picture");
+        struct stat Copied = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(Target).constData(), &Copied), 0);
+        EXPECT_EQ(Copied.st_mode & 07777, (Case.Mode | 0004)) << std::oct << (Copied.st_mode & 07777);
+        EXPECT_EQ(QDir(Copies).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.png")});
+        ::chmod(QFile::encodeName(Medium).constData(), 0755);
+    }
+}
+
 TEST_F(SafeFileWriter, AJournalUndoesOrKeepsItsFilesAsAWhole)
 {
     const QString Replaced = File(QStringLiteral("replaced"));

@@ -901,6 +901,38 @@ TEST_F(ProjectFiles, SaveAsIntoAnotherFolderTakesEveryFileOfTheProjectAlong)
     EXPECT_FALSE(QFileInfo::exists(OldFolder));
 }
 
+// A save-as into another folder that fails while it copies the project's
+// files (the disk fills up at a file in a sub-folder, a file cannot be
+// read) changes nothing there: not the files, and not the folders, which
+// the save made for the project file and its files and takes away again.
+TEST_F(ProjectFiles, ASaveAsThatFailsWhileItCopiesLeavesNoFolderBehind)
+{
+    const QString OldFolder = File(QStringLiteral("old/"));
+    ASSERT_TRUE(QDir().mkpath(OldFolder));
+    GSystemConfigHandler()->SetProjectFolderOverride(OldFolder);
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 2);
+    GiveFiles(Screens);
+    // An item's file in a sub-folder.
+    for (TProgramInfo* Program : *Screens.GetItem(0)->Programs())
+        for (TRegionInfo* Region : *Program->Regions())
+            if (auto* Picture = dynamic_cast<TPictureRegionInfo*>(Region)) {
+                QDir().mkpath(OldFolder + QStringLiteral("pics/deep"));
+                WriteFile(OldFolder + QStringLiteral("pics/deep/p.png"), "a picture");
+                Picture->AddItem(TRtfRegion::TypePicture, QStringLiteral("pics/deep/p.png"), false, false);
+            }
+    Save(Screens, OldFolder + QStringLiteral("p.ledprj"));
+    const QString Into = File(QStringLiteral("new"));
+    const QString Target = Into + QStringLiteral("/a/b/copy.ledprj");
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString& AName) {
+        return AStep == TSafeFileWriter::TStep::Write && AName.endsWith(QStringLiteral("/pics/deep/p.png"));
+    });
+    EXPECT_TRUE(RaisedMessage([&] { Save(Screens, Target); }).startsWith(QStringLiteral("保存工程失败！")));
+    TSafeFileWriter::SetFailureHook({});
+    EXPECT_FALSE(QFileInfo::exists(Into));
+    EXPECT_EQ(Data().DatabaseFileName(), OldFolder + QStringLiteral("p.ledprj"));
+}
+
 // A save-as into another folder takes along what is there of the project's
 // files. A file its rows name that is not there (an item's file, a colour
 // file that could not be read when the project opened) is told as not taken
