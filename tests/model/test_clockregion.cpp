@@ -442,6 +442,10 @@ TEST_F(ClockRegionRows, CloneKeepsEveryFieldAndDeleteRemovesTheRows)
     auto* CopyClock = dynamic_cast<TClockRegionInfo*>(Copy.get());
     ASSERT_NE(CopyClock, nullptr);
     EXPECT_EQ(Fields(*CopyClock), Fields(*Clock));
+    // The rows the copy was read from are gone again; the copy writes its
+    // own when it is saved.
+    EXPECT_EQ(RowCount(QStringLiteral("ClockRegionParams")), 0);
+    CopyClock->SaveToDatabase(Db(), CopyClock->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("ClockRegionParams")), 1);
 
     Clock->SaveToDatabase(Db(), 50);

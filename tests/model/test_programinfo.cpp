@@ -546,10 +546,14 @@ TEST_F(ProgramRowsTest, CloneIsAnEqualCopyWithNewIds)
     EXPECT_EQ(Copy->ID(), 2);
     EXPECT_EQ(Copy->Regions()->Count(), 7);
     EXPECT_EQ(Copy->DynamicBackgroundImages(), QStringList{Slide});
-    EXPECT_EQ(ProgramRows(Data(), 2), ProgramRows(Data(), 1));
     for (int I = 0; I < Copy->Regions()->Count(); ++I)
         EXPECT_NE(Copy->Regions()->GetItem(I)->ParamsId(), Original->Regions()->GetItem(I)->ParamsId());
-    EXPECT_EQ(RowCount(QStringLiteral("RegionInfo")), 14);
+    // The rows the copy was read from are gone again; saved, the copy
+    // writes the rows of the original.
+    EXPECT_EQ(RowCount(QStringLiteral("ProgramInfo")), 1);
+    EXPECT_EQ(RowCount(QStringLiteral("RegionInfo")), 7);
+    Save(*Copy, 3, 2);
+    EXPECT_EQ(ProgramRows(Data(), 2), ProgramRows(Data(), 1));
 
     // The copy's RTF item has a file of its own with the same text.
     const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Copy->Regions()->GetItem(6));

@@ -1,7 +1,8 @@
 // Project files: a project saved and opened again is the same field by field;
 // a save is all or nothing whichever file it goes to; save-as replaces another
 // project; opening something that is no project leaves the open one alone;
-// screens saved as clones are dropped at the next open; a save the database
+// screens saved as clones are dropped at the next open; a copy made through
+// the open file leaves the saved project as it was; a save the database
 // refuses says why; another program's journal and file are left alone.
 #include "model/project/projecthandler.h"
 
@@ -28,6 +29,7 @@
 #include "support/unprivilegedfiles.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QDir>
 #include <QDirIterator>
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -746,8 +749,12 @@ TEST_F(ProjectFiles, ScreensSavedAsClonesAreDroppedAtTheNextOpen)
     {
         TLedFactoryList Opened;
         Handler().OpenProject(Opened, Path);
-        // A group send writes a copy of the first screen into the open file.
-        const std::unique_ptr<TLedFactory> Copy = Opened.GetItem(0)->Clone(Data().Database(), true);
+        // A copy of the first screen saved as a clone into the open file, as
+        // group sends once left them there.
+        TProjectDatabase& Db = Data().Database();
+        TSqlTransaction Transaction = Db.Transaction();
+        Opened.GetItem(0)->SaveToDatabase(Db, Db.GetNextId(QStringLiteral("ScreenInfo")), true);
+        Transaction.Commit();
         EXPECT_EQ(CountRows(QStringLiteral("ScreenInfo")), 3);
     }
     EXPECT_EQ(FieldDifferences(Reopened(Path), ProjectFields(Saved)), "");
@@ -1015,6 +1022,155 @@ TEST_F(ProjectFiles, ASaveAsIntoAnotherFolderKeepsNamingWhatIsNotThere)
         EXPECT_EQ(FileFields(Again), Whole);
         EXPECT_TRUE(TProjectFiles::UnreadableItems(Again).isEmpty())
             << TProjectFiles::UnreadableItems(Again).join(u'|').toStdString();
+    }
+}
+
+namespace {
+
+// Every row of every table of the project file APath, read through a
+// connection of its own: what another program, or the next open, finds.
+std::vector<std::string> FileRows(const QString& APath)
+{
+    const std::unique_ptr<TSqlConnection> Connection = Tdm::OpenKeyed(APath, false, false, nullptr, true);
+    std::vector<std::string> Lines;
+    for (const QString& Table : Tdm::AllTables()) {
+        TSqlStatement Query(*Connection, QStringLiteral("select * from [%1] order by rowid").arg(Table));
+        while (Query.Step()) {
+            QStringList Values;
+            for (int Column = 0; Column < Query.ColumnCount(); ++Column)
+                Values << Query.Value(Query.ColumnName(Column)).toString();
+            Lines.push_back((Table + QLatin1Char(':') + Values.join(QLatin1Char('|'))).toStdString());
+        }
+    }
+    return Lines;
+}
+
+// The rows of ANow that ASaved does not hold ("+ ") and those of ASaved that
+// ANow does not hold ("- "), one a line; empty when both hold the same rows.
+std::string RowChanges(std::vector<std::string> ANow, std::vector<std::string> ASaved)
+{
+    std::sort(ANow.begin(), ANow.end());
+    std::sort(ASaved.begin(), ASaved.end());
+    std::vector<std::string> Added;
+    std::vector<std::string> Gone;
+    std::set_difference(ANow.begin(), ANow.end(), ASaved.begin(), ASaved.end(), std::back_inserter(Added));
+    std::set_difference(ASaved.begin(), ASaved.end(), ANow.begin(), ANow.end(), std::back_inserter(Gone));
+    std::string Text;
+    for (const std::string& Row : Added)
+        Text += "+ " + Row + "\n";
+    for (const std::string& Row : Gone)
+        Text += "- " + Row + "\n";
+    return Text;
+}
+
+// The next ID of every table of ADb, as "Table=ID" words.
+std::string NextIds(TProjectDatabase& ADb)
+{
+    QStringList Ids;
+    for (const QString& Table : Tdm::AllTables())
+        Ids << QStringLiteral("%1=%2").arg(Table).arg(ADb.GetNextId(Table));
+    return Ids.join(QLatin1Char(' ')).toStdString();
+}
+
+using TRegions = std::vector<const TRegionInfo*>;
+
+TRegions RegionsOf(const TProgramInfo& AProgram)
+{
+    TRegions Regions;
+    for (const TRegionInfo* Region : *AProgram.Regions())
+        Regions.push_back(Region);
+    return Regions;
+}
+
+// The colour runs of each text region and picture item of ARegions, in order.
+std::vector<int> RunCounts(const TRegions& ARegions)
+{
+    std::vector<int> Counts;
+    for (const TRegionInfo* Region : ARegions) {
+        if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(Region))
+            Counts.push_back(Text->Colors().Count());
+        if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Region))
+            for (int I = 0; I < Picture->Items().Count(); ++I)
+                Counts.push_back(Picture->Items().Items(I)->Colors().Count());
+    }
+    return Counts;
+}
+
+} // namespace
+
+// A copy made through the open project's rows (a program pasted, regions
+// pasted, a screen copied) leaves the project as it was last saved, whatever
+// has changed in memory since: the file, read through another connection,
+// holds none of its rows, the colour files and the password in the secret
+// store are as saved, and the IDs handed out next are those of the saved
+// file. The copy takes the colour runs the source has in memory.
+TEST_F(ProjectFiles, ACopyLeavesTheSavedProjectAsItWas)
+{
+    const struct
+    {
+        const char* Name;
+        // Makes the copy; gives the source's regions and the copy's.
+        std::function<std::pair<TRegions, TRegions>(TLedFactoryList&, TProjectDatabase&)> Copy;
+    } Cases[] = {
+        {"a program pasted onto the other screen",
+         [](TLedFactoryList& AScreens, TProjectDatabase& ADb) {
+             const TProgramInfo& Source = *AScreens.GetItem(0)->Programs()->GetItem(0);
+             return std::pair(RegionsOf(Source), RegionsOf(*AScreens.GetItem(1)->PasteProgram(ADb, Source)));
+         }},
+        {"regions pasted into their program",
+         [](TLedFactoryList& AScreens, TProjectDatabase& ADb) {
+             TProgramInfo& Program = *AScreens.GetItem(0)->Programs()->GetItem(0);
+             const TRegions Sources = RegionsOf(Program);
+             TRegions Copies;
+             for (const TRegionInfo* Region : Sources)
+                 Copies.push_back(AScreens.GetItem(0)->PasteRegion(ADb, Program, *Region));
+             return std::pair(Sources, Copies);
+         }},
+        {"a screen copied",
+         [](TLedFactoryList& AScreens, TProjectDatabase& ADb) {
+             TLedFactory* Copy = AScreens.CloneScreen(ADb, *AScreens.GetItem(0));
+             return std::pair(RegionsOf(*AScreens.GetItem(0)->Programs()->GetItem(0)),
+                              RegionsOf(*Copy->Programs()->GetItem(0)));
+         }},
+    };
+    // The colour files of the project folder with a digest of each.
+    const auto ColourFiles = [this] {
+        QStringList Files;
+        const QMap<QString, QByteArray> Content = FolderContent(FFolder.Path());
+        for (auto File = Content.cbegin(); File != Content.cend(); ++File)
+            if (File.key().endsWith(QStringLiteral(".clr")))
+                Files << File.key() + QLatin1Char(' ')
+                             + QString::fromLatin1(QCryptographicHash::hash(File.value(), QCryptographicHash::Md5).toHex());
+        return Files.join(QLatin1Char('\n')).toStdString();
+    };
+    int Round = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Path = File(QStringLiteral("copy %1.ledprj").arg(++Round));
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 2, 1);
+        GiveFiles(Screens);
+        TGprsParameterInfo* Gprs = Screens.GetItem(0)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
+        Gprs->SetPassword(QStringLiteral("pw-saved"));
+        Save(Screens, Path);
+        const std::vector<std::string> Rows = FileRows(Path);
+        const std::string Colours = ColourFiles();
+        ASSERT_FALSE(Colours.empty());
+        const std::string Ids = NextIds(Data().Database());
+
+        // Changed since the save: a text region's runs cleared, a picture
+        // item's runs added to, the password.
+        const TRegionList& Regions = *Screens.GetItem(0)->Programs()->GetItem(0)->Regions();
+        dynamic_cast<TTextRegionInfo&>(*Regions.GetItem(0)).Colors().Clear();
+        dynamic_cast<TPictureRegionInfo&>(*Regions.GetItem(1)).Items().Items(0)->Colors().Add(NewRun(5, 6));
+        Gprs->SetPassword(QStringLiteral("pw-unsaved"));
+
+        const auto [Sources, Copies] = Case.Copy(Screens, Data().Database());
+        EXPECT_EQ(RunCounts(Copies), RunCounts(Sources));
+        EXPECT_EQ(RowChanges(FileRows(Path), Rows), "");
+        EXPECT_EQ(ColourFiles(), Colours);
+        EXPECT_EQ(FFolder.Secrets().Read(Gprs->PasswordKey()).toStdString(), "pw-saved");
+        EXPECT_EQ(NextIds(Data().Database()), Ids);
     }
 }
 

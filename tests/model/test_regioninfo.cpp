@@ -780,7 +780,8 @@ TEST_F(RegionRows, CloneCopiesThroughTheDatabase)
     EXPECT_EQ(Copy->GetLimitRect(), QRect(QPoint(0, 0), QPoint(99, 39)));
     EXPECT_EQ(Copy->RegionIndex(), 2);
     EXPECT_EQ(Copy->DisplayInfo()->Speed(), 4);
-    EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 2);
+    // The row the copy was read from is gone again.
+    EXPECT_EQ(RowCount(QStringLiteral("RegionParams")), 1);
 }
 
 TEST_F(RegionRows, CloneThatCannotSaveRaisesInsteadOfGivingAnEmptyRegion)

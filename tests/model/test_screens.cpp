@@ -372,11 +372,11 @@ TEST_F(ScreenRows, CloneIsAnEqualScreenUnderNewRows)
         for (const QString& Id : RowIds(*Copy))
             EXPECT_FALSE(SourceIds.contains(Id)) << Id.toStdString();
         EXPECT_EQ(Source->ID(), 1);
+        // The rows the copy was read from are gone again.
         TSqlStatement Row = Data().Query(QStringLiteral("select IsClone from ScreenInfo where ID=?"), {Copy->ID()});
-        ASSERT_TRUE(Row.Step());
-        EXPECT_EQ(Row.Int(QStringLiteral("IsClone")), IsClone ? 1 : 0);
+        EXPECT_FALSE(Row.Step());
     }
-    EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 3);
+    EXPECT_EQ(RowCount(QStringLiteral("ScreenInfo")), 1);
 }
 
 TEST_F(ScreenRows, ClonedProgramIsEqualUnderANewId)

@@ -328,6 +328,10 @@ TEST_F(TemperatureRegionRows, DeleteCloneAndSaveErrors)
     ASSERT_NE(Kind, nullptr);
     EXPECT_EQ(Kind->Text(), QStringLiteral("copy"));
     EXPECT_DOUBLE_EQ(Kind->Delt(), -0.5);
+    // The rows the copy was read from are gone again; the copy writes its
+    // own when it is saved.
+    EXPECT_EQ(RowCount(QStringLiteral("TemperatureRegionParams")), 0);
+    Kind->SaveToDatabase(Db(), Kind->ParamsId());
     EXPECT_EQ(RowCount(QStringLiteral("TemperatureRegionParams")), 1);
 
     Kind->DeleteFromDatabase(Db(), Kind->ParamsId());

@@ -181,6 +181,10 @@ TEST_F(WatchRegion, CloneAndDelete)
     const auto* Clone = dynamic_cast<const TWatchRegionInfo*>(Copy.get());
     ASSERT_NE(Clone, nullptr);
     ExpectSameDial(*Clone, *Dial);
+    // The rows the copy was read from are gone again; the copy writes its
+    // own when it is saved.
+    EXPECT_EQ(RowCount(QStringLiteral("WatchRegionParams")), 0);
+    Clone->SaveToDatabase(Db(), Clone->ParamsId());
     ASSERT_EQ(RowCount(QStringLiteral("WatchRegionParams")), 1);
 
     Copy->DeleteFromDatabase(Db(), Copy->ParamsId());

@@ -2092,6 +2092,71 @@ TEST_F(MainActionsTest, NoAndNothingReplacedKeepsTheChangesToBeAskedForAgain)
     }
 }
 
+// A program copied and pasted onto its own screen, then not saved (No at the
+// next open), is not in the file when the project is opened again: the file
+// is as it was last saved, also after the screens were moved and saved
+// (which numbers their rows afresh).
+TEST_F(MainActionsTest, APasteThatIsNotSavedLeavesTheFileAsLastSaved)
+{
+    const QString Other = FFolder.File(QStringLiteral("Elsewhere/other.ledprj"));
+    SaveOneScreenProject(Other, QStringLiteral("别的"));
+    const struct
+    {
+        const char* Name;
+        bool MoveUp; // the second screen moved up and saved before the paste
+    } Cases[] = {{"the second screen moved up", true}, {"the screens in place", false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        // Two screens with a program each, saved into a file of the case's own.
+        const QString Path = FFolder.File(QStringLiteral("%1/two.ledprj").arg(Case.MoveUp ? 1 : 2));
+        {
+            TLedFactoryList Screens;
+            for (const QString& Name : {QStringLiteral("屏幕1"), QStringLiteral("屏幕2")}) {
+                auto* Screen = new TLedFactory();
+                Screen->MonitorInfo()->SetName(Name);
+                auto* Program = new TProgramInfo(nullptr, Screen->MonitorInfo()->Width(), Screen->MonitorInfo()->Height());
+                Program->SetScreen(Screen->MonitorInfo());
+                Program->SetName(QStringLiteral("节目 ") + Name);
+                Screen->Programs()->Add(Program);
+                Screens.Add(Screen);
+            }
+            TProjectDocument OtherProject;
+            TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, Path);
+        }
+        TMainForm& Form = CreateForm();
+        TProjectTree& Tree = *Form.ProjectTree();
+        FBoxes->SetAnswer(idNo);
+        FChosenFile = Path;
+        Form.Project().ActionOpenProjectExecute();
+        ASSERT_EQ(Form.Document().FileName(), Path);
+        ASSERT_EQ(Tree.GetScreenCount(), 2);
+        if (Case.MoveUp) {
+            ASSERT_TRUE(Tree.MoveNodeUp(Tree.topLevelItem(1)));
+            ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+        }
+        const QString Saved = ProjectText(Form.Document().Screens());
+        ASSERT_EQ(ProjectFileText(Path).toStdString(), Saved.toStdString());
+
+        QTreeWidgetItem* Second = Tree.NodeOfScreen(Tree.FindScreenByName(QStringLiteral("屏幕2")));
+        ASSERT_NE(Second, nullptr);
+        Tree.CopyNode(Second->child(0));
+        ASSERT_NE(Tree.PasteNode(Second), nullptr);
+        ASSERT_EQ(Tree.FindScreenByName(QStringLiteral("屏幕2"))->Programs()->Count(), 2);
+        ASSERT_TRUE(Form.Document().Modified());
+
+        FBoxes->ClearRequests();
+        FChosenFile = Other;
+        Form.Project().ActionOpenProjectExecute();
+        EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+        ASSERT_EQ(Form.Document().FileName(), Other);
+        FChosenFile = Path;
+        Form.Project().ActionOpenProjectExecute();
+        ASSERT_EQ(Form.Document().FileName(), Path);
+        EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Saved.toStdString());
+        FForm.reset();
+    }
+}
+
 // Export copies the project folder as saved: the changes on screen are
 // offered for saving first. Yes exports them, No exports the file as it was
 // last saved and keeps the changes unsaved, Cancel exports nothing.

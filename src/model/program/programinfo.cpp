@@ -586,20 +586,26 @@ void TProgramInfo::AfterSave()
 
 std::unique_ptr<TProgramInfo> TProgramInfo::Clone(TProjectDatabase& ADb, qint32 AScreenId) const
 {
-    const int NewId = ADb.GetNextId(QStringLiteral("ProgramInfo"));
     auto Copy = std::make_unique<TProgramInfo>(FParent, FBackgroundView->Width() / FZoom,
                                                FBackgroundView->Height() / FZoom);
     Copy->SetScreen(FScreen);
+    // The rows are only the way to the copy: once it has read them they are
+    // rolled back, so that the file stays as it was last saved.
+    bool Saved = false;
     try {
-        TSqlTransaction Transaction = ADb.Transaction();
-        SaveToDatabase(ADb, AScreenId, NewId);
-        Transaction.Commit();
+        ADb.RollBackAfter([&](TProjectDatabase& ARows) {
+            const int NewId = ARows.GetNextId(QStringLiteral("ProgramInfo"));
+            SaveToDatabase(ARows, AScreenId, NewId);
+            Saved = true;
+            Copy->LoadFromDatabase(ARows, NewId);
+        });
     } catch (const std::exception& E) {
+        if (Saved)
+            throw;
         // The transaction has rolled back; the copy stays as it was made.
         TLogHandler::Log(QStringLiteral("Program \"%1\" not copied: %2").arg(FName, QString::fromUtf8(E.what())));
         return Copy;
     }
-    Copy->LoadFromDatabase(ADb, NewId);
     SeparateCopiedFiles(*Copy);
     return Copy;
 }

@@ -261,17 +261,21 @@ public:
     // After the project was saved: AfterSave of every region.
     void AfterSave();
     // A copy through ADb, the database of the project the program belongs
-    // to: in one transaction the program saves itself under a new ProgramInfo ID (screen AScreenId), then a new program
-    // of the same size on the same canvas and screen loads itself from it.
-    // When the save fails the transaction is rolled back and the new program
-    // is returned unloaded. Each RTF item file of a picture region is copied
-    // to a new name in the project folder for the copy (a file that cannot be
-    // copied is logged and stays shared), and the copy's text regions and
-    // picture items write colour files of their own on their next save. The
-    // rows of the copy stay in ADb.
+    // to (TProjectDatabase::RollBackAfter): in one transaction the program
+    // saves itself under a new ProgramInfo ID (screen AScreenId), a new
+    // program of the same size on the same canvas and screen loads itself
+    // from it, and the transaction is rolled back: the copy's rows never
+    // reach the file, and no colour file or secret is written meanwhile.
+    // When the save fails the new program is returned unloaded (ID 0). Each
+    // RTF item file of a picture region is copied to a new name in the
+    // project folder for the copy (a file that cannot be copied is logged
+    // and stays shared); the copy's text regions and picture items take this
+    // program's colour runs and write colour files of their own on their
+    // next save. Throws (ESqlError) when the rows cannot be read back or
+    // rolled back.
     std::unique_ptr<TProgramInfo> Clone(TProjectDatabase& ADb, qint32 AScreenId) const;
-    // Gives ACopy, a fresh copy of this program, files of its own: each
-    // region's as TProjectFiles::SeparateCopiedRegion gives them.
+    // Gives ACopy, a fresh copy of this program, files and colour runs of its
+    // own: each region's as TProjectFiles::SeparateCopiedRegion gives them.
     void SeparateCopiedFiles(TProgramInfo& ACopy) const;
 
 private:

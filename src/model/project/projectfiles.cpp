@@ -510,9 +510,17 @@ void TProjectFiles::Rebase(TLedFactoryList& AScreens, const QHash<QString, QStri
 
 void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo& ACopy)
 {
-    // Two regions writing one colour file would change each other's colours.
-    if (auto* Text = dynamic_cast<TTextRegionInfo*>(&ACopy))
+    // The copy read its rows without the colour files: its runs are the
+    // source's as they stand, random runs coloured anew as a load colours
+    // them. Two regions writing one colour file would change each other's
+    // colours: the copy writes its own.
+    if (auto* Text = dynamic_cast<TTextRegionInfo*>(&ACopy)) {
+        if (const auto* SourceText = dynamic_cast<const TTextRegionInfo*>(&ASource)) {
+            Text->CopyColorsFrom(*SourceText);
+            Text->FillRandomColors();
+        }
         Text->ForgetColorFile();
+    }
     const auto* Source = dynamic_cast<const TPictureRegionInfo*>(&ASource);
     auto* Target = dynamic_cast<TPictureRegionInfo*>(&ACopy);
     if (!Source || !Target)
@@ -521,6 +529,8 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
     for (int ItemIndex = 0; ItemIndex < ItemCount; ++ItemIndex) {
         const TRtfRegion& Item = *Source->Items().Items(ItemIndex);
         TRtfRegion& CopyItem = *Target->Items().Items(ItemIndex);
+        CopyItem.CopyColorsFrom(Item);
+        CopyItem.FillRandomColors();
         CopyItem.ForgetColorFile();
         // Rich texts and tables are edited in place, and so is a file an
         // item owns (a picture the picture editor wrote since the last save,

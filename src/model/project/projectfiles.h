@@ -81,8 +81,10 @@ public:
     // files.
     static void Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved);
 
-    // Gives ACopy, a fresh copy of the region ASource, files of its own: the
-    // colour files of the copy are forgotten (it writes its own at its next
+    // Gives ACopy, a fresh copy of the region ASource read from rows without
+    // its colour files, colour runs and files of its own: the copy's text
+    // and items take the runs ASource has (random runs coloured anew), their
+    // colour files are forgotten (the copy writes its own at its next
     // save), and the files of its RTF and table items and every file an
     // item owns (TRtfRegion::OwnsFile), with their companions, are copied
     // to free names in the project folder; the copy's items own them. A file

@@ -8,6 +8,7 @@
 #include "common/colour/signcolorconstants.h"
 #include "common/config/systemconfighandler.h"
 #include "model/storage/columnvalues.h"
+#include "model/project/projectfiles.h"
 #include "model/regions/regioncolorfile.h"
 #include "model/regions/iregionview.h"
 #include "model/regions/regiondisplayinfo.h"
@@ -374,8 +375,8 @@ std::unique_ptr<TLedBitmap> TTextRegionInfo::NextPreviewFrame(void* ASender, int
 std::unique_ptr<TRegionInfo> TTextRegionInfo::Clone(TProjectDatabase& ADb) const
 {
     std::unique_ptr<TRegionInfo> Copy = CloneAs<TTextRegionInfo>(ADb);
-    // Two regions writing one colour file would change each other's colours.
-    static_cast<TTextRegionInfo&>(*Copy).ForgetColorFile();
+    // The runs in memory, and a colour file of the copy's own at its next save.
+    TProjectFiles::SeparateCopiedRegion(*this, *Copy);
     return Copy;
 }
 

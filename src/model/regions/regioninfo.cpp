@@ -319,11 +319,13 @@ qint32 TRegionInfo::LoadRegionParams(TProjectDatabase& ADb, qint32 AId)
 void TRegionInfo::CloneThroughDatabase(TProjectDatabase& ADb, TRegionInfo& ACopy) const
 {
     try {
-        const int NewId = ADb.GetNextId(QStringLiteral("RegionParams"));
-        TSqlTransaction Transaction = ADb.Transaction();
-        SaveToDatabase(ADb, NewId);
-        Transaction.Commit();
-        ACopy.LoadFromDatabase(ADb, NewId);
+        // The rows are only the way to the copy: once it has read them they
+        // are rolled back, so that the file stays as it was last saved.
+        ADb.RollBackAfter([&](TProjectDatabase& ARows) {
+            const int NewId = ARows.GetNextId(QStringLiteral("RegionParams"));
+            SaveToDatabase(ARows, NewId);
+            ACopy.LoadFromDatabase(ARows, NewId);
+        });
     } catch (const std::exception& Error) {
         // The transaction has rolled back.
         const QString Reason = dynamic_cast<const ELedException*>(&Error)

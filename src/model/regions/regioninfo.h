@@ -380,11 +380,13 @@ protected:
     // region; a picture region adds its GIF and animated items.
     virtual bool IsFrameSequencePreview() const;
 
-    // The steps 2 to 4 of every kind's Clone, on ADb: takes a new
-    // RegionParams ID, saves this region under it in one transaction and,
-    // when that succeeded, loads ACopy from it. On any error the transaction is rolled back and
-    // ELedException is raised with the text of "Comm.SaveProjectFail" and the
-    // reason, as a program copy reports its failure.
+    // The steps 2 to 4 of every kind's Clone, on ADb: in one transaction
+    // (TProjectDatabase::RollBackAfter) takes a new RegionParams ID, saves
+    // this region under it, loads ACopy from it and rolls back: the copy's
+    // rows never reach the file, and no colour file is written or read
+    // meanwhile (a kind with colour runs hands its own to the copy). On any
+    // error ELedException is raised with the text of "Comm.SaveProjectFail"
+    // and the reason, as a program copy reports its failure.
     void CloneThroughDatabase(TProjectDatabase& ADb, TRegionInfo& ACopy) const;
     // The whole of a kind's Clone for kinds made as TKind(AOwner, ABaseInfo,
     // AMaxWidth, AMaxHeight): a new TKind on the same parent control

@@ -98,9 +98,12 @@ const TTableRows<TGprsParameterInfo>& TGprsParameterInfo::Rows()
 void TGprsParameterInfo::SaveToDatabase(TProjectDatabase& ADb, int AId) const
 {
     // Without a password to keep or to remove the store is left alone: a
-    // screen that never had one saves whatever state the store is in.
+    // screen that never had one saves whatever state the store is in. So is
+    // it for rows that are not kept (a copy made through the rows): the
+    // store keeps the password last saved.
     QString Reason;
-    if ((!FPassword.isEmpty() || FHadPassword) && !GSecretStore()->Write(PasswordKey(), FPassword, &Reason)) {
+    if ((!FPassword.isEmpty() || FHadPassword) && ADb.KeepsSideFiles()
+        && !GSecretStore()->Write(PasswordKey(), FPassword, &Reason)) {
         // The project is saved all the same; the caller tells the user.
         ADb.NoteNotKept(GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.GprsPasswordNotKept"),
                                                           QStringLiteral("GPRS 模块“%s”的密码没有保存：%s"),

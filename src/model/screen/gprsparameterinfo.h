@@ -53,10 +53,11 @@ public:
     // Writes row AId, its password column empty, after the password went to
     // the secret store under PasswordKey (an empty password removes it
     // there, when the object had one; an object that never had a password
-    // leaves the store alone). Run it inside the caller's transaction: a
-    // failing insert throws ESqlError. A password the store cannot keep is
-    // noted in ADb (NoteNotKept: the module and the reason, for the user)
-    // and the row is written all the same.
+    // leaves the store alone, and so does a save into a database that keeps
+    // no side files, TProjectDatabase::KeepsSideFiles). Run it inside the
+    // caller's transaction: a failing insert throws ESqlError. A password
+    // the store cannot keep is noted in ADb (NoteNotKept: the module and the
+    // reason, for the user) and the row is written all the same.
     void SaveToDatabase(TProjectDatabase& ADb, int AId) const;
     // Reads row AId without announcing a change; a missing row or a failing read
     // keeps every value. The password is the row's own when it holds one (a

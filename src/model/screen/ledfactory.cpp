@@ -234,16 +234,15 @@ void TLedFactory::AfterSave()
 std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsClone)
 {
     auto Copy = std::make_unique<TLedFactory>(FViewOwner);
-    const qint32 NewId = ADb.GetNextId(QStringLiteral("ScreenInfo"));
-    {
-        TSqlTransaction Transaction = ADb.Transaction();
-        SaveToDatabase(ADb, NewId, AIsClone);
-        Transaction.Commit();
-    }
-    Copy->LoadFromDatabase(ADb, NewId);
-    // The copy's link password is this screen's, whether or not the secret
-    // store could keep it (the save of the project tells when it cannot).
-    ADb.TakeNotKept();
+    // The rows are only the way to the copy: once it has read them they are
+    // rolled back, so that the file stays as it was last saved.
+    ADb.RollBackAfter([&](TProjectDatabase& ARows) {
+        const qint32 NewId = ARows.GetNextId(QStringLiteral("ScreenInfo"));
+        SaveToDatabase(ARows, NewId, AIsClone);
+        Copy->LoadFromDatabase(ARows, NewId);
+    });
+    // The copy's link password is this screen's: the rows went without the
+    // secret store, which keeps the password last saved.
     Copy->FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->SetPassword(
         FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->Password());
     SeparateCopiedFiles(*Copy);

@@ -116,17 +116,19 @@ public:
     bool DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId);
     // After a project save has committed: each program's post-save hook.
     void AfterSave();
-    // A copy through ADb, the database of the project the screen belongs to:
-    // in one transaction this screen is saved under a new ScreenInfo ID with
-    // the clone flag AIsClone, then a new screen (same view owner) loads
-    // itself from it. The rows stay in ADb's file. The copy shares no file with this screen: the file
-    // of every RTF item of its picture regions (with its ".rvf" companion) is
-    // copied to a new name in the project folder (a file that cannot be
-    // copied leaves the item on the source's name), and its text regions and
-    // items drop their colour-file names so that their next save writes
-    // files of their own. The copy's GPRS password is this screen's, also
-    // when the secret store could not keep it. Throws (ESqlError) when the save fails; the
-    // transaction is then rolled back and nothing is returned.
+    // A copy through ADb, the database of the project the screen belongs to
+    // (TProjectDatabase::RollBackAfter): in one transaction this screen is
+    // saved under a new ScreenInfo ID with the clone flag AIsClone, a new
+    // screen (same view owner) loads itself from it, and the transaction is
+    // rolled back: the copy's rows never reach the file, and no colour file
+    // or secret is written meanwhile. The copy shares no file with this
+    // screen: the file of every RTF item of its picture regions (with its
+    // ".rvf" companion) is copied to a new name in the project folder (a
+    // file that cannot be copied leaves the item on the source's name), and
+    // its text regions and items take this screen's colour runs and drop
+    // their colour-file names so that their next save writes files of their
+    // own. The copy's GPRS password is this screen's as it stands. Throws
+    // (ESqlError) when the save or the rollback fails; nothing is returned then.
     std::unique_ptr<TLedFactory> Clone(TProjectDatabase& ADb, bool AIsClone);
 
     // A copy of the screen for a worker that builds its card files: its own

@@ -29,6 +29,16 @@ TSqlStatement TProjectDatabase::Query(const QString& Sql, const QVariantMap& Par
     return Statement;
 }
 
+void TProjectDatabase::RollBackAfter(const std::function<void(TProjectDatabase&)>& AWork)
+{
+    TProjectDatabase Scratch(FConnection, FProgress);
+    Scratch.SetKeepsSideFiles(false);
+    TSqlTransaction Transaction(FConnection);
+    // Should AWork throw, the transaction rolls back as it goes out of scope.
+    AWork(Scratch);
+    Transaction.RollBack();
+}
+
 int TProjectDatabase::GetNextId(const QString& Table)
 {
     // Only the schema's own tables are named in the statement.

@@ -21,6 +21,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <utility>
 
 class TProjectDatabase
@@ -38,11 +39,13 @@ public:
     TSqlConnection& Connection() { return FConnection; }
     // What the save and load code reports between its items.
     const TWorkProgress& Progress() const { return FProgress; }
-    // Whether the regions write and read the files kept beside their rows
-    // (their colour files); true. A working copy held in memory clears it:
-    // its rows keep the names of the files the regions have, nothing is
-    // written into the project folder, and the copy takes the colour runs
-    // in memory.
+    // Whether what is kept beside the rows is written and read with them:
+    // the regions save and load their colour files, and a GPRS link's save
+    // puts its password into the secret store; true. A working copy held in
+    // memory and a copy made through the rows (RollBackAfter) clear it:
+    // their rows keep the names of the files the regions have, nothing is
+    // written into the project folder or the secret store, and the copy
+    // takes the colour runs (and a password) in memory.
     bool KeepsSideFiles() const { return FKeepsSideFiles; }
     void SetKeepsSideFiles(bool AValue) { FKeepsSideFiles = AValue; }
 
@@ -60,6 +63,15 @@ public:
     TSqlStatement Query(const QString& Sql, const QVariantMap& Params);
     // A scoped transaction (nests through savepoints).
     TSqlTransaction Transaction() { return TSqlTransaction(FConnection); }
+    // Runs AWork on a database of its own over the same connection, without
+    // side files (KeepsSideFiles false), inside a transaction (a savepoint
+    // within one already open) that is rolled back afterwards whatever AWork
+    // did: rows written only to be read back, as a copy is made, never reach
+    // the file, not even when the program ends before the rollback, and
+    // GetNextId hands out afterwards what it would have without AWork.
+    // What AWork throws reaches the caller after the rollback; ESqlError when
+    // the transaction cannot begin or be rolled back.
+    void RollBackAfter(const std::function<void(TProjectDatabase&)>& AWork);
 
     // The next free ID of Table: its largest ID + 1 (1 for an empty table).
     // Table must be one of the schema's tables (Tdm::AllTables, any case);

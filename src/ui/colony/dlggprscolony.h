@@ -64,7 +64,7 @@ public:
         // A copy of a screen for one terminal's send (through the project
         // database); throws when it cannot be made.
         std::function<std::unique_ptr<TLedFactory>(TLedFactory&)> Clone;
-        // Saves the project (after screens were cloned into it).
+        // Saves the project (after screens were cloned for a send).
         std::function<void()> SaveProject;
         // Writes the terminals and groups back to the group file; false,
         // with the reason in the string, when they could not be written.
