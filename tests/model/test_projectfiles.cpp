@@ -1839,6 +1839,38 @@ TEST_F(ProjectFiles, ASaveNeverWritesOverWhatAnotherCopyWroteIntoTheFile)
     }
 }
 
+// A copy made through the rows (a program pasted, a screen copied) whose
+// rows spill out of the page cache into the file before they are rolled
+// back is this program's own write as well: the next save goes into the
+// file. What another program wrote before the copy stays told all the same.
+TEST_F(ProjectFiles, ACopyThatSpillsIntoTheFileLeavesTheNextSaveItsOwn)
+{
+    for (const bool OtherWroteFirst : {false, true}) {
+        SCOPED_TRACE(OtherWroteFirst ? "another program wrote first" : "alone");
+        const QString Mine = File(QStringLiteral("spill %1.ledprj").arg(int(OtherWroteFirst)));
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 2, 8);
+        Save(Screens, Mine);
+        if (OtherWroteFirst) {
+            TProjectDocument Other;
+            TLedFactoryList Theirs;
+            TProjectHandler(Other.DataModule()).OpenProject(Theirs, Mine);
+            TProjectHandler(Other.DataModule()).SaveProject(Theirs, Mine);
+        }
+        Data().Execute(QStringLiteral("PRAGMA cache_size=4"));
+        Screens.GetItem(1)->PasteProgram(Data().Database(), *Screens.GetItem(0)->Programs()->GetItem(0));
+        Screens.CloneScreen(Data().Database(), *Screens.GetItem(0));
+        EXPECT_EQ(Leftovers().join(u'|').toStdString(), "");
+        if (OtherWroteFirst) {
+            EXPECT_TRUE(RaisedMessage([&] { Save(Screens, Mine); }).contains(Mine));
+        } else {
+            Save(Screens, Mine);
+            EXPECT_EQ(Reopened(Mine), ProjectFields(Screens));
+        }
+        Data().OpenDatabase(QString());
+    }
+}
+
 // A save into the open file that fails once the page cache has spilled
 // pages into the file (the disk full part way) is this program's own write,
 // which the database rolls back: the next save, with room again, goes into
