@@ -526,7 +526,9 @@ void TTableEditorDialog::ImportFile(const QString& FileName)
                                             TXlsxReader::MaxWorkbookSize);
     } catch (const EFileWriteError& Error) {
         FConversionFolder.reset();
-        ShowImportError(Error.Message());
+        // The copy names what failed and why: the workbook that cannot be
+        // read, or the work folder that cannot be written.
+        ShowImportError(Error.Message(), QString(), Error.Message());
         Q_EMIT ImportFinished(false);
         return;
     }
@@ -607,7 +609,7 @@ bool TTableEditorDialog::ImportWorkbook(const QString& XlsxFile, const QString& 
     }
 }
 
-void TTableEditorDialog::ShowImportError(const QString& Detail, const QString& AReason)
+void TTableEditorDialog::ShowImportError(const QString& Detail, const QString& AReason, const QString& AWhy)
 {
     // The cause goes to the log; the user sees the translated message, and
     // why the file cannot be read where that is known.
@@ -617,5 +619,7 @@ void TTableEditorDialog::ShowImportError(const QString& Detail, const QString& A
     QString Told = Text(QStringLiteral("Messages.ImportFailed"), QStringLiteral("无法导入该表格文件。"));
     if (!AReason.isEmpty())
         Told += QStringLiteral("\r\n") + TRegularFileReader::CannotReadText(FImportedFileName, AReason);
+    if (!AWhy.isEmpty())
+        Told += QStringLiteral("\r\n") + AWhy;
     ShowWarningBox(this, Told, windowTitle());
 }

@@ -98,9 +98,10 @@ private:
     // why, and the sheet dialog closes).
     bool ImportWorkbook(const QString& XlsxFile, const QString& ShownName);
     // Tells the user that the import failed; with AReason (why the chosen
-    // file cannot be read, in the user's words) naming the file and why.
-    // Detail goes to the log.
-    void ShowImportError(const QString& Detail, const QString& AReason = QString());
+    // file cannot be read, in the user's words) naming the file and why, and
+    // with AWhy (a whole sentence that names its file, as a failed copy
+    // gives it) below. Detail goes to the log.
+    void ShowImportError(const QString& Detail, const QString& AReason = QString(), const QString& AWhy = QString());
 
     TTableEditModel FModel;
     TTableGridModel* FGridModel = nullptr;

@@ -18,6 +18,7 @@
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
 #include "support/oddentries.h"
+#include "support/unprivilegedfiles.h"
 #include "support/xlsxfixture.h"
 
 #include <QAction>
@@ -348,6 +349,75 @@ QString WriteCopyingConverter(const QTemporaryDir& ADir)
     Script.close();
     Script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return Converter;
+}
+
+// A workbook the user may only read (a read-only file, as on a CD) is
+// copied for the converter all the same and imports; one the user may not
+// read is refused, and the user is told why, not only that it failed. As an
+// ordinary user: root reads and writes files whatever their modes.
+TEST(TableEditorDialog, AReadOnlyWorkbookToBeConvertedImportsAndAnUnreadableOneSaysWhy)
+{
+    auto Boxes = std::make_shared<TRecordingMessageBoxes>();
+    MessageBoxes::Install(Boxes);
+    QTemporaryDir Dir;
+    // The converter and the workbooks are reached by an ordinary user.
+    ASSERT_TRUE(QFile::setPermissions(Dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString Converter = WriteCopyingConverter(Dir);
+    ASSERT_TRUE(QFile::setPermissions(Converter, QFileDevice::Permissions(0x7555)));
+    TOfficeConverter::SetProgramForTesting(Converter);
+    const struct
+    {
+        const char* Name;
+        QFileDevice::Permissions Mode;
+        bool Imports;
+    } Cases[] = {
+        {"read-only", QFileDevice::Permissions(0x4444), true},
+        {"unreadable", QFileDevice::Permissions(0x2000), false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString File = Dir.filePath(QStringLiteral("%1.xls").arg(QLatin1String(Case.Name)));
+        ASSERT_TRUE(XlsxFixture::WritePriceWorkbook(File));
+        ASSERT_TRUE(QFile::setPermissions(File, Case.Mode));
+        TTableEditorDialog Dialog;
+        Dialog.SetTable(TGridTable(2, 2));
+        QList<bool> Finished;
+        QEventLoop Loop;
+        QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&](bool Imported) {
+            Finished.append(Imported);
+            Loop.quit();
+        });
+        QTimer Answer;
+        QObject::connect(&Answer, &QTimer::timeout, [&Answer] {
+            auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
+            if (!Sheets)
+                return;
+            Answer.stop();
+            Sheets->SetSheetIndex(1);
+            Sheets->SetCounts(2, Sheets->Columns());
+            Sheets->accept();
+        });
+        Answer.start(10);
+        Boxes->ClearRequests();
+        {
+            const TUnprivilegedFiles Unprivileged;
+            Dialog.ImportFile(File);
+            if (Finished.isEmpty())
+                Loop.exec();
+        }
+        ASSERT_EQ(Finished, QList<bool>{Case.Imports});
+        if (Case.Imports) {
+            EXPECT_TRUE(Boxes->Requests().isEmpty());
+            EXPECT_EQ(Dialog.Table().GetCell(1, 0).Text, QStringLiteral("苹果 "));
+            continue;
+        }
+        ASSERT_EQ(Boxes->Requests().size(), 1);
+        const QString Told = Boxes->Requests().first().Text;
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(File))) << Told.toStdString();
+        EXPECT_TRUE(Told.contains(QStringLiteral("没有读取它的权限"))) << Told.toStdString();
+    }
+    TOfficeConverter::ResetProgramForTesting();
+    MessageBoxes::Install(nullptr);
 }
 
 // A workbook beyond one of the reader's bounds (elements nested too deep in
