@@ -1098,6 +1098,51 @@ std::vector<int> RunCounts(const TRegions& ARegions)
 
 } // namespace
 
+// A pasted region gets rich-text files of its own only from the project
+// folder: an item whose file (or a companion of it) is a link there that
+// leads out of the folder is not copied into it, and the copy shares the
+// file instead; an item's file of the folder is copied as before.
+TEST_F(ProjectFiles, APastedRegionCopiesNoFileFromOutsideTheProjectFolder)
+{
+    const QTemporaryDir Elsewhere;
+    const QString Outside = Elsewhere.path() + QStringLiteral("/");
+    const QByteArray Secret = "{\\rtf1 a key from outside the project folder}";
+    WriteFile(Outside + QStringLiteral("key.rtf"), Secret);
+    WriteFile(Outside + QStringLiteral("key.rvf"), Secret);
+    const QString Mine = File(QStringLiteral("p.ledprj"));
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 1);
+    TProgramInfo& Program = *Screens.GetItem(0)->Programs()->GetItem(0);
+    TPictureRegionInfo* Pictures = nullptr;
+    for (TRegionInfo* Region : *Program.Regions())
+        if (!Pictures)
+            Pictures = dynamic_cast<TPictureRegionInfo*>(Region);
+    ASSERT_NE(Pictures, nullptr);
+    // The first item's file leads out; a second item has a file of the
+    // folder whose companion leads out.
+    const QString Linked = Pictures->Items().Items(0)->GetFullFileName();
+    ASSERT_TRUE(QFile::remove(Linked));
+    ASSERT_TRUE(QFile::link(Outside + QStringLiteral("key.rtf"), Linked));
+    const QString Own = WriteItemRtf(QStringLiteral("own.rtf"), QStringLiteral("own"));
+    ASSERT_TRUE(QFile::link(Outside + QStringLiteral("key.rvf"), Own + QStringLiteral(".rvf")));
+    Pictures->AddItem(TRtfRegion::TypeRtf, Own, false, false);
+    Save(Screens, Mine);
+
+    auto* Copy = dynamic_cast<TPictureRegionInfo*>(Screens.GetItem(0)->PasteRegion(Data().Database(), Program, *Pictures));
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->Items().Items(0)->GetFullFileName(), Linked);
+    EXPECT_NE(Copy->Items().Items(1)->GetFullFileName(), Own);
+    QDirIterator It(FFolder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QFileInfo Entry(It.next());
+        if (!Entry.isSymLink()) {
+            QFile Read(Entry.filePath());
+            ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(Read.readAll().contains(Secret)) << Entry.filePath().toStdString();
+        }
+    }
+}
+
 // A copy made through the open project's rows (a program pasted, regions
 // pasted, a screen copied) leaves the project as it was last saved, whatever
 // has changed in memory since: the file, read through another connection,

@@ -541,6 +541,15 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
         const QString FileName = Item.GetFullFileName();
         if (!QFileInfo(FileName).isFile())
             continue;
+        // Only what really lies in the project folder is copied into it: a
+        // link there that leads out is not followed (the copy shares it, as
+        // it shares a file it cannot copy).
+        TRealFolder ProjectFolder(GSystemConfigHandler()->GetProjectFolder());
+        if (ProjectFolder.RelativeOf(QFileInfo(FileName).absoluteFilePath()).isEmpty()) {
+            TLogHandler::Log(QStringLiteral("Region copy: the copy shares %1, which lies outside the project folder")
+                                 .arg(QDir::toNativeSeparators(FileName)));
+            continue;
+        }
         const QString NewName = CopyToFreeName(FileName, QStringLiteral("Region copy"));
         if (NewName.isEmpty())
             continue;
@@ -551,7 +560,7 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
         // The companions go with the copy's file name.
         for (const char* Companion : KCompanions) {
             const QString From = FileName + QLatin1String(Companion);
-            if (!QFileInfo(From).isFile())
+            if (!QFileInfo(From).isFile() || ProjectFolder.RelativeOf(QFileInfo(From).absoluteFilePath()).isEmpty())
                 continue;
             try {
                 TSafeFileWriter::CopyFile(From, NewName + QLatin1String(Companion));

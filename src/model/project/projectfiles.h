@@ -88,8 +88,9 @@ public:
     // save), and the files of its RTF and table items and every file an
     // item owns (TRtfRegion::OwnsFile), with their companions, are copied
     // to free names in the project folder; the copy's items own them. A file
-    // that cannot be copied is logged and stays shared (and is then never
-    // deleted while both items name it).
+    // that cannot be copied, or that does not really lie in the project
+    // folder (a link there that leads out, a file elsewhere), is logged and
+    // stays shared (and is then never deleted while both items name it).
     static void SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo& ACopy);
 
     // The content of AScreens that cannot be read, one text each for the
