@@ -4,7 +4,9 @@
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/config/apppaths.h"
 #include "common/config/systemconfighandler.h"
+#include "common/log/loghandler.h"
 #include "common/files/regularfilereader.h"
 #include "common/files/safefilewriter.h"
 #include "common/graphics/picturefilecheck.h"
@@ -56,6 +58,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -941,12 +944,16 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheProject)
     TMainForm& Form = CreateForm();
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     const QString ProjectFolder = GSystemConfigHandler()->GetProjectFolder();
+    const QString Name = QFileInfo(Form.Document().FileName()).fileName();
+    WriteFile(ProjectFolder + QStringLiteral("notes.txt"), "a note of the project folder");
 
-    // Export: the project into the chosen folder.
+    // Export: the project (a project of no other files: its file alone)
+    // into the chosen folder, and nothing else of its folder.
     FChosenFolder = FFolder.File(QStringLiteral("Exported"));
     Form.Project().ActionExportProjectExecute();
-    const QString Exported = FChosenFolder + QStringLiteral("/") + QFileInfo(Form.Document().FileName()).fileName();
-    EXPECT_TRUE(QFileInfo::exists(Exported));
+    const QString Exported = FChosenFolder + QStringLiteral("/") + Name;
+    EXPECT_EQ(Listing(TreeContent(FChosenFolder), false), Name.toStdString() + "\n");
+    EXPECT_EQ(ReadFile(Exported), ReadFile(Form.Document().FileName()));
 
     // A target that cannot be made (a folder below a file) is reported.
     {
@@ -984,17 +991,27 @@ TEST_F(MainActionsTest, ImportAsksBeforeReplacingAndExportCopiesTheProject)
     ASSERT_TRUE(Form.Document().Modified());
     ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
 
+    // The question names the open project's file, which the import would
+    // replace; No leaves it byte for byte.
+    WriteFile(FChosenFolder + QStringLiteral("/notes-of-the-export.txt"), "a note beside the exported project");
+    const QByteArray Open = ReadFile(Form.Document().FileName());
     FBoxes->ClearRequests();
     FBoxes->SetAnswer(idNo);
     Form.Project().ActionImportProjectExecute();
-    EXPECT_EQ(FBoxes->Requests().size(), 1);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts().front().contains(QStringLiteral("\r\n") + Name + QStringLiteral("\r\n")))
+        << BoxTexts().front().toStdString();
     EXPECT_NE(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
+    EXPECT_EQ(ReadFile(Form.Document().FileName()), Open);
 
+    // Yes: the imported project, and nothing else of its folder.
     FBoxes->SetAnswer(idYes);
     Form.Project().ActionImportProjectExecute();
     ASSERT_EQ(Form.Document().Screens().Count(), 1);
     EXPECT_EQ(Form.Document().Screens().GetItem(0)->MonitorInfo()->Name(), QStringLiteral("导入的"));
     EXPECT_EQ(QFileInfo(Form.Document().FileName()).absolutePath(), QDir(ProjectFolder).absolutePath());
+    EXPECT_EQ(ReadFile(Form.Document().FileName()), ReadFile(Exported));
+    EXPECT_FALSE(QFileInfo::exists(ProjectFolder + QStringLiteral("notes-of-the-export.txt")));
     EXPECT_FALSE(Form.Document().Modified());
 }
 
@@ -1969,6 +1986,56 @@ TEST_F(MainActionsTest, ASaveIntoAFileAnotherCopyWroteIsRefusedAndKeepsTheChange
     EXPECT_EQ(ProjectFileText(Kept), Before);
     EXPECT_EQ(ProjectFileText(Mine), Theirs);
     FForm.reset();
+}
+
+// A message that lists files (the items that cannot be read when a project
+// opens, the files a Save As could not take along) fits the screen however
+// many there are: it names the first ten and says how many more; the day's
+// log has them all.
+TEST_F(MainActionsTest, AMessageListingManyFilesNamesTheFirstTenAndLogsThemAll)
+{
+    TMainForm& Form = CreateForm();
+    const QStringList Pictures = GivePictures(Form, 30);
+    ASSERT_EQ(Pictures.size(), 30);
+    const QString Saved = Form.Document().FileName();
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    ASSERT_TRUE(QDir().rename(Folder + QStringLiteral("pics"), Folder + QStringLiteral("pics-moved")));
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    const QString More = TextFmt("Messages.ReplaceFilesMore", "……另有 %d 个文件", 20);
+    const auto ExpectFirstTenOfThirty = [&](const QString& AName) {
+        ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
+        const QStringList Lines = BoxTexts().front().split(QStringLiteral("\r\n"));
+        // The heading, ten files, how many more.
+        ASSERT_EQ(Lines.size(), 12) << BoxTexts().front().toStdString();
+        EXPECT_EQ(Lines.last(), More);
+        EXPECT_TRUE(Lines[1].contains(AName.arg(QStringLiteral("00")))) << Lines[1].toStdString();
+        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        for (int I = 0; I < 30; ++I)
+            EXPECT_TRUE(Log.contains(AName.arg(I, 2, 10, QLatin1Char('0')))) << I;
+    };
+
+    FChosenFile = FFolder.File(QStringLiteral("Other/other.ledprj"));
+    SaveOneScreenProject(FChosenFile, QStringLiteral("别的"));
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    FChosenFile = Saved;
+    QFile::remove(DayLog);
+    FBoxes->ClearRequests();
+    TLogHandler::Start();
+    Form.Project().ActionOpenProjectExecute();
+    TLogHandler::Stop();
+    ASSERT_EQ(Form.Document().FileName(), Saved);
+    ExpectFirstTenOfThirty(QStringLiteral("p%1.png"));
+
+    FChosenFile = FFolder.File(QStringLiteral("Elsewhere/copy.ledprj"));
+    QFile::remove(DayLog);
+    FBoxes->ClearRequests();
+    TLogHandler::Start();
+    Form.Project().ActionSaveAsProjectExecute();
+    TLogHandler::Stop();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    ExpectFirstTenOfThirty(QDir::toNativeSeparators(Folder) + QStringLiteral("pics/p%1.png"));
 }
 
 // What another copy wrote into the open file stays told: a save is refused
