@@ -68,6 +68,16 @@ bool TFileReplaceJournal::KeepAside(const QString& ATarget, QString* AReason)
     return true;
 }
 
+void TFileReplaceJournal::NoteNew(const QString& ATarget)
+{
+    const QString Target = QFileInfo(ATarget).absoluteFilePath();
+    // Already the journal's: undoing it puts back what it had at first.
+    if (FTargets.contains(Target))
+        return;
+    FEntries.push_back(TEntry{Target, QString()});
+    FTargets.insert(Target);
+}
+
 void TFileReplaceJournal::Forget(const QString& ATarget)
 {
     const QString Target = QFileInfo(ATarget).absoluteFilePath();

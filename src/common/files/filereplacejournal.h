@@ -53,6 +53,11 @@ public:
     // The journal open on this thread; null when none is.
     static TFileReplaceJournal* Current();
 
+    // For TSafeFileWriter: ATarget, which nothing had, has just been made
+    // (a new file took its name without replacing anything); undoing the
+    // journal removes it.
+    void NoteNew(const QString& ATarget);
+
     // For TSafeFileWriter: ATarget is about to be replaced or removed. The
     // first time in this journal, an existing ATarget is renamed aside and
     // the change is recorded; later, this journal's own newer ATarget is

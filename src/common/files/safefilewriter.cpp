@@ -16,6 +16,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
@@ -150,10 +151,37 @@ QString SiblingName(const QString& ATarget, const QString& ASuffix)
     }
 }
 
+// A hidden name beside ATarget for a new file, not looked at: OpenNew
+// creates it only where nothing has it.
+QString UncheckedNewName(const QString& ATarget)
+{
+    const QFileInfo Info(ATarget);
+    return Info.absolutePath() + QStringLiteral("/.") + Info.fileName() +
+           QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Opens AFile as a new file beside ATarget for writing (unbuffered), created
+// where nothing has its name: a name another file took meanwhile is passed
+// over for the next. False, with AFile's error, when no new file can be made.
+bool OpenNew(QFile& AFile, const QString& ATarget)
+{
+    for (int Tries = 0; Tries < 64; ++Tries) {
+        AFile.setFileName(UncheckedNewName(ATarget));
+        if (AFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!TSafeFileWriter::NameTaken(AFile.fileName()))
+            return false;
+    }
+    return false;
+}
+
 // Closes and removes the new file of a failed write; false when it stays.
 bool DiscardNewFile(QFile& AFile, const QString& ANewName)
 {
     AFile.close();
+    // No new file was made.
+    if (ANewName.isEmpty())
+        return true;
     return QFile::remove(ANewName) || !QFileInfo::exists(ANewName);
 }
 
@@ -161,6 +189,18 @@ bool DiscardNewFile(QFile& AFile, const QString& ANewName)
 void Rename(const QString& ANewFile, const QString& ATarget)
 {
     TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, ATarget);
+#if defined(Q_OS_LINUX)
+    // Where nothing has the target's name, the new file takes it without
+    // replacing anything; the system refuses (and the steps below follow)
+    // where something has it, also one that appeared just now.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(ANewFile).constData(), AT_FDCWD,
+                    QFile::encodeName(ATarget).constData(), RENAME_NOREPLACE) == 0) {
+        if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current())
+            Journal->NoteNew(ATarget);
+        SyncFolderEntries(QFileInfo(ATarget).absolutePath());
+        return;
+    }
+#endif
     // A folder of the target's name is never replaced (a journal would
     // otherwise move it aside with everything in it).
     if (QFileInfo(ATarget).isDir())
@@ -242,12 +282,13 @@ void TSafeFileWriter::WriteFile(const QString& AFileName, const QByteArray& ADat
 {
     if (AFileName.isEmpty())
         throw Failure(AFileName, Text("FileNoName", QStringLiteral("没有给出文件名")));
-    const QString NewName = NewSiblingName(AFileName);
-    QFile File(NewName);
+    QFile File;
+    QString NewName;
     try {
         CheckFailurePoint(TStep::Open, AFileName);
-        if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        if (!OpenNew(File, AFileName))
             throw Failure(AFileName, File.errorString());
+        NewName = File.fileName();
         // A replaced regular file keeps its permissions; a file that replaces
         // anything else (a device, a named pipe, a link to nothing) has the
         // usual mode of a new file, not the mode of what the name pointed to.
@@ -290,8 +331,8 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
 void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, qint64 AMaxBytes,
                                const TBeforeReplace& ABeforeReplace)
 {
-    const QString NewName = NewSiblingName(ATarget);
-    QFile Copy(NewName);
+    QFile Copy;
+    QString NewName;
     try {
         CheckFailurePoint(TStep::Write, ATarget);
         QFile Source;
@@ -300,8 +341,9 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
         const QFileDevice::Permissions Mode = Source.permissions();
         const qint64 Size = Source.size();
-        if (!Copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        if (!OpenNew(Copy, ATarget))
             throw Failure(ATarget, Copy.errorString());
+        NewName = Copy.fileName();
         // Piece by piece, so that a full disk names its reason as a write does.
         constexpr qint64 KPieceSize = 256 * 1024;
         QByteArray Piece(KPieceSize, Qt::Uninitialized);
