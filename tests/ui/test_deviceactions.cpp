@@ -66,7 +66,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <functional>
@@ -420,7 +419,9 @@ TEST_F(DeviceActionsTest, ACardCommandCancelledWhileConnectingClearsTheStatusBar
         FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
             ADialog.show();
             Case.Start(ADialog);
-            for (int Polls = 0; Card.Count() == Asked && Polls < 5000; ++Polls) {
+            // Without a bound of its own: a request that never comes is
+            // stopped by CTest's timeout.
+            while (Card.Count() == Asked) {
                 QCoreApplication::processEvents();
                 QThread::msleep(2);
             }
@@ -842,7 +843,6 @@ TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
     Dialog.SetSearchTargets({Card.Device()}, {});
     QEventLoop Loop;
     QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
     Dialog.show();
     Loop.exec();
     EXPECT_EQ(Dialog.RunningAttempts(), 0);
@@ -875,14 +875,11 @@ TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
         Dialog.SetSearchTargets({B.Device(), A.Device()}, {});
         QEventLoop Loop;
         QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
-        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
         Dialog.show();
         Loop.exec();
         Release = true;
-        while (Dialog.RunningAttempts() > 0) {
-            QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+        while (Dialog.RunningAttempts() > 0)
             Loop.exec();
-        }
         EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::SuccessPage);
         EXPECT_EQ(Dialog.txtCardType()->text(), QStringLiteral("M8"));
     }
@@ -899,14 +896,14 @@ TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
     QEventLoop Loop;
     QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
     Dialog.show();
-    for (int Polls = 0; Silent.Requests().empty() && Polls < 5000; ++Polls) {
+    while (Silent.Requests().empty()) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
     ASSERT_EQ(Silent.Requests().size(), 1u);
     Dialog.btnCancelClick();
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
-    Loop.exec();
+    while (Dialog.RunningAttempts() > 0)
+        Loop.exec();
     EXPECT_EQ(Dialog.RunningAttempts(), 0);
     EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::FailPage);
     EXPECT_EQ(Silent.Requests().size(), 1u); // no resend after the cancel

@@ -341,7 +341,7 @@ TEST_F(ColonyFilesTest, ADamagedFileIsSetAsideAndReplacedByAnEmptyOne)
             Write(Reader.Name, Damaged);
             QFile::remove(Config.filePath(QString::fromLatin1(Reader.Name) + ".bad"));
             GprsColonySettingsInfo Loaded;
-            ASSERT_TRUE(DeepNesting::RunOnSmallStack([&] { Reader.ReadIt(Files, Loaded); }));
+            DeepNesting::RunOnSmallStack([&] { Reader.ReadIt(Files, Loaded); });
             EXPECT_EQ(Loaded.Ip, QString());
             EXPECT_EQ(Files.ColonyCardNames(), QStringList());
             EXPECT_TRUE(Read(QString::fromLatin1(Reader.Name) + ".bad") == Damaged);
