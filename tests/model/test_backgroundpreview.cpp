@@ -156,7 +156,7 @@ TEST_F(BackgroundPreview, EveryBackgroundEffectPreviews)
             Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeElements);
             Program.SetDynamicBackgroundAction(Type - TProgramInfo::EffectTypeFirstAction);
         }
-        const TLedRandom::TPin Pin(quint32(Type));
+        const TLedRandom::TPin Pin{quint32(Type)};
         Program.SetPreview(true);
         if (const DynamicElementPlayer* Player = Program.BackgroundPreview()->Player()) {
             ++Played;

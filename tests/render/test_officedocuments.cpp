@@ -422,8 +422,9 @@ TEST_F(OfficeTest, RunWithANewProfileThatWroteNothingIsMadeOnceMore)
         Request.Format = QStringLiteral("pdf");
         Request.OutputFolder = Work.filePath(QStringLiteral("out"));
         Request.ProfileFolder = Work.filePath(QStringLiteral("profile"));
-        if (Case.Profile != pfMissing)
+        if (Case.Profile != pfMissing) {
             ASSERT_TRUE(Work.mkpath(QStringLiteral("profile")));
+        }
         if (Case.Profile == pfInUse)
             WriteFile(Work.filePath(QStringLiteral("profile/registrymodifications.xcu")), "<items/>");
         const QString Starts = Work.filePath(QStringLiteral("starts.txt"));

@@ -360,8 +360,9 @@ TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
                 EXPECT_TRUE(Whole || Status->toolTip() == Text)
                     << "shows " << Status->width() << " of " << Status->sizeHint().width();
                 // The window's designed width shows every text whole.
-                if (Width == 1104)
+                if (Width == 1104) {
                     EXPECT_TRUE(Whole) << "shows " << Status->width() << " of " << Status->sizeHint().width();
+                }
             }
         }
     }
@@ -641,10 +642,12 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
     for (int I = 0; I < 5; ++I) {
         SCOPED_TRACE(I);
         const TMonitorInfo& Monitor = *Screens[I]->MonitorInfo();
-        if (After[I].BoardType)
+        if (After[I].BoardType) {
             EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), After[I].BoardType);
-        if (After[I].Index >= 0)
+        }
+        if (After[I].Index >= 0) {
             EXPECT_EQ(Monitor.ScanSetIndex(), After[I].Index);
+        }
     }
     EXPECT_EQ(Screens[2]->MonitorInfo()->ListedScanSetIndex(), -1);
 

@@ -662,8 +662,9 @@ TEST_F(ColonyFilesTest, AGroupSaveNeverWritesOverWhatAnotherCopyWrote)
             const bool Saved = Copy.Files.SaveColonyCardGroups(Copy.Groups, &Error);
             EXPECT_EQ(Saved, !Step.Refused);
             EXPECT_EQ(Error.toStdString(), Step.Refused ? ChangedElsewhereText(GroupsFile).toStdString() : "");
-            if (Step.Refused)
+            if (Step.Refused) {
                 EXPECT_TRUE(Read("gprsgroups.xml") == Before);
+            }
             // The terminals in memory stay as edited.
             EXPECT_EQ(Copy.Groups.CardCount(), Count);
         }
