@@ -6,6 +6,7 @@
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "support/deepnesting.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -715,6 +716,56 @@ TEST_F(ColonyFilesTest, ASettingsSaveNeverWritesOverWhatAnotherCopyWrote)
         TColonyConfigFiles(Config.path(), &Secrets, &InFile).LoadGprsColonySettings(InFile);
         EXPECT_EQ(InFile.Ip, QStringLiteral("10.0.0.9"));
     }
+}
+
+// A colony file the user made read-only is not replaced by a save, though
+// the user may write its folder (and so could put a new file in its place):
+// the save fails, naming the file and why, and writes nothing, the password
+// neither. Run as an ordinary user, for whom the file's mode holds.
+TEST_F(ColonyFilesTest, AFileMadeReadOnlyIsNotReplacedBySave)
+{
+    using P = QFileDevice;
+    const P::Permissions Everyone = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup
+                                    | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(Config.path(), Everyone));
+    ASSERT_TRUE(QFile::setPermissions(UserFolder.path(), Everyone));
+    Settings.Password = QStringLiteral("pw-not-kept");
+    const struct
+    {
+        const char* Name;
+        QByteArray Content;
+        std::function<bool(QString*)> Save;
+    } Cases[] = {
+        {"gcsettings.xml", "<GprsColonySettingsInfo><Ip>10.0.0.1</Ip></GprsColonySettingsInfo>",
+         [&](QString* AError) { return Files.SaveGprsColonySettings(Settings, AError); }},
+        {"gprsgroups.xml", "<GprsGroups/>",
+         [&](QString* AError) {
+             TGprsColonyCardGroupsInfo Groups;
+             Groups.Groups = {{3, QStringLiteral("Line 3")}};
+             return Files.SaveColonyCardGroups(Groups, AError);
+         }},
+        {"configs.xml", "<ConfigsInfo/>", [&](QString* AError) { return Files.SaveColonyClientInfo(AError); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Name = QString::fromLatin1(Case.Name);
+        const QString FileName = Config.filePath(Name);
+        Write(Name, Case.Content);
+        const P::Permissions ReadOnly = P::ReadOwner | P::ReadGroup | P::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(FileName, ReadOnly));
+        QString Error;
+        {
+            TUnprivilegedFiles Ordinary;
+            EXPECT_FALSE(Case.Save(&Error));
+        }
+        EXPECT_EQ(Error.toStdString(),
+                  QStringLiteral("无法写入“%1”：文件是只读的").arg(QDir::toNativeSeparators(FileName)).toStdString());
+        EXPECT_EQ(Read(Name), Case.Content);
+    }
+    GprsColonySettingsInfo Again;
+    TColonyConfigFiles(Config.path(), &Secrets, &Again).LoadGprsColonySettings(Again);
+    EXPECT_EQ(Again.Ip, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(Again.Password, QString());
 }
 
 } // namespace
