@@ -370,6 +370,8 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
     if (!LoadOrReset(GroupsFileName(), KGroupsRoot, Doc, &FGroupsSeen))
         return;
     const QDomElement Root = Doc.documentElement();
+    const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QList<TScanSetInfo> BoardTypes = ScanSets.GetScanSetList();
 
     for (const QDomElement& Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardInfos")))) {
         auto Card = std::make_unique<TColonyCardInfo>();
@@ -383,10 +385,15 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
         Card->Width = TXmlHandler::GetChildInt(Node, QStringLiteral("Width"));
         Card->Height = TXmlHandler::GetChildInt(Node, QStringLiteral("Height"));
         Card->ScanSetIndex = TXmlHandler::GetChildInt(Node, QStringLiteral("ScanSetIndex"));
-        // The board type's name beside its place; an older file has none.
-        Card->ScanSet = GSystemConfigHandler()->ScanSets().StoredBoardTypeInfo(
-            {TXmlHandler::GetChildText(Node, KScanSetFileElement), TXmlHandler::GetChildText(Node, KScanSetNameElement),
-             Card->ScanSetIndex});
+        // The board type's name beside its place. An older file has none: the
+        // terminal takes the board type at its place now, with its name, and
+        // is saved by that name, so that places moved later (a pair added
+        // before it) do not put it on another board type.
+        Card->ScanSet = ScanSets.StoredBoardTypeInfo({TXmlHandler::GetChildText(Node, KScanSetFileElement),
+                                                      TXmlHandler::GetChildText(Node, KScanSetNameElement),
+                                                      Card->ScanSetIndex});
+        if (Card->ScanSet.KnownByPlaceOnly() && Card->ScanSetIndex >= 0 && Card->ScanSetIndex < BoardTypes.size())
+            Card->ScanSet = BoardTypes.at(Card->ScanSetIndex);
         Card->CommunicationType = TXmlHandler::GetChildInt(Node, QStringLiteral("CommunicationType"));
         Card->BrightValue = TXmlHandler::GetChildInt(Node, QStringLiteral("BrightValue"));
         Card->IsTimingSwitchScreen = TXmlHandler::GetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"));

@@ -74,6 +74,9 @@ public:
     bool SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError = nullptr) const;
 
     // Empties Groups' terminals and groups and fills them from "gprsgroups.xml".
+    // A terminal of an older file, which names its board type by its place
+    // alone, takes the board type at that place in the scan-setting list
+    // (a place beyond the list stays a place).
     void LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const;
     // Rewrites both lists of "gprsgroups.xml" from Groups (other elements
     // stay), then reloads the terminal names. False when the file exists but
