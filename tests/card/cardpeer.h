@@ -61,6 +61,9 @@ public:
         std::lock_guard Lock(FMutex);
         return int(FRequests.size());
     }
+    // The answers sent so far (each has reached the receiver's socket: the
+    // peer is on the loopback address).
+    int AnswersWritten() const { return FAnswersWritten.load(); }
 
 private:
     // The sockets are made, used and dropped on the peer's thread.
@@ -87,9 +90,11 @@ private:
                         FRequests.push_back(Request);
                     }
                     Answers = FHandler(Request);
-                    for (const TPeerAnswer& Answer : Answers)
+                    for (const TPeerAnswer& Answer : Answers) {
                         (Answer.Foreign ? Foreign : Socket)
                             .writeDatagram(Answer.Bytes, From, Answer.ToPort ? Answer.ToPort : FromPort);
+                        ++FAnswersWritten;
+                    }
                 }
             }
         }
@@ -99,6 +104,7 @@ private:
     QHostAddress FAddress;
     quint16 FPort = 0;
     std::atomic<bool> FStop{false};
+    std::atomic<int> FAnswersWritten{0};
     std::thread FThread;
     mutable std::mutex FMutex;
     std::vector<CardFrames::TRequest> FRequests;

@@ -278,8 +278,9 @@ TEST(TextMatrix, MoveRightRecordsTheLastPageFirstAndContinuousScrollsHaveTheirCo
         EXPECT_EQ(LeftA, RightA);
         EXPECT_EQ(LeftB, 32);
         EXPECT_EQ(RightB, 32);
-        if (I < Count - 1)
+        if (I < Count - 1) {
             EXPECT_EQ(LeftA, 64);
+        }
     }
     EXPECT_EQ(CompanionOf(LeftAcf, *ContinuousLeft, Count - 1).first, ContinuousLeft->PageExtras[Count - 1].PageWidth);
 }
@@ -334,8 +335,9 @@ TEST(TeleTextMatrix, MoveRightItemRecordsTheLastPageFirstAndContinuousUpIsCode52
     for (int I = 0; I < Strips; ++I) {
         SCOPED_TRACE(I);
         EXPECT_EQ(RecordBytes(ContinuousAcf, I).toHex(), QByteArray("34" "00" "06" "00" "0000" "00" "01"));
-        if (I < Strips - 1)
+        if (I < Strips - 1) {
             EXPECT_EQ(CompanionOf(ContinuousAcf, *Continuous, I), std::make_pair(64, 32));
+        }
     }
 }
 

@@ -140,7 +140,8 @@ TEST_F(ProtocolGprs, TheTerminalQueryAsksForItsOwnItems)
         [&Result](SendProtocolHelper*, TCardCommand, TProtocolResultPtr Reported) { Result = std::move(Reported); },
         Qt::DirectConnection);
     Worker.start();
-    ASSERT_TRUE(Worker.wait(20000));
+    // No bound of its own: a worker that never ends is stopped by CTest's timeout.
+    Worker.wait();
     ASSERT_TRUE(Result);
     EXPECT_EQ(Result->Status, ResultCodeType::Success);
     ASSERT_EQ(Requests.size(), 1u);

@@ -17,7 +17,6 @@
 #include "ptycardpeer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -203,10 +202,10 @@ TEST(ProtocolLoopback, UnansweredRequestsAreResentThreeTimes)
         Manager.SetMillisecondsPerSecond(C.MillisecondsPerSecond);
         const auto Result = Manager.ClearContent(Screen);
         EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket) << C.Name;
-        // The last resend may still be on its way to the card.
-        QElapsedTimer Wait;
-        Wait.start();
-        while (Card.Count() < 4 && Wait.elapsed() < 2000)
+        // The last resend may still be on its way to the card (waited for
+        // without a bound of its own: CTest's timeout stops one that never
+        // comes).
+        while (Card.Count() < 4)
             QThread::msleep(5);
         EXPECT_EQ(Card.Count(), 4) << C.Name;
     }
@@ -318,8 +317,9 @@ TEST(ProtocolLoopback, ARepeatedReplyIsNeverTakenForTheNextRequest)
     UseUdp(Screen, Card.Port(), 1);
     ProtocolManager Manager;
     EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Success);
-    // The repeat has long arrived when the second request goes out.
-    QThread::msleep(50);
+    // The repeat has arrived when the second request goes out.
+    while (Card.AnswersWritten() < 2)
+        QThread::msleep(5);
     EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Fail);
     const auto Requests = Card.Requests();
     ASSERT_EQ(Requests.size(), 2u);
@@ -449,11 +449,13 @@ TProtocolResultPtr RunWorker(SendProtocolHelper& Worker, const std::function<voi
                          ++Reports;
                          Loop.quit();
                      });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
     Worker.start();
     if (WhileRunning)
         WhileRunning();
-    Loop.exec();
+    // No bound of its own: a worker that never reports is stopped by CTest's
+    // timeout.
+    if (Reports == 0)
+        Loop.exec();
     Worker.wait();
     QCoreApplication::processEvents();
     EXPECT_EQ(Reports, 1);
@@ -554,20 +556,18 @@ TEST(ProtocolLoopback, CancelEndsTheWaitAtOnce)
 {
     UdpCardPeer Card([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
     auto Screen = std::make_shared<TMonitorInfo>();
-    UseUdp(*Screen, Card.Port(), 60);
+    // A wait longer than CTest's timeout: a cancel that does not end it is
+    // stopped by CTest.
+    UseUdp(*Screen, Card.Port(), 600);
     SendProtocolHelper Worker(CardRequest::OnScreen{TCardCommand::QueryCard}, Screen);
-    QElapsedTimer Clock;
-    Clock.start();
     const auto Result = RunWorker(Worker, [&] {
-        while (Card.Count() == 0 && Clock.elapsed() < 10000)
+        while (Card.Count() == 0)
             QThread::msleep(2);
         Worker.Cancel();
     });
     ASSERT_TRUE(Result);
     EXPECT_EQ(Result->Status, ResultCodeType::UnauthorizedAccessReplyPacket);
     EXPECT_EQ(Card.Count(), 1);
-    // Far below one 60 s wait.
-    EXPECT_LT(Clock.elapsed(), 15000);
 }
 
 TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
@@ -630,9 +630,7 @@ TEST(ProtocolLoopback, ALateSerialReplyIsNeverTakenForTheNextRequest)
     const auto First = Link.Send(Frame);
     ASSERT_EQ(First->Status, ResultCodeType::Success);
     EXPECT_EQ(First->ReplyData, "file 0");
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Card.AnswersWritten() < 2 && Clock.elapsed() < 5000)
+    while (Card.AnswersWritten() < 2)
         QThread::msleep(5);
     ASSERT_EQ(Card.AnswersWritten(), 2);
 
@@ -664,9 +662,7 @@ TEST(ProtocolLoopback, ASerialLineWritesWhatItQueuedBeforeItCloses)
     const QByteArray Frame = Head + CardFrames::Checksum(Head);
     ASSERT_EQ(Line->Write(Frame), Frame.size());
     Line->Close();
-    QElapsedTimer Clock;
-    Clock.start();
-    while (Card.Requests().empty() && Clock.elapsed() < 2000)
+    while (Card.Requests().empty())
         QThread::msleep(5);
     const auto Requests = Card.Requests();
     ASSERT_EQ(Requests.size(), 1u);

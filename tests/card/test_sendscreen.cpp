@@ -50,7 +50,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -111,15 +110,18 @@ bool Send(TLedFactory& AScreen, QStringList* AStatus = nullptr, QString* AFailur
     Sender.SetMillisecondsPerSecond(100);
     QEventLoop Loop;
     bool Failed = true;
+    bool Finished = false;
     QObject::connect(&Sender, &TScreenSender::Finished, &Loop, [&](bool AFailed) {
         Failed = AFailed;
+        Finished = true;
         Loop.quit();
     });
     if (AStatus)
         QObject::connect(&Sender, &TScreenSender::Status, &Loop, [AStatus](const QString& Text) { *AStatus << Text; });
-    QTimer::singleShot(30000, &Loop, &QEventLoop::quit);
     Sender.Start();
-    Loop.exec();
+    // No bound of its own: a send that never ends is stopped by CTest's timeout.
+    if (!Finished)
+        Loop.exec();
     EXPECT_FALSE(Sender.Running());
     if (AFailure)
         *AFailure = Sender.FailureText();
@@ -154,7 +156,6 @@ std::pair<int, QString> RunWriter(TExportFilesThread& AWriter)
         Result = {Code, Message};
         Loop.quit();
     });
-    QTimer::singleShot(10000, &Loop, &QEventLoop::quit);
     AWriter.start();
     Loop.exec();
     return Result;
@@ -257,7 +258,6 @@ TEST(SendScreen, TheWorkerBuildsTheContentAndACancelStopsTheBuild)
         Message = AMessage;
         Loop.quit();
     }, Qt::QueuedConnection);
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
     Worker.start();
     Loop.exec();
     EXPECT_EQ(Message, QStringLiteral("发送失败，错误原因：发送已取消。"));
@@ -445,7 +445,6 @@ TEST(SendScreen, ACardThatNeverAnswersOnASerialLineIsNamedWithItsPort)
     QEventLoop Loop;
     QObject::connect(&Font, &TLedSendDataThread::Report, &Loop, [&](const QString& Text) { Reports << Text; });
     QObject::connect(&Font, &TLedSendDataThread::Finished, &Loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &Loop, &QEventLoop::quit);
     Font.start();
     Loop.exec();
     ASSERT_FALSE(Reports.isEmpty());
@@ -513,11 +512,9 @@ TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
         Loop.quit();
     }, Qt::QueuedConnection);
     Worker.start();
-    for (int Polls = 0; !Asked && Polls < 5000; ++Polls)
+    while (!Asked)
         QThread::msleep(2);
-    ASSERT_TRUE(Asked);
     Worker.Cancel();
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
     Loop.exec();
     EXPECT_EQ(Message, QStringLiteral("发送失败，错误原因：发送已取消。"));
 }

@@ -7,7 +7,6 @@
 #include "common/core/manualresetevent.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -179,6 +178,10 @@ TEST(AutoFreeList, ClearFreesInOrder)
     EXPECT_TRUE(List.IsEmpty());
 }
 
+// A wait that is to end by a Set, longer than CTest's timeout: a wait that
+// missed the Set never ends, and CTest stops the run.
+constexpr int KUntilSet = 600000;
+
 TEST(ManualResetEvent, WaitOneOnTheEventThread)
 {
     ManualResetEvent Event(false);
@@ -186,10 +189,7 @@ TEST(ManualResetEvent, WaitOneOnTheEventThread)
 
     // A timer that sets the event only fires while the wait keeps the loop running.
     QTimer::singleShot(20, [&] { Event.Set(); });
-    QElapsedTimer Clock;
-    Clock.start();
-    EXPECT_TRUE(Event.WaitOne(5000));
-    EXPECT_LT(Clock.elapsed(), 4000);
+    EXPECT_TRUE(Event.WaitOne(KUntilSet));
     EXPECT_TRUE(Event.WaitOne(-1)); // stays set until reset
     Event.Reset();
     EXPECT_FALSE(Event.WaitOne(30));
@@ -199,7 +199,7 @@ TEST(ManualResetEvent, WorkerThreadWaitIsWokenBySet)
 {
     ManualResetEvent Event(false);
     bool Result = false;
-    std::thread Waiter([&] { Result = Event.WaitOne(5000); });
+    std::thread Waiter([&] { Result = Event.WaitOne(KUntilSet); });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Event.Set();
     Waiter.join();

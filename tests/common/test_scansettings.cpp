@@ -518,7 +518,8 @@ TEST_F(ScanSettingsTest, RescanReplacesTheScanFileEntriesInPlace)
     Worker.start();
     std::thread Announcer([this] { ScanSets.RequestScanFileRescan(); });
     Announcer.join();
-    for (int I = 0; I < 200 && Received.load() == 0; ++I)
+    // Without a bound of its own: one that never comes is stopped by CTest's timeout.
+    while (Received.load() == 0)
         QThread::msleep(5);
     Worker.quit();
     Worker.wait();

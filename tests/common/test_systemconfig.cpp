@@ -11,6 +11,7 @@
 #include "support/oddentries.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -206,16 +208,20 @@ TEST_F(SystemConfigTest, SetLastProjectLeavesADamagedFileAlone)
 
 // A last project that cannot be recorded is announced with the reason in
 // the user's words, naming the file, for the user interface to tell; the
-// file stays as it was. Each way holds for root too.
+// file stays as it was. Each way holds for root too; a file the user made
+// read-only is left as it is by an ordinary user, who may write the folder
+// (and so could put a new file in its place).
 TEST_F(SystemConfigTest, ALastProjectNotRecordedSaysWhy)
 {
     const QString Configs = ConfigFile();
     const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    using P = QFileDevice;
     const struct
     {
         const char* Name;
         std::function<void()> Spoil;
         QString Reason;
+        bool Unprivileged = false;
     } Cases[] = {
         {"the disk is full",
          [&] {
@@ -229,6 +235,16 @@ TEST_F(SystemConfigTest, ALastProjectNotRecordedSaysWhy)
          GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹"))},
         {"its folder a file", [&] { WriteFile(Folder.File(QStringLiteral("config")), "not a folder"); },
          GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileFolderNotMade"), QStringLiteral("无法创建它所在的文件夹"))},
+        {"made read-only",
+         [&] {
+             WriteConfigs("<ConfigsInfo/>");
+             ASSERT_TRUE(QFile::setPermissions(Folder.Path(), P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ExeOther));
+             ASSERT_TRUE(QFile::setPermissions(Folder.File(QStringLiteral("config")),
+                                               P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadOther
+                                                   | P::WriteOther | P::ExeOther));
+             ASSERT_TRUE(QFile::setPermissions(Configs, P::ReadOwner | P::ReadGroup | P::ReadOther));
+         },
+         GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileReadOnly"), QStringLiteral("文件是只读的")), true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -242,7 +258,12 @@ TEST_F(SystemConfigTest, ALastProjectNotRecordedSaysWhy)
         QStringList Told;
         const QMetaObject::Connection Listening =
             QObject::connect(&Handler, &TSystemConfigHandler::LastProjectNotKept, [&](const QString& AWhy) { Told << AWhy; });
-        EXPECT_FALSE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+        {
+            std::optional<TUnprivilegedFiles> Ordinary;
+            if (Case.Unprivileged)
+                Ordinary.emplace();
+            EXPECT_FALSE(Handler.SetLastProjectFileName(QStringLiteral("/p/x.ledprj")));
+        }
         QObject::disconnect(Listening);
         ASSERT_EQ(Told.size(), 1);
         EXPECT_TRUE(Told[0].contains(QDir::toNativeSeparators(Configs))) << Told[0].toStdString();
@@ -452,14 +473,14 @@ TEST_F(SystemConfigTest, AFileNestedTooDeepIsSetAsideAndReplacedByTheDefaults)
         bool Ready = false;
         bool Stored = false;
         int ScanSets = -1;
-        ASSERT_TRUE(DeepNesting::RunOnSmallStack([&] {
+        DeepNesting::RunOnSmallStack([&] {
             // Start-up peeks before Init; neither reader takes the file.
             Peeked = Config.PeekLastProject();
             Width = Config.GetParametersModeValue(QStringLiteral("Width"), QStringLiteral("512"));
             Ready = Config.Init();
             ScanSets = Config.ScanSets().GetScanSetCount();
             Stored = Config.SetLastProjectFileName(QStringLiteral("/p/new.ledprj"));
-        }));
+        });
         EXPECT_EQ(Peeked.FileName, QString());
         EXPECT_EQ(Width, QStringLiteral("512"));
         ASSERT_TRUE(Ready);

@@ -24,21 +24,25 @@ constexpr quint32 Red = 0xFFFF0000u;
 constexpr quint32 Green = 0xFF00FF00u;
 constexpr quint32 Blue = 0xFF0000FFu;
 
-// Runs the event loop until Done holds or TimeoutMs has passed; returns Done().
-bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs)
+// Runs the event loop until Done holds, without a bound of its own: a play
+// that never gets there is stopped by CTest's timeout.
+void PumpUntil(const std::function<bool()>& Done)
 {
-    QElapsedTimer Timer;
-    Timer.start();
-    while (!Done() && Timer.elapsed() < TimeoutMs) {
+    while (!Done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return Done();
 }
 
+// Runs the event loop for Ms milliseconds, and at least once.
 void PumpFor(int Ms)
 {
-    PumpUntil([] { return false; }, Ms);
+    QElapsedTimer Timer;
+    Timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (Timer.elapsed() < Ms);
 }
 
 // What a player handed to its owner.
@@ -166,7 +170,7 @@ TEST_F(AnimatorImageTest, PagesArriveInOrderAndEachIsHeldForTheStayTime)
     Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
     EXPECT_TRUE(Player->IsPlaying());
 
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 6000));
+    PumpUntil([&] { return Recorder.Finished > 0; });
     EXPECT_FALSE(Recorder.WrongThread);
     EXPECT_FALSE(Feed.OnMainThread);
     EXPECT_EQ(Recorder.Finished, 1);
@@ -199,9 +203,9 @@ TEST_F(AnimatorImageTest, FramesRunOnWithoutHoldingWhenHoldPagesIsOff)
     const TLedBitmap First = SolidPage(Red);
     Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
     // The three frames follow each other at the pace; the stay follows the last only.
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() == 3; }, 3000));
+    PumpUntil([&] { return Recorder.Frames.size() == 3; });
     EXPECT_LT(Recorder.FrameTimes[2] - Recorder.FrameTimes[0], 800);
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 4000));
+    PumpUntil([&] { return Recorder.Finished > 0; });
     EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[2], 900);
     EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
 }
@@ -221,9 +225,9 @@ TEST_F(AnimatorImageTest, FramesAreHandedOverAtMostAtTheRefreshRateAndTheLastAlw
     Feed.Colours.push_back(Blue);
     const TLedBitmap First = SolidPage(Red);
     Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished > 0; }, 10000));
+    PumpUntil([&] { return Recorder.Finished > 0; });
     // The last page may wait for its refresh after the end was reported.
-    ASSERT_TRUE(PumpUntil([&] { return !Recorder.Frames.empty() && Recorder.Frames.back() == Blue; }, 1000));
+    PumpUntil([&] { return !Recorder.Frames.empty() && Recorder.Frames.back() == Blue; });
     PumpFor(50);
 
     const int Frames = Feed.Requests; // the first page, 300 more, then the end
@@ -246,7 +250,7 @@ TEST_F(AnimatorImageTest, StopEndsAHoldAtOnceAndNoFrameFollows)
     Feed.Colours = {Green};
     const TLedBitmap First = SolidPage(Red);
     Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
-    ASSERT_TRUE(PumpUntil([&] { return !Recorder.Frames.empty(); }, 3000));
+    PumpUntil([&] { return !Recorder.Frames.empty(); });
     PumpFor(50); // well inside the hold
 
     Player->Stop();
@@ -269,7 +273,7 @@ TEST_F(AnimatorImageTest, NoFrameOfAStoppedOrReplacedPlayArrives)
 
     // A steady stream of frames, stopped while it flows.
     Strip->Play(AnimateType::Animator888, &RedPage, {}, true, 8, 1);
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() >= 20; }, 3000));
+    PumpUntil([&] { return Recorder.Frames.size() >= 20; });
     Strip->Stop();
     size_t FramesAtStop = Recorder.Frames.size();
     PumpFor(100);
@@ -277,10 +281,10 @@ TEST_F(AnimatorImageTest, NoFrameOfAStoppedOrReplacedPlayArrives)
 
     // Replacing a play: after Play returns only the new page's frames come.
     Strip->Play(AnimateType::Animator888, &RedPage, {}, true, 8, 1);
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() >= FramesAtStop + 10; }, 3000));
+    PumpUntil([&] { return Recorder.Frames.size() >= FramesAtStop + 10; });
     Strip->Play(AnimateType::Animator888, &GreenPage, {}, true, 8, 1);
     const size_t FramesAtReplace = Recorder.Frames.size();
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Frames.size() >= FramesAtReplace + 10; }, 3000));
+    PumpUntil([&] { return Recorder.Frames.size() >= FramesAtReplace + 10; });
     Strip->Stop();
     for (size_t Index = FramesAtReplace; Index < Recorder.Frames.size(); ++Index)
         EXPECT_NE(Recorder.Frames[Index], Red) << Index;
@@ -305,7 +309,7 @@ TEST_F(AnimatorImageTest, FinishedHandlerCanStartTheNextTransition)
     };
     Player->OnFrame = [&](int, const TLedBitmap&, int) { throw std::runtime_error("a failing frame handler"); };
     Player->Play(AnimateType(18), &Page, {}, false, 8, 4);
-    ASSERT_TRUE(PumpUntil([&] { return Recorder.Finished == 3; }, 5000));
+    PumpUntil([&] { return Recorder.Finished == 3; });
     EXPECT_FALSE(Player->IsPlaying());
     PumpFor(50);
     EXPECT_EQ(Recorder.Finished, 3);
@@ -317,18 +321,17 @@ TEST_F(AnimatorImageTest, DestroyingAPlayingPlayerIsSafe)
     TPageFeed Feed;
     Feed.Colours = {Green, Blue};
     for (const bool DuringHold : {false, true}) {
-        auto Player = DuringHold ? AnimatorImage::Create(10, 30) : AnimatorImage::CreatePart(0);
+        // A stay longer than CTest's timeout: an end that waited for it
+        // would never come, and CTest stops the run.
+        auto Player = DuringHold ? AnimatorImage::Create(10, 600) : AnimatorImage::CreatePart(0);
         int Frames = 0;
         Player->OnFrame = [&Frames](int, const TLedBitmap&, int) { ++Frames; };
         if (DuringHold)
             Player->Play(AnimateType::Animator01, &Page, Feed.Callback(), false, 8, 4);
         else
             Player->Play(AnimateType::Animator888, &Page, {}, true, 8, 4);
-        ASSERT_TRUE(PumpUntil([&] { return Frames > 0; }, 3000));
-        QElapsedTimer Timer;
-        Timer.start();
+        PumpUntil([&] { return Frames > 0; });
         Player.reset(); // frames and ends still queued for it must go nowhere
-        EXPECT_LT(Timer.elapsed(), 1000);
         PumpFor(50);
     }
 }

@@ -12,7 +12,6 @@
 #include "model/regions/headlessregionview.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -39,17 +38,14 @@ protected:
     }
 };
 
-bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs)
+// Serves the event loop until ADone is true, without a bound of its own: a
+// preview that never gets there is stopped by CTest's timeout.
+void PumpUntil(const std::function<bool()>& ADone)
 {
-    QElapsedTimer Timer;
-    Timer.start();
     while (!ADone()) {
-        if (Timer.elapsed() > ATimeoutMs)
-            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
-    return true;
 }
 
 class BackgroundPreview : public ::testing::Test
@@ -82,7 +78,7 @@ TEST_F(BackgroundPreview, PlaysTheElementsWhileThePreviewRuns)
     ASSERT_TRUE(Program.BackgroundPreview()->IsRunning());
     ASSERT_EQ(Program.BackgroundPreview()->Player()->FrameCount(), 6);
     // The first frame at once, then the slide: the element's left column moves.
-    ASSERT_TRUE(PumpUntil([&] { return View().FrameCount() >= 4; }, 3000));
+    PumpUntil([&] { return View().FrameCount() >= 4; });
     const auto Frames = View().Frames();
     const auto LeftColumn = [](const TLedBitmap& AFrame) {
         for (int X = 0; X < AFrame.GetWidth(); ++X)
@@ -160,7 +156,7 @@ TEST_F(BackgroundPreview, EveryBackgroundEffectPreviews)
             Program.SetDynamicBackgroundMode(TProgramInfo::DynamicBackgroundModeElements);
             Program.SetDynamicBackgroundAction(Type - TProgramInfo::EffectTypeFirstAction);
         }
-        const TLedRandom::TPin Pin(quint32(Type));
+        const TLedRandom::TPin Pin{quint32(Type)};
         Program.SetPreview(true);
         if (const DynamicElementPlayer* Player = Program.BackgroundPreview()->Player()) {
             ++Played;

@@ -9,7 +9,6 @@
 #include "projectdbfixture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
 #include <atomic>
@@ -285,10 +284,10 @@ TEST(ClockRegion, PreviewTicksThroughThePlayer)
     EXPECT_TRUE(Clock->Playing());
     EXPECT_EQ(Clock->DisplayInfo()->ModeIndex(), 1); // the immediate display, for good
     THeadlessRegionView& V = View(*Clock);
-    QElapsedTimer Timer;
-    Timer.start();
+    // Without a bound of its own: a preview that never shows a second time
+    // is stopped by CTest's timeout.
     QSet<QByteArray> Distinct;
-    while (Distinct.size() < 2 && Timer.elapsed() < 8000) {
+    while (Distinct.size() < 2) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
         for (const auto& Frame : V.Frames())

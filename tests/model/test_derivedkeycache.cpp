@@ -98,9 +98,9 @@ TEST_F(DerivedKeyCache, OpenDerivesItselfWhenTheWorkerHasNotStarted)
     Pool->setMaxThreadCount(1);
     std::promise<void> Release;
     std::shared_future<void> Released = Release.get_future().share();
-    // Keeps the only thread busy; it gives up after a while so that a wrong
-    // wait ends in a failure rather than a hang.
-    Pool->start([Released] { Released.wait_for(std::chrono::seconds(20)); });
+    // Keeps the only thread busy until the key is got: a wrong wait for the
+    // queued derivation never ends, and CTest's timeout stops it.
+    Pool->start([Released] { Released.wait(); });
 
     const int Derived = TDerivedKeyCache::Derivations();
     const int Taken = TDerivedKeyCache::PrefetchedKeysTaken();

@@ -34,7 +34,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -937,11 +936,11 @@ TEST_F(PictureRegion, PreviewPlaysTheItemsOneAfterAnother)
     EXPECT_FALSE(Region->Animator()->HoldPages);
     EXPECT_EQ(Region->Items().GetItem(0)->PagesCount(), 3);
 
-    QElapsedTimer Timer;
-    Timer.start();
+    // Until the picture came round twice, without a bound of its own: a play
+    // that never gets there is stopped by CTest's timeout.
     THeadlessRegionView& Shown = View(*Region);
     QList<QRgb> Colours;
-    while (Timer.elapsed() < 10000) {
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
         Colours.clear();

@@ -213,7 +213,8 @@ TEST_F(ProjectDatabase, FileNeedsTheConfiguredKey)
     auto RunShell = [&](const QString& Script, QString& Output) {
         QProcess Shell;
         Shell.start(KShell, {FileName, Script});
-        if (!Shell.waitForFinished(30000))
+        // No bound of its own: a shell that hangs is stopped by CTest's timeout.
+        if (!Shell.waitForFinished(-1))
             return -1;
         Output = QString::fromUtf8(Shell.readAllStandardOutput() + Shell.readAllStandardError()).trimmed();
         return Shell.exitCode();

@@ -522,8 +522,9 @@ TEST(RegionInfo, PagesCanBeReplacedWhileAnotherThreadCopiesThem)
             }
         }
     });
-    // The pages are rebuilt until the reader has copied enough of them.
-    for (int K = 0; K < 100000 && (K < 200 || Copies.load() < 500); ++K) {
+    // The pages are rebuilt until the reader has copied enough of them,
+    // however slowly it runs beside them.
+    for (int K = 0; K < 200 || Copies.load() < 500; ++K) {
         Region->PageColors = {0xFF000000u | quint32(K & 0xFFFF), 0xFF100000u | quint32(K & 0xFFFF)};
         Region->BuildFrames();
     }

@@ -24,24 +24,26 @@ constexpr quint32 Red = 0xFFFF0000u;
 constexpr quint32 Green = 0xFF00FF00u;
 
 // Serves the event loop (where the player's frames arrive) until ADone is
-// true or ATimeoutMs has passed; false on time-out.
+// true, without a bound of its own: a play that never gets there is stopped
+// by CTest's timeout.
 template <typename TPredicate>
-bool PumpUntil(TPredicate ADone, int ATimeoutMs)
+void PumpUntil(TPredicate ADone)
 {
-    QElapsedTimer Timer;
-    Timer.start();
     while (!ADone()) {
-        if (Timer.elapsed() > ATimeoutMs)
-            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
-    return true;
 }
 
+// Serves the event loop for AMilliseconds, and at least once.
 void PumpFor(int AMilliseconds)
 {
-    PumpUntil([] { return false; }, AMilliseconds);
+    QElapsedTimer Timer;
+    Timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    } while (Timer.elapsed() < AMilliseconds);
 }
 
 class RegionPreview : public ::testing::Test
@@ -102,7 +104,7 @@ TEST_F(RegionPreview, PlaysBothPagesAtTheRegionsSpeedAndStopsAtOnce)
     EXPECT_EQ(FRegion->BuildCount, 1);
     EXPECT_TRUE(FView->IsPlaying());
 
-    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 10; }, 5000));
+    PumpUntil([&] { return FView->FrameCount() >= 10; });
     const QList<quint32> Colors = FrameColors();
     // Frames alternate between the two pages. (When the event loop is late
     // the player replaces a frame not yet shown by the next one, so an
@@ -148,7 +150,7 @@ TEST_F(RegionPreview, HoldsAFinishedPageForItsStayTime)
     FRegion->SetPlaying(true);
     EXPECT_EQ(FRegion->Animator()->StayTime, 1);
 
-    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 2; }, 5000));
+    PumpUntil([&] { return FView->FrameCount() >= 2; });
     const auto Frames = FView->Frames();
     const auto Held = std::chrono::duration_cast<std::chrono::milliseconds>(Frames[1].Time - Frames[0].Time);
     EXPECT_GE(Held.count(), 900);
@@ -170,7 +172,7 @@ TEST_F(RegionPreview, StartsTheNextTransitionWhenTheKindEndsOne)
     FRegion->SetPlaying(true);
     // One transition shows at most the two pages: more frames mean that
     // further transitions were started.
-    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 6; }, 5000));
+    PumpUntil([&] { return FView->FrameCount() >= 6; });
     const QList<quint32> Colors = FrameColors();
     EXPECT_EQ(Colors.front(), Red);
     EXPECT_TRUE(Colors.contains(Green));
@@ -184,6 +186,7 @@ TEST_F(RegionPreview, ARegionWithoutPagesWaitsIdle)
     FRegion->PageColors.clear();
     FRegion->SetPlaying(true);
     EXPECT_TRUE(FRegion->Playing());
+    PumpUntil([&] { return FRegion->PageCalls.load() >= 2; });
     PumpFor(100);
     EXPECT_EQ(FView->FrameCount(), 0);
     // It asked twice (the end of a cycle, then nothing) and then waited.
@@ -196,12 +199,12 @@ TEST_F(RegionPreview, PlayingAgainRestartsFromTheFirstPage)
 {
     FRegion->DisplayInfo()->SetDelay(1); // the first page is held: it is surely shown
     FRegion->SetPlaying(true);
-    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 1; }, 5000));
+    PumpUntil([&] { return FView->FrameCount() >= 1; });
     FRegion->SetPlaying(false);
     FView->ClearFrames();
     FRegion->SetPlaying(true);
     EXPECT_EQ(FRegion->BuildCount, 2);
-    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 1; }, 5000));
+    PumpUntil([&] { return FView->FrameCount() >= 1; });
     EXPECT_EQ(FrameColor(FView->Frames().front().Frame), Red);
     StopAndExpectSilence();
 }
@@ -210,7 +213,7 @@ TEST_F(RegionPreview, FreeingAPlayingRegionEndsItsFrameThread)
 {
     FRegion->DisplayInfo()->SetSpeed(1);
     FRegion->SetPlaying(true);
-    ASSERT_TRUE(PumpUntil([&] { return FView->FrameCount() >= 2; }, 5000));
+    PumpUntil([&] { return FView->FrameCount() >= 2; });
     // The region's end waits for its frame thread; nothing queued for the
     // freed region may arrive afterwards.
     FRegion.reset();

@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -640,9 +639,9 @@ TEST(TextRegion, PreviewPlaysThePagesThroughThePlayer)
     Region->SetPlaying(true);
     ASSERT_TRUE(Region->Playing());
     ASSERT_EQ(Region->PagesCount(), Pages);
-    QElapsedTimer Timer;
-    Timer.start();
-    while (View(*Region).FrameCount() < 3 * Pages && Timer.elapsed() < 5000) {
+    // Without a bound of its own: a play that stops short is stopped by
+    // CTest's timeout.
+    while (View(*Region).FrameCount() < 3 * Pages) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }

@@ -16,7 +16,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +23,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -39,21 +36,20 @@ namespace {
 
 constexpr int KAreaWidth = 128;
 constexpr int KAreaHeight = 32;
+// A time limit for a stand-in converter that ends at once, longer than
+// CTest's timeout: a busy machine never runs into it.
+constexpr int KNoTimeLimit = 600000;
 
-// Waits (running the event loop) until the handler reports its pages; false
-// when Ms milliseconds pass first.
-bool WaitForPages(TOfficeHandler& Handler, int Ms)
+// Waits (running the event loop) until the handler reports its pages,
+// without a bound of its own: a report that never comes is stopped by
+// CTest's timeout.
+void WaitForPages(TOfficeHandler& Handler)
 {
     QEventLoop Loop;
-    bool Reported = false;
-    const QMetaObject::Connection C = QObject::connect(&Handler, &TOfficeHandler::PagesReady, &Loop, [&] {
-        Reported = true;
-        Loop.quit();
-    });
-    QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+    const QMetaObject::Connection C =
+        QObject::connect(&Handler, &TOfficeHandler::PagesReady, &Loop, &QEventLoop::quit);
     Loop.exec();
     QObject::disconnect(C);
-    return Reported;
 }
 
 // Dots of Bitmap inside Area for which Test holds.
@@ -286,7 +282,7 @@ TEST_F(OfficeTest, MissingConverterGivesTheMessageAndNoPages)
     Handler.SetPageWidth(KAreaWidth);
     Handler.SetPageHeight(KAreaHeight);
     Handler.Open(File, nullptr, -1);
-    ASSERT_TRUE(WaitForPages(Handler, 10000));
+    WaitForPages(Handler);
     EXPECT_FALSE(Handler.IsBusy());
     EXPECT_EQ(Handler.GetPageCount(), 0);
     EXPECT_TRUE(Handler.GetPage(1).IsNull());
@@ -314,7 +310,7 @@ TEST_F(OfficeTest, MissingFileIsLoggedAndGivesNoPages)
     // The asynchronous way as well.
     TOfficeHandler Async;
     Async.Open(FDir.filePath(QStringLiteral("also-gone.xls")), nullptr, -1);
-    ASSERT_TRUE(WaitForPages(Async, 10000));
+    WaitForPages(Async);
     EXPECT_EQ(Async.GetPageCount(), 0);
     TLogHandler::Stop();
 
@@ -368,8 +364,10 @@ TEST_F(OfficeTest, TimeLimitKillsAHungConverterWithItsChildren)
     ASSERT_FALSE(Sh.isEmpty());
     // The "converter" starts a child of its own and hangs; both must go.
     const QString PidFile = FDir.filePath(QStringLiteral("child.pid"));
+    // Longer than CTest's timeout: a time limit that does not end it is
+    // stopped by CTest.
     TOfficeConverter::SetProgramForTesting(
-        Sh, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '%1'; wait").arg(PidFile)});
+        Sh, {QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $! > '%1'; wait").arg(PidFile)});
 
     TOfficeConverter::TRequest Request;
     Request.InputFile = WriteDummy(QStringLiteral("hung.docx"));
@@ -377,23 +375,19 @@ TEST_F(OfficeTest, TimeLimitKillsAHungConverterWithItsChildren)
     Request.OutputFolder = FDir.path();
     Request.ProfileFolder = FDir.filePath(QStringLiteral("profile"));
     TOfficeConverter Converter;
-    QElapsedTimer Clock;
-    Clock.start();
     EXPECT_EQ(Converter.RunAndWait(Request, 1000), TOfficeConverter::crTimedOut);
-    EXPECT_LT(Clock.elapsed(), 20000); // far below the 30 s the program would hang
 
     const qint64 ChildPid = ReadFile(PidFile).trimmed().toLongLong();
     ASSERT_GT(ChildPid, 0);
     // Gone, or a zombie waiting for its new parent to reap it: never running.
-    bool Running = true;
-    for (int Try = 0; Try < 100 && Running; ++Try)
-    {
+    // Looked at until it has stopped, without a bound of its own: a child
+    // left running is stopped with the run by CTest's timeout.
+    for (;;) {
         const QByteArray Stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(ChildPid));
-        Running = !Stat.isEmpty() && !Stat.contains(") Z ");
-        if (Running)
-            QThread::msleep(20);
+        if (Stat.isEmpty() || Stat.contains(") Z "))
+            break;
+        QThread::msleep(20);
     }
-    EXPECT_FALSE(Running) << "child " << ChildPid << " still runs";
 }
 
 // A converter that sets up a new profile may end without output the first
@@ -428,8 +422,9 @@ TEST_F(OfficeTest, RunWithANewProfileThatWroteNothingIsMadeOnceMore)
         Request.Format = QStringLiteral("pdf");
         Request.OutputFolder = Work.filePath(QStringLiteral("out"));
         Request.ProfileFolder = Work.filePath(QStringLiteral("profile"));
-        if (Case.Profile != pfMissing)
+        if (Case.Profile != pfMissing) {
             ASSERT_TRUE(Work.mkpath(QStringLiteral("profile")));
+        }
         if (Case.Profile == pfInUse)
             WriteFile(Work.filePath(QStringLiteral("profile/registrymodifications.xcu")), "<items/>");
         const QString Starts = Work.filePath(QStringLiteral("starts.txt"));
@@ -446,13 +441,13 @@ TEST_F(OfficeTest, RunWithANewProfileThatWroteNothingIsMadeOnceMore)
         if (Case.Async) {
             QEventLoop Loop;
             QObject::connect(&Converter, &TOfficeConverter::Finished, &Loop, &QEventLoop::quit);
-            Converter.Start(Request, 20000);
-            QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
-            Loop.exec();
+            Converter.Start(Request, KNoTimeLimit);
+            if (Converter.IsRunning())
+                Loop.exec();
             EXPECT_FALSE(Converter.IsRunning());
             EXPECT_EQ(Converter.GetResult(), Case.Result);
         } else {
-            EXPECT_EQ(Converter.RunAndWait(Request, 20000), Case.Result);
+            EXPECT_EQ(Converter.RunAndWait(Request, KNoTimeLimit), Case.Result);
         }
         EXPECT_EQ(ReadFile(Starts).count("start"), Case.Starts);
         EXPECT_EQ(Converter.GetAttempts(), Case.Starts);
@@ -468,13 +463,15 @@ TEST_F(OfficeTest, RunWithANewProfileThatWroteNothingIsMadeOnceMore)
 
 TEST_F(OfficeTest, TimeLimitEndsAnAsynchronousOpenWithoutPages)
 {
-    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("30")});
+    // Longer than CTest's timeout: a time limit that does not end it is
+    // stopped by CTest.
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("600")});
     ASSERT_TRUE(TOfficeConverter::IsInstalled());
     TOfficeHandler Handler;
     Handler.SetTimeLimit(1000);
     Handler.Open(WriteDummy(QStringLiteral("slow.docx")), nullptr, -1);
     EXPECT_TRUE(Handler.IsBusy());
-    ASSERT_TRUE(WaitForPages(Handler, 20000));
+    WaitForPages(Handler);
     EXPECT_FALSE(Handler.IsBusy());
     EXPECT_EQ(Handler.GetPageCount(), 0);
     EXPECT_TRUE(Handler.GetNoticeText().isEmpty());
@@ -511,7 +508,7 @@ TEST_F(OfficeTest, OnlyAChangedFileOrAreaIsConvertedAgain)
     // Another area.
     Handler.SetPageHeight(KAreaHeight * 2);
     Handler.Open(File, nullptr, -1);
-    ASSERT_TRUE(WaitForPages(Handler, 20000));
+    WaitForPages(Handler);
     EXPECT_EQ(Runs(), 3);
 
     // Another file.
@@ -534,8 +531,9 @@ TEST_F(OfficeTest, WorkerThreadOpensWithoutTheUserInterfaceThread)
         Handler.OpenAndWait(Second, nullptr, -1);
         return AfterFirst;
     });
-    // Each open starts the stand-in twice: it writes nothing with a new profile.
-    ASSERT_EQ(Worker.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    // Each open starts the stand-in twice: it writes nothing with a new
+    // profile. A worker that never ends is stopped by CTest's timeout.
+    Worker.wait();
     EXPECT_EQ(Worker.get(), 2);
     EXPECT_EQ(ReadFile(Counter).count("run"), 4);
     EXPECT_FALSE(Handler.IsBusy());
@@ -551,17 +549,18 @@ TEST_F(OfficeTest, WaitingCallerConvertsItselfWhileAnOpenIsStillRunning)
     TOfficeConverter::SetProgramForTesting(
         QStringLiteral("sh"),
         {QStringLiteral("-c"),
-         QStringLiteral("if [ -e '%1' ]; then rm '%1'; sleep 30; fi; echo run >> '%2'").arg(Marker, Counter)});
+         QStringLiteral("if [ -e '%1' ]; then rm '%1'; sleep 600; fi; echo run >> '%2'").arg(Marker, Counter)});
     const QString File = WriteDummy(QStringLiteral("letter.docx"));
     TOfficeHandler Handler;
     Handler.Open(File, nullptr, -1);
-    for (int Try = 0; Try < 500 && QFileInfo::exists(Marker); ++Try)
+    while (QFileInfo::exists(Marker))
         QThread::msleep(10);
-    ASSERT_FALSE(QFileInfo::exists(Marker));
     ASSERT_TRUE(Handler.IsBusy());
 
+    // The hung run lasts longer than CTest's timeout: a caller that waited
+    // for it is stopped by CTest.
     auto Worker = std::async(std::launch::async, [&] { return Handler.OpenAndWait(File, nullptr, -1); });
-    ASSERT_EQ(Worker.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    Worker.wait();
     EXPECT_EQ(ReadFile(Counter).count("run"), 2); // one conversion, made twice (nothing written)
     EXPECT_FALSE(Handler.IsBusy());
     // The handler's end kills the hanging run.
@@ -746,7 +745,7 @@ TEST_F(OfficeConversion, WorkbookGivesItsUsedCellsAsOnePage)
     // The user-interface way: asynchronous.
     Handler.Open(File(QStringLiteral("prices.xlsx")), nullptr, -1);
     EXPECT_TRUE(Handler.IsBusy());
-    ASSERT_TRUE(WaitForPages(Handler, 120000));
+    WaitForPages(Handler);
     ASSERT_EQ(Handler.GetPageCount(), 1);
     const TLedBitmap Page = Handler.GetPage(1);
     ASSERT_FALSE(Page.IsNull());

@@ -3,6 +3,7 @@
 // that are no workbook, and workbooks beyond the reader's bounds.
 #include "render/tables/tableeditmodel.h"
 #include "render/office/xlsxreader.h"
+#include "common/config/xmlhandler.h"
 
 #include "support/deepnesting.h"
 #include "support/freshprocess.h"
@@ -146,12 +147,12 @@ TEST_F(XlsxReaderTest, UsedRangeStopsAtTheSheetsLimits)
     }
 }
 
-// Workbooks made small by compression whose parts nest elements far deeper
-// than any real one, name more sheets, strings, cells or elements than the
-// bounds, unpack beyond the part limit or have a zip directory beyond its
-// bound: each is refused, when opened or when its sheet is read, with the
-// reason the user is told. In a process of its own with a cap on its memory,
-// which a reader that builds what it reads without a bound runs into.
+// Workbooks made small by compression whose parts nest elements deeper than
+// the bound, name more sheets, strings, cells or elements than the bounds,
+// unpack beyond the part limit or have a zip directory beyond its bound:
+// each is refused, when opened or when its sheet is read, with the reason
+// the user is told. In a process of its own with a cap on its memory, which
+// a reader that builds what it reads without a bound runs into.
 TEST(XlsxReaderBounds, AWorkbookBeyondABoundIsRefusedWithItsReason)
 {
     if (!qEnvironmentVariableIsSet("LEDSIGN_BOUNDED_WORKBOOK")) {
@@ -182,25 +183,31 @@ TEST(XlsxReaderBounds, AWorkbookBeyondABoundIsRefusedWithItsReason)
     const QString Strings = QStringLiteral("xl/sharedStrings.xml");
     const QString Prices = QStringLiteral("xl/worksheets/sheet2.xml");
     const QString Named = QStringLiteral("工作表“Prices”");
-    // The parts are made as each case comes: together they would take
-    // hundreds of megabytes.
+    // Each case is just past its bound: a part nests one level deeper than
+    // TXmlHandler::KMaxDepth (DeepNesting::Document(ARoot, N) nests N + 1
+    // deep, inside the elements around it), a count is one more than its
+    // bound. The parts are made as each case comes: the largest (beyond the
+    // part limit) takes 64 MB.
+    constexpr int KDeep = TXmlHandler::KMaxDepth;
     const TCase Cases[] = {
-        {"a sheet nested as deep as the part allows", Prices,
-         [] { return DeepNesting::Document("worksheet", int((TXlsxReader::MaxPartSize - 200) / 7)); }, TWhen::Sheet,
+        {"a sheet nested deep", Prices, [] { return DeepNesting::Document("worksheet", KDeep); }, TWhen::Sheet,
          Named + QStringLiteral("的元素嵌套超过 64 层")},
         {"a cell's inline string nested deep", Prices,
-         [&] { return Sheet(R"(<row><c t="inlineStr"><is>)" + DeepNesting::Document("t", 100000) + "</is></c></row>"); },
+         [&] {
+             // worksheet, sheetData, row, c and is around it.
+             return Sheet(R"(<row><c t="inlineStr"><is>)" + DeepNesting::Document("t", KDeep - 5) + "</is></c></row>");
+         },
          TWhen::Sheet, Named + QStringLiteral("的元素嵌套超过 64 层")},
-        {"shared strings nested deep", Strings, [] { return DeepNesting::Document("sst", 1000000); }, TWhen::Open,
+        {"shared strings nested deep", Strings, [] { return DeepNesting::Document("sst", KDeep); }, TWhen::Open,
          QStringLiteral("共享字符串的元素嵌套超过 64 层")},
         {"a string item nested deep", Strings,
-         [] { return "<sst><si>" + DeepNesting::Document("t", 1000000) + "</si></sst>"; }, TWhen::Open,
+         [] { return "<sst><si>" + DeepNesting::Document("t", KDeep - 2) + "</si></sst>"; }, TWhen::Open,
          QStringLiteral("共享字符串的元素嵌套超过 64 层")},
         {"the sheet list nested deep", QStringLiteral("xl/workbook.xml"),
-         [] { return DeepNesting::Document("workbook", 1000000); }, TWhen::Open,
+         [] { return DeepNesting::Document("workbook", KDeep); }, TWhen::Open,
          QStringLiteral("工作表列表的元素嵌套超过 64 层")},
         {"the relations nested deep", QStringLiteral("xl/_rels/workbook.xml.rels"),
-         [] { return DeepNesting::Document("Relationships", 1000000); }, TWhen::Open,
+         [] { return DeepNesting::Document("Relationships", KDeep); }, TWhen::Open,
          QStringLiteral("工作簿的关系的元素嵌套超过 64 层")},
         {"10001 sheets", QStringLiteral("xl/workbook.xml"),
          [&] { return "<workbook xmlns:r=\"r\"><sheets>" + Repeated(R"(<sheet name="S" r:id="rId1"/>)", 10001) + "</sheets></workbook>"; },
@@ -218,7 +225,7 @@ TEST(XlsxReaderBounds, AWorkbookBeyondABoundIsRefusedWithItsReason)
         {"a sheet name of 256 characters", QStringLiteral("xl/workbook.xml"),
          [] { return R"(<workbook xmlns:r="r"><sheets><sheet name=")" + QByteArray(256, 'n') + R"(" r:id="rId1"/></sheets></workbook>)"; },
          TWhen::Open, QStringLiteral("它的工作表名称超过 255 个字符")},
-        {"a zip directory of 32 MB", QString(), {}, TWhen::Open, QStringLiteral("它的 zip 目录大于 16777216 字节")},
+        {"a zip directory past 16 MB", QString(), {}, TWhen::Open, QStringLiteral("它的 zip 目录大于 16777216 字节")},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -230,7 +237,9 @@ TEST(XlsxReaderBounds, AWorkbookBeyondABoundIsRefusedWithItsReason)
                                                               {"xl/sharedStrings.xml", SharedStrings},
                                                               {"xl/worksheets/sheet1.xml", EmptySheet},
                                                               {"xl/worksheets/sheet2.xml", PriceSheet}};
-            ASSERT_TRUE(LargeZipDirectory::Write(Name, Stored, {512, LargeZipDirectory::TLongField::Comment, 65535}));
+            // Fillers of 65535 bytes each, one more than the bound holds.
+            const int Fillers = int(TXlsxReader::MaxDirectorySize / 65535) + 1;
+            ASSERT_TRUE(LargeZipDirectory::Write(Name, Stored, {Fillers, LargeZipDirectory::TLongField::Comment, 65535}));
         } else {
             ASSERT_TRUE(WritePriceWorkbookWith(Name, Case.Part, Case.Bytes()));
             ASSERT_LT(QFileInfo(Name).size(), 1024 * 1024);

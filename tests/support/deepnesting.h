@@ -26,18 +26,15 @@ inline QByteArray Document(const QByteArray& ARoot, int ADepth, const QByteArray
     return Text + "</" + ARoot + ">";
 }
 
-// Runs AWork on a thread with a 512 KB stack; false when it has not ended
-// within AWaitMs (a reader that hangs).
-inline bool RunOnSmallStack(const std::function<void()>& AWork, unsigned long AWaitMs = 60000)
+// Runs AWork on a thread with a 512 KB stack and waits for it to end,
+// without a bound of its own: a reader that hangs is stopped by CTest's
+// timeout.
+inline void RunOnSmallStack(const std::function<void()>& AWork)
 {
     std::unique_ptr<QThread> Thread(QThread::create(AWork));
     Thread->setStackSize(512 * 1024);
     Thread->start();
-    if (Thread->wait(AWaitMs))
-        return true;
-    // The test fails; the thread is left to end with the process.
-    (void)Thread.release();
-    return false;
+    Thread->wait();
 }
 
 } // namespace DeepNesting

@@ -24,7 +24,9 @@ inline void ExpectCasePasses(const char* AVariable, const QString& AValue, const
     Fresh.setProcessEnvironment(Environment);
     Fresh.setProcessChannelMode(QProcess::MergedChannels);
     Fresh.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + ACase});
-    ASSERT_TRUE(Fresh.waitForFinished(60000));
+    // No bound of its own: on a busy machine the run may take long, and one
+    // that hangs is stopped by CTest's timeout.
+    ASSERT_TRUE(Fresh.waitForFinished(-1));
     const QString Output = QString::fromLocal8Bit(Fresh.readAll());
     EXPECT_EQ(Fresh.exitCode(), 0) << Output.toStdString();
     // The summary lines, which brief output keeps as well.

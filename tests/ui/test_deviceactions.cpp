@@ -66,7 +66,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <functional>
@@ -361,8 +360,9 @@ TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
                 EXPECT_TRUE(Whole || Status->toolTip() == Text)
                     << "shows " << Status->width() << " of " << Status->sizeHint().width();
                 // The window's designed width shows every text whole.
-                if (Width == 1104)
+                if (Width == 1104) {
                     EXPECT_TRUE(Whole) << "shows " << Status->width() << " of " << Status->sizeHint().width();
+                }
             }
         }
     }
@@ -420,7 +420,9 @@ TEST_F(DeviceActionsTest, ACardCommandCancelledWhileConnectingClearsTheStatusBar
         FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
             ADialog.show();
             Case.Start(ADialog);
-            for (int Polls = 0; Card.Count() == Asked && Polls < 5000; ++Polls) {
+            // Without a bound of its own: a request that never comes is
+            // stopped by CTest's timeout.
+            while (Card.Count() == Asked) {
                 QCoreApplication::processEvents();
                 QThread::msleep(2);
             }
@@ -640,10 +642,12 @@ TEST_F(DeviceActionsTest, ScreensFollowADeletedScanSet)
     for (int I = 0; I < 5; ++I) {
         SCOPED_TRACE(I);
         const TMonitorInfo& Monitor = *Screens[I]->MonitorInfo();
-        if (After[I].BoardType)
+        if (After[I].BoardType) {
             EXPECT_EQ(Monitor.ScanSet().Name.toStdString(), After[I].BoardType);
-        if (After[I].Index >= 0)
+        }
+        if (After[I].Index >= 0) {
             EXPECT_EQ(Monitor.ScanSetIndex(), After[I].Index);
+        }
     }
     EXPECT_EQ(Screens[2]->MonitorInfo()->ListedScanSetIndex(), -1);
 
@@ -842,7 +846,6 @@ TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
     Dialog.SetSearchTargets({Card.Device()}, {});
     QEventLoop Loop;
     QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
     Dialog.show();
     Loop.exec();
     EXPECT_EQ(Dialog.RunningAttempts(), 0);
@@ -875,14 +878,11 @@ TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
         Dialog.SetSearchTargets({B.Device(), A.Device()}, {});
         QEventLoop Loop;
         QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
-        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
         Dialog.show();
         Loop.exec();
         Release = true;
-        while (Dialog.RunningAttempts() > 0) {
-            QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
+        while (Dialog.RunningAttempts() > 0)
             Loop.exec();
-        }
         EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::SuccessPage);
         EXPECT_EQ(Dialog.txtCardType()->text(), QStringLiteral("M8"));
     }
@@ -899,14 +899,14 @@ TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
     QEventLoop Loop;
     QObject::connect(&Dialog, &TDlgSearchCard::AttemptReported, &Loop, &QEventLoop::quit);
     Dialog.show();
-    for (int Polls = 0; Silent.Requests().empty() && Polls < 5000; ++Polls) {
+    while (Silent.Requests().empty()) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
     ASSERT_EQ(Silent.Requests().size(), 1u);
     Dialog.btnCancelClick();
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
-    Loop.exec();
+    while (Dialog.RunningAttempts() > 0)
+        Loop.exec();
     EXPECT_EQ(Dialog.RunningAttempts(), 0);
     EXPECT_EQ(Dialog.NotebookSearchCard()->currentIndex(), TDlgSearchCard::FailPage);
     EXPECT_EQ(Silent.Requests().size(), 1u); // no resend after the cancel

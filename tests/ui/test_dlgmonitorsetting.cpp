@@ -37,7 +37,6 @@
 #include <QToolButton>
 #include <QEventLoop>
 #include <QTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
@@ -744,7 +743,6 @@ TEST_F(DlgMonitorSettingTest, ReadBackReachesTheScreenOnlyOnOk)
             if (Command == TCardCommand::ReadScreenParaFile)
                 Loop.quit();
         });
-        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
         Dialog.btnReadParams()->click();
         // While it reads, the dialog stays.
         Dialog.reject();

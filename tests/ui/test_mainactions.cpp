@@ -1545,7 +1545,8 @@ TEST_F(MainActionsTest, AnImportThatCannotCopyItsProjectFileKeepsTheOpenProject)
 }
 
 // Every save records its project as the last one in the configuration.
-// When that file cannot take it (the disk is full, a folder in its place),
+// When that file cannot take it (the disk is full, a folder in its place,
+// the user made it read-only: it is not replaced),
 // the project is saved all the same, and the user learns once, naming the
 // file and why, that the next start will not open it; later saves, Save As
 // among them, do not tell it again. Once the file takes it again the last
@@ -1578,6 +1579,10 @@ TEST_F(MainActionsTest, ALastProjectThatCannotBeRecordedIsToldOnce)
              ASSERT_TRUE(QFile::rename(Kept, Configs));
          },
          [] { return GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileIsFolder"), QStringLiteral("它是文件夹")); }},
+        {"made read-only",
+         [&] { ASSERT_TRUE(QFile::setPermissions(Configs, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)); },
+         [&] { ASSERT_TRUE(QFile::setPermissions(Configs, QFileDevice::ReadOwner | QFileDevice::WriteOwner)); },
+         [] { return GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileReadOnly"), QStringLiteral("文件是只读的")); }},
     };
     const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
     int Number = 0;

@@ -59,7 +59,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QRegularExpression>
@@ -567,9 +566,9 @@ TEST_F(MainFormTest, StartNoticesComeOneAfterAnother)
     Closer.start(20);
     TMainForm& Form = CreateForm();
     Form.show();
-    QElapsedTimer Waited;
-    Waited.start();
-    while (Shown.size() < 2 && Waited.elapsed() < 5000)
+    // Without a bound of its own: a box that never comes is stopped by
+    // CTest's timeout.
+    while (Shown.size() < 2)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     Closer.stop();
 
@@ -1078,7 +1077,8 @@ TEST_F(MainFormTest, TheDefaultProjectOpensInTheSqlcipherShellWithTheConfiguredK
     const auto Run = [&](const QString& AScript, QString& AOutput) {
         QProcess Process;
         Process.start(Shell, {DefaultProject(), AScript});
-        if (!Process.waitForFinished(30000))
+        // No bound of its own: a shell that hangs is stopped by CTest's timeout.
+        if (!Process.waitForFinished(-1))
             return -1;
         AOutput = QString::fromUtf8(Process.readAllStandardOutput() + Process.readAllStandardError()).trimmed();
         return Process.exitCode();

@@ -49,7 +49,6 @@
 #include "ui/send/dlgusbform.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QAction>
@@ -148,7 +147,6 @@ public:
             QTimer::singleShot(0, &Dialog, [&Dialog, &Shown] {
                 QEventLoop Loop;
                 QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, &QEventLoop::quit);
-                QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
                 Dialog.btnExportToLocalClick();
                 if (!Dialog.Idle())
                     Loop.exec();
@@ -262,7 +260,6 @@ public:
                 Dialog.reject();
             });
             Watch->start();
-            QTimer::singleShot(20000, &Dialog, &QDialog::reject);
         };
     }
 
@@ -413,9 +410,9 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
                 Code = ACode;
                 Loop.quit();
             });
-            QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
             Dialog.btnExportToLocalClick();
-            Loop.exec();
+            if (!Dialog.Idle())
+                Loop.exec();
             Dialog.btnCancelClick(); // idle again: closes
         });
     };
@@ -466,7 +463,9 @@ TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
     UseUdp(*Screen, Silent.Port());
-    FForm->Output().SetMillisecondsPerSecond(1000); // the card would be waited for 4 s
+    // The card would be waited for 4 s at 150 s each, longer than CTest's
+    // timeout: a close that waited for it is stopped by CTest.
+    FForm->Output().SetMillisecondsPerSecond(150000);
     bool Failed = false;
     FRunDialog = [&](QDialog& ADialog) {
         auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
@@ -477,10 +476,7 @@ TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
             Failed = Dialog.Failed();
         });
     };
-    QElapsedTimer Clock;
-    Clock.start();
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
-    EXPECT_LT(Clock.elapsed(), 3000);
     EXPECT_TRUE(Failed);
     // Nothing reaches the freed dialog afterwards.
     QEventLoop Settle;
@@ -590,9 +586,9 @@ TEST_F(OutputActionsTest, TheExportDialogStaysLiveWhileItsFilesAreBuiltAndCancel
                 }
             });
             Watch.start();
-            QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
             Dialog.btnExportToLocalClick();
-            Loop.exec();
+            if (!Dialog.Idle())
+                Loop.exec();
             Dialog.btnCancelClick(); // idle again: closes
         });
     };
@@ -628,7 +624,6 @@ TEST_F(OutputActionsTest, TheSendDialogStaysLiveWhileTheContentIsBuiltAndClosing
             }
         });
         Watch->start();
-        QTimer::singleShot(60000, &Dialog, &QDialog::reject);
     };
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
     EXPECT_GT(SeenAt, 0);
@@ -687,7 +682,6 @@ TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
             });
         });
         Watch->start();
-        QTimer::singleShot(30000, &Dialog, &QDialog::reject);
     };
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
     EXPECT_TRUE(Blank->SkipOnSend());
@@ -751,7 +745,6 @@ void OutputActionsTest::ExpectTheItemNamedByTheExportAndTheSend(const std::funct
                 Dialog.accept();
         });
         Watch->start();
-        QTimer::singleShot(30000, &Dialog, &QDialog::reject);
     };
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
     EXPECT_TRUE(NamesTheItem(Log)) << Log.toStdString();
@@ -847,7 +840,6 @@ TEST_F(OutputActionsTest, AColourFileThatCannotBeReadIsToldNamedAndKept)
                     Dialog.accept();
             });
             Watch->start();
-            QTimer::singleShot(30000, &Dialog, &QDialog::reject);
         };
         FForm->Action(QStringLiteral("ActionSend"))->trigger();
         FRunDialog = nullptr;
@@ -1097,7 +1089,6 @@ TEST_F(OutputActionsTest, ACardModelInOtherLettersOrUnknownIsNotTakenForTheFirst
             });
         });
         Watch->start();
-        QTimer::singleShot(20000, &Dialog, &QDialog::reject);
     };
     FForm->Action(QStringLiteral("ActionSend"))->trigger();
     FRunDialog = nullptr;

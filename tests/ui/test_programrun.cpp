@@ -85,11 +85,10 @@ TRun RunProgram(const QStringList& AArguments, const TUserFolders& AFolders, qin
     });
     Process.start(AProgram, AArguments);
     TRun Run;
-    if (!Process.waitForFinished(60000)) {
-        Process.kill();
-        Process.waitForFinished();
+    // No bound of its own: a busy machine may run it slowly, and a run that
+    // hangs is stopped by CTest's timeout.
+    if (!Process.waitForFinished(-1))
         return Run;
-    }
     Run.ExitCode = Process.exitCode();
     Run.Crashed = Process.exitStatus() != QProcess::NormalExit;
     Run.Output = QString::fromLocal8Bit(Process.readAllStandardOutput());

@@ -316,14 +316,23 @@ TEST_F(RegionImageTest, BorderFramesChangeInEveryMovingMode)
         Setup(1, QRect(0, 0, 99, 49), QRect(0, 0, 40, 20));
         View->SetPlaying(true);
         QList<QImage> Seen{TopStrip()};
-        QElapsedTimer Timer;
-        Timer.start();
-        while (Seen.size() < Looks[Mode] + 1 && Timer.elapsed() < (Mode == 0 || Mode == 3 ? 300 : 1500)) {
+        const auto Watch = [&] {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(2);
             const QImage Now = TopStrip();
             if (!Seen.contains(Now))
                 Seen.append(Now);
+        };
+        // Until the strip has shown its looks, without a bound of its own (a
+        // border that never changes is stopped by CTest's timeout); a fixed
+        // or blinking border is then watched a while for a look too many.
+        while (Seen.size() < Looks[Mode])
+            Watch();
+        if (Mode == 0 || Mode == 3) {
+            QElapsedTimer Timer;
+            Timer.start();
+            while (Timer.elapsed() < 300)
+                Watch();
         }
         View->SetPlaying(false);
         if (Mode == 0 || Mode == 3)

@@ -4,11 +4,8 @@
 #include "common/files/safefilewriter.h"
 
 #include "common/core/ledexception.h"
-#include "common/text/languagehandler.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -220,12 +217,7 @@ void TIniFile::WriteInteger(const QString& Section, const QString& Key, int Valu
 
 void TIniFile::UpdateFile() const
 {
-    const QFileInfo Info(FFileName);
-    if (Info.exists() && !(Info.permissions() & QFileDevice::WriteOwner))
-        throw EFileWriteError(GLanguageHandler()->GetMessageFmt(
-            QStringLiteral("Comm.FileCannotWrite"), QStringLiteral("无法写入“%s”：%s"),
-            {QDir::toNativeSeparators(FFileName),
-             GLanguageHandler()->GetMessage(QStringLiteral("Comm.FileReadOnly"), QStringLiteral("文件是只读的"))}));
+    TSafeFileWriter::RefuseReadOnly(FFileName);
     QByteArray Data;
     if (FHasBom)
         Data += "\xEF\xBB\xBF";

@@ -158,8 +158,10 @@ bool TSystemConfigHandler::WriteDefaultConfigs(QString& AKeptCopy) const
         }
         AKeptCopy = Backup;
     }
+    // A damaged file the user made read-only is replaced all the same: it is
+    // kept aside, and without a readable file the program cannot start.
     QDomDocument Defaults = DefaultConfigs();
-    return SaveConfigs(Defaults);
+    return SaveConfigs(Defaults, nullptr, TReadOnlyFile::Replaced);
 }
 
 QString TSystemConfigHandler::GetAppFolder() const
@@ -439,7 +441,7 @@ bool TSystemConfigHandler::LoadConfigs(QDomDocument& Doc, QString* AError) const
     return TXmlHandler::LoadFile(GetConfigFileName(), KMaxConfigFileSize, Doc, AError);
 }
 
-bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc, QString* AWhy) const
+bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc, QString* AWhy, TReadOnlyFile AReadOnly) const
 {
     // Always written as UTF-8, whatever declaration a loaded file had.
     QDomNode First = Doc.firstChild();
@@ -460,6 +462,9 @@ bool TSystemConfigHandler::SaveConfigs(QDomDocument& Doc, QString* AWhy) const
         return false;
     }
     try {
+        // The replace would take the place of a read-only file unasked.
+        if (AReadOnly == TReadOnlyFile::Refused)
+            TSafeFileWriter::RefuseReadOnly(GetConfigFileName());
         TSafeFileWriter::WriteFile(GetConfigFileName(), Doc.toByteArray(2));
     } catch (const EFileWriteError& Error) {
         TLogHandler::Log(Error.Message());

@@ -126,15 +126,15 @@ public:
     TLastProject PeekLastProject() const;
     // Stores Path, creating "configs.xml" and its elements as needed and
     // keeping everything else in the file. False when the file could not be
-    // read or written; the file then stays as it was, the failure is logged
-    // and LastProjectNotKept says why.
+    // read or written, or the user made it read-only; the file then stays as
+    // it was, the failure is logged and LastProjectNotKept says why.
     bool SetLastProjectFileName(const QString& Path);
 
     // The passphrase that keys the project database files: the text of
     // "SystemParams" / "ProjectKey". When the element is missing or empty the
     // program's default key is written there (creating "configs.xml" when
-    // there is none) and returned; an unreadable file is not rewritten and
-    // the default is returned. Never logged.
+    // there is none) and returned; an unreadable file, and one the user made
+    // read-only, is not rewritten and the default is returned. Never logged.
     QString GetProjectKey();
 
     // The program's version text.
@@ -178,10 +178,15 @@ private:
     bool LoadOrCreateConfigs(QDomDocument& Doc, QString* AWhy = nullptr) const;
     // The "SystemParams" element of Doc, appended when missing.
     static QDomElement SystemParams(QDomDocument& Doc);
+    // Whether a "configs.xml" the user made read-only is written over: only
+    // by the defaults that replace a damaged file, which is kept aside first.
+    enum class TReadOnlyFile { Refused, Replaced };
     // Writes Doc to "configs.xml" as a whole (UTF-8, indented); false when the
     // write fails, and the old file then stays as it was (AWhy, when given,
-    // then says why in the user's words, naming the file).
-    bool SaveConfigs(QDomDocument& Doc, QString* AWhy = nullptr) const;
+    // then says why in the user's words, naming the file). A file the user
+    // made read-only fails it unless AReadOnly says it is replaced.
+    bool SaveConfigs(QDomDocument& Doc, QString* AWhy = nullptr,
+                     TReadOnlyFile AReadOnly = TReadOnlyFile::Refused) const;
     QString NewItemFileName(const QString& Extension) const;
     // Writes "configs.xml" with the default settings, keeping a file that is
     // there as "configs.xml.bad" (".bad2", ... when that name is taken), whose

@@ -220,6 +220,13 @@ void Rename(const QString& ANewFile, const QString& ATarget)
 
 } // namespace
 
+void TSafeFileWriter::RefuseReadOnly(const QString& AFileName)
+{
+    const QFileInfo Info(AFileName);
+    if (Info.isFile() && !(Info.permissions() & QFileDevice::WriteOwner))
+        throw Failure(AFileName, Text("FileReadOnly", QStringLiteral("文件是只读的")));
+}
+
 bool TSafeFileWriter::NameTaken(const QString& APath)
 {
 #if defined(Q_OS_UNIX)

@@ -60,6 +60,13 @@ public:
     // and nothing has been replaced. Throws EFileWriteError to fail the copy.
     using TBeforeReplace = std::function<void(const QString& ANewFile)>;
 
+    // Throws EFileWriteError naming AFileName when it is a file the user made
+    // read-only (its owner write permission off; a link to one followed).
+    // A replace takes the place of such a file all the same wherever its
+    // folder may be written, so a writer that must leave it alone asks here
+    // first; a name without a file passes.
+    static void RefuseReadOnly(const QString& AFileName);
+
     // Copies the file ASource to ATarget, new-then-replace. Only a regular
     // file of at most AMaxBytes is read (TRegularFileReader): a folder, a
     // device, a named pipe or a larger file under ASource fails the copy at

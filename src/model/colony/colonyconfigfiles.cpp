@@ -48,6 +48,20 @@ void SetError(QString* AError, const QString& AText)
         *AError = AText;
 }
 
+// Whether AFileName may be replaced: false, with the reason logged and in
+// AError, for a file the user made read-only.
+bool MayReplace(const QString& AFileName, QString* AError)
+{
+    try {
+        TSafeFileWriter::RefuseReadOnly(AFileName);
+    } catch (const EFileWriteError& Error) {
+        TLogHandler::Log(Error.Message());
+        SetError(AError, Error.Message());
+        return false;
+    }
+    return true;
+}
+
 QString ReadFailure(const QString& AFileName)
 {
     return QStringLiteral("Cannot read \"%1\"").arg(QDir::toNativeSeparators(AFileName));
@@ -213,7 +227,7 @@ bool TColonyConfigFiles::LoadOrReset(const QString& FileName, const QString& Roo
     }
     QDomDocument Fresh;
     Fresh.appendChild(Fresh.createElement(Root));
-    if (!SaveDocument(FileName, Fresh, nullptr, ASeen))
+    if (!SaveDocument(FileName, Fresh, nullptr, ASeen, TReadOnlyFile::Replaced))
         return false;
     TLogHandler::Log(QStringLiteral("The damaged file %1 (%2) was replaced by an empty one and kept as %3")
                          .arg(QDir::toNativeSeparators(FileName), Reason, QDir::toNativeSeparators(Copy)));
@@ -272,7 +286,7 @@ bool TColonyConfigFiles::LoadForSave(const QString& FileName, const QString& Roo
 }
 
 bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError,
-                                      TSeenContent* ASeen) const
+                                      TSeenContent* ASeen, TReadOnlyFile AReadOnly) const
 {
     QDomNode First = Doc.firstChild();
     if (First.isProcessingInstruction() && First.toProcessingInstruction().target() == QLatin1String("xml"))
@@ -284,6 +298,9 @@ bool TColonyConfigFiles::SaveDocument(const QString& FileName, QDomDocument& Doc
         SetError(AError, QStringLiteral("Cannot make the folder \"%1\"").arg(QDir::toNativeSeparators(ConfigFolder())));
         return false;
     }
+    // The replace would take the place of a read-only file unasked.
+    if (AReadOnly == TReadOnlyFile::Refused && !MayReplace(FileName, AError))
+        return false;
     const QByteArray Bytes = Doc.toByteArray(2);
     try {
         TSafeFileWriter::WriteFile(FileName, Bytes);
@@ -335,6 +352,9 @@ bool TColonyConfigFiles::SaveGprsColonySettings(const GprsColonySettingsInfo& Se
     RemoveChildren(Root, KPasswordElement);
     TXmlHandler::SetChildBool(Root, QStringLiteral("EnableAuthen"), Settings.EnableAuthen);
     TXmlHandler::SetChildBool(Root, QStringLiteral("EnableAutoFillScreen"), Settings.EnableAutoFillScreen);
+    // A read-only file is refused before the password is stored.
+    if (!MayReplace(SettingsFileName(), AError))
+        return false;
     if (!Secrets().Write(KSettingsPasswordKey, Settings.Password)) {
         SetError(AError, SecretFailure());
         return false;
@@ -350,6 +370,8 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
     if (!LoadOrReset(GroupsFileName(), KGroupsRoot, Doc, &FGroupsSeen))
         return;
     const QDomElement Root = Doc.documentElement();
+    const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const QList<TScanSetInfo> BoardTypes = ScanSets.GetScanSetList();
 
     for (const QDomElement& Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardInfos")))) {
         auto Card = std::make_unique<TColonyCardInfo>();
@@ -363,10 +385,15 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
         Card->Width = TXmlHandler::GetChildInt(Node, QStringLiteral("Width"));
         Card->Height = TXmlHandler::GetChildInt(Node, QStringLiteral("Height"));
         Card->ScanSetIndex = TXmlHandler::GetChildInt(Node, QStringLiteral("ScanSetIndex"));
-        // The board type's name beside its place; an older file has none.
-        Card->ScanSet = GSystemConfigHandler()->ScanSets().StoredBoardTypeInfo(
-            {TXmlHandler::GetChildText(Node, KScanSetFileElement), TXmlHandler::GetChildText(Node, KScanSetNameElement),
-             Card->ScanSetIndex});
+        // The board type's name beside its place. An older file has none: the
+        // terminal takes the board type at its place now, with its name, and
+        // is saved by that name, so that places moved later (a pair added
+        // before it) do not put it on another board type.
+        Card->ScanSet = ScanSets.StoredBoardTypeInfo({TXmlHandler::GetChildText(Node, KScanSetFileElement),
+                                                      TXmlHandler::GetChildText(Node, KScanSetNameElement),
+                                                      Card->ScanSetIndex});
+        if (Card->ScanSet.KnownByPlaceOnly() && Card->ScanSetIndex >= 0 && Card->ScanSetIndex < BoardTypes.size())
+            Card->ScanSet = BoardTypes.at(Card->ScanSetIndex);
         Card->CommunicationType = TXmlHandler::GetChildInt(Node, QStringLiteral("CommunicationType"));
         Card->BrightValue = TXmlHandler::GetChildInt(Node, QStringLiteral("BrightValue"));
         Card->IsTimingSwitchScreen = TXmlHandler::GetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"));

@@ -46,6 +46,12 @@ public:
     // read as a file (a folder, no permission) is read as missing and named
     // by TakeNotices.
 
+    // A file the user made read-only (TSafeFileWriter::RefuseReadOnly) is
+    // not replaced by the saves below, which then fail naming the file and
+    // why and write nothing (not the password either); only an empty
+    // document that replaces a damaged file, kept aside first, is written
+    // over it.
+
     // Another copy of the program may run on the same configuration folder.
     // The saves of "gcsettings.xml" and "gprsgroups.xml" below never write
     // over what another program wrote into the file since this object last
@@ -68,6 +74,9 @@ public:
     bool SaveGprsColonySettings(const GprsColonySettingsInfo& Settings, QString* AError = nullptr) const;
 
     // Empties Groups' terminals and groups and fills them from "gprsgroups.xml".
+    // A terminal of an older file, which names its board type by its place
+    // alone, takes the board type at that place in the scan-setting list
+    // (a place beyond the list stays a place).
     void LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const;
     // Rewrites both lists of "gprsgroups.xml" from Groups (other elements
     // stay), then reloads the terminal names. False when the file exists but
@@ -168,11 +177,15 @@ private:
     // this object's own for the next save. ARenamed tells whether a terminal
     // had OldName; false when the file could not be read or written.
     bool RenameInGroups(const QString& AElement, const QString& OldName, const QString& NewName, bool& ARenamed);
+    // Whether a file the user made read-only is written over: only by the
+    // empty document that replaces a damaged one, kept aside first.
+    enum class TReadOnlyFile { Refused, Replaced };
     // Writes Doc as FileName, whole (UTF-8, indented); false on failure, with
-    // the reason in AError when given. ASeen (when given) notes the bytes
-    // written.
-    bool SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError,
-                      TSeenContent* ASeen = nullptr) const;
+    // the reason in AError when given, and for a file the user made
+    // read-only unless AReadOnly says it is replaced. ASeen (when given)
+    // notes the bytes written.
+    bool SaveDocument(const QString& FileName, QDomDocument& Doc, QString* AError, TSeenContent* ASeen = nullptr,
+                      TReadOnlyFile AReadOnly = TReadOnlyFile::Refused) const;
     // The reason given when the secret store kept no password.
     QString SecretFailure() const;
     TSecretStore& Secrets() const;

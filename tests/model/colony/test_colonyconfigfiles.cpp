@@ -6,17 +6,21 @@
 #include "model/colony/gprscolonycardgroupsinfo.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "support/deepnesting.h"
+#include "support/tempappfolder.h"
+#include "support/unprivilegedfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -219,7 +223,10 @@ TEST_F(ColonyFilesTest, RenameWithoutGroupFileWritesNothing)
 // pair (in the scan-setting folder or a subfolder of it) by its path
 // relative to that folder, an entry of the settings file by its name. A
 // built-in entry, and a terminal that never took a board type, keep their
-// place alone; so does an older file without the names, read as before.
+// place alone; so does an older file without the names where the list
+// holds no board type at that place (none here: see
+// ATerminalReadByItsPlaceKeepsItsBoardTypeWhenThePlacesMove for one that
+// does).
 TEST_F(ColonyFilesTest, ATerminalsBoardTypeKeepsItsNameBesideItsPlace)
 {
     const QString ScanFolder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
@@ -283,6 +290,74 @@ TEST_F(ColonyFilesTest, ATerminalsBoardTypeKeepsItsNameBesideItsPlace)
     EXPECT_TRUE(Older.Card(0)->ScanSet.KnownByPlaceOnly());
 }
 
+// A terminal of an older group file, which names its board type by its
+// place alone, takes the name of the board type at that place when it is
+// read, and is saved by that name: a scan-file pair added later, which moves
+// the places of the board types after it, leaves each terminal on its own
+// board type, a pair and an entry of the settings file alike. A built-in
+// entry keeps its place.
+TEST_F(ColonyFilesTest, ATerminalReadByItsPlaceKeepsItsBoardTypeWhenThePlacesMove)
+{
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    // Read again once the program folder of the test is gone.
+    const auto RereadScanSets = qScopeGuard([&ScanSets] { ScanSets.LoadScanSetInfos(); });
+    TTempAppFolder Program;
+    ASSERT_TRUE(GSystemConfigHandler()->Init());
+    ASSERT_TRUE(ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QStringLiteral("Board9"), 4, 4, 8, 0, 0, 1, false),
+                                         -1, TScanSetCatalogue::KScanSetAdd));
+    const auto WritePair = [](const QString& AFolder, const QString& AName) {
+        ASSERT_TRUE(QDir().mkpath(AFolder));
+        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
+            QFile File(AFolder + AName + QLatin1String(Extension));
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write(QByteArray(Size, '\0'));
+        }
+    };
+    WritePair(ScanSets.GetScanSetFolder(), QStringLiteral("Board"));
+    WritePair(ScanSets.GetScanSetFolder(), QStringLiteral("Module"));
+    ScanSets.LoadScanSetInfos();
+    const auto Names = [&ScanSets] {
+        QStringList Listed;
+        for (const TScanSetInfo& Info : ScanSets.GetScanSetList())
+            Listed << Info.Name;
+        return Listed;
+    };
+    const QList<TScanSetInfo> Before = ScanSets.GetScanSetList();
+    ASSERT_EQ(Names().mid(2), (QStringList{"Board", "Module", "Board9"}));
+
+    const struct
+    {
+        const char* Id;
+        int Index; // the place in the older file
+    } Cases[] = {{"a built-in entry", 1}, {"a pair", 2}, {"the pair after it", 3}, {"an entry of the settings file", 4}};
+    QByteArray Older = "<GprsGroups><ColonyCardInfos>";
+    for (const auto& Case : Cases)
+        Older += "<ColonyCardInfo><Id>" + QByteArray(Case.Id) + "</Id><ScanSetIndex>" + QByteArray::number(Case.Index)
+                 + "</ScanSetIndex></ColonyCardInfo>";
+    Write("gprsgroups.xml", Older + "</ColonyCardInfos></GprsGroups>");
+    TGprsColonyCardGroupsInfo Groups;
+    Files.LoadColonyCardGroups(Groups);
+    ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+
+    // A pair of the language folder comes before those of the scan-setting
+    // folder: every place after the built-in entries moves by one.
+    WritePair(ScanSets.GetScanSetLanguageFolder(), QStringLiteral("Aisle"));
+    ScanSets.LoadScanSetInfos();
+    ASSERT_EQ(Names().mid(2), (QStringList{"Aisle", "Board", "Module", "Board9"}));
+    const QList<TScanSetInfo> After = ScanSets.GetScanSetList();
+    TGprsColonyCardGroupsInfo Reread;
+    Files.LoadColonyCardGroups(Reread);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Id);
+        const TColonyCardInfo* Card = Reread.FindCard(QString::fromLatin1(Case.Id));
+        ASSERT_NE(Card, nullptr);
+        const qint32 Index = TScanSetInfo::IndexIn(After, Card->ScanSet, Card->ScanSetIndex);
+        ASSERT_GE(Index, 0);
+        EXPECT_TRUE(After.at(Index).IsSameBoardType(Before.at(Case.Index)))
+            << After.at(Index).Name.toStdString() << " in place of " << Before.at(Case.Index).Name.toStdString();
+    }
+}
+
 // A board type of the settings file renamed: the terminals that name it
 // take the new name, the others stay as they are; without terminals of
 // that name, or without a group file, nothing is written.
@@ -341,7 +416,7 @@ TEST_F(ColonyFilesTest, ADamagedFileIsSetAsideAndReplacedByAnEmptyOne)
             Write(Reader.Name, Damaged);
             QFile::remove(Config.filePath(QString::fromLatin1(Reader.Name) + ".bad"));
             GprsColonySettingsInfo Loaded;
-            ASSERT_TRUE(DeepNesting::RunOnSmallStack([&] { Reader.ReadIt(Files, Loaded); }));
+            DeepNesting::RunOnSmallStack([&] { Reader.ReadIt(Files, Loaded); });
             EXPECT_EQ(Loaded.Ip, QString());
             EXPECT_EQ(Files.ColonyCardNames(), QStringList());
             EXPECT_TRUE(Read(QString::fromLatin1(Reader.Name) + ".bad") == Damaged);
@@ -662,8 +737,9 @@ TEST_F(ColonyFilesTest, AGroupSaveNeverWritesOverWhatAnotherCopyWrote)
             const bool Saved = Copy.Files.SaveColonyCardGroups(Copy.Groups, &Error);
             EXPECT_EQ(Saved, !Step.Refused);
             EXPECT_EQ(Error.toStdString(), Step.Refused ? ChangedElsewhereText(GroupsFile).toStdString() : "");
-            if (Step.Refused)
+            if (Step.Refused) {
                 EXPECT_TRUE(Read("gprsgroups.xml") == Before);
+            }
             // The terminals in memory stay as edited.
             EXPECT_EQ(Copy.Groups.CardCount(), Count);
         }
@@ -714,6 +790,56 @@ TEST_F(ColonyFilesTest, ASettingsSaveNeverWritesOverWhatAnotherCopyWrote)
         TColonyConfigFiles(Config.path(), &Secrets, &InFile).LoadGprsColonySettings(InFile);
         EXPECT_EQ(InFile.Ip, QStringLiteral("10.0.0.9"));
     }
+}
+
+// A colony file the user made read-only is not replaced by a save, though
+// the user may write its folder (and so could put a new file in its place):
+// the save fails, naming the file and why, and writes nothing, the password
+// neither. Run as an ordinary user, for whom the file's mode holds.
+TEST_F(ColonyFilesTest, AFileMadeReadOnlyIsNotReplacedBySave)
+{
+    using P = QFileDevice;
+    const P::Permissions Everyone = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup
+                                    | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(Config.path(), Everyone));
+    ASSERT_TRUE(QFile::setPermissions(UserFolder.path(), Everyone));
+    Settings.Password = QStringLiteral("pw-not-kept");
+    const struct
+    {
+        const char* Name;
+        QByteArray Content;
+        std::function<bool(QString*)> Save;
+    } Cases[] = {
+        {"gcsettings.xml", "<GprsColonySettingsInfo><Ip>10.0.0.1</Ip></GprsColonySettingsInfo>",
+         [&](QString* AError) { return Files.SaveGprsColonySettings(Settings, AError); }},
+        {"gprsgroups.xml", "<GprsGroups/>",
+         [&](QString* AError) {
+             TGprsColonyCardGroupsInfo Groups;
+             Groups.Groups = {{3, QStringLiteral("Line 3")}};
+             return Files.SaveColonyCardGroups(Groups, AError);
+         }},
+        {"configs.xml", "<ConfigsInfo/>", [&](QString* AError) { return Files.SaveColonyClientInfo(AError); }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString Name = QString::fromLatin1(Case.Name);
+        const QString FileName = Config.filePath(Name);
+        Write(Name, Case.Content);
+        const P::Permissions ReadOnly = P::ReadOwner | P::ReadGroup | P::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(FileName, ReadOnly));
+        QString Error;
+        {
+            TUnprivilegedFiles Ordinary;
+            EXPECT_FALSE(Case.Save(&Error));
+        }
+        EXPECT_EQ(Error.toStdString(),
+                  QStringLiteral("无法写入“%1”：文件是只读的").arg(QDir::toNativeSeparators(FileName)).toStdString());
+        EXPECT_EQ(Read(Name), Case.Content);
+    }
+    GprsColonySettingsInfo Again;
+    TColonyConfigFiles(Config.path(), &Secrets, &Again).LoadGprsColonySettings(Again);
+    EXPECT_EQ(Again.Ip, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(Again.Password, QString());
 }
 
 } // namespace

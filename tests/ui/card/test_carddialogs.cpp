@@ -28,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -72,16 +71,18 @@ void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = 2)
     Link->SetDelay(DelaySeconds);
 }
 
-// Screen reaches Card, which never answers, with a minute's wait per try at
-// full length: only a cancel ends a request soon.
+// Screen reaches Card, which never answers, with a wait per try at full
+// length longer than CTest's timeout: only a cancel ends a request, and one
+// that waited instead is stopped by CTest.
 void UseCardThatKeepsSilent(TMonitorInfo& Screen, const UdpCardPeer& Card)
 {
     TCardDialog::SetMillisecondsPerSecond(1000);
-    UseUdp(Screen, Card.Port(), 60);
+    UseUdp(Screen, Card.Port(), 600);
 }
 
 // Runs AStart and the event loop until the dialog has handled its worker's
-// report; false when none came.
+// report, without a bound of its own (a report that never comes is stopped
+// by CTest's timeout); false when no worker ran to report.
 bool RunUntilReported(TCardDialog& Dialog, const std::function<void()>& AStart)
 {
     QEventLoop Loop;
@@ -90,7 +91,6 @@ bool RunUntilReported(TCardDialog& Dialog, const std::function<void()>& AStart)
         Reported = true;
         Loop.quit();
     });
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
     AStart();
     if (Dialog.WorkerRunning())
         Loop.exec();
@@ -310,14 +310,12 @@ TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
     UdpCardPeer Card(Silent);
     TMonitorInfo Screen;
     UseCardThatKeepsSilent(Screen, Card);
-    QElapsedTimer Clock;
-    Clock.start();
     {
         TDlgProtocolQueryModel Dialog;
         Dialog.SetMonitorInfo(&Screen);
         Dialog.show();
         ASSERT_TRUE(Dialog.WorkerRunning());
-        while (Card.Count() == 0 && Clock.elapsed() < 5000)
+        while (Card.Count() == 0)
             QThread::msleep(2);
         Dialog.reject();
         EXPECT_FALSE(Dialog.WorkerRunning());
@@ -325,7 +323,6 @@ TEST_F(CardDialogsTest, ClosingWhileTheWorkerRunsCancelsIt)
     }
     // The dropped report reaches no freed dialog.
     QCoreApplication::processEvents();
-    EXPECT_LT(Clock.elapsed(), 10000);
 }
 
 TEST_F(CardDialogsTest, EveryDialogClosedMidRequestStopsItsWorkerAndLeavesTheScreenAlone)
@@ -366,12 +363,10 @@ TEST_F(CardDialogsTest, EveryDialogClosedMidRequestStopsItsWorkerAndLeavesTheScr
         UdpCardPeer Card(Silent);
         TMonitorInfo Screen;
         UseCardThatKeepsSilent(Screen, Card);
-        QElapsedTimer Clock;
-        Clock.start();
         {
             std::unique_ptr<TCardDialog> Dialog = Case.Start(Screen);
             ASSERT_TRUE(Dialog->WorkerRunning());
-            while (Card.Count() == 0 && Clock.elapsed() < 5000)
+            while (Card.Count() == 0)
                 QThread::msleep(2);
             EXPECT_EQ(Card.Count(), 1);
             Dialog->reject();
@@ -382,7 +377,6 @@ TEST_F(CardDialogsTest, EveryDialogClosedMidRequestStopsItsWorkerAndLeavesTheScr
         // No failure was reported into the screen.
         EXPECT_EQ(Screen.TimingStatus(), 0);
         EXPECT_EQ(Screen.BrightnessStatus(), 0);
-        EXPECT_LT(Clock.elapsed(), 10000);
     }
 }
 
@@ -518,8 +512,8 @@ TEST_F(CardDialogsTest, ALinkTestToACardThatDoesNotAnswerCanBeCancelled)
         }
     });
     Poll.start(5);
-    // A guard against a hang only; the cancel is what ends the wait.
-    QTimer::singleShot(30000, &Loop, &QEventLoop::quit);
+    // The cancel is what ends the wait; one that does not is stopped by
+    // CTest's timeout.
     Loop.exec();
     ASSERT_TRUE(Reported);
     EXPECT_FALSE(Dialog.WorkerRunning());
@@ -546,13 +540,12 @@ void WriteToolScript(const QString& APath, const QString& AReport)
     ASSERT_TRUE(Script.setPermissions(Script.permissions() | QFileDevice::ExeOwner));
 }
 
-// The lines AReport holds once a started tool has written it; empty when no
-// tool wrote it within ten seconds.
+// The lines AReport holds once a started tool has written it, waited for
+// without a bound of its own (a tool that never writes it is stopped by
+// CTest's timeout).
 QStringList ToolReport(const QString& AReport)
 {
-    QElapsedTimer Waited;
-    Waited.start();
-    while (!QFileInfo::exists(AReport) && Waited.elapsed() < 10000) {
+    while (!QFileInfo::exists(AReport)) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }

@@ -7,7 +7,6 @@
 #include "ui/colony/colonycommandrunner.h"
 
 #include <QEventLoop>
-#include <QTimer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <deque>
@@ -44,7 +43,8 @@ struct TRun
     bool Finished = false;
 };
 
-// Runs the steps to the end; the event loop is the only waiting.
+// Runs the steps to the end; the event loop is the only waiting, without a
+// bound of its own (a run that never ends is stopped by CTest's timeout).
 TRun RunAll(TColonyCommandRunner& Runner, std::deque<TStep> Steps)
 {
     TRun Run;
@@ -56,7 +56,6 @@ TRun RunAll(TColonyCommandRunner& Runner, std::deque<TStep> Steps)
         Run.Finished = true;
         Loop.quit();
     });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
     auto Shared = std::make_shared<std::deque<TStep>>(std::move(Steps));
     EXPECT_TRUE(Runner.Run([Shared]() -> std::optional<TStep> {
         if (Shared->empty())
@@ -66,7 +65,8 @@ TRun RunAll(TColonyCommandRunner& Runner, std::deque<TStep> Steps)
         return Step;
     }));
     EXPECT_TRUE(Runner.Running());
-    Loop.exec();
+    if (!Run.Finished)
+        Loop.exec();
     return Run;
 }
 

@@ -31,7 +31,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -152,7 +151,6 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
     const auto Login = [](TDlgColonyVerify& ADialog) {
         QEventLoop Loop;
         QObject::connect(&ADialog, &TCardDialog::WorkerReported, &Loop, &QEventLoop::quit);
-        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
         ADialog.Login();
         if (ADialog.WorkerRunning())
             Loop.exec();

@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,9 +33,9 @@ protected:
         auto Dialog = std::make_unique<TDlgColonySend>(Client);
         QEventLoop Loop;
         QObject::connect(Dialog.get(), &TCardDialog::WorkerReported, &Loop, &QEventLoop::quit);
-        QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
         Dialog->LoadCards();
-        Loop.exec();
+        if (Dialog->WorkerRunning())
+            Loop.exec();
         EXPECT_EQ(Server.Count(), 1);
         EXPECT_EQ(Server.Requests().front().Code, 82);
         return Dialog;

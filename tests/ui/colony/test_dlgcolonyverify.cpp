@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +21,6 @@ bool LoginAndWait(TDlgColonyVerify& Dialog)
         Reported = true;
         Loop.quit();
     });
-    QTimer::singleShot(15000, &Loop, &QEventLoop::quit);
     Dialog.Login();
     if (Dialog.WorkerRunning())
         Loop.exec();

@@ -40,7 +40,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <deque>
 #include <functional>
@@ -174,7 +173,6 @@ protected:
             Finished = true;
             Loop.quit();
         });
-        QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
         Window->SelectCommand(ACommand);
         Window->btnSendProtocolClick();
         if (!Window->Closable())

@@ -696,9 +696,9 @@ TEST_F(EditorsTest, TheFontSendWorksOnACopyOfTheScreen)
         Finished << AOk;
         Loop.quit();
     });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
     Dialog.btnSend->click();
-    Loop.exec();
+    if (Finished.isEmpty())
+        Loop.exec();
     ASSERT_EQ(Finished, QList<bool>{true}) << Dialog.LogText().toStdString();
     EXPECT_TRUE(Dialog.LogText().endsWith(QStringLiteral("LED点阵字体文件发送成功")));
     EXPECT_EQ(Info->ControlCardInfo()->Model(), QStringLiteral("M4S"));

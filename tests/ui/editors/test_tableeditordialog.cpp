@@ -316,8 +316,6 @@ TEST(TableEditorDialog, AWorkbookToBeConvertedIsHandedToTheConverterAsACopy)
         Sheets->accept();
     });
     Answer.start(10);
-    // Only a guard against a hang: the fake converter ends at once.
-    QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
 
     Dialog.ImportFile(File);
     if (Finished.isEmpty())
@@ -493,8 +491,6 @@ TEST(TableEditorDialog, AWorkbookBeyondABoundIsRefusedWithItsReason)
             }
         });
         Answer.start(10);
-        // Only a guard against a hang: the fake converter ends at once.
-        QTimer::singleShot(60000, &Loop, &QEventLoop::quit);
         Boxes->ClearRequests();
 
         Dialog.ImportFile(File);

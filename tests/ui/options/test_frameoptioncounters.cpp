@@ -34,10 +34,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -182,8 +180,8 @@ TEST(FrameOptionChar, StartPointStaysInsideTheRegion)
 }
 
 // Clicks the test button, runs AAfterClick and serves events until the test
-// send has told the user how it went; the outcomes reported (none when
-// nothing came within 20 seconds).
+// send has told the user how it went, without a bound of its own (a send
+// that never ends is stopped by CTest's timeout); the outcomes reported.
 QList<bool> RunTestSend(TFrameOptionChar& AFrame, const std::function<void()>& AAfterClick = {})
 {
     QEventLoop Loop;
@@ -192,11 +190,11 @@ QList<bool> RunTestSend(TFrameOptionChar& AFrame, const std::function<void()>& A
         Finished << AOk;
         Loop.quit();
     });
-    QTimer::singleShot(20000, &Loop, &QEventLoop::quit);
     AFrame.btnTest->click();
     if (AAfterClick)
         AAfterClick();
-    Loop.exec();
+    if (Finished.isEmpty())
+        Loop.exec();
     return Finished;
 }
 
@@ -273,9 +271,7 @@ TEST(FrameOptionChar, ClosingTheFrameCancelsTheTestSendAndWaitsForIt)
     auto Frame = std::make_unique<TFrameOptionChar>();
     Frame->SetRegionInfo(Area.get());
     Frame->btnTest->click();
-    QElapsedTimer Waited;
-    Waited.start();
-    while (Mute.Count() == 0 && Waited.elapsed() < 10000)
+    while (Mute.Count() == 0)
         QThread::msleep(5);
     ASSERT_EQ(Mute.Count(), 1);
     auto* Worker = Frame->findChild<SendProtocolHelper*>();

@@ -27,7 +27,6 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -66,19 +65,13 @@ void ShowBound(TFrameOptionText& AFrame, TTextRegionInfo* ARegion)
     AFrame.SetRegionInfo(ARegion);
 }
 
-// Runs the event loop until the frame's region takes the text (at most ten
-// seconds); whether it did.
-bool WaitForApply(TFrameOptionText& AFrame)
+// Runs the event loop until the frame's region takes the text, without a
+// bound of its own: a text never applied is stopped by CTest's timeout.
+void WaitForApply(TFrameOptionText& AFrame)
 {
-    bool Applied = false;
     QEventLoop Loop;
-    QObject::connect(&AFrame, &TFrameOptionText::TextApplied, &Loop, [&] {
-        Applied = true;
-        Loop.quit();
-    });
-    QTimer::singleShot(10000, &Loop, &QEventLoop::quit);
+    QObject::connect(&AFrame, &TFrameOptionText::TextApplied, &Loop, &QEventLoop::quit);
     Loop.exec();
-    return Applied;
 }
 
 TEST(FrameOptionText, BindingRegionsWithOtherSpacingChangesNothing)
@@ -110,7 +103,7 @@ TEST(FrameOptionText, TypingAppliesChangedTextAndSpacingAlwaysApplies)
     TFrameOptionText Frame;
     ShowBound(Frame, Region.get());
     Type(Frame, QStringLiteral("AB"));
-    ASSERT_TRUE(WaitForApply(Frame));
+    WaitForApply(Frame);
     EXPECT_EQ(Region->PlainText(), QStringLiteral("AB"));
     const QString Applied = Frame.AppliedRtf();
     EXPECT_FALSE(Applied.isEmpty());
@@ -140,7 +133,7 @@ TEST(FrameOptionText, TypingReachesTheRegionOnceItPauses)
     EXPECT_EQ(Applied, 0);
     EXPECT_EQ(Changes.Count, 0);
     EXPECT_TRUE(Region->PlainText().isEmpty());
-    ASSERT_TRUE(WaitForApply(Frame));
+    WaitForApply(Frame);
     EXPECT_EQ(Applied, 1);
     EXPECT_EQ(Region->PlainText(), QStringLiteral("ABCD"));
 }
@@ -156,7 +149,7 @@ TEST(FrameOptionText, APasteOverTheLimitIsRefusedAndOneToItIsTaken)
     TFrameOptionText Frame;
     ShowBound(Frame, Region.get());
     Type(Frame, QStringLiteral("A"));
-    ASSERT_TRUE(WaitForApply(Frame));
+    WaitForApply(Frame);
 
     QApplication::clipboard()->setText(QString(Max, QLatin1Char('b')));
     Frame.edtRegionText->mnuEditorPaste->trigger();
@@ -169,7 +162,7 @@ TEST(FrameOptionText, APasteOverTheLimitIsRefusedAndOneToItIsTaken)
     QApplication::clipboard()->setText(QStringLiteral("LED ").repeated(Max / 4).left(Max - 1));
     Frame.edtRegionText->mnuEditorPaste->trigger();
     EXPECT_EQ(Boxes.Count(), 1);
-    ASSERT_TRUE(WaitForApply(Frame));
+    WaitForApply(Frame);
     EXPECT_EQ(Region->PlainText().size(), Max);
     QApplication::clipboard()->clear();
 }
