@@ -302,8 +302,9 @@ TEST_F(SafeFileWriter, AReadOnlyFileIsCopiedWithItsModeByAnOrdinaryUser)
         ASSERT_EQ(::chmod(QFile::encodeName(Medium).constData(), 0555), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(Copies).constData(), 0777), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(Root.path()).constData(), 0755), 0);
-        if (Case.OverTarget)
+        if (Case.OverTarget) {
             ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), 0666), 0);
+        }
         QByteArray SeenBeforeReplace;
         {
             const TUnprivilegedFiles Unprivileged;
