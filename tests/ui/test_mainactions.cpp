@@ -1993,6 +1993,50 @@ TEST_F(MainActionsTest, ASaveIntoAFileAnotherCopyWroteIsRefusedAndKeepsTheChange
     FForm.reset();
 }
 
+// A file the project names in its folder that is a link leading out of it
+// is outside the folder: export and import copy nothing of it and name it
+// with the files outside, saying where it leads.
+TEST_F(MainActionsTest, ExportAndImportNameALinkThatLeadsOutOfTheFolderAsOutside)
+{
+    TMainForm& Form = CreateForm();
+    const QString Key = FFolder.File(QStringLiteral("Private/key.png"));
+    WriteFile(Key, "a private key, not a picture");
+    const QString Source = FFolder.File(QStringLiteral("Received/"));
+    SavePictureProject(Source + QStringLiteral("show.ledprj"), QStringLiteral("收到的"),
+                       {QStringLiteral("pics/a.png"), QStringLiteral("pics/b.png")});
+    // As received: its a.png leads to a private file elsewhere.
+    ASSERT_TRUE(QFile::remove(Source + QStringLiteral("pics/a.png")));
+    ASSERT_TRUE(QFile::link(Key, Source + QStringLiteral("pics/a.png")));
+    const QString Told = GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileLinkLeadsOut"),
+                                                           QStringLiteral("%s（链接，指向 %s）"),
+                                                           {Source + QStringLiteral("pics/a.png"), Key});
+    const auto ExpectToldAndNotCopied = [&](const QString& AInto) {
+        const QString Boxes = BoxTexts().join(u'|');
+        EXPECT_TRUE(Boxes.contains(Told)) << Boxes.toStdString();
+        EXPECT_TRUE(QFileInfo(AInto + QStringLiteral("/pics/b.png")).isFile());
+        EXPECT_FALSE(QFileInfo::exists(AInto + QStringLiteral("/pics/a.png")));
+    };
+    FChosenFile = Source + QStringLiteral("show.ledprj");
+    FBoxes->ClearRequests();
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    FBoxes->ClearRequests();
+    Form.Project().ActionExportProjectExecute();
+    ExpectToldAndNotCopied(FChosenFolder);
+
+    const QString Fresh = FFolder.File(QStringLiteral("Fresh"));
+    SaveOneScreenProject(Fresh + QStringLiteral("/fresh.ledprj"), QStringLiteral("新"));
+    FChosenFile = Fresh + QStringLiteral("/fresh.ledprj");
+    Form.Project().ActionOpenProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), FChosenFile);
+    FChosenFile = Source + QStringLiteral("show.ledprj");
+    FBoxes->ClearRequests();
+    Form.Project().ActionImportProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), Fresh + QStringLiteral("/show.ledprj"));
+    ExpectToldAndNotCopied(Fresh);
+}
+
 // A message that lists files (the items that cannot be read when a project
 // opens, the files a Save As could not take along) fits the screen however
 // many there are: it names the first ten and says how many more; the day's

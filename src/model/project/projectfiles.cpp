@@ -194,15 +194,20 @@ QString OutsideName(const QString& AFullName, const QString& AOutsideAt)
 // they name outside the folder, each once: absolute names elsewhere,
 // relative names that lead out of AFolder, and links in it that lead out
 // (OutsideName).
-QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr)
+QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr,
+                             QStringList* ALostToACopy = nullptr)
 {
     QList<TNamedFile> Files;
     QHash<QString, qsizetype> Index;
     TColumns Columns(ADb);
     TRealFolder Folder(AFolder);
-    const auto TellOutside = [AOutside](const QString& AName) {
+    // ARelative: the rows name it relative to the folder, so that a copy of
+    // the project file in another folder no longer finds it.
+    const auto TellOutside = [AOutside, ALostToACopy](const QString& AName, bool ARelative) {
         if (AOutside && !AOutside->contains(AName))
             AOutside->append(AName);
+        if (ARelative && ALostToACopy && !ALostToACopy->contains(AName))
+            ALostToACopy->append(AName);
     };
     for (const TFileColumn& Column : KFileColumns) {
         QString Condition;
@@ -214,14 +219,14 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
             if (!Full) {
                 Relative = QDir::cleanPath(Name);
                 if (LeadsOut(Relative)) {
-                    TellOutside(QDir::cleanPath(AFolder + Name));
+                    TellOutside(QDir::cleanPath(AFolder + Name), true);
                     continue;
                 }
             } else {
                 const QString Inside = TSystemConfigHandler::MakeRelativeTo(AFolder, Name);
                 Relative = Inside != Name ? Inside : Folder.RelativeOf(Name);
                 if (Relative.isEmpty()) {
-                    TellOutside(Name);
+                    TellOutside(Name, false);
                     continue;
                 }
             }
@@ -233,7 +238,7 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
                 Index.insert(Relative, At);
                 TNamedFile File{Relative, false, {}, false, QString()};
                 if (!Folder.Holds(Relative, &File.OutsideAt))
-                    TellOutside(OutsideName(Folder.Folder() + Relative, File.OutsideAt));
+                    TellOutside(OutsideName(Folder.Folder() + Relative, File.OutsideAt), !Full);
                 Files.append(File);
             }
             TNamedFile& File = Files[At];
@@ -423,7 +428,7 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
 }
 
 QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside,
-                                       bool* AByFullName)
+                                       bool* AByFullName, QStringList* ALostToACopy)
 {
     if (AByFullName)
         *AByFullName = false;
@@ -439,7 +444,7 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
     {
         // One read of the file for all the columns.
         TSqlTransaction Reading(ADb);
-        Files = NamedFiles(ADb, AFolder, AOutside);
+        Files = NamedFiles(ADb, AFolder, AOutside, ALostToACopy);
     }
     for (const TNamedFile& File : std::as_const(Files)) {
         // A link that leads out is told in AOutside, never copied.

@@ -63,8 +63,11 @@ public:
     // (when given) gets the files the rows name outside AFolder, as
     // NamedOutside gives them, from the same reading of the rows. Throws
     // ESqlError.
+    // ALostToACopy (when given) gets those of the files outside that the
+    // rows name relative to AFolder ("../", a link in it that leads out): a
+    // copy of the project file in another folder no longer finds them.
     static QStringList NamedInside(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr,
-                                   bool* AByFullName = nullptr);
+                                   bool* AByFullName = nullptr, QStringList* ALostToACopy = nullptr);
 
     // Makes the rows in ADb that name a file in the folder AFolder (absolute,
     // ending in "/") by its full name name it by its path relative to the

@@ -464,15 +464,16 @@ void TProjectHandler::CheckProjectFile(const QString& AFileName) const
     }
 }
 
-QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* AOutside, bool* AByFullName) const
+QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* AOutside, bool* AByFullName,
+                                        QStringList* ALostToACopy) const
 {
     const QString Folder = FolderOf(AFileName);
     try {
         if (AFileName == FDataModule.DatabaseFileName())
-            return TProjectFiles::NamedInside(FDataModule.Connection(), Folder, AOutside, AByFullName);
+            return TProjectFiles::NamedInside(FDataModule.Connection(), Folder, AOutside, AByFullName, ALostToACopy);
         const std::unique_ptr<TSqlConnection> Connection =
             Tdm::OpenKeyed(AFileName, false, false, nullptr, /*AReadOnly=*/true);
-        return TProjectFiles::NamedInside(*Connection, Folder, AOutside, AByFullName);
+        return TProjectFiles::NamedInside(*Connection, Folder, AOutside, AByFullName, ALostToACopy);
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the files of \"%1\" cannot be listed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));

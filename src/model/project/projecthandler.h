@@ -117,8 +117,9 @@ public:
     // of its own that only reads (an older file is not brought up to date,
     // nothing is written to it). Raises the exception OpenProject would raise
     // when its rows cannot be read.
-    QStringList NamedFiles(const QString& AFileName, QStringList* AOutside = nullptr,
-                           bool* AByFullName = nullptr) const;
+    // ALostToACopy as for TProjectFiles::NamedInside.
+    QStringList NamedFiles(const QString& AFileName, QStringList* AOutside = nullptr, bool* AByFullName = nullptr,
+                           QStringList* ALostToACopy = nullptr) const;
 
     // Makes the rows of ACopy, a copy of a project file of the folder
     // AFolder whose files were copied beside it at the same paths, name the

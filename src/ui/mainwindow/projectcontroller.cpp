@@ -614,10 +614,12 @@ void TProjectController::ReportExportFailed(const QString& AFolder, const QStrin
                    FForm.Title());
 }
 
-void TProjectController::ReportFilesLeftOutside(const QStringList& AFiles)
+void TProjectController::ReportFilesLeftOutside(const QStringList& AFiles, bool AExport)
 {
-    WarnWithLines(FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
-                                   QStringLiteral("以下文件不在工程文件夹中，没有随工程导出：")),
+    WarnWithLines(AExport ? FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
+                                             QStringLiteral("以下文件不在工程文件夹中，没有随工程导出："))
+                          : FForm.WindowText(QStringLiteral("Messages.ImportLeavesFilesOutside"),
+                                             QStringLiteral("以下文件不在工程文件夹中，没有随工程导入：")),
                   NativeNames(AFiles));
 }
 
@@ -693,11 +695,14 @@ void TProjectController::ActionImportProjectExecute()
     // project, not the project folder, not the last project. Its rows tell
     // which files of its folder are the project's.
     QStringList Files;
+    // The files outside the chosen file's folder that the imported copy no
+    // longer finds (named relative to that folder: "../", a link leading out).
+    QStringList Lost;
     bool ByFullName = false;
     try {
         const TProjectHandler Handler(FDocument.DataModule());
         Handler.CheckProjectFile(FileName);
-        Files = Handler.NamedFiles(FileName, nullptr, &ByFullName);
+        Files = Handler.NamedFiles(FileName, nullptr, &ByFullName, &Lost);
     } catch (const ELedException& E) {
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         return;
@@ -739,6 +744,7 @@ void TProjectController::ActionImportProjectExecute()
             return;
         }
         ReportCopyFailures(Failures);
+        ReportFilesLeftOutside(Lost, false);
     }
     if (!LoadProject(Target, true))
         return;

@@ -135,9 +135,10 @@ private:
     // Tells the user once, in one message, which items of the open project
     // cannot be read and why (nothing when all can).
     void ReportUnreadableItems();
-    // After an export: tells the user which files the saved project names
-    // outside the project folder (AFiles), which the export does not hold.
-    void ReportFilesLeftOutside(const QStringList& AFiles);
+    // After an export (AExport) or an import: tells the user which files
+    // the project names outside its folder (AFiles), which the copy does not
+    // hold.
+    void ReportFilesLeftOutside(const QStringList& AFiles, bool AExport = true);
     // Tells the user and the day's log that ALastFile does not exist and
     // which default project is open instead.
     void ReportLastProjectMissing(const QString& ALastFile);
