@@ -10,9 +10,24 @@
 // of the whole folder and a copy of the project carry the same files. Every
 // file is written new-then-replace and synced to the disk, so the time is
 // mostly the disk's: the benchmark reports the wall time per round and, as
-// the counter "cpu_ms", the processor time of the process per round. For
-// counts that the machine's load does not move, run it under
-// valgrind --tool=callgrind --toggle-collect='*ActionExportProjectExecute*'.
+// the counter "cpu_ms", the processor time of the process per round.
+//
+// Runs close together disturb each other: each run removes its temporary
+// folders at its end, and ext4 without a journal does not give a new file an
+// inode freed in the last minute (six while its inode table is unwritten), so
+// files are made more slowly right after a run, or beside a build that makes
+// and removes many temporary files. To compare two builds, run them in turn
+// with "sync" and a pause of a minute before each run, and note the load.
+//
+// For counts that the machine's load does not move, run it under
+//   valgrind --tool=callgrind
+//   --toggle-collect='TProjectController::ActionExportProjectExecute()'
+// naming the command exactly: a pattern such as '*ActionExportProjectExecute*'
+// also matches the lambdas inside the command, and entering one toggles the
+// collection off again, so that the copy they run would not be counted.
+// Qt's painting helper threads are not counted, and the window, painted at
+// most every 50 ms while the copy runs, is painted several times as often
+// under callgrind as in a normal run.
 //
 // The environment sets the size of the run, so that the same benchmark
 // measures a small and a large project (whole numbers; a value out of range
