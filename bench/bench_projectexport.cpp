@@ -1,6 +1,6 @@
 // Exporting a project of many picture items through the main window's
-// command, as the user runs it: a project of one picture region showing 200
-// pictures (32 KB each) kept in sub-folders of the project folder, exported
+// command, as the user runs it: a project of one picture region showing
+// pictures kept in sub-folders of 50 of the project folder, exported
 // (Project -> Export project) into a folder the file chooser gives.
 // - ExportIntoNewFolder: each round exports into a folder that does not
 //   exist yet.
@@ -10,9 +10,41 @@
 // of the whole folder and a copy of the project carry the same files. Every
 // file is written new-then-replace and synced to the disk, so the time is
 // mostly the disk's: the benchmark reports the wall time per round and, as
-// the counter "cpu_ms", the processor time of the process per round. For
-// counts that the machine's load does not move, run it under
-// valgrind --tool=callgrind --toggle-collect='*ActionExportProjectExecute*'.
+// the counter "cpu_ms", the processor time of the process per round.
+//
+// Runs close together disturb each other: each run removes its temporary
+// folders at its end, and ext4 without a journal does not give a new file an
+// inode freed in the last minute (six while its inode table is unwritten), so
+// files are made more slowly right after a run, or beside a build that makes
+// and removes many temporary files. To compare two builds, run them in turn
+// with "sync" and a pause of a minute before each run, and note the load.
+//
+// For counts that the machine's load does not move, run it under
+//   valgrind --tool=callgrind
+//   --toggle-collect='TProjectController::ActionExportProjectExecute()'
+// naming the command exactly: a pattern such as '*ActionExportProjectExecute*'
+// also matches the lambdas inside the command, and entering one toggles the
+// collection off again, so that the copy they run would not be counted.
+// Qt's painting helper threads are not counted, and the window, painted at
+// most every 50 ms while the copy runs, is painted several times as often
+// under callgrind as in a normal run.
+//
+// The environment sets the size of the run, so that the same benchmark
+// measures a small and a large project (whole numbers; a value out of range
+// stops the benchmark with a message):
+// - LEDSIGN_BENCH_PICTURES: the number of pictures, 200 unless set
+//   (1 to 100000);
+// - LEDSIGN_BENCH_PICTURE_BYTES: the size of each picture file in bytes,
+//   32768 unless set (1024 to 67108864);
+// - LEDSIGN_BENCH_ROUNDS: the exports per repetition, 10 unless set (1 to
+//   1000); a few are enough for thousands of pictures;
+// - LEDSIGN_BENCH_REPETITIONS: the repetitions of each benchmark, 3 unless
+//   set (1 to 100); the benchmark sets them itself, so the command line's
+//   --benchmark_repetitions does not change them.
+// For example, 4,000 pictures of 13.5 KB, two rounds, the new folder only
+// (one command line):
+//   LEDSIGN_BENCH_PICTURES=4000 LEDSIGN_BENCH_PICTURE_BYTES=13824 LEDSIGN_BENCH_ROUNDS=2
+//   build/bench/bench_projectexport --benchmark_filter=ExportIntoNewFolder
 #include "common/config/apppaths.h"
 #include "common/config/systemconfighandler.h"
 #include "common/core/messageboxes.h"
@@ -48,11 +80,38 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
-constexpr int Pictures = 200;
-constexpr int PictureBytes = 32 * 1024;
+// The size of the run, from the environment (see above).
+int Pictures = 200;
+int PictureBytes = 32 * 1024;
+int Rounds = 10;
+int Repetitions = 3;
+
+// Reads the whole number the environment variable AName holds into AValue,
+// which keeps its default when the variable is not set; false, with a
+// message on stderr, when it is not a number from AMin to AMax.
+bool ReadSetting(const char* AName, int AMin, int AMax, int& AValue)
+{
+    if (!qEnvironmentVariableIsSet(AName))
+        return true;
+    bool Ok = false;
+    const int Value = qEnvironmentVariable(AName).trimmed().toInt(&Ok);
+    if (!Ok || Value < AMin || Value > AMax) {
+        std::fprintf(stderr, "%s must be a whole number from %d to %d.\n", AName, AMin, AMax);
+        return false;
+    }
+    AValue = Value;
+    return true;
+}
+
+// The picture's path inside the project folder: sub-folders of 50.
+QString PicturePath(int AIndex)
+{
+    return QStringLiteral("pics/%1/p%2.png").arg(AIndex / 50).arg(AIndex);
+}
 
 double CpuMs()
 {
@@ -73,8 +132,9 @@ public:
     int Shown = 0;
 };
 
-// A PNG file of APictureBytes bytes: a picture followed by filler the
-// decoder does not read.
+// A PNG file of PictureBytes bytes: a picture followed by filler the
+// decoder does not read (the picture alone is far below the least size
+// allowed).
 QByteArray PictureFile(int AIndex)
 {
     QImage Picture(16, 16, QImage::Format_RGB32);
@@ -89,7 +149,7 @@ QByteArray PictureFile(int AIndex)
 
 // Saves the project into AFileName: one screen, one program, one picture
 // region showing the pictures, each written into a sub-folder of the
-// project folder ("pics/<n / 50>/p<n>.png").
+// project folder (PicturePath: "pics/<n / 50>/p<n>.png").
 void MakeProject(const QString& AFileName)
 {
     const QString Folder = GSystemConfigHandler()->GetProjectFolder();
@@ -108,7 +168,7 @@ void MakeProject(const QString& AFileName)
     auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
     Region->SetScreen(Screen->MonitorInfo());
     for (int Index = 0; Index < Pictures; ++Index) {
-        const QString Relative = QStringLiteral("pics/%1/p%2.png").arg(Index / 50).arg(Index);
+        const QString Relative = PicturePath(Index);
         QDir().mkpath(QFileInfo(Folder + Relative).absolutePath());
         QFile File(Folder + Relative);
         File.open(QIODevice::WriteOnly);
@@ -135,8 +195,10 @@ int NextNumber()
 template <typename TFolder>
 void RunExports(benchmark::State& AState, TFolder AFolder)
 {
+    // The last picture, which an export that carried them all holds.
+    const QString LastPicture = QLatin1Char('/') + PicturePath(Pictures - 1);
     double CpuTotal = 0;
-    int Rounds = 0;
+    int Done = 0;
     for (auto _ : AState) {
         ChosenFolder = AFolder();
         const double CpuBefore = CpuMs();
@@ -144,12 +206,12 @@ void RunExports(benchmark::State& AState, TFolder AFolder)
         Form->Project().ActionExportProjectExecute();
         const std::chrono::duration<double> Wall = std::chrono::steady_clock::now() - Start;
         CpuTotal += CpuMs() - CpuBefore;
-        ++Rounds;
+        ++Done;
         AState.SetIterationTime(Wall.count());
-        if (!QFileInfo::exists(ChosenFolder + QStringLiteral("/pics/3/p199.png")))
+        if (!QFileInfo::exists(ChosenFolder + LastPicture))
             AState.SkipWithError("the export did not hold the pictures");
     }
-    AState.counters["cpu_ms"] = CpuTotal / Rounds;
+    AState.counters["cpu_ms"] = CpuTotal / Done;
     AState.counters["files"] = Pictures + 1;
 }
 
@@ -168,11 +230,13 @@ void ExportOverEarlierExport(benchmark::State& AState)
 
 } // namespace
 
-BENCHMARK(ExportIntoNewFolder)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->UseManualTime();
-BENCHMARK(ExportOverEarlierExport)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->UseManualTime();
-
 int main(int argc, char** argv)
 {
+    if (!ReadSetting("LEDSIGN_BENCH_PICTURES", 1, 100000, Pictures) ||
+        !ReadSetting("LEDSIGN_BENCH_PICTURE_BYTES", 1024, 64 * 1024 * 1024, PictureBytes) ||
+        !ReadSetting("LEDSIGN_BENCH_ROUNDS", 1, 1000, Rounds) ||
+        !ReadSetting("LEDSIGN_BENCH_REPETITIONS", 1, 100, Repetitions))
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     FontSetup::InstallFontAliases(QStringLiteral(LEDSIGN_DATA_DIR));
     QApplication App(argc, argv);
@@ -230,6 +294,14 @@ int main(int argc, char** argv)
         [](TProjectController::TFileDialogKind, const QString&, const QString&) { return ChosenFolder; });
     Form = &Window;
 
+    // Registered here, where the rounds and repetitions are known.
+    for (const auto& [Name, Function] : {std::pair{"ExportIntoNewFolder", &ExportIntoNewFolder},
+                                         std::pair{"ExportOverEarlierExport", &ExportOverEarlierExport}})
+        benchmark::RegisterBenchmark(Name, Function)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(Rounds)
+            ->Repetitions(Repetitions)
+            ->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
