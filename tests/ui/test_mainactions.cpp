@@ -219,6 +219,18 @@ public:
         return Text;
     }
 
+    // Another copy of the program opens AFileName, renames its first screen
+    // and saves it; returns the project it saved (ProjectText).
+    static QString SaveAsAnotherCopy(const QString& AFileName)
+    {
+        TProjectDocument OtherCopy;
+        TLedFactoryList Screens;
+        TProjectHandler(OtherCopy.DataModule()).OpenProject(Screens, AFileName);
+        Screens.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
+        TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, AFileName);
+        return ProjectText(Screens);
+    }
+
     // Saves a project of one screen named AName into AFileName.
     static void SaveOneScreenProject(const QString& AFileName, const QString& AName)
     {
@@ -1914,15 +1926,7 @@ TEST_F(MainActionsTest, ASaveIntoAFileAnotherCopyWroteIsRefusedAndKeepsTheChange
     for (int Round = 0; Round < 3; ++Round)
         ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
     // The other copy opens the project, changes it and saves.
-    QString Theirs;
-    {
-        TProjectDocument OtherCopy;
-        TLedFactoryList Screens;
-        TProjectHandler(OtherCopy.DataModule()).OpenProject(Screens, Mine);
-        Screens.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
-        TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, Mine);
-        Theirs = ProjectText(Screens);
-    }
+    const QString Theirs = SaveAsAnotherCopy(Mine);
     ASSERT_EQ(ProjectFileText(Mine), Theirs);
     Form.Insert().AddProgram(true);
     ASSERT_TRUE(Form.Document().Modified());
@@ -2099,15 +2103,7 @@ TEST_F(MainActionsTest, AnotherCopysWriteStaysToldAfterAFailedImportAndUnderEver
     FChosenFile = Mine;
     Form.Project().ActionSaveAsProjectExecute();
     ASSERT_EQ(Form.Document().FileName(), Mine);
-    QString Theirs;
-    {
-        TProjectDocument OtherCopy;
-        TLedFactoryList Screens;
-        TProjectHandler(OtherCopy.DataModule()).OpenProject(Screens, Mine);
-        Screens.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
-        TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, Mine);
-        Theirs = ProjectText(Screens);
-    }
+    const QString Theirs = SaveAsAnotherCopy(Mine);
     const QString Refusal = GLanguageHandler()->GetMessageFmt(
         QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
         QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"

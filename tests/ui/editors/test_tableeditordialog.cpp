@@ -114,6 +114,22 @@ void AnswerSheetDialog(int Rows, QSize* Shown)
     });
 }
 
+// Once the sheet dialog opens (after a conversion, which ends when it
+// ends), AAnswer chooses the second sheet and its first two rows.
+void AnswerSheetDialogOnceItOpens(QTimer& AAnswer)
+{
+    QObject::connect(&AAnswer, &QTimer::timeout, [&AAnswer] {
+        auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
+        if (!Sheets)
+            return;
+        AAnswer.stop();
+        Sheets->SetSheetIndex(1);
+        Sheets->SetCounts(2, Sheets->Columns());
+        Sheets->accept();
+    });
+    AAnswer.start(10);
+}
+
 TEST(TableEditorDialog, ImportsTheChosenRowsOfAWorkbookSheet)
 {
     QTemporaryDir Dir;
@@ -306,16 +322,7 @@ TEST(TableEditorDialog, AWorkbookToBeConvertedIsHandedToTheConverterAsACopy)
     });
     // The sheet dialog opens once the conversion has ended.
     QTimer Answer;
-    QObject::connect(&Answer, &QTimer::timeout, [&Answer] {
-        auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
-        if (!Sheets)
-            return;
-        Answer.stop();
-        Sheets->SetSheetIndex(1);
-        Sheets->SetCounts(2, Sheets->Columns());
-        Sheets->accept();
-    });
-    Answer.start(10);
+    AnswerSheetDialogOnceItOpens(Answer);
 
     Dialog.ImportFile(File);
     if (Finished.isEmpty())
@@ -386,16 +393,7 @@ TEST(TableEditorDialog, AReadOnlyWorkbookToBeConvertedImportsAndAnUnreadableOneS
             Loop.quit();
         });
         QTimer Answer;
-        QObject::connect(&Answer, &QTimer::timeout, [&Answer] {
-            auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
-            if (!Sheets)
-                return;
-            Answer.stop();
-            Sheets->SetSheetIndex(1);
-            Sheets->SetCounts(2, Sheets->Columns());
-            Sheets->accept();
-        });
-        Answer.start(10);
+        AnswerSheetDialogOnceItOpens(Answer);
         Boxes->ClearRequests();
         {
             const TUnprivilegedFiles Unprivileged;
