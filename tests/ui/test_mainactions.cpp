@@ -44,6 +44,7 @@
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 #include "ui/cardmodelsetup.h"
+#include "ui/pictureproject.h"
 #include "ui/screen/dlgmonitorsetting.h"
 #include "ui/screen/dlgsystemresources.h"
 #include "ui/canvas/framemonitor.h"
@@ -248,32 +249,9 @@ public:
     static void SavePictureProject(const QString& AFileName, const QString& AName, const QStringList& APictures)
     {
         const QString Folder = QFileInfo(AFileName).absolutePath() + QLatin1Char('/');
-        const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
-        GSystemConfigHandler()->SetProjectFolderOverride(Folder);
-        {
-            TLedFactoryList Screens;
-            auto* Screen = new TLedFactory();
-            Screen->MonitorInfo()->SetName(AName);
-            Screens.Add(Screen);
-            const int Width = Screen->MonitorInfo()->Width();
-            const int Height = Screen->MonitorInfo()->Height();
-            auto* Program = new TProgramInfo(nullptr, Width, Height);
-            Program->SetScreen(Screen->MonitorInfo());
-            Screen->Programs()->Add(Program);
-            TRegionBaseInfo Base;
-            Base.SetWidth(16);
-            Base.SetHeight(16);
-            auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
-            Region->SetScreen(Screen->MonitorInfo());
-            for (const QString& Picture : APictures) {
-                PictureFixtures::WriteGood(QFileInfo(Folder + Picture).absolutePath(), QFileInfo(Picture).fileName());
-                Region->AddItem(TRtfRegion::TypePicture, Picture, false, false);
-            }
-            Program->Regions()->Add(Region);
-            TProjectDocument OtherProject;
-            TProjectHandler(OtherProject.DataModule()).SaveProject(Screens, AFileName);
-        }
-        GSystemConfigHandler()->SetProjectFolderOverride(Was);
+        for (const QString& Picture : APictures)
+            PictureFixtures::WriteGood(QFileInfo(Folder + Picture).absolutePath(), QFileInfo(Picture).fileName());
+        PictureProject::Save(AFileName, AName, APictures);
     }
 
     // Gives the open project of AForm a program whose picture region shows

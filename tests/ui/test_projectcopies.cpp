@@ -26,6 +26,7 @@
 #include "support/testfiles.h"
 #include "support/unprivilegedfiles.h"
 #include "ui/mainwindowfixture.h"
+#include "ui/pictureproject.h"
 #include "ui/mainwindow/projectcontroller.h"
 
 #include <QCryptographicHash>
@@ -146,36 +147,6 @@ QStringList ArrivedFromOutside(const QString& AFolder)
     return Lines;
 }
 
-// Saves into AFileName a project of one screen whose picture region shows
-// AItems, by the names its rows are to hold (relative to the file's folder,
-// or full names).
-void SaveProjectShowing(const QString& AFileName, const QStringList& AItems)
-{
-    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
-    {
-        TLedFactoryList Screens;
-        auto* Screen = new TLedFactory();
-        Screen->MonitorInfo()->SetName(QStringLiteral("屏幕"));
-        Screens.Add(Screen);
-        const int Width = Screen->MonitorInfo()->Width();
-        const int Height = Screen->MonitorInfo()->Height();
-        auto* Program = new TProgramInfo(nullptr, Width, Height);
-        Program->SetScreen(Screen->MonitorInfo());
-        Screen->Programs()->Add(Program);
-        TRegionBaseInfo Base;
-        Base.SetWidth(16);
-        Base.SetHeight(16);
-        auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
-        Region->SetScreen(Screen->MonitorInfo());
-        for (const QString& Item : AItems)
-            Region->AddItem(TRtfRegion::TypePicture, Item, false, false);
-        Program->Regions()->Add(Region);
-        TProjectDocument Writer;
-        TProjectHandler(Writer.DataModule()).SaveProject(Screens, AFileName);
-    }
-    GSystemConfigHandler()->SetProjectFolderOverride(QString());
-}
-
 // The bytes each picture item of the project file AFileName shows (empty for
 // none), its folder taken as the project folder.
 QStringList ItemDigests(const QString& AFileName)
@@ -269,7 +240,7 @@ QList<TLayout> Layouts()
              // The destination holds another picture of the first one's name.
              WriteFile(AFolders.Root + QStringLiteral("dest/pics/a.png"), Picture(3));
              const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
-             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
              return File;
          }},
         {"a destination inside the project folder",
@@ -277,7 +248,7 @@ QList<TLayout> Layouts()
              AItems << Put(AFolders.Source(), QStringLiteral("a.png"), Picture(1))
                     << Put(AFolders.Source(), QStringLiteral("pics/a.png"), Picture(2));
              const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
-             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
              return File;
          },
          [](TCommand) { return QStringLiteral("src/pics"); },
@@ -298,7 +269,7 @@ QList<TLayout> Layouts()
              MakeLink(QStringLiteral("c.png"), AFolders.Source() + QStringLiteral("pics/d.png"));
              AItems << TItem{QStringLiteral("pics/d.png"), Picture(3), true};
              const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
-             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row, AItems[2].Row, AItems[3].Row});
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row, AItems[2].Row, AItems[3].Row});
              return File;
          }},
         {"read-only files and folders",
@@ -306,7 +277,7 @@ QList<TLayout> Layouts()
              AItems << Put(AFolders.Source(), QStringLiteral("pics/r.png"), Picture(1))
                     << Put(AFolders.Source(), QStringLiteral("s.png"), Picture(2));
              const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
-             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
              return File;
          },
          [](TCommand) { return QStringLiteral("dest"); }, [](TCommand) { return false; }, true},
@@ -315,7 +286,7 @@ QList<TLayout> Layouts()
              AItems << TItem{QStringLiteral("pics/gone.png"), QByteArray(), false}
                     << Put(AFolders.Source(), QStringLiteral("pics/b.png"), Picture(2));
              const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
-             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
              return File;
          }},
         {"a project first saved into the folder that holds its pictures",
@@ -326,7 +297,7 @@ QList<TLayout> Layouts()
              AItems << Put(Show, QStringLiteral("pics/a.png"), Picture(1), Show + QStringLiteral("pics/a.png"))
                     << Put(Show, QStringLiteral("b.png"), Picture(2), Show + QStringLiteral("b.png"));
              const QString File = AFolders.Source() + QStringLiteral("start.ledprj");
-             SaveProjectShowing(File, {AItems[0].Row, AItems[1].Row});
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
              return File;
          },
          [](TCommand ACommand) { return ACommand == TCommand::SaveAs ? QStringLiteral("show") : QStringLiteral("dest"); }},
@@ -361,7 +332,7 @@ protected:
         if (ACommand == TCommand::Import) {
             // The project folder the import goes into is the open project's.
             Opened = Dest + QStringLiteral("/open.ledprj");
-            SaveProjectShowing(Opened, {});
+            PictureProject::Save(Opened, QStringLiteral("屏幕"), {});
         }
         OpenToAll(ARoot);
         if (ALayout.Unprivileged) {

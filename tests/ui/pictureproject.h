@@ -1,0 +1,56 @@
+// Project files for the window's tests: a project of one screen whose one
+// program has one picture region, saved as the program saves it.
+#pragma once
+
+#include "common/config/apppaths.h"
+#include "common/config/systemconfighandler.h"
+#include "model/program/programinfo.h"
+#include "model/program/programlist.h"
+#include "model/project/projectdocument.h"
+#include "model/project/projecthandler.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
+#include "model/regions/regionbaseinfo.h"
+#include "model/regions/regionlist.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/screen/monitorinfo.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace PictureProject {
+
+// Saves into AFileName a project of one screen named AScreenName whose
+// picture region shows AItems, by the names its rows are to hold (relative
+// to the file's folder, which is the project folder meanwhile, or full
+// names). The pictures themselves are the caller's.
+inline void Save(const QString& AFileName, const QString& AScreenName, const QStringList& AItems)
+{
+    const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
+    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
+    {
+        TLedFactoryList Screens;
+        auto* Screen = new TLedFactory();
+        Screen->MonitorInfo()->SetName(AScreenName);
+        Screens.Add(Screen);
+        const int Width = Screen->MonitorInfo()->Width();
+        const int Height = Screen->MonitorInfo()->Height();
+        auto* Program = new TProgramInfo(nullptr, Width, Height);
+        Program->SetScreen(Screen->MonitorInfo());
+        Screen->Programs()->Add(Program);
+        TRegionBaseInfo Base;
+        Base.SetWidth(16);
+        Base.SetHeight(16);
+        auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
+        Region->SetScreen(Screen->MonitorInfo());
+        for (const QString& Item : AItems)
+            Region->AddItem(TRtfRegion::TypePicture, Item, false, false);
+        Program->Regions()->Add(Region);
+        TProjectDocument Writer;
+        TProjectHandler(Writer.DataModule()).SaveProject(Screens, AFileName);
+    }
+    GSystemConfigHandler()->SetProjectFolderOverride(Was);
+}
+
+} // namespace PictureProject
