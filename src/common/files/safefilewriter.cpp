@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
@@ -151,12 +152,24 @@ QString SiblingName(const QString& ATarget, const QString& ASuffix)
     }
 }
 
+// The folder of AFileName and its name in it: split at the last "/" of a
+// full name (many thousands of files are copied at a time), else as
+// QFileInfo makes it absolute.
+std::pair<QString, QString> FolderAndName(const QString& AFileName)
+{
+    const qsizetype Slash = AFileName.lastIndexOf(QLatin1Char('/'));
+    if (Slash > 0 && AFileName.startsWith(QLatin1Char('/')) && Slash + 1 < AFileName.size())
+        return {AFileName.left(Slash), AFileName.mid(Slash + 1)};
+    const QFileInfo Info(AFileName);
+    return {Info.absolutePath(), Info.fileName()};
+}
+
 // A hidden name beside ATarget for a new file, not looked at: OpenNew
 // creates it only where nothing has it.
 QString UncheckedNewName(const QString& ATarget)
 {
-    const QFileInfo Info(ATarget);
-    return Info.absolutePath() + QStringLiteral("/.") + Info.fileName() +
+    const auto [Folder, Name] = FolderAndName(ATarget);
+    return Folder + QStringLiteral("/.") + Name +
            QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
@@ -197,7 +210,7 @@ void Rename(const QString& ANewFile, const QString& ATarget)
                     QFile::encodeName(ATarget).constData(), RENAME_NOREPLACE) == 0) {
         if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current())
             Journal->NoteNew(ATarget);
-        SyncFolderEntries(QFileInfo(ATarget).absolutePath());
+        SyncFolderEntries(FolderAndName(ATarget).first);
         return;
     }
 #endif
@@ -215,7 +228,7 @@ void Rename(const QString& ANewFile, const QString& ATarget)
     if (Code)
         throw Failure(ATarget, QString::fromLocal8Bit(Code.message()));
     // Best effort here: the callers that must know sync the folder themselves.
-    SyncFolderEntries(QFileInfo(ATarget).absolutePath());
+    SyncFolderEntries(FolderAndName(ATarget).first);
 }
 
 } // namespace
