@@ -106,9 +106,15 @@ QString TRealFolder::RelativeOf(const QString& APath, QString* AOutsideAt)
         const QString Relative = Cleaned.mid(FFolder.size());
         return Holds(Relative, AOutsideAt) ? Relative : QString();
     }
-    // Spelled through another path: by where its folder really is.
+    // Spelled through another path: by where its folder really is (looked
+    // up once a folder: a project may name thousands of files of one folder
+    // elsewhere).
     const QFileInfo Info(Cleaned);
-    const QString RealFolder = AppPaths::WithSlash(RealPathOf(Info.absolutePath()));
+    const QString Folder = Info.absolutePath();
+    auto Known = FRealOfFolders.constFind(Folder);
+    if (Known == FRealOfFolders.constEnd())
+        Known = FRealOfFolders.insert(Folder, AppPaths::WithSlash(RealPathOf(Folder)));
+    const QString& RealFolder = *Known;
     if (!FReal.isEmpty() && RealFolder.startsWith(FReal)) {
         const QString Relative = RealFolder.mid(FReal.size()) + Info.fileName();
         return Holds(Relative, AOutsideAt) ? Relative : QString();

@@ -54,4 +54,7 @@ private:
     QString FFolder;
     QString FReal;
     QHash<QString, QString> FRealFolders;
+    // The real paths (ending in "/") of folders elsewhere, by their full
+    // names, for RelativeOf.
+    QHash<QString, QString> FRealOfFolders;
 };
