@@ -170,8 +170,8 @@ QStringList ItemDigests(const QString& AFileName)
     return Digests;
 }
 
-// Lets an ordinary user reach AFolder and write into every folder below it
-// (files stay as they are).
+// Lets an ordinary user reach AFolder and read and write every folder and
+// file below it.
 void OpenToAll(const QString& AFolder)
 {
     QFile::setPermissions(AFolder, QFileDevice::Permissions(0x7777));
@@ -304,11 +304,10 @@ QList<TLayout> Layouts()
     };
 }
 
-// What a case leaves for the fresh process: its copy, where it is to be
-// moved before it is opened, and the digest each item must show.
+// What a case leaves for the fresh process: its copy and the digest each
+// item must show (empty: none).
 struct TCopyToOpen
 {
-    QString Case;
     QString File;
     QStringList Digests;
 };
@@ -337,11 +336,11 @@ protected:
         OpenToAll(ARoot);
         if (ALayout.Unprivileged) {
             // As a user keeps files no one may change: a medium that is read only.
-            for (const QString& Folder : {SourceFolder + QStringLiteral("/pics"), SourceFolder})
+            for (const QString& Folder : {SourceFolder + QStringLiteral("/pics"), SourceFolder}) {
                 for (const QFileInfo& File : QDir(Folder).entryInfoList(QDir::Files))
-                    QFile::setPermissions(File.filePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-            for (const QString& Folder : {SourceFolder + QStringLiteral("/pics"), SourceFolder})
+                    QFile::setPermissions(File.filePath(), QFileDevice::Permissions(0x4444));
                 QFile::setPermissions(Folder, QFileDevice::Permissions(0x5555));
+            }
         }
         const QMap<QString, QString> SourceBefore = FolderState(SourceFolder);
         const QMap<QString, QString> OutsideBefore = FolderState(Folders.Outside());
@@ -405,7 +404,7 @@ protected:
         QStringList Digests;
         for (const TItem& Item : std::as_const(Items))
             Digests << (Item.Travels ? Digest(Item.Bytes) : QString());
-        AToOpen = TCopyToOpen{QString(), Copy, Digests};
+        AToOpen = TCopyToOpen{Copy, Digests};
         return Problems;
     }
 

@@ -360,7 +360,6 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
         if (!Opened.IsRead())
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
         const QFileDevice::Permissions Mode = Source.permissions();
-        const qint64 Size = Source.size();
         if (!OpenNew(Copy, ATarget))
             throw Failure(ATarget, Copy.errorString());
         NewName = Copy.fileName();
@@ -381,7 +380,8 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
                 throw Failure(ATarget, SourceUnreadable(ASource, TRegularFileReader::TooLargeReason(AMaxBytes)));
             WriteAll(Copy, Piece.constData(), Read, ATarget);
         }
-        if (Copied != Size)
+        // The copy holds what the source holds at its end.
+        if (Copied != Source.size())
             throw Failure(ATarget, Text("FileCopyIncomplete", QStringLiteral("副本不完整")));
         // Synced through the handle that wrote it: the copy may not be
         // opened for writing again once it has the source's mode (a

@@ -193,9 +193,10 @@ QString OutsideName(const QString& AFullName, const QString& AOutsideAt)
 // listed with OutsideAt. AOutside (when given) gets the names of the files
 // they name outside the folder, each once: absolute names elsewhere,
 // relative names that lead out of AFolder, and links in it that lead out
-// (OutsideName).
+// (OutsideName). With AFullNamesOnly, only the files rows name by their full
+// names are listed (and judged).
 QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr,
-                             QStringList* ALostToACopy = nullptr)
+                             QStringList* ALostToACopy = nullptr, bool AFullNamesOnly = false)
 {
     QList<TNamedFile> Files;
     QHash<QString, qsizetype> Index;
@@ -216,6 +217,8 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
                 continue;
             QString Relative;
             const bool Full = !QDir::isRelativePath(Name);
+            if (!Full && AFullNamesOnly)
+                continue;
             if (!Full) {
                 Relative = QDir::cleanPath(Name);
                 if (LeadsOut(Relative)) {
@@ -276,11 +279,14 @@ void RenameRows(TSqlConnection& ADb, const QHash<QString, QString>& ANewNames)
                     Changes.append({Query.Int64(QStringLiteral("RowId")), *Found});
             }
         }
+        if (Changes.isEmpty())
+            continue;
+        TSqlStatement Update(ADb, QStringLiteral("update [%1] set [%2]=? where rowid=?")
+                                      .arg(Table, QLatin1String(Column.Column)));
         for (const auto& [RowId, NewName] : std::as_const(Changes)) {
-            TSqlStatement Update(ADb, QStringLiteral("update [%1] set [%2]=? where rowid=?")
-                                          .arg(Table, QLatin1String(Column.Column)));
             Update.BindAll({NewName, RowId});
             Update.Run();
+            Update.Reset();
         }
     }
 }
@@ -467,8 +473,9 @@ QStringList TProjectFiles::NamedInside(TSqlConnection& ADb, const QString& AFold
 void TProjectFiles::MakeRelative(TSqlConnection& ADb, const QString& AFolder)
 {
     QHash<QString, QString> NewNames;
-    for (const TNamedFile& File : NamedFiles(ADb, AFolder)) {
-        if (!File.ByFullName || !File.OutsideAt.isEmpty())
+    // Every save asks: only the full names are looked at.
+    for (const TNamedFile& File : NamedFiles(ADb, AFolder, nullptr, nullptr, true)) {
+        if (!File.OutsideAt.isEmpty())
             continue;
         for (const TNamedFile::TRow& Row : File.Rows)
             if (Row.Full)

@@ -114,20 +114,33 @@ void AnswerSheetDialog(int Rows, QSize* Shown)
     });
 }
 
-// Once the sheet dialog opens (after a conversion, which ends when it
-// ends), AAnswer chooses the second sheet and its first two rows.
-void AnswerSheetDialogOnceItOpens(QTimer& AAnswer)
+// Imports AFile into ADialog and waits until the import has finished (a
+// conversion ends when it ends); the sheet dialog, once it opens, is
+// answered with the second sheet and its first two rows. Returns what the
+// dialog said of the import.
+QList<bool> ImportAnsweringTheSheetDialog(TTableEditorDialog& ADialog, const QString& AFile)
 {
-    QObject::connect(&AAnswer, &QTimer::timeout, [&AAnswer] {
+    QList<bool> Finished;
+    QEventLoop Loop;
+    QObject::connect(&ADialog, &TTableEditorDialog::ImportFinished, &Loop, [&](bool Imported) {
+        Finished.append(Imported);
+        Loop.quit();
+    });
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&Answer] {
         auto* Sheets = qobject_cast<TTableSizeDialog*>(QApplication::activeModalWidget());
         if (!Sheets)
             return;
-        AAnswer.stop();
+        Answer.stop();
         Sheets->SetSheetIndex(1);
         Sheets->SetCounts(2, Sheets->Columns());
         Sheets->accept();
     });
-    AAnswer.start(10);
+    Answer.start(10);
+    ADialog.ImportFile(AFile);
+    if (Finished.isEmpty())
+        Loop.exec();
+    return Finished;
 }
 
 TEST(TableEditorDialog, ImportsTheChosenRowsOfAWorkbookSheet)
@@ -314,19 +327,7 @@ TEST(TableEditorDialog, AWorkbookToBeConvertedIsHandedToTheConverterAsACopy)
     ASSERT_TRUE(XlsxFixture::WritePriceWorkbook(File));
     TTableEditorDialog Dialog;
     Dialog.SetTable(TGridTable(2, 2));
-    QList<bool> Finished;
-    QEventLoop Loop;
-    QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&](bool Imported) {
-        Finished.append(Imported);
-        Loop.quit();
-    });
-    // The sheet dialog opens once the conversion has ended.
-    QTimer Answer;
-    AnswerSheetDialogOnceItOpens(Answer);
-
-    Dialog.ImportFile(File);
-    if (Finished.isEmpty())
-        Loop.exec();
+    const QList<bool> Finished = ImportAnsweringTheSheetDialog(Dialog, File);
 
     ASSERT_EQ(Finished, QList<bool>{true});
     EXPECT_EQ(Dialog.Table().GetCell(1, 0).Text, QStringLiteral("苹果 "));
@@ -386,20 +387,11 @@ TEST(TableEditorDialog, AReadOnlyWorkbookToBeConvertedImportsAndAnUnreadableOneS
         ASSERT_TRUE(QFile::setPermissions(File, Case.Mode));
         TTableEditorDialog Dialog;
         Dialog.SetTable(TGridTable(2, 2));
-        QList<bool> Finished;
-        QEventLoop Loop;
-        QObject::connect(&Dialog, &TTableEditorDialog::ImportFinished, [&](bool Imported) {
-            Finished.append(Imported);
-            Loop.quit();
-        });
-        QTimer Answer;
-        AnswerSheetDialogOnceItOpens(Answer);
         Boxes->ClearRequests();
+        QList<bool> Finished;
         {
             const TUnprivilegedFiles Unprivileged;
-            Dialog.ImportFile(File);
-            if (Finished.isEmpty())
-                Loop.exec();
+            Finished = ImportAnsweringTheSheetDialog(Dialog, File);
         }
         ASSERT_EQ(Finished, QList<bool>{Case.Imports});
         if (Case.Imports) {
