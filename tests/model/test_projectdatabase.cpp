@@ -570,3 +570,108 @@ TEST_F(ProjectDatabase, CreateDatabaseFileLeavesAnExistingFileAlone)
     EXPECT_FALSE(Data().CreateDatabaseFile(FFolder.File(QStringLiteral("Missing/New.ledprj"))));
     EXPECT_FALSE(Data().LastError().isEmpty());
 }
+
+namespace {
+
+// Rows of 300 bytes each into ScreenInfo, from ID AFirst on.
+void AddRows(TSqlConnection& ADb, int AFirst, int ACount)
+{
+    for (int Id = AFirst; Id < AFirst + ACount; ++Id)
+        ADb.Execute(QStringLiteral("insert into ScreenInfo (ID, Name) values (?, ?)"),
+                    {Id, QString(300, QLatin1Char('n'))});
+}
+
+} // namespace
+
+// Only another connection's commit is a write elsewhere. Whatever the open
+// connection itself does in its transactions (rows committed, rows rolled
+// back that fit a page or that grow the file, rows spilled out of the cache
+// into the file and rolled back, a rollback inside a transaction that
+// commits, a read) leaves the file its own: asked after it, inside a
+// transaction or outside one, no write elsewhere is seen, however often the
+// operations repeat. A commit of another connection made before the
+// operations, between them or right after the last rollback is seen, and
+// stays seen through every later operation.
+TEST_F(ProjectDatabase, OnlyAnotherConnectionsCommitIsAWriteElsewhere)
+{
+    const QString FileName = FFolder.File(QStringLiteral("Watched.ledprj"));
+    int NextId = 1000;
+    const struct
+    {
+        const char* Name;
+        std::function<void(TSqlConnection&)> Own;
+    } Operations[] = {
+        {"rows committed",
+         [&](TSqlConnection& ADb) {
+             TSqlTransaction Writing(ADb);
+             AddRows(ADb, NextId, 3);
+             NextId += 3;
+             Writing.Commit();
+         }},
+        {"three rows rolled back", [&](TSqlConnection& ADb) {
+             TSqlTransaction Writing(ADb);
+             AddRows(ADb, NextId, 3);
+         }},
+        {"40 rows that grow the file rolled back", [&](TSqlConnection& ADb) {
+             TSqlTransaction Writing(ADb);
+             AddRows(ADb, NextId, 40);
+             Writing.RollBack();
+         }},
+        {"rows spilled into the file rolled back", [&](TSqlConnection& ADb) {
+             ADb.ExecuteScript(QStringLiteral("PRAGMA cache_size=4"));
+             {
+                 TSqlTransaction Writing(ADb);
+                 AddRows(ADb, NextId, 400);
+             }
+             ADb.ExecuteScript(QStringLiteral("PRAGMA cache_size=-2000"));
+         }},
+        {"a rollback inside a transaction that commits", [&](TSqlConnection& ADb) {
+             TSqlTransaction Writing(ADb);
+             {
+                 TSqlTransaction Inner(ADb);
+                 AddRows(ADb, NextId, 40);
+             }
+             Writing.Commit();
+         }},
+        {"a read", [&](TSqlConnection& ADb) {
+             TSqlTransaction Reading(ADb);
+             TSqlStatement Count(ADb, QStringLiteral("select count(*) as N from ScreenInfo"));
+             Count.Step();
+         }},
+    };
+    enum class TOther { None, Before, Between, AfterTheLast };
+    for (const auto& Operation : Operations) {
+        for (const TOther Other : {TOther::None, TOther::Before, TOther::Between, TOther::AfterTheLast}) {
+            SCOPED_TRACE(std::string(Operation.Name) + ", the other connection " +
+                         (Other == TOther::None ? "never commits" : Other == TOther::Before ? "commits first"
+                                                                 : Other == TOther::Between ? "commits between"
+                                                                                            : "commits last"));
+            Data().OpenDatabase(QString());
+            QFile::remove(FileName);
+            Open(FileName);
+            const auto OtherCommits = [&] {
+                const std::unique_ptr<TSqlConnection> Theirs = Tdm::OpenKeyed(FileName, false);
+                TSqlTransaction Writing(*Theirs);
+                AddRows(*Theirs, NextId++, 1);
+                Writing.Commit();
+            };
+            if (Other == TOther::Before)
+                OtherCommits();
+            for (int Round = 0; Round < 3; ++Round) {
+                Operation.Own(Data().Connection());
+                if (Other == TOther::Between && Round == 0)
+                    OtherCommits();
+            }
+            if (Other == TOther::AfterTheLast)
+                OtherCommits();
+            const bool Told = Other != TOther::None;
+            EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
+            {
+                TSqlTransaction Saving(Data().Connection());
+                EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
+            }
+            Operation.Own(Data().Connection());
+            EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
+        }
+    }
+}

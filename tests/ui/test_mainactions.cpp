@@ -36,6 +36,8 @@
 #include "model/regionkinds/rtfregionlist.h"
 #include "model/regionkinds/systemrtfregion.h"
 #include "model/regionkinds/rtfregion.h"
+#include "model/regionkinds/textregioninfo.h"
+#include "render/richtext/signolerichedit.h"
 #include "render/tables/gridtable.h"
 #include "render/pictures/resourcehelper.h"
 #include "support/freshprocess.h"
@@ -71,6 +73,7 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <unistd.h>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -199,6 +202,13 @@ public:
                                        .arg(Base->Y())
                                        .arg(Base->Width())
                                        .arg(Base->Height()));
+                    // A picture region's items by their file names.
+                    if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region)) {
+                        QStringList Items;
+                        for (int Item = 0; Item < Pictures->Items().Count(); ++Item)
+                            Items << QFileInfo(Pictures->Items().Items(Item)->FileName()).fileName();
+                        Regions.last() += QLatin1Char('{') + Items.join(QLatin1Char('/')) + QLatin1Char('}');
+                    }
                 }
                 Programs.append(Program->Name() + QLatin1Char('[') + Regions.join(QLatin1Char(' ')) + QLatin1Char(']'));
             }
@@ -2117,15 +2127,30 @@ TEST_F(MainActionsTest, AnotherCopysWriteStaysToldAfterAFailedImportAndUnderEver
         ExpectRefused([&] { EXPECT_FALSE(Form.Project().ActionSaveProjectExecute()); });
     }
 
-    // Save As onto the open file, spelled otherwise.
+    // Save As onto the open file, spelled otherwise or reached through a
+    // hard link; Open of it under those names opens nothing anew.
     const QString Linked = FFolder.File(QStringLiteral("LinkedMine"));
     ASSERT_TRUE(QFile::link(FFolder.File(QStringLiteral("Mine")), Linked));
+    const QString HardLink = FFolder.File(QStringLiteral("Elsewhere/MINE.LEDPRJ"));
+    ASSERT_EQ(::link(QFile::encodeName(Mine).constData(), QFile::encodeName(HardLink).constData()), 0)
+        << std::strerror(errno);
     for (const QString& Spelled : {FFolder.File(QStringLiteral("Mine/./mine.ledprj")),
                                    FFolder.File(QStringLiteral("Elsewhere/../Mine/mine.ledprj")),
-                                   Linked + QStringLiteral("/mine.ledprj")}) {
+                                   Linked + QStringLiteral("/mine.ledprj"), HardLink}) {
         SCOPED_TRACE(Spelled.toStdString());
         FChosenFile = Spelled;
         ExpectRefused([&] { Form.Project().ActionSaveAsProjectExecute(); });
+        Form.Document().Screens().GetItem(0)->MonitorInfo()->SetName(QFileInfo(Spelled).path());
+        ASSERT_TRUE(Form.Document().Modified());
+        const QString Shown = ProjectText(Form.Document().Screens());
+        FBoxes->ClearRequests();
+        FBoxes->SetAnswer(idNo);
+        Form.Project().ActionOpenProjectExecute();
+        FBoxes->SetAnswer(idYes);
+        EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+        EXPECT_EQ(Form.Document().FileName(), Mine);
+        EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Shown.toStdString());
+        EXPECT_TRUE(Form.Document().Modified());
     }
     FForm.reset();
 }
@@ -2590,4 +2615,240 @@ TEST_F(MainActionsTest, LibraryPicturesGoIntoANewPictureRegion)
     // The project tree shows again, with the new region selected.
     EXPECT_FALSE(Form.ProjectTree()->isHidden());
     EXPECT_EQ(Form.ProjectTree()->currentItem(), Form.ProjectTree()->topLevelItem(0)->child(0)->child(0));
+}
+
+namespace
+{
+
+// The size of a project for the window's own copies: the first screen holds
+// APrograms programs, each with a picture region of APictures pictures;
+// ATextScreens more screens hold three programs each whose text regions
+// carry long texts.
+struct TProjectSize
+{
+    const char* Name;
+    int Programs;
+    int Pictures;
+    int TextScreens;
+};
+
+// A card model that takes such projects.
+TCardModelInfo RoomyModel()
+{
+    TCardModelInfo Info = Model("MBIG", 16, 16);
+    Info.MaxPictureRegionCount = 8;
+    Info.MaxTextRegionCount = 8;
+    return Info;
+}
+
+// Saves a project of ASize into AFileName, as the program saves it; the
+// pictures are written into "pics" beside it.
+void SaveSizedProject(const QString& AFileName, const TProjectSize& ASize)
+{
+    const QString Folder = AppPaths::WithSlash(QFileInfo(AFileName).absolutePath());
+    QStringList Pictures;
+    for (int I = 0; I < ASize.Pictures; ++I) {
+        const QString Name = QStringLiteral("p%1.png").arg(I, 2, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(Folder + QStringLiteral("pics/") + Name))
+            PictureFixtures::WriteGood(Folder + QStringLiteral("pics"), Name);
+        Pictures << QStringLiteral("pics/") + Name;
+    }
+    const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
+    GSystemConfigHandler()->SetProjectFolderOverride(Folder);
+    {
+        TLedFactoryList Screens;
+        const auto AddScreen = [&](const QString& AName) {
+            auto* Screen = new TLedFactory();
+            Screen->MonitorInfo()->SetName(AName);
+            Screen->MonitorInfo()->ControlCardInfo()->SetModel(QStringLiteral("MBIG"));
+            Screens.Add(Screen);
+            return Screen;
+        };
+        const auto AddProgram = [](TLedFactory* AScreen, const QString& AName) {
+            auto* Program = new TProgramInfo(nullptr, AScreen->MonitorInfo()->Width(), AScreen->MonitorInfo()->Height());
+            Program->SetScreen(AScreen->MonitorInfo());
+            Program->SetName(AName);
+            AScreen->Programs()->Add(Program);
+            return Program;
+        };
+        TRegionBaseInfo Base;
+        Base.SetWidth(16);
+        Base.SetHeight(16);
+        TLedFactory* First = AddScreen(QStringLiteral("pictures"));
+        for (int P = 0; P < ASize.Programs; ++P) {
+            TProgramInfo* Program = AddProgram(First, QStringLiteral("program %1").arg(P));
+            auto* Region = new TPictureRegionInfo(nullptr, &Base, First->MonitorInfo()->Width(),
+                                                  First->MonitorInfo()->Height());
+            Region->SetScreen(First->MonitorInfo());
+            for (const QString& Picture : Pictures)
+                Region->AddItem(TRtfRegion::TypePicture, Picture, false, false);
+            Program->Regions()->Add(Region);
+        }
+        const QString LongText = QString(40, QLatin1Char('x')).repeated(100);
+        for (int S = 0; S < ASize.TextScreens; ++S) {
+            TLedFactory* Screen = AddScreen(QStringLiteral("texts %1").arg(S));
+            for (int P = 0; P < 3; ++P) {
+                TProgramInfo* Program = AddProgram(Screen, QStringLiteral("texts %1.%2").arg(S).arg(P));
+                auto* Text = new TTextRegionInfo(nullptr, &Base, Screen->MonitorInfo()->Width(),
+                                                 Screen->MonitorInfo()->Height());
+                Text->SetScreen(Screen->MonitorInfo());
+                TSignOleRichEdit Editor;
+                Editor.SetRTF(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}\\f0\\fs24 %1 %2}").arg(S * 3 + P).arg(LongText));
+                Text->UpdateFromEditor(Editor);
+                Program->Regions()->Add(Text);
+            }
+        }
+        TProjectDocument Writer;
+        TProjectHandler(Writer.DataModule()).SaveProject(Screens, AFileName);
+    }
+    GSystemConfigHandler()->SetProjectFolderOverride(Was);
+}
+
+} // namespace
+
+// Only another program's write counts as another program's write. A lone
+// window's own work on its open file (a program pasted, with and without the
+// save the paste makes first, a screen cloned, a region pasted, a save that
+// fails, an import that fails), done twice over on projects of the sizes
+// users have, never has a save refused: two saves in a row go in, and a
+// fresh process finds in the file what the window holds. After another copy
+// of the program saved into the file, the same work leaves the window's save
+// refused and the other copy's work in the file.
+TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself)
+{
+    if (qEnvironmentVariableIsSet("LEDSIGN_WINDOW_SAVED")) {
+        // The fresh process: each file holds what its window held.
+        QFile List(qEnvironmentVariable("LEDSIGN_WINDOW_SAVED"));
+        ASSERT_TRUE(List.open(QIODevice::ReadOnly));
+        const QStringList Lines = QString::fromUtf8(List.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(Lines.isEmpty());
+        for (const QString& Line : Lines) {
+            const QString File = Line.section(QLatin1Char('\t'), 0, 0);
+            SCOPED_TRACE(File.toStdString());
+            EXPECT_EQ(ProjectFileText(File).toStdString(), Line.section(QLatin1Char('\t'), 1).toStdString());
+        }
+        return;
+    }
+    TCardModelSetup::Write({Model("M4S", 3, 8), RoomyModel()});
+    const TProjectSize Sizes[] = {
+        {"1 picture", 1, 1, 0},
+        {"12 programs of 12 pictures", 12, 12, 0},
+        {"12 programs of 40 pictures", 12, 40, 0},
+        {"5 screens, long texts", 2, 3, 4},
+    };
+    const auto Tree = [](TMainForm& F) -> TProjectTree& { return *F.ProjectTree(); };
+    const auto FirstScreen = [](TMainForm& F) { return F.Document().Screens().GetItem(0); };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    const struct
+    {
+        const char* Name;
+        std::function<void(TMainForm&, const QString&)> Run;
+    } Operations[] = {
+        {"a program pasted after a change the paste saves first",
+         [&](TMainForm& F, const QString&) {
+             F.Document().Screens().GetItem(0)->MonitorInfo()->SetName(QStringLiteral("changed"));
+             Tree(F).CopyNode(Tree(F).NodeOfProgram(FirstScreen(F)->Programs()->GetItem(0)));
+             ASSERT_NE(Tree(F).PasteNode(Tree(F).NodeOfScreen(FirstScreen(F))), nullptr);
+         }},
+        {"a program pasted with nothing to save first",
+         [&](TMainForm& F, const QString&) {
+             Tree(F).CopyNode(Tree(F).NodeOfProgram(FirstScreen(F)->Programs()->GetItem(0)));
+             ASSERT_NE(Tree(F).PasteNode(Tree(F).NodeOfScreen(FirstScreen(F))), nullptr);
+         }},
+        {"a screen cloned",
+         [&](TMainForm& F, const QString&) {
+             Tree(F).SelectNode(Tree(F).NodeOfScreen(FirstScreen(F)));
+             ASSERT_NE(Tree(F).CloneCurrentScreen(), nullptr);
+         }},
+        {"a picture region pasted",
+         [&](TMainForm& F, const QString&) {
+             TProgramInfo* Program = FirstScreen(F)->Programs()->GetItem(0);
+             Tree(F).CopyNode(Tree(F).NodeOfRegion(Program->Regions()->GetItem(0)));
+             ASSERT_NE(Tree(F).PasteNode(Tree(F).NodeOfProgram(Program)), nullptr);
+         }},
+        {"a save that fails",
+         [&](TMainForm& F, const QString& AFile) {
+             F.Insert().AddProgram(true);
+             TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+                 return AStep == TSafeFileWriter::TStep::Sync && AName == AFile;
+             });
+             EXPECT_FALSE(F.Project().ActionSaveProjectExecute());
+             TSafeFileWriter::SetFailureHook({});
+         }},
+        {"an import that fails",
+         [&](TMainForm& F, const QString& AFile) {
+             const QString Imported = FFolder.File(QStringLiteral("Elsewhere/") + QFileInfo(AFile).fileName());
+             if (!QFileInfo::exists(Imported))
+                 SaveOneScreenProject(Imported, QStringLiteral("imported"));
+             TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+                 return AStep == TSafeFileWriter::TStep::Replace && AName == AFile;
+             });
+             FChosenFile = Imported;
+             F.Project().ActionImportProjectExecute();
+             TSafeFileWriter::SetFailureHook({});
+             EXPECT_EQ(F.Document().FileName(), AFile);
+         }},
+    };
+    const QString Refusal = QStringLiteral("Comm.ProjectFileWrittenElsewhere");
+    QStringList Saved;
+    int Round = 0;
+    for (const TProjectSize& Size : Sizes) {
+        const QString Template = FFolder.File(QStringLiteral("Projects/template %1.ledprj").arg(Size.Name));
+        SaveSizedProject(Template, Size);
+        for (const auto& Operation : Operations) {
+            for (const bool OtherSavedFirst : {false, true}) {
+                SCOPED_TRACE(std::string(Size.Name) + ", " + Operation.Name +
+                             (OtherSavedFirst ? ", after another copy's save" : ", alone"));
+                const QString File = FFolder.File(QStringLiteral("Projects/p%1.ledprj").arg(++Round));
+                ASSERT_TRUE(QFile::copy(Template, File));
+                TMainForm& Form = CreateForm();
+                FBoxes->SetAnswer(idNo);
+                FChosenFile = File;
+                Form.Project().ActionOpenProjectExecute();
+                ASSERT_EQ(Form.Document().FileName(), File);
+                FBoxes->SetAnswer(idYes);
+                const QString Theirs = OtherSavedFirst ? SaveAsAnotherCopy(File) : QString();
+                const QString WrittenElsewhere = GLanguageHandler()->GetMessageFmt(
+                    Refusal,
+                    QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
+                                   "请另存为其他文件。"),
+                    {QDir::toNativeSeparators(File)});
+                FBoxes->ClearRequests();
+                for (int Twice = 0; Twice < 2; ++Twice)
+                    Operation.Run(Form, File);
+                if (!OtherSavedFirst) {
+                    for (const QString& Text : BoxTexts())
+                        EXPECT_FALSE(Text.contains(WrittenElsewhere)) << Text.toStdString();
+                    FBoxes->ClearRequests();
+                    Form.Document().Screens().GetItem(0)->MonitorInfo()->SetName(QStringLiteral("saved"));
+                    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+                    Form.Insert().AddProgram(true);
+                    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+                    EXPECT_EQ(BoxTexts(), QStringList());
+                    EXPECT_FALSE(Form.Document().Modified());
+                    Saved << File + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+                } else {
+                    FBoxes->ClearRequests();
+                    Form.Insert().AddProgram(true);
+                    EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
+                    ASSERT_EQ(BoxTexts().size(), 1);
+                    EXPECT_TRUE(BoxTexts().front().endsWith(WrittenElsewhere)) << BoxTexts().front().toStdString();
+                    EXPECT_TRUE(Form.Document().Modified());
+                    EXPECT_EQ(ProjectFileText(File).toStdString(), Theirs.toStdString());
+                }
+                FBoxes->SetAnswer(idNo);
+                FForm.reset();
+                FBoxes->SetAnswer(idYes);
+            }
+        }
+    }
+    const QString List = FFolder.File(QStringLiteral("saved.txt"));
+    {
+        QFile Out(List);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(Saved.join(QLatin1Char('\n')).toUtf8());
+    }
+    FreshProcess::ExpectCasePasses(
+        "LEDSIGN_WINDOW_SAVED", List,
+        QStringLiteral("MainActionsTest.OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself"));
 }

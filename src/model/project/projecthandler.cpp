@@ -268,14 +268,14 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     const QString FileName = ADataModule.DatabaseFileName();
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
-    bool Ours = false;
-    try {
+    {
+        // A write that fails is rolled back, and the file is this program's
+        // own as before (the open file's watch sees to that).
         TSqlTransaction Transaction = Db.Transaction();
         // Asked inside the transaction, before anything is written: from here
         // to the commit no other connection can commit into the file.
         if (ADataModule.OpenFileWrittenElsewhere())
             throw ELedException(FileWrittenElsewhereText(FileName));
-        Ours = true;
         // Writing the rows and committing them are the steps of the file's write
         // that a test may fail or disturb.
         TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
@@ -286,12 +286,6 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
         TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
         TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
         Transaction.Commit();
-    } catch (...) {
-        // The write that failed was this program's alone, and is rolled back:
-        // the file holds what this program last read or wrote.
-        if (Ours)
-            ADataModule.NoteOwnWriteUndone();
-        throw;
     }
     // Another program may have put a file of its own under the name once the
     // rows were being written: they went into the file that lost its name.

@@ -410,57 +410,39 @@ QByteArray Tdm::FileSalt(const QString& AFileName, QString* AUnreadable)
 
 void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection, std::optional<qint64> AReadAt)
 {
+    // The watch, a transaction begun here and the statements go before the
+    // connection they use.
+    FWatch.Watch(nullptr);
+    FStarted.reset();
     FDatabase.reset();
     FConnection = std::move(AConnection);
     FDatabaseFileName = FConnection ? FConnection->FileName() : QString();
     FFileSalt = FConnection ? FileSalt(FDatabaseFileName) : QByteArray();
     FFileIdentity = FConnection ? FileIdentity(FDatabaseFileName) : QByteArray();
-    FReadVersion = AReadAt;
-    if (FConnection && !FReadVersion) {
-        // A file that cannot be read now leaves the version unknown: a save
-        // into it is then refused rather than made blind.
-        try {
-            FReadVersion = DataVersion(*FConnection);
-        } catch (const ESqlError&) {
-        }
-    }
+    FWatch.Watch(FConnection.get(), AReadAt);
     if (FConnection)
         FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
-}
-
-qint64 Tdm::DataVersion(TSqlConnection& ADb)
-{
-    TSqlStatement Query(ADb, QStringLiteral("PRAGMA data_version"));
-    if (!Query.Step())
-        throw ESqlError(QStringLiteral("The data version of the project file cannot be read."));
-    return Query.Int64(Query.ColumnName(0));
-}
-
-bool Tdm::OpenFileWrittenElsewhere()
-{
-    if (!FConnection)
-        return false;
-    return !FReadVersion || DataVersion(*FConnection) != *FReadVersion;
-}
-
-void Tdm::NoteOwnWriteUndone()
-{
-    if (!FConnection || !FReadVersion)
-        return;
-    try {
-        FReadVersion = DataVersion(*FConnection);
-    } catch (const ESqlError&) {
-        // A file that cannot be read now keeps the version it had: its next
-        // save asks again.
-    }
 }
 
 bool Tdm::IsOpenFile(const QString& AFileName) const
 {
     if (FDatabaseFileName.isEmpty() || AFileName.isEmpty())
         return false;
-    return AFileName == FDatabaseFileName ||
-           TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
+    if (AFileName == FDatabaseFileName)
+        return true;
+    // A file is told by its identity, whatever leads to it: another path to
+    // its folder, a linked folder or a link to it, a hard link, a bind mount,
+    // another spelling on a file system that ignores case. Both the file the
+    // open name leads to and the one the connection opened count.
+    const QByteArray Identity = FileIdentity(AFileName);
+    if (!Identity.isEmpty()) {
+        const QByteArray OpenNow = FileIdentity(FDatabaseFileName);
+        if (OpenNow.isEmpty() && FFileIdentity.isEmpty())
+            return TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
+        return Identity == OpenNow || Identity == FFileIdentity;
+    }
+    // Nothing has the name (the open file was removed, say): where it leads.
+    return TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
 }
 
 Tdm::TLetGo Tdm::LetGo()
@@ -482,10 +464,21 @@ bool Tdm::TakeBack(const TLetGo& ALetGo, QString* AReason)
 {
     if (ALetGo.FileName.isEmpty())
         return true;
-    if (!OpenDatabase(ALetGo.FileName, AReason))
+    FLastError.clear();
+    try {
+        // Only a file that is there is opened (without SQLite's create): one
+        // that could not be put back under its name is never made anew.
+        if (!QFileInfo::exists(ALetGo.FileName))
+            throw ESqlError(QStringLiteral("The file is not there."));
+        AdoptConnection(PrepareFile(ALetGo.FileName, false));
+    } catch (const ELedException& Error) {
+        FLastError = OpenError(ALetGo.FileName, Error.Message());
+        if (AReason)
+            *AReason = FLastError;
         return false;
+    }
     if (ALetGo.WrittenElsewhere)
-        FReadVersion.reset();
+        FWatch.Forget();
     return true;
 }
 
@@ -772,12 +765,26 @@ int Tdm::GetNextId(const QString& Table)
 
 void Tdm::Execute(const QString& Sql, const QVariantList& Params)
 {
-    Connection().Execute(Sql, Params);
+    TSqlConnection& Db = Connection();
+    if (!Db.IsAutoCommit()) {
+        Db.Execute(Sql, Params);
+        return;
+    }
+    TSqlTransaction Transaction(Db);
+    Db.Execute(Sql, Params);
+    Transaction.Commit();
 }
 
 void Tdm::Execute(const QString& Sql, const QVariantMap& Params)
 {
-    Connection().Execute(Sql, Params);
+    TSqlConnection& Db = Connection();
+    if (!Db.IsAutoCommit()) {
+        Db.Execute(Sql, Params);
+        return;
+    }
+    TSqlTransaction Transaction(Db);
+    Db.Execute(Sql, Params);
+    Transaction.Commit();
 }
 
 TSqlStatement Tdm::Query(const QString& Sql, const QVariantList& Params)
@@ -792,17 +799,25 @@ TSqlStatement Tdm::Query(const QString& Sql, const QVariantMap& Params)
 
 void Tdm::StartTransaction()
 {
-    Connection().ExecuteScript(QStringLiteral("begin transaction"));
+    if (FStarted)
+        throw ESqlError(QStringLiteral("A transaction is already open."));
+    FStarted.emplace(Connection());
 }
 
 void Tdm::Commit()
 {
-    Connection().ExecuteScript(QStringLiteral("commit transaction"));
+    if (!FStarted)
+        throw ESqlError(QStringLiteral("No transaction is open."));
+    std::optional<TSqlTransaction> Started = std::exchange(FStarted, std::nullopt);
+    Started->Commit();
 }
 
 void Tdm::RollBack()
 {
-    Connection().ExecuteScript(QStringLiteral("rollback transaction"));
+    if (!FStarted)
+        throw ESqlError(QStringLiteral("No transaction is open."));
+    std::optional<TSqlTransaction> Started = std::exchange(FStarted, std::nullopt);
+    Started->RollBack();
 }
 
 TSqlTransaction Tdm::Transaction()

@@ -19,6 +19,7 @@
 // Runs on the user-interface thread only.
 #pragma once
 
+#include "model/storage/openfilewatch.h"
 #include "model/storage/projectdatabase.h"
 #include "model/storage/sqlconnection.h"
 #include "model/storage/sqlerror.h"
@@ -52,9 +53,12 @@ public:
     bool OpenDatabase(const QString& FileName, QString* ErrorText = nullptr);
     // Full path of the open database file; empty when none is open.
     QString DatabaseFileName() const { return FDatabaseFileName; }
-    // Whether AFileName names the open database file, however it is spelled
-    // (another path to its folder, a linked folder, a link to the file):
-    // judged by where both names really lead. False when none is open.
+    // Whether AFileName names the open database file, however it is reached
+    // (another path to its folder, a linked folder, a link to the file, a
+    // hard link, a bind mount, another spelling where the file system
+    // ignores case): judged by the file's identity (device and inode), or,
+    // where nothing has the name, by where both names really lead. False when
+    // none is open.
     bool IsOpenFile(const QString& AFileName) const;
 
     // What this program last read of the open file while it lets the file
@@ -67,11 +71,12 @@ public:
     };
     // Closes the open file, keeping what TakeBack needs.
     TLetGo LetGo();
-    // Opens the file let go by ALetGo again (OpenDatabase). What another
-    // program had written into it before it was let go stays told: a save
-    // into it is then refused as before (OpenFileWrittenElsewhere), rather
-    // than taken as read by the new connection. False with AReason as for
-    // OpenDatabase.
+    // Opens the file let go by ALetGo again, as OpenDatabase opens an
+    // existing file; a file that is not under its name (it could not be put
+    // back) is never created: false then. What another program had written
+    // into it before it was let go stays told: a save into it is then
+    // refused as before (OpenFileWrittenElsewhere), rather than taken as read
+    // by the new connection. False with AReason as for OpenDatabase.
     bool TakeBack(const TLetGo& ALetGo, QString* AReason = nullptr);
     bool IsConnected() const { return FConnection != nullptr; }
     // The reason the last OpenDatabase or CreateDatabaseFile failed.
@@ -161,31 +166,25 @@ public:
     // The open project was read from its file again, through the open
     // connection, at data version AReadAt: what other programs wrote into
     // the file before is now what this program holds.
-    void NoteOpenFileRead(qint64 AReadAt) { FReadVersion = AReadAt; }
-    // A write of this program into the open file, begun when no other
-    // program had written into it (OpenFileWrittenElsewhere was false inside
-    // its transaction), failed and was rolled back. A failed write that had
-    // spilled pages into the file leaves its journal, which the next read
-    // plays back, and that moves the connection's data version as another
-    // program's write would: the file is read now (the journal played back)
-    // and its version is taken as what this program holds, which it is.
-    void NoteOwnWriteUndone();
+    void NoteOpenFileRead(qint64 AReadAt) { FWatch.NoteRead(AReadAt); }
     // ADb's data version of its file (SQLite's "PRAGMA data_version"): it
     // changes when another connection, of this program or of another, has
     // committed into the file since ADb last looked, and never for ADb's own
-    // commits. Asked inside a transaction of ADb, it holds until that ends.
-    // Throws ESqlError when the file cannot be read (held by another
-    // program, damaged).
-    static qint64 DataVersion(TSqlConnection& ADb);
+    // commits (see TOpenFileWatch for its own rollbacks). Asked inside a
+    // transaction of ADb, it holds until that ends. Throws ESqlError when
+    // the file cannot be read (held by another program, damaged).
+    static qint64 DataVersion(TSqlConnection& ADb) { return TOpenFileWatch::DataVersion(ADb); }
     // Whether another connection, of this program or of another, has
     // committed into the open project's file since the project was read from
-    // it (AdoptConnection, NoteOpenFileRead); this connection's own commits
-    // do not count. Ask it inside the transaction that is to write the file:
-    // the answer then holds until the transaction ends, as no other
-    // connection can commit meanwhile. False when no project is open; true
-    // when the version at the read is not known. Throws ESqlError as
-    // DataVersion.
-    bool OpenFileWrittenElsewhere();
+    // it (AdoptConnection, NoteOpenFileRead). Nothing this program does in
+    // its own transactions on the open file counts: saves, failed saves,
+    // copies made through its rows and rolled back (TOpenFileWatch keeps
+    // that rule where those transactions begin and end). Asked inside the
+    // transaction that is to write the file, the answer holds until the
+    // transaction ends, as no other connection can commit meanwhile. False
+    // when no project is open; true when the version at the read is not
+    // known. Throws ESqlError as DataVersion.
+    bool OpenFileWrittenElsewhere() { return FWatch.WrittenElsewhere(); }
     // The first bytes of AFileName, which hold the salt of its key: they
     // tell one project file from another. Fewer when the file is shorter,
     // none when it cannot be read. Only a regular file is read, opened
@@ -209,14 +208,17 @@ public:
 
     // Statements on the open project; all throw ESqlError, also when no
     // project is open. Execute runs every statement of Sql in turn (see
-    // TSqlConnection::Execute for how parameters are spread over them).
+    // TSqlConnection::Execute for how parameters are spread over them),
+    // outside a transaction in one of its own: all or none of them.
     void Execute(const QString& Sql, const QVariantList& Params = {});
     void Execute(const QString& Sql, const QVariantMap& Params);
     // One statement, bound and ready to Step() through its rows.
     TSqlStatement Query(const QString& Sql, const QVariantList& Params = {});
     TSqlStatement Query(const QString& Sql, const QVariantMap& Params);
-    // "begin transaction", "commit transaction", "rollback transaction".
-    // These do not nest; prefer the scoped Transaction().
+    // A transaction on the open project begun, committed and rolled back by
+    // three calls (TSqlTransaction's, so the open file's watch hears of it).
+    // These do not nest; prefer the scoped Transaction(). Commit and RollBack
+    // without a transaction begun here throw ESqlError.
     void StartTransaction();
     void Commit();
     void RollBack();
@@ -249,14 +251,17 @@ private:
     std::unique_ptr<TSqlConnection> FConnection;
     // The open project's statements and IDs; made and dropped with FConnection.
     std::unique_ptr<TProjectDatabase> FDatabase;
+    // Tells another program's writes into the open file from the open
+    // connection's own; declared after FConnection, so it lets go of the
+    // connection before the connection goes.
+    TOpenFileWatch FWatch;
+    // The transaction StartTransaction began.
+    std::optional<TSqlTransaction> FStarted;
     QString FDatabaseFileName;
     // The first bytes of the open file when it was adopted.
     QByteArray FFileSalt;
     // The device and inode of the open file when it was adopted; empty where
     // the system does not tell them.
     QByteArray FFileIdentity;
-    // The open connection's data version of the file when the project was
-    // last read from it; none when it could not be read.
-    std::optional<qint64> FReadVersion;
     QString FLastError;
 };

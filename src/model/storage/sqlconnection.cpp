@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
+
 #include <nettle/pbkdf2.h>
 
 #include <sqlcipher/sqlite3.h>
@@ -332,6 +334,22 @@ void TSqlStatementCache::Clear()
             sqlite3_finalize(Kept.Stmt);
     FFree.clear();
     FTexts.clear();
+}
+
+QByteArray TSqlConnection::RawHead(int ABytes) const
+{
+    if (!FDb)
+        throw ESqlError(QStringLiteral("The database is not open."));
+    sqlite3_file* File = nullptr;
+    Check(sqlite3_file_control(FDb, "main", SQLITE_FCNTL_FILE_POINTER, &File));
+    if (!File || !File->pMethods)
+        throw ESqlError(QStringLiteral("The database file is not open."));
+    sqlite3_int64 Size = 0;
+    Check(File->pMethods->xFileSize(File, &Size));
+    QByteArray Head(int(std::min<sqlite3_int64>(Size, ABytes)), Qt::Uninitialized);
+    if (!Head.isEmpty())
+        Check(File->pMethods->xRead(File, Head.data(), int(Head.size()), 0));
+    return Head;
 }
 
 int TSqlConnection::Changes() const

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TSqlStatement;
+class TSqlTransactionWatch;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -176,6 +177,17 @@ public:
     // soon, and together they come to about the size of the file.
     void ReleaseMemory();
 
+    // The watch that hears of the outermost transactions TSqlTransaction
+    // begins and ends on this connection; null for none. Not owned.
+    void SetWatch(TSqlTransactionWatch* AWatch) { FWatch = AWatch; }
+    TSqlTransactionWatch* Watch() const { return FWatch; }
+    // The first ABytes bytes of the database file as they lie on disk (for
+    // SQLCipher, enciphered), read through the connection's own handle of
+    // the file: no other handle is opened and closed, which would drop the
+    // locks SQLite holds on it. Fewer bytes where the file is shorter.
+    // Throws ESqlError when the file cannot be read or none is open.
+    QByteArray RawHead(int ABytes) const;
+
 private:
     friend class TSqlStatement;
     // Open with SQLite's open flags.
@@ -195,4 +207,5 @@ private:
     // Shared with the statements it hands out, which give themselves back
     // only while the connection is open.
     std::shared_ptr<TSqlStatementCache> FCache;
+    TSqlTransactionWatch* FWatch = nullptr;
 };

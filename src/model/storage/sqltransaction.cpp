@@ -2,6 +2,7 @@
 
 #include "model/storage/sqlconnection.h"
 #include "model/storage/sqlerror.h"
+#include "model/storage/sqltransactionwatch.h"
 
 namespace {
 
@@ -16,6 +17,21 @@ TSqlTransaction::TSqlTransaction(TSqlConnection& Connection)
         throw ESqlError(QStringLiteral("The database is not open."));
     if (Connection.IsAutoCommit()) {
         Connection.ExecuteScript(QStringLiteral("begin transaction"));
+        if (TSqlTransactionWatch* Watch = Connection.Watch()) {
+            try {
+                Watch->Begun(Connection);
+            } catch (...) {
+                if (!Connection.IsAutoCommit()) {
+                    try {
+                        Connection.ExecuteScript(QStringLiteral("rollback transaction"));
+                    } catch (...) {
+                        // What the watch threw tells why the transaction did not begin.
+                    }
+                }
+                Watch->Ended(Connection, TSqlTransactionWatch::TEnd::Undone);
+                throw;
+            }
+        }
     } else {
         const QString Name = QStringLiteral("LedSave%1").arg(++GSavepointNumber);
         Connection.ExecuteScript(QStringLiteral("savepoint ") + Name);
@@ -45,11 +61,28 @@ void TSqlTransaction::Commit()
 {
     if (!FConnection)
         throw ESqlError(QStringLiteral("The transaction has already ended."));
-    if (FSavepoint.isEmpty())
-        FConnection->ExecuteScript(QStringLiteral("commit transaction"));
-    else
+    if (!FSavepoint.isEmpty()) {
         FConnection->ExecuteScript(QStringLiteral("release savepoint ") + FSavepoint);
+        FConnection = nullptr;
+        return;
+    }
+    TSqlConnection* Connection = FConnection;
+    try {
+        Connection->ExecuteScript(QStringLiteral("commit transaction"));
+    } catch (...) {
+        // SQLite may have rolled back by itself (a full disk, an I/O error);
+        // otherwise the transaction is still open and rolls back at the end
+        // of the scope.
+        if (Connection->IsAutoCommit()) {
+            FConnection = nullptr;
+            if (TSqlTransactionWatch* Watch = Connection->Watch())
+                Watch->Ended(*Connection, TSqlTransactionWatch::TEnd::Undone);
+        }
+        throw;
+    }
     FConnection = nullptr;
+    if (TSqlTransactionWatch* Watch = Connection->Watch())
+        Watch->Ended(*Connection, TSqlTransactionWatch::TEnd::Committed);
 }
 
 void TSqlTransaction::RollBack()
@@ -59,9 +92,24 @@ void TSqlTransaction::RollBack()
     TSqlConnection* Connection = FConnection;
     FConnection = nullptr;
     if (FSavepoint.isEmpty()) {
+        TSqlTransactionWatch* Watch = Connection->IsOpen() ? Connection->Watch() : nullptr;
         // SQLite may have rolled back by itself already (after some errors).
-        if (Connection->IsOpen() && !Connection->IsAutoCommit())
+        if (!Connection->IsOpen() || Connection->IsAutoCommit()) {
+            if (Watch)
+                Watch->Ended(*Connection, TSqlTransactionWatch::TEnd::Undone);
+            return;
+        }
+        if (Watch)
+            Watch->RollingBack(*Connection);
+        try {
             Connection->ExecuteScript(QStringLiteral("rollback transaction"));
+        } catch (...) {
+            if (Watch)
+                Watch->Ended(*Connection, TSqlTransactionWatch::TEnd::Undone);
+            throw;
+        }
+        if (Watch)
+            Watch->Ended(*Connection, TSqlTransactionWatch::TEnd::RolledBack);
     } else if (Connection->IsOpen() && !Connection->IsAutoCommit()) {
         Connection->ExecuteScript(QStringLiteral("rollback to savepoint ") + FSavepoint + QStringLiteral(";")
                                   + QStringLiteral("release savepoint ") + FSavepoint);

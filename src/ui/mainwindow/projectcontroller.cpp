@@ -53,11 +53,6 @@ QString FreeFileName(const QString& Path)
     }
 }
 
-bool SamePath(const QString& A, const QString& B)
-{
-    return QFileInfo(A).absoluteFilePath() == QFileInfo(B).absoluteFilePath();
-}
-
 // Counts a save or an open as running for as long as it lives.
 class TWorkingScope
 {
@@ -131,24 +126,46 @@ private:
 // At most this many files are named in a question; the others are counted.
 constexpr int KNamedFilesAtMost = 10;
 
+// The lines that name the files an undo could not put back as they were:
+// each with where what it held is kept, or as a new file that stays.
+QStringList NotPutBackLines(const std::vector<TFileReplaceJournal::TNotRestored>& ALeft)
+{
+    QStringList Lines;
+    for (const TFileReplaceJournal::TNotRestored& Left : ALeft) {
+        const QString Target = QDir::toNativeSeparators(Left.Target);
+        Lines << (Left.Kept.isEmpty()
+                      ? GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileNewNotRemoved"),
+                                                          QStringLiteral("%s（新文件未能删除）"), {Target})
+                      : GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileKeptAs"),
+                                                          QStringLiteral("%s（原来的文件保存为 %s）"),
+                                                          {Target, QDir::toNativeSeparators(Left.Kept)}));
+    }
+    return Lines;
+}
+
 // Runs AWrite, whose files are written new-then-replace, as one write: when
 // it throws EFileWriteError, every file it wrote is taken back and every
-// file it replaced put back. Returns the failure in the user's words; empty
-// when everything was written. ACommand names the command in the log.
-QString WriteAsOne(const QString& ACommand, const std::function<void()>& AWrite)
+// file it replaced put back. Returns the failure in the user's words (empty
+// when everything was written) and the files that could not be put back.
+// ACommand names the command in the log.
+TProjectController::TWriteOutcome WriteAsOne(const QString& ACommand, const std::function<void()>& AWrite)
 {
+    TProjectController::TWriteOutcome Outcome;
     TFileReplaceJournal Written;
     try {
         AWrite();
     } catch (const EFileWriteError& Error) {
-        for (const TFileReplaceJournal::TNotRestored& Left : Written.Rollback())
+        const std::vector<TFileReplaceJournal::TNotRestored> Left = Written.Rollback();
+        for (const TFileReplaceJournal::TNotRestored& Entry : Left)
             TLogHandler::Log(QStringLiteral("%1: %2 could not be put back as it was (kept as \"%3\")")
-                                 .arg(ACommand, Left.Target, Left.Kept));
-        return Error.Message();
+                                 .arg(ACommand, Entry.Target, Entry.Kept));
+        Outcome.Failed = Error.Message();
+        Outcome.NotPutBack = NotPutBackLines(Left);
+        return Outcome;
     }
     for (const QString& Kept : Written.Commit())
         TLogHandler::Log(QStringLiteral("%1: the replaced file %2 could not be removed").arg(ACommand, Kept));
-    return QString();
+    return Outcome;
 }
 
 } // namespace
@@ -477,7 +494,8 @@ void TProjectController::ActionOpenProjectExecute()
     const QString FileName = ChooseFile(TFileDialogKind::Open,
                                         FForm.WindowText(QStringLiteral("dlgOpen.OpenProject.Title"), QStringLiteral("打开工程...")),
                                         GSystemConfigHandler()->GetProjectFileFilter());
-    if (FileName.isEmpty() || SamePath(FileName, FDocument.FileName()) || !CanRun())
+    // The open file, however it is reached, is open already.
+    if (FileName.isEmpty() || FDocument.DataModule().IsOpenFile(FileName) || !CanRun())
         return;
     // A file that does not open leaves the open project and its folder as they were.
     if (!LoadProject(FileName, true))
@@ -536,7 +554,7 @@ void TProjectController::ActionExportProjectExecute()
     try {
         Files = Handler.NamedFiles(FileName, &Outside, &ByFullName);
     } catch (const ELedException& E) {
-        ReportExportFailed(Folder, E.Message());
+        ReportExportFailed(Folder, {E.Message(), {}});
         return;
     }
     Files.removeAll(Name);
@@ -554,7 +572,7 @@ void TProjectController::ActionExportProjectExecute()
         // takes back every file it wrote, puts back every file it replaced
         // and removes the folders it made.
         QStringList Failures;
-        QString Failed;
+        TWriteOutcome Failed;
         {
             TCopyProgress Progress(FForm, FWorking, int(Copy.Files().size()));
             Failed = WriteAsOne(QStringLiteral("Export"), [&] {
@@ -577,10 +595,10 @@ void TProjectController::ActionExportProjectExecute()
                 }
                 Progress.Step();
             });
-            if (!Failed.isEmpty())
+            if (!Failed.Failed.isEmpty())
                 Copy.RemoveMadeFolders();
         }
-        if (!Failed.isEmpty()) {
+        if (!Failed.Failed.isEmpty()) {
             ReportExportFailed(Folder, Failed);
             return;
         }
@@ -603,14 +621,23 @@ bool TProjectController::AskToReplace(const QStringList& AFiles, const QString& 
     return ShowQuestionBox(&FForm, Question, FForm.Title()) == idYes;
 }
 
-void TProjectController::ReportExportFailed(const QString& AFolder, const QString& AReason)
+void TProjectController::ReportExportFailed(const QString& AFolder, const TWriteOutcome& AOutcome)
 {
-    TLogHandler::Log(QStringLiteral("The project was not exported to %1: %2").arg(AFolder, AReason));
+    const QString Folder = QDir::toNativeSeparators(QDir(AFolder).absolutePath());
+    TLogHandler::Log(QStringLiteral("The project was not exported to %1: %2").arg(AFolder, AOutcome.Failed));
+    // A folder the undo could not bring back as it was is not said to be so.
+    if (!AOutcome.NotPutBack.isEmpty()) {
+        WarnWithLines(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotExported"),
+                                                     QStringLiteral("工程文件未能复制到 %s，工程没有导出："), {Folder}) +
+                          QStringLiteral("\r\n") + AOutcome.Failed + QStringLiteral("\r\n") + FilesNotPutBackText(),
+                      AOutcome.NotPutBack);
+        return;
+    }
     ShowWarningBox(&FForm,
                    GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
                                                   QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),
-                                                  {QDir::toNativeSeparators(QDir(AFolder).absolutePath())}) +
-                       QStringLiteral("\r\n") + AReason,
+                                                  {Folder}) +
+                       QStringLiteral("\r\n") + AOutcome.Failed,
                    FForm.Title());
 }
 
@@ -629,7 +656,7 @@ void TProjectController::ReportCopyFailures(const QStringList& AFailures)
                   AFailures);
 }
 
-QString TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName,
+TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName,
                                                    const QString& ASourceFolder, const QString& ATarget,
                                                    bool ANameRelative)
 {
@@ -639,7 +666,7 @@ QString TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, c
     // The copy and the change of its rows are one: the rows change in the
     // new file, and the open project lets go of the file the copy replaces
     // only once nothing but the replacement is left to do.
-    const QString Failed = WriteAsOne(QStringLiteral("Import"), [&] {
+    TWriteOutcome Outcome = WriteAsOne(QStringLiteral("Import"), [&] {
         ACopy.CopyFile(
             AName,
             [&](const QString& ANewFile) {
@@ -650,13 +677,20 @@ QString TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, c
             },
             ANameRelative);
     });
-    if (Failed.isEmpty())
-        return Failed;
-    TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASourceFolder + AName, Failed));
+    if (Outcome.Failed.isEmpty())
+        return Outcome;
+    TLogHandler::Log(QStringLiteral("The project %1 was not imported: %2").arg(ASourceFolder + AName, Outcome.Failed));
+    // The open project takes its file back only where it is again: a file
+    // that could not be put back is never made anew under its name.
     QString Reason;
-    if (LetGo && !DataModule.TakeBack(*LetGo, &Reason))
+    if (LetGo && !DataModule.TakeBack(*LetGo, &Reason)) {
         TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(LetGo->FileName, Reason));
-    return Failed;
+        if (Outcome.NotPutBack.isEmpty())
+            Outcome.NotPutBack << GLanguageHandler()->GetMessageFmt(
+                QStringLiteral("Comm.ProjectFileNotReopened"), QStringLiteral("%s（未能重新打开：%s）"),
+                {QDir::toNativeSeparators(LetGo->FileName), Reason});
+    }
+    return Outcome;
 }
 
 void TProjectController::ReportCopyOverlaps(const QString& AFolder, const QStringList& AFiles)
@@ -671,13 +705,28 @@ void TProjectController::ReportCopyOverlaps(const QString& AFolder, const QStrin
                    FForm.Title());
 }
 
-void TProjectController::ReportImportFailed(const QString& AReason)
+void TProjectController::ReportImportFailed(const TWriteOutcome& AOutcome)
 {
+    // Files the undo could not bring back as they were (the open project's
+    // own file among them, kept under another name) are named, and nothing
+    // is said to be as it was.
+    if (!AOutcome.NotPutBack.isEmpty()) {
+        WarnWithLines(FForm.WindowText(QStringLiteral("Messages.ImportProjectNotImported"),
+                                       QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入：")) +
+                          QStringLiteral("\r\n") + AOutcome.Failed + QStringLiteral("\r\n") + FilesNotPutBackText(),
+                      AOutcome.NotPutBack);
+        return;
+    }
     ShowWarningBox(&FForm,
                    FForm.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
                                     QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样：")) +
-                       QStringLiteral("\r\n") + AReason,
+                       QStringLiteral("\r\n") + AOutcome.Failed,
                    FForm.Title());
+}
+
+QString TProjectController::FilesNotPutBackText() const
+{
+    return FForm.WindowText(QStringLiteral("Messages.FilesNotPutBack"), QStringLiteral("下列文件未能恢复原样："));
 }
 
 void TProjectController::ActionImportProjectExecute()
@@ -724,7 +773,7 @@ void TProjectController::ActionImportProjectExecute()
         if (!AskToReplace(Copy.Replaced(), ProjectFolder))
             return;
         QStringList Failures;
-        QString Failed;
+        TWriteOutcome Failed;
         {
             TCopyProgress Progress(FForm, FWorking, int(Copy.Files().size()));
             // The project file goes first: when it cannot be copied, nothing
@@ -733,13 +782,13 @@ void TProjectController::ActionImportProjectExecute()
             // its folder names the copies instead.
             Failed = CopyImportedProjectFile(Copy, Name, AppPaths::WithSlash(QFileInfo(FileName).absolutePath()), Target,
                                              ByFullName);
-            if (Failed.isEmpty()) {
+            if (Failed.Failed.isEmpty()) {
                 Progress.Step();
                 Failures = Copy.Copy(Progress.Files(), {Name});
             }
         }
         // Told once the progress is hidden.
-        if (!Failed.isEmpty()) {
+        if (!Failed.Failed.isEmpty()) {
             ReportImportFailed(Failed);
             return;
         }

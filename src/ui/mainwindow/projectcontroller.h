@@ -42,6 +42,15 @@ public:
     // applied to its answer as to the dialog's.
     using TFileDialogHook = std::function<QString(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)>;
 
+    // How a copy of several files made as one went: why it failed (empty when
+    // it went through) and the files its undo could not put back as they
+    // were, one line each in the user's words (where what each held is kept).
+    struct TWriteOutcome
+    {
+        QString Failed;
+        QStringList NotPutBack;
+    };
+
     // Makes the project commands as actions of AForm, working on ADocument
     // (both must outlive the controller).
     TProjectController(TMainForm& AForm, TProjectDocument& ADocument);
@@ -98,8 +107,9 @@ private:
     // when there are none.
     bool AskToReplace(const QStringList& AFiles, const QString& AFolder);
     // Tells the user that the project was not exported into AFolder, and
-    // AReason.
-    void ReportExportFailed(const QString& AFolder, const QString& AReason);
+    // why; with the files the export's undo could not put back, those
+    // instead of the folder being as it was.
+    void ReportExportFailed(const QString& AFolder, const TWriteOutcome& AOutcome);
     // After a save-as: tells the user which files the project names that
     // were not there to be taken along (nothing when there are none).
     void ReportNotCarried(const QStringList& AFiles);
@@ -114,15 +124,20 @@ private:
     // writes, when the copy fails. Returns why it failed (empty when it did
     // not); the open project then keeps its file and its connection to it,
     // and ATarget is as it was. Tells the user nothing: the caller does,
-    // once its progress is hidden.
-    QString CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName, const QString& ASourceFolder,
+    // once its progress is hidden. Where the undo could not put the open
+    // project's file back, or the open project could not take it back,
+    // the outcome names the file and where what it held is kept; no new
+    // file is made under its name.
+    TWriteOutcome CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName, const QString& ASourceFolder,
                                     const QString& ATarget, bool ANameRelative);
     // Tells the user that a copy into AFolder was not made because it would
     // replace the files AFiles of the project it copies from.
     void ReportCopyOverlaps(const QString& AFolder, const QStringList& AFiles);
     // Tells the user that the import's project file could not be copied,
-    // and why.
-    void ReportImportFailed(const QString& AReason);
+    // and why, naming the files the import's undo could not put back.
+    void ReportImportFailed(const TWriteOutcome& AOutcome);
+    // The heading of the files an undo could not put back.
+    QString FilesNotPutBackText() const;
     // Shows AHeading with ALines below it, one a line (the first ones and
     // how many more, so that the message fits the screen; all of them go to
     // the day's log); nothing when ALines is empty.
