@@ -5,6 +5,8 @@
 #include "card/files/tcfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolresult.h"
+#include "common/config/apppaths.h"
+#include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
@@ -37,6 +39,7 @@
 #include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -48,6 +51,7 @@
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -361,12 +365,50 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     EXPECT_EQ(FBoxes->Requests()[0].Text,
               GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"),
                                           QStringLiteral("以下屏幕发送失败：")) +
-                  QLatin1Char('\n') + Lines.join(QLatin1Char('\n')));
+                  QStringLiteral("\r\n") + Lines.join(QStringLiteral("\r\n")));
     // Both good screens reached the card's content upload.
     int Saves = 0;
     for (const TRequest& Request : Good.Requests())
         Saves += Request.Code == 21;
     EXPECT_EQ(Saves, 2);
+}
+
+// A batch send of a dozen screens that all fail tells them in one message
+// that fits the screen: the first ten and how many more, the day's log
+// holding them all.
+TEST_F(OutputActionsTest, BatchSendNamesTenFailedScreensAndCountsTheOthers)
+{
+    for (int I = 0; I < 11; ++I)
+        FForm->Insert().AddScreen(true, false, false);
+    TLedFactoryList& Screens = FForm->Document().Screens();
+    ASSERT_EQ(Screens.Count(), 12);
+    // No screen's serial port exists.
+    QTemporaryDir Folder;
+    for (int I = 0; I < Screens.Count(); ++I) {
+        TCommunicationParameter* Serial = Screens.GetItem(I)->MonitorInfo()->CommunicationParameter();
+        Serial->SetProtocolType(TProtocolType::SerialPort);
+        Serial->SerialPortParameterInfo()->SetPortName(Folder.filePath(QStringLiteral("ttyMissing%1").arg(I)));
+    }
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    QFile::remove(DayLog);
+    TLogHandler::Start();
+    FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
+    TLogHandler::Stop();
+    const QStringList Failures = FForm->Output().BatchFailures();
+    ASSERT_EQ(Failures.size(), 12);
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QStringList Lines = FBoxes->Requests()[0].Text.split(QStringLiteral("\r\n"));
+    // The heading, ten screens, how many more.
+    ASSERT_EQ(Lines.size(), 12) << FBoxes->Requests()[0].Text.toStdString();
+    EXPECT_EQ(Lines.front(), GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"),
+                                                         QStringLiteral("以下屏幕发送失败：")));
+    EXPECT_EQ(Lines.mid(1, 10), Failures.mid(0, 10));
+    EXPECT_EQ(Lines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                           QStringLiteral("……另有 %d 项"), {2}));
+    const QString Log = QString::fromUtf8(ReadFile(DayLog));
+    for (const QString& Failure : Failures)
+        EXPECT_TRUE(Log.contains(Failure)) << Failure.toStdString();
 }
 
 TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
