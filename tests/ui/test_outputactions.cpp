@@ -373,42 +373,69 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     EXPECT_EQ(Saves, 2);
 }
 
-// A batch send of a dozen screens that all fail tells them in one message
-// that fits the screen: the first ten and how many more, the day's log
-// holding them all.
-TEST_F(OutputActionsTest, BatchSendNamesTenFailedScreensAndCountsTheOthers)
+// A batch send of a dozen screens that all fail, or all leave a picture
+// out, tells them in one message that fits the screen: the first ten
+// screens and how many more, the day's log naming them all.
+TEST_F(OutputActionsTest, BatchSendNamesTenScreensAndCountsTheOthers)
 {
-    for (int I = 0; I < 11; ++I)
-        FForm->Insert().AddScreen(true, false, false);
-    TLedFactoryList& Screens = FForm->Document().Screens();
-    ASSERT_EQ(Screens.Count(), 12);
-    // No screen's serial port exists.
+    UdpCardPeer Card(GoodCard);
     QTemporaryDir Folder;
-    for (int I = 0; I < Screens.Count(); ++I) {
-        TCommunicationParameter* Serial = Screens.GetItem(I)->MonitorInfo()->CommunicationParameter();
-        Serial->SetProtocolType(TProtocolType::SerialPort);
-        Serial->SerialPortParameterInfo()->SetPortName(Folder.filePath(QStringLiteral("ttyMissing%1").arg(I)));
-    }
+    const QString Pictures = FFolder.File(QStringLiteral("Pictures"));
+    const QString Good = PictureFixtures::WriteGood(Pictures, QStringLiteral("good.png"));
+    const struct
+    {
+        const char* Name;
+        std::function<void(TLedFactory&, int)> Prepare;
+    } Cases[] = {
+        {"the serial ports do not exist",
+         [&](TLedFactory& AScreen, int AIndex) {
+             TCommunicationParameter* Serial = AScreen.MonitorInfo()->CommunicationParameter();
+             Serial->SetProtocolType(TProtocolType::SerialPort);
+             Serial->SerialPortParameterInfo()->SetPortName(Folder.filePath(QStringLiteral("ttyMissing%1").arg(AIndex)));
+         }},
+        {"a picture was moved away",
+         [&](TLedFactory& AScreen, int) {
+             UseUdp(AScreen, Card.Port());
+             TPictureRegionInfo& Region = AddPictureRegion(AScreen, EmptyFirstProgram(AScreen), 0, QStringLiteral("图片"));
+             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Good, false, false), nullptr);
+             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Pictures + QStringLiteral("/moved.png"), false, false),
+                       nullptr);
+         }},
+    };
     const QString DayLog =
         AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    QFile::remove(DayLog);
-    TLogHandler::Start();
-    FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
-    TLogHandler::Stop();
-    const QStringList Failures = FForm->Output().BatchFailures();
-    ASSERT_EQ(Failures.size(), 12);
-    ASSERT_EQ(FBoxes->Requests().size(), 1);
-    const QStringList Lines = FBoxes->Requests()[0].Text.split(QStringLiteral("\r\n"));
-    // The heading, ten screens, how many more.
-    ASSERT_EQ(Lines.size(), 12) << FBoxes->Requests()[0].Text.toStdString();
-    EXPECT_EQ(Lines.front(), GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"),
-                                                         QStringLiteral("以下屏幕发送失败：")));
-    EXPECT_EQ(Lines.mid(1, 10), Failures.mid(0, 10));
-    EXPECT_EQ(Lines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
-                                                           QStringLiteral("……另有 %d 项"), {2}));
-    const QString Log = QString::fromUtf8(ReadFile(DayLog));
-    for (const QString& Failure : Failures)
-        EXPECT_TRUE(Log.contains(Failure)) << Failure.toStdString();
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        CreateForm();
+        TLedFactoryList& Screens = FForm->Document().Screens();
+        while (Screens.Count() < 12)
+            ASSERT_NE(FForm->Insert().AddScreen(true, false, false), nullptr);
+        ASSERT_EQ(Screens.Count(), 12);
+        QStringList Named;
+        for (int I = 0; I < Screens.Count(); ++I) {
+            Case.Prepare(*Screens.GetItem(I), I);
+            // Each screen's line begins with its name.
+            Named << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendFailedScreen"),
+                                                    QStringLiteral("%s：%s"),
+                                                    {Screens.GetItem(I)->MonitorInfo()->Name(), QString()});
+        }
+        QFile::remove(DayLog);
+        FBoxes->ClearRequests();
+        TLogHandler::Start();
+        FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
+        TLogHandler::Stop();
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        const QString Shown = FBoxes->Requests()[0].Text;
+        for (int I = 0; I < Named.size(); ++I)
+            EXPECT_EQ(Shown.contains(Named[I]), I < 10) << Named[I].toStdString() << ": " << Shown.toStdString();
+        EXPECT_TRUE(Shown.endsWith(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                                  QStringLiteral("……另有 %d 项"), {2})))
+            << Shown.toStdString();
+        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        for (const QString& Screen : Named)
+            EXPECT_TRUE(Log.contains(Screen)) << Screen.toStdString();
+        FForm.reset();
+    }
 }
 
 TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)

@@ -199,7 +199,7 @@ void TOutputController::ActionBatchSendExecute()
             FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")),
             FBatchFailures, TListMessage::TOf::Items);
     if (!LeftOut.isEmpty())
-        Report << LeftOut.join(QLatin1Char('\n'));
+        Report << TListMessage::Text(QString(), LeftOut, TListMessage::TOf::Items);
     if (!Report.isEmpty())
         ShowWarningBox(&FForm, Report.join(QStringLiteral("\n\n")), FForm.Title());
 }
