@@ -382,14 +382,15 @@ TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
 // off the status bar: the command will not report, so nothing else would.
 TEST_F(DeviceActionsTest, ACardCommandCancelledWhileConnectingClearsTheStatusBar)
 {
-    // The screen's card never answers and waits a minute per try: only the
-    // cancel ends the command.
+    // The screen's card never answers, and each try waits longer than
+    // CTest's timeout: only the cancel ends the command, and one that waited
+    // instead is stopped by CTest.
     UdpCardPeer Card([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
     TCommunicationParameter* Link = FForm->CurrentScreen()->MonitorInfo()->CommunicationParameter();
     Link->SetProtocolType(TProtocolType::Udp);
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Card.Port());
-    Link->SetDelay(60);
+    Link->SetDelay(600);
     TCardDialog::SetMillisecondsPerSecond(1000);
     const auto Button = [](QDialog& ADialog, const char* AName) {
         return ADialog.findChild<QPushButton*>(QString::fromLatin1(AName));

@@ -265,7 +265,9 @@ TEST(FrameOptionChar, ClosingTheFrameCancelsTheTestSendAndWaitsForIt)
     TChangeCount Changes;
     UdpCardPeer Mute([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
     TMonitorInfo Screen;
-    UseUdp(Screen, Mute.Port(), 30);
+    // Each try waits longer than CTest's timeout: a close that waited it out
+    // instead of cancelling is stopped by CTest.
+    UseUdp(Screen, Mute.Port(), 600);
     auto Area = MakeRegion<TCharRegionInfo>(Changes);
     Area->SetScreen(&Screen);
     auto Frame = std::make_unique<TFrameOptionChar>();
