@@ -926,6 +926,10 @@ TEST_F(DeviceActionsTest, TablesNotSavedAfterAColourChangeAreNamedTenAndCounted)
 
 TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
 {
+    // Each try waits longer than CTest's timeout (the search's 6 s at 100 s
+    // each): only an answer or a cancel ends it.
+    TCardDialog::SetMillisecondsPerSecond(100000);
+    const auto ResetWait = qScopeGuard([] { TCardDialog::SetMillisecondsPerSecond(0); });
     PtyCardPeer Card([](const CardFrames::TRequest& R) {
         return std::vector<TPeerAnswer>{{R.Code == 54 ? CardFrames::Reply(5054, "PM8,V1.0,W512,H32,")
                                                       : CardFrames::Reply(R.Code + 5000, "0")}};
@@ -951,6 +955,10 @@ TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
 
 TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
 {
+    // Each try waits longer than CTest's timeout (the search's 6 s at 100 s
+    // each): only an answer or a cancel ends it.
+    TCardDialog::SetMillisecondsPerSecond(100000);
+    const auto ResetWait = qScopeGuard([] { TCardDialog::SetMillisecondsPerSecond(0); });
     // Card B holds its answer until card A's has been taken.
     std::atomic<bool> Release{false};
     PtyCardPeer A([](const CardFrames::TRequest& R) {

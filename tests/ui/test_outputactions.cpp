@@ -130,13 +130,20 @@ public:
         MessageBoxes::Install(nullptr);
     }
 
-    static void UseUdp(TLedFactory& AScreen, quint16 APort)
+    // A card that answers is waited for longer than CTest's timeout per try
+    // (6000 s at the window's 100 ms a second): only its answer ends a
+    // request, however busy the machine.
+    static constexpr int KAnsweredDelay = 6000;
+
+    // AScreen reaches the card at APort, waiting ADelaySeconds (of the
+    // window's) per try.
+    static void UseUdp(TLedFactory& AScreen, quint16 APort, int ADelaySeconds = KAnsweredDelay)
     {
         TCommunicationParameter* Link = AScreen.MonitorInfo()->CommunicationParameter();
         Link->SetProtocolType(TProtocolType::Udp);
         Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
         Link->NetWorkParameterInfo()->SetPort(APort);
-        Link->SetDelay(1);
+        Link->SetDelay(ADelaySeconds);
     }
 
     // Exports the current screen through the export action into the folder
@@ -332,7 +339,8 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     TLedFactoryList& Screens = FForm->Document().Screens();
     ASSERT_EQ(Screens.Count(), 4);
     UseUdp(*Screens.GetItem(0), Good.Port());
-    UseUdp(*Screens.GetItem(1), Silent.Port());
+    // The silent card is given up after a fraction of a second a try.
+    UseUdp(*Screens.GetItem(1), Silent.Port(), 1);
     UseUdp(*Screens.GetItem(2), Good.Port());
     // The fourth screen's serial port does not exist.
     QTemporaryDir Folder;
@@ -531,7 +539,7 @@ TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
     UdpCardPeer Silent(SilentCard);
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
-    UseUdp(*Screen, Silent.Port());
+    UseUdp(*Screen, Silent.Port(), 1);
     // The card would be waited for 4 s at 150 s each, longer than CTest's
     // timeout: a close that waited for it is stopped by CTest.
     FForm->Output().SetMillisecondsPerSecond(150000);

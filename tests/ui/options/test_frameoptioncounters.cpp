@@ -243,7 +243,9 @@ TEST(FrameOptionChar, TestSendGoesOutFromACopyOfTheScreen)
     UdpCardPeer Card;
     UdpCardPeer Other;
     TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 2);
+    // Waited for longer than CTest's timeout per try: only the card's answer
+    // ends the request.
+    UseUdp(Screen, Card.Port(), 600);
     auto Area = MakeRegion<TCharRegionInfo>(Changes);
     Area->SetScreen(&Screen);
     TFrameOptionChar Frame;
