@@ -84,7 +84,9 @@ protected:
     {
         TCommunicationParameter* Link = Screen.CommunicationParameter();
         Link->SetProtocolType(TProtocolType::Gprs);
-        Link->SetDelay(1);
+        // Each try waits longer than CTest's timeout (300 s at 2 s each):
+        // only the server's answer or notice ends a request.
+        Link->SetDelay(300);
         Link->GprsParameterInfo()->SetModemId(QStringLiteral("13800000001"));
         Link->GprsParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
         Manager.SetMillisecondsPerSecond(2000);

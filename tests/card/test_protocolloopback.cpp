@@ -30,8 +30,12 @@ namespace {
 using CardFrames::Reply;
 using CardFrames::TRequest;
 
-// A screen reached over UDP at 127.0.0.1:Port.
-void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = 5)
+// A card that answers is waited for longer than CTest's timeout per try:
+// only its answer ends a request, however busy the machine.
+constexpr int KAnsweredDelay = 600;
+
+// A screen reached over UDP at 127.0.0.1:Port, waiting DelaySeconds per try.
+void UseUdp(TMonitorInfo& Screen, quint16 Port, int DelaySeconds = KAnsweredDelay)
 {
     TCommunicationParameter* Link = Screen.CommunicationParameter();
     Link->SetProtocolType(TProtocolType::Udp);
@@ -98,6 +102,7 @@ TEST(ProtocolLoopback, DirectLinkLeavesFromTheChosenAddress)
     Link->DirectUdpParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->DirectUdpParameterInfo()->SetPort(Card.Port());
     Link->DirectUdpParameterInfo()->SetGateway(QStringLiteral("127.0.0.1"));
+    Link->SetDelay(KAnsweredDelay);
     ProtocolManager Manager;
     const auto Result = Manager.GetControlCardInfo(Screen);
     EXPECT_EQ(Result->Status, ResultCodeType::Success) << Result->ErrorText.toStdString();
@@ -314,7 +319,7 @@ TEST(ProtocolLoopback, ARepeatedReplyIsNeverTakenForTheNextRequest)
         return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, "1")}};
     });
     TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 1);
+    UseUdp(Screen, Card.Port());
     ProtocolManager Manager;
     EXPECT_EQ(Manager.ClearContent(Screen)->Status, ResultCodeType::Success);
     // The repeat has arrived when the second request goes out.
@@ -350,15 +355,15 @@ TEST(ProtocolLoopback, SavingMuchContentWaitsLonger)
     std::atomic<int> SaveWait{-1};
     UdpCardPeer Card([&](const TRequest& R) {
         if (R.Code == 21)
-            SaveWait = Manager.ReplyTimeoutMs(6);
+            SaveWait = Manager.ReplyTimeoutMs(KAnsweredDelay);
         return AcknowledgeAll(R);
     });
     TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 6);
+    UseUdp(Screen, Card.Port());
     Screen.CommunicationParameter()->SetFrameLength(1024);
     const auto Result = Manager.SendFiles(Screen, 4, {{QStringLiteral("ALL.ccf"), QByteArray(250000, 'c')}});
     EXPECT_EQ(Result->Status, ResultCodeType::Success);
-    EXPECT_EQ(SaveWait.load(), (6 + 12) * 1000);
+    EXPECT_EQ(SaveWait.load(), (KAnsweredDelay + 12) * 1000);
     EXPECT_EQ(Manager.ExtraSeconds(), 0);
 }
 
@@ -409,7 +414,7 @@ TEST(ProtocolLoopback, AStatusReplyThatCannotBeReadSaysSoWithTheReply)
         const QString& Shown = Case.second;
         UdpCardPeer Card([&Body](const TRequest& R) { return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, Body)}}; });
         TMonitorInfo Screen;
-        UseUdp(Screen, Card.Port(), 1);
+        UseUdp(Screen, Card.Port());
         ProtocolManager Manager;
         const auto Result = Manager.ClearContent(Screen);
         EXPECT_EQ(Result->Status, ResultCodeType::Fail) << Body.toStdString();
@@ -467,6 +472,9 @@ TEST(ProtocolLoopback, WorkerReportsEveryEnd)
     UdpCardPeer Card(CardInfoOrAcknowledge);
     auto Target = std::make_shared<TNetWorkParameterInfo>(QStringLiteral("127.0.0.1"), Card.Port());
     SendProtocolHelper Query(CardRequest::QueryCardByLink{TProtocolType::Udp, Target, QStringLiteral(" 10.0.0.20 ")});
+    // The query's 5 s at 120 s each, longer than CTest's timeout: only the
+    // card's answer ends it.
+    Query.Manager().SetMillisecondsPerSecond(120000);
     auto Result = RunWorker(Query);
     ASSERT_TRUE(Result);
     EXPECT_EQ(Result->Status, ResultCodeType::Success);
@@ -583,7 +591,7 @@ TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
     Link->SetProtocolType(TProtocolType::SerialPort);
     Link->SerialPortParameterInfo()->SetPortName(Card.Device());
     Link->SerialPortParameterInfo()->SetBaudRate(115200);
-    Link->SetDelay(5);
+    Link->SetDelay(KAnsweredDelay);
     ProtocolManager Manager;
 
     auto Result = Manager.GetControlCardInfo(Screen);

@@ -62,14 +62,23 @@ namespace {
 using CardFrames::Reply;
 using CardFrames::TRequest;
 
+// A card that answers is waited for longer than CTest's timeout per try
+// (6000 s at a send's 100 ms a second): only its answer ends a request,
+// however busy the machine.
+constexpr int KAnsweredDelay = 6000;
+// A silent card whose failure a case tells is given up after a fraction of
+// a second a try.
+constexpr int KGivenUpDelay = 1;
+
 // A screen of 128 x 32 dots with one program holding one clock, reached over
-// UDP at 127.0.0.1:APort; the card model "M4S" as the card reports it.
+// UDP at 127.0.0.1:APort, waiting ADelaySeconds a try; the card model "M4S"
+// as the card reports it.
 struct TSendScreen
 {
     TLedFactory Screen;
     TMonitorInfo& Monitor;
 
-    explicit TSendScreen(quint16 APort) : Monitor(*Screen.MonitorInfo())
+    explicit TSendScreen(quint16 APort, int ADelaySeconds = KAnsweredDelay) : Monitor(*Screen.MonitorInfo())
     {
         Monitor.SetWidth(128);
         Monitor.SetHeight(32);
@@ -80,7 +89,7 @@ struct TSendScreen
         Link->SetProtocolType(TProtocolType::Udp);
         Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
         Link->NetWorkParameterInfo()->SetPort(APort);
-        Link->SetDelay(1);
+        Link->SetDelay(ADelaySeconds);
         auto* Program = new TProgramInfo(nullptr, 128, 32);
         Screen.Programs()->Add(Program);
         TRegionBaseInfo Base;
@@ -407,7 +416,7 @@ TEST(SendScreen, AGroupCardsParameterFileCarriesTheGroupFlag)
 
 TEST(SendScreen, SilentCardFailsAndCancelEndsTheSend)
 {
-    TSendScreen S(1); // nobody answers on port 1
+    TSendScreen S(1, KGivenUpDelay); // nobody answers on port 1
     QStringList Status;
     QString Failure;
     EXPECT_TRUE(Send(S.Screen, &Status, &Failure));
@@ -430,7 +439,7 @@ TEST(SendScreen, ACardThatNeverAnswersOnASerialLineIsNamedWithItsPort)
     // The screen's send and the font's send alike.
     PtyCardPeer Silent([](const TRequest&) { return std::vector<TPeerAnswer>{}; });
     ASSERT_FALSE(Silent.Device().isEmpty());
-    TSendScreen S(0);
+    TSendScreen S(0, KGivenUpDelay);
     TCommunicationParameter* Link = S.Monitor.CommunicationParameter();
     Link->SetProtocolType(TProtocolType::SerialPort);
     Link->SerialPortParameterInfo()->SetPortName(Silent.Device());
@@ -502,8 +511,9 @@ TEST(SendScreen, ACardsStatusFourIsNoCancelButTheUsersCancelIsNamed)
         }
         return Card(1 << 20)(R);
     });
-    TSendScreen T(Silent.Port());
-    T.Monitor.CommunicationParameter()->SetDelay(30);
+    // Each try waits longer than CTest's timeout: a cancel that does not
+    // end the wait is stopped by CTest.
+    TSendScreen T(Silent.Port(), 600);
     TSendDataThread Worker(T.Screen.MakeWorkingCopy(), TScreenFileSet::SettingsForCard(T.Screen));
     QEventLoop Loop;
     QString Message;

@@ -171,6 +171,9 @@ TEST(CommonRoutines, ItalicOverhangAndFontAliases)
 
 TEST(CommonRoutines, FilesAndFolders)
 {
+    // Two seconds earlier than the files below, whose write times are kept
+    // to two seconds.
+    const QDateTime BeforeWriting = QDateTime::currentDateTime().addSecs(-2);
     QTemporaryDir Dir;
     for (const char* Name : {"b.log", "a.log", "c.txt"}) {
         QFile F(Dir.filePath(QString::fromLatin1(Name)));
@@ -201,7 +204,9 @@ TEST(CommonRoutines, FilesAndFolders)
     EXPECT_EQ(GetFileWriteTime(Dir.filePath(QStringLiteral("missing"))), ZeroDateTime());
     const QDateTime Written = GetFileWriteTime(Dir.filePath(QStringLiteral("a.log")));
     EXPECT_EQ(Written.time().second() % 2, 0);
-    EXPECT_LE(qAbs(Written.secsTo(QDateTime::currentDateTime())), 5);
+    // When it was written, however long the test took since.
+    EXPECT_GE(Written, BeforeWriting) << Written.toString(Qt::ISODate).toStdString();
+    EXPECT_LE(Written, QDateTime::currentDateTime()) << Written.toString(Qt::ISODate).toStdString();
 
     qint64 Total = -1, Free = -1;
     EXPECT_TRUE(GetDriveSpace(Dir.path(), Total, Free));

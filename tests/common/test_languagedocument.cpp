@@ -2,8 +2,9 @@
 // attributes and texts as Qt's document object model of the same file.
 #include "common/text/languagedocument.h"
 
+#include "support/deepnesting.h"
+
 #include <QDomDocument>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -122,26 +123,15 @@ TEST(LanguageDocument, ADocumentThatIsNotWellFormedGivesNothingAndSaysWhere)
 // gathered without running out of stack (here a thread's small one).
 TEST(LanguageDocument, ADeeplyNestedFileGivesItsText)
 {
-    constexpr int Depth = 50000;
-    QByteArray Text = "<R>";
-    for (int I = 0; I < Depth; ++I)
-        Text += "<a>";
-    Text += "deep";
-    for (int I = 0; I < Depth; ++I)
-        Text += "</a>";
-    Text += "</R>";
     QString Error;
-    const auto Document = TLanguageDocument::Read(Text, Error);
+    const auto Document = TLanguageDocument::Read(DeepNesting::Document("R", 50000), Error);
     ASSERT_TRUE(Document) << Error.toStdString();
     QString Gathered;
     QString Only = QStringLiteral("unset");
-    std::unique_ptr<QThread> Reader(QThread::create([&] {
+    DeepNesting::RunOnSmallStack([&] {
         Gathered = Document->DocumentElement().Text();
         Only = Document->DocumentElement().TextOnly();
-    }));
-    Reader->setStackSize(256 * 1024);
-    Reader->start();
-    ASSERT_TRUE(Reader->wait(60000));
+    });
     EXPECT_EQ(Gathered, QStringLiteral("deep"));
     EXPECT_EQ(Only, QString());
 }

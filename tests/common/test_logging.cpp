@@ -354,15 +354,20 @@ TEST_F(DiagnosticLogTest, StartOpensItsOwnFile)
 {
     const QString Folder = AppPaths::LogFolder();
     QDir().mkpath(Folder);
-    const QDateTime Before = QDateTime::currentDateTime();
+    // To the second, as the file's name keeps it.
+    QDateTime Before = QDateTime::currentDateTime();
+    Before.setTime(QTime(Before.time().hour(), Before.time().minute(), Before.time().second()));
     ASSERT_TRUE(Dbg::Start());
+    const QDateTime After = QDateTime::currentDateTime();
     const QFileInfo File(Dbg::FilePath());
     EXPECT_EQ(File.absolutePath() + QLatin1Char('/'), QFileInfo(Folder).absoluteFilePath());
     const QRegularExpression Pattern(QStringLiteral(R"(^(\d{8}-\d{6})\.app\.log$)"));
     const QRegularExpressionMatch M = Pattern.match(File.fileName());
     ASSERT_TRUE(M.hasMatch()) << File.fileName().toStdString();
     const QDateTime Started = QDateTime::fromString(M.captured(1), QStringLiteral("yyyyMMdd-hhmmss"));
-    EXPECT_LE(qAbs(Started.secsTo(Before)), 2);
+    // When it started, however long the start took.
+    EXPECT_GE(Started, Before) << M.captured(1).toStdString();
+    EXPECT_LE(Started, After) << M.captured(1).toStdString();
 }
 
 TEST_F(DiagnosticLogTest, StartCreatesTheFolderWithItsParents)

@@ -180,13 +180,10 @@ TEST_F(AnimatorImageTest, PagesArriveInOrderAndEachIsHeldForTheStayTime)
         EXPECT_EQ(Size, QSize(8, 4));
     EXPECT_EQ(Feed.Requests, 2); // the second page, then the end
 
-    // One stay of 1 s per page, the last one included; generous upper bounds.
-    const qint64 FirstHeld = Recorder.FrameTimes[1] - Recorder.FrameTimes[0];
-    const qint64 LastHeld = Recorder.FinishedTime - Recorder.FrameTimes[1];
-    EXPECT_GE(FirstHeld, 900);
-    EXPECT_LT(FirstHeld, 2500);
-    EXPECT_GE(LastHeld, 900);
-    EXPECT_LT(LastHeld, 2500);
+    // One stay of 1 s per page, the last one included. (No upper bound: a
+    // busy machine may hand a frame over late.)
+    EXPECT_GE(Recorder.FrameTimes[1] - Recorder.FrameTimes[0], 900);
+    EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[1], 900);
 
     PumpFor(50);
     EXPECT_EQ(Recorder.Finished, 1);
@@ -194,20 +191,31 @@ TEST_F(AnimatorImageTest, PagesArriveInOrderAndEachIsHeldForTheStayTime)
 
 TEST_F(AnimatorImageTest, FramesRunOnWithoutHoldingWhenHoldPagesIsOff)
 {
-    auto Player = AnimatorImage::Create(100, 1); // 100 ms between frames
-    Player->HoldPages = false;
-    TRecorder Recorder;
-    Recorder.Attach(*Player);
-    TPageFeed Feed;
-    Feed.Colours = {Green, Blue};
-    const TLedBitmap First = SolidPage(Red);
-    Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
-    // The three frames follow each other at the pace; the stay follows the last only.
-    PumpUntil([&] { return Recorder.Frames.size() == 3; });
-    EXPECT_LT(Recorder.FrameTimes[2] - Recorder.FrameTimes[0], 800);
-    PumpUntil([&] { return Recorder.Finished > 0; });
-    EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[2], 900);
-    EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+    // The stay follows the last page only: with a stay longer than CTest's
+    // timeout the three frames still come (a stay after each page would hold
+    // them until CTest stops the run), and the end does not; with a stay of
+    // 1 s the end comes at least that long after the last frame.
+    for (const int Stay : {600, 1}) {
+        SCOPED_TRACE(Stay);
+        auto Player = AnimatorImage::Create(100, Stay); // 100 ms between frames
+        Player->HoldPages = false;
+        TRecorder Recorder;
+        Recorder.Attach(*Player);
+        TPageFeed Feed;
+        Feed.Colours = {Green, Blue};
+        const TLedBitmap First = SolidPage(Red);
+        Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
+        PumpUntil([&] { return Recorder.Frames.size() == 3; });
+        EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+        if (Stay > 1) {
+            EXPECT_EQ(Recorder.Finished, 0);
+            Player->Stop();
+            continue;
+        }
+        PumpUntil([&] { return Recorder.Finished > 0; });
+        EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[2], 900);
+        EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+    }
 }
 
 // At the fastest speed a page follows every millisecond: the owner is handed

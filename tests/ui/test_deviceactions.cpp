@@ -10,6 +10,8 @@
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
+#include "common/files/safefilewriter.h"
+#include "common/log/loghandler.h"
 #include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
 #include "model/colony/colonycardinfo.h"
@@ -24,11 +26,16 @@
 #include "model/regions/regioninfo.h"
 #include "model/regions/regiontype.h"
 #include "model/regions/iregionview.h"
+#include "model/regionkinds/pictureregioninfo.h"
+#include "model/regionkinds/rtfregion.h"
 #include "model/regionkinds/textregioninfo.h"
 #include "render/richtext/signolerichedit.h"
+#include "render/tables/gridtable.h"
+#include "render/tables/itableeditor.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 #include "ui/card/dlgprotocolquerymodel.h"
 #include "ui/card/dlgprotocolsetdatetime.h"
 #include "ui/card/dlgprotocolsetlight.h"
@@ -51,6 +58,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -374,14 +382,15 @@ TEST_F(DeviceActionsTest, TheStatusBarShowsItsTextWholeOrAsItsTip)
 // off the status bar: the command will not report, so nothing else would.
 TEST_F(DeviceActionsTest, ACardCommandCancelledWhileConnectingClearsTheStatusBar)
 {
-    // The screen's card never answers and waits a minute per try: only the
-    // cancel ends the command.
+    // The screen's card never answers, and each try waits longer than
+    // CTest's timeout: only the cancel ends the command, and one that waited
+    // instead is stopped by CTest.
     UdpCardPeer Card([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
     TCommunicationParameter* Link = FForm->CurrentScreen()->MonitorInfo()->CommunicationParameter();
     Link->SetProtocolType(TProtocolType::Udp);
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Card.Port());
-    Link->SetDelay(60);
+    Link->SetDelay(600);
     TCardDialog::SetMillisecondsPerSecond(1000);
     const auto Button = [](QDialog& ADialog, const char* AName) {
         return ADialog.findChild<QPushButton*>(QString::fromLatin1(AName));
@@ -832,8 +841,95 @@ TEST_F(DeviceActionsTest, ScreensKeepTheirBoardTypesWhenOneIsAdded)
     }
 }
 
+namespace {
+
+// Stands in for the table editor: every table is accepted as it is.
+class TAcceptingTableEditor : public ITableEditor
+{
+public:
+    bool EditTable(TGridTable&, const TTableEditRequest&) override { return true; }
+};
+
+} // namespace
+
+// A colour-mode change draws every table of the screen again; the tables
+// that cannot be saved (here a dozen, on a full disk) are told in one
+// message that fits the screen: the first ten and how many more, the day's
+// log holding them all.
+TEST_F(DeviceActionsTest, TablesNotSavedAfterAColourChangeAreNamedTenAndCounted)
+{
+    // A model of one and of two colours, so that the dialog offers both.
+    FForm.reset();
+    TCardModelInfo TwoColours = TCardModelSetup::Model("M4S");
+    TwoColours.ColorCount = 2;
+    OpenWindow({TCardModelSetup::Model("M4S"), TwoColours});
+    ASSERT_EQ(FForm->CurrentScreen()->MonitorInfo()->ColorMode(), 0);
+    ASSERT_TRUE(FForm->Insert().AddProgram(true));
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(FForm->Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+    QStringList Tables;
+    for (int I = 0; I < 12; ++I) {
+        const QString Table = GSystemConfigHandler()->NewCgrFileName();
+        TGridTable().SaveToFile(Table);
+        ASSERT_NE(Region->AddItem(TRtfRegion::TypeGrid, Table, true, false), nullptr) << I;
+        Tables << QDir::toNativeSeparators(Table);
+    }
+    ITableEditor::Install(std::make_shared<TAcceptingTableEditor>());
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString& AFile) {
+        return AStep == TSafeFileWriter::TStep::Replace && AFile.endsWith(QStringLiteral(".cgr"));
+    });
+    const auto Restore = qScopeGuard([] {
+        TSafeFileWriter::SetFailureHook({});
+        ITableEditor::Install(nullptr);
+    });
+    FForm->Device().SetDialogRunner([](QDialog& ADialog) {
+        if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
+            Prompt->Password()->setText(TDeviceController::AccessCode());
+            return int(QDialog::Accepted);
+        }
+        auto* Dialog = qobject_cast<TdlgMonitorSetting*>(&ADialog);
+        if (!Dialog)
+            return int(QDialog::Rejected);
+        // The two-colour board preset.
+        Dialog->show();
+        Dialog->PresetButton(1)->click();
+        return int(QDialog::Accepted);
+    });
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    QFile::remove(DayLog);
+    FBoxes->ClearRequests();
+    TLogHandler::Start();
+    Action("ActionModifyMonitorParams")->trigger();
+    TLogHandler::Stop();
+    ASSERT_EQ(FForm->CurrentScreen()->MonitorInfo()->ColorMode(), 1);
+
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Told = FBoxes->Requests().front().Text;
+    const QStringList Lines = Told.split(QStringLiteral("\r\n"));
+    // The heading, ten tables, how many more.
+    ASSERT_EQ(Lines.size(), 12) << Told.toStdString();
+    EXPECT_EQ(Lines.front().toStdString(), FForm->WindowText(QStringLiteral("Messages.TablesNotRedrawn"),
+                                                             QStringLiteral("颜色设置改变后，以下表格未能重新保存："))
+                                               .toStdString());
+    for (int I = 0; I < 10; ++I)
+        EXPECT_TRUE(Lines[I + 1].contains(Tables[I])) << Lines[I + 1].toStdString();
+    EXPECT_EQ(Lines.last().toStdString(),
+              GLanguageHandler()
+                  ->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
+                               QStringLiteral("……另有 %d 个文件"), {2})
+                  .toStdString());
+    const QString Log = QString::fromUtf8(ReadFile(DayLog));
+    for (const QString& Table : Tables)
+        EXPECT_TRUE(Log.contains(Table)) << Table.toStdString();
+}
+
 TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
 {
+    // Each try waits longer than CTest's timeout (the search's 6 s at 100 s
+    // each): only an answer or a cancel ends it.
+    TCardDialog::SetMillisecondsPerSecond(100000);
+    const auto ResetWait = qScopeGuard([] { TCardDialog::SetMillisecondsPerSecond(0); });
     PtyCardPeer Card([](const CardFrames::TRequest& R) {
         return std::vector<TPeerAnswer>{{R.Code == 54 ? CardFrames::Reply(5054, "PM8,V1.0,W512,H32,")
                                                       : CardFrames::Reply(R.Code + 5000, "0")}};
@@ -859,6 +955,10 @@ TEST_F(DeviceActionsTest, CardSearchFindsTheCardBehindASerialLine)
 
 TEST_F(DeviceActionsTest, CardSearchTakesTheFirstCardThatAnswersAndCancelEndsIt)
 {
+    // Each try waits longer than CTest's timeout (the search's 6 s at 100 s
+    // each): only an answer or a cancel ends it.
+    TCardDialog::SetMillisecondsPerSecond(100000);
+    const auto ResetWait = qScopeGuard([] { TCardDialog::SetMillisecondsPerSecond(0); });
     // Card B holds its answer until card A's has been taken.
     std::atomic<bool> Release{false};
     PtyCardPeer A([](const CardFrames::TRequest& R) {

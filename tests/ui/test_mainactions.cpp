@@ -2313,7 +2313,8 @@ TEST_F(MainActionsTest, ExportOffersToSaveTheChangesFirst)
 // An export into a folder that holds a file the export would write over
 // asks first, naming each such file: another project of the same name (every
 // project started from the default has one), a picture of other bytes; a
-// long list names the first files and counts the others. No leaves every
+// long list names the first files and counts the others, the day's log
+// naming them all. No leaves every
 // byte there as it was; Yes replaces them. What holds the same bytes
 // already (an earlier export of the same project) needs no question.
 TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
@@ -2356,9 +2357,14 @@ TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
         }
         const QMap<QString, QByteArray> Before = TreeContent(FChosenFolder);
 
+        const QString DayLog =
+            AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+        QFile::remove(DayLog);
         FBoxes->ClearRequests();
         FBoxes->SetAnswer(idNo);
+        TLogHandler::Start();
         Form.Project().ActionExportProjectExecute();
+        TLogHandler::Stop();
         if (Case.Named == 0) {
             EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
             EXPECT_EQ(Listing(TreeContent(FChosenFolder)), Listing(Before));
@@ -2375,6 +2381,10 @@ TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
         if (Case.More > 0) {
             EXPECT_TRUE(Question.contains(TextFmt("Messages.ReplaceFilesMore", "……另有 %d 个文件", Case.More)))
                 << Question.toStdString();
+            // The files the question only counts are named in the day's log.
+            const QString Log = QString::fromUtf8(ReadFile(DayLog));
+            for (const QString& File : Replaced)
+                EXPECT_TRUE(Log.contains(QDir::toNativeSeparators(File))) << File.toStdString();
         }
         EXPECT_EQ(Listing(TreeContent(FChosenFolder)), Listing(Before));
 

@@ -55,6 +55,7 @@
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QWindow>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -594,6 +595,77 @@ TEST_F(MainFormTest, ScanFilePairsLeftOutAreToldAtStart)
         EXPECT_TRUE(Text.contains(Problem)) << Text.toStdString();
     EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(Folder + QStringLiteral("Half.SCF")))) << Text.toStdString();
     EXPECT_TRUE(Text.contains(QDir::toNativeSeparators(Folder + QStringLiteral("Short.SEF")))) << Text.toStdString();
+}
+
+// However many scan-file pairs are left out, the box at start names the
+// first ten and counts the others; the day's log has them all.
+TEST_F(MainFormTest, ManyScanFilePairsLeftOutAreNamedTenAndCounted)
+{
+    const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
+    for (int I = 0; I < 12; ++I)
+        WriteBytes(Folder + QStringLiteral("Half%1.SEF").arg(I, 2, 10, QLatin1Char('0')), QByteArray(600, '\0'));
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    QFile::remove(DayLog);
+    TLogHandler::Start();
+    CreateForm();
+    TLogHandler::Stop();
+    const QStringList Problems = GSystemConfigHandler()->ScanSets().GetScanFileProblems();
+    ASSERT_EQ(Problems.size(), 12);
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Text = FBoxes->Requests()[0].Text;
+    const QStringList Lines = Text.split(QStringLiteral("\r\n"));
+    // The heading, ten pairs, how many more.
+    ASSERT_EQ(Lines.size(), 12) << Text.toStdString();
+    EXPECT_EQ(Lines.mid(1, 10), Problems.mid(0, 10));
+    EXPECT_EQ(Lines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
+                                                           QStringLiteral("……另有 %d 个文件"), {2}));
+    const QString Log = QString::fromUtf8(ReadBytes(DayLog));
+    for (const QString& Problem : Problems)
+        EXPECT_TRUE(Log.contains(Problem)) << Problem.toStdString();
+}
+
+// A save that cannot keep the GPRS passwords of a dozen screens names ten
+// modules and counts the others, the day's log naming them all.
+TEST_F(MainFormTest, ADozenPasswordsNotKeptAreNamedTenAndCounted)
+{
+    const QString Secrets = FFolder.Secrets().FileName();
+    ASSERT_TRUE(QDir().mkpath(Secrets));
+    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep, const QString& ATarget) {
+        return ATarget.contains(QStringLiteral(".bad"));
+    });
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    TMainForm& Form = CreateForm();
+    Form.Project().OpenLastProject();
+    while (Form.Document().Screens().Count() < 12)
+        ASSERT_NE(Form.Insert().AddScreen(true, false, false), nullptr);
+    QStringList Modules;
+    for (int I = 0; I < 12; ++I) {
+        TGprsParameterInfo* Gprs =
+            Form.Document().Screens().GetItem(I)->MonitorInfo()->CommunicationParameter()->GprsParameterInfo();
+        Modules << QStringLiteral("138000000%1").arg(I, 2, 10, QLatin1Char('0'));
+        Gprs->SetModemId(Modules.last());
+        Gprs->SetPassword(QStringLiteral("pw"));
+    }
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    QFile::remove(DayLog);
+    FBoxes->ClearRequests();
+    TLogHandler::Start();
+    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+    TLogHandler::Stop();
+    ASSERT_EQ(FBoxes->Requests().size(), 1);
+    const QString Text = FBoxes->Requests()[0].Text;
+    const QStringList Lines = Text.split(QStringLiteral("\r\n"));
+    // The heading, ten passwords, how many more.
+    ASSERT_EQ(Lines.size(), 12) << Text.toStdString();
+    for (int I = 0; I < 10; ++I)
+        EXPECT_TRUE(Lines[I + 1].contains(Modules[I])) << Lines[I + 1].toStdString();
+    EXPECT_EQ(Lines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                           QStringLiteral("……另有 %d 项"), {2}));
+    const QString Log = QString::fromUtf8(ReadBytes(DayLog));
+    for (const QString& Module : Modules)
+        EXPECT_TRUE(Log.contains(Module)) << Module.toStdString();
 }
 
 TEST_F(MainFormTest, FirstShowingOpensTheProjectOnce)

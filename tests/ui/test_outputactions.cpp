@@ -5,6 +5,8 @@
 #include "card/files/tcfbinaryfile.h"
 #include "card/protocol/protocolhelper.h"
 #include "card/protocol/protocolresult.h"
+#include "common/config/apppaths.h"
+#include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
@@ -37,6 +39,7 @@
 #include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -48,6 +51,7 @@
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
 
+#include <QDate>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -126,13 +130,20 @@ public:
         MessageBoxes::Install(nullptr);
     }
 
-    static void UseUdp(TLedFactory& AScreen, quint16 APort)
+    // A card that answers is waited for longer than CTest's timeout per try
+    // (6000 s at the window's 100 ms a second): only its answer ends a
+    // request, however busy the machine.
+    static constexpr int KAnsweredDelay = 6000;
+
+    // AScreen reaches the card at APort, waiting ADelaySeconds (of the
+    // window's) per try.
+    static void UseUdp(TLedFactory& AScreen, quint16 APort, int ADelaySeconds = KAnsweredDelay)
     {
         TCommunicationParameter* Link = AScreen.MonitorInfo()->CommunicationParameter();
         Link->SetProtocolType(TProtocolType::Udp);
         Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
         Link->NetWorkParameterInfo()->SetPort(APort);
-        Link->SetDelay(1);
+        Link->SetDelay(ADelaySeconds);
     }
 
     // Exports the current screen through the export action into the folder
@@ -328,7 +339,8 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     TLedFactoryList& Screens = FForm->Document().Screens();
     ASSERT_EQ(Screens.Count(), 4);
     UseUdp(*Screens.GetItem(0), Good.Port());
-    UseUdp(*Screens.GetItem(1), Silent.Port());
+    // The silent card is given up after a fraction of a second a try.
+    UseUdp(*Screens.GetItem(1), Silent.Port(), 1);
     UseUdp(*Screens.GetItem(2), Good.Port());
     // The fourth screen's serial port does not exist.
     QTemporaryDir Folder;
@@ -361,12 +373,77 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     EXPECT_EQ(FBoxes->Requests()[0].Text,
               GLanguageHandler()->GetText(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"),
                                           QStringLiteral("以下屏幕发送失败：")) +
-                  QLatin1Char('\n') + Lines.join(QLatin1Char('\n')));
+                  QStringLiteral("\r\n") + Lines.join(QStringLiteral("\r\n")));
     // Both good screens reached the card's content upload.
     int Saves = 0;
     for (const TRequest& Request : Good.Requests())
         Saves += Request.Code == 21;
     EXPECT_EQ(Saves, 2);
+}
+
+// A batch send of a dozen screens that all fail, or all leave a picture
+// out, tells them in one message that fits the screen: the first ten
+// screens and how many more, the day's log naming them all.
+TEST_F(OutputActionsTest, BatchSendNamesTenScreensAndCountsTheOthers)
+{
+    UdpCardPeer Card(GoodCard);
+    QTemporaryDir Folder;
+    const QString Pictures = FFolder.File(QStringLiteral("Pictures"));
+    const QString Good = PictureFixtures::WriteGood(Pictures, QStringLiteral("good.png"));
+    const struct
+    {
+        const char* Name;
+        std::function<void(TLedFactory&, int)> Prepare;
+    } Cases[] = {
+        {"the serial ports do not exist",
+         [&](TLedFactory& AScreen, int AIndex) {
+             TCommunicationParameter* Serial = AScreen.MonitorInfo()->CommunicationParameter();
+             Serial->SetProtocolType(TProtocolType::SerialPort);
+             Serial->SerialPortParameterInfo()->SetPortName(Folder.filePath(QStringLiteral("ttyMissing%1").arg(AIndex)));
+         }},
+        {"a picture was moved away",
+         [&](TLedFactory& AScreen, int) {
+             UseUdp(AScreen, Card.Port());
+             TPictureRegionInfo& Region = AddPictureRegion(AScreen, EmptyFirstProgram(AScreen), 0, QStringLiteral("图片"));
+             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Good, false, false), nullptr);
+             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Pictures + QStringLiteral("/moved.png"), false, false),
+                       nullptr);
+         }},
+    };
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        CreateForm();
+        TLedFactoryList& Screens = FForm->Document().Screens();
+        while (Screens.Count() < 12)
+            ASSERT_NE(FForm->Insert().AddScreen(true, false, false), nullptr);
+        ASSERT_EQ(Screens.Count(), 12);
+        QStringList Named;
+        for (int I = 0; I < Screens.Count(); ++I) {
+            Case.Prepare(*Screens.GetItem(I), I);
+            // Each screen's line begins with its name.
+            Named << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendFailedScreen"),
+                                                    QStringLiteral("%s：%s"),
+                                                    {Screens.GetItem(I)->MonitorInfo()->Name(), QString()});
+        }
+        QFile::remove(DayLog);
+        FBoxes->ClearRequests();
+        TLogHandler::Start();
+        FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
+        TLogHandler::Stop();
+        ASSERT_EQ(FBoxes->Requests().size(), 1);
+        const QString Shown = FBoxes->Requests()[0].Text;
+        for (int I = 0; I < Named.size(); ++I)
+            EXPECT_EQ(Shown.contains(Named[I]), I < 10) << Named[I].toStdString() << ": " << Shown.toStdString();
+        EXPECT_TRUE(Shown.endsWith(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                                  QStringLiteral("……另有 %d 项"), {2})))
+            << Shown.toStdString();
+        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        for (const QString& Screen : Named)
+            EXPECT_TRUE(Log.contains(Screen)) << Screen.toStdString();
+        FForm.reset();
+    }
 }
 
 TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
@@ -462,7 +539,7 @@ TEST_F(OutputActionsTest, ClosingTheSendDialogStopsTheSend)
     UdpCardPeer Silent(SilentCard);
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
-    UseUdp(*Screen, Silent.Port());
+    UseUdp(*Screen, Silent.Port(), 1);
     // The card would be waited for 4 s at 150 s each, longer than CTest's
     // timeout: a close that waited for it is stopped by CTest.
     FForm->Output().SetMillisecondsPerSecond(150000);

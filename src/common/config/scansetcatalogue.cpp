@@ -391,9 +391,13 @@ QString TScanSetCatalogue::LeftOutScanFilesText() const
     const QStringList Problems = GetScanFileProblems();
     if (Problems.isEmpty())
         return {};
+    return LeftOutScanFilesHeading() + QLatin1Char('\n') + Problems.join(QLatin1Char('\n'));
+}
+
+QString TScanSetCatalogue::LeftOutScanFilesHeading()
+{
     return GLanguageHandler()->GetMessage(QStringLiteral("Comm.ScanFilesLeftOut"),
-                                          QStringLiteral("下列扫描文件对未列入单元板类型："))
-           + QLatin1Char('\n') + Problems.join(QLatin1Char('\n'));
+                                          QStringLiteral("下列扫描文件对未列入单元板类型："));
 }
 
 void TScanSetCatalogue::RequestScanFileRescan()

@@ -123,6 +123,8 @@ public:
     // For the user: a heading and the pairs the last listing left out, one
     // line each with its reason; empty when it left none out.
     QString LeftOutScanFilesText() const;
+    // The heading of that text, in the language in use.
+    static QString LeftOutScanFilesHeading();
     // Announces that the scan files on disk changed (ScanFilesChanged) and
     // returns at once. Safe from any thread.
     void RequestScanFileRescan();

@@ -26,6 +26,7 @@
 #include "model/screen/networkparameterinfo.h"
 #include "ui/colony/dlgcolonyadddevice.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/listmessage.h"
 #include "ui/controls/listviewhelper.h"
 #include "ui/controls/windowfit.h"
 
@@ -639,8 +640,7 @@ void TDlgGprsColony::ReportLeftOut()
 {
     const QStringList Sent = std::exchange(FLeftOutSent, {});
     FLeftOut.clear();
-    if (!Sent.isEmpty())
-        ShowWarningBox(this, Sent.join(QStringLiteral("\n\n")), windowTitle());
+    TListMessage::WarnWithLines(this, windowTitle(), QString(), Sent, TListMessage::TOf::Items);
 }
 
 void TDlgGprsColony::AimAt(TMonitorInfo& AScreen, const TColonyCardInfo& ACard)

@@ -23,6 +23,7 @@
 #include "ui/app/dlgabout.h"
 #include "ui/screen/dlgmonitorsetting.h"
 #include "ui/app/externaltool.h"
+#include "ui/app/listmessage.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -270,9 +271,10 @@ void TDeviceController::ActionModifyMonitorParamsExecute()
     FForm.ApplyScreen(Screen, Screen->CurrentProgramIndex(), true, 0);
     FForm.ShowScreenInfo();
     if (Info->ColorMode() != OldColorMode) {
-        const QStringList Failures = Screen->RefreshPictureRegions();
-        if (!Failures.isEmpty())
-            ShowWarningBox(&FForm, Failures.join(QStringLiteral("\r\n")), FForm.Title());
+        TListMessage::WarnWithLines(&FForm, FForm.Title(),
+                                    FForm.WindowText(QStringLiteral("Messages.TablesNotRedrawn"),
+                                                     QStringLiteral("颜色设置改变后，以下表格未能重新保存：")),
+                                    Screen->RefreshPictureRegions());
     }
     Reselect();
 }

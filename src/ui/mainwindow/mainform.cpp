@@ -7,6 +7,7 @@
 #include "common/log/loghandler.h"
 #include "common/core/messageboxes.h"
 #include "common/config/systemconfighandler.h"
+#include "common/config/scansetcatalogue.h"
 #include "model/colony/colonyconfigfiles.h"
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "model/project/projectdocument.h"
@@ -28,6 +29,7 @@
 #include "ui/app/bannerarchive.h"
 #include "ui/mainwindow/devicecontroller.h"
 #include "ui/app/formtranslator.h"
+#include "ui/app/listmessage.h"
 #include "ui/app/programpicture.h"
 #include "ui/app/qttranslations.h"
 #include "ui/app/statusrelay.h"
@@ -638,9 +640,8 @@ bool TMainForm::FormCreate()
     for (const QString& Notice : Notices)
         ShowWarningBox(this, Notice, FTitle);
     // Scan-file pairs that cannot be board types were left out of the list.
-    const QString ScanFilesLeftOut = Config->ScanSets().LeftOutScanFilesText();
-    if (!ScanFilesLeftOut.isEmpty())
-        ShowWarningBox(this, ScanFilesLeftOut, FTitle);
+    TListMessage::WarnWithLines(this, FTitle, TScanSetCatalogue::LeftOutScanFilesHeading(),
+                                Config->ScanSets().GetScanFileProblems());
     // Without card models no screen can be made or sent.
     if (TCardModelInfoHandler::CreateGlobal()->ModelNames().isEmpty()) {
         TLogHandler::Log(QStringLiteral("The card model table could not be loaded"));

@@ -17,6 +17,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/app/listmessage.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/mainwindow/projectcontroller.h"
 #include "ui/send/dlgsend.h"
@@ -194,10 +195,11 @@ void TOutputController::ActionBatchSendExecute()
     // else to tell, are told as well.
     QStringList Report;
     if (!FBatchFailures.isEmpty())
-        Report << FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")) +
-                      QLatin1Char('\n') + FBatchFailures.join(QLatin1Char('\n'));
+        Report << TListMessage::Text(
+            FForm.WindowText(QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败：")),
+            FBatchFailures, TListMessage::TOf::Items);
     if (!LeftOut.isEmpty())
-        Report << LeftOut.join(QLatin1Char('\n'));
+        Report << TListMessage::Text(QString(), LeftOut, TListMessage::TOf::Items);
     if (!Report.isEmpty())
         ShowWarningBox(&FForm, Report.join(QStringLiteral("\n\n")), FForm.Title());
 }

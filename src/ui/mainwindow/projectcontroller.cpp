@@ -16,6 +16,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
+#include "ui/app/listmessage.h"
 #include "ui/app/serveevents.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/controls/savetarget.h"
@@ -122,9 +123,6 @@ private:
     int FValue;
     QElapsedTimer FServed;
 };
-
-// At most this many files are named in a question; the others are counted.
-constexpr int KNamedFilesAtMost = 10;
 
 // The lines that name the files an undo could not put back as they were:
 // each with where what it held is kept, or as a new file that stays.
@@ -335,29 +333,9 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
 
 void TProjectController::ReportUnreadableItems()
 {
-    WarnWithLines(FForm.Text(QStringLiteral("Comm.ItemsUnreadable"), QStringLiteral("以下内容无法读取，不能显示：")),
-                  TProjectFiles::UnreadableItems(FDocument.Screens()));
-}
-
-void TProjectController::WarnWithLines(const QString& AHeading, const QStringList& ALines)
-{
-    if (ALines.isEmpty())
-        return;
-    if (ALines.size() > KNamedFilesAtMost)
-        TLogHandler::Log(AHeading + QStringLiteral("\r\n") + ALines.join(QStringLiteral("\r\n")));
-    ShowWarningBox(&FForm, AHeading + QStringLiteral("\r\n") + FirstLines(ALines).join(QStringLiteral("\r\n")),
-                   FForm.Title());
-}
-
-QStringList TProjectController::FirstLines(const QStringList& ALines)
-{
-    QStringList Lines = ALines.mid(0, KNamedFilesAtMost);
-    if (ALines.size() > KNamedFilesAtMost) {
-        Lines << GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
-                                                QStringLiteral("……另有 %d 个文件"),
-                                                {int(ALines.size()) - KNamedFilesAtMost});
-    }
-    return Lines;
+    TListMessage::WarnWithLines(&FForm, FForm.Title(),
+                                FForm.Text(QStringLiteral("Comm.ItemsUnreadable"), QStringLiteral("以下内容无法读取，不能显示：")),
+                                TProjectFiles::UnreadableItems(FDocument.Screens()));
 }
 
 QStringList TProjectController::NativeNames(const QStringList& AFiles)
@@ -424,7 +402,7 @@ QString TProjectController::PasswordsNotKeptText(const QString& AFileName, const
         QStringLiteral("Comm.ProjectSavedPasswordsNotKept"),
         QStringLiteral("工程已保存到 %s，但下列密码没有保存，关闭工程后将会丢失："),
         {QDir::toNativeSeparators(AFileName)});
-    return Text + QStringLiteral("\r\n") + ANotKept.join(QStringLiteral("\r\n"));
+    return TListMessage::Text(Text, ANotKept, TListMessage::TOf::Items);
 }
 
 bool TProjectController::ActionSaveProjectExecute()
@@ -481,10 +459,11 @@ void TProjectController::ActionSaveAsProjectExecute()
 
 void TProjectController::ReportNotCarried(const QStringList& AFiles)
 {
-    WarnWithLines(FForm.WindowText(QStringLiteral("Messages.SaveAsFilesNotCarried"),
-                                   QStringLiteral("以下文件不在工程所指的位置，没有随工程保存到新的文件夹；"
-                                                  "工程仍指向原来的位置，文件放回那里后即可找到：")),
-                  NativeNames(AFiles));
+    TListMessage::WarnWithLines(&FForm, FForm.Title(),
+                                FForm.WindowText(QStringLiteral("Messages.SaveAsFilesNotCarried"),
+                                                 QStringLiteral("以下文件不在工程所指的位置，没有随工程保存到新的文件夹；"
+                                                                "工程仍指向原来的位置，文件放回那里后即可找到：")),
+                                NativeNames(AFiles));
 }
 
 void TProjectController::ActionOpenProjectExecute()
@@ -611,13 +590,12 @@ bool TProjectController::AskToReplace(const QStringList& AFiles, const QString& 
 {
     if (AFiles.isEmpty())
         return true;
-    const QStringList Lines = FirstLines(NativeNames(AFiles));
     const QString Question =
-        GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesPrompt"),
-                                       QStringLiteral("文件夹 %s 中已有下列文件，继续将替换它们："),
-                                       {QDir::toNativeSeparators(QDir(AFolder).absolutePath())}) +
-        QStringLiteral("\r\n") + Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
-        FForm.WindowText(QStringLiteral("Messages.ReplaceFilesGoOn"), QStringLiteral("继续吗？"));
+        TListMessage::Text(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesPrompt"),
+                                                          QStringLiteral("文件夹 %s 中已有下列文件，继续将替换它们："),
+                                                          {QDir::toNativeSeparators(QDir(AFolder).absolutePath())}),
+                           NativeNames(AFiles)) +
+        QStringLiteral("\r\n\r\n") + FForm.WindowText(QStringLiteral("Messages.ReplaceFilesGoOn"), QStringLiteral("继续吗？"));
     return ShowQuestionBox(&FForm, Question, FForm.Title()) == idYes;
 }
 
@@ -627,10 +605,12 @@ void TProjectController::ReportExportFailed(const QString& AFolder, const TWrite
     TLogHandler::Log(QStringLiteral("The project was not exported to %1: %2").arg(AFolder, AOutcome.Failed));
     // A folder the undo could not bring back as it was is not said to be so.
     if (!AOutcome.NotPutBack.isEmpty()) {
-        WarnWithLines(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotExported"),
-                                                     QStringLiteral("工程文件未能复制到 %s，工程没有导出："), {Folder}) +
-                          QStringLiteral("\r\n") + AOutcome.Failed + QStringLiteral("\r\n") + FilesNotPutBackText(),
-                      AOutcome.NotPutBack);
+        TListMessage::WarnWithLines(
+            &FForm, FForm.Title(),
+            GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotExported"),
+                                           QStringLiteral("工程文件未能复制到 %s，工程没有导出："), {Folder}) +
+                QStringLiteral("\r\n") + AOutcome.Failed + QStringLiteral("\r\n") + FilesNotPutBackText(),
+            AOutcome.NotPutBack);
         return;
     }
     ShowWarningBox(&FForm,
@@ -643,17 +623,19 @@ void TProjectController::ReportExportFailed(const QString& AFolder, const TWrite
 
 void TProjectController::ReportFilesLeftOutside(const QStringList& AFiles, bool AExport)
 {
-    WarnWithLines(AExport ? FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
-                                             QStringLiteral("以下文件不在工程文件夹中，没有随工程导出："))
-                          : FForm.WindowText(QStringLiteral("Messages.ImportLeavesFilesOutside"),
-                                             QStringLiteral("以下文件不在工程文件夹中，没有随工程导入：")),
-                  NativeNames(AFiles));
+    TListMessage::WarnWithLines(&FForm, FForm.Title(),
+                                AExport ? FForm.WindowText(QStringLiteral("Messages.ExportLeavesFilesOutside"),
+                                                           QStringLiteral("以下文件不在工程文件夹中，没有随工程导出："))
+                                        : FForm.WindowText(QStringLiteral("Messages.ImportLeavesFilesOutside"),
+                                                           QStringLiteral("以下文件不在工程文件夹中，没有随工程导入：")),
+                                NativeNames(AFiles));
 }
 
 void TProjectController::ReportCopyFailures(const QStringList& AFailures)
 {
-    WarnWithLines(FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"), QStringLiteral("以下文件未能复制：")),
-                  AFailures);
+    TListMessage::WarnWithLines(&FForm, FForm.Title(),
+                                FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"), QStringLiteral("以下文件未能复制：")),
+                                AFailures);
 }
 
 TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName,
@@ -701,7 +683,9 @@ void TProjectController::ReportCopyOverlaps(const QString& AFolder, const QStrin
         QStringLiteral("复制到 %s 会替换被复制的工程自身的下列文件，因此没有复制任何文件："), {Folder});
     TLogHandler::Log(QStringLiteral("The project was not copied into %1: it would replace %2")
                          .arg(Folder, AFiles.join(QStringLiteral(", "))));
-    ShowWarningBox(&FForm, Heading + QStringLiteral("\r\n") + FirstLines(NativeNames(AFiles)).join(QStringLiteral("\r\n")),
+    // The log has the whole list already: the message names the first files.
+    ShowWarningBox(&FForm,
+                   Heading + QStringLiteral("\r\n") + TListMessage::FirstLines(NativeNames(AFiles)).join(QStringLiteral("\r\n")),
                    FForm.Title());
 }
 
@@ -711,10 +695,12 @@ void TProjectController::ReportImportFailed(const TWriteOutcome& AOutcome)
     // own file among them, kept under another name) are named, and nothing
     // is said to be as it was.
     if (!AOutcome.NotPutBack.isEmpty()) {
-        WarnWithLines(FForm.WindowText(QStringLiteral("Messages.ImportProjectNotImported"),
-                                       QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入：")) +
-                          QStringLiteral("\r\n") + AOutcome.Failed + QStringLiteral("\r\n") + FilesNotPutBackText(),
-                      AOutcome.NotPutBack);
+        TListMessage::WarnWithLines(&FForm, FForm.Title(),
+                                    FForm.WindowText(QStringLiteral("Messages.ImportProjectNotImported"),
+                                                     QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入：")) +
+                                        QStringLiteral("\r\n") + AOutcome.Failed + QStringLiteral("\r\n") +
+                                        FilesNotPutBackText(),
+                                    AOutcome.NotPutBack);
         return;
     }
     ShowWarningBox(&FForm,

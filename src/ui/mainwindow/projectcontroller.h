@@ -138,13 +138,6 @@ private:
     void ReportImportFailed(const TWriteOutcome& AOutcome);
     // The heading of the files an undo could not put back.
     QString FilesNotPutBackText() const;
-    // Shows AHeading with ALines below it, one a line (the first ones and
-    // how many more, so that the message fits the screen; all of them go to
-    // the day's log); nothing when ALines is empty.
-    void WarnWithLines(const QString& AHeading, const QStringList& ALines);
-    // The first lines of ALines and, when there are more, a line that says
-    // how many more: a list that fits in a message.
-    static QStringList FirstLines(const QStringList& ALines);
     // AFiles with the system's separators, as the user is shown them.
     static QStringList NativeNames(const QStringList& AFiles);
     // Tells the user once, in one message, which items of the open project
@@ -171,7 +164,8 @@ private:
     // ActionSaveProjectExecute without telling what ANotKept names.
     bool SaveOpenProject(QStringList& ANotKept);
     // What the user is told of a save into AFileName that did not keep the
-    // passwords ANotKept names.
+    // passwords ANotKept names (the first ones and how many more; the day's
+    // log has them all when some are only counted).
     static QString PasswordsNotKeptText(const QString& AFileName, const QStringList& ANotKept);
     // A project always has a screen: one without gets a screen from the
     // configured defaults, saved at once.

@@ -8,6 +8,7 @@
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
 #include "model/regions/regionbaseinfo.h"
+#include "ui/app/listmessage.h"
 #include "ui/controls/filedialogfilter.h"
 #include "ui/controls/ledcolorpickerbutton.h"
 #include "ui/editors/dlgrtfeditor.h"
@@ -243,8 +244,7 @@ void TFrameOptionPicture::EditTable(int AIndex, bool AShowLoading)
     // that could not be saved is told, with its file and why.
     QStringList Failures;
     FRegion->RefreshGridItems(AIndex, &Failures);
-    if (!Failures.isEmpty())
-        ShowWarningBox(this, Failures.join(QStringLiteral("\r\n")), Caption());
+    TListMessage::WarnWithLines(this, Caption(), QString(), Failures);
     if (AShowLoading)
         Q_EMIT LoadingChanged(true);
     const auto Loaded = qScopeGuard([this, AShowLoading] {

@@ -112,14 +112,21 @@ protected:
     {
         TLanguageHandler::SetGlobal(nullptr);
         MessageBoxes::Install(FBoxes);
-        // A silent card gives up after a fraction of a second.
-        TCardDialog::SetMillisecondsPerSecond(50);
+        // A card that answers is waited for longer than CTest's timeout per
+        // try (a delay of a second and more at 1000 s each): only its answer
+        // ends a request, however busy the machine. A case that needs a
+        // silent card given up calls GiveUpSoon first.
+        TCardDialog::SetMillisecondsPerSecond(1000000);
     }
     void TearDown() override
     {
         TCardDialog::SetMillisecondsPerSecond(0);
         MessageBoxes::Install(nullptr);
     }
+    // From now on a silent card is given up after a fraction of a second a
+    // try (its failure being what the case tells).
+    static void GiveUpSoon() { TCardDialog::SetMillisecondsPerSecond(50); }
+
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
 };
 
@@ -166,6 +173,7 @@ TEST_F(CardDialogsTest, ClockSetClosesOnSuccessAndStaysOpenOnFailure)
 
     UdpCardPeer Mute(Silent);
     UseUdp(Screen, Mute.Port(), 1);
+    GiveUpSoon();
     TDlgProtocolSetDateTime Failing;
     Failing.SetMonitorInfo(&Screen);
     Failing.show();
@@ -436,6 +444,7 @@ TEST_F(CardDialogsTest, ALinkTestShowsTheCardAndSavingWritesTheLink)
 
     // A silent card: the failure names the reason.
     UdpCardPeer Mute(Silent);
+    GiveUpSoon();
     TDlgNetworkSetting Failing;
     Failing.SetMonitorInfo(&Screen);
     Failing.show();
@@ -454,6 +463,7 @@ TEST_F(CardDialogsTest, AFailedLinkTestSaysWhyInWholeSentences)
 
     // A silent card: the two sentences are apart.
     UdpCardPeer Mute(Silent);
+    GiveUpSoon();
     TMonitorInfo Screen;
     UseUdp(Screen, Mute.Port());
     TDlgNetworkSetting Dialog;

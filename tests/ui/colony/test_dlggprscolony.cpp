@@ -2,7 +2,10 @@
 // loopback UDP (IP terminals), run to their end through the event loop.
 #include "card/cardpeer.h"
 #include "ui/cardmodelsetup.h"
+#include "common/config/apppaths.h"
 #include "common/core/messageboxes.h"
+#include "common/log/loghandler.h"
+#include "common/text/languagehandler.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/config/scansetcatalogue.h"
 #include "common/config/systemconfighandler.h"
@@ -21,6 +24,7 @@
 #include "model/screen/monitorinfo.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
+#include "support/testfiles.h"
 #include "ui/colony/answernextdialog.h"
 #include "ui/colony/dlgcolonyadddevice.h"
 #include "ui/colony/dlggprscolony.h"
@@ -32,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -626,6 +631,46 @@ TEST_F(GprsColonyWindow, ContentLeftOutIsToldWithItsTerminal)
                     Shown.contains(QDir::toNativeSeparators(Case.Picture)) && !Shown.contains(Good))
             << Shown.toStdString();
     }
+}
+
+// A regular send to a dozen terminals whose content leaves a picture out
+// tells them in one message that fits the screen: the first ten terminals
+// and how many more, the day's log naming them all.
+TEST_F(GprsColonyWindow, ContentLeftOutOnADozenTerminalsNamesTenAndCountsTheOthers)
+{
+    const QString Files = Folder.File(QStringLiteral("files"));
+    const QString Good = PictureFixtures::WriteGood(Files, QStringLiteral("good.png"));
+    Screens[QStringLiteral("Hall")] = MakePictureScreen(QStringLiteral("Hall"), {Good, Files + QStringLiteral("/moved.png")});
+    std::vector<std::unique_ptr<UdpCardPeer>> Cards;
+    std::vector<std::unique_ptr<TColonyCardInfo>> Terminals;
+    QStringList Ids;
+    for (int I = 0; I < 12; ++I) {
+        Ids << QStringLiteral("127.0.0.%1").arg(I + 2);
+        Cards.push_back(std::make_unique<UdpCardPeer>(AcknowledgeAll, QHostAddress(Ids.last())));
+        Terminals.push_back(Terminal(Ids.last(), Cards.back()->Port(), QStringLiteral("Hall")));
+    }
+    Open(std::move(Terminals));
+    Window->Rows().SetAllChecked(true);
+    const QString DayLog =
+        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    QFile::remove(DayLog);
+    Boxes->ClearRequests();
+    TLogHandler::Start();
+    ASSERT_TRUE(Run(TDlgGprsColony::TCommand::RegularSend));
+    TLogHandler::Stop();
+    for (int Row = 0; Row < 12; ++Row)
+        EXPECT_EQ(Window->Rows().Cell(Row, TColumn::ColStatus), QStringLiteral("成功")) << Row;
+
+    ASSERT_EQ(Boxes->Requests().size(), 1);
+    const QString Shown = Boxes->Requests()[0].Text;
+    for (int I = 0; I < 12; ++I)
+        EXPECT_EQ(Shown.contains(Ids[I] + QStringLiteral("：")), I < 10) << Ids[I].toStdString() << ": " << Shown.toStdString();
+    EXPECT_TRUE(Shown.endsWith(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                              QStringLiteral("……另有 %d 项"), {2})))
+        << Shown.toStdString();
+    const QString Log = QString::fromUtf8(ReadFile(DayLog));
+    for (const QString& Id : Ids)
+        EXPECT_TRUE(Log.contains(Id + QStringLiteral("："))) << Id.toStdString();
 }
 
 // Terminals added for screens on board type BoardB (a scan-file pair) and

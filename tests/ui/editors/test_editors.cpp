@@ -686,7 +686,9 @@ TEST_F(EditorsTest, TheFontSendWorksOnACopyOfTheScreen)
     Link->SetProtocolType(TProtocolType::Udp);
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Card.Port());
-    Link->SetDelay(2);
+    // Waited for longer than CTest's timeout per try: only the card's answer
+    // ends a request.
+    Link->SetDelay(600);
 
     TLEDDotMatrixFont Dialog;
     Dialog.SetLedFactory(&Screen);

@@ -243,7 +243,9 @@ TEST(FrameOptionChar, TestSendGoesOutFromACopyOfTheScreen)
     UdpCardPeer Card;
     UdpCardPeer Other;
     TMonitorInfo Screen;
-    UseUdp(Screen, Card.Port(), 2);
+    // Waited for longer than CTest's timeout per try: only the card's answer
+    // ends the request.
+    UseUdp(Screen, Card.Port(), 600);
     auto Area = MakeRegion<TCharRegionInfo>(Changes);
     Area->SetScreen(&Screen);
     TFrameOptionChar Frame;
@@ -265,7 +267,9 @@ TEST(FrameOptionChar, ClosingTheFrameCancelsTheTestSendAndWaitsForIt)
     TChangeCount Changes;
     UdpCardPeer Mute([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
     TMonitorInfo Screen;
-    UseUdp(Screen, Mute.Port(), 30);
+    // Each try waits longer than CTest's timeout: a close that waited it out
+    // instead of cancelling is stopped by CTest.
+    UseUdp(Screen, Mute.Port(), 600);
     auto Area = MakeRegion<TCharRegionInfo>(Changes);
     Area->SetScreen(&Screen);
     auto Frame = std::make_unique<TFrameOptionChar>();
