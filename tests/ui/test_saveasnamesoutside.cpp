@@ -92,13 +92,16 @@ void SaveWithRows(const QString& AFileName, const QStringList& ARows)
     ASSERT_TRUE(Data.OpenDatabase(QString()));
 }
 
-std::string Shown(const QList<QByteArray>& ABytes, const QList<QByteArray>& ANames)
+// AShown (ItemBytes) as text: "picture <index in APictures>", "none", or
+// "another picture" (one the old name leads to from the new folder).
+std::string Shown(const QList<QByteArray>& AShown, const QList<QByteArray>& APictures)
 {
     QStringList Lines;
-    for (const QByteArray& Bytes : ABytes) {
-        const qsizetype At = ANames.indexOf(Bytes);
-        Lines << (Bytes == "none" ? QStringLiteral("none") : At >= 0 ? QStringLiteral("picture %1").arg(At)
-                                                                      : QStringLiteral("other bytes"));
+    for (const QByteArray& Bytes : AShown) {
+        const qsizetype At = APictures.indexOf(Bytes);
+        Lines << (Bytes == "none" ? QStringLiteral("none")
+                  : At >= 0       ? QStringLiteral("picture %1").arg(At)
+                                  : QStringLiteral("another picture"));
     }
     return Lines.join(QStringLiteral(", ")).toStdString();
 }
