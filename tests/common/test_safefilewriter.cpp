@@ -312,7 +312,7 @@ TEST_F(SafeFileWriter, AReadOnlyFileIsCopiedWithItsModeByAnOrdinaryUser)
             if (Case.InJournal)
                 Journal.emplace();
             EXPECT_NO_THROW(TSafeFileWriter::CopyFile(Source, Target, TRegularFileReader::KNoLimit,
-                                                      [&](const QString& ANewFile) {
+                                                      [&](const QString& ANewFile, QFileDevice::Permissions&) {
                                                           QFile New(ANewFile);
                                                           EXPECT_TRUE(New.open(QIODevice::ReadWrite));
                                                           SeenBeforeReplace = New.readAll();

@@ -1448,6 +1448,55 @@ TEST_F(ProjectFiles, AnOlderFileNamingAPictureOfItsFolderInFullHasItCarried)
     }
 }
 
+// An older file names a picture outside its folder by a name that climbs
+// out of it ("../x.png"). Its rows copied for another folder at another
+// depth (Save As) name the picture by the full name that leads to it from
+// the old folder, which leads to it from the new one too, and the copy
+// tells that name for the picture, for the window's regions to take.
+TEST_F(ProjectFiles, ACopyForAnotherFolderNamesAPictureThatAnOlderFileNamedOutOfItsFolderInFull)
+{
+    int Round = 0;
+    for (const TBackgroundKind& Kind : BackgroundKinds()) {
+        SCOPED_TRACE(Kind.Name);
+        ++Round;
+        const QString Root = File(QStringLiteral("climbing-%1/").arg(Round));
+        const QString Folder = Root + QStringLiteral("p/");
+        const QString Picture = WriteRedPicture(Root, QStringLiteral("x.png"));
+        GSystemConfigHandler()->SetProjectFolderOverride(Folder);
+        const QString Path = Folder + QStringLiteral("p.ledprj");
+        {
+            TLedFactoryList Made;
+            Fill(Made, 0, 1, 1);
+            Kind.Set(Made, Picture);
+            Save(Made, Path);
+        }
+        const QString Where = QLatin1String(Kind.Where);
+        const QString Names = QStringLiteral("select [%1] as Name from [%2] where %3")
+                                  .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), Where);
+        // As an older program wrote it.
+        Data().Execute(QStringLiteral("update [%2] set [%1]=? where %3")
+                           .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), Where),
+                       {QStringLiteral("../x.png")});
+        Data().OpenDatabase(QString());
+        const QString CopyFolder = Folder + QStringLiteral("d1/d2/");
+        ASSERT_TRUE(QDir().mkpath(CopyFolder));
+        ASSERT_TRUE(QFile::copy(Path, CopyFolder + QStringLiteral("p.ledprj")));
+        const std::unique_ptr<TSqlConnection> Copy = Tdm::OpenKeyed(CopyFolder + QStringLiteral("p.ledprj"), false, false);
+        const QHash<QString, QString> Moved = TProjectFiles::CopyInto(*Copy, Folder, CopyFolder);
+        QStringList Rows;
+        {
+            TSqlStatement Query(*Copy, Names);
+            while (Query.Step())
+                Rows << Query.Text(QStringLiteral("Name"));
+        }
+        ASSERT_EQ(Rows.size(), 1);
+        EXPECT_FALSE(QDir::isRelativePath(Rows.front())) << Rows.front().toStdString();
+        EXPECT_EQ(QFileInfo(Rows.front()).canonicalFilePath().toStdString(),
+                  QFileInfo(Picture).canonicalFilePath().toStdString());
+        EXPECT_EQ(Moved.value(QDir::cleanPath(Picture)).toStdString(), Rows.front().toStdString());
+    }
+}
+
 // A colour file of a text region and of a picture item that cannot be read
 // (gone, a named pipe, a folder, a link to nothing) or is damaged (cut
 // short, a byte changed) is told when the project opens, naming the region,

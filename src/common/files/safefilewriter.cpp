@@ -359,7 +359,7 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
         const TRegularFileReader::TResult Opened = TRegularFileReader::Open(ASource, AMaxBytes, Source);
         if (!Opened.IsRead())
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
-        const QFileDevice::Permissions Mode = Source.permissions();
+        QFileDevice::Permissions Mode = Source.permissions();
         if (!OpenNew(Copy, ATarget))
             throw Failure(ATarget, Copy.errorString());
         NewName = Copy.fileName();
@@ -394,8 +394,9 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
         if (Copy.error() != QFileDevice::NoError)
             throw Failure(ATarget, Copy.errorString());
         if (ABeforeReplace)
-            ABeforeReplace(NewName);
-        // The source's mode last: what the copy holds is written by then.
+            ABeforeReplace(NewName, Mode);
+        // The mode last: what the copy holds is written by then, and the
+        // copy never has its name without the mode it is to have.
         if (!QFile::setPermissions(NewName, Mode))
             throw Failure(ATarget, Text("FileModeNotKept", QStringLiteral("无法给副本设置原文件的权限")));
         Rename(NewName, ATarget);

@@ -12,6 +12,7 @@
 #include "common/files/regularfilereader.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <functional>
 
@@ -55,10 +56,12 @@ public:
     static void ReplaceWith(const QString& ANewFile, const QString& ATarget);
 
     // Called with the finished new file of a copy before it replaces its
-    // target (CopyFile): a caller that changes the copy (the rows of a
-    // project file) does it there, while the new file is still writable
-    // and nothing has been replaced. Throws EFileWriteError to fail the copy.
-    using TBeforeReplace = std::function<void(const QString& ANewFile)>;
+    // target (CopyFile), and with the mode the copy is to get (the
+    // source's): a caller that changes the copy (the rows of a project
+    // file) or the mode it gets (a project file the user goes on editing)
+    // does it there, while the new file is still writable and nothing has
+    // been replaced. Throws EFileWriteError to fail the copy.
+    using TBeforeReplace = std::function<void(const QString& ANewFile, QFileDevice::Permissions& AMode)>;
 
     // Throws EFileWriteError naming AFileName when it is a file the user made
     // read-only (its owner write permission off; a link to one followed).
@@ -71,9 +74,9 @@ public:
     // file of at most AMaxBytes is read (TRegularFileReader): a folder, a
     // device, a named pipe or a larger file under ASource fails the copy at
     // once, and a file that grows past AMaxBytes while it is copied fails it
-    // there. The copy gets the source's mode once its content is written
-    // and synced (and ABeforeReplace has run), so that any file the user
-    // can read can be copied, a read-only one too. Throws EFileWriteError
+    // there. The copy gets the source's mode (as ABeforeReplace leaves it)
+    // once its content is written and synced and ABeforeReplace has run,
+    // so that any file the user can read can be copied, a read-only one too. Throws EFileWriteError
     // naming the reason; ATarget is then unchanged (the new file as for
     // WriteFile).
     static void CopyFile(const QString& ASource, const QString& ATarget,

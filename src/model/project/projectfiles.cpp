@@ -194,9 +194,14 @@ QString OutsideName(const QString& AFullName, const QString& AOutsideAt)
 // they name outside the folder, each once: absolute names elsewhere,
 // relative names that lead out of AFolder, and links in it that lead out
 // (OutsideName). With AFullNamesOnly, only the files rows name by their full
-// names are listed (and judged).
+// names are listed (and judged). AOutsideRows (when given) gets each name the
+// rows hold for a file outside the folder (a full name elsewhere, a relative
+// name that leads out) with the full name that leads to that file: the name
+// itself when full, else AFolder followed by it, which the system resolves
+// as it resolved the name from the folder.
 QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStringList* AOutside = nullptr,
-                             QStringList* ALostToACopy = nullptr, bool AFullNamesOnly = false)
+                             QStringList* ALostToACopy = nullptr, bool AFullNamesOnly = false,
+                             QHash<QString, QString>* AOutsideRows = nullptr)
 {
     QList<TNamedFile> Files;
     QHash<QString, qsizetype> Index;
@@ -223,6 +228,8 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
                 Relative = QDir::cleanPath(Name);
                 if (LeadsOut(Relative)) {
                     TellOutside(QDir::cleanPath(AFolder + Name), true);
+                    if (AOutsideRows)
+                        AOutsideRows->insert(Name, AFolder + Name);
                     continue;
                 }
             } else {
@@ -230,6 +237,8 @@ QList<TNamedFile> NamedFiles(TSqlConnection& ADb, const QString& AFolder, QStrin
                 Relative = Inside != Name ? Inside : Folder.RelativeOf(Name);
                 if (Relative.isEmpty()) {
                     TellOutside(Name, false);
+                    if (AOutsideRows)
+                        AOutsideRows->insert(Name, Name);
                     continue;
                 }
             }
@@ -351,7 +360,8 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
         return Copied;
     TFolderMaker OwnFolders;
     TFolderMaker& Folders = AFolders ? *AFolders : OwnFolders;
-    const QList<TNamedFile> Files = NamedFiles(ADb, AFromFolder);
+    QHash<QString, QString> OutsideRows;
+    const QList<TNamedFile> Files = NamedFiles(ADb, AFromFolder, nullptr, nullptr, false, &OutsideRows);
     // The new name of every row's name, and each file's place in the new
     // folder, settled before anything is copied or renamed.
     QHash<QString, QString> NewNames;
@@ -428,6 +438,17 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
             Copied.insert(QFileInfo(Place.Source + Companion).absoluteFilePath(), Target + Companion);
         }
         Rename(*Place.File, Place.NewRelative);
+    }
+    // A file outside the folder stays where it is: the rows name it by the
+    // full name that leads to it, also where a name of theirs led there
+    // from the folder ("../"), which from the new folder would lead
+    // elsewhere. The copied files keep their own new names.
+    for (auto It = OutsideRows.cbegin(); It != OutsideRows.cend(); ++It) {
+        if (It.key() != It.value())
+            NewNames.insert(It.key(), It.value());
+        const QString Full = QFileInfo(It.value()).absoluteFilePath();
+        if (!Copied.contains(Full))
+            Copied.insert(Full, It.value());
     }
     RenameRows(ADb, NewNames);
     return Copied;

@@ -34,12 +34,16 @@ public:
     // it is back there, and ANotCarried (when given) gets that name. A file
     // whose name leads out of AFromFolder through a link is outside the
     // folder: it is not copied, and the rows name it by its full name, as
-    // they name any file outside. Files are written through TSafeFileWriter
-    // (so an open TFileReplaceJournal can undo them); the folders made for
-    // them are made through AFolders (when given), so that a caller whose
-    // save fails can remove them. Returns each file's old absolute name with
-    // its new one (a file not brought along: its full name). Throws
-    // EFileWriteError or ESqlError.
+    // they name any file outside; a row that names a file outside by a name
+    // that leads out of AFromFolder ("../x", as older files have them)
+    // names it by its full name from then on too (AFromFolder followed by
+    // that name), which leads to it from any folder. Files are written
+    // through TSafeFileWriter (so an open TFileReplaceJournal can undo
+    // them); the folders made for them are made through AFolders (when
+    // given), so that a caller whose save fails can remove them. Returns
+    // each file's old absolute name (cleaned) with the name the rows give
+    // it now: a copy's, or a full name for a file not brought along and
+    // for a file outside. Throws EFileWriteError or ESqlError.
     static QHash<QString, QString> CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
                                             const QString& AToFolder, QStringList* ANotCarried = nullptr,
                                             TFolderMaker* AFolders = nullptr);
@@ -80,8 +84,10 @@ public:
 
     // Points the colour files, item files and background pictures of the
     // regions and programs of AScreens that AMoved names (old absolute name,
-    // relative names taken from the project folder, to new) at their new
-    // files.
+    // relative names taken from the project folder, to new: CopyInto) at
+    // the names the rows give them, so that they lead to the same files
+    // once the project folder is the new one. Called while the project
+    // folder is still the old one.
     static void Rebase(TLedFactoryList& AScreens, const QHash<QString, QString>& AMoved);
 
     // Gives ACopy, a fresh copy of the region ASource read from rows without

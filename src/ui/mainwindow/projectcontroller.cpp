@@ -565,7 +565,7 @@ void TProjectController::ActionExportProjectExecute()
                 if (ByFullName) {
                     Copy.CopyFile(
                         Name,
-                        [&](const QString& ANewFile) {
+                        [&](const QString& ANewFile, QFileDevice::Permissions&) {
                             Handler.NameFilesRelative(ANewFile, Source, QDir(Folder).filePath(Name));
                         },
                         true);
@@ -651,7 +651,11 @@ TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(co
     TWriteOutcome Outcome = WriteAsOne(QStringLiteral("Import"), [&] {
         ACopy.CopyFile(
             AName,
-            [&](const QString& ANewFile) {
+            [&](const QString& ANewFile, QFileDevice::Permissions& AMode) {
+                // The imported file is the project the user goes on editing
+                // and saving: its owner may write it, also where it came from
+                // a medium no one may write. Its other permissions stay.
+                AMode |= QFileDevice::WriteOwner;
                 if (ANameRelative)
                     TProjectHandler(DataModule).NameFilesRelative(ANewFile, ASourceFolder, ATarget);
                 if (ReplacesOpen)

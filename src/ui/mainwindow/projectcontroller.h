@@ -118,7 +118,8 @@ private:
     // ANameRelative, the copy's rows then name the files of ASourceFolder
     // they name by full name by their paths in the folder
     // (TProjectHandler::NameFilesRelative), as the files are copied there;
-    // that change is made in the new file before it takes the name. The
+    // that change is made in the new file before it takes the name, and so
+    // is its mode: the source's, writable by its owner. The
     // open project lets go of its file only when the copy is about to
     // replace it, and takes it back, with what it knew of other programs'
     // writes, when the copy fails. Returns why it failed (empty when it did
