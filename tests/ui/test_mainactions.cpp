@@ -1322,6 +1322,63 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
     ExpectOpenWithEveryPicture(Other);
 }
 
+// An export that replaces pictures of the chosen folder after Yes, where the
+// rename onto one of them fails (a network or FUSE file system, a folder made
+// read-only part way): the project and the other picture are exported, the
+// message names that picture, and its target still holds the older picture,
+// also once the export is done. Where the older picture cannot take its name
+// back either, the message names where it is kept, and it stays there.
+TEST_F(MainActionsTest, AnExportWhoseReplacementFailsLeavesThatTargetAsItWas)
+{
+    TMainForm& Form = CreateForm();
+    ASSERT_NE(Form.Insert().AddProgram(true), nullptr);
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(Form.Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    for (const char* Name : {"a.png", "b.png"}) {
+        const QString Picture = PictureFixtures::WriteGood(Folder + QStringLiteral("pics"), QString::fromLatin1(Name));
+        ASSERT_NE(Region->AddItem(TRtfRegion::TypePicture, Picture, false, false), nullptr);
+    }
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Name = QFileInfo(Form.Document().FileName()).fileName();
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    const QString Failing = FChosenFolder + QStringLiteral("/pics/a.png");
+    const QString Other = FChosenFolder + QStringLiteral("/pics/b.png");
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    for (const bool PutBackFails : {false, true}) {
+        SCOPED_TRACE(PutBackFails ? "the older picture not put back" : "the older picture put back");
+        QDir(FChosenFolder).removeRecursively();
+        WriteFile(Failing, "the older a.png");
+        WriteFile(Other, "the older b.png");
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return AName == Failing &&
+                   (AStep == TSafeFileWriter::TStep::Replace || (PutBackFails && AStep == TSafeFileWriter::TStep::Restore));
+        });
+        FBoxes->ClearRequests();
+        Form.Project().ActionExportProjectExecute();
+        TSafeFileWriter::SetFailureHook({});
+        // The question to replace, then the file that could not be copied.
+        ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
+        const QString Told = BoxTexts().back();
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Failing))) << Told.toStdString();
+        EXPECT_FALSE(Told.contains(QDir::toNativeSeparators(Other))) << Told.toStdString();
+        EXPECT_EQ(ReadFile(FChosenFolder + QLatin1Char('/') + Name), ReadFile(Form.Document().FileName()));
+        EXPECT_EQ(ReadFile(Other), ReadFile(Folder + QStringLiteral("pics/b.png")));
+        const QStringList Hidden =
+            QDir(FChosenFolder + QStringLiteral("/pics")).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        if (!PutBackFails) {
+            EXPECT_EQ(ReadFile(Failing), "the older a.png");
+            EXPECT_EQ(Hidden, QStringList());
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(Failing));
+        ASSERT_EQ(Hidden.size(), 1) << Hidden.join(u'|').toStdString();
+        const QString Kept = FChosenFolder + QStringLiteral("/pics/") + Hidden.front();
+        EXPECT_EQ(ReadFile(Kept), "the older a.png");
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Kept))) << Told.toStdString();
+    }
+}
+
 // A project file written before background pictures were stored relative
 // names those of its folder by their full names. Exported as it is (not
 // saved again), it takes them along, and the exported project names the

@@ -38,7 +38,9 @@ public:
     // Restore: a journal putting an old file back (TFileReplaceJournal).
     enum class TStep { Open, Write, Flush, Sync, Replace, Remove, Restore };
     // Called before each step with the target's name; returning true makes the
-    // step fail as a full disk would. For tests; empty in the program.
+    // step fail as a full disk would (Replace: the rename onto the target
+    // fails, once an open journal has kept the old file aside). For tests;
+    // empty in the program.
     using TFailureHook = std::function<bool(TStep, const QString& ATarget)>;
 
     // Writes AData as the whole new content of AFileName (missing folders are

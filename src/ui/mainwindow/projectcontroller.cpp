@@ -147,7 +147,7 @@ QString WriteAsOne(const QString& ACommand, const std::function<void()>& AWrite)
         return Error.Message();
     }
     for (const QString& Kept : Written.Commit())
-        TLogHandler::Log(QStringLiteral("%1: the replaced file %2 could not be removed").arg(ACommand, Kept));
+        TLogHandler::Log(QStringLiteral("%1: the old file %2 stays under its hidden name").arg(ACommand, Kept));
     return QString();
 }
 
