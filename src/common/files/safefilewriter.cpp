@@ -1,6 +1,7 @@
 #include "common/files/safefilewriter.h"
 
 #include "common/files/filereplacejournal.h"
+#include "common/files/realfolder.h"
 #include "common/files/regularfilereader.h"
 #include "common/text/languagehandler.h"
 
@@ -370,14 +371,24 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
 }
 
 void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, qint64 AMaxBytes,
-                               const TBeforeReplace& ABeforeReplace)
+                               const TBeforeReplace& ABeforeReplace, TRealFolder* AWithin)
 {
     QFile Copy;
     QString NewName;
     try {
+        // Where the source really lies, judged before anything else; what
+        // is read below is the file judged here.
+        QString Judged;
+        if (AWithin) {
+            QString OutsideAt;
+            if (AWithin->RelativeOf(QFileInfo(ASource).absoluteFilePath(), &OutsideAt, &Judged).isEmpty())
+                throw Failure(ATarget, SourceUnreadable(ASource, TRegularFileReader::OutsideReason(OutsideAt)));
+        }
         CheckFailurePoint(TStep::Write, ATarget);
         QFile Source;
-        const TRegularFileReader::TResult Opened = TRegularFileReader::Open(ASource, AMaxBytes, Source);
+        const TRegularFileReader::TResult Opened =
+            AWithin ? TRegularFileReader::OpenJudged(ASource, Judged, AWithin->RealPath(), AMaxBytes, Source)
+                    : TRegularFileReader::Open(ASource, AMaxBytes, Source);
         if (!Opened.IsRead())
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
         const QFileDevice::Permissions Mode = Source.permissions();
