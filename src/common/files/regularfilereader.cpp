@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(Q_OS_UNIX)
@@ -74,6 +75,18 @@ TResult NotAsJudged(const QString& AJudgedAt, const QString& ARealFolder)
 }
 
 #if defined(Q_OS_UNIX)
+// Where the path APath leads now, every link resolved; empty when it leads
+// nowhere. The system's own call: it runs for every file a copy reads.
+QString RealPathNow(const QByteArray& APath)
+{
+    char* Real = ::realpath(APath.constData(), nullptr);
+    if (!Real)
+        return QString();
+    const QString Path = QFile::decodeName(Real);
+    ::free(Real);
+    return Path;
+}
+
 // A failed open or status call, whose errno was AErrno.
 TResult SystemFailure(int AErrno)
 {
@@ -187,7 +200,7 @@ TResult TRegularFileReader::OpenJudged(const QString& AFileName, const QString& 
     // before the open (nor back again since).
     struct stat Named = {};
     if (::stat(Judged.constData(), &Named) != 0 || Named.st_dev != Opened.st_dev || Named.st_ino != Opened.st_ino
-        || !TRealFolder::IsIn(TRealFolder::RealPathOf(AJudgedAt), ARealFolder)) {
+        || !TRealFolder::IsIn(RealPathNow(Judged), ARealFolder)) {
         ::close(Handle);
         return NotAsJudged(AJudgedAt, ARealFolder);
     }

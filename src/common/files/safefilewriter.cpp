@@ -381,7 +381,8 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
         QString Judged;
         if (AWithin) {
             QString OutsideAt;
-            if (AWithin->RelativeOf(QFileInfo(ASource).absoluteFilePath(), &OutsideAt, &Judged).isEmpty())
+            const QString Source = QDir::isAbsolutePath(ASource) ? ASource : QFileInfo(ASource).absoluteFilePath();
+            if (AWithin->RelativeOf(Source, &OutsideAt, &Judged).isEmpty())
                 throw Failure(ATarget, SourceUnreadable(ASource, TRegularFileReader::OutsideReason(OutsideAt)));
         }
         CheckFailurePoint(TStep::Write, ATarget);
