@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -211,5 +212,68 @@ TEST(FileSetCopy, ACopyUndoneLeavesNothingOfItsOwnBehind)
             Copy.RemoveMadeFolders();
         }
         EXPECT_EQ(Listing(TreeContent(Dir.path())), Listing(Before));
+    }
+}
+
+// A file is read where it was judged to lie: one that is swapped, after it
+// was judged and before it is read (at the copy's first step), for a link
+// out of the folder, or whose folder is swapped so, is refused as lying
+// outside the folder, naming where it leads; nothing of the outside file
+// arrives, and the other files are copied.
+TEST(FileSetCopy, AFileSwappedForALinkOutAfterItWasJudgedIsNotRead)
+{
+    const struct
+    {
+        const char* Name;
+        // Swaps the source's "pics/a.png" in ASource for a link into AOutside.
+        std::function<void(const QString& ASource, const QString& AOutside)> Swap;
+        const char* LeadsTo;
+    } Cases[] = {
+        {"the file",
+         [](const QString& ASource, const QString& AOutside) {
+             QFile::remove(ASource + QStringLiteral("pics/a.png"));
+             QFile::link(AOutside + QStringLiteral("key.png"), ASource + QStringLiteral("pics/a.png"));
+         },
+         "key.png"},
+        {"its folder",
+         [](const QString& ASource, const QString& AOutside) {
+             QDir().rename(ASource + QStringLiteral("pics"), ASource + QStringLiteral("pics-away"));
+             QFile::link(AOutside + QStringLiteral("private"), ASource + QStringLiteral("pics"));
+         },
+         "private/a.png"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Dir;
+        const QString Source = Dir.filePath(QStringLiteral("project/"));
+        const QString Outside = Dir.filePath(QStringLiteral("outside/"));
+        const QString Dest = Dir.filePath(QStringLiteral("dest/"));
+        WriteFile(Source + QStringLiteral("pics/a.png"), "picture a");
+        WriteFile(Source + QStringLiteral("b.png"), "picture b");
+        WriteFile(Outside + QStringLiteral("key.png"), "a key from outside");
+        WriteFile(Outside + QStringLiteral("private/a.png"), "a private file from outside");
+        const QString Swapped = Dest + QStringLiteral("pics/a.png");
+        bool Done = false;
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            if (AStep == TSafeFileWriter::TStep::Write && ATarget == Swapped && !Done) {
+                Done = true;
+                Case.Swap(Source, Outside);
+            }
+            return false;
+        });
+        const QStringList Failures = TFileSetCopy(Source, {QStringLiteral("pics/a.png"), QStringLiteral("b.png")}, Dest).Copy();
+        TSafeFileWriter::SetFailureHook({});
+        EXPECT_TRUE(Done);
+        ASSERT_EQ(Failures.size(), 1) << Failures.join(u'|').toStdString();
+        const QString LeadsTo = QFileInfo(Outside + QLatin1String(Case.LeadsTo)).canonicalFilePath();
+        EXPECT_TRUE(Failures.front().contains(QDir::toNativeSeparators(Source + QStringLiteral("pics/a.png"))))
+            << Failures.front().toStdString();
+        EXPECT_TRUE(Failures.front().contains(
+            QStringLiteral("它在文件夹之外（指向 %1）").arg(QDir::toNativeSeparators(LeadsTo))))
+            << Failures.front().toStdString();
+        // The folder made for the file stays, empty.
+        EXPECT_EQ(Listing(TreeContent(Dest)),
+                  Listing(QMap<QString, QByteArray>{{QStringLiteral("b.png"), "picture b"},
+                                                    {QStringLiteral("pics"), "<folder>"}}));
     }
 }

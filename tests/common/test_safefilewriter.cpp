@@ -512,3 +512,85 @@ TEST_F(SafeFileWriter, ACommitNamesTheOldCopiesItCouldNotRemove)
             QFile::remove(Copy);
     }
 }
+
+// A rename onto its target that fails inside a journal (a network or FUSE
+// file system refuses it, a folder turns read-only part way) leaves the
+// target as it was: the old file kept aside for it takes its name back, and
+// neither the commit nor a rollback loses it; a target the journal replaced
+// before keeps the journal's newer file until a rollback. Where the old file
+// cannot take its name back either, the failure names where it is kept; a
+// commit leaves it there and names it, a rollback puts it back.
+TEST_F(SafeFileWriter, ARenameThatFailsInAJournalLeavesTheTargetAsItWas)
+{
+    using TStep = TSafeFileWriter::TStep;
+    const struct
+    {
+        const char* Name;
+        bool ReplacedBefore;
+        bool PutBackFails;
+        bool Committed;
+    } Cases[] = {
+        {"committed", false, false, true},
+        {"rolled back", false, false, false},
+        {"replaced before in the journal, committed", true, false, true},
+        {"replaced before in the journal, rolled back", true, false, false},
+        {"not put back, committed", false, true, true},
+        {"not put back, rolled back", false, true, false},
+    };
+    const QString Target = File(QStringLiteral("a.dat"));
+    const QString Native = QDir::toNativeSeparators(Target);
+    const QString Reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        for (const QString& Name : Entries())
+            QFile::remove(File(Name));
+        Put(Target, "old");
+        QString Message;
+        QStringList Left;
+        QString Kept;
+        {
+            TFileReplaceJournal Journal;
+            if (Case.ReplacedBefore)
+                TSafeFileWriter::WriteFile(Target, "first");
+            const QByteArray Held = ReadAll(Target);
+            TSafeFileWriter::SetFailureHook([&](TStep AStep, const QString& AFile) {
+                return AFile == Target && (AStep == TStep::Replace || (AStep == TStep::Restore && Case.PutBackFails));
+            });
+            try {
+                TSafeFileWriter::WriteFile(Target, "second");
+            } catch (const EFileWriteError& Error) {
+                Message = Error.Message();
+            }
+            TSafeFileWriter::SetFailureHook({});
+            if (Case.PutBackFails) {
+                EXPECT_FALSE(QFileInfo::exists(Target));
+                const QStringList Old = QDir(FDir.path()).entryList({QStringLiteral(".a.dat.*.old")}, QDir::Files | QDir::Hidden);
+                ASSERT_EQ(Old.size(), 1) << Entries().join(u'|').toStdString();
+                Kept = File(Old.front());
+                EXPECT_EQ(ReadAll(Kept), "old");
+            } else {
+                // Only the old file of the earlier replacement is kept aside.
+                EXPECT_EQ(ReadAll(Target), Held);
+                EXPECT_EQ(Entries().size(), Case.ReplacedBefore ? 2 : 1) << Entries().join(u'|').toStdString();
+            }
+            if (Case.Committed)
+                Left = Journal.Commit();
+            else
+                EXPECT_TRUE(Journal.Rollback().empty());
+        }
+        const QString Expected = Case.PutBackFails
+                                     ? QStringLiteral("无法写入“%1”：%2；原来的文件无法放回，现保存为“%3”")
+                                           .arg(Native, Reason, QDir::toNativeSeparators(Kept))
+                                     : QStringLiteral("无法写入“%1”：%2").arg(Native, Reason);
+        EXPECT_EQ(Message.toStdString(), Expected.toStdString());
+        if (Case.PutBackFails && Case.Committed) {
+            EXPECT_EQ(Left, QStringList{Kept});
+            EXPECT_EQ(Entries(), QStringList{QFileInfo(Kept).fileName()});
+            EXPECT_EQ(ReadAll(Kept), "old");
+            continue;
+        }
+        EXPECT_EQ(Left, QStringList());
+        EXPECT_EQ(ReadAll(Target), Case.Committed && Case.ReplacedBefore ? "first" : "old");
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral("a.dat")});
+    }
+}

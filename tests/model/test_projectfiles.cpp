@@ -1143,6 +1143,53 @@ TEST_F(ProjectFiles, APastedRegionCopiesNoFileFromOutsideTheProjectFolder)
     }
 }
 
+// A pasted region's rich-text file is read where it was judged to lie in the
+// project folder: one swapped for a link out of the folder at the first step
+// of its copy is not copied, and the copy shares the file instead.
+TEST_F(ProjectFiles, APastedRegionReadsTheFileItJudged)
+{
+    const QTemporaryDir Elsewhere;
+    const QString Outside = Elsewhere.path() + QStringLiteral("/key.rtf");
+    const QByteArray Secret = "{\\rtf1 a key from outside the project folder}";
+    WriteFile(Outside, Secret);
+    TLedFactoryList Screens;
+    Fill(Screens, 0, 1, 1);
+    TProgramInfo& Program = *Screens.GetItem(0)->Programs()->GetItem(0);
+    TPictureRegionInfo* Pictures = nullptr;
+    for (TRegionInfo* Region : *Program.Regions())
+        if (!Pictures)
+            Pictures = dynamic_cast<TPictureRegionInfo*>(Region);
+    ASSERT_NE(Pictures, nullptr);
+    const QString Own = WriteItemRtf(QStringLiteral("own.rtf"), QStringLiteral("own"));
+    Pictures->AddItem(TRtfRegion::TypeRtf, Own, false, false);
+    const int Item = Pictures->Items().Count() - 1;
+    Save(Screens, File(QStringLiteral("p.ledprj")));
+
+    bool Swapped = false;
+    TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+        if (AStep == TSafeFileWriter::TStep::Write && !Swapped && QFileInfo(ATarget).fileName().startsWith(QStringLiteral("own"))) {
+            Swapped = true;
+            QFile::remove(Own);
+            QFile::link(Outside, Own);
+        }
+        return false;
+    });
+    auto* Copy = dynamic_cast<TPictureRegionInfo*>(Screens.GetItem(0)->PasteRegion(Data().Database(), Program, *Pictures));
+    TSafeFileWriter::SetFailureHook({});
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_TRUE(Swapped);
+    EXPECT_EQ(Copy->Items().Items(Item)->GetFullFileName(), Own);
+    QDirIterator It(FFolder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QFileInfo Entry(It.next());
+        if (!Entry.isSymLink()) {
+            QFile Read(Entry.filePath());
+            ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(Read.readAll().contains(Secret)) << Entry.filePath().toStdString();
+        }
+    }
+}
+
 // A copy made through the open project's rows (a program pasted, regions
 // pasted, a screen copied) leaves the project as it was last saved, whatever
 // has changed in memory since: the file, read through another connection,

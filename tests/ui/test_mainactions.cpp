@@ -1332,6 +1332,63 @@ TEST_F(MainActionsTest, ExportAndImportCarryTheProjectAndNothingElseOfItsFolder)
     ExpectOpenWithEveryPicture(Other);
 }
 
+// An export that replaces pictures of the chosen folder after Yes, where the
+// rename onto one of them fails (a network or FUSE file system, a folder made
+// read-only part way): the project and the other picture are exported, the
+// message names that picture, and its target still holds the older picture,
+// also once the export is done. Where the older picture cannot take its name
+// back either, the message names where it is kept, and it stays there.
+TEST_F(MainActionsTest, AnExportWhoseReplacementFailsLeavesThatTargetAsItWas)
+{
+    TMainForm& Form = CreateForm();
+    ASSERT_NE(Form.Insert().AddProgram(true), nullptr);
+    auto* Region = dynamic_cast<TPictureRegionInfo*>(Form.Insert().AddRegion(int(TRegionType::Picture), true));
+    ASSERT_NE(Region, nullptr);
+    const QString Folder = GSystemConfigHandler()->GetProjectFolder();
+    for (const char* Name : {"a.png", "b.png"}) {
+        const QString Picture = PictureFixtures::WriteGood(Folder + QStringLiteral("pics"), QString::fromLatin1(Name));
+        ASSERT_NE(Region->AddItem(TRtfRegion::TypePicture, Picture, false, false), nullptr);
+    }
+    ASSERT_TRUE(Form.Project().ActionSaveProjectExecute());
+    const QString Name = QFileInfo(Form.Document().FileName()).fileName();
+    FChosenFolder = FFolder.File(QStringLiteral("Exported"));
+    const QString Failing = FChosenFolder + QStringLiteral("/pics/a.png");
+    const QString Other = FChosenFolder + QStringLiteral("/pics/b.png");
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    for (const bool PutBackFails : {false, true}) {
+        SCOPED_TRACE(PutBackFails ? "the older picture not put back" : "the older picture put back");
+        QDir(FChosenFolder).removeRecursively();
+        WriteFile(Failing, "the older a.png");
+        WriteFile(Other, "the older b.png");
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return AName == Failing &&
+                   (AStep == TSafeFileWriter::TStep::Replace || (PutBackFails && AStep == TSafeFileWriter::TStep::Restore));
+        });
+        FBoxes->ClearRequests();
+        Form.Project().ActionExportProjectExecute();
+        TSafeFileWriter::SetFailureHook({});
+        // The question to replace, then the file that could not be copied.
+        ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
+        const QString Told = BoxTexts().back();
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Failing))) << Told.toStdString();
+        EXPECT_FALSE(Told.contains(QDir::toNativeSeparators(Other))) << Told.toStdString();
+        EXPECT_EQ(ReadFile(FChosenFolder + QLatin1Char('/') + Name), ReadFile(Form.Document().FileName()));
+        EXPECT_EQ(ReadFile(Other), ReadFile(Folder + QStringLiteral("pics/b.png")));
+        const QStringList Hidden =
+            QDir(FChosenFolder + QStringLiteral("/pics")).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        if (!PutBackFails) {
+            EXPECT_EQ(ReadFile(Failing), "the older a.png");
+            EXPECT_EQ(Hidden, QStringList());
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(Failing));
+        ASSERT_EQ(Hidden.size(), 1) << Hidden.join(u'|').toStdString();
+        const QString Kept = FChosenFolder + QStringLiteral("/pics/") + Hidden.front();
+        EXPECT_EQ(ReadFile(Kept), "the older a.png");
+        EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Kept))) << Told.toStdString();
+    }
+}
+
 // A project file written before background pictures were stored relative
 // names those of its folder by their full names. Exported as it is (not
 // saved again), it takes them along, and the exported project names the
@@ -2861,4 +2918,50 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
     FreshProcess::ExpectCasePasses(
         "LEDSIGN_WINDOW_SAVED", List,
         QStringLiteral("MainActionsTest.OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself"));
+}
+
+// An import that replaces the open project's file and fails at the
+// replacement, whose undo then cannot put the open file back either (a
+// network or FUSE file system refusing renames): no new project is made
+// under the open file's name, and the message names the file and where
+// what it held is kept (the other copy's work, whole), saying nothing of
+// the open project staying as it was.
+TEST_F(MainActionsTest, AnImportWhoseUndoCannotPutTheOpenFileBackSaysWhereItIsKept)
+{
+    TMainForm& Form = CreateForm();
+    const QString Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
+    FChosenFile = Mine;
+    Form.Project().ActionSaveAsProjectExecute();
+    ASSERT_EQ(Form.Document().FileName(), Mine);
+    const QString Theirs = SaveAsAnotherCopy(Mine);
+    const QString Imported = FFolder.File(QStringLiteral("Elsewhere/mine.ledprj"));
+    SaveOneScreenProject(Imported, QStringLiteral("imported"));
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+        return (AStep == TSafeFileWriter::TStep::Replace || AStep == TSafeFileWriter::TStep::Restore) &&
+               QFileInfo(AName).absoluteFilePath() == Mine;
+    });
+    FChosenFile = Imported;
+    FBoxes->ClearRequests();
+    Form.Project().ActionImportProjectExecute();
+    TSafeFileWriter::SetFailureHook({});
+
+    // What the open file held lies under one hidden name beside it.
+    const QStringList Kept = QDir(QFileInfo(Mine).absolutePath())
+                                 .entryList({QStringLiteral(".mine.ledprj.*.old")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(Kept.size(), 1) << Kept.join(u' ').toStdString();
+    const QString KeptFile = QFileInfo(Mine).absolutePath() + QLatin1Char('/') + Kept.front();
+    EXPECT_EQ(ProjectFileText(KeptFile).toStdString(), Theirs.toStdString());
+    // No project was made anew under the open file's name.
+    EXPECT_FALSE(QFileInfo::exists(Mine));
+    // The replace question, then the failure naming both.
+    ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
+    const QString Told = BoxTexts().back();
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Mine))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(KeptFile))) << Told.toStdString();
+    EXPECT_FALSE(Told.contains(Form.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
+                                               QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样："))))
+        << Told.toStdString();
+    FBoxes->SetAnswer(idNo);
+    FForm.reset();
 }

@@ -2,14 +2,17 @@
 // Import through the main window's commands, is exact: each item of the copy
 // shows a copy of the bytes its original showed, nothing is read from outside
 // the project folder (judged by where a file really is, not by how its name
-// is spelled), and the project copied from is left exactly as it was. One
-// table of folder layouts runs through all three commands; the copies are
-// then opened in a fresh process, with the folders they were copied from
-// moved away and the copies moved elsewhere, as a user who takes a copy to
-// another machine opens it.
+// is spelled, also where a file is swapped for a link once the copy judged
+// it), and the project copied from is left exactly as it was. One table of
+// folder layouts runs through the three commands (a layout may leave one
+// out); the copies are then opened in a fresh process, with the folders they
+// were copied from moved away and the copies moved elsewhere, as a user who
+// takes a copy to another machine opens it. A project saved in place first
+// is opened there too, from its moved folder.
 #include "common/config/apppaths.h"
 #include "common/config/systemconfighandler.h"
 #include "common/core/messageboxes.h"
+#include "common/files/safefilewriter.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
 #include "model/project/projectdocument.h"
@@ -35,6 +38,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -220,6 +224,17 @@ struct TLayout
     std::function<bool(TCommand)> Refused = [](TCommand) { return false; };
     // Run without the power of root over file modes.
     bool Unprivileged = false;
+    // Whether the layout runs through the command.
+    std::function<bool(TCommand)> Runs = [](TCommand) { return true; };
+    // The project is saved in place (Project > Save) before the command;
+    // opened from its folder once the folder has moved, it shows what it
+    // showed.
+    bool SavedInPlace = false;
+    // A file of the project (relative to its folder) that is swapped for a
+    // link to SwappedFor (relative to the file's folder) at the first step
+    // of its copy, once the copy has judged where it lies; empty: none.
+    QString SwappedAtCopy;
+    QString SwappedFor;
 };
 
 // Writes ABytes into AFolder + ARelative and returns the item whose row
@@ -301,6 +316,51 @@ QList<TLayout> Layouts()
              return File;
          },
          [](TCommand ACommand) { return ACommand == TCommand::SaveAs ? QStringLiteral("show") : QStringLiteral("dest"); }},
+        {"a project naming the pictures of its folder by full names through a link to it, saved in place",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             // The pictures were chosen through a link to the folder; the
+             // file was written elsewhere, then put into the folder.
+             const QString Alias = AFolders.Root + QStringLiteral("alias/");
+             MakeLink(QStringLiteral("src"), AFolders.Root + QStringLiteral("alias"));
+             AItems << Put(AFolders.Source(), QStringLiteral("pics/a.png"), Picture(1), Alias + QStringLiteral("pics/a.png"))
+                    << Put(AFolders.Source(), QStringLiteral("b.png"), Picture(2), Alias + QStringLiteral("b.png"));
+             const QString Older = AFolders.Root + QStringLiteral("older/show.ledprj");
+             PictureProject::Save(Older, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             EXPECT_TRUE(QFile::rename(Older, File));
+             return File;
+         },
+         [](TCommand) { return QStringLiteral("dest"); }, [](TCommand) { return false; }, false,
+         [](TCommand) { return true; }, true},
+        {"a destination whose folder is a link into the project folder",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             AItems << Put(AFolders.Source(), QStringLiteral("pics/a.png"), Picture(1))
+                    << Put(AFolders.Source(), QStringLiteral("other/a.png"), Picture(2));
+             // The copy of pics/a.png would replace the project's own other/a.png.
+             MakeLink(QStringLiteral("../src/other"), AFolders.Root + QStringLiteral("dest/pics"));
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
+             return File;
+         },
+         [](TCommand) { return QStringLiteral("dest"); }, [](TCommand) { return true; }, false,
+         // Save As gives the copy a free name there, as in any folder of the
+         // destination: its copy then leads into the project folder, which
+         // does not travel with it.
+         [](TCommand ACommand) { return ACommand != TCommand::SaveAs; }},
+        {"a file swapped for a link out of the folder once the copy judged it",
+         [](const TCaseFolders& AFolders, QList<TItem>& AItems) {
+             WriteFile(AFolders.Outside() + QStringLiteral("key.png"), Picture(1, KOutsideMark));
+             AItems << Put(AFolders.Source(), QStringLiteral("pics/a.png"), Picture(1))
+                    << Put(AFolders.Source(), QStringLiteral("b.png"), Picture(2));
+             // Not copied: the copy finds a link out where it judged the file.
+             AItems[0].Travels = false;
+             const QString File = AFolders.Source() + QStringLiteral("show.ledprj");
+             PictureProject::Save(File, QStringLiteral("屏幕"), {AItems[0].Row, AItems[1].Row});
+             return File;
+         },
+         // Save As fails as a whole where a file cannot be copied.
+         [](TCommand) { return QStringLiteral("dest"); }, [](TCommand ACommand) { return ACommand == TCommand::SaveAs; },
+         false, [](TCommand) { return true; }, false, QStringLiteral("pics/a.png"), QStringLiteral("../../outside/key.png")},
     };
 }
 
@@ -310,6 +370,8 @@ struct TCopyToOpen
 {
     QString File;
     QStringList Digests;
+    // The name of the project copied from in its folder.
+    QString Project;
 };
 
 class ProjectCopies : public MainWindowFixture
@@ -334,6 +396,12 @@ protected:
             PictureProject::Save(Opened, QStringLiteral("屏幕"), {});
         }
         OpenToAll(ARoot);
+        if (ALayout.SavedInPlace) {
+            FChosenFile = Project;
+            FForm->Project().ActionOpenProjectExecute();
+            if (FForm->Document().FileName() != Project || !FForm->Project().ActionSaveProjectExecute())
+                return {QStringLiteral("%1 was not saved in place").arg(Project)};
+        }
         if (ALayout.Unprivileged) {
             // As a user keeps files no one may change: a medium that is read only.
             for (const QString& Folder : {SourceFolder + QStringLiteral("/pics"), SourceFolder}) {
@@ -342,9 +410,30 @@ protected:
                 QFile::setPermissions(Folder, QFileDevice::Permissions(0x5555));
             }
         }
-        const QMap<QString, QString> SourceBefore = FolderState(SourceFolder);
+        QMap<QString, QString> SourceBefore = FolderState(SourceFolder);
         const QMap<QString, QString> OutsideBefore = FolderState(Folders.Outside());
         const QMap<QString, QString> DestBefore = FolderState(Dest);
+        // A link of the destination that leads out before the copy is the layout's.
+        const QStringList FromOutsideBefore = ArrivedFromOutside(Dest);
+        // The file swapped at the first step of its copy: only the swap
+        // changes the project copied from.
+        bool Swapped = false;
+        if (!ALayout.SwappedAtCopy.isEmpty()) {
+            const QString Swap = SourceFolder + QLatin1Char('/') + ALayout.SwappedAtCopy;
+            const QString LeadsTo = QDir::cleanPath(QFileInfo(Swap).absolutePath() + QLatin1Char('/') + ALayout.SwappedFor);
+            SourceBefore.insert(ALayout.SwappedAtCopy, QStringLiteral("link to ") + LeadsTo);
+            const QString Target = QLatin1Char('/') + ALayout.SwappedAtCopy;
+            const QString For = ALayout.SwappedFor;
+            TSafeFileWriter::SetFailureHook([&Swapped, Swap, Target, For](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+                if (AStep == TSafeFileWriter::TStep::Write && !Swapped && ATarget.endsWith(Target)) {
+                    Swapped = true;
+                    QFile::remove(Swap);
+                    QFile::link(For, Swap);
+                }
+                return false;
+            });
+        }
+        const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
 
         FChosenFile = Opened;
         {
@@ -370,6 +459,9 @@ protected:
                 break;
             }
         }
+        TSafeFileWriter::SetFailureHook({});
+        if (!ALayout.SwappedAtCopy.isEmpty() && !Swapped)
+            Problems << QStringLiteral("%1 was never copied").arg(ALayout.SwappedAtCopy);
         const QString Copy = ACommand == TCommand::SaveAs ? Dest + QStringLiteral("/copy.ledprj")
                                                            : Dest + QLatin1Char('/') + QFileInfo(Project).fileName();
 
@@ -384,7 +476,9 @@ protected:
         // Save As never replaces what the destination holds.
         if (ACommand == TCommand::SaveAs || Refused)
             Problems << Changes(DestBefore, FolderState(Dest), Refused ? QString() : QStringLiteral(""));
-        Problems << ArrivedFromOutside(Dest);
+        for (const QString& Line : ArrivedFromOutside(Dest))
+            if (!FromOutsideBefore.contains(Line))
+                Problems << Line;
         if (Refused) {
             if (FBoxes->Requests().isEmpty())
                 Problems << QStringLiteral("refused without a word");
@@ -404,7 +498,7 @@ protected:
         QStringList Digests;
         for (const TItem& Item : std::as_const(Items))
             Digests << (Item.Travels ? Digest(Item.Bytes) : QString());
-        AToOpen = TCopyToOpen{Copy, Digests};
+        AToOpen = TCopyToOpen{Copy, Digests, QFileInfo(Project).fileName()};
         return Problems;
     }
 
@@ -414,9 +508,10 @@ protected:
 
 } // namespace
 
-// Every layout through every command: the source is as it was, nothing from
-// outside arrives, and (in a fresh process, the source and the copy moved
-// apart) each item of the copy shows its own picture.
+// Every layout through every command it runs: the source is as it was,
+// nothing from outside arrives, and (in a fresh process, the source and the
+// copy moved apart) each item of the copy, and of a project saved in place,
+// shows its own picture.
 TEST_F(ProjectCopies, AreExactForEveryLayoutAndCommand)
 {
     if (const QString Manifest = qEnvironmentVariable("LEDSIGN_COPIES_TO_OPEN"); !Manifest.isEmpty()) {
@@ -452,6 +547,8 @@ TEST_F(ProjectCopies, AreExactForEveryLayoutAndCommand)
     int Number = 0;
     for (const TLayout& Layout : Layouts()) {
         for (const TCommand Command : {TCommand::SaveAs, TCommand::Export, TCommand::Import}) {
+            if (!Layout.Runs(Command))
+                continue;
             const QString Case = QStringLiteral("%1, %2").arg(QLatin1String(CommandName(Command)), QLatin1String(Layout.Name));
             const QString CaseRoot = Root + QString::number(++Number) + QLatin1Char('/');
             QDir().mkpath(CaseRoot);
@@ -472,6 +569,11 @@ TEST_F(ProjectCopies, AreExactForEveryLayoutAndCommand)
             ToOpen.append(QJsonObject{{QStringLiteral("case"), Case},
                                       {QStringLiteral("file"), Moved + QLatin1Char('/') + QFileInfo(File).fileName()},
                                       {QStringLiteral("digests"), QJsonArray::fromStringList(Copy->Digests)}});
+            // The project saved in place, its folder moved too.
+            if (Layout.SavedInPlace)
+                ToOpen.append(QJsonObject{{QStringLiteral("case"), Case + QStringLiteral(", the project saved in place")},
+                                          {QStringLiteral("file"), CaseRoot + QStringLiteral("src-away/") + Copy->Project},
+                                          {QStringLiteral("digests"), QJsonArray::fromStringList(Copy->Digests)}});
         }
     }
     FForm.reset();

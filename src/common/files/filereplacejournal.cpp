@@ -44,11 +44,16 @@ TFileReplaceJournal* TFileReplaceJournal::Current()
     return CurrentJournal;
 }
 
-bool TFileReplaceJournal::KeepAside(const QString& ATarget, QString* AReason)
+bool TFileReplaceJournal::KeepAside(const QString& ATarget, TChange AChange, QString* AReason)
 {
     const QString Target = QFileInfo(ATarget).absoluteFilePath();
+    FReplacing.clear();
     if (FTargets.contains(Target)) {
-        // The old file is kept already; this journal's own newer one goes.
+        // The old file is kept already. This journal's own newer one goes
+        // when it is removed; a rename replaces it at once, and a rename that
+        // fails leaves it.
+        if (AChange == TChange::Replace)
+            return true;
         QFile Newer(Target);
         if (!Newer.exists() || Newer.remove())
             return true;
@@ -65,6 +70,36 @@ bool TFileReplaceJournal::KeepAside(const QString& ATarget, QString* AReason)
     }
     FEntries.push_back(Entry);
     FTargets.insert(Target);
+    if (AChange == TChange::Replace)
+        FReplacing = Target;
+    return true;
+}
+
+bool TFileReplaceJournal::PutBack(const QString& ATarget, QString* AKept)
+{
+    const QString Target = QFileInfo(ATarget).absoluteFilePath();
+    // Nothing was kept aside for this rename: the target holds what it held.
+    if (FReplacing.isEmpty() || FReplacing != Target || FEntries.empty() || FEntries.back().Target != Target)
+        return true;
+    FReplacing.clear();
+    TEntry& Entry = FEntries.back();
+    bool Restored = Entry.Kept.isEmpty();
+    if (!Restored) {
+        try {
+            TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Restore, Target);
+            Restored = RenameFile(Entry.Kept, Target);
+        } catch (const EFileWriteError&) {
+            // As a folder that no longer takes changes.
+        }
+    }
+    if (!Restored) {
+        Entry.Stranded = true;
+        if (AKept)
+            *AKept = Entry.Kept;
+        return false;
+    }
+    FTargets.remove(Target);
+    FEntries.pop_back();
     return true;
 }
 
@@ -87,9 +122,10 @@ void TFileReplaceJournal::Forget(const QString& ATarget)
                                     [&](const TEntry& Entry) { return Entry.Target == Target; });
     if (Found == FEntries.end())
         return;
-    if (!Found->Kept.isEmpty())
+    if (!Found->Kept.isEmpty() && !Found->Stranded)
         QFile::remove(Found->Kept);
     FEntries.erase(Found);
+    FReplacing.clear();
 }
 
 QStringList TFileReplaceJournal::Commit()
@@ -104,11 +140,16 @@ QStringList TFileReplaceJournal::Commit()
             FOuter->FTargets.insert(Entry.Target);
             continue;
         }
-        if (!Entry.Kept.isEmpty() && !QFile::remove(Entry.Kept) && QFileInfo::exists(Entry.Kept))
+        if (Entry.Kept.isEmpty())
+            continue;
+        // An old file whose replacement never took its name is all the
+        // target had: it stays.
+        if (Entry.Stranded || (!QFile::remove(Entry.Kept) && QFileInfo::exists(Entry.Kept)))
             Left << Entry.Kept;
     }
     FEntries.clear();
     FTargets.clear();
+    FReplacing.clear();
     return Left;
 }
 
@@ -132,5 +173,6 @@ std::vector<TFileReplaceJournal::TNotRestored> TFileReplaceJournal::Rollback()
     }
     FEntries.clear();
     FTargets.clear();
+    FReplacing.clear();
     return Failed;
 }

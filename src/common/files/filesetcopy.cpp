@@ -2,7 +2,6 @@
 
 #include "common/config/apppaths.h"
 #include "common/files/regularfilereader.h"
-#include "common/text/languagehandler.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,14 +91,11 @@ void TFileSetCopy::CopyFile(const QString& ARelative, const TSafeFileWriter::TBe
         return;
     const QString Source = FSource + ARelative;
     const QString Target = FDest + ARelative;
-    // Where it really lies: a link out of the folder is not followed.
+    // Where it really lies: a link out of the folder is not followed (and
+    // the copy reads the file judged so, TSafeFileWriter::CopyFile).
     QString OutsideAt;
-    if (!FRealSource.Holds(ARelative, &OutsideAt)) {
-        throw EFileWriteError(TRegularFileReader::CannotReadText(
-            Source, GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileOutsideFolder"),
-                                                      QStringLiteral("它在文件夹之外（指向 %s）"),
-                                                      {QDir::toNativeSeparators(OutsideAt)})));
-    }
+    if (!FRealSource.Holds(ARelative, &OutsideAt))
+        throw EFileWriteError(TRegularFileReader::CannotReadText(Source, TRegularFileReader::OutsideReason(OutsideAt)));
     const QString TargetFolder = QFileInfo(Target).absolutePath();
     if (!FFolders.Knows(TargetFolder)) {
         // A file that is not there is named before any folder is made for
@@ -111,7 +107,7 @@ void TFileSetCopy::CopyFile(const QString& ARelative, const TSafeFileWriter::TBe
         }
         FFolders.Make(TargetFolder);
     }
-    TSafeFileWriter::CopyFile(Source, Target, TRegularFileReader::KNoLimit, ABeforeReplace);
+    TSafeFileWriter::CopyFile(Source, Target, TRegularFileReader::KNoLimit, ABeforeReplace, &FRealSource);
 }
 
 QStringList TFileSetCopy::Copy(const TWorkProgress& AProgress, const QStringList& ALeaveOut) const

@@ -5,11 +5,13 @@
 // looked at.
 //
 // A file is read only where it really lies in the source folder (a link that
-// leads out of it is not followed, TRealFolder). The copy never changes what
-// it copies from: where the destination overlaps the source folder (one lies
-// in the other, or a folder of the destination leads into the source), a
-// target that is a file of the set, or the file one of them leads to, is
-// told (Overlaps) before anything is written, and the caller refuses.
+// leads out of it is not followed, TRealFolder), and what is read is the file
+// judged so (TSafeFileWriter::CopyFile), not one put in its place since. The
+// copy never changes what it copies from: where the destination overlaps the
+// source folder (one lies in the other, or a folder of the destination leads
+// into the source), a target that is a file of the set, or the file one of
+// them leads to, is told (Overlaps) before anything is written, and the
+// caller refuses.
 //
 // Each file is written new-then-replace (TSafeFileWriter::CopyFile), so that
 // an open TFileReplaceJournal can undo the copy; a target that already holds
@@ -57,15 +59,16 @@ public:
     // TSafeFileWriter::CopyFile. Throws EFileWriteError naming the file and
     // why (a file not in the source folder or leading out of it, one that
     // cannot be read, a folder that cannot be made, a target that cannot be
-    // written); the target is then as it was. A target that holds the same
-    // bytes already is not written, unless AAlways (ABeforeReplace changes
-    // the copy).
+    // written); the target is then as it was (where a journal kept its old
+    // file aside and cannot put it back, the reason names where it is kept).
+    // A target that holds the same bytes already is not written, unless
+    // AAlways (ABeforeReplace changes the copy).
     void CopyFile(const QString& ARelative, const TSafeFileWriter::TBeforeReplace& ABeforeReplace = {},
                   bool AAlways = false) const;
     // Copies every file of Files() but those of ALeaveOut (copied by the
     // caller), reporting one step to AProgress after each. Returns one line
     // per file that could not be copied, naming it and why (its target keeps
-    // what it held). Empty when everything was copied.
+    // what it held, as for CopyFile). Empty when everything was copied.
     QStringList Copy(const TWorkProgress& AProgress = {}, const QStringList& ALeaveOut = {}) const;
 
     // Removes the folders this copy made, deepest first, as far as they are

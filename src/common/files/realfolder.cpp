@@ -72,10 +72,12 @@ QString TRealFolder::RealFolderOf(const QString& ARelativeFolder)
     return Real;
 }
 
-bool TRealFolder::Holds(const QString& ARelative, QString* AOutsideAt)
+bool TRealFolder::Holds(const QString& ARelative, QString* AOutsideAt, QString* AJudgedAt)
 {
     if (AOutsideAt)
         AOutsideAt->clear();
+    if (AJudgedAt)
+        AJudgedAt->clear();
     // A folder that is not there holds nothing that could lead out.
     if (FReal.isEmpty())
         return true;
@@ -83,12 +85,16 @@ bool TRealFolder::Holds(const QString& ARelative, QString* AOutsideAt)
     const QString RealFolder = RealFolderOf(Folder);
     const QString Leaf = Folder.isEmpty() ? ARelative : ARelative.mid(Folder.size() + 1);
     QString Real = RealFolder + QLatin1Char('/') + Leaf;
+    if (AJudgedAt)
+        *AJudgedAt = Real;
     if (IsIn(RealFolder + QLatin1Char('/'), FReal) && IsLink(FFolder + ARelative)) {
         // A link that leads nowhere holds nothing to read.
         const QString Target = QFileInfo(FFolder + ARelative).canonicalFilePath();
         if (Target.isEmpty())
             return true;
         Real = Target;
+        if (AJudgedAt)
+            *AJudgedAt = Real;
     }
     if (IsIn(Real, FReal))
         return true;
@@ -97,14 +103,16 @@ bool TRealFolder::Holds(const QString& ARelative, QString* AOutsideAt)
     return false;
 }
 
-QString TRealFolder::RelativeOf(const QString& APath, QString* AOutsideAt)
+QString TRealFolder::RelativeOf(const QString& APath, QString* AOutsideAt, QString* AJudgedAt)
 {
     if (AOutsideAt)
         AOutsideAt->clear();
+    if (AJudgedAt)
+        AJudgedAt->clear();
     const QString Cleaned = QDir::cleanPath(APath);
     if (Cleaned.startsWith(FFolder) && Cleaned.size() > FFolder.size()) {
         const QString Relative = Cleaned.mid(FFolder.size());
-        return Holds(Relative, AOutsideAt) ? Relative : QString();
+        return Holds(Relative, AOutsideAt, AJudgedAt) ? Relative : QString();
     }
     // Spelled through another path: by where its folder really is (looked
     // up once a folder: a project may name thousands of files of one folder
@@ -117,7 +125,7 @@ QString TRealFolder::RelativeOf(const QString& APath, QString* AOutsideAt)
     const QString& RealFolder = *Known;
     if (!FReal.isEmpty() && RealFolder.startsWith(FReal)) {
         const QString Relative = RealFolder.mid(FReal.size()) + Info.fileName();
-        return Holds(Relative, AOutsideAt) ? Relative : QString();
+        return Holds(Relative, AOutsideAt, AJudgedAt) ? Relative : QString();
     }
     if (AOutsideAt)
         *AOutsideAt = RealPathOf(Cleaned);

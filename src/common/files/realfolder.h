@@ -29,14 +29,16 @@ public:
     // has, or a link that leads nowhere, holds nothing that could be read:
     // it is judged by the nearest of its folders that is there. AOutsideAt
     // (when given) gets the real path of a file that lies outside, else is
-    // emptied.
-    bool Holds(const QString& ARelative, QString* AOutsideAt = nullptr);
+    // emptied. AJudgedAt (when given) gets the real path at which the file
+    // was judged, no link in it (a reader opens that path, not the name:
+    // TRegularFileReader::OpenJudged); empty where the folder is not there.
+    bool Holds(const QString& ARelative, QString* AOutsideAt = nullptr, QString* AJudgedAt = nullptr);
 
     // The path relative to the folder at which the file of the full name
     // APath lies in it, judged as Holds judges it (a name spelled through
     // another path to the folder, a linked folder, counts); empty when it
-    // does not lie in it. AOutsideAt as for Holds.
-    QString RelativeOf(const QString& APath, QString* AOutsideAt = nullptr);
+    // does not lie in it. AOutsideAt and AJudgedAt as for Holds.
+    QString RelativeOf(const QString& APath, QString* AOutsideAt = nullptr, QString* AJudgedAt = nullptr);
 
     // The real path of APath when something is there (links resolved), else
     // that of the nearest folder of it that is there followed by the rest

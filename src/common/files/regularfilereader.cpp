@@ -1,6 +1,7 @@
 #include "common/files/regularfilereader.h"
 
 #include "common/files/boundedread.h"
+#include "common/files/realfolder.h"
 #include "common/text/languagehandler.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(Q_OS_UNIX)
@@ -56,7 +58,35 @@ TResult ReadError(const QString& ADetail)
     return Refused(TState::Unreadable, "Comm.FileReadError", QStringLiteral("读取出错：%s"), {ADetail});
 }
 
+TResult Outside(const QString& ALeadsTo)
+{
+    return Refused(TState::Unreadable, "Comm.FileOutsideFolder", QStringLiteral("它在文件夹之外（指向 %s）"),
+                   {QDir::toNativeSeparators(ALeadsTo)});
+}
+
+// The file judged to be at AJudgedAt, in the real folder ARealFolder, is not
+// the one opened: where the path leads now tells why.
+TResult NotAsJudged(const QString& AJudgedAt, const QString& ARealFolder)
+{
+    const QString LeadsTo = TRealFolder::RealPathOf(AJudgedAt);
+    if (!TRealFolder::IsIn(LeadsTo, ARealFolder))
+        return Outside(LeadsTo);
+    return Refused(TState::Unreadable, "Comm.FileSwapped", QStringLiteral("它在读取时被换成了另一个文件"));
+}
+
 #if defined(Q_OS_UNIX)
+// Where the path APath leads now, every link resolved; empty when it leads
+// nowhere. The system's own call: it runs for every file a copy reads.
+QString RealPathNow(const QByteArray& APath)
+{
+    char* Real = ::realpath(APath.constData(), nullptr);
+    if (!Real)
+        return QString();
+    const QString Path = QFile::decodeName(Real);
+    ::free(Real);
+    return Path;
+}
+
 // A failed open or status call, whose errno was AErrno.
 TResult SystemFailure(int AErrno)
 {
@@ -143,6 +173,57 @@ TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFi
     return Result;
 }
 
+TResult TRegularFileReader::OpenJudged(const QString& AFileName, const QString& AJudgedAt, const QString& ARealFolder,
+                                       qint64 AMaxBytes, QFile& AFile)
+{
+    AFile.close();
+    TResult Result = Check(AFileName, AMaxBytes);
+    if (!Result.IsRead())
+        return Result;
+#if defined(Q_OS_UNIX)
+    const QByteArray Judged = QFile::encodeName(AJudgedAt);
+    // A link put at the last name since is not followed (the open fails).
+    const int Handle = ::open(Judged.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (Handle < 0) {
+        const int Error = errno;
+        if (Error == ELOOP)
+            return NotAsJudged(AJudgedAt, ARealFolder);
+        return SystemFailure(Error);
+    }
+    struct stat Opened = {};
+    if (::fstat(Handle, &Opened) != 0 || !S_ISREG(Opened.st_mode)) {
+        ::close(Handle);
+        return NotRegular();
+    }
+    // The file opened is the one the judged path names, and the path still
+    // leads into the folder: no folder of it was swapped for a link out
+    // before the open (nor back again since).
+    struct stat Named = {};
+    if (::stat(Judged.constData(), &Named) != 0 || Named.st_dev != Opened.st_dev || Named.st_ino != Opened.st_ino
+        || !TRealFolder::IsIn(RealPathNow(Judged), ARealFolder)) {
+        ::close(Handle);
+        return NotAsJudged(AJudgedAt, ARealFolder);
+    }
+    if (Opened.st_size > AMaxBytes) {
+        ::close(Handle);
+        return TooLarge(AMaxBytes);
+    }
+    if (!AFile.open(Handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
+        return ReadError(AFile.errorString());
+    }
+#else
+    AFile.setFileName(AJudgedAt);
+    if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return ReadError(AFile.errorString());
+    if (!TRealFolder::IsIn(TRealFolder::RealPathOf(AJudgedAt), ARealFolder)) {
+        AFile.close();
+        return NotAsJudged(AJudgedAt, ARealFolder);
+    }
+#endif
+    return Result;
+}
+
 TResult TRegularFileReader::Read(const QString& AFileName, qint64 AMaxBytes)
 {
     QFile File;
@@ -158,6 +239,11 @@ TResult TRegularFileReader::Read(const QString& AFileName, qint64 AMaxBytes)
 QString TRegularFileReader::TCause::Text() const
 {
     return IsEmpty() ? QString() : GLanguageHandler()->GetMessageFmt(Key, Default, Args);
+}
+
+QString TRegularFileReader::OutsideReason(const QString& ALeadsTo)
+{
+    return Outside(ALeadsTo).Reason;
 }
 
 QString TRegularFileReader::TooLargeReason(qint64 AMaxBytes)

@@ -82,7 +82,23 @@ public:
     // in pieces. AFile is open only when the result's State is Read; it was
     // closed before.
     static TResult Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile);
+    // Opens as Open does the file AFileName was judged to be where it was
+    // judged to lie in a folder (TRealFolder::Holds): AJudgedAt, its real
+    // path then (no link in it), in the folder of the real path ARealFolder
+    // (ending in "/"). What was judged is read, never another file put in
+    // its place since: the path is opened first, without following a link
+    // at its last name, and the opened file must then be the one the path
+    // names, and the path must still lie in the folder (no folder of it
+    // swapped for a link). Otherwise nothing is open and State is Unreadable,
+    // the reason naming where the path leads now (OutsideReason) or that the
+    // file was swapped for another. AFileName itself is looked at first for
+    // what Check tells (a name that nothing has, a link to nothing, a folder).
+    static TResult OpenJudged(const QString& AFileName, const QString& AJudgedAt, const QString& ARealFolder,
+                              qint64 AMaxBytes, QFile& AFile);
 
+    // The reason of a file that lies outside the folder it was to be read
+    // from, where it really lies (or leads to) at ALeadsTo.
+    static QString OutsideReason(const QString& ALeadsTo);
     // The reason of a file larger than AMaxBytes, as a result tells it, for
     // a caller that reads in pieces and finds the file grown past its limit.
     static QString TooLargeReason(qint64 AMaxBytes);

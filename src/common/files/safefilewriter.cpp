@@ -1,6 +1,7 @@
 #include "common/files/safefilewriter.h"
 
 #include "common/files/filereplacejournal.h"
+#include "common/files/realfolder.h"
 #include "common/files/regularfilereader.h"
 #include "common/text/languagehandler.h"
 
@@ -198,16 +199,29 @@ bool DiscardNewFile(QFile& AFile, const QString& ANewName)
     return QFile::remove(ANewName) || !QFileInfo::exists(ANewName);
 }
 
+// Whether the failure hook fails AStep for ATarget.
+bool HookFails(TSafeFileWriter::TStep AStep, const QString& ATarget)
+{
+    TSafeFileWriter::TFailureHook Copy;
+    {
+        std::lock_guard<std::mutex> Guard(HookLock);
+        Copy = Hook();
+    }
+    return Copy && Copy(AStep, ATarget);
+}
+
 // Renames ANewFile over ATarget, through the open journal when there is one.
 void Rename(const QString& ANewFile, const QString& ATarget)
 {
-    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Replace, ATarget);
+    // The failure hook fails the rename onto the target itself, as a file
+    // system that refuses it does: after the journal kept the old file aside.
+    const bool Refused = HookFails(TSafeFileWriter::TStep::Replace, ATarget);
 #if defined(Q_OS_LINUX)
     // Where nothing has the target's name, the new file takes it without
     // replacing anything; the system refuses (and the steps below follow)
     // where something has it, also one that appeared just now.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(ANewFile).constData(), AT_FDCWD,
-                    QFile::encodeName(ATarget).constData(), RENAME_NOREPLACE) == 0) {
+    if (!Refused && ::renameat2(AT_FDCWD, QFile::encodeName(ANewFile).constData(), AT_FDCWD,
+                                QFile::encodeName(ATarget).constData(), RENAME_NOREPLACE) == 0) {
         if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current())
             Journal->NoteNew(ATarget);
         SyncFolderEntries(FolderAndName(ATarget).first);
@@ -218,15 +232,28 @@ void Rename(const QString& ANewFile, const QString& ATarget)
     // otherwise move it aside with everything in it).
     if (QFileInfo(ATarget).isDir())
         throw Failure(ATarget, Text("FileFolderInTheWay", QStringLiteral("有同名的文件夹挡在那里")));
-    if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
+    TFileReplaceJournal* Journal = TFileReplaceJournal::Current();
+    if (Journal) {
         QString Reason;
-        if (!Journal->KeepAside(ATarget, &Reason))
+        if (!Journal->KeepAside(ATarget, TFileReplaceJournal::TChange::Replace, &Reason))
             throw Failure(ATarget, Text("FileCannotKeepOld", QStringLiteral("原来的文件无法移到一旁保留（%s）"), {Reason}));
     }
     std::error_code Code;
-    std::filesystem::rename(FileSystemPath(ANewFile), FileSystemPath(ATarget), Code);
-    if (Code)
-        throw Failure(ATarget, QString::fromLocal8Bit(Code.message()));
+    if (Refused)
+        Code = std::error_code(ENOSPC, std::generic_category());
+    else
+        std::filesystem::rename(FileSystemPath(ANewFile), FileSystemPath(ATarget), Code);
+    if (Code) {
+        QString Reason = QString::fromLocal8Bit(Code.message());
+        // The target is to be as it was: the old file the journal kept aside
+        // for the rename takes its name back, else the failure names where
+        // it is kept.
+        QString Kept;
+        if (Journal && !Journal->PutBack(ATarget, &Kept))
+            Reason = Text("FileOldKeptAs", QStringLiteral("%s；原来的文件无法放回，现保存为“%s”"),
+                          {Reason, QDir::toNativeSeparators(Kept)});
+        throw Failure(ATarget, Reason);
+    }
     // Best effort here: the callers that must know sync the folder themselves.
     SyncFolderEntries(FolderAndName(ATarget).first);
 }
@@ -262,13 +289,8 @@ void TSafeFileWriter::SetFailureHook(TFailureHook AHook)
 
 void TSafeFileWriter::CheckFailurePoint(TStep AStep, const QString& ATarget)
 {
-    TFailureHook Copy;
-    {
-        std::lock_guard<std::mutex> Guard(HookLock);
-        Copy = Hook();
-    }
     // The system's own words for a full disk.
-    if (Copy && Copy(AStep, ATarget))
+    if (HookFails(AStep, ATarget))
         throw Failure(ATarget, QString::fromLocal8Bit(std::strerror(ENOSPC)));
 }
 
@@ -349,14 +371,25 @@ void TSafeFileWriter::ReplaceWith(const QString& ANewFile, const QString& ATarge
 }
 
 void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, qint64 AMaxBytes,
-                               const TBeforeReplace& ABeforeReplace)
+                               const TBeforeReplace& ABeforeReplace, TRealFolder* AWithin)
 {
     QFile Copy;
     QString NewName;
     try {
+        // Where the source really lies, judged before anything else; what
+        // is read below is the file judged here.
+        QString Judged;
+        if (AWithin) {
+            QString OutsideAt;
+            const QString Source = QDir::isAbsolutePath(ASource) ? ASource : QFileInfo(ASource).absoluteFilePath();
+            if (AWithin->RelativeOf(Source, &OutsideAt, &Judged).isEmpty())
+                throw Failure(ATarget, SourceUnreadable(ASource, TRegularFileReader::OutsideReason(OutsideAt)));
+        }
         CheckFailurePoint(TStep::Write, ATarget);
         QFile Source;
-        const TRegularFileReader::TResult Opened = TRegularFileReader::Open(ASource, AMaxBytes, Source);
+        const TRegularFileReader::TResult Opened =
+            AWithin ? TRegularFileReader::OpenJudged(ASource, Judged, AWithin->RealPath(), AMaxBytes, Source)
+                    : TRegularFileReader::Open(ASource, AMaxBytes, Source);
         if (!Opened.IsRead())
             throw Failure(ATarget, SourceUnreadable(ASource, Opened.Reason));
         QFileDevice::Permissions Mode = Source.permissions();
@@ -426,7 +459,7 @@ void TSafeFileWriter::Remove(const QString& AFileName)
     CheckFailurePoint(TStep::Remove, AFileName);
     if (TFileReplaceJournal* Journal = TFileReplaceJournal::Current()) {
         QString Reason;
-        if (!Journal->KeepAside(AFileName, &Reason))
+        if (!Journal->KeepAside(AFileName, TFileReplaceJournal::TChange::Remove, &Reason))
             throw RemoveFailure(AFileName, Reason);
         return;
     }

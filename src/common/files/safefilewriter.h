@@ -16,6 +16,8 @@
 #include <QString>
 #include <functional>
 
+class TRealFolder;
+
 // A file that could not be written, replaced or removed; the message names
 // the file and the reason.
 class EFileWriteError : public ELedException
@@ -39,7 +41,9 @@ public:
     // Restore: a journal putting an old file back (TFileReplaceJournal).
     enum class TStep { Open, Write, Flush, Sync, Replace, Remove, Restore };
     // Called before each step with the target's name; returning true makes the
-    // step fail as a full disk would. For tests; empty in the program.
+    // step fail as a full disk would (Replace: the rename onto the target
+    // fails, once an open journal has kept the old file aside). For tests;
+    // empty in the program.
     using TFailureHook = std::function<bool(TStep, const QString& ATarget)>;
 
     // Writes AData as the whole new content of AFileName (missing folders are
@@ -74,13 +78,18 @@ public:
     // file of at most AMaxBytes is read (TRegularFileReader): a folder, a
     // device, a named pipe or a larger file under ASource fails the copy at
     // once, and a file that grows past AMaxBytes while it is copied fails it
-    // there. The copy gets the source's mode (as ABeforeReplace leaves it)
-    // once its content is written and synced and ABeforeReplace has run,
-    // so that any file the user can read can be copied, a read-only one too. Throws EFileWriteError
-    // naming the reason; ATarget is then unchanged (the new file as for
-    // WriteFile).
+    // there. With AWithin, only a file that really lies in that folder is
+    // read: ASource is judged by where it lies (TRealFolder::RelativeOf) and
+    // the file judged is what is read (TRegularFileReader::OpenJudged), so a
+    // link out of the folder, also one put in its place meanwhile, fails the
+    // copy. The copy gets the source's mode (as ABeforeReplace leaves it)
+    // once its content is written and synced and ABeforeReplace has run, so
+    // that any file the user can read can be copied, a read-only one too.
+    // Throws EFileWriteError naming the reason; ATarget is then unchanged
+    // (the new file as for WriteFile).
     static void CopyFile(const QString& ASource, const QString& ATarget,
-                         qint64 AMaxBytes = TRegularFileReader::KNoLimit, const TBeforeReplace& ABeforeReplace = {});
+                         qint64 AMaxBytes = TRegularFileReader::KNoLimit, const TBeforeReplace& ABeforeReplace = {},
+                         TRealFolder* AWithin = nullptr);
 
     // Renames whatever has the name AFrom (a file, a folder, a link, a named
     // pipe: it is never opened) to ATo, a name in the same folder that

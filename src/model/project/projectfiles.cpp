@@ -316,10 +316,12 @@ bool FitsAt(const QString& ASource, bool ACompanions, const QString& ATarget)
            });
 }
 
-void CopyOne(const QString& ASource, const QString& ATarget, TFolderMaker& AFolders)
+// Copies ASource, a file that lies in AFrom, to ATarget, its folder made
+// through AFolders; only the file judged to lie in AFrom is read.
+void CopyOne(const QString& ASource, const QString& ATarget, TFolderMaker& AFolders, TRealFolder& AFrom)
 {
     AFolders.Make(QFileInfo(ATarget).absolutePath());
-    TSafeFileWriter::CopyFile(ASource, ATarget);
+    TSafeFileWriter::CopyFile(ASource, ATarget, TRegularFileReader::KNoLimit, {}, &AFrom);
 }
 
 // The name AMoved gives the file a region names as AName (a relative name
@@ -332,15 +334,16 @@ QString Moved(const QHash<QString, QString>& AMoved, const QString& AName)
     return AMoved.value(Full, AName);
 }
 
-// A free name in the project folder for a copy of ASource; empty when the
+// A free name in the project folder AProjectFolder for a copy of ASource, a
+// file that lies in it (only the file judged so is read); empty when the
 // copy could not be made (logged).
-QString CopyToFreeName(const QString& ASource, const QString& AWhat)
+QString CopyToFreeName(const QString& ASource, const QString& AWhat, TRealFolder& AProjectFolder)
 {
     const QString NewName = GSystemConfigHandler()->GetUniqueProjectFileName(ASource);
     if (NewName.isEmpty())
         return QString();
     try {
-        TSafeFileWriter::CopyFile(ASource, NewName);
+        TSafeFileWriter::CopyFile(ASource, NewName, TRegularFileReader::KNoLimit, {}, &AProjectFolder);
     } catch (const EFileWriteError& Error) {
         TLogHandler::Log(QStringLiteral("%1: the copy shares the file: %2").arg(AWhat, Error.Message()));
         return QString();
@@ -430,11 +433,11 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
     for (const TPlace& Place : std::as_const(Places)) {
         const QString Target = AToFolder + Place.NewRelative;
         if (!TSafeFileWriter::NameTaken(Target))
-            CopyOne(Place.Source, Target, Folders);
+            CopyOne(Place.Source, Target, Folders, From);
         Copied.insert(QFileInfo(Place.Source).absoluteFilePath(), Target);
         for (const QString& Companion : Place.Companions) {
             if (!TSafeFileWriter::NameTaken(Target + Companion))
-                CopyOne(Place.Source + Companion, Target + Companion, Folders);
+                CopyOne(Place.Source + Companion, Target + Companion, Folders, From);
             Copied.insert(QFileInfo(Place.Source + Companion).absoluteFilePath(), Target + Companion);
         }
         Rename(*Place.File, Place.NewRelative);
@@ -583,7 +586,7 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
                                  .arg(QDir::toNativeSeparators(FileName)));
             continue;
         }
-        const QString NewName = CopyToFreeName(FileName, QStringLiteral("Region copy"));
+        const QString NewName = CopyToFreeName(FileName, QStringLiteral("Region copy"), ProjectFolder);
         if (NewName.isEmpty())
             continue;
         // The copy's file is its own until the project is saved, as a new
@@ -596,7 +599,8 @@ void TProjectFiles::SeparateCopiedRegion(const TRegionInfo& ASource, TRegionInfo
             if (!QFileInfo(From).isFile() || ProjectFolder.RelativeOf(QFileInfo(From).absoluteFilePath()).isEmpty())
                 continue;
             try {
-                TSafeFileWriter::CopyFile(From, NewName + QLatin1String(Companion));
+                TSafeFileWriter::CopyFile(From, NewName + QLatin1String(Companion), TRegularFileReader::KNoLimit, {},
+                                          &ProjectFolder);
             } catch (const EFileWriteError& Error) {
                 TLogHandler::Log(QStringLiteral("Region copy: %1").arg(Error.Message()));
             }

@@ -162,7 +162,7 @@ TProjectController::TWriteOutcome WriteAsOne(const QString& ACommand, const std:
         return Outcome;
     }
     for (const QString& Kept : Written.Commit())
-        TLogHandler::Log(QStringLiteral("%1: the replaced file %2 could not be removed").arg(ACommand, Kept));
+        TLogHandler::Log(QStringLiteral("%1: the old file %2 stays under its hidden name").arg(ACommand, Kept));
     return Outcome;
 }
 
