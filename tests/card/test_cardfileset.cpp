@@ -20,7 +20,9 @@
 #include "common/core/ledrandom.h"
 #include "common/files/safefilewriter.h"
 #include "effects/player/effectsmanager.h"
+#include "model/project/projectdocument.h"
 #include "model/projectsample.h"
+#include "model/storage/dm.h"
 #include "model/regionkinds/flashtextregioninfo.h"
 #include "model/program/programinfo.h"
 #include "model/program/programlist.h"
@@ -920,6 +922,58 @@ TEST(ContentContainer, AWorkingCopyBuildsTheScreensFilesAndWritesNothing)
         EXPECT_FALSE(Names.contains(QStringLiteral("p0_r5.acf")));
     }
     EXPECT_EQ(FolderTree(Folder.Path()), Before);
+}
+
+// The copy a group send makes of a screen goes through the open project's
+// rows (TLedFactory::Clone): it too gives the very files the screen gives,
+// with what the rows do not hold (the send-text settings of the variable
+// text, a region left out by the check before a send, the clock the regions
+// were given).
+TEST(ContentContainer, ACopyThroughTheProjectsRowsBuildsTheScreensFiles)
+{
+    TTempAppFolder Folder;
+    InstallBuiltInPictures();
+    RegisterDynamicEffects();
+    TProjectDocument Document;
+    QString Error;
+    ASSERT_TRUE(Document.DataModule().OpenDatabase(Folder.File(QStringLiteral("test.ledprj")), &Error))
+        << Error.toStdString();
+    const auto Close = qScopeGuard([&Document] { Document.DataModule().OpenDatabase(QString()); });
+    const std::unique_ptr<TLedFactory> Screen = MakeEveryKindScreen(2, 2);
+    Screen->Programs()->GetItem(0)->SetSize(Screen->MonitorInfo()->Width(), Screen->MonitorInfo()->Height());
+    TRegionList& Regions = *Screen->Programs()->GetItem(0)->Regions();
+    Regions.GetItem(5)->SetSkipOnSend(true);
+
+    const std::unique_ptr<TLedFactory> Copy = Screen->Clone(Document.Database(), true);
+    ASSERT_EQ(Copy->Programs()->Count(), 1);
+    ASSERT_EQ(Copy->Programs()->GetItem(0)->Regions()->Count(), Regions.Count());
+    EXPECT_EQ(Copy->SendTextSettings(), Screen->SendTextSettings());
+    const TScreenFileSet::TBuildSettings Setting = TScreenFileSet::SettingsForCard(*Screen);
+    const auto Pinned = [&Setting](const TLedFactory& AScreen) {
+        TLedRandom::TPin Pin(7);
+        return TScreenFileSet::Build(AScreen, Setting);
+    };
+    const TScreenFileSet Own = Pinned(*Screen);
+    TScreenFileSet Copied;
+    try {
+        Copied = Pinned(*Copy);
+    } catch (const std::exception& Failure) {
+        FAIL() << Failure.what();
+    }
+    QStringList Names;
+    QStringList CopiedNames;
+    for (const TCardFileData& File : Own.Content)
+        Names << File.Name;
+    for (const TCardFileData& File : Copied.Content)
+        CopiedNames << File.Name;
+    EXPECT_EQ(CopiedNames.join(u' ').toStdString(), Names.join(u' ').toStdString());
+    EXPECT_FALSE(Names.contains(QStringLiteral("p0_r5.acf")));
+    for (const TCardFileData& File : Own.Content) {
+        const auto Same = std::find_if(Copied.Content.begin(), Copied.Content.end(), [&File](const TCardFileData& A) {
+            return A.Name == File.Name;
+        });
+        EXPECT_TRUE(Same != Copied.Content.end() && Same->Data == File.Data) << File.Name.toStdString();
+    }
 }
 
 // The build looks at its cancel flag after the program and after each

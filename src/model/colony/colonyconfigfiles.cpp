@@ -42,6 +42,21 @@ const QString KOldCapacityElement = QStringLiteral("Capacity");
 const QString KScanSetFileElement = QStringLiteral("ScanSetFile");
 const QString KScanSetNameElement = QStringLiteral("ScanSetName");
 
+// Writes the board type's name (a pair's or an entry's) beside the place
+// in the terminal element Node; false when AStored names none (a built-in
+// entry, or a pair whose name is no plain file name: those stay by place).
+bool SetStoredBoardType(QDomElement& Node, const TStoredBoardType& AStored)
+{
+    if (AStored.Pair.isEmpty() && AStored.Name.isEmpty())
+        return false;
+    TXmlHandler::SetChildInt(Node, QStringLiteral("ScanSetIndex"), AStored.Index);
+    if (!AStored.Pair.isEmpty())
+        TXmlHandler::SetChildText(Node, KScanSetFileElement, AStored.Pair);
+    if (!AStored.Name.isEmpty())
+        TXmlHandler::SetChildText(Node, KScanSetNameElement, AStored.Name);
+    return true;
+}
+
 void SetError(QString* AError, const QString& AText)
 {
     if (AError)
@@ -250,6 +265,7 @@ QStringList TColonyConfigFiles::TakeNotices()
         Notices << GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.ColonyFileUnreadable"),
                                                      QStringLiteral("无法读取GPRS集群文件，其中的内容没有载入：%s"),
                                                      {QDir::toNativeSeparators(FileName)});
+    Notices << std::exchange(FNamesNotWritten, QStringList());
     return Notices;
 }
 
@@ -372,8 +388,9 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
     const QDomElement Root = Doc.documentElement();
     const TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
     const QList<TScanSetInfo> BoardTypes = ScanSets.GetScanSetList();
+    bool NamedByPlace = false;
 
-    for (const QDomElement& Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardInfos")))) {
+    for (QDomElement Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardInfos")))) {
         auto Card = std::make_unique<TColonyCardInfo>();
         Card->Id = TXmlHandler::GetChildText(Node, QStringLiteral("Id"));
         Card->CardName = TXmlHandler::GetChildText(Node, QStringLiteral("CardName"));
@@ -387,13 +404,16 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
         Card->ScanSetIndex = TXmlHandler::GetChildInt(Node, QStringLiteral("ScanSetIndex"));
         // The board type's name beside its place. An older file has none: the
         // terminal takes the board type at its place now, with its name, and
-        // is saved by that name, so that places moved later (a pair added
-        // before it) do not put it on another board type.
+        // the file is given that name at once (below), so that places moved
+        // later (a pair added before it) do not put it on another board type.
         Card->ScanSet = ScanSets.StoredBoardTypeInfo({TXmlHandler::GetChildText(Node, KScanSetFileElement),
                                                       TXmlHandler::GetChildText(Node, KScanSetNameElement),
                                                       Card->ScanSetIndex});
-        if (Card->ScanSet.KnownByPlaceOnly() && Card->ScanSetIndex >= 0 && Card->ScanSetIndex < BoardTypes.size())
+        if (Card->ScanSet.KnownByPlaceOnly() && Card->ScanSetIndex >= 0 && Card->ScanSetIndex < BoardTypes.size()) {
             Card->ScanSet = BoardTypes.at(Card->ScanSetIndex);
+            NamedByPlace = SetStoredBoardType(Node, ScanSets.StoredBoardType(Card->ScanSet, Card->ScanSetIndex))
+                           || NamedByPlace;
+        }
         Card->CommunicationType = TXmlHandler::GetChildInt(Node, QStringLiteral("CommunicationType"));
         Card->BrightValue = TXmlHandler::GetChildInt(Node, QStringLiteral("BrightValue"));
         Card->IsTimingSwitchScreen = TXmlHandler::GetChildInt(Node, QStringLiteral("IsTimingSwitchScreen"));
@@ -417,6 +437,32 @@ void TColonyConfigFiles::LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups)
     for (const QDomElement& Node : ChildElements(Root.firstChildElement(QStringLiteral("ColonyCardGroupInfos"))))
         Groups.Groups.append({TXmlHandler::GetChildInt(Node, QStringLiteral("Id")),
                               TXmlHandler::GetChildText(Node, QStringLiteral("Name"))});
+
+    if (NamedByPlace)
+        WriteNamesTakenByPlace(Doc);
+}
+
+void TColonyConfigFiles::WriteNamesTakenByPlace(QDomDocument& Doc) const
+{
+    const QString FileName = GroupsFileName();
+    QString Error;
+    // Only over what the read found: a file another program wrote since is
+    // its to keep, and this read's names are taken again at the next read.
+    QDomDocument Now;
+    if (!LoadForSave(FileName, KGroupsRoot, FGroupsSeen, Now, &Error))
+        return;
+    if (SaveDocument(FileName, Doc, &Error, &FGroupsSeen))
+        return;
+    // A file the user made read-only (or that cannot be written) keeps its
+    // places; the terminals keep the names they took while the program runs.
+    if (FNamesNotWrittenTold.contains(FileName))
+        return;
+    FNamesNotWrittenTold.append(FileName);
+    FNamesNotWritten.append(GLanguageHandler()->GetMessageFmt(
+        QStringLiteral("Comm.ColonyBoardTypesNotNamed"),
+        QStringLiteral("GPRS集群文件 %s 中的终端按位置记录板卡类型，无法改为按名称记录，"
+                       "在其他板卡类型之前添加的扫描设置会使这些终端改用其他板卡类型：%s"),
+        {QDir::toNativeSeparators(FileName), Error}));
 }
 
 bool TColonyConfigFiles::SaveColonyCardGroups(const TGprsColonyCardGroupsInfo& Groups, QString* AError)

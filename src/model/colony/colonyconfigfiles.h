@@ -76,7 +76,15 @@ public:
     // Empties Groups' terminals and groups and fills them from "gprsgroups.xml".
     // A terminal of an older file, which names its board type by its place
     // alone, takes the board type at that place in the scan-setting list
-    // (a place beyond the list stays a place).
+    // (a place beyond the list, and a built-in entry, stay a place), and
+    // the file is rewritten at once with that name beside the place, so
+    // that a list changed later (a pair added before it) cannot move the
+    // terminal to another board type, whether or not the terminals are
+    // saved afterwards. The rewrite counts as this object's own write; it is
+    // left out when another program wrote the file since the read. A file
+    // that cannot be rewritten (one the user made read-only among them)
+    // keeps its places, and TakeNotices tells it, once a file while this
+    // object lives.
     void LoadColonyCardGroups(TGprsColonyCardGroupsInfo& Groups) const;
     // Rewrites both lists of "gprsgroups.xml" from Groups (other elements
     // stay), then reloads the terminal names. False when the file exists but
@@ -121,8 +129,9 @@ public:
     QStringList TakeDamagedCopies();
     // What the user is to be told of the files read since the last call,
     // one text each: the damaged files replaced (with their kept copies),
-    // then the files that could not be read (each named once). The kept
-    // copies and the unreadable files are emptied.
+    // then the files that could not be read (each named once), then a group
+    // file that could not be given the names of the board types its
+    // terminals took by place (with the reason). The lists are emptied.
     QStringList TakeNotices();
 
     QString SettingsFileName() const;
@@ -177,6 +186,10 @@ private:
     // this object's own for the next save. ARenamed tells whether a terminal
     // had OldName; false when the file could not be read or written.
     bool RenameInGroups(const QString& AElement, const QString& OldName, const QString& NewName, bool& ARenamed);
+    // Writes Doc, the group file as read by LoadColonyCardGroups with the
+    // names its terminals took by place, unless another program wrote the
+    // file since; a failure is noted for TakeNotices, once a file.
+    void WriteNamesTakenByPlace(QDomDocument& Doc) const;
     // Whether a file the user made read-only is written over: only by the
     // empty document that replaces a damaged one, kept aside first.
     enum class TReadOnlyFile { Refused, Replaced };
@@ -208,6 +221,10 @@ private:
     // user to be told (user-interface thread only).
     mutable QStringList FDamagedCopies;
     mutable QStringList FUnreadableFiles;
+    // The notices of group files that could not be given their terminals'
+    // board type names, and the files told so far (each told once).
+    mutable QStringList FNamesNotWritten;
+    mutable QStringList FNamesNotWrittenTold;
 
     // What the settings and the group file held when this object last read
     // (loaded) or wrote them (user-interface thread only).

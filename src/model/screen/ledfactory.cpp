@@ -245,8 +245,28 @@ std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsC
     // secret store, which keeps the password last saved.
     Copy->FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->SetPassword(
         FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->Password());
+    CopySendState(*Copy);
     SeparateCopiedFiles(*Copy);
     return Copy;
+}
+
+void TLedFactory::CopySendState(TLedFactory& ACopy) const
+{
+    ACopy.FSendTextSettings = FSendTextSettings;
+    const int ProgramCount = std::min(FPrograms->Count(), ACopy.FPrograms->Count());
+    for (int P = 0; P < ProgramCount; ++P) {
+        const TRegionList& Regions = *FPrograms->Items(P)->Regions();
+        const TRegionList& Copied = *ACopy.FPrograms->Items(P)->Regions();
+        for (int R = 0; R < std::min(Regions.Count(), Copied.Count()); ++R) {
+            const TRegionInfo& Region = *Regions.GetItem(R);
+            TRegionInfo& Target = *Copied.GetItem(R);
+            if (Target.Type() != Region.Type())
+                continue;
+            Target.SetSkipOnSend(Region.SkipOnSend());
+            if (const auto* Timer = dynamic_cast<const TTimerRegionInfo*>(&Region))
+                static_cast<TTimerRegionInfo&>(Target).SetClock(Timer->Clock());
+        }
+    }
 }
 
 std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AParameters) const
@@ -260,7 +280,6 @@ std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AP
     Copy->FMonitorInfo->SetLineBlankingAuto(Parameters.LineBlankingAuto());
     Copy->FID = FID;
     Copy->FCurrentProgramIndex = FCurrentProgramIndex;
-    Copy->FSendTextSettings = FSendTextSettings;
 
     // The programs through a database of the copy's own, held in memory.
     TSqlConnection Connection;
@@ -280,10 +299,10 @@ std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AP
     }
     Copy->LoadPrograms(Db, ScreenId);
 
-    // What the rows do not carry: the skip marks of the check before a send,
-    // the colour runs, which live in files beside the project (with what is
-    // known of a colour file that could not be loaded), and the clock a
-    // clock, dial or timing region was given.
+    // What the rows do not carry: what a send takes of the screen, and the
+    // colour runs, which live in files beside the project (with what is
+    // known of a colour file that could not be loaded).
+    CopySendState(*Copy);
     const int ProgramCount = std::min(FPrograms->Count(), Copy->FPrograms->Count());
     for (int P = 0; P < ProgramCount; ++P) {
         const TRegionList& Regions = *FPrograms->Items(P)->Regions();
@@ -293,10 +312,7 @@ std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AP
             TRegionInfo& Target = *Copied.GetItem(R);
             if (Target.Type() != Region.Type())
                 continue;
-            Target.SetSkipOnSend(Region.SkipOnSend());
-            if (const auto* Timer = dynamic_cast<const TTimerRegionInfo*>(&Region))
-                static_cast<TTimerRegionInfo&>(Target).SetClock(Timer->Clock());
-            else if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(&Region)) {
+            if (const auto* Text = dynamic_cast<const TTextRegionInfo*>(&Region)) {
                 static_cast<TTextRegionInfo&>(Target).CopyColorsFrom(*Text);
             } else if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(&Region)) {
                 const TRtfRegionList& Items = Picture->Items();

@@ -127,8 +127,11 @@ public:
     // file that cannot be copied leaves the item on the source's name), and
     // its text regions and items take this screen's colour runs and drop
     // their colour-file names so that their next save writes files of their
-    // own. The copy's GPRS password is this screen's as it stands. Throws
-    // (ESqlError) when the save or the rollback fails; nothing is returned then.
+    // own. The copy's GPRS password is this screen's as it stands, and it
+    // takes what a send takes of this screen beyond its rows
+    // (CopySendState), so that a copy sent (a group send's) gives its card
+    // what this screen's own send gives it. Throws (ESqlError) when the save
+    // or the rollback fails; nothing is returned then.
     std::unique_ptr<TLedFactory> Clone(TProjectDatabase& ADb, bool AIsClone);
 
     // A copy of the screen for a worker that builds its card files: its own
@@ -198,6 +201,11 @@ private:
     void LoadPrograms(TProjectDatabase& ADb, qint32 AId);
     // Step 2 of Clone: gives ACopy files of its own (see Clone).
     void SeparateCopiedFiles(TLedFactory& ACopy) const;
+    // What a copy of this screen (Clone, MakeWorkingCopy) takes of it beyond
+    // the rows, for its send: the send-text settings, and for each region
+    // (paired with ACopy's by place; a pair of two kinds is left alone) its
+    // skip mark of the check before a send and the clock it was given.
+    void CopySendState(TLedFactory& ACopy) const;
 
     QObject* FViewOwner = nullptr;
     qint32 FID = 0;

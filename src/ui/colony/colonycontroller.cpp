@@ -11,6 +11,7 @@
 #include "ui/colony/dlggprscolony.h"
 #include "ui/colony/dlggprscolonysetting.h"
 #include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/outputcontroller.h"
 #include "ui/mainwindow/projectcontroller.h"
 #include "ui/mainwindow/projecttree.h"
 
@@ -52,7 +53,12 @@ void TColonyController::ActionGprsColonySendExecute()
     TDlgGprsColony::TScreenAccess Access;
     Access.Names = [this] { return FForm.ProjectTree()->GetScreenNames(); };
     Access.Find = [this](const QString& AName) { return FForm.ProjectTree()->FindScreenByName(AName); };
-    Access.Clone = [this](TLedFactory& AScreen) { return AScreen.Clone(FDocument.Database(), true); };
+    // A terminal's copy takes what a send of the screen takes from the
+    // editor, so that the terminal gets what the screen's own send gives.
+    Access.Clone = [this](TLedFactory& AScreen) {
+        FForm.Output().MarkForSend(AScreen);
+        return AScreen.Clone(FDocument.Database(), true);
+    };
     Access.SaveProject = [this] { FForm.Project().ActionSaveProjectExecute(); };
     Access.SaveGroups = [](const TGprsColonyCardGroupsInfo& AGroups, QString* AError) {
         return GColonyConfigFiles()->SaveColonyCardGroups(AGroups, AError);

@@ -62,7 +62,9 @@ public:
         // The screen of a name, or null.
         std::function<TLedFactory*(const QString&)> Find;
         // A copy of a screen for one terminal's send (through the project
-        // database); throws when it cannot be made.
+        // database), with what a send of the screen takes from the editor
+        // (its send-text settings, its empty regions left out); throws when
+        // it cannot be made.
         std::function<std::unique_ptr<TLedFactory>(TLedFactory&)> Clone;
         // Saves the project (after screens were cloned for a send).
         std::function<void()> SaveProject;

@@ -97,9 +97,15 @@ int TOutputController::MarkEmptyRegions(TLedFactory& AScreen, int* ASent)
     return Skipped;
 }
 
-bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure)
+void TOutputController::MarkForSend(TLedFactory& AScreen) const
 {
     MarkEmptyRegions(AScreen);
+    AScreen.SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
+}
+
+bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString* AFailure)
+{
+    MarkForSend(AScreen);
     QString Overlap;
     if (!AScreen.ValidateRegions(Overlap)) {
         if (AFailure)
@@ -111,7 +117,6 @@ bool TOutputController::PrepareScreen(TLedFactory& AScreen, bool AQuiet, QString
     // The board type's entry as the list holds it now, where it holds it
     // now; one the list no longer holds stays, and the send names it.
     AScreen.MonitorInfo()->RetakeScanSet();
-    AScreen.SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
     return true;
 }
 
@@ -216,8 +221,7 @@ void TOutputController::ActionExportToUsbExecute()
     }
     // The dialog checks the overlaps and what the card cannot hold itself and
     // shows the failure in place.
-    MarkEmptyRegions(*Screen);
-    Screen->SendTextSettings() = FVariableText ? FVariableText() : QVariantList();
+    MarkForSend(*Screen);
     FForm.Project().ActionSaveProjectExecute();
     TDlgUsbForm Dialog(&FForm);
     Dialog.SetLedFactory(Screen);

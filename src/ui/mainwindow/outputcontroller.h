@@ -2,7 +2,8 @@
 // (F10), send every screen in turn (Ctrl+F3) and export the current screen's
 // files for a USB disk (F11). Each checks the screen's regions first (marks
 // the empty ones to be left out, refuses overlapping regions), fills the
-// screen's variable-text settings, saves the project and opens its dialog.
+// screen's variable-text settings (MarkForSend, which the group send of the
+// colony window takes too), saves the project and opens its dialog.
 // While the current screen previews, or the project is being saved or
 // opened, the commands do nothing.
 //
@@ -56,6 +57,12 @@ public:
     // to show, are left out of the card files. Returns the count of regions
     // left out; ASent gets the count of regions to send.
     static int MarkEmptyRegions(TLedFactory& AScreen, int* ASent = nullptr);
+    // What every send of a screen takes from the editor before its files
+    // are made (a send, a batch send, the USB export, and the copies a group
+    // send makes of it): its empty regions marked to be left out
+    // (MarkEmptyRegions), and the variable-text frame's font name, font size
+    // and text as its send-text settings.
+    void MarkForSend(TLedFactory& AScreen) const;
 
 private:
     // The checks before a send or an export: empty regions, overlaps (a

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -292,70 +294,175 @@ TEST_F(ColonyFilesTest, ATerminalsBoardTypeKeepsItsNameBesideItsPlace)
 
 // A terminal of an older group file, which names its board type by its
 // place alone, takes the name of the board type at that place when it is
-// read, and is saved by that name: a scan-file pair added later, which moves
-// the places of the board types after it, leaves each terminal on its own
-// board type, a pair and an entry of the settings file alike. A built-in
-// entry keeps its place.
+// read, and the group file holds that name from the read on, whether or not
+// anything saves the terminals afterwards (a window closed unchanged, a
+// send): a scan-file pair added later, which moves the places of the board
+// types after it, leaves each terminal on its own board type, a pair and an
+// entry of the settings file alike. A built-in entry keeps its place.
 TEST_F(ColonyFilesTest, ATerminalReadByItsPlaceKeepsItsBoardTypeWhenThePlacesMove)
 {
-    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
-    // Read again once the program folder of the test is gone.
-    const auto RereadScanSets = qScopeGuard([&ScanSets] { ScanSets.LoadScanSetInfos(); });
-    TTempAppFolder Program;
-    ASSERT_TRUE(GSystemConfigHandler()->Init());
-    ASSERT_TRUE(ScanSets.SaveScanSetInfo(TScanSetInfo::CreateWithValues(QStringLiteral("Board9"), 4, 4, 8, 0, 0, 1, false),
-                                         -1, TScanSetCatalogue::KScanSetAdd));
-    const auto WritePair = [](const QString& AFolder, const QString& AName) {
-        ASSERT_TRUE(QDir().mkpath(AFolder));
-        for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
-            QFile File(AFolder + AName + QLatin1String(Extension));
-            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-            File.write(QByteArray(Size, '\0'));
-        }
-    };
-    WritePair(ScanSets.GetScanSetFolder(), QStringLiteral("Board"));
-    WritePair(ScanSets.GetScanSetFolder(), QStringLiteral("Module"));
-    ScanSets.LoadScanSetInfos();
-    const auto Names = [&ScanSets] {
-        QStringList Listed;
-        for (const TScanSetInfo& Info : ScanSets.GetScanSetList())
-            Listed << Info.Name;
-        return Listed;
-    };
-    const QList<TScanSetInfo> Before = ScanSets.GetScanSetList();
-    ASSERT_EQ(Names().mid(2), (QStringList{"Board", "Module", "Board9"}));
-
+    const struct
+    {
+        const char* Case;
+        bool Saved; // the terminals saved after the read
+    } Ways[] = {{"saved after the read", true}, {"only read", false}};
     const struct
     {
         const char* Id;
-        int Index; // the place in the older file
-    } Cases[] = {{"a built-in entry", 1}, {"a pair", 2}, {"the pair after it", 3}, {"an entry of the settings file", 4}};
-    QByteArray Older = "<GprsGroups><ColonyCardInfos>";
-    for (const auto& Case : Cases)
-        Older += "<ColonyCardInfo><Id>" + QByteArray(Case.Id) + "</Id><ScanSetIndex>" + QByteArray::number(Case.Index)
-                 + "</ScanSetIndex></ColonyCardInfo>";
-    Write("gprsgroups.xml", Older + "</ColonyCardInfos></GprsGroups>");
-    TGprsColonyCardGroupsInfo Groups;
-    Files.LoadColonyCardGroups(Groups);
-    ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+        int Index;           // the place in the older file
+        const char* Written; // what the file holds beside the place after the read; null: nothing
+    } Cases[] = {{"a built-in entry", 1, nullptr},
+                 {"a pair", 2, "<ScanSetFile>Board</ScanSetFile>"},
+                 {"the pair after it", 3, "<ScanSetFile>Module</ScanSetFile>"},
+                 {"an entry of the settings file", 4, "<ScanSetName>Board9</ScanSetName>"}};
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    // Read again once the program folder of the test is gone.
+    const auto RereadScanSets = qScopeGuard([&ScanSets] { ScanSets.LoadScanSetInfos(); });
+    for (const auto& Way : Ways) {
+        SCOPED_TRACE(Way.Case);
+        TTempAppFolder Program;
+        ASSERT_TRUE(GSystemConfigHandler()->Init());
+        ASSERT_TRUE(ScanSets.SaveScanSetInfo(
+            TScanSetInfo::CreateWithValues(QStringLiteral("Board9"), 4, 4, 8, 0, 0, 1, false), -1,
+            TScanSetCatalogue::KScanSetAdd));
+        const auto WritePair = [](const QString& AFolder, const QString& AName) {
+            ASSERT_TRUE(QDir().mkpath(AFolder));
+            for (const auto& [Extension, Size] : {std::pair{".SCF", 78}, std::pair{".SEF", 600}}) {
+                QFile File(AFolder + AName + QLatin1String(Extension));
+                ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+                File.write(QByteArray(Size, '\0'));
+            }
+        };
+        WritePair(ScanSets.GetScanSetFolder(), QStringLiteral("Board"));
+        WritePair(ScanSets.GetScanSetFolder(), QStringLiteral("Module"));
+        ScanSets.LoadScanSetInfos();
+        const auto Names = [&ScanSets] {
+            QStringList Listed;
+            for (const TScanSetInfo& Info : ScanSets.GetScanSetList())
+                Listed << Info.Name;
+            return Listed;
+        };
+        const QList<TScanSetInfo> Before = ScanSets.GetScanSetList();
+        ASSERT_EQ(Names().mid(2), (QStringList{"Board", "Module", "Board9"}));
 
-    // A pair of the language folder comes before those of the scan-setting
-    // folder: every place after the built-in entries moves by one.
-    WritePair(ScanSets.GetScanSetLanguageFolder(), QStringLiteral("Aisle"));
-    ScanSets.LoadScanSetInfos();
-    ASSERT_EQ(Names().mid(2), (QStringList{"Aisle", "Board", "Module", "Board9"}));
-    const QList<TScanSetInfo> After = ScanSets.GetScanSetList();
-    TGprsColonyCardGroupsInfo Reread;
-    Files.LoadColonyCardGroups(Reread);
-    for (const auto& Case : Cases) {
-        SCOPED_TRACE(Case.Id);
-        const TColonyCardInfo* Card = Reread.FindCard(QString::fromLatin1(Case.Id));
-        ASSERT_NE(Card, nullptr);
-        const qint32 Index = TScanSetInfo::IndexIn(After, Card->ScanSet, Card->ScanSetIndex);
-        ASSERT_GE(Index, 0);
-        EXPECT_TRUE(After.at(Index).IsSameBoardType(Before.at(Case.Index)))
-            << After.at(Index).Name.toStdString() << " in place of " << Before.at(Case.Index).Name.toStdString();
+        QByteArray Older = "<GprsGroups><ColonyCardInfos>";
+        for (const auto& Case : Cases)
+            Older += "<ColonyCardInfo><Id>" + QByteArray(Case.Id) + "</Id><ScanSetIndex>"
+                     + QByteArray::number(Case.Index) + "</ScanSetIndex></ColonyCardInfo>";
+        Write("gprsgroups.xml", Older + "</ColonyCardInfos></GprsGroups>");
+        TGprsColonyCardGroupsInfo Groups;
+        Files.LoadColonyCardGroups(Groups);
+        // The file names each board type found at a place once it is read.
+        QDomDocument AfterRead;
+        ASSERT_TRUE(AfterRead.setContent(Read("gprsgroups.xml")));
+        QDomElement Node = AfterRead.documentElement().firstChildElement().firstChildElement();
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(Case.Id);
+            ASSERT_FALSE(Node.isNull());
+            QString Text;
+            QTextStream Stream(&Text);
+            Node.save(Stream, 0);
+            const QByteArray Terminal = Text.toUtf8();
+            EXPECT_TRUE(Terminal.contains("<Id>" + QByteArray(Case.Id) + "</Id>")) << Terminal.toStdString();
+            EXPECT_TRUE(Terminal.contains("<ScanSetIndex>" + QByteArray::number(Case.Index) + "</ScanSetIndex>"))
+                << Terminal.toStdString();
+            if (Case.Written) {
+                EXPECT_TRUE(Terminal.contains(Case.Written)) << Terminal.toStdString();
+            } else {
+                EXPECT_FALSE(Terminal.contains("<ScanSetFile>") || Terminal.contains("<ScanSetName>"))
+                    << Terminal.toStdString();
+            }
+            Node = Node.nextSiblingElement();
+        }
+        EXPECT_TRUE(Files.TakeNotices().isEmpty());
+        if (Way.Saved) {
+            ASSERT_TRUE(Files.SaveColonyCardGroups(Groups));
+        }
+
+        // A pair of the language folder comes before those of the scan-setting
+        // folder: every place after the built-in entries moves by one.
+        WritePair(ScanSets.GetScanSetLanguageFolder(), QStringLiteral("Aisle"));
+        ScanSets.LoadScanSetInfos();
+        ASSERT_EQ(Names().mid(2), (QStringList{"Aisle", "Board", "Module", "Board9"}));
+        const QList<TScanSetInfo> After = ScanSets.GetScanSetList();
+        TGprsColonyCardGroupsInfo Reread;
+        Files.LoadColonyCardGroups(Reread);
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(Case.Id);
+            const TColonyCardInfo* Card = Reread.FindCard(QString::fromLatin1(Case.Id));
+            ASSERT_NE(Card, nullptr);
+            const qint32 Index = TScanSetInfo::IndexIn(After, Card->ScanSet, Card->ScanSetIndex);
+            ASSERT_GE(Index, 0);
+            EXPECT_TRUE(After.at(Index).IsSameBoardType(Before.at(Case.Index)))
+                << After.at(Index).Name.toStdString() << " in place of " << Before.at(Case.Index).Name.toStdString();
+        }
     }
+}
+
+// A group file that names every board type it can (by name, or by a place
+// the list holds nothing at, or a built-in one) is read without being
+// written.
+TEST_F(ColonyFilesTest, AGroupFileThatNeedsNoNamesIsNotWrittenByItsRead)
+{
+    const QByteArray Cases[] = {
+        "<GprsGroups><ColonyCardInfos><ColonyCardInfo><Id>a</Id><ScanSetIndex>1</ScanSetIndex></ColonyCardInfo>"
+        "<ColonyCardInfo><Id>b</Id><ScanSetIndex>40</ScanSetIndex></ColonyCardInfo></ColonyCardInfos></GprsGroups>",
+        "<GprsGroups><ColonyCardInfos><ColonyCardInfo><Id>a</Id><ScanSetIndex>2</ScanSetIndex>"
+        "<ScanSetName>Gone</ScanSetName></ColonyCardInfo></ColonyCardInfos></GprsGroups>",
+    };
+    for (const QByteArray& Older : Cases) {
+        SCOPED_TRACE(Older.toStdString());
+        Write("gprsgroups.xml", Older);
+        const QDateTime Written = QFileInfo(Config.filePath("gprsgroups.xml")).lastModified();
+        TGprsColonyCardGroupsInfo Groups;
+        Files.LoadColonyCardGroups(Groups);
+        EXPECT_EQ(Read("gprsgroups.xml"), Older);
+        EXPECT_EQ(QFileInfo(Config.filePath("gprsgroups.xml")).lastModified(), Written);
+        EXPECT_TRUE(Files.TakeNotices().isEmpty());
+    }
+}
+
+// An older group file the user made read-only is not replaced when its
+// terminals read by place take their board types' names: they keep those
+// names while the program runs, the file keeps its places, and the user is
+// told once why (not at every read). Run as an ordinary user, for whom the
+// file's mode holds.
+TEST_F(ColonyFilesTest, AReadOnlyGroupFileIsNotReplacedByItsReadAndTheUserIsToldOnce)
+{
+    TScanSetCatalogue& ScanSets = GSystemConfigHandler()->ScanSets();
+    const auto RereadScanSets = qScopeGuard([&ScanSets] { ScanSets.LoadScanSetInfos(); });
+    TTempAppFolder Program;
+    ASSERT_TRUE(GSystemConfigHandler()->Init());
+    ASSERT_TRUE(ScanSets.SaveScanSetInfo(
+        TScanSetInfo::CreateWithValues(QStringLiteral("Board9"), 4, 4, 8, 0, 0, 1, false), -1,
+        TScanSetCatalogue::KScanSetAdd));
+    ASSERT_EQ(ScanSets.GetScanSetList().value(2).Name, QStringLiteral("Board9"));
+
+    using P = QFileDevice;
+    const P::Permissions Everyone = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup
+                                    | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(Config.path(), Everyone));
+    const QString FileName = Config.filePath("gprsgroups.xml");
+    const QByteArray Older = "<GprsGroups><ColonyCardInfos><ColonyCardInfo><Id>a</Id><ScanSetIndex>2</ScanSetIndex>"
+                             "</ColonyCardInfo></ColonyCardInfos></GprsGroups>";
+    Write("gprsgroups.xml", Older);
+    ASSERT_TRUE(QFile::setPermissions(FileName, P::ReadOwner | P::ReadGroup | P::ReadOther));
+    QStringList Told;
+    {
+        TUnprivilegedFiles Ordinary;
+        for (int Read = 0; Read < 3; ++Read) {
+            TGprsColonyCardGroupsInfo Groups;
+            Files.LoadColonyCardGroups(Groups);
+            ASSERT_EQ(Groups.CardCount(), 1);
+            EXPECT_EQ(Groups.Card(0)->ScanSet.Name, QStringLiteral("Board9"));
+            Told << Files.TakeNotices();
+        }
+    }
+    EXPECT_EQ(Read("gprsgroups.xml"), Older);
+    EXPECT_EQ(QFileInfo(FileName).permissions() & Everyone, P::ReadOwner | P::ReadGroup | P::ReadOther);
+    ASSERT_EQ(Told.size(), 1) << Told.join(u'|').toStdString();
+    EXPECT_TRUE(Told[0].contains(QDir::toNativeSeparators(FileName))) << Told[0].toStdString();
+    EXPECT_TRUE(Told[0].contains(QStringLiteral("文件是只读的"))) << Told[0].toStdString();
 }
 
 // A board type of the settings file renamed: the terminals that name it

@@ -21,7 +21,17 @@
 #include "ui/colony/dlgcolonyverify.h"
 #include "ui/colony/dlggprscolony.h"
 #include "ui/colony/dlggprscolonysetting.h"
+#include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/outputcontroller.h"
+#include "ui/options/frameoptionchar.h"
+#include "ui/options/regionoptionpanel.h"
+#include "ui/send/dlgsend.h"
+#include "card/protocol/protocolhelper.h"
+#include "model/screen/communicationparameter.h"
+#include "model/screen/ledfactory.h"
+#include "model/screen/monitorinfo.h"
+#include "model/screen/networkparameterinfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,8 +40,13 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QtEndian>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,4 +374,127 @@ TEST_F(ColonyControllerTest, AColonyFileAnotherCopyWroteIsNotWrittenOver)
     FForm->Colony().ActionGprsColonySettingExecute();
     EXPECT_NE(GetGprsColonySettings()->Ip, QStringLiteral("10.0.0.9"));
     EXPECT_TRUE(ConfigFile("gcsettings.xml").contains("<Ip>10.0.0.5</Ip>"));
+}
+
+namespace {
+
+// The content files (code 4) ACard was sent, whole, by name.
+std::map<QString, QByteArray> ContentFiles(const UdpCardPeer& ACard)
+{
+    std::map<QString, std::map<quint32, QByteArray>> Packets;
+    for (const CardFrames::TRequest& Request : ACard.Requests()) {
+        if (Request.Code != 4 || Request.Body.size() < ProtocolHelper::PacketHeaderLength)
+            continue;
+        const QString Name = QString::fromLatin1(Request.Body.left(ProtocolHelper::FileNameLength).constData());
+        const quint32 Offset = qFromLittleEndian<quint32>(Request.Body.constData() + ProtocolHelper::FileNameLength);
+        Packets[Name][Offset] = Request.Body.mid(ProtocolHelper::PacketHeaderLength);
+    }
+    std::map<QString, QByteArray> Files;
+    for (const auto& [Name, Parts] : Packets)
+        for (const auto& [Offset, Data] : Parts)
+            Files[Name] += Data;
+    return Files;
+}
+
+std::vector<TPeerAnswer> M4SCard(const CardFrames::TRequest& ARequest)
+{
+    if (ARequest.Code == 54)
+        return {{CardFrames::Reply(5054, "PM4S,V2.1,D4000000,W512,H64,")}};
+    return AcknowledgeAll(ARequest);
+}
+
+} // namespace
+
+// A screen whose program holds a variable-text region (the variable-text
+// frame set to a font size of its list and a text) goes to the card of its
+// terminal by a regular group send, then to its own card by a single send:
+// each card gets the same content files, byte for byte, the font file of
+// the variable text among them, and the group send's row says "Done". The
+// group send comes first, so that it takes nothing a single send left on
+// the screen.
+TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGivesIt)
+{
+    // Shown, the window opens its project (a new one of one screen).
+    FForm->show();
+    TLedFactory* Screen = FForm->CurrentScreen();
+    ASSERT_NE(Screen, nullptr);
+    ASSERT_NE(FForm->Insert().AddRegion(7, true), nullptr);
+    TFrameOptionChar* Frame = FForm->RegionOptions()->CharFrame();
+    Frame->cmbFontSize->setCurrentText(QStringLiteral("24"));
+    Frame->edText->setPlainText(QStringLiteral("Gate 7"));
+
+    // The group send, to a terminal of the screen.
+    UdpCardPeer Terminal(M4SCard);
+    TGprsColonyCardGroupsInfo Groups;
+    auto Card = std::make_unique<TColonyCardInfo>();
+    Card->Id = QStringLiteral("127.0.0.1");
+    Card->IsIp = true;
+    Card->Port = Terminal.Port();
+    Card->Name = Screen->MonitorInfo()->Name();
+    Card->Model = QStringLiteral("M4S");
+    Card->Capacity = 4000000;
+    Groups.AddCard(std::move(Card));
+    ASSERT_TRUE(GColonyConfigFiles()->SaveColonyCardGroups(Groups));
+    FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+        auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
+        Window.Runner().SetMillisecondsPerSecond(100);
+        Window.Rows().SetAllChecked(true);
+        QEventLoop Loop;
+        QObject::connect(&Window, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
+        Window.SelectCommand(TDlgGprsColony::TCommand::RegularSend);
+        Window.btnSendProtocolClick();
+        if (!Window.Closable())
+            Loop.exec();
+        EXPECT_EQ(Window.Rows().Cell(0, TColonyCardListModel::ColStatus), Window.StatusText(TColonySendStatus::Success));
+        Window.reject();
+        return Window.result();
+    });
+    FBoxes->ClearRequests();
+    FForm->Colony().ActionGprsColonySendExecute();
+    QStringList Told;
+    for (const TMessageBoxRequest& Request : FBoxes->Requests())
+        Told << Request.Text;
+    EXPECT_TRUE(Told.isEmpty()) << Told.join(u'|').toStdString();
+    const std::map<QString, QByteArray> Group = ContentFiles(Terminal);
+
+    // The single send.
+    UdpCardPeer Own(M4SCard);
+    TCommunicationParameter* Link = Screen->MonitorInfo()->CommunicationParameter();
+    Link->SetProtocolType(TProtocolType::Udp);
+    Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
+    Link->NetWorkParameterInfo()->SetPort(Own.Port());
+    Link->SetDelay(1);
+    FForm->Output().SetMillisecondsPerSecond(100);
+    // A failed send leaves its dialog open: it is closed once the send ended.
+    QString SingleFailure;
+    FForm->Output().SetDialogRunner([&SingleFailure](QDialog& ADialog) {
+        auto& Dialog = dynamic_cast<TDlgSend&>(ADialog);
+        auto* Watch = new QTimer(&Dialog);
+        bool Started = false;
+        QObject::connect(Watch, &QTimer::timeout, &Dialog, [&Dialog, &Started] {
+            Started = Started || Dialog.Running();
+            if (Started && !Dialog.Running())
+                Dialog.reject();
+        });
+        Watch->start(20);
+        const int Result = Dialog.exec();
+        SingleFailure = Dialog.FailureText();
+        return Result;
+    });
+    FForm->Output().ActionSendExecute();
+    EXPECT_TRUE(SingleFailure.isEmpty()) << SingleFailure.toStdString();
+    const std::map<QString, QByteArray> Single = ContentFiles(Own);
+    EXPECT_TRUE(Single.count(QStringLiteral("ALL.TCF")));
+
+    QStringList SingleNames;
+    QStringList GroupNames;
+    for (const auto& [Name, Bytes] : Single)
+        SingleNames << Name;
+    for (const auto& [Name, Bytes] : Group)
+        GroupNames << Name;
+    EXPECT_EQ(GroupNames.join(u' ').toStdString(), SingleNames.join(u' ').toStdString());
+    for (const auto& [Name, Bytes] : Single) {
+        const auto Found = Group.find(Name);
+        EXPECT_TRUE(Found != Group.end() && Found->second == Bytes) << Name.toStdString();
+    }
 }

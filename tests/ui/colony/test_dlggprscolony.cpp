@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTableView>
@@ -143,6 +144,12 @@ protected:
         auto Cards = std::make_unique<TGprsColonyCardGroupsInfo>();
         for (auto& Card : ACards)
             Cards->AddCard(std::move(Card));
+        OpenCards(std::move(Cards));
+    }
+
+    // The window of ACards, terminals and groups as loaded.
+    void OpenCards(std::unique_ptr<TGprsColonyCardGroupsInfo> Cards)
+    {
         TDlgGprsColony::TScreenAccess Access;
         Access.Names = [this] {
             QStringList Names;
@@ -823,4 +830,64 @@ TEST_F(GprsColonyWindow, AStatusReplyKeepsTheBoardTypeATerminalNames)
     EXPECT_EQ(Window->Rows().Cell(0, TColumn::ColScanSet), QStringLiteral("BoardB"));
     EXPECT_EQ(Window->Cards().FindCard(QStringLiteral("127.0.0.2"))->ScanSetIndex, 0);
     EXPECT_EQ(Window->Rows().Cell(1, TColumn::ColScanSet), QStringLiteral("P10"));
+}
+
+// Terminals of an older group file, which names their board types by place
+// (BoardA, BoardB, Board9), read by the window and left unchanged (the
+// window closed without a change, so it saves nothing): after a pair that
+// comes before theirs is added, a clone send still sends each card its own
+// board type's screen parameters, and every row ends "Done".
+TEST_F(GprsColonyWindow, TerminalsReadByPlaceKeepTheirBoardTypesAfterTheWindowClosedUnchanged)
+{
+    TBoardTypes BoardTypes;
+    UdpCardPeer OnA;
+    UdpCardPeer OnB(AcknowledgeAll, QHostAddress(QStringLiteral("127.0.0.2")));
+    UdpCardPeer On9(AcknowledgeAll, QHostAddress(QStringLiteral("127.0.0.3")));
+    const struct
+    {
+        const char* Id;
+        quint16 Port;
+        const char* BoardType;
+        int ScanType;
+    } Terminals[] = {{"127.0.0.1", OnA.Port(), "BoardA", 1},
+                     {"127.0.0.2", OnB.Port(), "BoardB", 2},
+                     {"127.0.0.3", On9.Port(), "Board9", 9}};
+    QByteArray Older = "<GprsGroups><ColonyCardInfos>";
+    for (const auto& T : Terminals)
+        Older += "<ColonyCardInfo><Id>" + QByteArray(T.Id) + "</Id><IsIp>1</IsIp><Port>" + QByteArray::number(T.Port)
+                 + "</Port><Name>Master</Name><Model>M4S</Model><Width>128</Width><Height>32</Height>"
+                   "<ScanSetIndex>"
+                 + QByteArray::number(TBoardTypes::IndexOf(QLatin1String(T.BoardType)))
+                 + "</ScanSetIndex><Capcity>1048576</Capcity></ColonyCardInfo>";
+    Older += "</ColonyCardInfos></GprsGroups>";
+    const QString GroupFile = GSystemConfigHandler()->GetConfigFolder() + QStringLiteral("gprsgroups.xml");
+    {
+        QFile File(GroupFile);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Older);
+    }
+    Screens[QStringLiteral("Master")] = MakeMaster(QStringLiteral("Master"), 128);
+    // The window of the program's own group file, as the main window opens it.
+    const auto OpenGroupFile = [this] {
+        auto Cards = std::make_unique<TGprsColonyCardGroupsInfo>();
+        Cards->Load();
+        OpenCards(std::move(Cards));
+    };
+    OpenGroupFile();
+    ASSERT_EQ(Window->Cards().CardCount(), 3);
+    Window->reject();
+    EXPECT_EQ(GroupSaves, 0);
+
+    TBoardTypes::WritePair(TBoardTypes::ScanSets().GetScanSetLanguageFolder(), "Added", 7);
+    TBoardTypes::ScanSets().LoadScanSetInfos();
+    OpenGroupFile();
+    Window->cmbCloneScreens()->setCurrentText(QStringLiteral("Master"));
+    Window->Rows().SetAllChecked(true);
+    ASSERT_TRUE(Run(TDlgGprsColony::TCommand::CloneSend));
+    for (int Row = 0; Row < 3; ++Row)
+        EXPECT_EQ(Window->Rows().Cell(Row, TColumn::ColStatus), QStringLiteral("成功")) << Row;
+    EXPECT_EQ(SentScanType(OnA), 1);
+    EXPECT_EQ(SentScanType(OnB), 2);
+    EXPECT_EQ(SentScanType(On9), 9);
+    Window.reset();
 }
