@@ -169,6 +169,17 @@ public:
                                               QString::fromUtf8(ADefault), {AValue});
     }
 
+    // Why a save into AFileName is refused after another program wrote into
+    // it, in the window's language.
+    static QString WrittenElsewhereText(const QString& AFileName)
+    {
+        return GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
+            QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
+                           "请另存为其他文件。"),
+            {QDir::toNativeSeparators(AFileName)});
+    }
+
     // The question to save changes, in the window's language.
     static QString ChangesPrompt()
     {
@@ -1979,11 +1990,7 @@ TEST_F(MainActionsTest, ASaveIntoAFileAnotherCopyWroteIsRefusedAndKeepsTheChange
     const QString Refusal =
         GLanguageHandler()->GetMessage(QStringLiteral("Comm.SaveProjectFail"), QStringLiteral("保存工程失败！")) +
         QStringLiteral("\r\n>>") + QFileInfo(Mine).absolutePath() + QStringLiteral("/\r\n") +
-        GLanguageHandler()->GetMessageFmt(
-            QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
-            QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
-                           "请另存为其他文件。"),
-            {QDir::toNativeSeparators(Mine)});
+        WrittenElsewhereText(Mine);
     ASSERT_TRUE(Refusal.contains(QDir::toNativeSeparators(Mine)));
 
     FBoxes->ClearRequests();
@@ -2149,11 +2156,7 @@ TEST_F(MainActionsTest, AnotherCopysWriteStaysToldAfterAFailedImportAndUnderEver
     Form.Project().ActionSaveAsProjectExecute();
     ASSERT_EQ(Form.Document().FileName(), Mine);
     const QString Theirs = SaveAsAnotherCopy(Mine);
-    const QString Refusal = GLanguageHandler()->GetMessageFmt(
-        QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
-        QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
-                       "请另存为其他文件。"),
-        {QDir::toNativeSeparators(Mine)});
+    const QString Refusal = WrittenElsewhereText(Mine);
     const auto ExpectRefused = [&](const std::function<void()>& ASave) {
         FBoxes->ClearRequests();
         ASave();
@@ -2856,7 +2859,6 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
              EXPECT_EQ(F.Document().FileName(), AFile);
          }},
     };
-    const QString Refusal = QStringLiteral("Comm.ProjectFileWrittenElsewhere");
     QStringList Saved;
     int Round = 0;
     for (const TProjectSize& Size : Sizes) {
@@ -2875,11 +2877,7 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
                 ASSERT_EQ(Form.Document().FileName(), File);
                 FBoxes->SetAnswer(idYes);
                 const QString Theirs = OtherSavedFirst ? SaveAsAnotherCopy(File) : QString();
-                const QString WrittenElsewhere = GLanguageHandler()->GetMessageFmt(
-                    Refusal,
-                    QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
-                                   "请另存为其他文件。"),
-                    {QDir::toNativeSeparators(File)});
+                const QString WrittenElsewhere = WrittenElsewhereText(File);
                 FBoxes->ClearRequests();
                 for (int Twice = 0; Twice < 2; ++Twice)
                     Operation.Run(Form, File);

@@ -140,6 +140,28 @@ TResult TRegularFileReader::Check(const QString& AFileName, qint64 AMaxBytes)
     return Result;
 }
 
+namespace {
+
+#if defined(Q_OS_UNIX)
+// Hands the open AHandle of a regular file (AOpened, its fstat) to AFile for
+// reading, or closes it and says why not: a file past AMaxBytes, a handle
+// QFile does not take. AResult when AFile took it.
+TResult TakeHandle(int AHandle, const struct stat& AOpened, qint64 AMaxBytes, QFile& AFile, const TResult& AResult)
+{
+    if (AOpened.st_size > AMaxBytes) {
+        ::close(AHandle);
+        return TooLarge(AMaxBytes);
+    }
+    if (!AFile.open(AHandle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(AHandle);
+        return ReadError(AFile.errorString());
+    }
+    return AResult;
+}
+#endif
+
+} // namespace
+
 TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFile& AFile)
 {
     AFile.close();
@@ -157,14 +179,7 @@ TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFi
         ::close(Handle);
         return NotRegular();
     }
-    if (Opened.st_size > AMaxBytes) {
-        ::close(Handle);
-        return TooLarge(AMaxBytes);
-    }
-    if (!AFile.open(Handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(Handle);
-        return ReadError(AFile.errorString());
-    }
+    return TakeHandle(Handle, Opened, AMaxBytes, AFile, Result);
 #else
     AFile.setFileName(AFileName);
     if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -204,14 +219,7 @@ TResult TRegularFileReader::OpenJudged(const QString& AFileName, const QString& 
         ::close(Handle);
         return NotAsJudged(AJudgedAt, ARealFolder);
     }
-    if (Opened.st_size > AMaxBytes) {
-        ::close(Handle);
-        return TooLarge(AMaxBytes);
-    }
-    if (!AFile.open(Handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(Handle);
-        return ReadError(AFile.errorString());
-    }
+    return TakeHandle(Handle, Opened, AMaxBytes, AFile, Result);
 #else
     AFile.setFileName(AJudgedAt);
     if (!AFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

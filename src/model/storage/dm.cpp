@@ -765,25 +765,23 @@ int Tdm::GetNextId(const QString& Table)
 
 void Tdm::Execute(const QString& Sql, const QVariantList& Params)
 {
-    TSqlConnection& Db = Connection();
-    if (!Db.IsAutoCommit()) {
-        Db.Execute(Sql, Params);
-        return;
-    }
-    TSqlTransaction Transaction(Db);
-    Db.Execute(Sql, Params);
-    Transaction.Commit();
+    InTransaction([&](TSqlConnection& ADb) { ADb.Execute(Sql, Params); });
 }
 
 void Tdm::Execute(const QString& Sql, const QVariantMap& Params)
 {
+    InTransaction([&](TSqlConnection& ADb) { ADb.Execute(Sql, Params); });
+}
+
+void Tdm::InTransaction(const std::function<void(TSqlConnection&)>& AWork)
+{
     TSqlConnection& Db = Connection();
     if (!Db.IsAutoCommit()) {
-        Db.Execute(Sql, Params);
+        AWork(Db);
         return;
     }
     TSqlTransaction Transaction(Db);
-    Db.Execute(Sql, Params);
+    AWork(Db);
     Transaction.Commit();
 }
 

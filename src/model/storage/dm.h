@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -239,6 +240,9 @@ public:
 
 private:
     TSqlConnection& Target(TSqlConnection* Db) const;
+    // Runs AWork on the open connection inside the transaction that is open,
+    // else in one of its own (TSqlTransaction's, so the watch hears of it).
+    void InTransaction(const std::function<void(TSqlConnection&)>& AWork);
     // Runs one upgrade statement by itself; false when it failed by itself.
     // Throws ESqlError when the file failed (IsFileFailure) or the failure
     // ended the transaction that was open.
