@@ -180,7 +180,8 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
         ColonyClientInfo Client;
         Client.Ip = QStringLiteral("127.0.0.1");
         Client.Port = Server.Port();
-        Client.TimeoutSeconds = 1;
+        // Longer than CTest's timeout per try: only the server's answer ends the login.
+        Client.TimeoutSeconds = 600;
         Dialog.SetClient(Client);
         Dialog.edtPassword()->setText(QStringLiteral("pw-274"));
 
@@ -437,7 +438,9 @@ TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGiv
     ASSERT_TRUE(GColonyConfigFiles()->SaveColonyCardGroups(Groups));
     FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
         auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
-        Window.Runner().SetMillisecondsPerSecond(100);
+        // The terminal is waited for longer than CTest's timeout per try
+        // (a send's 20 s at 100 s each): only its answer ends a request.
+        Window.Runner().SetMillisecondsPerSecond(100000);
         Window.Rows().SetAllChecked(true);
         QEventLoop Loop;
         QObject::connect(&Window, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
@@ -463,7 +466,9 @@ TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGiv
     Link->SetProtocolType(TProtocolType::Udp);
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Own.Port());
-    Link->SetDelay(1);
+    // Waited for longer than CTest's timeout per try (6000 s at the window's
+    // 100 ms a second): only the card's answer ends a request.
+    Link->SetDelay(6000);
     FForm->Output().SetMillisecondsPerSecond(100);
     // A failed send leaves its dialog open: it is closed once the send ended.
     QString SingleFailure;
