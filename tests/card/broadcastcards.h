@@ -1,9 +1,10 @@
 // Two cards of the tests' own behind one broadcast address on loopback, and a
 // screen's direct-network link to them. Card A answers first; it misses the
-// first copy of the first request that Misses picks (as if it were lost on
-// the way) and keeps the file data of the packets Keeps picks. Card B answers
-// everything, just after A. While the object lives, broadcast frames of the
-// program go to this network.
+// first copy of the first request that Misses picks (takes nothing of it, and
+// its answer arrives damaged, after card B's, so that the program asks again
+// at once rather than when its wait runs out) and keeps the file data of the
+// packets Keeps picks. Card B answers everything, just after A. While the
+// object lives, broadcast frames of the program go to this network.
 #pragma once
 
 #include "card/protocol/links/udpprocessor.h"
@@ -26,7 +27,9 @@ public:
                         std::lock_guard Guard(State->Lock);
                         if (!State->Missed && Misses(R)) {
                             State->Missed = true;
-                            return {};
+                            TPeerAnswer Damaged{CardFrames::GarbledReply(R.Code + 5000, "0")};
+                            Damaged.AfterOthers = true;
+                            return {Damaged};
                         }
                         if (Keeps(R))
                             State->Taken += R.Body.mid(20);

@@ -24,6 +24,15 @@ inline QByteArray Reply(int Code, const QByteArray& Body)
     return Frame + Checksum(Frame);
 }
 
+// A reply frame whose checksum does not match (as if damaged on the way):
+// the program takes no such frame and asks again at once.
+inline QByteArray GarbledReply(int Code, const QByteArray& Body)
+{
+    QByteArray Frame = Reply(Code, Body);
+    Frame[Frame.size() - 1] = 'Z'; // no hexadecimal digit
+    return Frame;
+}
+
 struct TRequest
 {
     int Code = -1;

@@ -17,12 +17,15 @@
 
 // What the card sends back for one request: whole datagrams (or chunks for a
 // serial line), each from the card's own port unless Foreign is set, to the
-// port the request came from unless ToPort names another.
+// port the request came from unless ToPort names another. On a network of
+// cards (UdpCardNetwork) an answer with AfterOthers set goes out after the
+// other cards' answers to the same request.
 struct TPeerAnswer
 {
     QByteArray Bytes;
     bool Foreign = false;
     quint16 ToPort = 0;
+    bool AfterOthers = false;
 };
 using TPeerHandler = std::function<std::vector<TPeerAnswer>(const CardFrames::TRequest&)>;
 
@@ -112,7 +115,8 @@ private:
 
 // A local network of the tests' own for broadcast requests: what reaches its
 // address (127.0.0.1, the port it picks) goes to each of its cards in turn,
-// and card I answers the sender from an address of its own, 127.0.0.(2 + I).
+// and card I answers the sender from an address of its own, 127.0.0.(2 + I),
+// in the cards' order (answers set AfterOthers last).
 class UdpCardNetwork
 {
 public:
@@ -162,14 +166,21 @@ private:
                 quint16 FromPort = 0;
                 Hub.readDatagram(Datagram.data(), Datagram.size(), &From, &FromPort);
                 for (const CardFrames::TRequest& Request : CardFrames::TakeRequests(Datagram)) {
+                    std::vector<std::pair<size_t, QByteArray>> Later;
                     for (size_t Card = 0; Card < FHandlers.size(); ++Card) {
                         {
                             std::lock_guard Lock(FMutex);
                             FRequests[Card].push_back(Request);
                         }
-                        for (const TPeerAnswer& Answer : FHandlers[Card](Request))
-                            Cards[Card]->writeDatagram(Answer.Bytes, From, FromPort);
+                        for (const TPeerAnswer& Answer : FHandlers[Card](Request)) {
+                            if (Answer.AfterOthers)
+                                Later.emplace_back(Card, Answer.Bytes);
+                            else
+                                Cards[Card]->writeDatagram(Answer.Bytes, From, FromPort);
+                        }
                     }
+                    for (const auto& [Card, Bytes] : Later)
+                        Cards[Card]->writeDatagram(Bytes, From, FromPort);
                 }
             }
         }

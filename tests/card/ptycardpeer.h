@@ -6,10 +6,8 @@
 #include "cardpeer.h"
 
 #include <QString>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -19,12 +17,16 @@
 class PtyCardPeer
 {
 public:
-    // How long after its Index-th request (from 0) the card writes the
-    // answers to it, in milliseconds; meanwhile it goes on reading.
-    using TAnswerDelay = std::function<int(int Index)>;
+    // When the card writes an answer: at once, when its next request has
+    // come in (before that request's answers), or once the program has
+    // closed the terminal side (where it then waits for the next open).
+    enum class TRelease { Now, WithNextRequest, WhenClosed };
+    // The release of the Answer-th answer (from 0) to the Index-th request
+    // (from 0); without one every answer goes at once.
+    using TAnswerRelease = std::function<TRelease(int Index, int Answer)>;
 
-    explicit PtyCardPeer(TPeerHandler Handler = AcknowledgeAll, TAnswerDelay Delay = {})
-        : FHandler(std::move(Handler)), FDelay(std::move(Delay))
+    explicit PtyCardPeer(TPeerHandler Handler = AcknowledgeAll, TAnswerRelease Release = {})
+        : FHandler(std::move(Handler)), FRelease(std::move(Release))
     {
         FMaster = posix_openpt(O_RDWR | O_NOCTTY);
         if (FMaster < 0 || grantpt(FMaster) != 0 || unlockpt(FMaster) != 0)
@@ -66,27 +68,20 @@ public:
     int AnswersWritten() const { return FAnswersWritten.load(); }
 
 private:
-    using TClock = std::chrono::steady_clock;
-    struct TDueAnswer
+    void Write(std::vector<QByteArray>& AAnswers)
     {
-        TClock::time_point Due;
-        QByteArray Bytes;
-    };
-
-    void WriteDueAnswers(std::deque<TDueAnswer>& Pending)
-    {
-        while (!Pending.empty() && Pending.front().Due <= TClock::now()) {
-            const QByteArray& Bytes = Pending.front().Bytes;
+        for (const QByteArray& Bytes : AAnswers)
             if (write(FMaster, Bytes.constData(), size_t(Bytes.size())) >= 0)
                 ++FAnswersWritten;
-            Pending.pop_front();
-        }
+        AAnswers.clear();
     }
 
     void Run()
     {
         QByteArray Stream;
-        std::deque<TDueAnswer> Pending; // in the order they fall due
+        std::vector<QByteArray> Now;
+        std::vector<QByteArray> WithNextRequest;
+        std::vector<QByteArray> WhenClosed;
         int Index = 0;
         while (!FStop) {
             if (FHangUp) {
@@ -94,18 +89,13 @@ private:
                 FMaster = -1;
                 return;
             }
-            WriteDueAnswers(Pending);
-            int WaitMs = 20;
-            if (!Pending.empty()) {
-                const auto Left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(Pending.front().Due - TClock::now());
-                WaitMs = int(std::clamp<qint64>(Left.count(), 0, 20));
-            }
             pollfd Poll{FMaster, POLLIN, 0};
-            if (poll(&Poll, 1, WaitMs) <= 0 || !(Poll.revents & POLLIN)) {
+            if (poll(&Poll, 1, 20) <= 0 || !(Poll.revents & POLLIN)) {
                 // A closed terminal side reports a hang-up at once.
-                if (Poll.revents & POLLHUP)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(WaitMs));
+                if (Poll.revents & POLLHUP) {
+                    Write(WhenClosed);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
                 continue;
             }
             char Chunk[4096];
@@ -118,20 +108,23 @@ private:
                     std::lock_guard Lock(FMutex);
                     FRequests.push_back(Request);
                 }
-                const auto Due = TClock::now() + std::chrono::milliseconds(FDelay ? FDelay(Index) : 0);
-                ++Index;
-                for (const TPeerAnswer& Answer : FHandler(Request)) {
-                    auto At = std::upper_bound(Pending.begin(), Pending.end(), Due,
-                                               [](TClock::time_point T, const TDueAnswer& A) { return T < A.Due; });
-                    Pending.insert(At, {Due, Answer.Bytes});
+                Write(WithNextRequest);
+                int Answer = 0;
+                for (const TPeerAnswer& Each : FHandler(Request)) {
+                    switch (FRelease ? FRelease(Index, Answer++) : TRelease::Now) {
+                    case TRelease::Now: Now.push_back(Each.Bytes); break;
+                    case TRelease::WithNextRequest: WithNextRequest.push_back(Each.Bytes); break;
+                    case TRelease::WhenClosed: WhenClosed.push_back(Each.Bytes); break;
+                    }
                 }
+                ++Index;
+                Write(Now);
             }
-            WriteDueAnswers(Pending);
         }
     }
 
     TPeerHandler FHandler;
-    TAnswerDelay FDelay;
+    TAnswerRelease FRelease;
     std::atomic<int> FAnswersWritten{0};
     int FMaster = -1;
     QString FDevice;

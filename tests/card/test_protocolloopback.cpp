@@ -133,9 +133,8 @@ TEST(ProtocolLoopback, ABroadcastLinkKeepsTheFirstCardThatAnswers)
     TCommunicationParameter* Link = Screen.CommunicationParameter();
     Cards.Use(*Link);
     Link->SetFrameLength(512);
-    Link->SetDelay(3);
+    Link->SetDelay(KAnsweredDelay);
     ProtocolManager Manager;
-    Manager.SetMillisecondsPerSecond(100);
     QByteArray Data(1000, '\0');
     for (int I = 0; I < Data.size(); ++I)
         Data[I] = char(I * 7);
@@ -257,14 +256,15 @@ TEST(ProtocolLoopback, ALateReplyIsNeverTakenForTheNextRequest)
          },
          {50, 20, 21},
          "aaa"},
-        // The first copy of the first packet is answered only when the
-        // second packet comes, with a failure: the resend's reply ended the
-        // packet, so the second packet leaves from a new socket, where the
-        // late reply of the first never arrives.
+        // The first copy of the first packet is answered damaged at once
+        // (so it is sent again at once) and soundly only when the second
+        // packet comes, with a failure: the resend's reply ended the packet,
+        // so the second packet leaves from a new socket, where the late
+        // reply of the first never arrives.
         {"a late reply of a resent packet",
          [](int N, const TRequest& R, const std::vector<TRequest>& Seen) {
              if (N == 0)
-                 return std::vector<TPeerAnswer>{};
+                 return std::vector<TPeerAnswer>{{CardFrames::GarbledReply(R.Code + 5000, "0")}};
              if (N == 2)
                  return std::vector<TPeerAnswer>{{Reply(5004, "1"), false, Seen[0].FromPort},
                                                  {Reply(5004, "0")}};
@@ -282,9 +282,8 @@ TEST(ProtocolLoopback, ALateReplyIsNeverTakenForTheNextRequest)
             return C.Card(int(Seen.size()) - 1, R, Seen);
         });
         TMonitorInfo Screen;
-        UseUdp(Screen, Card.Port(), 1);
+        UseUdp(Screen, Card.Port());
         ProtocolManager Manager;
-        Manager.SetMillisecondsPerSecond(100);
         if (C.Codes[0] == 50) {
             Screen.DisplayInfo()->SetOpenScreen(true);
             EXPECT_EQ(Manager.SendPowerState(Screen)->Status, ResultCodeType::Success) << C.Name;
@@ -389,10 +388,12 @@ TEST(ProtocolLoopback, OnlyTheCardsOwnSoundReplyCounts)
     for (const TAnswerCase& C : Cases) {
         UdpCardPeer Card([&](const TRequest&) { return C.Answers; });
         TMonitorInfo Screen;
-        UseUdp(Screen, Card.Port(), 1);
+        // Short waits only where no sound reply comes; a sound reply is
+        // waited for longer than CTest's timeout per try.
+        const bool NoSoundReply = C.Status == ResultCodeType::UnauthorizedAccessReplyPacket;
+        UseUdp(Screen, Card.Port(), NoSoundReply ? 1 : KAnsweredDelay);
         ProtocolManager Manager;
-        // Short waits only where no sound reply comes.
-        if (C.Status == ResultCodeType::UnauthorizedAccessReplyPacket)
+        if (NoSoundReply)
             Manager.SetMillisecondsPerSecond(30);
         const auto Result = Manager.ClearContent(Screen);
         EXPECT_EQ(Result->Status, C.Status) << C.Name;
@@ -615,35 +616,50 @@ TEST(ProtocolLoopback, SerialLinkOverAPseudoTerminal)
 
 TEST(ProtocolLoopback, ALateSerialReplyIsNeverTakenForTheNextRequest)
 {
-    // The card answers its first three requests 1.5 s late; each answer
-    // names the request it answers. The reply wait is 1 s, so the first
-    // read goes out twice and is answered by its first copy; the answer to
-    // its second copy arrives while the port is closed and lies there when
-    // the port opens for the next read.
-    std::atomic<int> Answered{0};
+    // Each sound answer names the request it answers (from 0). The first
+    // copy of each read is answered damaged at once, so the read goes out
+    // again at once. The first read is answered by its first copy, soundly,
+    // only when its second copy has come in; the answer to its second copy
+    // comes once the port is closed and lies there when the port opens for
+    // the next read. The card's answers alone end the waits, which are longer
+    // than CTest's timeout.
+    using TRelease = PtyCardPeer::TRelease;
+    std::atomic<int> Asked{0};
     PtyCardPeer Card(
-        [&Answered](const TRequest& R) {
-            return std::vector<TPeerAnswer>{{Reply(R.Code + 5000, "file " + QByteArray::number(Answered++))}};
+        [&Asked](const TRequest& R) {
+            const int Index = Asked++;
+            const QByteArray Sound = Reply(R.Code + 5000, "file " + QByteArray::number(Index));
+            if (Index == 0)
+                return std::vector<TPeerAnswer>{{CardFrames::GarbledReply(R.Code + 5000, "0")}, {Sound}};
+            if (Index == 2)
+                return std::vector<TPeerAnswer>{{CardFrames::GarbledReply(R.Code + 5000, "0")}};
+            return std::vector<TPeerAnswer>{{Sound}};
         },
-        [](int Index) { return Index < 3 ? 1500 : 0; });
+        [](int Index, int Answer) {
+            if (Index == 0 && Answer == 1)
+                return TRelease::WithNextRequest;
+            return Index == 1 ? TRelease::WhenClosed : TRelease::Now;
+        });
     ASSERT_FALSE(Card.Device().isEmpty());
     TSerialPortParameterInfo Port;
     Port.SetPortName(Card.Device());
     Port.SetBaudRate(115200);
     SerialPortProcessor Link;
-    Link.Create(Port, 1000);
+    Link.Create(Port, KAnsweredDelay * 1000);
     FileProtocol Read(ProtocolManager::FileReadScreenPara, 0, QByteArray(), QStringLiteral("ALL_R.SCF"));
     const QByteArray Frame = Read.Build();
 
     const auto First = Link.Send(Frame);
     ASSERT_EQ(First->Status, ResultCodeType::Success);
     EXPECT_EQ(First->ReplyData, "file 0");
-    while (Card.AnswersWritten() < 2)
+    // The damaged answer, the first copy's and, with the port closed, the
+    // second copy's.
+    while (Card.AnswersWritten() < 3)
         QThread::msleep(5);
-    ASSERT_EQ(Card.AnswersWritten(), 2);
+    ASSERT_EQ(Card.AnswersWritten(), 3);
 
     // The stale "file 1" is not this read's answer: the read goes out, its
-    // first copy is answered late again, its second at once.
+    // first copy is answered damaged, its second soundly.
     const auto Second = Link.Send(Frame);
     ASSERT_EQ(Second->Status, ResultCodeType::Success);
     EXPECT_EQ(Second->ReplyData, "file 3");
@@ -698,9 +714,9 @@ TEST(ProtocolLoopback, ASerialPortThatVanishesMidUploadIsNamed)
     Link->SetProtocolType(TProtocolType::SerialPort);
     Link->SerialPortParameterInfo()->SetPortName(Card.Device());
     Link->SetFrameLength(512);
-    Link->SetDelay(2);
+    // The card's answer, or the line going dead, ends each wait.
+    Link->SetDelay(KAnsweredDelay);
     ProtocolManager Manager;
-    Manager.SetMillisecondsPerSecond(100);
     const auto Result = Manager.SendFile(Screen, 4, QByteArray(2000, 'c'), QStringLiteral("p1_r1.acf"));
     EXPECT_NE(Result->Status, ResultCodeType::Success);
     EXPECT_TRUE(Result->ErrorText.startsWith(QStringLiteral("串口 %1 出错：").arg(Card.Device())))

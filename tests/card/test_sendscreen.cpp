@@ -537,7 +537,6 @@ TEST(SendScreen, OverABroadcastLinkTheCardThatWasAskedGetsTheFiles)
     BroadcastCards Cards(Card(1 << 20), IsScf, IsScf);
     TSendScreen S(0);
     Cards.Use(*S.Monitor.CommunicationParameter());
-    S.Monitor.CommunicationParameter()->SetDelay(3);
     QStringList Status;
     ASSERT_FALSE(Send(S.Screen, &Status)) << Status.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Cards.Missed());

@@ -1,5 +1,5 @@
-// Project files for the window's tests: a project of one screen whose one
-// program has one picture region, saved as the program saves it.
+// Project files for the window's tests: a project of one screen whose
+// programs have one picture region each, saved as the program saves it.
 #pragma once
 
 #include "common/config/apppaths.h"
@@ -17,15 +17,19 @@
 #include "model/screen/monitorinfo.h"
 
 #include <QFileInfo>
+#include <QSize>
 #include <QStringList>
 
 namespace PictureProject {
 
-// Saves into AFileName a project of one screen named AScreenName whose
-// picture region shows AItems, by the names its rows are to hold (relative
-// to the file's folder, which is the project folder meanwhile, or full
-// names). The pictures themselves are the caller's.
-inline void Save(const QString& AFileName, const QString& AScreenName, const QStringList& AItems)
+// Saves into AFileName a project of one screen named AScreenName of
+// APrograms programs, each with one picture region of ARegionSize dots at
+// the program's corner (an empty size: the whole program) showing AItems, by
+// the names its rows are to hold (relative to the file's folder, which is
+// the project folder meanwhile, or full names). The pictures themselves are
+// the caller's.
+inline void SavePrograms(const QString& AFileName, const QString& AScreenName, int APrograms, QSize ARegionSize,
+                         const QStringList& AItems)
 {
     const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
     GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
@@ -36,21 +40,31 @@ inline void Save(const QString& AFileName, const QString& AScreenName, const QSt
         Screens.Add(Screen);
         const int Width = Screen->MonitorInfo()->Width();
         const int Height = Screen->MonitorInfo()->Height();
-        auto* Program = new TProgramInfo(nullptr, Width, Height);
-        Program->SetScreen(Screen->MonitorInfo());
-        Screen->Programs()->Add(Program);
         TRegionBaseInfo Base;
-        Base.SetWidth(16);
-        Base.SetHeight(16);
-        auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
-        Region->SetScreen(Screen->MonitorInfo());
-        for (const QString& Item : AItems)
-            Region->AddItem(TRtfRegion::TypePicture, Item, false, false);
-        Program->Regions()->Add(Region);
+        Base.SetWidth(ARegionSize.isEmpty() ? Width : ARegionSize.width());
+        Base.SetHeight(ARegionSize.isEmpty() ? Height : ARegionSize.height());
+        for (int P = 0; P < APrograms; ++P) {
+            auto* Program = new TProgramInfo(nullptr, Width, Height);
+            Program->SetScreen(Screen->MonitorInfo());
+            Screen->Programs()->Add(Program);
+            auto* Region = new TPictureRegionInfo(nullptr, &Base, Width, Height);
+            Region->SetScreen(Screen->MonitorInfo());
+            for (const QString& Item : AItems)
+                Region->AddItem(TRtfRegion::TypePicture, Item, false, false);
+            Program->Regions()->Add(Region);
+        }
         TProjectDocument Writer;
         TProjectHandler(Writer.DataModule()).SaveProject(Screens, AFileName);
     }
     GSystemConfigHandler()->SetProjectFolderOverride(Was);
+}
+
+// Saves into AFileName a project of one screen named AScreenName whose one
+// program has one picture region of 16 x 16 dots showing AItems, named as
+// SavePrograms names them.
+inline void Save(const QString& AFileName, const QString& AScreenName, const QStringList& AItems)
+{
+    SavePrograms(AFileName, AScreenName, 1, QSize(16, 16), AItems);
 }
 
 } // namespace PictureProject

@@ -713,7 +713,10 @@ TEST_F(DlgMonitorSettingTest, ReadBackReachesTheScreenOnlyOnOk)
     TMonitorInfo CardSide;
     CardSide.SetWidth(256);
     CardSide.SetHeight(32);
-    TCardDialog::SetMillisecondsPerSecond(50);
+    // The card is waited for longer than CTest's timeout per try (a delay
+    // of 2 s, and the query's 5 s, at 1000 s each): only its answer ends a
+    // request, however busy the machine.
+    TCardDialog::SetMillisecondsPerSecond(1000000);
     UdpCardPeer Card([&](const CardFrames::TRequest& Request) {
         if (Request.Code == 54)
             return std::vector<TPeerAnswer>{{CardFrames::Reply(5054, "PM8,V3.2,W256,H32,")}};

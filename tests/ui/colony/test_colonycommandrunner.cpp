@@ -16,6 +16,16 @@ namespace {
 using CardFrames::TRequest;
 using TStep = TColonyCommandRunner::TStep;
 
+// The runner's length of a second of the reply waits in these tests.
+constexpr int KMillisecondsPerSecond = 100;
+// A terminal that answers is waited for longer than CTest's timeout per try
+// (6000 s at 100 ms a second): only its answer ends a request, however busy
+// the machine.
+constexpr int KAnsweredDelay = 6000;
+// A terminal meant to stay silent is given up after a fraction of a second a
+// try (its failure being what the case tells).
+constexpr int KGivenUpDelay = 1;
+
 // A loopback port where nothing answers.
 quint16 DeadPort()
 {
@@ -24,7 +34,8 @@ quint16 DeadPort()
     return Socket.localPort();
 }
 
-std::shared_ptr<TMonitorInfo> UdpScreen(const QString& Id, quint16 Port)
+// The link of terminal Id at 127.0.0.1:Port, waited for DelaySeconds a try.
+std::shared_ptr<TMonitorInfo> UdpScreen(const QString& Id, quint16 Port, int DelaySeconds = KAnsweredDelay)
 {
     auto Screen = std::make_shared<TMonitorInfo>();
     Screen->SetNameSuffix(Id);
@@ -32,7 +43,7 @@ std::shared_ptr<TMonitorInfo> UdpScreen(const QString& Id, quint16 Port)
     Link->SetProtocolType(TProtocolType::Udp);
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Port);
-    Link->SetDelay(1);
+    Link->SetDelay(DelaySeconds);
     return Screen;
 }
 
@@ -87,13 +98,13 @@ TEST(ColonyCommandRunner, PowerAndTimeReachEveryTerminalInTurnAndAnUnreachableOn
     const quint16 Dead = DeadPort();
     for (const bool Time : {false, true}) {
         TColonyCommandRunner Runner;
-        Runner.SetMillisecondsPerSecond(150);
+        Runner.SetMillisecondsPerSecond(KMillisecondsPerSecond);
         std::deque<TStep> Steps;
         for (const auto& [Id, Port] : std::vector<std::pair<QString, quint16>>{
                  {QStringLiteral("T1"), First.Port()}, {QStringLiteral("T2"), Dead}, {QStringLiteral("T3"), Third.Port()}}) {
             TStep Step;
             Step.Id = Id;
-            Step.Screen = UdpScreen(Id, Port);
+            Step.Screen = UdpScreen(Id, Port, Port == Dead ? KGivenUpDelay : KAnsweredDelay);
             Step.Screen->DisplayInfo()->SetOpenScreen(false);
             Step.Request = CardRequest::OnScreen{Time ? TCardCommand::SendDateTime : TCardCommand::ScreenOn};
             Steps.push_back(std::move(Step));
@@ -120,7 +131,7 @@ TEST(ColonyCommandRunner, AStatusThatIsNotANumberEndsTheCommandAsAFailure)
         return {{CardFrames::Reply(R.Code + 5000, "busy")}};
     });
     TColonyCommandRunner Runner;
-    Runner.SetMillisecondsPerSecond(150);
+    Runner.SetMillisecondsPerSecond(KMillisecondsPerSecond);
     TStep Step;
     Step.Id = QStringLiteral("T1");
     Step.Request = CardRequest::OnScreen{TCardCommand::ScreenOn};
@@ -141,7 +152,7 @@ TEST(ColonyCommandRunner, TransferSendsScreenParametersThenTheContentAndReportsE
         return {{CardFrames::Reply(R.Code + 5000, R.Code == 0 ? "0" : "1")}};
     });
     TColonyCommandRunner Runner;
-    Runner.SetMillisecondsPerSecond(150);
+    Runner.SetMillisecondsPerSecond(KMillisecondsPerSecond);
     std::deque<TStep> Steps;
     for (const auto& [Id, Port] : std::vector<std::pair<QString, quint16>>{{QStringLiteral("A"), Good.Port()},
                                                                           {QStringLiteral("B"), Refusing.Port()}}) {

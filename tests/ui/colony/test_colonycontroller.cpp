@@ -11,7 +11,12 @@
 #include "model/colony/gprscolonysettingsinfo.h"
 #include "model/screen/cardmodelinfohandler.h"
 #include "model/project/projectdocument.h"
+#include "model/project/projecthandler.h"
+#include "model/screen/ledfactorylist.h"
+#include "model/storage/openfilewatch.h"
+#include "model/storage/projectdatabase.h"
 #include "common/text/languagehandler.h"
+#include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "ui/colony/answernextdialog.h"
 #include "support/unprivilegedfiles.h"
@@ -24,6 +29,8 @@
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
 #include "ui/mainwindow/outputcontroller.h"
+#include "ui/mainwindow/projectcontroller.h"
+#include "ui/pictureproject.h"
 #include "ui/options/frameoptionchar.h"
 #include "ui/options/regionoptionpanel.h"
 #include "ui/send/dlgsend.h"
@@ -180,7 +187,8 @@ TEST_F(ColonyControllerTest, ALoginThatCannotBeStoredKeepsTheDialogOpen)
         ColonyClientInfo Client;
         Client.Ip = QStringLiteral("127.0.0.1");
         Client.Port = Server.Port();
-        Client.TimeoutSeconds = 1;
+        // Longer than CTest's timeout per try: only the server's answer ends the login.
+        Client.TimeoutSeconds = 600;
         Dialog.SetClient(Client);
         Dialog.edtPassword()->setText(QStringLiteral("pw-274"));
 
@@ -437,7 +445,9 @@ TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGiv
     ASSERT_TRUE(GColonyConfigFiles()->SaveColonyCardGroups(Groups));
     FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
         auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
-        Window.Runner().SetMillisecondsPerSecond(100);
+        // The terminal is waited for longer than CTest's timeout per try
+        // (a send's 20 s at 100 s each): only its answer ends a request.
+        Window.Runner().SetMillisecondsPerSecond(100000);
         Window.Rows().SetAllChecked(true);
         QEventLoop Loop;
         QObject::connect(&Window, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
@@ -463,7 +473,9 @@ TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGiv
     Link->SetProtocolType(TProtocolType::Udp);
     Link->NetWorkParameterInfo()->SetIp(QStringLiteral("127.0.0.1"));
     Link->NetWorkParameterInfo()->SetPort(Own.Port());
-    Link->SetDelay(1);
+    // Waited for longer than CTest's timeout per try (6000 s at the window's
+    // 100 ms a second): only the card's answer ends a request.
+    Link->SetDelay(6000);
     FForm->Output().SetMillisecondsPerSecond(100);
     // A failed send leaves its dialog open: it is closed once the send ended.
     QString SingleFailure;
@@ -497,4 +509,128 @@ TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGiv
         const auto Found = Group.find(Name);
         EXPECT_TRUE(Found != Group.end() && Found->second == Bytes) << Name.toStdString();
     }
+}
+
+// The group window's clone send copies its screen through the open project
+// file's rows and rolls them back; with a dozen programs of 12 pictures the
+// copy makes the file grow, which moves the file's data version as another
+// program's write would. The window's OK then saves the project. In a lone
+// window that save goes in and is no refusal, and so does a later
+// Project > Save. After another copy of the program saved into the file,
+// the OK's save is refused, saying so, and the file keeps the other copy's
+// work.
+TEST_F(ColonyControllerTest, TheGroupWindowsSaveAfterACloneSendIsRefusedOnlyAfterAnotherCopysSave)
+{
+    TCardModelSetup::Install({TCardModelSetup::Model("M4S", 16, 8)});
+    const QString Folder = FFolder.File(QStringLiteral("Projects"));
+    QStringList Pictures;
+    for (int I = 0; I < 12; ++I) {
+        const QString Name = QStringLiteral("p%1.png").arg(I, 2, 10, QLatin1Char('0'));
+        PictureFixtures::WriteGood(Folder + QStringLiteral("/pics"), Name);
+        Pictures << QStringLiteral("pics/") + Name;
+    }
+    const QString Template = Folder + QStringLiteral("/template.ledprj");
+    const QString ScreenName = QStringLiteral("Hall");
+    PictureProject::SavePrograms(Template, ScreenName, 12, QSize(), Pictures);
+    // The screen's names in the file, as a fresh read finds them.
+    const auto NamesInFile = [](const QString& AFileName) {
+        TProjectDocument Reader;
+        TLedFactoryList Screens;
+        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
+        QStringList Names;
+        for (const TLedFactory* Screen : Screens)
+            Names << Screen->MonitorInfo()->Name();
+        return Names.join(u'|');
+    };
+    FForm->show();
+    UdpCardPeer Terminal(M4SCard);
+
+    for (const bool OtherSavedFirst : {false, true}) {
+        SCOPED_TRACE(OtherSavedFirst ? "after another copy's save" : "a lone window");
+        const QString File = Folder + (OtherSavedFirst ? QStringLiteral("/theirs.ledprj") : QStringLiteral("/mine.ledprj"));
+        ASSERT_TRUE(QFile::copy(Template, File));
+        FForm->Project().SetFileDialogHook(
+            [&File](TProjectController::TFileDialogKind, const QString&, const QString&) { return File; });
+        FBoxes->SetAnswer(idNo);
+        FForm->Project().ActionOpenProjectExecute();
+        FBoxes->SetAnswer(std::nullopt);
+        ASSERT_EQ(FForm->Document().FileName(), File);
+        TLedFactory* Screen = FForm->CurrentScreen();
+        ASSERT_NE(Screen, nullptr);
+        ASSERT_EQ(Screen->Programs()->Count(), 12);
+        if (OtherSavedFirst) {
+            // Another copy of the program opens the file, renames the screen
+            // and saves.
+            TProjectDocument OtherCopy;
+            TLedFactoryList Theirs;
+            TProjectHandler(OtherCopy.DataModule()).OpenProject(Theirs, File);
+            Theirs.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
+            TProjectHandler(OtherCopy.DataModule()).SaveProject(Theirs, File);
+        }
+
+        TGprsColonyCardGroupsInfo Groups;
+        auto Card = std::make_unique<TColonyCardInfo>();
+        Card->Id = QStringLiteral("127.0.0.1");
+        Card->IsIp = true;
+        Card->Port = Terminal.Port();
+        Card->Name = ScreenName;
+        Card->Model = QStringLiteral("M4S");
+        Card->Width = Screen->MonitorInfo()->Width();
+        Card->Height = Screen->MonitorInfo()->Height();
+        Card->Capacity = 64 << 20;
+        Groups.AddCard(std::move(Card));
+        ASSERT_TRUE(GColonyConfigFiles()->SaveColonyCardGroups(Groups));
+        TSqlConnection& Connection = FForm->Document().Database().Connection();
+        const qint64 VersionBefore = TOpenFileWatch::DataVersion(Connection);
+        qint64 VersionAfterTheSend = VersionBefore;
+        FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
+            auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
+            // The terminal is waited for longer than CTest's timeout per try
+            // (a send's 20 s at 100 s each): only its answer ends a request.
+            Window.Runner().SetMillisecondsPerSecond(100000);
+            Window.cmbCloneScreens()->setCurrentText(ScreenName);
+            Window.Rows().SetAllChecked(true);
+            QEventLoop Loop;
+            QObject::connect(&Window, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
+            Window.SelectCommand(TDlgGprsColony::TCommand::CloneSend);
+            Window.btnSendProtocolClick();
+            if (!Window.Closable())
+                Loop.exec();
+            EXPECT_EQ(Window.Rows().Cell(0, TColonyCardListModel::ColStatus),
+                      Window.StatusText(TColonySendStatus::Success));
+            VersionAfterTheSend = TOpenFileWatch::DataVersion(Connection);
+            // OK: the window saves the project, since it cloned the screen.
+            Window.accept();
+            return Window.result();
+        });
+        FBoxes->ClearRequests();
+        FForm->Colony().ActionGprsColonySendExecute();
+        QStringList Told;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Told << Request.Text;
+        const QString WrittenElsewhere = GLanguageHandler()->GetMessageFmt(
+            QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
+            QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
+                           "请另存为其他文件。"),
+            {QDir::toNativeSeparators(File)});
+        if (!OtherSavedFirst) {
+            // The copy grew the file: its rollback moved the data version,
+            // which only the window's own transactions account for.
+            EXPECT_NE(VersionAfterTheSend, VersionBefore);
+            EXPECT_TRUE(Told.isEmpty()) << Told.join(u'|').toStdString();
+            EXPECT_FALSE(FForm->Document().Modified());
+            // A later Project > Save goes in too, and the file holds it.
+            Screen->MonitorInfo()->SetName(QStringLiteral("saved"));
+            FBoxes->ClearRequests();
+            EXPECT_TRUE(FForm->Project().ActionSaveProjectExecute());
+            EXPECT_TRUE(FBoxes->Requests().isEmpty());
+            EXPECT_FALSE(FForm->Document().Modified());
+            EXPECT_EQ(NamesInFile(File).toStdString(), "saved");
+        } else {
+            ASSERT_EQ(Told.size(), 1) << Told.join(u'|').toStdString();
+            EXPECT_TRUE(Told.front().endsWith(WrittenElsewhere)) << Told.front().toStdString();
+            EXPECT_EQ(NamesInFile(File).toStdString(), "the other copy's");
+        }
+    }
+    FBoxes->SetAnswer(idNo);
 }

@@ -29,7 +29,9 @@ protected:
         Client.Ip = QStringLiteral("127.0.0.1");
         Client.Port = Server.Port();
         Client.Password = QStringLiteral("pw");
-        Client.TimeoutSeconds = 1;
+        // Longer than CTest's timeout per try: only the server's answer
+        // ends the request.
+        Client.TimeoutSeconds = 600;
         auto Dialog = std::make_unique<TDlgColonySend>(Client);
         QEventLoop Loop;
         QObject::connect(Dialog.get(), &TCardDialog::WorkerReported, &Loop, &QEventLoop::quit);

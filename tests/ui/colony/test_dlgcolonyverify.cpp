@@ -37,13 +37,21 @@ protected:
     }
     void TearDown() override { MessageBoxes::Install(nullptr); }
 
-    // A dialog aimed at Port with APassword typed in.
-    void Aim(TDlgColonyVerify& Dialog, quint16 Port, const QString& APassword)
+    // A server that answers is waited for longer than CTest's timeout per
+    // try: only its answer ends the login, however busy the machine.
+    static constexpr int KAnsweredTimeout = 600;
+    // A silent server is given up after a fraction of a second a try (at
+    // 100 ms a second; its failure being what the case tells).
+    static constexpr int KGivenUpTimeout = 1;
+
+    // A dialog aimed at Port with APassword typed in, waiting ATimeout
+    // seconds a try.
+    void Aim(TDlgColonyVerify& Dialog, quint16 Port, const QString& APassword, int ATimeout = KAnsweredTimeout)
     {
         ColonyClientInfo Client;
         Client.Ip = QStringLiteral("127.0.0.1");
         Client.Port = Port;
-        Client.TimeoutSeconds = 1;
+        Client.TimeoutSeconds = ATimeout;
         Dialog.SetClient(Client);
         Dialog.edtPassword()->setText(APassword);
     }
@@ -104,7 +112,7 @@ TEST_F(ColonyVerify, EmptyFieldsAndAnUnreachableServerWarnWithoutClosing)
     EXPECT_EQ(Boxes->Requests()[1].Text, QStringLiteral("服务器地址不能为空！"));
 
     UdpCardPeer Silent([](const CardFrames::TRequest&) { return std::vector<TPeerAnswer>{}; });
-    Aim(Dialog, Silent.Port(), QStringLiteral("pw"));
+    Aim(Dialog, Silent.Port(), QStringLiteral("pw"), KGivenUpTimeout);
     TCardDialog::SetMillisecondsPerSecond(100);
     Boxes->ClearRequests();
     ASSERT_TRUE(LoginAndWait(Dialog));

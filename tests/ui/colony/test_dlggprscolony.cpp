@@ -173,7 +173,11 @@ protected:
             return GroupsWritable;
         };
         Window = std::make_unique<TDlgGprsColony>(Access, std::move(Cards));
-        Window->Runner().SetMillisecondsPerSecond(60);
+        // Every terminal these cases reach answers, and is waited for longer
+        // than CTest's timeout per try: 100 s a second makes the shortest
+        // wait of the window's steps, a status query's 5 s, 500 s. Only its
+        // answer ends a request, however busy the machine.
+        Window->Runner().SetMillisecondsPerSecond(100000);
     }
 
     // Runs ACommand over the checked rows to its end.

@@ -332,8 +332,8 @@ TEST_F(EditorsTest, ClosingTheRichTextEditorWhileADocumentConvertsRestoresTheCur
 {
     const QString Document = Folder() + QStringLiteral("/letter.doc");
     TSafeFileWriter::WriteFile(Document, QByteArrayLiteral("not converted"));
-    // A converter that never ends by itself.
-    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("30")});
+    // A converter that never ends by itself (not before CTest's timeout).
+    TOfficeConverter::SetProgramForTesting(QStringLiteral("sleep"), {QStringLiteral("600")});
     for (const bool Reject : {true, false}) {
         SCOPED_TRACE(Reject);
         TDlgRtfEditor Dialog;
