@@ -71,11 +71,11 @@ bool TOpenFileWatch::WrittenElsewhere()
 {
     if (!FConnection)
         return false;
-    if (FConnection->IsAutoCommit()) {
-        // The begin of the read takes the file as it is, as any begin does.
-        const TSqlTransaction Reading(*FConnection);
-        return !FReadVersion || DataVersion(*FConnection) != *FReadVersion;
-    }
+    // Outside a transaction a short read asks; its begin takes the file as
+    // it is, as any begin does.
+    std::optional<TSqlTransaction> Reading;
+    if (FConnection->IsAutoCommit())
+        Reading.emplace(*FConnection);
     return !FReadVersion || DataVersion(*FConnection) != *FReadVersion;
 }
 
