@@ -233,8 +233,8 @@ struct TLayout
     // A file of the project (relative to its folder) that is swapped for a
     // link to SwappedFor (relative to the file's folder) at the first step
     // of its copy, once the copy has judged where it lies; empty: none.
-    QString SwappedAtCopy;
-    QString SwappedFor;
+    QString SwappedAtCopy = {};
+    QString SwappedFor = {};
 };
 
 // Writes ABytes into AFolder + ARelative and returns the item whose row
