@@ -1096,6 +1096,29 @@ std::vector<int> RunCounts(const TRegions& ARegions)
     return Counts;
 }
 
+// The first picture region of AProgram; null when it has none.
+TPictureRegionInfo* FirstPictureRegion(TProgramInfo& AProgram)
+{
+    for (TRegionInfo* Region : *AProgram.Regions())
+        if (auto* Pictures = dynamic_cast<TPictureRegionInfo*>(Region))
+            return Pictures;
+    return nullptr;
+}
+
+// Expects no file below AFolder (links left out) to hold ABytes.
+void ExpectNoFileHolds(const QString& AFolder, const QByteArray& ABytes)
+{
+    QDirIterator It(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QFileInfo Entry(It.next());
+        if (!Entry.isSymLink()) {
+            QFile Read(Entry.filePath());
+            ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(Read.readAll().contains(ABytes)) << Entry.filePath().toStdString();
+        }
+    }
+}
+
 } // namespace
 
 // A pasted region gets rich-text files of its own only from the project
@@ -1113,10 +1136,7 @@ TEST_F(ProjectFiles, APastedRegionCopiesNoFileFromOutsideTheProjectFolder)
     TLedFactoryList Screens;
     Fill(Screens, 0, 1, 1);
     TProgramInfo& Program = *Screens.GetItem(0)->Programs()->GetItem(0);
-    TPictureRegionInfo* Pictures = nullptr;
-    for (TRegionInfo* Region : *Program.Regions())
-        if (!Pictures)
-            Pictures = dynamic_cast<TPictureRegionInfo*>(Region);
+    TPictureRegionInfo* Pictures = FirstPictureRegion(Program);
     ASSERT_NE(Pictures, nullptr);
     // The first item's file leads out; a second item has a file of the
     // folder whose companion leads out.
@@ -1132,15 +1152,7 @@ TEST_F(ProjectFiles, APastedRegionCopiesNoFileFromOutsideTheProjectFolder)
     ASSERT_NE(Copy, nullptr);
     EXPECT_EQ(Copy->Items().Items(0)->GetFullFileName(), Linked);
     EXPECT_NE(Copy->Items().Items(1)->GetFullFileName(), Own);
-    QDirIterator It(FFolder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QFileInfo Entry(It.next());
-        if (!Entry.isSymLink()) {
-            QFile Read(Entry.filePath());
-            ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
-            EXPECT_FALSE(Read.readAll().contains(Secret)) << Entry.filePath().toStdString();
-        }
-    }
+    ExpectNoFileHolds(FFolder.Path(), Secret);
 }
 
 // A pasted region's rich-text file is read where it was judged to lie in the
@@ -1155,10 +1167,7 @@ TEST_F(ProjectFiles, APastedRegionReadsTheFileItJudged)
     TLedFactoryList Screens;
     Fill(Screens, 0, 1, 1);
     TProgramInfo& Program = *Screens.GetItem(0)->Programs()->GetItem(0);
-    TPictureRegionInfo* Pictures = nullptr;
-    for (TRegionInfo* Region : *Program.Regions())
-        if (!Pictures)
-            Pictures = dynamic_cast<TPictureRegionInfo*>(Region);
+    TPictureRegionInfo* Pictures = FirstPictureRegion(Program);
     ASSERT_NE(Pictures, nullptr);
     const QString Own = WriteItemRtf(QStringLiteral("own.rtf"), QStringLiteral("own"));
     Pictures->AddItem(TRtfRegion::TypeRtf, Own, false, false);
@@ -1179,15 +1188,7 @@ TEST_F(ProjectFiles, APastedRegionReadsTheFileItJudged)
     ASSERT_NE(Copy, nullptr);
     EXPECT_TRUE(Swapped);
     EXPECT_EQ(Copy->Items().Items(Item)->GetFullFileName(), Own);
-    QDirIterator It(FFolder.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (It.hasNext()) {
-        const QFileInfo Entry(It.next());
-        if (!Entry.isSymLink()) {
-            QFile Read(Entry.filePath());
-            ASSERT_TRUE(Read.open(QIODevice::ReadOnly));
-            EXPECT_FALSE(Read.readAll().contains(Secret)) << Entry.filePath().toStdString();
-        }
-    }
+    ExpectNoFileHolds(FFolder.Path(), Secret);
 }
 
 // A copy made through the open project's rows (a program pasted, regions
@@ -1344,6 +1345,36 @@ bool BackgroundPicturesShow(const TLedFactoryList& AScreens)
     return RegionShows && TProjectFiles::UnreadableItems(AScreens).isEmpty();
 }
 
+// Saves into APath, through a handler on AData, a project of one screen of
+// one program whose picture of AKind is APicture.
+void SaveWithBackground(Tdm& AData, const TBackgroundKind& AKind, const QString& APicture, const QString& APath)
+{
+    TLedFactoryList Made;
+    Made.Add(MakeScreen(0, 1).release());
+    AKind.Set(Made, APicture);
+    TProjectHandler(AData).SaveProject(Made, APath);
+}
+
+// The names the rows of AKind hold in ADb.
+QStringList BackgroundNames(TSqlConnection& ADb, const TBackgroundKind& AKind)
+{
+    QStringList Names;
+    TSqlStatement Query(ADb, QStringLiteral("select [%1] as Name from [%2] where %3")
+                                 .arg(QLatin1String(AKind.Column), QLatin1String(AKind.Table), QLatin1String(AKind.Where)));
+    while (Query.Step())
+        Names << Query.Text(QStringLiteral("Name"));
+    return Names;
+}
+
+// The rows of AKind in the open project of AData name AName instead, as an
+// older program wrote them.
+void NameAsAnOlderProgramDid(Tdm& AData, const TBackgroundKind& AKind, const QString& AName)
+{
+    AData.Execute(QStringLiteral("update [%2] set [%1]=? where %3")
+                      .arg(QLatin1String(AKind.Column), QLatin1String(AKind.Table), QLatin1String(AKind.Where)),
+                  {AName});
+}
+
 } // namespace
 
 // A background picture chosen by its full name (as the dialogs give it) is
@@ -1379,17 +1410,8 @@ TEST_F(ProjectFiles, BackgroundPicturesInTheProjectFolderAreStoredRelativeToIt)
                 Save(Made, Old);
                 EXPECT_EQ(Kind.Get(Made).toStdString(), Picture.toStdString());
             }
-            const auto RowNames = [&] {
-                QStringList Names;
-                TSqlStatement Query =
-                    Data().Query(QStringLiteral("select [%1] as Name from [%2] where %3")
-                                     .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), QLatin1String(Kind.Where)));
-                while (Query.Step())
-                    Names << Query.Text(QStringLiteral("Name"));
-                return Names;
-            };
             const QString Stored = Place.Inside ? QStringLiteral("bg/pic.png") : Picture;
-            EXPECT_EQ(RowNames().join(u'|').toStdString(), Stored.toStdString());
+            EXPECT_EQ(BackgroundNames(Data().Connection(), Kind).join(u'|').toStdString(), Stored.toStdString());
             QStringList Outside;
             const QStringList Inside = TProjectFiles::NamedInside(Data().Connection(), OldFolder, &Outside);
             EXPECT_EQ(Inside.contains(QStringLiteral("bg/pic.png")), Place.Inside) << Inside.join(u'|').toStdString();
@@ -1408,7 +1430,7 @@ TEST_F(ProjectFiles, BackgroundPicturesInTheProjectFolderAreStoredRelativeToIt)
             GSystemConfigHandler()->SetProjectFolderOverride(NewFolder);
             const QString Carried = Place.Inside ? NewFolder + QStringLiteral("bg/pic.png") : Picture;
             EXPECT_EQ(Kind.Get(Screens).toStdString(), Carried.toStdString());
-            EXPECT_EQ(RowNames().join(u'|').toStdString(), Stored.toStdString());
+            EXPECT_EQ(BackgroundNames(Data().Connection(), Kind).join(u'|').toStdString(), Stored.toStdString());
             if (Place.Inside) {
                 EXPECT_TRUE(QFileInfo(Carried).isFile());
                 ASSERT_TRUE(QDir(OldFolder).removeRecursively());
@@ -1437,26 +1459,9 @@ TEST_F(ProjectFiles, AnOlderFileNamingAPictureOfItsFolderInFullHasItCarried)
         const QString Picture = WriteRedPicture(Folder + QStringLiteral("bg"), QStringLiteral("pic.png"));
         GSystemConfigHandler()->SetProjectFolderOverride(Folder);
         const QString Path = Folder + QStringLiteral("p.ledprj");
-        {
-            TLedFactoryList Made;
-            Fill(Made, 0, 1, 1);
-            Kind.Set(Made, Picture);
-            Save(Made, Path);
-        }
-        const QString Names = QStringLiteral("select [%1] as Name from [%2] where %3")
-                                  .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), QLatin1String(Kind.Where));
-        const auto RowNames = [&](TSqlConnection& ADb) {
-            QStringList Found;
-            TSqlStatement Query(ADb, Names);
-            while (Query.Step())
-                Found << Query.Text(QStringLiteral("Name"));
-            return Found;
-        };
-        // As an older program wrote it.
-        Data().Execute(QStringLiteral("update [%2] set [%1]=? where %3")
-                           .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), QLatin1String(Kind.Where)),
-                       {Picture});
-        ASSERT_EQ(RowNames(Data().Connection()).join(u'|').toStdString(), Picture.toStdString());
+        SaveWithBackground(Data(), Kind, Picture, Path);
+        NameAsAnOlderProgramDid(Data(), Kind, Picture);
+        ASSERT_EQ(BackgroundNames(Data().Connection(), Kind).join(u'|').toStdString(), Picture.toStdString());
 
         TLedFactoryList Screens;
         Handler().OpenProject(Screens, Path);
@@ -1481,7 +1486,7 @@ TEST_F(ProjectFiles, AnOlderFileNamingAPictureOfItsFolderInFullHasItCarried)
             TSqlConnection Copy;
             Copy.OpenReadOnly(CopyFolder + QStringLiteral("p.ledprj"));
             Copy.Key(GSystemConfigHandler()->GetProjectKey());
-            EXPECT_EQ(RowNames(Copy).join(u'|').toStdString(), "bg/pic.png");
+            EXPECT_EQ(BackgroundNames(Copy, Kind).join(u'|').toStdString(), "bg/pic.png");
             bool CopyByFullName = true;
             EXPECT_EQ(TProjectFiles::NamedInside(Copy, CopyFolder, nullptr, &CopyByFullName).join(u'|').toStdString(),
                       Inside.join(u'|').toStdString());
@@ -1490,7 +1495,7 @@ TEST_F(ProjectFiles, AnOlderFileNamingAPictureOfItsFolderInFullHasItCarried)
 
         // Saved again, the file names it relative too.
         Save(Screens, Path);
-        EXPECT_EQ(RowNames(Data().Connection()).join(u'|').toStdString(), "bg/pic.png");
+        EXPECT_EQ(BackgroundNames(Data().Connection(), Kind).join(u'|').toStdString(), "bg/pic.png");
         EXPECT_EQ(Kind.Get(Screens).toStdString(), Picture.toStdString());
     }
 }
@@ -1511,31 +1516,15 @@ TEST_F(ProjectFiles, ACopyForAnotherFolderNamesAPictureThatAnOlderFileNamedOutOf
         const QString Picture = WriteRedPicture(Root, QStringLiteral("x.png"));
         GSystemConfigHandler()->SetProjectFolderOverride(Folder);
         const QString Path = Folder + QStringLiteral("p.ledprj");
-        {
-            TLedFactoryList Made;
-            Fill(Made, 0, 1, 1);
-            Kind.Set(Made, Picture);
-            Save(Made, Path);
-        }
-        const QString Where = QLatin1String(Kind.Where);
-        const QString Names = QStringLiteral("select [%1] as Name from [%2] where %3")
-                                  .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), Where);
-        // As an older program wrote it.
-        Data().Execute(QStringLiteral("update [%2] set [%1]=? where %3")
-                           .arg(QLatin1String(Kind.Column), QLatin1String(Kind.Table), Where),
-                       {QStringLiteral("../x.png")});
+        SaveWithBackground(Data(), Kind, Picture, Path);
+        NameAsAnOlderProgramDid(Data(), Kind, QStringLiteral("../x.png"));
         Data().OpenDatabase(QString());
         const QString CopyFolder = Folder + QStringLiteral("d1/d2/");
         ASSERT_TRUE(QDir().mkpath(CopyFolder));
         ASSERT_TRUE(QFile::copy(Path, CopyFolder + QStringLiteral("p.ledprj")));
         const std::unique_ptr<TSqlConnection> Copy = Tdm::OpenKeyed(CopyFolder + QStringLiteral("p.ledprj"), false, false);
         const QHash<QString, QString> Moved = TProjectFiles::CopyInto(*Copy, Folder, CopyFolder);
-        QStringList Rows;
-        {
-            TSqlStatement Query(*Copy, Names);
-            while (Query.Step())
-                Rows << Query.Text(QStringLiteral("Name"));
-        }
+        const QStringList Rows = BackgroundNames(*Copy, Kind);
         ASSERT_EQ(Rows.size(), 1);
         EXPECT_FALSE(QDir::isRelativePath(Rows.front())) << Rows.front().toStdString();
         EXPECT_EQ(QFileInfo(Rows.front()).canonicalFilePath().toStdString(),

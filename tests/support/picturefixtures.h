@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
@@ -85,6 +86,18 @@ inline QByteArray Encoded(const char* AFormat)
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     Picture.save(&Buffer, AFormat);
+    return Bytes;
+}
+
+// A 4 x 4 PNG of a colour of its own for each AIndex from 0 to 200.
+inline QByteArray OwnColourPng(int AIndex)
+{
+    QImage Picture(4, 4, QImage::Format_RGB32);
+    Picture.fill(QColor::fromRgb(20 * AIndex % 256, 90, 200 - AIndex));
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "PNG");
     return Bytes;
 }
 

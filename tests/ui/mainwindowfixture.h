@@ -13,9 +13,11 @@
 #include "support/tempappfolder.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/mainform.h"
+#include "ui/mainwindow/projectcontroller.h"
 #include "ui/mainwindow/projecttree.h"
 
 #include <QAction>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,4 +55,33 @@ protected:
     TTempAppFolder FFolder{true};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
     std::unique_ptr<TMainForm> FForm;
+};
+
+// The window whose project commands take the file FChosenFile from their
+// file dialogs (Export the folder FChosenFolder), every question answered
+// Yes.
+class ChosenFilesFixture : public MainWindowFixture
+{
+protected:
+    // Opens the window on the card model "M4S" with its dialogs so answered.
+    void OpenChoosingWindow()
+    {
+        OpenWindow({TCardModelSetup::Model("M4S")});
+        FBoxes->SetAnswer(idYes);
+        FForm->Project().SetFileDialogHook([this](TProjectController::TFileDialogKind AKind, const QString&, const QString&) {
+            return AKind == TProjectController::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
+        });
+    }
+
+    // The texts of the message boxes recorded.
+    QStringList BoxTexts() const
+    {
+        QStringList Texts;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Texts << Request.Text;
+        return Texts;
+    }
+
+    QString FChosenFile;
+    QString FChosenFolder;
 };

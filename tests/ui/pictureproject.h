@@ -1,5 +1,6 @@
 // Project files for the window's tests: a project of one screen whose
-// programs have one picture region each, saved as the program saves it.
+// programs have one picture region each, saved as the program saves it, and
+// a project file read afresh.
 #pragma once
 
 #include "common/config/apppaths.h"
@@ -10,6 +11,7 @@
 #include "model/project/projecthandler.h"
 #include "model/regionkinds/pictureregioninfo.h"
 #include "model/regionkinds/rtfregion.h"
+#include "model/regionkinds/rtfregionlist.h"
 #include "model/regions/regionbaseinfo.h"
 #include "model/regions/regionlist.h"
 #include "model/screen/ledfactory.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QSize>
 #include <QStringList>
+#include <functional>
 
 namespace PictureProject {
 
@@ -65,6 +68,36 @@ inline void SavePrograms(const QString& AFileName, const QString& AScreenName, i
 inline void Save(const QString& AFileName, const QString& AScreenName, const QStringList& AItems)
 {
     SavePrograms(AFileName, AScreenName, 1, QSize(16, 16), AItems);
+}
+
+// Hands ARead the screens of the project file AFileName, read by a project
+// of its own as a fresh open reads it, the file's folder being the project
+// folder meanwhile.
+inline void ReadAfresh(const QString& AFileName, const std::function<void(const TLedFactoryList&)>& ARead)
+{
+    const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
+    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
+    {
+        TLedFactoryList Screens;
+        TProjectDocument Reader;
+        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
+        ARead(Screens);
+    }
+    GSystemConfigHandler()->SetProjectFolderOverride(Was);
+}
+
+// The full file names of the picture items of AScreens in order, the project
+// folder being the one set now.
+inline QStringList ItemFiles(const TLedFactoryList& AScreens)
+{
+    QStringList Files;
+    for (const TLedFactory* Screen : AScreens)
+        for (const TProgramInfo* Program : *Screen->Programs())
+            for (const TRegionInfo* Region : *Program->Regions())
+                if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
+                    for (int I = 0; I < Pictures->GetItemCount(); ++I)
+                        Files << Pictures->Items().Items(I)->GetFullFileName();
+    return Files;
 }
 
 } // namespace PictureProject

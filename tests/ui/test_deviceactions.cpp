@@ -113,6 +113,24 @@ public:
             File.write(QByteArray(Size, '\0'));
         }
     }
+
+    // Screen > Parameters from here on opens with the access code and runs
+    // AWork on its dialog, shown, which is then accepted.
+    void ChangeParametersWith(const std::function<void(TdlgMonitorSetting&)>& AWork)
+    {
+        FForm->Device().SetDialogRunner([AWork](QDialog& ADialog) {
+            if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
+                Prompt->Password()->setText(TDeviceController::AccessCode());
+                return int(QDialog::Accepted);
+            }
+            auto* Dialog = qobject_cast<TdlgMonitorSetting*>(&ADialog);
+            if (!Dialog)
+                return int(QDialog::Rejected);
+            Dialog->show();
+            AWork(*Dialog);
+            return int(QDialog::Accepted);
+        });
+    }
 };
 
 } // namespace
@@ -756,26 +774,17 @@ TEST_F(DeviceActionsTest, ABoardTypeWhoseFilesCannotGoStaysWithItsScreens)
 
     QStringList BoardTypesBefore, BoardTypesAfter;
     QString ShownAfter;
-    FForm->Device().SetDialogRunner([&](QDialog& ADialog) {
-        if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
-            Prompt->Password()->setText(TDeviceController::AccessCode());
-            return int(QDialog::Accepted);
-        }
-        auto* Dialog = qobject_cast<TdlgMonitorSetting*>(&ADialog);
-        if (!Dialog)
-            return int(QDialog::Rejected);
-        Dialog->show();
-        for (int I = 0; I < Dialog->cmbBoardType()->count(); ++I)
-            BoardTypesBefore << Dialog->cmbBoardType()->itemText(I);
+    ChangeParametersWith([&](TdlgMonitorSetting& ADialog) {
+        for (int I = 0; I < ADialog.cmbBoardType()->count(); ++I)
+            BoardTypesBefore << ADialog.cmbBoardType()->itemText(I);
         // The .SEF turns into a folder while the dialog is open.
         QFile::remove(Sef);
         QDir().mkpath(Sef + QStringLiteral("/inside"));
         FBoxes->ClearRequests();
-        Dialog->btnDeleteScanSetInfoClick();
-        for (int I = 0; I < Dialog->cmbBoardType()->count(); ++I)
-            BoardTypesAfter << Dialog->cmbBoardType()->itemText(I);
-        ShownAfter = Dialog->cmbBoardType()->currentText();
-        return int(QDialog::Accepted);
+        ADialog.btnDeleteScanSetInfoClick();
+        for (int I = 0; I < ADialog.cmbBoardType()->count(); ++I)
+            BoardTypesAfter << ADialog.cmbBoardType()->itemText(I);
+        ShownAfter = ADialog.cmbBoardType()->currentText();
     });
     Action("ActionModifyMonitorParams")->trigger();
     QCoreApplication::processEvents();
@@ -882,19 +891,8 @@ TEST_F(DeviceActionsTest, TablesNotSavedAfterAColourChangeAreNamedTenAndCounted)
         TSafeFileWriter::SetFailureHook({});
         ITableEditor::Install(nullptr);
     });
-    FForm->Device().SetDialogRunner([](QDialog& ADialog) {
-        if (auto* Prompt = qobject_cast<TPasswordDlg*>(&ADialog)) {
-            Prompt->Password()->setText(TDeviceController::AccessCode());
-            return int(QDialog::Accepted);
-        }
-        auto* Dialog = qobject_cast<TdlgMonitorSetting*>(&ADialog);
-        if (!Dialog)
-            return int(QDialog::Rejected);
-        // The two-colour board preset.
-        Dialog->show();
-        Dialog->PresetButton(1)->click();
-        return int(QDialog::Accepted);
-    });
+    // The two-colour board preset.
+    ChangeParametersWith([](TdlgMonitorSetting& ADialog) { ADialog.PresetButton(1)->click(); });
     const QString DayLog =
         AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     QFile::remove(DayLog);

@@ -74,37 +74,18 @@ void MakeReadOnlyMedium(const QString& AFolder)
 }
 
 // The number of programs of each screen of the project file AFileName, read
-// by a project of its own, as a fresh open reads it.
+// afresh.
 QList<int> ProgramCounts(const QString& AFileName)
 {
-    const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
-    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
     QList<int> Counts;
-    {
-        TLedFactoryList Screens;
-        TProjectDocument Reader;
-        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
-        for (const TLedFactory* Screen : Screens)
+    PictureProject::ReadAfresh(AFileName, [&Counts](const TLedFactoryList& AScreens) {
+        for (const TLedFactory* Screen : AScreens)
             Counts << Screen->Programs()->Count();
-    }
-    GSystemConfigHandler()->SetProjectFolderOverride(Was);
+    });
     return Counts;
 }
 
-class ImportedProjectMode : public MainWindowFixture
-{
-protected:
-    QStringList BoxTexts() const
-    {
-        QStringList Texts;
-        for (const TMessageBoxRequest& Request : FBoxes->Requests())
-            Texts << Request.Text;
-        return Texts;
-    }
-
-    QString FChosenFile;
-    QString FChosenFolder;
-};
+using ImportedProjectMode = ChosenFilesFixture;
 
 } // namespace
 
@@ -115,12 +96,7 @@ protected:
 // its mode, and so do its pictures.
 TEST_F(ImportedProjectMode, AProjectFromAReadOnlyMediumIsSavedAndAnExportKeepsItsMode)
 {
-    OpenWindow({TCardModelSetup::Model("M4S")});
-    MessageBoxes::Install(FBoxes);
-    FBoxes->SetAnswer(idYes);
-    FForm->Project().SetFileDialogHook([this](TProjectController::TFileDialogKind AKind, const QString&, const QString&) {
-        return AKind == TProjectController::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
-    });
+    OpenChoosingWindow();
     QTemporaryDir Scratch;
     const QString Root = AppPaths::WithSlash(Scratch.path());
     const QString Medium = Root + QStringLiteral("medium/");

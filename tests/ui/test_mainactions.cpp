@@ -1136,12 +1136,8 @@ public:
 QStringList PictureItemFiles(const TLedFactoryList& AScreens)
 {
     QStringList Files;
-    for (const TLedFactory* Screen : AScreens)
-        for (const TProgramInfo* Program : *Screen->Programs())
-            for (const TRegionInfo* Region : *Program->Regions())
-                if (const auto* Picture = dynamic_cast<const TPictureRegionInfo*>(Region))
-                    for (int I = 0; I < Picture->GetItemCount(); ++I)
-                        Files << QDir::cleanPath(Picture->Items().Items(I)->GetFullFileName());
+    for (const QString& File : PictureProject::ItemFiles(AScreens))
+        Files << QDir::cleanPath(File);
     return Files;
 }
 

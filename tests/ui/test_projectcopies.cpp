@@ -26,6 +26,7 @@
 #include "model/screen/ledfactorylist.h"
 #include "model/screen/monitorinfo.h"
 #include "support/freshprocess.h"
+#include "support/picturefixtures.h"
 #include "support/testfiles.h"
 #include "support/unprivilegedfiles.h"
 #include "ui/mainwindowfixture.h"
@@ -72,13 +73,7 @@ const QByteArray KOutsideMark = "OUTSIDE-THE-PROJECT-FOLDER";
 // reader of PNG pictures passes over).
 QByteArray Picture(int AIndex, const QByteArray& AMark = QByteArray())
 {
-    QImage Image(4, 4, QImage::Format_RGB32);
-    Image.fill(QColor::fromRgb(20 * AIndex % 256, 90, 200 - AIndex));
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, "PNG");
-    return Bytes + AMark;
+    return PictureFixtures::OwnColourPng(AIndex) + AMark;
 }
 
 QString Digest(const QByteArray& ABytes)
@@ -155,22 +150,11 @@ QStringList ArrivedFromOutside(const QString& AFolder)
 // none), its folder taken as the project folder.
 QStringList ItemDigests(const QString& AFileName)
 {
-    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
     QStringList Digests;
-    {
-        TLedFactoryList Screens;
-        TProjectDocument Reader;
-        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
-        for (const TLedFactory* Screen : Screens)
-            for (const TProgramInfo* Program : *Screen->Programs())
-                for (const TRegionInfo* Region : *Program->Regions())
-                    if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
-                        for (int I = 0; I < Pictures->GetItemCount(); ++I) {
-                            const QString File = Pictures->Items().Items(I)->GetFullFileName();
-                            Digests << (QFileInfo(File).isFile() ? Digest(ReadFile(File)) : QString());
-                        }
-    }
-    GSystemConfigHandler()->SetProjectFolderOverride(QString());
+    PictureProject::ReadAfresh(AFileName, [&Digests](const TLedFactoryList& AScreens) {
+        for (const QString& File : PictureProject::ItemFiles(AScreens))
+            Digests << (QFileInfo(File).isFile() ? Digest(ReadFile(File)) : QString());
+    });
     return Digests;
 }
 
@@ -374,7 +358,7 @@ struct TCopyToOpen
     QString Project;
 };
 
-class ProjectCopies : public MainWindowFixture
+class ProjectCopies : public ChosenFilesFixture
 {
 protected:
     // Runs ALayout through ACommand in the folder ARoot; returns what is wrong
@@ -489,10 +473,7 @@ protected:
         if (FForm->Document().FileName() != (ACommand == TCommand::Export ? Opened : Copy))
             Problems << QStringLiteral("the open project is %1").arg(FForm->Document().FileName());
         if (!QFileInfo(Copy).isFile()) {
-            QStringList Told;
-            for (const TMessageBoxRequest& Request : FBoxes->Requests())
-                Told << Request.Text;
-            Problems << QStringLiteral("no copy %1; told: %2").arg(Copy, Told.join(QStringLiteral(" | ")));
+            Problems << QStringLiteral("no copy %1; told: %2").arg(Copy, BoxTexts().join(QStringLiteral(" | ")));
             return Problems;
         }
         QStringList Digests;
@@ -501,9 +482,6 @@ protected:
         AToOpen = TCopyToOpen{Copy, Digests, QFileInfo(Project).fileName()};
         return Problems;
     }
-
-    QString FChosenFile;
-    QString FChosenFolder;
 };
 
 } // namespace
@@ -533,13 +511,8 @@ TEST_F(ProjectCopies, AreExactForEveryLayoutAndCommand)
         return;
     }
 
-    OpenWindow({TCardModelSetup::Model("M4S")});
+    OpenChoosingWindow();
     OpenToAll(FFolder.Path());
-    MessageBoxes::Install(FBoxes);
-    FBoxes->SetAnswer(idYes);
-    FForm->Project().SetFileDialogHook([this](TProjectController::TFileDialogKind AKind, const QString&, const QString&) {
-        return AKind == TProjectController::TFileDialogKind::Export ? FChosenFolder : FChosenFile;
-    });
     QTemporaryDir Scratch;
     const QString Root = AppPaths::WithSlash(Scratch.path());
     QFile::setPermissions(Root, QFileDevice::Permissions(0x7777));

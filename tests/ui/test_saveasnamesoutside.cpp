@@ -17,6 +17,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/ledfactorylist.h"
 #include "model/storage/dm.h"
+#include "support/picturefixtures.h"
 #include "support/testfiles.h"
 #include "ui/mainwindowfixture.h"
 #include "ui/pictureproject.h"
@@ -28,49 +29,23 @@
 
 namespace {
 
-// A small PNG picture of its own colour AIndex.
-QByteArray Picture(int AIndex)
-{
-    QImage Image(4, 4, QImage::Format_RGB32);
-    Image.fill(QColor::fromRgb(40 * AIndex % 256, 90, 200 - AIndex));
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, "PNG");
-    return Bytes;
-}
+using PictureFixtures::OwnColourPng;
 
 // What each picture item of AScreens shows, as the bytes of its file
 // ("none" when it names no file), the project folder being the one set now.
 QList<QByteArray> ItemBytes(const TLedFactoryList& AScreens)
 {
     QList<QByteArray> Shown;
-    for (const TLedFactory* Screen : AScreens)
-        for (const TProgramInfo* Program : *Screen->Programs())
-            for (const TRegionInfo* Region : *Program->Regions())
-                if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
-                    for (int I = 0; I < Pictures->GetItemCount(); ++I) {
-                        const QString File = Pictures->Items().Items(I)->GetFullFileName();
-                        Shown << (QFileInfo(File).isFile() ? ReadFile(File) : QByteArray("none"));
-                    }
+    for (const QString& File : PictureProject::ItemFiles(AScreens))
+        Shown << (QFileInfo(File).isFile() ? ReadFile(File) : QByteArray("none"));
     return Shown;
 }
 
-// What each picture item of the project file AFileName shows, read by a
-// project of its own with the file's folder as the project folder, as a
-// fresh open reads it.
+// What each picture item of the project file AFileName shows, read afresh.
 QList<QByteArray> FileItemBytes(const QString& AFileName)
 {
-    const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
-    GSystemConfigHandler()->SetProjectFolderOverride(AppPaths::WithSlash(QFileInfo(AFileName).absolutePath()));
     QList<QByteArray> Shown;
-    {
-        TLedFactoryList Screens;
-        TProjectDocument Reader;
-        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
-        Shown = ItemBytes(Screens);
-    }
-    GSystemConfigHandler()->SetProjectFolderOverride(Was);
+    PictureProject::ReadAfresh(AFileName, [&Shown](const TLedFactoryList& AScreens) { Shown = ItemBytes(AScreens); });
     return Shown;
 }
 
@@ -106,11 +81,7 @@ std::string Shown(const QList<QByteArray>& AShown, const QList<QByteArray>& APic
     return Lines.join(QStringLiteral(", ")).toStdString();
 }
 
-class SaveAsNamesOutside : public MainWindowFixture
-{
-protected:
-    QString FChosenFile;
-};
+using SaveAsNamesOutside = ChosenFilesFixture;
 
 } // namespace
 
@@ -137,11 +108,7 @@ TEST_F(SaveAsNamesOutside, NamesThatClimbOutOfTheFolderLeadToTheSamePicturesAfte
         {"two names out of a deeper folder, two levels deeper", "p/q/",
          {QStringLiteral("../../x.png"), QStringLiteral("../pics/y.png")}, "p/q/d1/d2/"},
     };
-    OpenWindow({TCardModelSetup::Model("M4S")});
-    MessageBoxes::Install(FBoxes);
-    FBoxes->SetAnswer(idYes);
-    FForm->Project().SetFileDialogHook(
-        [this](TProjectController::TFileDialogKind, const QString&, const QString&) { return FChosenFile; });
+    OpenChoosingWindow();
     QTemporaryDir Scratch;
     int Number = 0;
     for (const auto& Case : Cases) {
@@ -154,12 +121,12 @@ TEST_F(SaveAsNamesOutside, NamesThatClimbOutOfTheFolderLeadToTheSamePicturesAfte
         const QString Copy = Root + QLatin1String(Case.Destination) + QStringLiteral("copy.ledprj");
         QList<QByteArray> Pictures;
         for (int I = 0; I < Case.Rows.size(); ++I) {
-            Pictures << Picture(I + 1);
+            Pictures << OwnColourPng(I + 1);
             WriteFile(QDir::cleanPath(Root + QLatin1String(Case.Project) + Case.Rows[I]), Pictures.back());
             // What the same name leads to from the new folder is another picture.
             const QString Elsewhere = QDir::cleanPath(Root + QLatin1String(Case.Destination) + Case.Rows[I]);
             if (!QFileInfo::exists(Elsewhere) && Elsewhere.startsWith(CaseFolder))
-                WriteFile(Elsewhere, Picture(10 + I));
+                WriteFile(Elsewhere, OwnColourPng(10 + I));
         }
         QDir().mkpath(QFileInfo(Copy).absolutePath());
         SaveWithRows(Project, Case.Rows);
@@ -174,10 +141,7 @@ TEST_F(SaveAsNamesOutside, NamesThatClimbOutOfTheFolderLeadToTheSamePicturesAfte
         FChosenFile = Copy;
         FForm->Project().ActionSaveAsProjectExecute();
         ASSERT_EQ(FForm->Document().FileName(), Copy);
-        QStringList Told;
-        for (const TMessageBoxRequest& Request : FBoxes->Requests())
-            Told << Request.Text;
-        EXPECT_TRUE(Told.isEmpty()) << Told.join(u'|').toStdString();
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
         EXPECT_EQ(Shown(ItemBytes(FForm->Document().Screens()), Pictures), Shown(Pictures, Pictures))
             << "the window's items after Save As";
         EXPECT_EQ(Shown(FileItemBytes(Copy), Pictures), Shown(Pictures, Pictures)) << "the new file";

@@ -103,6 +103,18 @@ public:
         return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
     }
 
+    // What the user is told while the group window (its dialog runner set)
+    // is open.
+    QStringList GroupSendTells()
+    {
+        FBoxes->ClearRequests();
+        FForm->Colony().ActionGprsColonySendExecute();
+        QStringList Told;
+        for (const TMessageBoxRequest& Request : FBoxes->Requests())
+            Told << Request.Text;
+        return Told;
+    }
+
     // Closes AWindow, whose changes cannot be saved: it asks whether to
     // leave without them (the questions recorded afresh); No keeps it open
     // with them, Yes closes it. AClosed counts its closes.
@@ -411,6 +423,43 @@ std::vector<TPeerAnswer> M4SCard(const CardFrames::TRequest& ARequest)
     return AcknowledgeAll(ARequest);
 }
 
+// A terminal of the M4S model named AName, reached at 127.0.0.1:APort.
+std::unique_ptr<TColonyCardInfo> LocalTerminal(quint16 APort, const QString& AName)
+{
+    auto Card = std::make_unique<TColonyCardInfo>();
+    Card->Id = QStringLiteral("127.0.0.1");
+    Card->IsIp = true;
+    Card->Port = APort;
+    Card->Name = AName;
+    Card->Model = QStringLiteral("M4S");
+    return Card;
+}
+
+// Saves ACard as the only card of the colony's groups; whether it went in.
+bool SaveAsTheOnlyCard(std::unique_ptr<TColonyCardInfo> ACard)
+{
+    TGprsColonyCardGroupsInfo Groups;
+    Groups.AddCard(std::move(ACard));
+    return GColonyConfigFiles()->SaveColonyCardGroups(Groups);
+}
+
+// Runs ACommand of AWindow on all its rows and waits until it has finished;
+// the first row's send succeeded.
+void RunOnAllRows(TDlgGprsColony& AWindow, TDlgGprsColony::TCommand ACommand)
+{
+    // The terminal is waited for longer than CTest's timeout per try (a
+    // send's 20 s at 100 s each): only its answer ends a request.
+    AWindow.Runner().SetMillisecondsPerSecond(100000);
+    AWindow.Rows().SetAllChecked(true);
+    QEventLoop Loop;
+    QObject::connect(&AWindow, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
+    AWindow.SelectCommand(ACommand);
+    AWindow.btnSendProtocolClick();
+    if (!AWindow.Closable())
+        Loop.exec();
+    EXPECT_EQ(AWindow.Rows().Cell(0, TColonyCardListModel::ColStatus), AWindow.StatusText(TColonySendStatus::Success));
+}
+
 } // namespace
 
 // A screen whose program holds a variable-text region (the variable-text
@@ -433,37 +482,16 @@ TEST_F(ColonyControllerTest, AGroupSendGivesTheCardWhatASingleSendOfTheScreenGiv
 
     // The group send, to a terminal of the screen.
     UdpCardPeer Terminal(M4SCard);
-    TGprsColonyCardGroupsInfo Groups;
-    auto Card = std::make_unique<TColonyCardInfo>();
-    Card->Id = QStringLiteral("127.0.0.1");
-    Card->IsIp = true;
-    Card->Port = Terminal.Port();
-    Card->Name = Screen->MonitorInfo()->Name();
-    Card->Model = QStringLiteral("M4S");
+    auto Card = LocalTerminal(Terminal.Port(), Screen->MonitorInfo()->Name());
     Card->Capacity = 4000000;
-    Groups.AddCard(std::move(Card));
-    ASSERT_TRUE(GColonyConfigFiles()->SaveColonyCardGroups(Groups));
+    ASSERT_TRUE(SaveAsTheOnlyCard(std::move(Card)));
     FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
         auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
-        // The terminal is waited for longer than CTest's timeout per try
-        // (a send's 20 s at 100 s each): only its answer ends a request.
-        Window.Runner().SetMillisecondsPerSecond(100000);
-        Window.Rows().SetAllChecked(true);
-        QEventLoop Loop;
-        QObject::connect(&Window, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
-        Window.SelectCommand(TDlgGprsColony::TCommand::RegularSend);
-        Window.btnSendProtocolClick();
-        if (!Window.Closable())
-            Loop.exec();
-        EXPECT_EQ(Window.Rows().Cell(0, TColonyCardListModel::ColStatus), Window.StatusText(TColonySendStatus::Success));
+        RunOnAllRows(Window, TDlgGprsColony::TCommand::RegularSend);
         Window.reject();
         return Window.result();
     });
-    FBoxes->ClearRequests();
-    FForm->Colony().ActionGprsColonySendExecute();
-    QStringList Told;
-    for (const TMessageBoxRequest& Request : FBoxes->Requests())
-        Told << Request.Text;
+    const QStringList Told = GroupSendTells();
     EXPECT_TRUE(Told.isEmpty()) << Told.join(u'|').toStdString();
     const std::map<QString, QByteArray> Group = ContentFiles(Terminal);
 
@@ -568,46 +596,24 @@ TEST_F(ColonyControllerTest, TheGroupWindowsSaveAfterACloneSendIsRefusedOnlyAfte
             TProjectHandler(OtherCopy.DataModule()).SaveProject(Theirs, File);
         }
 
-        TGprsColonyCardGroupsInfo Groups;
-        auto Card = std::make_unique<TColonyCardInfo>();
-        Card->Id = QStringLiteral("127.0.0.1");
-        Card->IsIp = true;
-        Card->Port = Terminal.Port();
-        Card->Name = ScreenName;
-        Card->Model = QStringLiteral("M4S");
+        auto Card = LocalTerminal(Terminal.Port(), ScreenName);
         Card->Width = Screen->MonitorInfo()->Width();
         Card->Height = Screen->MonitorInfo()->Height();
         Card->Capacity = 64 << 20;
-        Groups.AddCard(std::move(Card));
-        ASSERT_TRUE(GColonyConfigFiles()->SaveColonyCardGroups(Groups));
+        ASSERT_TRUE(SaveAsTheOnlyCard(std::move(Card)));
         TSqlConnection& Connection = FForm->Document().Database().Connection();
         const qint64 VersionBefore = TOpenFileWatch::DataVersion(Connection);
         qint64 VersionAfterTheSend = VersionBefore;
         FForm->Colony().SetDialogRunner([&](QDialog& ADialog) {
             auto& Window = dynamic_cast<TDlgGprsColony&>(ADialog);
-            // The terminal is waited for longer than CTest's timeout per try
-            // (a send's 20 s at 100 s each): only its answer ends a request.
-            Window.Runner().SetMillisecondsPerSecond(100000);
             Window.cmbCloneScreens()->setCurrentText(ScreenName);
-            Window.Rows().SetAllChecked(true);
-            QEventLoop Loop;
-            QObject::connect(&Window, &TDlgGprsColony::CommandFinished, &Loop, &QEventLoop::quit);
-            Window.SelectCommand(TDlgGprsColony::TCommand::CloneSend);
-            Window.btnSendProtocolClick();
-            if (!Window.Closable())
-                Loop.exec();
-            EXPECT_EQ(Window.Rows().Cell(0, TColonyCardListModel::ColStatus),
-                      Window.StatusText(TColonySendStatus::Success));
+            RunOnAllRows(Window, TDlgGprsColony::TCommand::CloneSend);
             VersionAfterTheSend = TOpenFileWatch::DataVersion(Connection);
             // OK: the window saves the project, since it cloned the screen.
             Window.accept();
             return Window.result();
         });
-        FBoxes->ClearRequests();
-        FForm->Colony().ActionGprsColonySendExecute();
-        QStringList Told;
-        for (const TMessageBoxRequest& Request : FBoxes->Requests())
-            Told << Request.Text;
+        const QStringList Told = GroupSendTells();
         const QString WrittenElsewhere = GLanguageHandler()->GetMessageFmt(
             QStringLiteral("Comm.ProjectFileWrittenElsewhere"),
             QStringLiteral("另一个程序在本程序打开或上次保存之后写入了工程文件 %s，保存会覆盖它写入的内容，因此工程没有保存。"
