@@ -589,13 +589,27 @@ void AddRows(TSqlConnection& ADb, int AFirst, int ACount)
 // into the file and rolled back, a rollback inside a transaction that
 // commits, a read) leaves the file its own: asked after it, inside a
 // transaction or outside one, no write elsewhere is seen, however often the
-// operations repeat. A commit of another connection made before the
-// operations, between them or right after the last rollback is seen, and
-// stays seen through every later operation.
+// operations repeat. Another connection's rollback of rows it had spilled
+// into the file is no write either. A commit of another connection made
+// before the operations, between them or right after the last rollback is
+// seen, and stays seen through every later operation. All of it holds
+// whatever journal mode the file arrives in: the rollback journal the
+// program writes, or WAL that another tool with the key put the file into,
+// also while that tool keeps it open in WAL (where its commits go into the
+// "-wal" file and leave the main file as it was).
 TEST_F(ProjectDatabase, OnlyAnotherConnectionsCommitIsAWriteElsewhere)
 {
     const QString FileName = FFolder.File(QStringLiteral("Watched.ledprj"));
     int NextId = 1000;
+    // Rows spilled out of a small page cache into the file, then rolled back.
+    const auto SpillAndRollBack = [&](TSqlConnection& ADb) {
+        ADb.ExecuteScript(QStringLiteral("PRAGMA cache_size=4"));
+        {
+            TSqlTransaction Writing(ADb);
+            AddRows(ADb, NextId, 400);
+        }
+        ADb.ExecuteScript(QStringLiteral("PRAGMA cache_size=-2000"));
+    };
     const struct
     {
         const char* Name;
@@ -617,14 +631,7 @@ TEST_F(ProjectDatabase, OnlyAnotherConnectionsCommitIsAWriteElsewhere)
              AddRows(ADb, NextId, 40);
              Writing.RollBack();
          }},
-        {"rows spilled into the file rolled back", [&](TSqlConnection& ADb) {
-             ADb.ExecuteScript(QStringLiteral("PRAGMA cache_size=4"));
-             {
-                 TSqlTransaction Writing(ADb);
-                 AddRows(ADb, NextId, 400);
-             }
-             ADb.ExecuteScript(QStringLiteral("PRAGMA cache_size=-2000"));
-         }},
+        {"rows spilled into the file rolled back", SpillAndRollBack},
         {"a rollback inside a transaction that commits", [&](TSqlConnection& ADb) {
              TSqlTransaction Writing(ADb);
              {
@@ -639,39 +646,84 @@ TEST_F(ProjectDatabase, OnlyAnotherConnectionsCommitIsAWriteElsewhere)
              Count.Step();
          }},
     };
-    enum class TOther { None, Before, Between, AfterTheLast };
-    for (const auto& Operation : Operations) {
-        for (const TOther Other : {TOther::None, TOther::Before, TOther::Between, TOther::AfterTheLast}) {
-            SCOPED_TRACE(std::string(Operation.Name) + ", the other connection " +
-                         (Other == TOther::None ? "never commits" : Other == TOther::Before ? "commits first"
-                                                                 : Other == TOther::Between ? "commits between"
-                                                                                            : "commits last"));
-            Data().OpenDatabase(QString());
-            QFile::remove(FileName);
-            Open(FileName);
-            const auto OtherCommits = [&] {
-                const std::unique_ptr<TSqlConnection> Theirs = Tdm::OpenKeyed(FileName, false);
-                TSqlTransaction Writing(*Theirs);
-                AddRows(*Theirs, NextId++, 1);
-                Writing.Commit();
-            };
-            if (Other == TOther::Before)
-                OtherCommits();
-            for (int Round = 0; Round < 3; ++Round) {
-                Operation.Own(Data().Connection());
-                if (Other == TOther::Between && Round == 0)
-                    OtherCommits();
-            }
-            if (Other == TOther::AfterTheLast)
-                OtherCommits();
-            const bool Told = Other != TOther::None;
-            EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
-            {
-                TSqlTransaction Saving(Data().Connection());
+    enum class TMode { Rollback, WalBrought, WalHeld };
+    enum class TOther { None, RollsBack, Before, Between, AfterTheLast };
+    for (const TMode Mode : {TMode::Rollback, TMode::WalBrought, TMode::WalHeld}) {
+        for (const auto& Operation : Operations) {
+            for (const TOther Other :
+                 {TOther::None, TOther::RollsBack, TOther::Before, TOther::Between, TOther::AfterTheLast}) {
+                SCOPED_TRACE(std::string(Mode == TMode::Rollback     ? "rollback journal, "
+                                         : Mode == TMode::WalBrought ? "arrived in WAL, "
+                                                                     : "held in WAL by another tool, ") +
+                             Operation.Name + ", the other connection " +
+                             (Other == TOther::None        ? "does nothing"
+                              : Other == TOther::RollsBack ? "rolls back rows it spilled"
+                              : Other == TOther::Before    ? "commits first"
+                              : Other == TOther::Between   ? "commits between"
+                                                           : "commits last"));
+                Data().OpenDatabase(QString());
+                for (const QString& Suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QFile::remove(FileName + Suffix);
+                ASSERT_TRUE(Data().CreateDatabaseFile(FileName)) << Data().LastError().toStdString();
+                // Another tool with the key puts the file into WAL; it may
+                // be reading it while the program opens it, which keeps the
+                // file in WAL.
+                std::unique_ptr<TSqlConnection> Holder;
+                if (Mode != TMode::Rollback) {
+                    Holder = Tdm::OpenKeyed(FileName, false);
+                    Holder->ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL"));
+                    if (Mode == TMode::WalBrought)
+                        Holder.reset();
+                    else
+                        Holder->ExecuteScript(QStringLiteral("begin; select count(*) from ScreenInfo;"));
+                }
+                Open(FileName);
+                if (Holder)
+                    Holder->ExecuteScript(QStringLiteral("commit"));
+                {
+                    // The case is what it says: a file another tool holds in
+                    // WAL stays so; one it left is put back.
+                    TSqlStatement Journal(Data().Connection(), QStringLiteral("PRAGMA journal_mode"));
+                    ASSERT_TRUE(Journal.Step());
+                    ASSERT_EQ(Journal.Text(Journal.ColumnName(0)).toStdString(),
+                              Mode == TMode::WalHeld ? "wal" : "delete");
+                }
+                const auto OtherCommits = [&] {
+                    const std::unique_ptr<TSqlConnection> Theirs = Tdm::OpenKeyed(FileName, false);
+                    TSqlTransaction Writing(*Theirs);
+                    AddRows(*Theirs, NextId++, 1);
+                    Writing.Commit();
+                };
+                const auto OtherActs = [&](TOther AWhen) {
+                    if (Other == TOther::RollsBack && AWhen == TOther::Between)
+                        SpillAndRollBack(*Tdm::OpenKeyed(FileName, false));
+                    else if (Other == AWhen)
+                        OtherCommits();
+                };
+                OtherActs(TOther::Before);
+                for (int Round = 0; Round < 3; ++Round) {
+                    Operation.Own(Data().Connection());
+                    if (Round == 0)
+                        OtherActs(TOther::Between);
+                }
+                OtherActs(TOther::AfterTheLast);
+                const bool Told = Other != TOther::None && Other != TOther::RollsBack;
                 EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
+                {
+                    TSqlTransaction Saving(Data().Connection());
+                    EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
+                }
+                Operation.Own(Data().Connection());
+                EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
+                if (Other == TOther::RollsBack) {
+                    // Rolled back rows are not in the file.
+                    TSqlStatement Count(Data().Connection(), QStringLiteral("select count(*) as N from ScreenInfo where ID >= ?"));
+                    Count.Bind(1, NextId);
+                    ASSERT_TRUE(Count.Step());
+                    EXPECT_EQ(Count.Int(QStringLiteral("N")), 0);
+                }
+                Data().OpenDatabase(QString());
             }
-            Operation.Own(Data().Connection());
-            EXPECT_EQ(Data().OpenFileWrittenElsewhere(), Told);
         }
     }
 }

@@ -526,7 +526,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     TProjectDatabase& Db = *Own;
 
     std::vector<std::unique_ptr<TLedFactory>> Screens;
-    qint64 ReadAt = 0;
+    TOpenFileWatch::TReadPoint ReadAt;
     try {
         // One transaction for the whole read: SQLite keeps its lock and page
         // cache between the many statements, and the removal of clone rows
@@ -534,7 +534,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
         TSqlTransaction Transaction = Db.Transaction();
         // What other programs have written so far is read now; a save tells
         // what they write later by this version.
-        ReadAt = Tdm::DataVersion(Db.Connection());
+        ReadAt = Tdm::ReadPoint(Db.Connection());
         QList<qint32> ScreenIds;
         {
             TSqlStatement Query = Db.Query(QStringLiteral("select ID from ScreenInfo order by ID"));
@@ -554,6 +554,8 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             Screens.push_back(std::move(Screen));
         }
         Transaction.Commit();
+        // The commit of dropped clone rows moved the file's change counter.
+        ReadAt = Tdm::AfterOwnCommit(Db.Connection(), ReadAt);
         Db.Connection().ReleaseMemory();
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")

@@ -149,6 +149,22 @@ QByteArray FileIdentity(const QString& AFileName)
 #endif
 }
 
+// Puts a file that arrives in WAL mode (another tool with the key put it
+// there; the mode stays with the file wherever it is copied) back into the
+// rollback-journal mode this program writes its files in. That takes the
+// file to itself for a moment: where another program has it open in WAL
+// mode, the file stays so, without waiting for it, and the open file's
+// watch judges it in that mode.
+void KeepRollbackJournal(TSqlConnection& ADb)
+{
+    sqlite3_busy_timeout(ADb.Handle(), 0);
+    try {
+        ADb.ExecuteScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const ESqlError&) {
+    }
+    sqlite3_busy_timeout(ADb.Handle(), TSqlConnection::BusyTimeoutMs);
+}
+
 } // namespace
 
 const QStringList& Tdm::TableNames()
@@ -254,6 +270,8 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
         TSqlStatement Schema(*Db, QStringLiteral("select count(*) as TableCount from sqlite_master"));
         Schema.Step();
     }
+    if (!AReadOnly)
+        KeepRollbackJournal(*Db);
     if (!CheckPages)
         return Db;
     // A damaged or truncated file can pass the first page; the check reads
@@ -408,7 +426,8 @@ QByteArray Tdm::FileSalt(const QString& AFileName, QString* AUnreadable)
     return File.read(KSaltSize);
 }
 
-void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection, std::optional<qint64> AReadAt)
+void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection,
+                          std::optional<TOpenFileWatch::TReadPoint> AReadAt)
 {
     // The watch, a transaction begun here and the statements go before the
     // connection they use.

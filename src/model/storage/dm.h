@@ -159,22 +159,33 @@ public:
     // (SQLITE_NOTADB): only the file written with AKey opens.
     void OpenWrittenFile(const QString& FileName, const TSqlConnection::TDerivedKey* AKey = nullptr);
     // Makes AConnection (from OpenProjectFile, or null to close) the open
-    // project; DatabaseFileName becomes its file name. AReadAt is the data
-    // version (DataVersion) at which the caller read the project from
-    // AConnection; without it the version of the file now is taken: the
+    // project; DatabaseFileName becomes its file name. AReadAt is where the
+    // caller read the project from AConnection (ReadPoint, inside the
+    // reading transaction); without it the file as it is now is taken: the
     // project in memory is the file as it is.
-    void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection, std::optional<qint64> AReadAt = std::nullopt);
+    void AdoptConnection(std::unique_ptr<TSqlConnection> AConnection,
+                         std::optional<TOpenFileWatch::TReadPoint> AReadAt = std::nullopt);
     // The open project was read from its file again, through the open
-    // connection, at data version AReadAt: what other programs wrote into
-    // the file before is now what this program holds.
-    void NoteOpenFileRead(qint64 AReadAt) { FWatch.NoteRead(AReadAt); }
+    // connection, at AReadAt: what other programs wrote into the file
+    // before is now what this program holds.
+    void NoteOpenFileRead(const TOpenFileWatch::TReadPoint& AReadAt) { FWatch.NoteRead(AReadAt); }
     // ADb's data version of its file (SQLite's "PRAGMA data_version"): it
     // changes when another connection, of this program or of another, has
     // committed into the file since ADb last looked, and never for ADb's own
-    // commits (see TOpenFileWatch for its own rollbacks). Asked inside a
-    // transaction of ADb, it holds until that ends. Throws ESqlError when
-    // the file cannot be read (held by another program, damaged).
+    // commits (see TOpenFileWatch for rollbacks). Asked inside a transaction
+    // of ADb, it holds until that ends. Throws ESqlError when the file
+    // cannot be read (held by another program, damaged).
     static qint64 DataVersion(TSqlConnection& ADb) { return TOpenFileWatch::DataVersion(ADb); }
+    // Where ADb stands in its file (TOpenFileWatch::ReadPoint): asked inside
+    // the transaction that reads the project. Throws ESqlError as
+    // DataVersion.
+    static TOpenFileWatch::TReadPoint ReadPoint(TSqlConnection& ADb) { return TOpenFileWatch::ReadPoint(ADb); }
+    // Where ADb stands after its own commit of a transaction that read at
+    // ABefore (TOpenFileWatch::AfterOwnCommit).
+    static TOpenFileWatch::TReadPoint AfterOwnCommit(TSqlConnection& ADb, const TOpenFileWatch::TReadPoint& ABefore)
+    {
+        return TOpenFileWatch::AfterOwnCommit(ADb, ABefore);
+    }
     // Whether another connection, of this program or of another, has
     // committed into the open project's file since the project was read from
     // it (AdoptConnection, NoteOpenFileRead). Nothing this program does in

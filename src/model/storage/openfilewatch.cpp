@@ -7,51 +7,42 @@
 
 #include <utility>
 
-namespace {
-
-// The size of the file's first page (the cipher's page size): every commit
-// rewrites it.
-constexpr int KFirstPageSize = 1024;
-
-} // namespace
-
 TOpenFileWatch::~TOpenFileWatch()
 {
     Watch(nullptr);
 }
 
-void TOpenFileWatch::Watch(TSqlConnection* AConnection, std::optional<qint64> AReadAt)
+void TOpenFileWatch::Watch(TSqlConnection* AConnection, std::optional<TReadPoint> AReadAt)
 {
     if (FConnection && FConnection->Watch() == this)
         FConnection->SetWatch(nullptr);
     FConnection = AConnection;
-    FReadVersion = AReadAt;
-    FKnownPage.clear();
+    FReadVersion.reset();
+    FKnownCounter.reset();
     FInStep = false;
-    FReachedFile = false;
     if (!FConnection)
         return;
     FConnection->SetWatch(this);
-    if (!FReadVersion) {
-        // A file that cannot be read now leaves the version unknown: a save
-        // into it is then refused rather than made blind.
-        try {
-            FReadVersion = DataVersion(*FConnection);
-        } catch (const ESqlError&) {
-        }
+    if (AReadAt) {
+        NoteRead(*AReadAt);
+        return;
     }
+    // A file that cannot be read now leaves the version unknown: a save into
+    // it is then refused rather than made blind.
+    if (const std::optional<TReadPoint> Now = ShortRead(*FConnection))
+        NoteRead(*Now);
 }
 
-void TOpenFileWatch::NoteRead(qint64 AReadAt)
+void TOpenFileWatch::NoteRead(const TReadPoint& AReadAt)
 {
-    FReadVersion = AReadAt;
-    FKnownPage.clear();
+    FReadVersion = AReadAt.Version;
+    FKnownCounter = AReadAt.ChangeCounter;
 }
 
 void TOpenFileWatch::Forget()
 {
     FReadVersion.reset();
-    FKnownPage.clear();
+    FKnownCounter.reset();
 }
 
 qint64 TOpenFileWatch::DataVersion(TSqlConnection& ADb)
@@ -62,16 +53,23 @@ qint64 TOpenFileWatch::DataVersion(TSqlConnection& ADb)
     return Query.Int64(Query.ColumnName(0));
 }
 
-QByteArray TOpenFileWatch::FirstPage(TSqlConnection& ADb)
+TOpenFileWatch::TReadPoint TOpenFileWatch::ReadPoint(TSqlConnection& ADb)
 {
-    return ADb.RawHead(KFirstPageSize);
+    // The version is read first: inside a transaction that takes its lock,
+    // which holds the file as it is until the transaction ends.
+    TReadPoint Point;
+    Point.Version = DataVersion(ADb);
+    const TSqlConnection::TFileHeader Header = ADb.FileHeader();
+    if (!Header.Wal)
+        Point.ChangeCounter = Header.ChangeCounter;
+    return Point;
 }
 
 bool TOpenFileWatch::WrittenElsewhere()
 {
     if (!FConnection)
         return false;
-    // Outside a transaction a short read asks; its begin takes the file as
+    // Outside a transaction a short read asks; its begin judges the file as
     // it is, as any begin does.
     std::optional<TSqlTransaction> Reading;
     if (FConnection->IsAutoCommit())
@@ -82,84 +80,68 @@ bool TOpenFileWatch::WrittenElsewhere()
 void TOpenFileWatch::Begun(TSqlConnection& AConnection)
 {
     FInStep = false;
-    FReachedFile = false;
     if (&AConnection != FConnection || !FReadVersion)
         return;
-    // The version is read first: that takes the transaction's lock, which
-    // holds the file as it is until the transaction ends.
-    const qint64 Version = DataVersion(AConnection);
-    const QByteArray Page = FirstPage(AConnection);
-    if (Version != *FReadVersion) {
-        // Another connection's commit rewrote the first page: it stays told.
-        if (FKnownPage.isEmpty() || Page != FKnownPage)
+    const TReadPoint Now = ReadPoint(AConnection);
+    if (Now.Version != *FReadVersion) {
+        // Another connection's commit moved the counter (or, in WAL mode,
+        // went into the "-wal" file): it stays told.
+        if (!Now.ChangeCounter || !FKnownCounter || *Now.ChangeCounter != *FKnownCounter)
             return;
-        // The first page is as the connection knew it: the version moved
-        // through one of the connection's own rollbacks.
-        FReadVersion = Version;
+        // The counter is as the connection knew it: the version moved
+        // through a rollback, of this connection or of another one.
+        FReadVersion = Now.Version;
     }
-    FKnownPage = Page;
+    FKnownCounter = Now.ChangeCounter;
     FInStep = true;
-}
-
-void TOpenFileWatch::RollingBack(TSqlConnection& AConnection) noexcept
-{
-    if (&AConnection != FConnection || !FInStep)
-        return;
-    try {
-        FReachedFile = FirstPage(AConnection) != FKnownPage;
-    } catch (...) {
-        FReachedFile = true;
-    }
 }
 
 void TOpenFileWatch::Ended(TSqlConnection& AConnection, TEnd AEnd) noexcept
 {
-    if (&AConnection != FConnection)
-        return;
-    const bool InStep = std::exchange(FInStep, false);
-    const bool ReachedFile = std::exchange(FReachedFile, false);
-    if (!InStep)
+    if (&AConnection != FConnection || !std::exchange(FInStep, false))
         return;
     switch (AEnd) {
     case TEnd::Committed:
-        // The commit rewrote the first page; the next begin reads it.
-        FKnownPage.clear();
+        // The commit moved the counter. Read right after it, the counter is
+        // the commit's own where the version shows no other commit since.
+        FKnownCounter = AfterOwnCommit(AConnection, TReadPoint{*FReadVersion, std::nullopt}).ChangeCounter;
         break;
     case TEnd::RolledBack:
-        if (ReachedFile)
-            TakeFileAsItIs();
+        // A rollback leaves the counter as it was.
         break;
     case TEnd::Undone:
-        TakeFileAsItIs();
+        // The transaction began in step with the file, so no other
+        // connection could commit until it ended; what SQLite's undo left
+        // (and a journal it left, played back by this read) is the file as
+        // the connection has it. A commit of another program in the moment
+        // between that end and this read would be taken along: the moment
+        // is one statement long, and only a failed write of the
+        // connection's own leads here.
+        if (const std::optional<TReadPoint> Now = ShortRead(AConnection))
+            NoteRead(*Now);
         break;
     }
 }
 
-void TOpenFileWatch::TakeFileAsItIs()
+TOpenFileWatch::TReadPoint TOpenFileWatch::AfterOwnCommit(TSqlConnection& ADb, const TReadPoint& ABefore) noexcept
 {
-    // The transaction began in step with the file, so no other connection
-    // could commit until it ended; what its undo wrote back (and a journal it
-    // left, played back by this read) is the file as the connection had it.
-    // A commit of another program in the moment between that end and this
-    // read would be taken along: the moment is one statement long, and only
-    // a failed or spilled write of the connection's own leads here. Read
-    // without a transaction of TSqlTransaction's, which would ask this watch
-    // again.
-    TSqlConnection& Db = *FConnection;
+    const std::optional<TReadPoint> Now = ShortRead(ADb);
+    return Now && Now->Version == ABefore.Version ? *Now : ABefore;
+}
+
+std::optional<TOpenFileWatch::TReadPoint> TOpenFileWatch::ShortRead(TSqlConnection& ADb) noexcept
+{
     try {
-        Db.ExecuteScript(QStringLiteral("begin transaction"));
-        const qint64 Version = DataVersion(Db);
-        const QByteArray Page = FirstPage(Db);
-        Db.ExecuteScript(QStringLiteral("commit transaction"));
-        FReadVersion = Version;
-        FKnownPage = Page;
+        ADb.ExecuteScript(QStringLiteral("begin transaction"));
+        const TReadPoint Now = ReadPoint(ADb);
+        ADb.ExecuteScript(QStringLiteral("commit transaction"));
+        return Now;
     } catch (const ESqlError&) {
-        // A file that cannot be read now keeps the version it had: its next
-        // save asks again.
         try {
-            if (!Db.IsAutoCommit())
-                Db.ExecuteScript(QStringLiteral("rollback transaction"));
+            if (!ADb.IsAutoCommit())
+                ADb.ExecuteScript(QStringLiteral("rollback transaction"));
         } catch (const ESqlError&) {
         }
+        return std::nullopt;
     }
 }

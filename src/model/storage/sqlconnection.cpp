@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <nettle/aes.h>
 #include <nettle/pbkdf2.h>
 
 #include <sqlcipher/sqlite3.h>
@@ -34,6 +35,33 @@ const QString KWriteSettings = QStringLiteral("PRAGMA secure_delete = ON;");
 // The sizes of a derived key and of its salt.
 constexpr int KKeyBytes = 32;
 constexpr int KSaltBytes = 16;
+
+// The page layout of the cipher: each page ends in its reserve (the
+// initialisation vector of its cipher, then its HMAC), and the first page
+// begins with the salt, behind which its enciphered part starts.
+constexpr int KPageBytes = 1024;
+constexpr int KReserveBytes = 48;
+constexpr int KCipherBlockBytes = 16;
+
+// The start of a database file that is not enciphered.
+const QByteArray KPlainFileStart = QByteArray("SQLite format 3", 16);
+
+// Bytes 16 to 31 of SQLite's header of AFirstPage (a whole first page),
+// deciphered with AKey: the first cipher block behind the salt, in the
+// cipher's chaining mode with the page's initialisation vector.
+QByteArray DecipherHeaderBlock(const QByteArray& AFirstPage, const QByteArray& AKey)
+{
+    const auto* Page = reinterpret_cast<const uint8_t*>(AFirstPage.constData());
+    const uint8_t* const Vector = Page + KPageBytes - KReserveBytes;
+    aes256_ctx Cipher;
+    aes256_set_decrypt_key(&Cipher, reinterpret_cast<const uint8_t*>(AKey.constData()));
+    QByteArray Block(KCipherBlockBytes, Qt::Uninitialized);
+    auto* Plain = reinterpret_cast<uint8_t*>(Block.data());
+    aes256_decrypt(&Cipher, KCipherBlockBytes, Plain, Page + KSaltBytes);
+    for (int I = 0; I < KCipherBlockBytes; ++I)
+        Plain[I] ^= Vector[I];
+    return Block;
+}
 
 // A map key as the statement names its parameter: ":Name" for "Name".
 QString ParameterKey(const QString& Key)
@@ -111,6 +139,8 @@ void TSqlConnection::Key(const QString& Key)
     const QByteArray Bytes = Key.toUtf8();
     Check(sqlite3_key(FDb, Bytes.constData(), int(Bytes.size())));
     ExecuteScript(KCipherSettings + KWriteSettings);
+    FPassphrase = Bytes;
+    FCipherKey = TDerivedKey();
 }
 
 TSqlConnection::TDerivedKey TSqlConnection::TDerivedKey::ForNewFile(const QString& APassphrase)
@@ -146,6 +176,8 @@ void TSqlConnection::Key(const TDerivedKey& AKey)
     const QByteArray Raw = "x'" + AKey.Key.toHex() + AKey.Salt.toHex() + "'";
     Check(sqlite3_key(FDb, Raw.constData(), int(Raw.size())));
     ExecuteScript(KCipherSettings + KWriteSettings);
+    FPassphrase.clear();
+    FCipherKey = AKey;
 }
 
 void TSqlConnection::Close()
@@ -162,6 +194,10 @@ void TSqlConnection::Close()
     sqlite3_close_v2(FDb);
     FDb = nullptr;
     FFileName.clear();
+    FPassphrase.fill('\0');
+    FPassphrase.clear();
+    FCipherKey.Key.fill('\0');
+    FCipherKey = TDerivedKey();
 }
 
 void TSqlConnection::ExecuteScript(const QString& Sql)
@@ -350,6 +386,38 @@ QByteArray TSqlConnection::RawHead(int ABytes) const
     if (!Head.isEmpty())
         Check(File->pMethods->xRead(File, Head.data(), int(Head.size()), 0));
     return Head;
+}
+
+TSqlConnection::TFileHeader TSqlConnection::FileHeader() const
+{
+    const QByteArray Page = RawHead(KPageBytes);
+    TFileHeader Header;
+    if (Page.isEmpty())
+        return Header;
+    // SQLite's header, bytes 16 to 31: the page size, the write and read
+    // versions (2 in WAL mode), the reserve, the payload fractions (64, 32,
+    // 32), then the change counter.
+    QByteArray Block;
+    if (Page.startsWith(KPlainFileStart) && Page.size() >= 32) {
+        Block = Page.mid(16, KCipherBlockBytes);
+    } else {
+        if (Page.size() < KPageBytes)
+            throw ESqlError(QStringLiteral("The first page of the database file is cut short."), SQLITE_CORRUPT);
+        const QByteArray Salt = Page.left(KSaltBytes);
+        if (FCipherKey.Key.size() != KKeyBytes || FCipherKey.Salt != Salt) {
+            if (FPassphrase.isEmpty())
+                throw ESqlError(QStringLiteral("The key of the database file is not known."));
+            FCipherKey = TDerivedKey::ForSalt(QString::fromUtf8(FPassphrase), Salt);
+        }
+        Block = DecipherHeaderBlock(Page, FCipherKey.Key);
+    }
+    const auto* Bytes = reinterpret_cast<const uchar*>(Block.constData());
+    if (Bytes[5] != 64 || Bytes[6] != 32 || Bytes[7] != 32)
+        throw ESqlError(QStringLiteral("The header of the database file does not decipher."), SQLITE_NOTADB);
+    Header.Wal = Bytes[2] == 2 && Bytes[3] == 2;
+    Header.ChangeCounter = (quint32(Bytes[8]) << 24) | (quint32(Bytes[9]) << 16) | (quint32(Bytes[10]) << 8)
+                           | quint32(Bytes[11]);
+    return Header;
 }
 
 int TSqlConnection::Changes() const

@@ -187,6 +187,21 @@ public:
     // locks SQLite holds on it. Fewer bytes where the file is shorter.
     // Throws ESqlError when the file cannot be read or none is open.
     QByteArray RawHead(int ABytes) const;
+    // What SQLite's header of the database file says as it lies on disk,
+    // deciphered with the connection's key: the change counter, which every
+    // commit into a file in the rollback-journal mode moves and no rollback
+    // does (a rollback puts the header back as it was, though under a new
+    // cipher), and whether the file is in WAL mode (where commits go into
+    // the "-wal" file and the header stays until a checkpoint). Read through
+    // the connection's own handle, as RawHead. A file with no page yet gives
+    // a zero counter. Throws ESqlError when the file cannot be read or its
+    // header does not decipher with the connection's key.
+    struct TFileHeader
+    {
+        quint32 ChangeCounter = 0;
+        bool Wal = false;
+    };
+    TFileHeader FileHeader() const;
 
 private:
     friend class TSqlStatement;
@@ -208,4 +223,10 @@ private:
     // only while the connection is open.
     std::shared_ptr<TSqlStatementCache> FCache;
     TSqlTransactionWatch* FWatch = nullptr;
+    // The connection's key, kept to decipher the file's header: the derived
+    // key it was keyed with, or the passphrase, from which the key for the
+    // file's salt is derived once when the header is first read. In memory
+    // only; cleared on Close.
+    QByteArray FPassphrase;
+    mutable TDerivedKey FCipherKey;
 };

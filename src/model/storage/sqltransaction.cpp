@@ -99,8 +99,6 @@ void TSqlTransaction::RollBack()
                 Watch->Ended(*Connection, TSqlTransactionWatch::TEnd::Undone);
             return;
         }
-        if (Watch)
-            Watch->RollingBack(*Connection);
         try {
             Connection->ExecuteScript(QStringLiteral("rollback transaction"));
         } catch (...) {

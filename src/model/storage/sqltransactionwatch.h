@@ -12,7 +12,7 @@ public:
     // How an outermost transaction ended.
     enum class TEnd {
         Committed,  // its work is in the file
-        RolledBack, // undone by its own rollback (RollingBack was heard first)
+        RolledBack, // undone by its own rollback
         Undone,     // ended by SQLite itself after an error (a failed commit
                     // or statement): what it wrote into the file on the way
                     // is not known
@@ -23,9 +23,6 @@ public:
     // AConnection (inside the transaction); what this throws fails the
     // transaction's begin, which is then rolled back.
     virtual void Begun(TSqlConnection& AConnection) = 0;
-    // The outermost transaction is about to be rolled back; its locks are
-    // still held. Never throws.
-    virtual void RollingBack(TSqlConnection& AConnection) noexcept = 0;
     // The outermost transaction has ended. Statements may run on
     // AConnection (outside any transaction). Never throws.
     virtual void Ended(TSqlConnection& AConnection, TEnd AEnd) noexcept = 0;
