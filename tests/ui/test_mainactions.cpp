@@ -241,6 +241,11 @@ public:
         return Text;
     }
 
+    // The table of the window's own work and another copy's writes (below),
+    // on a file in the rollback journal or, with AWal, one that arrived in
+    // WAL mode; ATestName is the test's own name, for its fresh process.
+    void OnlyAnotherCopysSaveRefusesTheWindowsSave(bool AWal, const char* ATestName);
+
     // Another copy of the program opens AFileName, renames its first screen
     // and saves it; returns the project it saved (ProjectText).
     static QString SaveAsAnotherCopy(const QString& AFileName)
@@ -251,6 +256,29 @@ public:
         Screens.GetItem(0)->MonitorInfo()->SetName(QStringLiteral("the other copy's"));
         TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, AFileName);
         return ProjectText(Screens);
+    }
+
+    // Another copy of the program opens AFileName, adds a program and saves
+    // it, and its save fails on the way (as on a full disk) after its rows
+    // had spilled out of its page cache into the file: the save is rolled
+    // back, and the file holds what it held before.
+    static void FailASaveAsAnotherCopy(const QString& AFileName)
+    {
+        TProjectDocument OtherCopy;
+        TLedFactoryList Screens;
+        TProjectHandler(OtherCopy.DataModule()).OpenProject(Screens, AFileName);
+        const QString Before = ProjectText(Screens);
+        auto* Program = new TProgramInfo(nullptr, Screens.GetItem(0)->MonitorInfo()->Width(),
+                                         Screens.GetItem(0)->MonitorInfo()->Height());
+        Program->SetScreen(Screens.GetItem(0)->MonitorInfo());
+        Screens.GetItem(0)->Programs()->Add(Program);
+        OtherCopy.DataModule().Connection().ExecuteScript(QStringLiteral("PRAGMA cache_size=4"));
+        TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return AStep == TSafeFileWriter::TStep::Sync && AName == AFileName;
+        });
+        const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+        EXPECT_THROW(TProjectHandler(OtherCopy.DataModule()).SaveProject(Screens, AFileName), ELedException);
+        EXPECT_EQ(ProjectFileText(AFileName).toStdString(), Before.toStdString());
     }
 
     // Saves a project of one screen named AName into AFileName.
@@ -2774,13 +2802,17 @@ void SaveSizedProject(const QString& AFileName, const TProjectSize& ASize)
 
 // Only another program's write counts as another program's write. A lone
 // window's own work on its open file (a program pasted, with and without the
-// save the paste makes first, a screen cloned, a region pasted, a save that
-// fails, an import that fails), done twice over on projects of the sizes
-// users have, never has a save refused: two saves in a row go in, and a
-// fresh process finds in the file what the window holds. After another copy
-// of the program saved into the file, the same work leaves the window's save
-// refused and the other copy's work in the file.
-TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself)
+// save the paste makes first, a screen cloned, a region pasted, an export, a
+// save that fails, an import that fails), done twice over on projects of the
+// sizes users have, never has a save refused: two saves in a row go in, and
+// a fresh process finds in the file what the window holds. Another copy's
+// save that fails after its rows spilled into the file is no write either.
+// After another copy of the program saved into the file, before the
+// window's work or after it, the window's save is refused and the other
+// copy's work stays in the file. All of it holds for a file that arrives in
+// WAL mode (another tool with the key put it there) as for one in the
+// rollback journal.
+void MainActionsTest::OnlyAnotherCopysSaveRefusesTheWindowsSave(bool AWal, const char* ATestName)
 {
     if (qEnvironmentVariableIsSet("LEDSIGN_WINDOW_SAVED")) {
         // The fresh process: each file holds what its window held.
@@ -2832,6 +2864,12 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
              Tree(F).CopyNode(Tree(F).NodeOfRegion(Program->Regions()->GetItem(0)));
              ASSERT_NE(Tree(F).PasteNode(Tree(F).NodeOfProgram(Program)), nullptr);
          }},
+        {"an export",
+         [&](TMainForm& F, const QString& AFile) {
+             FChosenFolder = FFolder.File(QStringLiteral("Exported/") + QFileInfo(AFile).completeBaseName());
+             F.Project().ActionExportProjectExecute();
+             EXPECT_TRUE(QFileInfo::exists(FChosenFolder + QLatin1Char('/') + QFileInfo(AFile).fileName()));
+         }},
         {"a save that fails",
          [&](TMainForm& F, const QString& AFile) {
              F.Insert().AddProgram(true);
@@ -2855,51 +2893,66 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
              EXPECT_EQ(F.Document().FileName(), AFile);
          }},
     };
+    // When another copy of the program writes into the file.
+    enum class TOther { Never, FailsASave, SavesFirst, SavesAfter };
     QStringList Saved;
     int Round = 0;
-    for (const TProjectSize& Size : Sizes) {
-        const QString Template = FFolder.File(QStringLiteral("Projects/template %1.ledprj").arg(Size.Name));
-        SaveSizedProject(Template, Size);
-        for (const auto& Operation : Operations) {
-            for (const bool OtherSavedFirst : {false, true}) {
-                SCOPED_TRACE(std::string(Size.Name) + ", " + Operation.Name +
-                             (OtherSavedFirst ? ", after another copy's save" : ", alone"));
-                const QString File = FFolder.File(QStringLiteral("Projects/p%1.ledprj").arg(++Round));
-                ASSERT_TRUE(QFile::copy(Template, File));
-                TMainForm& Form = CreateForm();
-                FBoxes->SetAnswer(idNo);
-                FChosenFile = File;
-                Form.Project().ActionOpenProjectExecute();
-                ASSERT_EQ(Form.Document().FileName(), File);
-                FBoxes->SetAnswer(idYes);
-                const QString Theirs = OtherSavedFirst ? SaveAsAnotherCopy(File) : QString();
-                const QString WrittenElsewhere = WrittenElsewhereText(File);
-                FBoxes->ClearRequests();
-                for (int Twice = 0; Twice < 2; ++Twice)
-                    Operation.Run(Form, File);
-                if (!OtherSavedFirst) {
-                    for (const QString& Text : BoxTexts())
-                        EXPECT_FALSE(Text.contains(WrittenElsewhere)) << Text.toStdString();
+    const bool Wal = AWal;
+    {
+        for (const TProjectSize& Size : Sizes) {
+            const QString Template = FFolder.File(QStringLiteral("Projects/template %1.ledprj").arg(Size.Name));
+            if (!QFileInfo::exists(Template))
+                SaveSizedProject(Template, Size);
+            for (const auto& Operation : Operations) {
+                for (const TOther Other : {TOther::Never, TOther::FailsASave, TOther::SavesFirst, TOther::SavesAfter}) {
+                    SCOPED_TRACE(std::string(Wal ? "WAL, " : "rollback journal, ") + Size.Name + ", " + Operation.Name +
+                                 (Other == TOther::Never        ? ", alone"
+                                  : Other == TOther::FailsASave ? ", after another copy's failed save"
+                                  : Other == TOther::SavesFirst ? ", after another copy's save"
+                                                                : ", then another copy's save"));
+                    const QString File = FFolder.File(QStringLiteral("Projects/p%1.ledprj").arg(++Round));
+                    ASSERT_TRUE(QFile::copy(Template, File));
+                    if (Wal)
+                        Tdm::OpenKeyed(File, false)->ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL"));
+                    TMainForm& Form = CreateForm();
+                    FBoxes->SetAnswer(idNo);
+                    FChosenFile = File;
+                    Form.Project().ActionOpenProjectExecute();
+                    ASSERT_EQ(Form.Document().FileName(), File);
+                    FBoxes->SetAnswer(idYes);
+                    QString Theirs = Other == TOther::SavesFirst ? SaveAsAnotherCopy(File) : QString();
+                    const QString WrittenElsewhere = WrittenElsewhereText(File);
                     FBoxes->ClearRequests();
-                    Form.Document().Screens().GetItem(0)->MonitorInfo()->SetName(QStringLiteral("saved"));
-                    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
-                    Form.Insert().AddProgram(true);
-                    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
-                    EXPECT_EQ(BoxTexts(), QStringList());
-                    EXPECT_FALSE(Form.Document().Modified());
-                    Saved << File + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
-                } else {
-                    FBoxes->ClearRequests();
-                    Form.Insert().AddProgram(true);
-                    EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
-                    ASSERT_EQ(BoxTexts().size(), 1);
-                    EXPECT_TRUE(BoxTexts().front().endsWith(WrittenElsewhere)) << BoxTexts().front().toStdString();
-                    EXPECT_TRUE(Form.Document().Modified());
-                    EXPECT_EQ(ProjectFileText(File).toStdString(), Theirs.toStdString());
+                    for (int Twice = 0; Twice < 2; ++Twice)
+                        Operation.Run(Form, File);
+                    if (Other == TOther::SavesAfter)
+                        Theirs = SaveAsAnotherCopy(File);
+                    if (Other == TOther::FailsASave)
+                        FailASaveAsAnotherCopy(File);
+                    if (Theirs.isEmpty()) {
+                        for (const QString& Text : BoxTexts())
+                            EXPECT_FALSE(Text.contains(WrittenElsewhere)) << Text.toStdString();
+                        FBoxes->ClearRequests();
+                        Form.Document().Screens().GetItem(0)->MonitorInfo()->SetName(QStringLiteral("saved"));
+                        EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+                        Form.Insert().AddProgram(true);
+                        EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+                        EXPECT_EQ(BoxTexts(), QStringList());
+                        EXPECT_FALSE(Form.Document().Modified());
+                        Saved << File + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+                    } else {
+                        FBoxes->ClearRequests();
+                        Form.Insert().AddProgram(true);
+                        EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
+                        ASSERT_EQ(BoxTexts().size(), 1);
+                        EXPECT_TRUE(BoxTexts().front().endsWith(WrittenElsewhere)) << BoxTexts().front().toStdString();
+                        EXPECT_TRUE(Form.Document().Modified());
+                        EXPECT_EQ(ProjectFileText(File).toStdString(), Theirs.toStdString());
+                    }
+                    FBoxes->SetAnswer(idNo);
+                    FForm.reset();
+                    FBoxes->SetAnswer(idYes);
                 }
-                FBoxes->SetAnswer(idNo);
-                FForm.reset();
-                FBoxes->SetAnswer(idYes);
             }
         }
     }
@@ -2911,7 +2964,17 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
     }
     FreshProcess::ExpectCasePasses(
         "LEDSIGN_WINDOW_SAVED", List,
-        QStringLiteral("MainActionsTest.OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself"));
+        QStringLiteral("MainActionsTest.") + QLatin1String(ATestName));
+}
+
+TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself)
+{
+    OnlyAnotherCopysSaveRefusesTheWindowsSave(false, "OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself");
+}
+
+TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveInAFileThatArrivedInWalMode)
+{
+    OnlyAnotherCopysSaveRefusesTheWindowsSave(true, "OnlyAnotherCopysSaveRefusesTheWindowsSaveInAFileThatArrivedInWalMode");
 }
 
 // An import that replaces the open project's file and fails at the
