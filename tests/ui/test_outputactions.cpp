@@ -36,10 +36,12 @@
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
 #include "model/storage/dm.h"
+#include "support/messagelines.h"
 #include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
+#include "ui/app/listmessage.h"
 #include "ui/cardmodelsetup.h"
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/mainform.h"
@@ -63,6 +65,7 @@
 #include <optional>
 #include <utility>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -381,40 +384,54 @@ TEST_F(OutputActionsTest, BatchSendListsTheScreensThatFailedWithTheirReasons)
     EXPECT_EQ(Saves, 2);
 }
 
-// A batch send of a dozen screens that all fail, or all leave a picture
-// out, tells them in one message that fits the screen: the first ten
-// screens and how many more, the day's log naming them all.
-TEST_F(OutputActionsTest, BatchSendNamesTenScreensAndCountsTheOthers)
+// A batch send of a dozen screens that all fail, or all leave pictures out,
+// tells them in one message that fits the screen: whole screens within ten
+// lines of the list (a screen that left pictures out takes a line for each)
+// and how many screens more, the day's log naming them all.
+TEST_F(OutputActionsTest, BatchSendNamesTenLinesOfScreensAndCountsTheOthers)
 {
     UdpCardPeer Card(GoodCard);
     QTemporaryDir Folder;
     const QString Pictures = FFolder.File(QStringLiteral("Pictures"));
     const QString Good = PictureFixtures::WriteGood(Pictures, QStringLiteral("good.png"));
+    const QString FailedHeading = GLanguageHandler()->GetText(
+        QStringLiteral("TMainForm"), QStringLiteral("Messages.BatchSendErrorMessage"), QStringLiteral("以下屏幕发送失败："));
+    // The pictures each screen leaves out, by the screen's index.
+    QMap<int, QStringList> Moved;
+    const auto MovePictures = [&](int ACount) {
+        return [&, ACount](TLedFactory& AScreen, int AIndex) {
+            UseUdp(AScreen, Card.Port());
+            TPictureRegionInfo& Region = AddPictureRegion(AScreen, EmptyFirstProgram(AScreen), 0, QStringLiteral("图片"));
+            ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Good, false, false), nullptr);
+            for (int K = 0; K < ACount; ++K) {
+                Moved[AIndex] << Pictures + QStringLiteral("/moved%1-%2.png").arg(AIndex).arg(K);
+                ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Moved[AIndex].last(), false, false), nullptr);
+            }
+        };
+    };
     const struct
     {
         const char* Name;
         std::function<void(TLedFactory&, int)> Prepare;
+        bool Failed;
+        int Named; // screens the message names
     } Cases[] = {
         {"the serial ports do not exist",
          [&](TLedFactory& AScreen, int AIndex) {
              TCommunicationParameter* Serial = AScreen.MonitorInfo()->CommunicationParameter();
              Serial->SetProtocolType(TProtocolType::SerialPort);
              Serial->SerialPortParameterInfo()->SetPortName(Folder.filePath(QStringLiteral("ttyMissing%1").arg(AIndex)));
-         }},
-        {"a picture was moved away",
-         [&](TLedFactory& AScreen, int) {
-             UseUdp(AScreen, Card.Port());
-             TPictureRegionInfo& Region = AddPictureRegion(AScreen, EmptyFirstProgram(AScreen), 0, QStringLiteral("图片"));
-             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Good, false, false), nullptr);
-             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Pictures + QStringLiteral("/moved.png"), false, false),
-                       nullptr);
-         }},
+         },
+         true, 10},
+        {"a picture was moved away", MovePictures(1), false, 5},
+        {"three pictures were moved away", MovePictures(3), false, 2},
     };
     const QString DayLog =
         AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         CreateForm();
+        Moved.clear();
         TLedFactoryList& Screens = FForm->Document().Screens();
         while (Screens.Count() < 12)
             ASSERT_NE(FForm->Insert().AddScreen(true, false, false), nullptr);
@@ -434,14 +451,26 @@ TEST_F(OutputActionsTest, BatchSendNamesTenScreensAndCountsTheOthers)
         TLogHandler::Stop();
         ASSERT_EQ(FBoxes->Requests().size(), 1);
         const QString Shown = FBoxes->Requests()[0].Text;
-        for (int I = 0; I < Named.size(); ++I)
-            EXPECT_EQ(Shown.contains(Named[I]), I < 10) << Named[I].toStdString() << ": " << Shown.toStdString();
-        EXPECT_TRUE(Shown.endsWith(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
-                                                                  QStringLiteral("……另有 %d 项"), {2})))
+        QStringList ListLines = MessageLines(Shown);
+        EXPECT_EQ(ListLines.first() == FailedHeading, Case.Failed) << Shown.toStdString();
+        if (Case.Failed)
+            ListLines.removeFirst();
+        EXPECT_LE(ListLines.size(), TListMessage::LinesAtMost + 1) << Shown.toStdString();
+        for (int I = 0; I < Named.size(); ++I) {
+            EXPECT_EQ(Shown.contains(Named[I]), I < Case.Named) << Named[I].toStdString() << ": " << Shown.toStdString();
+            // A screen named is named with every picture it left out.
+            for (const QString& Picture : Moved.value(I))
+                EXPECT_EQ(Shown.contains(QDir::toNativeSeparators(Picture)), I < Case.Named) << Picture.toStdString();
+        }
+        EXPECT_EQ(ListLines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                                   QStringLiteral("……另有 %d 项"), {12 - Case.Named}))
             << Shown.toStdString();
         const QString Log = QString::fromUtf8(ReadFile(DayLog));
-        for (const QString& Screen : Named)
-            EXPECT_TRUE(Log.contains(Screen)) << Screen.toStdString();
+        for (int I = 0; I < Named.size(); ++I) {
+            EXPECT_TRUE(Log.contains(Named[I])) << Named[I].toStdString();
+            for (const QString& Picture : Moved.value(I))
+                EXPECT_TRUE(Log.contains(QDir::toNativeSeparators(Picture))) << Picture.toStdString();
+        }
         FForm.reset();
     }
 }

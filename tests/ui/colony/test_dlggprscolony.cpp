@@ -22,9 +22,11 @@
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "support/messagelines.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
+#include "ui/app/listmessage.h"
 #include "ui/colony/answernextdialog.h"
 #include "ui/colony/dlgcolonyadddevice.h"
 #include "ui/colony/dlggprscolony.h"
@@ -644,44 +646,65 @@ TEST_F(GprsColonyWindow, ContentLeftOutIsToldWithItsTerminal)
     }
 }
 
-// A regular send to a dozen terminals whose content leaves a picture out
-// tells them in one message that fits the screen: the first ten terminals
-// and how many more, the day's log naming them all.
-TEST_F(GprsColonyWindow, ContentLeftOutOnADozenTerminalsNamesTenAndCountsTheOthers)
+// A regular send to a dozen terminals whose content leaves pictures out
+// tells them in one message that fits the screen: whole terminals within ten
+// lines of the list (a line for each picture left out) and how many
+// terminals more, the day's log naming them all.
+TEST_F(GprsColonyWindow, ContentLeftOutOnADozenTerminalsNamesTenLinesAndCountsTheOthers)
 {
     const QString Files = Folder.File(QStringLiteral("files"));
     const QString Good = PictureFixtures::WriteGood(Files, QStringLiteral("good.png"));
-    Screens[QStringLiteral("Hall")] = MakePictureScreen(QStringLiteral("Hall"), {Good, Files + QStringLiteral("/moved.png")});
-    std::vector<std::unique_ptr<UdpCardPeer>> Cards;
-    std::vector<std::unique_ptr<TColonyCardInfo>> Terminals;
-    QStringList Ids;
-    for (int I = 0; I < 12; ++I) {
-        Ids << QStringLiteral("127.0.0.%1").arg(I + 2);
-        Cards.push_back(std::make_unique<UdpCardPeer>(AcknowledgeAll, QHostAddress(Ids.last())));
-        Terminals.push_back(Terminal(Ids.last(), Cards.back()->Port(), QStringLiteral("Hall")));
-    }
-    Open(std::move(Terminals));
-    Window->Rows().SetAllChecked(true);
     const QString DayLog =
         AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    QFile::remove(DayLog);
-    Boxes->ClearRequests();
-    TLogHandler::Start();
-    ASSERT_TRUE(Run(TDlgGprsColony::TCommand::RegularSend));
-    TLogHandler::Stop();
-    for (int Row = 0; Row < 12; ++Row)
-        EXPECT_EQ(Window->Rows().Cell(Row, TColumn::ColStatus), QStringLiteral("成功")) << Row;
+    const struct
+    {
+        int Moved;
+        int Named; // terminals the message names
+    } Cases[] = {{1, 5}, {3, 2}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Moved);
+        Window.reset();
+        QStringList Moved;
+        for (int K = 0; K < Case.Moved; ++K)
+            Moved << Files + QStringLiteral("/moved%1.png").arg(K);
+        Screens.clear();
+        Screens[QStringLiteral("Hall")] = MakePictureScreen(QStringLiteral("Hall"), QStringList{Good} + Moved);
+        std::vector<std::unique_ptr<UdpCardPeer>> Cards;
+        std::vector<std::unique_ptr<TColonyCardInfo>> Terminals;
+        QStringList Ids;
+        for (int I = 0; I < 12; ++I) {
+            Ids << QStringLiteral("127.0.0.%1").arg(I + 2);
+            Cards.push_back(std::make_unique<UdpCardPeer>(AcknowledgeAll, QHostAddress(Ids.last())));
+            Terminals.push_back(Terminal(Ids.last(), Cards.back()->Port(), QStringLiteral("Hall")));
+        }
+        Open(std::move(Terminals));
+        Window->Rows().SetAllChecked(true);
+        QFile::remove(DayLog);
+        Boxes->ClearRequests();
+        TLogHandler::Start();
+        ASSERT_TRUE(Run(TDlgGprsColony::TCommand::RegularSend));
+        TLogHandler::Stop();
+        for (int Row = 0; Row < 12; ++Row)
+            EXPECT_EQ(Window->Rows().Cell(Row, TColumn::ColStatus), QStringLiteral("成功")) << Row;
 
-    ASSERT_EQ(Boxes->Requests().size(), 1);
-    const QString Shown = Boxes->Requests()[0].Text;
-    for (int I = 0; I < 12; ++I)
-        EXPECT_EQ(Shown.contains(Ids[I] + QStringLiteral("：")), I < 10) << Ids[I].toStdString() << ": " << Shown.toStdString();
-    EXPECT_TRUE(Shown.endsWith(GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
-                                                              QStringLiteral("……另有 %d 项"), {2})))
-        << Shown.toStdString();
-    const QString Log = QString::fromUtf8(ReadFile(DayLog));
-    for (const QString& Id : Ids)
-        EXPECT_TRUE(Log.contains(Id + QStringLiteral("："))) << Id.toStdString();
+        ASSERT_EQ(Boxes->Requests().size(), 1);
+        const QString Shown = Boxes->Requests()[0].Text;
+        const QStringList ListLines = MessageLines(Shown);
+        EXPECT_LE(ListLines.size(), TListMessage::LinesAtMost + 1) << Shown.toStdString();
+        for (int I = 0; I < 12; ++I)
+            EXPECT_EQ(Shown.contains(Ids[I] + QStringLiteral("：")), I < Case.Named) << Ids[I].toStdString() << ": " << Shown.toStdString();
+        // Each terminal named is named with every picture left out.
+        for (const QString& Picture : Moved)
+            EXPECT_EQ(Shown.count(QDir::toNativeSeparators(Picture)), Case.Named) << Picture.toStdString();
+        EXPECT_EQ(ListLines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
+                                                                   QStringLiteral("……另有 %d 项"), {12 - Case.Named}))
+            << Shown.toStdString();
+        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        for (const QString& Id : Ids)
+            EXPECT_TRUE(Log.contains(Id + QStringLiteral("："))) << Id.toStdString();
+        for (const QString& Picture : Moved)
+            EXPECT_GE(Log.count(QDir::toNativeSeparators(Picture)), 12) << Picture.toStdString();
+    }
 }
 
 // Terminals added for screens on board type BoardB (a scan-file pair) and
