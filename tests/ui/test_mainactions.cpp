@@ -2977,6 +2977,162 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveInAFileThatArri
     OnlyAnotherCopysSaveRefusesTheWindowsSave(true, "OnlyAnotherCopysSaveRefusesTheWindowsSaveInAFileThatArrivedInWalMode");
 }
 
+// A project file that another program (a file manager) renamed, or whose
+// folder it renamed, while the window holds it: a Save into the window's
+// name is refused, as it leads to no file now. The file at its new name is
+// not the file the window holds "chosen again": Open of it opens it, and
+// Save As onto it saves into the very file the window holds, as a save
+// does, and the window then holds the project by the new name; a fresh
+// process finds the work there, and no file is made under the old name.
+// A renaming is no write, but another copy's save into the file at its new
+// name is: Save As onto it is then refused with that reason, the other
+// copy's work stays, and the window keeps its name; Open of it then opens
+// what the other copy saved. Done on a dozen programs of 40 pictures.
+TEST_F(MainActionsTest, AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderItsNewName)
+{
+    if (qEnvironmentVariableIsSet("LEDSIGN_MOVED_SAVED")) {
+        // The fresh process: each file holds what its window held.
+        QFile List(qEnvironmentVariable("LEDSIGN_MOVED_SAVED"));
+        ASSERT_TRUE(List.open(QIODevice::ReadOnly));
+        const QStringList Lines = QString::fromUtf8(List.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(Lines.isEmpty());
+        for (const QString& Line : Lines) {
+            const QString File = Line.section(QLatin1Char('\t'), 0, 0);
+            SCOPED_TRACE(File.toStdString());
+            EXPECT_TRUE(ProjectFileText(File) == Line.section(QLatin1Char('\t'), 1));
+        }
+        return;
+    }
+    TCardModelSetup::Write({Model("M4S", 3, 8), RoomyModel()});
+    const QString Template = FFolder.File(QStringLiteral("Templates/s.ledprj"));
+    SaveSizedProject(Template, {"12 programs of 40 pictures", 12, 40, 0});
+    // Why a save into the window's name is refused, in the window's language.
+    const auto Changed = [] {
+        return GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectFileChanged"),
+                                              QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
+    };
+    // The pictures the file AFileName names that are not where it says.
+    const auto MissingPictures = [](const QString& AFileName) {
+        TLedFactoryList Screens;
+        TProjectDocument Reader;
+        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
+        const QString Folder = QFileInfo(AFileName).absolutePath() + QLatin1Char('/');
+        QStringList Missing;
+        for (const TLedFactory* Screen : Screens)
+            for (const TProgramInfo* Program : *Screen->Programs())
+                for (const TRegionInfo* Region : *Program->Regions())
+                    if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
+                        for (int Item = 0; Item < Pictures->Items().Count(); ++Item) {
+                            const QString Name = Pictures->Items().Items(Item)->FileName();
+                            if (!QFileInfo::exists(QFileInfo(Name).isAbsolute() ? Name : Folder + Name))
+                                Missing << Name;
+                        }
+        return Missing;
+    };
+    enum class TMove { File, Folder };
+    enum class TCommand { Open, SaveAs };
+    QStringList Saved;
+    int Round = 0;
+    for (const TMove Move : {TMove::File, TMove::Folder}) {
+        for (const TCommand Command : {TCommand::Open, TCommand::SaveAs}) {
+            for (const bool OtherSaved : {false, true}) {
+                SCOPED_TRACE(std::string(Move == TMove::File ? "the file renamed, " : "its folder renamed, ") +
+                             (Command == TCommand::Open ? "Open" : "Save As") + " at the new name" +
+                             (OtherSaved ? ", after another copy saved into it" : ""));
+                const QString Folder = FFolder.File(QStringLiteral("P%1").arg(++Round));
+                const QString Old = Folder + QStringLiteral("/s.ledprj");
+                ASSERT_TRUE(QDir().mkpath(Folder));
+                ASSERT_TRUE(QFile::copy(Template, Old));
+                ASSERT_TRUE(QDir().mkpath(Folder + QStringLiteral("/pics")));
+                for (const QString& Picture : QDir(FFolder.File(QStringLiteral("Templates/pics"))).entryList(QDir::Files))
+                    ASSERT_TRUE(QFile::copy(FFolder.File(QStringLiteral("Templates/pics/")) + Picture,
+                                            Folder + QStringLiteral("/pics/") + Picture));
+                TMainForm& Form = CreateForm();
+                FBoxes->SetAnswer(idNo);
+                FChosenFile = Old;
+                Form.Project().ActionOpenProjectExecute();
+                ASSERT_EQ(Form.Document().FileName(), Old);
+                FBoxes->SetAnswer(idYes);
+                const QString Renamed = Move == TMove::File ? Folder + QStringLiteral("/renamed.ledprj")
+                                                            : Folder + QStringLiteral("-moved/s.ledprj");
+                if (Move == TMove::File)
+                    ASSERT_TRUE(QFile::rename(Old, Renamed));
+                else
+                    ASSERT_TRUE(QDir().rename(Folder, Folder + QStringLiteral("-moved")));
+                const QString Theirs = OtherSaved ? SaveAsAnotherCopy(Renamed) : QString();
+                Form.Insert().AddProgram(true);
+                // A save into the window's name, which leads to no file now.
+                FBoxes->ClearRequests();
+                EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
+                ASSERT_EQ(BoxTexts().size(), 1);
+                EXPECT_TRUE(BoxTexts().front().contains(Changed())) << BoxTexts().front().toStdString();
+                FBoxes->ClearRequests();
+                FChosenFile = Renamed;
+                if (Command == TCommand::Open) {
+                    FBoxes->SetAnswer(idNo);
+                    Form.Project().ActionOpenProjectExecute();
+                    FBoxes->SetAnswer(idYes);
+                    EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+                    EXPECT_EQ(Form.Document().FileName().toStdString(), Renamed.toStdString());
+                    EXPECT_FALSE(Form.Document().Modified());
+                    EXPECT_TRUE(ProjectText(Form.Document().Screens()) == (OtherSaved ? Theirs : ProjectFileText(Renamed)));
+                    Form.Insert().AddProgram(true);
+                    FBoxes->ClearRequests();
+                    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+                    EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+                    Saved << Renamed + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+                } else if (!OtherSaved) {
+                    Form.Project().ActionSaveAsProjectExecute();
+                    EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+                    EXPECT_EQ(Form.Document().FileName().toStdString(), Renamed.toStdString());
+                    EXPECT_FALSE(Form.Document().Modified());
+                    EXPECT_TRUE(ProjectFileText(Renamed) == ProjectText(Form.Document().Screens()));
+                    // The window holds the file by its new name: a save goes in.
+                    Form.Insert().AddProgram(true);
+                    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+                    EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+                    Saved << Renamed + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+                } else {
+                    const QString Shown = ProjectText(Form.Document().Screens());
+                    Form.Project().ActionSaveAsProjectExecute();
+                    ASSERT_EQ(BoxTexts().size(), 1);
+                    EXPECT_TRUE(BoxTexts().front().endsWith(WrittenElsewhereText(Renamed)))
+                        << BoxTexts().front().toStdString();
+                    EXPECT_EQ(Form.Document().FileName().toStdString(), Old.toStdString());
+                    EXPECT_TRUE(Form.Document().Modified());
+                    EXPECT_TRUE(ProjectText(Form.Document().Screens()) == Shown);
+                    EXPECT_TRUE(ProjectFileText(Renamed) == Theirs);
+                    // The window's Save is refused as before, and Open of the
+                    // file opens what the other copy saved.
+                    FBoxes->ClearRequests();
+                    EXPECT_FALSE(Form.Project().ActionSaveProjectExecute());
+                    ASSERT_EQ(BoxTexts().size(), 1);
+                    EXPECT_TRUE(BoxTexts().front().contains(Changed())) << BoxTexts().front().toStdString();
+                    FBoxes->SetAnswer(idNo);
+                    Form.Project().ActionOpenProjectExecute();
+                    FBoxes->SetAnswer(idYes);
+                    EXPECT_EQ(Form.Document().FileName().toStdString(), Renamed.toStdString());
+                    EXPECT_TRUE(ProjectText(Form.Document().Screens()) == Theirs);
+                }
+                EXPECT_FALSE(QFileInfo::exists(Old));
+                EXPECT_EQ(MissingPictures(Renamed).join(u'|').toStdString(), "");
+                FBoxes->SetAnswer(idNo);
+                FForm.reset();
+                FBoxes->SetAnswer(idYes);
+            }
+        }
+    }
+    const QString List = FFolder.File(QStringLiteral("moved.txt"));
+    {
+        QFile Out(List);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(Saved.join(QLatin1Char('\n')).toUtf8());
+    }
+    FreshProcess::ExpectCasePasses(
+        "LEDSIGN_MOVED_SAVED", List,
+        QStringLiteral("MainActionsTest.AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderItsNewName"));
+}
+
 // An import that replaces the open project's file and fails at the
 // replacement, whose undo then cannot put the open file back either (a
 // network or FUSE file system refusing renames): no new project is made

@@ -411,10 +411,18 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
         if (AFileName.isEmpty())
             throw ELedException(QStringLiteral("No project file name was given."));
         // The open file however its name is spelled: another path to its
-        // folder, a linked folder.
+        // folder, a linked folder. The file the open project was read from,
+        // which another program moved or renamed to AFileName, is the open
+        // file too: the save goes into it as into the open file, and the
+        // project is held by its new name once the save is in.
         const bool IntoOpenFile = FDataModule.IsOpenFile(AFileName);
-        CheckWritable(AFileName, IntoOpenFile);
-        if (IntoOpenFile) {
+        const bool IntoMovedOpenFile = !IntoOpenFile && FDataModule.LeadsToOpenedFile(AFileName);
+        CheckWritable(AFileName, IntoOpenFile || IntoMovedOpenFile);
+        if (IntoMovedOpenFile) {
+            Tdm::TFollowing Following = FDataModule.Follow(AFileName);
+            SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
+            Following.Keep();
+        } else if (IntoOpenFile) {
             SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
         } else {
             // The regions name the copies of their files from now on.

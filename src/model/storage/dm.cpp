@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -451,17 +452,99 @@ bool Tdm::IsOpenFile(const QString& AFileName) const
         return true;
     // A file is told by its identity, whatever leads to it: another path to
     // its folder, a linked folder or a link to it, a hard link, a bind mount,
-    // another spelling on a file system that ignores case. Both the file the
-    // open name leads to and the one the connection opened count.
+    // another spelling on a file system that ignores case. Only the file the
+    // open name leads to counts: where one name leads to a file and the
+    // other to none, they name two places.
     const QByteArray Identity = FileIdentity(AFileName);
-    if (!Identity.isEmpty()) {
-        const QByteArray OpenNow = FileIdentity(FDatabaseFileName);
-        if (OpenNow.isEmpty() && FFileIdentity.isEmpty())
-            return TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
-        return Identity == OpenNow || Identity == FFileIdentity;
+    const QByteArray OpenNow = FileIdentity(FDatabaseFileName);
+    if (Identity.isEmpty() && OpenNow.isEmpty())
+        return TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
+    return Identity == OpenNow;
+}
+
+bool Tdm::LeadsToOpenedFile(const QString& AFileName) const
+{
+    if (!FConnection || FFileIdentity.isEmpty() || AFileName.isEmpty())
+        return false;
+    if (FileIdentity(AFileName) != FFileIdentity)
+        return false;
+    const QByteArray Salt = FileSalt(AFileName);
+    return Salt.size() == KSaltSize && Salt == FFileSalt;
+}
+
+Tdm::THeld Tdm::TakeHeld()
+{
+    THeld Held;
+    Held.Known = FWatch.Known();
+    FWatch.Watch(nullptr);
+    FStarted.reset();
+    Held.Database = std::move(FDatabase);
+    Held.Connection = std::move(FConnection);
+    Held.FileName = std::exchange(FDatabaseFileName, QString());
+    Held.Salt = std::exchange(FFileSalt, QByteArray());
+    Held.Identity = std::exchange(FFileIdentity, QByteArray());
+    return Held;
+}
+
+void Tdm::PutHeld(THeld&& AHeld)
+{
+    AdoptConnection(nullptr);
+    FConnection = std::move(AHeld.Connection);
+    FDatabase = std::move(AHeld.Database);
+    FDatabaseFileName = AHeld.FileName;
+    FFileSalt = AHeld.Salt;
+    FFileIdentity = AHeld.Identity;
+    if (FConnection)
+        FWatch.Resume(FConnection.get(), AHeld.Known);
+}
+
+Tdm::TFollowing::TFollowing(Tdm& AOwner, THeld&& ABefore) : FOwner(&AOwner), FBefore(std::move(ABefore)) {}
+
+Tdm::TFollowing::TFollowing(TFollowing&& AOther) noexcept
+    : FOwner(std::exchange(AOther.FOwner, nullptr)), FBefore(std::move(AOther.FBefore))
+{
+}
+
+Tdm::TFollowing::~TFollowing()
+{
+    if (FOwner)
+        FOwner->PutHeld(std::move(FBefore));
+}
+
+void Tdm::TFollowing::Keep()
+{
+    FOwner = nullptr;
+    FBefore = THeld();
+}
+
+Tdm::TFollowing Tdm::Follow(const QString& AFileName)
+{
+    if (!FConnection)
+        throw ESqlError(QStringLiteral("No project database is open."));
+    std::unique_ptr<TSqlConnection> Db = OpenKeyed(AFileName, false, false);
+    TOpenFileWatch::TReadPoint ReadAt;
+    bool WrittenElsewhere = true;
+    {
+        // Under the new connection's lock no other connection can commit:
+        // what the open connection tells of the file then holds for the new
+        // one too.
+        TSqlTransaction Reading(*Db);
+        ReadAt = ReadPoint(*Db);
+        if (!LeadsToOpenedFile(AFileName))
+            throw ESqlError(QStringLiteral("The file \"%1\" is not the open project's file.")
+                                .arg(QDir::toNativeSeparators(AFileName)));
+        try {
+            WrittenElsewhere = OpenFileWrittenElsewhere();
+        } catch (const ESqlError&) {
+            // What the file holds is not known: a save into it is refused.
+        }
+        Reading.Commit();
     }
-    // Nothing has the name (the open file was removed, say): where it leads.
-    return TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
+    TFollowing Following(*this, TakeHeld());
+    AdoptConnection(std::move(Db), ReadAt);
+    if (WrittenElsewhere)
+        FWatch.Forget();
+    return Following;
 }
 
 Tdm::TLetGo Tdm::LetGo()

@@ -54,13 +54,58 @@ public:
     bool OpenDatabase(const QString& FileName, QString* ErrorText = nullptr);
     // Full path of the open database file; empty when none is open.
     QString DatabaseFileName() const { return FDatabaseFileName; }
-    // Whether AFileName names the open database file, however it is reached
-    // (another path to its folder, a linked folder, a link to the file, a
-    // hard link, a bind mount, another spelling where the file system
-    // ignores case): judged by the file's identity (device and inode), or,
-    // where nothing has the name, by where both names really lead. False when
-    // none is open.
+    // Whether AFileName names the file that DatabaseFileName, the name the
+    // project is held by, leads to, however it is reached (another path to
+    // its folder, a linked folder, a link to the file, a hard link, a bind
+    // mount, another spelling where the file system ignores case): judged by
+    // the file's identity (device and inode), or, where neither name leads
+    // to a file, by where both really lead. The file the connection opened,
+    // moved or renamed by another program so that DatabaseFileName no longer
+    // leads to it, is not the open file under its new name
+    // (LeadsToOpenedFile tells it). False when none is open.
     bool IsOpenFile(const QString& AFileName) const;
+    // Whether AFileName leads to the very file the open connection opened
+    // (its device and inode, and its salt), wherever another program has
+    // moved or renamed it since. False when none is open.
+    bool LeadsToOpenedFile(const QString& AFileName) const;
+
+private:
+    // What the module holds of its open file.
+    struct THeld
+    {
+        std::unique_ptr<TSqlConnection> Connection;
+        std::unique_ptr<TProjectDatabase> Database;
+        QString FileName;
+        QByteArray Salt;
+        QByteArray Identity;
+        TOpenFileWatch::TKnown Known;
+    };
+
+public:
+    // The open file held under another name for as long as it lives (Follow);
+    // unless kept, its end goes back to the name and connection held before.
+    class TFollowing
+    {
+    public:
+        ~TFollowing();
+        TFollowing(TFollowing&& AOther) noexcept;
+        TFollowing& operator=(TFollowing&&) = delete;
+        // The open file stays held under the new name.
+        void Keep();
+
+    private:
+        friend class Tdm;
+        TFollowing(Tdm& AOwner, THeld&& ABefore);
+        Tdm* FOwner;
+        THeld FBefore;
+    };
+    // The open file, which another program has moved or renamed so that
+    // AFileName leads to it now (LeadsToOpenedFile), held under AFileName: a
+    // new connection opens it there (so that its journal lies beside it), and
+    // what another program wrote into it unread stays told. Throws ESqlError
+    // when it cannot be opened there or AFileName does not lead to it; the
+    // open project is then as it was.
+    TFollowing Follow(const QString& AFileName);
 
     // What this program last read of the open file while it lets the file
     // go for a moment (its name is about to be given to another file, which
@@ -250,6 +295,10 @@ public:
     static QString Script(const QString& Name);
 
 private:
+    // The open file taken out of the module (which then holds none), and
+    // put back.
+    THeld TakeHeld();
+    void PutHeld(THeld&& AHeld);
     TSqlConnection& Target(TSqlConnection* Db) const;
     // Runs AWork on the open connection inside the transaction that is open,
     // else in one of its own (TSqlTransaction's, so the watch hears of it).

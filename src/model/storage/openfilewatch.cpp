@@ -33,6 +33,13 @@ void TOpenFileWatch::Watch(TSqlConnection* AConnection, std::optional<TReadPoint
         NoteRead(*Now);
 }
 
+void TOpenFileWatch::Resume(TSqlConnection* AConnection, const TKnown& AKnown)
+{
+    Watch(AConnection, TReadPoint{});
+    FReadVersion = AKnown.ReadVersion;
+    FKnownCounter = AKnown.KnownCounter;
+}
+
 void TOpenFileWatch::NoteRead(const TReadPoint& AReadAt)
 {
     FReadVersion = AReadAt.Version;

@@ -67,6 +67,17 @@ public:
     // connection, at AReadAt: what other programs wrote before is now what
     // the program holds.
     void NoteRead(const TReadPoint& AReadAt);
+    // What the watch knows of its connection's file: the data version at
+    // which the connection is in step with it and its change counter then.
+    struct TKnown
+    {
+        std::optional<qint64> ReadVersion;
+        std::optional<quint32> KnownCounter;
+    };
+    TKnown Known() const { return {FReadVersion, FKnownCounter}; }
+    // Watches AConnection again, which it watched before and knew of as
+    // AKnown says (Known): another connection's commit since stays told.
+    void Resume(TSqlConnection* AConnection, const TKnown& AKnown);
     // What the file holds is no longer known to be the connection's (another
     // program wrote into it before the connection let go of it for a while):
     // every question is answered "written elsewhere" until NoteRead.
