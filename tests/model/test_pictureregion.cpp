@@ -485,8 +485,10 @@ protected:
             return;
         GetColorFilter().SetColorMode(FullColourKind, 0);
         Dir = std::make_unique<QTemporaryDir>();
-        OfficeFixtures::ConvertedInto(Dir->path(), OfficeDocuments::TwoPageLetterDocx);
-        OfficeFixtures::ConvertedInto(Dir->path(), OfficeDocuments::TwoCellSheetXls);
+        FixtureFailure = OfficeFixtures::ConvertAllInto(
+            Dir->path(), {OfficeDocuments::TwoPageLetterDocx, OfficeDocuments::TwoCellSheetXls});
+        if (!FixtureFailure.isEmpty())
+            return;
         Region = MakeRegion().release();
         Region->AddItem(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")),
                         Dir->filePath(QStringLiteral("letter.docx")), false, false);
@@ -499,19 +501,24 @@ protected:
         delete Region;
         Region = nullptr;
         Dir.reset();
+        FixtureFailure.clear();
     }
     void SetUp() override
     {
         if (!TOfficeConverter::IsInstalled())
             GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        ASSERT_TRUE(FixtureFailure.isEmpty()) << "the documents were not made: " << FixtureFailure.toStdString();
     }
 
     static std::unique_ptr<QTemporaryDir> Dir;
     static TPictureRegionInfo* Region;
+    // Why the documents are not there; empty when they are.
+    static QString FixtureFailure;
 };
 
 std::unique_ptr<QTemporaryDir> PictureRegionOffice::Dir;
 TPictureRegionInfo* PictureRegionOffice::Region = nullptr;
+QString PictureRegionOffice::FixtureFailure;
 
 } // namespace
 
