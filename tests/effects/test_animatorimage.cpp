@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -49,7 +50,6 @@ void PumpFor(int Ms)
 struct TRecorder
 {
     std::vector<quint32> Frames; // colour of dot (0, 0) of every frame
-    std::vector<qint64> FrameTimes;
     std::vector<QSize> FrameSizes;
     int Finished = 0;
     qint64 FinishedTime = -1;
@@ -64,7 +64,6 @@ struct TRecorder
             EXPECT_EQ(Sender, 0);
             EXPECT_EQ(PartIndex, Player.PartIndex);
             Frames.push_back(Frame.GetPixelColor(0, 0).Argb);
-            FrameTimes.push_back(Clock.elapsed());
             FrameSizes.push_back(Frame.GetSize());
         };
         Player.OnFinished = [this, &Player](AnimatorImage* Sender) {
@@ -78,11 +77,17 @@ struct TRecorder
 };
 
 // A page callback as regions give it: further pages, then nullptr; thread-safe.
+// It notes when each page was asked for: the frame thread asks for the next
+// page as it draws the next frame, so these times are the play's own, not
+// those of a late owner.
 struct TPageFeed
 {
     std::vector<quint32> Colours;
     std::atomic<int> Requests{0};
     std::atomic<bool> OnMainThread{false};
+    // The clock of the request times (the recorder's, so that they compare
+    // with its times); none: no times are noted.
+    const QElapsedTimer* Clock = nullptr;
 
     Effect::TNextPageEvent Callback()
     {
@@ -90,13 +95,44 @@ struct TPageFeed
             OnMainThread = OnMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
             EXPECT_EQ(Sender, nullptr);
             EXPECT_EQ(PartIndex, -1);
+            if (Clock) {
+                std::lock_guard<std::mutex> Guard(FTimesLock);
+                FRequestTimes.push_back(Clock->elapsed());
+            }
             const int Index = Requests++;
             if (Index >= int(Colours.size()))
                 return nullptr;
             return std::make_unique<TLedBitmap>(SolidPage(Colours[Index]));
         };
     }
+    // Milliseconds of Clock at each request, in their order.
+    std::vector<qint64> RequestTimes() const
+    {
+        std::lock_guard<std::mutex> Guard(FTimesLock);
+        return FRequestTimes;
+    }
+
+private:
+    mutable std::mutex FTimesLock;
+    std::vector<qint64> FRequestTimes;
 };
+
+// Whether AShown holds frames of APlayed in their order, each at most once,
+// and ends with the last. An owner that takes its frames late misses those a
+// newer frame replaced before it came, whichever they are; never the last.
+bool ShownInPlayOrder(const std::vector<quint32>& AShown, const std::vector<quint32>& APlayed)
+{
+    if (AShown.empty() || AShown.back() != APlayed.back())
+        return false;
+    auto Next = APlayed.begin();
+    for (const quint32 Colour : AShown) {
+        Next = std::find(Next, APlayed.end(), Colour);
+        if (Next == APlayed.end())
+            return false;
+        ++Next;
+    }
+    return true;
+}
 
 class AnimatorImageTest : public ::testing::Test
 {
@@ -166,24 +202,33 @@ TEST_F(AnimatorImageTest, PagesArriveInOrderAndEachIsHeldForTheStayTime)
     Recorder.Attach(*Player);
     TPageFeed Feed;
     Feed.Colours = {Green};
+    Feed.Clock = &Recorder.Clock;
     const TLedBitmap First = SolidPage(Red, 20, 10); // larger than the region
+    const qint64 PlayTime = Recorder.Clock.elapsed();
     Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
     EXPECT_TRUE(Player->IsPlaying());
 
-    PumpUntil([&] { return Recorder.Finished > 0; });
+    // The end, and the last page, which may wait for its refresh after the
+    // end was reported (without a bound of its own).
+    PumpUntil([&] { return Recorder.Finished > 0 && !Recorder.Frames.empty() && Recorder.Frames.back() == Green; });
     EXPECT_FALSE(Recorder.WrongThread);
     EXPECT_FALSE(Feed.OnMainThread);
     EXPECT_EQ(Recorder.Finished, 1);
     EXPECT_FALSE(Player->IsPlaying());
-    ASSERT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green}));
+    EXPECT_TRUE(ShownInPlayOrder(Recorder.Frames, {Red, Green}));
     for (const QSize& Size : Recorder.FrameSizes)
         EXPECT_EQ(Size, QSize(8, 4));
     EXPECT_EQ(Feed.Requests, 2); // the second page, then the end
 
-    // One stay of 1 s per page, the last one included. (No upper bound: a
-    // busy machine may hand a frame over late.)
-    EXPECT_GE(Recorder.FrameTimes[1] - Recorder.FrameTimes[0], 900);
-    EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[1], 900);
+    // One stay of 1 s per page, the last one included: the second page is
+    // asked for a stay after the play began, the end a stay after that, and
+    // the end reaches the owner after it. (No upper bound: a busy machine
+    // may draw a frame late.)
+    const std::vector<qint64> Asked = Feed.RequestTimes();
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_GE(Asked[0] - PlayTime, 900);
+    EXPECT_GE(Asked[1] - Asked[0], 900);
+    EXPECT_GE(Recorder.FinishedTime, Asked[1]);
 
     PumpFor(50);
     EXPECT_EQ(Recorder.Finished, 1);
@@ -192,9 +237,10 @@ TEST_F(AnimatorImageTest, PagesArriveInOrderAndEachIsHeldForTheStayTime)
 TEST_F(AnimatorImageTest, FramesRunOnWithoutHoldingWhenHoldPagesIsOff)
 {
     // The stay follows the last page only: with a stay longer than CTest's
-    // timeout the three frames still come (a stay after each page would hold
-    // them until CTest stops the run), and the end does not; with a stay of
-    // 1 s the end comes at least that long after the last frame.
+    // timeout every page is still drawn and the end asked for (a stay after
+    // each page would hold them until CTest stops the run), and the end does
+    // not come; with a stay of 1 s the end comes at least that long after it
+    // was asked for.
     for (const int Stay : {600, 1}) {
         SCOPED_TRACE(Stay);
         auto Player = AnimatorImage::Create(100, Stay); // 100 ms between frames
@@ -203,18 +249,23 @@ TEST_F(AnimatorImageTest, FramesRunOnWithoutHoldingWhenHoldPagesIsOff)
         Recorder.Attach(*Player);
         TPageFeed Feed;
         Feed.Colours = {Green, Blue};
+        Feed.Clock = &Recorder.Clock;
         const TLedBitmap First = SolidPage(Red);
         Player->Play(AnimateType::Animator01, &First, Feed.Callback(), false, 8, 4);
-        PumpUntil([&] { return Recorder.Frames.size() == 3; });
-        EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+        // Without a bound of their own: the pages and the end asked for, and
+        // the last page handed over.
+        PumpUntil([&] { return Feed.Requests == 3 && !Recorder.Frames.empty() && Recorder.Frames.back() == Blue; });
+        EXPECT_TRUE(ShownInPlayOrder(Recorder.Frames, {Red, Green, Blue}));
         if (Stay > 1) {
             EXPECT_EQ(Recorder.Finished, 0);
             Player->Stop();
             continue;
         }
         PumpUntil([&] { return Recorder.Finished > 0; });
-        EXPECT_GE(Recorder.FinishedTime - Recorder.FrameTimes[2], 900);
-        EXPECT_EQ(Recorder.Frames, std::vector<quint32>({Red, Green, Blue}));
+        const std::vector<qint64> Asked = Feed.RequestTimes();
+        ASSERT_EQ(Asked.size(), 3u);
+        EXPECT_GE(Recorder.FinishedTime - Asked[2], 900);
+        EXPECT_TRUE(ShownInPlayOrder(Recorder.Frames, {Red, Green, Blue}));
     }
 }
 
@@ -242,8 +293,8 @@ TEST_F(AnimatorImageTest, FramesAreHandedOverAtMostAtTheRefreshRateAndTheLastAlw
     ASSERT_EQ(Frames, 301);
     const int Refreshes = Frames * AnimatorImage::DisplayRefreshRate() / 1000 + 1;
     EXPECT_LE(int(Recorder.Frames.size()), Refreshes + 1);
-    EXPECT_GE(Recorder.Frames.size(), 2u);
-    EXPECT_EQ(Recorder.Frames.front(), Red);
+    // (Which frames before the last reach an owner that takes them late
+    // depends on how late it is, the first included.)
     EXPECT_EQ(Recorder.Frames.back(), Blue);
     EXPECT_EQ(std::count(Recorder.Frames.begin(), Recorder.Frames.end(), Blue), 1);
     EXPECT_FALSE(Recorder.WrongThread);
@@ -251,7 +302,7 @@ TEST_F(AnimatorImageTest, FramesAreHandedOverAtMostAtTheRefreshRateAndTheLastAlw
 
 TEST_F(AnimatorImageTest, StopEndsAHoldAtOnceAndNoFrameFollows)
 {
-    auto Player = AnimatorImage::Create(10, 30); // a 30 s stay
+    auto Player = AnimatorImage::Create(10, 600); // a stay longer than CTest's timeout
     TRecorder Recorder;
     Recorder.Attach(*Player);
     TPageFeed Feed;

@@ -40,6 +40,7 @@
 #include <QThread>
 #include <QUrl>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -485,8 +486,10 @@ protected:
             return;
         GetColorFilter().SetColorMode(FullColourKind, 0);
         Dir = std::make_unique<QTemporaryDir>();
-        OfficeFixtures::ConvertedInto(Dir->path(), OfficeDocuments::TwoPageLetterDocx);
-        OfficeFixtures::ConvertedInto(Dir->path(), OfficeDocuments::TwoCellSheetXls);
+        FixtureFailure = OfficeFixtures::ConvertAllInto(
+            Dir->path(), {OfficeDocuments::TwoPageLetterDocx, OfficeDocuments::TwoCellSheetXls});
+        if (!FixtureFailure.isEmpty())
+            return;
         Region = MakeRegion().release();
         Region->AddItem(TPictureRegionInfo::OfficeRtfTypeOf(QStringLiteral("letter.docx")),
                         Dir->filePath(QStringLiteral("letter.docx")), false, false);
@@ -499,19 +502,24 @@ protected:
         delete Region;
         Region = nullptr;
         Dir.reset();
+        FixtureFailure.clear();
     }
     void SetUp() override
     {
         if (!TOfficeConverter::IsInstalled())
             GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        ASSERT_TRUE(FixtureFailure.isEmpty()) << "the documents were not made: " << FixtureFailure.toStdString();
     }
 
     static std::unique_ptr<QTemporaryDir> Dir;
     static TPictureRegionInfo* Region;
+    // Why the documents are not there; empty when they are.
+    static QString FixtureFailure;
 };
 
 std::unique_ptr<QTemporaryDir> PictureRegionOffice::Dir;
 TPictureRegionInfo* PictureRegionOffice::Region = nullptr;
+QString PictureRegionOffice::FixtureFailure;
 
 } // namespace
 
@@ -919,10 +927,42 @@ TEST_F(PictureRegion, TableEditsCountOnlyWhatReallyHappened)
 
 // Preview ------------------------------------------------------------------------------------------
 
+namespace {
+
+// A picture region that notes each page it gives its preview, in the order
+// the preview draws them (dot (112, 24) of the page; 0 for no page, the end
+// of an item), whichever of the frames a late view then sees.
+class TNotingPictureRegion : public TPictureRegionInfo
+{
+public:
+    using TPictureRegionInfo::TPictureRegionInfo;
+    ~TNotingPictureRegion() override { EndPreviewThread(); }
+
+    std::unique_ptr<TLedBitmap> NextPreviewFrame(void* ASender, int APartIndex) override
+    {
+        std::unique_ptr<TLedBitmap> Page = TPictureRegionInfo::NextPreviewFrame(ASender, APartIndex);
+        std::lock_guard Guard(FLock);
+        FGiven << (Page ? Dot(*Page, 112, 24) : QRgb(0));
+        return Page;
+    }
+    // The pages given so far, oldest first.
+    QList<QRgb> Given() const
+    {
+        std::lock_guard Guard(FLock);
+        return FGiven;
+    }
+
+private:
+    mutable std::mutex FLock;
+    QList<QRgb> FGiven;
+};
+
+} // namespace
+
 TEST_F(PictureRegion, PreviewPlaysTheItemsOneAfterAnother)
 {
     RegisterTransitions();
-    auto Region = MakeRegion();
+    auto Region = MakeRegion<TNotingPictureRegion>();
     Region->AddItem(TRtfRegion::TypeGif, WriteThreeFrameGif(QStringLiteral("play.gif")), false, false);
     Region->DisplayInfo()->SetSpeed(1);
     Region->AddItem(TRtfRegion::TypePicture, SaveImage(Filled(8, 8, Blue), QStringLiteral("blue.png"), "PNG"), false,
@@ -936,33 +976,30 @@ TEST_F(PictureRegion, PreviewPlaysTheItemsOneAfterAnother)
     EXPECT_FALSE(Region->Animator()->HoldPages);
     EXPECT_EQ(Region->Items().GetItem(0)->PagesCount(), 3);
 
-    // Until the picture came round twice, without a bound of its own: a play
-    // that never gets there is stopped by CTest's timeout.
+    // Until the preview has drawn both items twice and the view has shown
+    // frames, without a bound of its own: a play that never gets there is
+    // stopped by CTest's timeout.
+    const QList<QRgb> Order{Red, Green, Yellow, Blue};
+    const auto Drawn = [&] {
+        QList<QRgb> Pages = Region->Given();
+        Pages.removeAll(QRgb(0));
+        return Pages;
+    };
     THeadlessRegionView& Shown = View(*Region);
-    QList<QRgb> Colours;
-    for (;;) {
+    while (Drawn().size() < 2 * Order.size() || Shown.FrameCount() < 2) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
-        Colours.clear();
-        for (const auto& Frame : Shown.Frames())
-            Colours << Dot(Frame.Frame, 112, 24);
-        if (Colours.count(Blue) >= 2)
-            break;
     }
     Region->SetPlaying(false);
-    ASSERT_GE(Colours.count(Blue), 2);
-    EXPECT_EQ(Colours.front(), Red);
-    // The frames run red, green, yellow (the GIF), blue (the picture), red, ...
-    // (a frame may be skipped when the event loop is late, but never reordered).
-    const QList<QRgb> Order{Red, Green, Yellow, Blue};
-    for (int K = 1; K < Colours.size(); ++K) {
-        const int From = int(Order.indexOf(Colours[K - 1]));
-        const int To = int(Order.indexOf(Colours[K]));
-        ASSERT_GE(From, 0);
-        ASSERT_GE(To, 0);
-        EXPECT_LE((To - From + 4) % 4, 2) << K << ": " << From << " -> " << To;
-    }
-    EXPECT_TRUE(Colours.contains(Green));
+    // The preview drew red, green, yellow (the GIF), blue (the picture), red,
+    // ... from the first. The view shows no other frame; which of them it
+    // skips depends on how late its event loop is (a late loop also starts
+    // each next item late, so it may even see the same ones each round).
+    const QList<QRgb> Pages = Drawn();
+    for (int K = 0; K < Pages.size(); ++K)
+        EXPECT_EQ(Pages[K], Order[K % Order.size()]) << K;
+    for (const auto& Frame : Shown.Frames())
+        EXPECT_TRUE(Order.contains(Dot(Frame.Frame, 112, 24))) << Dot(Frame.Frame, 112, 24);
 }
 
 namespace {

@@ -2357,7 +2357,9 @@ void PutCopyInItsPlace(const QString& APath)
 // before it has written anything, waits as a save into the open file does,
 // then leaves the file to it and says that it is in use: what the other
 // program then commits is in the file under the name. So also where this
-// user may only read the file (and the other program may write it).
+// user may only read the file and the other program may write it: it opened
+// the file for writing before the file became read-only, and an open
+// connection keeps its right to write (no power of root is needed for it).
 TEST_F(ProjectFiles, ASaveAsOverAFileAnotherProgramHoldsLeavesItToThem)
 {
     using P = QFileDevice;
@@ -2389,10 +2391,13 @@ TEST_F(ProjectFiles, ASaveAsOverAFileAnotherProgramHoldsLeavesItToThem)
         SCOPED_TRACE(Case.Name);
         Save(TheirScreens, Theirs);
         Save(Screens, Open);
-        QFile::setPermissions(Theirs, Case.OnlyReadable ? P::ReadOwner | P::ReadOther : Everyone);
+        QFile::setPermissions(Theirs, Everyone);
         QFile::setPermissions(Open, Everyone);
         {
             TOtherLockHolder Other(Theirs, Case.Begin);
+            if (Case.OnlyReadable) {
+                ASSERT_TRUE(QFile::setPermissions(Theirs, P::ReadOwner | P::ReadOther));
+            }
             ASSERT_FALSE(QFileInfo::exists(Theirs + QStringLiteral("-journal")));
             QString Message;
             {

@@ -66,11 +66,24 @@ protected:
         ASSERT_NE(FView, nullptr);
     }
 
+    // The colours of the frames the view has shown, oldest first. A frame the
+    // view has not taken yet may be replaced by the next one (the player
+    // hands frames over through a one-frame mailbox), so a late view skips
+    // frames, whichever they are, even the first; it never reorders them.
     QList<quint32> FrameColors() const
     {
         QList<quint32> Colors;
         for (const auto& Frame : FView->Frames())
             Colors << FrameColor(Frame.Frame);
+        return Colors;
+    }
+    // The pages the region gave the preview, in the order it drew them
+    // (0: the end of a pass).
+    QList<quint32> AnswerColors() const
+    {
+        QList<quint32> Colors;
+        for (const auto& Answer : FRegion->PageAnswers())
+            Colors << Answer.Color;
         return Colors;
     }
 
@@ -104,23 +117,26 @@ TEST_F(RegionPreview, PlaysBothPagesAtTheRegionsSpeedAndStopsAtOnce)
     EXPECT_EQ(FRegion->BuildCount, 1);
     EXPECT_TRUE(FView->IsPlaying());
 
-    PumpUntil([&] { return FView->FrameCount() >= 10; });
-    const QList<quint32> Colors = FrameColors();
-    // Frames alternate between the two pages. (When the event loop is late
-    // the player replaces a frame not yet shown by the next one, so an
-    // occasional page may be skipped.)
-    int PageChanges = 0;
-    for (int K = 1; K < Colors.size(); ++K)
-        PageChanges += Colors[K] != Colors[K - 1] ? 1 : 0;
-    EXPECT_GE(PageChanges, int(Colors.size()) / 2);
-    EXPECT_EQ(Colors.front(), Red);
-    EXPECT_TRUE(Colors.contains(Red));
-    EXPECT_TRUE(Colors.contains(Green));
+    // Until the view has shown ten frames and both pages among them, without
+    // a bound of its own: a play that never gets there is stopped by CTest's
+    // timeout.
+    PumpUntil([&] {
+        const QList<quint32> Shown = FrameColors();
+        return Shown.size() >= 10 && Shown.contains(Red) && Shown.contains(Green);
+    });
+    // The preview draws the pages one after the other, from the first.
+    const QList<quint32> Drawn = AnswerColors();
+    ASSERT_GE(Drawn.size(), 2);
+    for (int K = 0; K < Drawn.size(); ++K)
+        EXPECT_EQ(Drawn[K], K % 2 == 0 ? Red : Green) << K;
+    // The view shows nothing but those pages, at the region's size.
+    for (const quint32 Color : FrameColors())
+        EXPECT_TRUE(Color == Red || Color == Green) << Color;
     EXPECT_EQ(FView->LastFrame().GetSize(), QSize(16, 8));
     EXPECT_GE(FRegion->PageCalls.load(), FView->FrameCount());
 
     // The player waits its pause between frames: on average at least the
-    // 15 ms that speed 20 gives.
+    // 15 ms that speed 20 gives. (A late view only sees them further apart.)
     const auto Frames = FView->Frames();
     const auto Span = std::chrono::duration_cast<std::chrono::milliseconds>(Frames.back().Time - Frames.front().Time);
     EXPECT_GE(Span.count(), qint64(Frames.size() - 1) * 13);
@@ -150,14 +166,24 @@ TEST_F(RegionPreview, HoldsAFinishedPageForItsStayTime)
     FRegion->SetPlaying(true);
     EXPECT_EQ(FRegion->Animator()->StayTime, 1);
 
-    PumpUntil([&] { return FView->FrameCount() >= 2; });
-    const auto Frames = FView->Frames();
-    const auto Held = std::chrono::duration_cast<std::chrono::milliseconds>(Frames[1].Time - Frames[0].Time);
+    // The next page is asked for only after the hold: the first page, given
+    // where the transition starts, stays a second before the second follows.
+    // (Measured where the pages are drawn: a late view would see the first
+    // page for a shorter time, or not at all.)
+    PumpUntil([&] { return FRegion->PageAnswerCount() >= 2; });
+    const auto Answers = FRegion->PageAnswers();
+    EXPECT_EQ(Answers[0].Color, Red);
+    EXPECT_TRUE(Answers[0].OnUserInterfaceThread);
+    EXPECT_EQ(Answers[1].Color, Green);
+    EXPECT_FALSE(Answers[1].OnUserInterfaceThread);
+    const auto Held = std::chrono::duration_cast<std::chrono::milliseconds>(Answers[1].Time - Answers[0].Time);
     EXPECT_GE(Held.count(), 900);
-    // The second frame is the next page, asked for after the hold.
-    EXPECT_EQ(FrameColor(Frames[0].Frame), Red);
-    EXPECT_EQ(FrameColor(Frames[1].Frame), Green);
-    EXPECT_GE(FRegion->PageCalls.load(), 2);
+    // The view shows the second page once it is drawn, after whatever it
+    // saw of the first (without a bound of its own).
+    PumpUntil([&] { return FrameColors().contains(Green); });
+    const QList<quint32> Shown = FrameColors();
+    for (const quint32 Color : Shown.mid(0, Shown.indexOf(Green)))
+        EXPECT_EQ(Color, Red);
 
     // Stopping in the middle of a hold is just as quick.
     StopAndExpectSilence();
@@ -166,18 +192,33 @@ TEST_F(RegionPreview, HoldsAFinishedPageForItsStayTime)
 TEST_F(RegionPreview, StartsTheNextTransitionWhenTheKindEndsOne)
 {
     // Like a picture region's items: pages 1, 2, then null, which ends the
-    // transition; the region then starts the next one.
+    // transition; the region then starts the next one, which asks for its
+    // first page where it starts (on the user-interface thread).
     FRegion->Paging = TTestRegion::TPaging::EndAfterLastPage;
     FRegion->DisplayInfo()->SetSpeed(20);
     FRegion->SetPlaying(true);
-    // One transition shows at most the two pages: more frames mean that
-    // further transitions were started.
-    PumpUntil([&] { return FView->FrameCount() >= 6; });
-    const QList<quint32> Colors = FrameColors();
-    EXPECT_EQ(Colors.front(), Red);
-    EXPECT_TRUE(Colors.contains(Green));
-    // Each transition asked for its first page, the second and the end.
-    EXPECT_GE(FRegion->PageCalls.load(), 8);
+    // Three transitions, each drawn from its first page to the end, without
+    // a bound of its own: a preview that stops after one transition is
+    // stopped by CTest's timeout.
+    PumpUntil([&] { return FRegion->PageAnswerCount() >= 7; });
+    const auto Answers = FRegion->PageAnswers();
+    const struct
+    {
+        quint32 Color;
+        bool OnUserInterfaceThread;
+    } Expected[] = {{Red, true}, {Green, false}, {0, false}, {Red, true}, {Green, false}, {0, false}, {Red, true}};
+    for (int K = 0; K < int(std::size(Expected)); ++K) {
+        SCOPED_TRACE(K);
+        EXPECT_EQ(Answers[size_t(K)].Color, Expected[K].Color);
+        EXPECT_EQ(Answers[size_t(K)].OnUserInterfaceThread, Expected[K].OnUserInterfaceThread);
+    }
+    // The later transitions reach the view too: one transition hands over at
+    // most its two pages, and the view shows each frame once, so more than
+    // four frames come from at least three transitions. (Without a bound of
+    // its own; which frames a late view skips does not matter.)
+    PumpUntil([&] { return FView->FrameCount() >= 5; });
+    for (const quint32 Color : FrameColors())
+        EXPECT_TRUE(Color == Red || Color == Green) << Color;
     StopAndExpectSilence();
 }
 
@@ -197,13 +238,18 @@ TEST_F(RegionPreview, ARegionWithoutPagesWaitsIdle)
 
 TEST_F(RegionPreview, PlayingAgainRestartsFromTheFirstPage)
 {
-    FRegion->DisplayInfo()->SetDelay(1); // the first page is held: it is surely shown
+    // The first page is held longer than CTest's timeout: it is the only
+    // frame of a play, and the next page is never asked for.
+    FRegion->DisplayInfo()->SetDelay(600);
     FRegion->SetPlaying(true);
     PumpUntil([&] { return FView->FrameCount() >= 1; });
     FRegion->SetPlaying(false);
+    // The region stopped after its first page: the next would be the second.
+    ASSERT_EQ(AnswerColors(), QList<quint32>({Red}));
     FView->ClearFrames();
     FRegion->SetPlaying(true);
     EXPECT_EQ(FRegion->BuildCount, 2);
+    EXPECT_EQ(AnswerColors(), QList<quint32>({Red, Red}));
     PumpUntil([&] { return FView->FrameCount() >= 1; });
     EXPECT_EQ(FrameColor(FView->Frames().front().Frame), Red);
     StopAndExpectSilence();

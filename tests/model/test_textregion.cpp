@@ -639,27 +639,36 @@ TEST(TextRegion, PreviewPlaysThePagesThroughThePlayer)
     Region->SetPlaying(true);
     ASSERT_TRUE(Region->Playing());
     ASSERT_EQ(Region->PagesCount(), Pages);
-    // Without a bound of its own: a play that stops short is stopped by
-    // CTest's timeout.
-    while (View(*Region).FrameCount() < 3 * Pages) {
+    QList<QImage> PageImages;
+    for (int Page = 0; Page < Pages; ++Page)
+        PageImages << Argb(Region->CopyOfPage(Page)->Image());
+    // The pages the frames show (-1: none of them).
+    const auto ShownPages = [&] {
+        QList<int> Shown;
+        for (const auto& Frame : View(*Region).Frames())
+            Shown << int(PageImages.indexOf(Argb(Frame.Frame.Image())));
+        return Shown;
+    };
+    // Until three rounds of frames came and two pages were among them,
+    // without a bound of its own: a play that stops short is stopped by
+    // CTest's timeout. (A frame the event loop has not shown yet may be
+    // replaced by the next, even the first, so which pages a late loop sees
+    // depends on how late it is.)
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
+        const QList<int> Shown = ShownPages();
+        if (Shown.size() >= 3 * Pages && QSet<int>(Shown.begin(), Shown.end()).size() >= 2)
+            break;
     }
     Region->SetPlaying(false);
     const auto Frames = View(*Region).Frames();
     ASSERT_GE(int(Frames.size()), 3 * Pages);
 
-    // Every frame is one of the pages, and they change. (A frame the event
-    // loop has not shown yet may be replaced by the next, even the first.)
-    QList<QImage> PageImages;
-    for (int Page = 0; Page < Pages; ++Page)
-        PageImages << Argb(Region->CopyOfPage(Page)->Image());
-    QSet<int> Shown;
-    for (const auto& Frame : Frames) {
+    // Every frame is one of the pages, and they change.
+    for (const auto& Frame : Frames)
         EXPECT_EQ(Frame.Frame.GetSize(), QSize(64, 32));
-        const int Index = int(PageImages.indexOf(Argb(Frame.Frame.Image())));
-        EXPECT_GE(Index, 0);
-        Shown.insert(Index);
-    }
-    EXPECT_GE(Shown.size(), 2);
+    const QList<int> Shown = ShownPages();
+    EXPECT_FALSE(Shown.contains(-1));
+    EXPECT_GE(QSet<int>(Shown.begin(), Shown.end()).size(), 2);
 }

@@ -8,9 +8,14 @@
 #include "model/storage/projectdatabase.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
+#include <QThread>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 class TTestRegion : public TRegionInfo
 {
@@ -50,9 +55,33 @@ public:
     // What LoadRegionParams returned in the last LoadFromDatabase.
     qint32 LoadedKindRowId = -1;
 
+    // One answer of NextPreviewFrame. The answers are the pages the preview
+    // plays, in the order it draws them, whichever of its frames a late view
+    // then sees: the first page of a transition is asked for where it
+    // starts, on the user-interface thread; the next ones, and the end of a
+    // pass, on the frame thread as the transition draws its frames.
+    struct TPageAnswer
+    {
+        quint32 Color = 0; // the page's colour; 0 for null
+        bool OnUserInterfaceThread = false;
+        std::chrono::steady_clock::time_point Time;
+    };
+
     int UpdateCount = 0;
     int BuildCount = 0;
     std::atomic<int> PageCalls{0};
+
+    // Every answer so far, oldest first; may be read while the preview plays.
+    std::vector<TPageAnswer> PageAnswers() const
+    {
+        std::lock_guard Guard(FAnswersLock);
+        return FAnswers;
+    }
+    int PageAnswerCount() const
+    {
+        std::lock_guard Guard(FAnswersLock);
+        return int(FAnswers.size());
+    }
 
     void UpdateFromEditor(QObject*) override
     {
@@ -90,12 +119,19 @@ public:
     std::unique_ptr<TLedBitmap> NextPreviewFrame(void*, int) override
     {
         ++PageCalls;
+        std::unique_ptr<TLedBitmap> Page;
         if (Paging == TPaging::EndAfterLastPage && CurrentPage() > PagesCount()) {
             // The end of one pass: the next call starts the pages again.
             StoreCurrentPage(1);
-            return nullptr;
+        } else {
+            Page = TakeCyclingPage();
         }
-        return TakeCyclingPage();
+        const TPageAnswer Answer{Page ? Page->GetPixelColor(0, 0).GetArgb() : 0,
+                                 QThread::currentThread() == QCoreApplication::instance()->thread(),
+                                 std::chrono::steady_clock::now()};
+        std::lock_guard Guard(FAnswersLock);
+        FAnswers.push_back(Answer);
+        return Page;
     }
 
 protected:
@@ -108,6 +144,10 @@ public:
     bool GetContinuousLeft() const override { return Type() == TRegionType::Text && ContinuousLeft; }
     void SetContinuousLeft(bool AValue) override { ContinuousLeft = AValue; }
     bool IsContinuous() const override { return GetContinuousLeft(); }
+
+private:
+    mutable std::mutex FAnswersLock;
+    std::vector<TPageAnswer> FAnswers;
 };
 
 // A page colour as the frame shows it at (0, 0).

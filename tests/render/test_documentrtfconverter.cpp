@@ -94,8 +94,12 @@ TEST(DocumentRtfOffice, TakesOnlyADocumentOfTheKindItsNameSays)
     if (!TOfficeConverter::IsInstalled())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     QTemporaryDir Folder;
-    const QByteArray Docx = ReadFile(OfficeFixtures::Converted(OfficeDocuments::LetterDocx));
-    const QByteArray Doc = ReadFile(OfficeFixtures::Converted(OfficeDocuments::LetterDoc));
+    const OfficeFixtures::TConversion DocxMade = OfficeFixtures::Convert(OfficeDocuments::LetterDocx);
+    const OfficeFixtures::TConversion DocMade = OfficeFixtures::Convert(OfficeDocuments::LetterDoc);
+    ASSERT_FALSE(DocxMade.File.isEmpty()) << DocxMade.Failure.toStdString();
+    ASSERT_FALSE(DocMade.File.isEmpty()) << DocMade.Failure.toStdString();
+    const QByteArray Docx = ReadFile(DocxMade.File);
+    const QByteArray Doc = ReadFile(DocMade.File);
     ASSERT_FALSE(Docx.isEmpty());
     ASSERT_FALSE(Doc.isEmpty());
     QByteArray Noise;

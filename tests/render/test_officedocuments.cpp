@@ -621,24 +621,31 @@ protected:
         if (!TOfficeConverter::IsInstalled())
             return;
         Dir = std::make_unique<QTemporaryDir>();
-        const QDir Folder(Dir->path());
-        OfficeFixtures::ConvertedInto(Folder.path(), OfficeDocuments::LetterDocx);
-        OfficeFixtures::ConvertedInto(Folder.path(), OfficeDocuments::PricesXlsx);
+        FixtureFailure =
+            OfficeFixtures::ConvertAllInto(Dir->path(), {OfficeDocuments::LetterDocx, OfficeDocuments::PricesXlsx});
     }
-    static void TearDownTestSuite() { Dir.reset(); }
+    static void TearDownTestSuite()
+    {
+        Dir.reset();
+        FixtureFailure.clear();
+    }
 
     void SetUp() override
     {
         if (!TOfficeConverter::IsInstalled())
             GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        ASSERT_TRUE(FixtureFailure.isEmpty()) << "the documents were not made: " << FixtureFailure.toStdString();
     }
 
     static QString File(const QString& Name) { return Dir->filePath(Name); }
 
     static std::unique_ptr<QTemporaryDir> Dir;
+    // Why the documents are not there; empty when they are.
+    static QString FixtureFailure;
 };
 
 std::unique_ptr<QTemporaryDir> OfficeConversion::Dir;
+QString OfficeConversion::FixtureFailure;
 
 } // namespace
 

@@ -131,34 +131,34 @@ inline TConversion Convert(const OfficeDocuments::TDocument& ADocument)
     return Convert(ADocument.Name, ADocument.Source, ADocument.Format);
 }
 
-// The converted file's path, or the empty text when no converter is
-// installed or it wrote nothing.
-inline QString Converted(const QString& Name, const QByteArray& Source, const QString& Format)
+// The converted document copied into Folder under its own name: the copy's
+// path, or the empty text and why there is none (the conversion's failure,
+// or why the copy was not made).
+inline TConversion ConvertedInto(const QString& Folder, const OfficeDocuments::TDocument& ADocument)
 {
-    return Convert(Name, Source, Format).File;
-}
-
-inline QString Converted(const OfficeDocuments::TDocument& ADocument)
-{
-    return Converted(ADocument.Name, ADocument.Source, ADocument.Format);
-}
-
-// The converted file copied into Folder under its own name; the copy's path,
-// or the empty text as Converted.
-inline QString ConvertedInto(const QString& Folder, const QString& Name, const QByteArray& Source,
-                             const QString& Format)
-{
-    const QString Made = Converted(Name, Source, Format);
-    if (Made.isEmpty())
-        return {};
-    const QString Copy = QDir(Folder).filePath(QFileInfo(Made).fileName());
+    const TConversion Made = Convert(ADocument);
+    if (Made.File.isEmpty())
+        return Made;
+    const QString Copy = QDir(Folder).filePath(QFileInfo(Made.File).fileName());
     QFile::remove(Copy);
-    return QFile::copy(Made, Copy) ? Copy : QString();
+    QFile Original(Made.File);
+    if (!Original.copy(Copy))
+        return {{}, QStringLiteral("%1 was not copied to %2: %3").arg(Made.File, Copy, Original.errorString())};
+    return {Copy, {}};
 }
 
-inline QString ConvertedInto(const QString& Folder, const OfficeDocuments::TDocument& ADocument)
+// The documents converted and copied into Folder, for a suite's set-up: the
+// empty text when every copy is there, else for each document that has
+// none its name, its format and why (the converter and what it said).
+inline QString ConvertAllInto(const QString& Folder, const QList<OfficeDocuments::TDocument>& ADocuments)
 {
-    return ConvertedInto(Folder, ADocument.Name, ADocument.Source, ADocument.Format);
+    QStringList Failures;
+    for (const OfficeDocuments::TDocument& Document : ADocuments) {
+        const TConversion Made = ConvertedInto(Folder, Document);
+        if (Made.File.isEmpty())
+            Failures << QStringLiteral("%1 as %2: %3").arg(Document.Name, Document.Format, Made.Failure);
+    }
+    return Failures.join(u'\n');
 }
 
 } // namespace OfficeFixtures
