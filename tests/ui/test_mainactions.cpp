@@ -241,6 +241,38 @@ public:
         return Text;
     }
 
+    // The variable that tells a fresh process which files to check, and in
+    // which file they are listed with what each should hold.
+    static constexpr const char* KSavedFilesVariable = "LEDSIGN_WINDOW_SAVED";
+
+    // Runs the case ACase of this suite again in a fresh process, which finds
+    // in each file of ASaved ("file<TAB>ProjectText" lines) what its window
+    // held (ExpectSavedFilesHoldWhatTheirWindowsHeld).
+    void ExpectAFreshProcessFindsTheSavedFiles(const QStringList& ASaved, const QString& ACase)
+    {
+        const QString List = FFolder.File(QStringLiteral("saved %1.txt").arg(ACase));
+        {
+            QFile Out(List);
+            ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+            Out.write(ASaved.join(QLatin1Char('\n')).toUtf8());
+        }
+        FreshProcess::ExpectCasePasses(KSavedFilesVariable, List, QStringLiteral("MainActionsTest.") + ACase);
+    }
+
+    // The fresh process's side: each file listed holds what its window held.
+    static void ExpectSavedFilesHoldWhatTheirWindowsHeld()
+    {
+        QFile List(qEnvironmentVariable(KSavedFilesVariable));
+        ASSERT_TRUE(List.open(QIODevice::ReadOnly));
+        const QStringList Lines = QString::fromUtf8(List.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(Lines.isEmpty());
+        for (const QString& Line : Lines) {
+            const QString File = Line.section(QLatin1Char('\t'), 0, 0);
+            SCOPED_TRACE(File.toStdString());
+            EXPECT_TRUE(ProjectFileText(File) == Line.section(QLatin1Char('\t'), 1));
+        }
+    }
+
     // The table of the window's own work and another copy's writes (below),
     // on a file in the rollback journal or, with AWal, one that arrived in
     // WAL mode; ATestName is the test's own name, for its fresh process.
@@ -2814,17 +2846,8 @@ void SaveSizedProject(const QString& AFileName, const TProjectSize& ASize)
 // rollback journal.
 void MainActionsTest::OnlyAnotherCopysSaveRefusesTheWindowsSave(bool AWal, const char* ATestName)
 {
-    if (qEnvironmentVariableIsSet("LEDSIGN_WINDOW_SAVED")) {
-        // The fresh process: each file holds what its window held.
-        QFile List(qEnvironmentVariable("LEDSIGN_WINDOW_SAVED"));
-        ASSERT_TRUE(List.open(QIODevice::ReadOnly));
-        const QStringList Lines = QString::fromUtf8(List.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_FALSE(Lines.isEmpty());
-        for (const QString& Line : Lines) {
-            const QString File = Line.section(QLatin1Char('\t'), 0, 0);
-            SCOPED_TRACE(File.toStdString());
-            EXPECT_EQ(ProjectFileText(File).toStdString(), Line.section(QLatin1Char('\t'), 1).toStdString());
-        }
+    if (qEnvironmentVariableIsSet(KSavedFilesVariable)) {
+        ExpectSavedFilesHoldWhatTheirWindowsHeld();
         return;
     }
     TCardModelSetup::Write({Model("M4S", 3, 8), RoomyModel()});
@@ -2956,15 +2979,7 @@ void MainActionsTest::OnlyAnotherCopysSaveRefusesTheWindowsSave(bool AWal, const
             }
         }
     }
-    const QString List = FFolder.File(QStringLiteral("saved.txt"));
-    {
-        QFile Out(List);
-        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-        Out.write(Saved.join(QLatin1Char('\n')).toUtf8());
-    }
-    FreshProcess::ExpectCasePasses(
-        "LEDSIGN_WINDOW_SAVED", List,
-        QStringLiteral("MainActionsTest.") + QLatin1String(ATestName));
+    ExpectAFreshProcessFindsTheSavedFiles(Saved, QLatin1String(ATestName));
 }
 
 TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWindowDoesItself)
@@ -2990,17 +3005,8 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveInAFileThatArri
 // what the other copy saved. Done on a dozen programs of 40 pictures.
 TEST_F(MainActionsTest, AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderItsNewName)
 {
-    if (qEnvironmentVariableIsSet("LEDSIGN_MOVED_SAVED")) {
-        // The fresh process: each file holds what its window held.
-        QFile List(qEnvironmentVariable("LEDSIGN_MOVED_SAVED"));
-        ASSERT_TRUE(List.open(QIODevice::ReadOnly));
-        const QStringList Lines = QString::fromUtf8(List.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_FALSE(Lines.isEmpty());
-        for (const QString& Line : Lines) {
-            const QString File = Line.section(QLatin1Char('\t'), 0, 0);
-            SCOPED_TRACE(File.toStdString());
-            EXPECT_TRUE(ProjectFileText(File) == Line.section(QLatin1Char('\t'), 1));
-        }
+    if (qEnvironmentVariableIsSet(KSavedFilesVariable)) {
+        ExpectSavedFilesHoldWhatTheirWindowsHeld();
         return;
     }
     TCardModelSetup::Write({Model("M4S", 3, 8), RoomyModel()});
@@ -3122,15 +3128,7 @@ TEST_F(MainActionsTest, AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderIts
             }
         }
     }
-    const QString List = FFolder.File(QStringLiteral("moved.txt"));
-    {
-        QFile Out(List);
-        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-        Out.write(Saved.join(QLatin1Char('\n')).toUtf8());
-    }
-    FreshProcess::ExpectCasePasses(
-        "LEDSIGN_MOVED_SAVED", List,
-        QStringLiteral("MainActionsTest.AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderItsNewName"));
+    ExpectAFreshProcessFindsTheSavedFiles(Saved, QStringLiteral("AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderItsNewName"));
 }
 
 // An import that replaces the open project's file and fails at the
