@@ -69,6 +69,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -2958,4 +2959,162 @@ TEST_F(MainActionsTest, AnImportWhoseUndoCannotPutTheOpenFileBackSaysWhereItIsKe
         << Told.toStdString();
     FBoxes->SetAnswer(idNo);
     FForm.reset();
+}
+
+namespace
+{
+
+// The hidden names of kept and new files (".<name>.<8 hex digits>.old",
+// ".new") that AText names, each as the full name it gives.
+QStringList HiddenNamesIn(const QString& AText)
+{
+    static const QRegularExpression Hidden(QStringLiteral("/[^\\s\"“”（）()]*?/\\.[^/\\s\"“”（）()]+\\.[0-9a-f]{8}\\.(?:old|new)"));
+    QStringList Names;
+    for (QRegularExpressionMatchIterator It = Hidden.globalMatch(QDir::fromNativeSeparators(AText)); It.hasNext();)
+        Names << It.next().captured(0);
+    return Names;
+}
+
+// What AText (the last message of a command that replaced ATarget and
+// failed) says of where the older file of ATarget, which held AOlder, is,
+// is true now: every hidden file it names exists, and either ATarget holds
+// the older file again and no hidden file is named or left, or the older
+// file lies under the one hidden name beside ATarget, which AText names.
+void ExpectToldWhereTheOlderFileIs(const QString& AText, const QString& ATarget, const QByteArray& AOlder)
+{
+    const QStringList Named = HiddenNamesIn(AText);
+    for (const QString& Name : Named)
+        EXPECT_TRUE(QFileInfo::exists(Name)) << Name.toStdString() << " named in: " << AText.toStdString();
+    const QFileInfo Target(ATarget);
+    const QStringList Hidden = Target.dir().entryList({QLatin1Char('.') + Target.fileName() + QStringLiteral(".*")},
+                                                      QDir::Files | QDir::Hidden);
+    if (Target.exists()) {
+        EXPECT_EQ(ReadFile(ATarget), AOlder);
+        EXPECT_EQ(Named.join(u' ').toStdString(), "") << AText.toStdString();
+        EXPECT_EQ(Hidden.join(u' ').toStdString(), "");
+        return;
+    }
+    ASSERT_EQ(Hidden.size(), 1) << Hidden.join(u' ').toStdString();
+    const QString Kept = Target.absolutePath() + QLatin1Char('/') + Hidden.front();
+    EXPECT_EQ(ReadFile(Kept), AOlder);
+    EXPECT_TRUE(AText.contains(QDir::toNativeSeparators(Kept))) << AText.toStdString();
+}
+
+} // namespace
+
+// Import, Export and Save As over an older project file, whose rename onto
+// it fails (a network or FUSE file system that refuses renames now and
+// then), where the older file cannot take its name back at once: when the
+// undo of the whole command then puts it back, the message names no hidden
+// file and says that nothing changed; when the undo cannot either, the
+// message names the hidden file that holds it, which is there. Either way
+// the window keeps its project under its own name; a project whose file
+// could not be put back shows as unsaved.
+TEST_F(MainActionsTest, WhatAFailedReplacementSaysOfTheOlderFileIsTrueAtTheEnd)
+{
+    enum class TCommand { Import, ImportOverTheOpenFile, Export, SaveAs };
+    const struct
+    {
+        const char* Name;
+        TCommand Command;
+    } Commands[] = {
+        {"import over another project", TCommand::Import},
+        {"import over the open project's file", TCommand::ImportOverTheOpenFile},
+        {"export over an earlier export", TCommand::Export},
+        {"save as over another project", TCommand::SaveAs},
+    };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    int Round = 0;
+    for (const auto& Command : Commands) {
+        for (const bool UndoPutsItBack : {true, false}) {
+            SCOPED_TRACE(std::string(Command.Name) + (UndoPutsItBack ? ", put back by the undo" : ", not put back"));
+            const QString Case = QString::number(++Round);
+            TMainForm& Form = CreateForm();
+            const QString Mine = FFolder.File(QStringLiteral("Mine%1/mine.ledprj").arg(Case));
+            FChosenFile = Mine;
+            Form.Project().ActionSaveAsProjectExecute();
+            ASSERT_EQ(Form.Document().FileName(), Mine);
+            const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere%1/").arg(Case));
+            QString Target;
+            switch (Command.Command) {
+            case TCommand::Import:
+                Target = QFileInfo(Mine).absolutePath() + QStringLiteral("/older.ledprj");
+                SaveOneScreenProject(Target, QStringLiteral("旧的"));
+                SaveOneScreenProject(Elsewhere + QStringLiteral("older.ledprj"), QStringLiteral("导入的"));
+                FChosenFile = Elsewhere + QStringLiteral("older.ledprj");
+                break;
+            case TCommand::ImportOverTheOpenFile:
+                Target = Mine;
+                SaveOneScreenProject(Elsewhere + QStringLiteral("mine.ledprj"), QStringLiteral("导入的"));
+                FChosenFile = Elsewhere + QStringLiteral("mine.ledprj");
+                break;
+            case TCommand::Export:
+                FChosenFolder = FFolder.File(QStringLiteral("Exported%1").arg(Case));
+                Target = FChosenFolder + QStringLiteral("/mine.ledprj");
+                SaveOneScreenProject(Target, QStringLiteral("旧的"));
+                break;
+            case TCommand::SaveAs:
+                Target = Elsewhere + QStringLiteral("older.ledprj");
+                SaveOneScreenProject(Target, QStringLiteral("旧的"));
+                FChosenFile = Target;
+                break;
+            }
+            const QByteArray Older = ReadFile(Target);
+            const QString Screens = ProjectText(Form.Document().Screens());
+            auto Restores = std::make_shared<int>(0);
+            TSafeFileWriter::SetFailureHook([Target, Restores, UndoPutsItBack](TSafeFileWriter::TStep AStep,
+                                                                             const QString& AName) {
+                if (QFileInfo(AName).absoluteFilePath() != Target)
+                    return false;
+                if (AStep == TSafeFileWriter::TStep::Restore)
+                    return ++*Restores == 1 || !UndoPutsItBack;
+                return AStep == TSafeFileWriter::TStep::Replace;
+            });
+            FBoxes->ClearRequests();
+            switch (Command.Command) {
+            case TCommand::Import:
+            case TCommand::ImportOverTheOpenFile:
+                Form.Project().ActionImportProjectExecute();
+                break;
+            case TCommand::Export:
+                Form.Project().ActionExportProjectExecute();
+                break;
+            case TCommand::SaveAs:
+                Form.Project().ActionSaveAsProjectExecute();
+                break;
+            }
+            TSafeFileWriter::SetFailureHook({});
+            EXPECT_GE(*Restores, 1);
+
+            ASSERT_FALSE(BoxTexts().isEmpty());
+            const QString Told = BoxTexts().back();
+            EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Target))) << Told.toStdString();
+            ExpectToldWhereTheOlderFileIs(Told, Target, Older);
+            // A message that says nothing changed is true only where the
+            // older file is back.
+            const QString NothingChanged =
+                Command.Command == TCommand::Export
+                    ? GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
+                                                     QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),
+                                                     {QDir::toNativeSeparators(FChosenFolder)})
+                    : Form.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
+                                      QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样："));
+            if (Command.Command != TCommand::SaveAs) {
+                EXPECT_EQ(Told.startsWith(NothingChanged), UndoPutsItBack) << Told.toStdString();
+            }
+
+            EXPECT_EQ(Form.Document().FileName(), Mine);
+            EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Screens.toStdString());
+            if (QFileInfo::exists(Mine)) {
+                EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), Mine);
+                EXPECT_FALSE(Form.Document().Modified());
+            } else {
+                EXPECT_FALSE(Form.Document().DataModule().IsConnected());
+                EXPECT_TRUE(Form.Document().Modified());
+            }
+            FBoxes->SetAnswer(idNo);
+            FForm.reset();
+            FBoxes->SetAnswer(idYes);
+        }
+    }
 }

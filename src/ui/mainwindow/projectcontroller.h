@@ -43,8 +43,10 @@ public:
     using TFileDialogHook = std::function<QString(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)>;
 
     // How a copy of several files made as one went: why it failed (empty when
-    // it went through) and the files its undo could not put back as they
-    // were, one line each in the user's words (where what each held is kept).
+    // it went through) and the files that are not as they were once it has
+    // ended, one line each in the user's words (where what each held is
+    // kept): those its undo could not put back, or, where it went through,
+    // those whose replacement failed and whose older file stays aside.
     struct TWriteOutcome
     {
         QString Failed;
@@ -99,9 +101,10 @@ public:
 
 private:
     // Shows the lines a copy of the project's files (export, import)
-    // returned, one per file that could not be copied; nothing when every
+    // returned, one per file that could not be copied, and below them the
+    // files it left aside (ANotPutBack, TWriteOutcome); nothing when every
     // file was copied.
-    void ReportCopyFailures(const QStringList& AFailures);
+    void ReportCopyFailures(const QStringList& AFailures, const QStringList& ANotPutBack = {});
     // Asks whether the files AFiles (relative to AFolder) may be replaced,
     // naming them (the first ones, and how many more); true without asking
     // when there are none.
