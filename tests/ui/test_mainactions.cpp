@@ -311,6 +311,46 @@ public:
         return Texts;
     }
 
+    // The open project's file that an import could not put back, and where
+    // what it held is kept.
+    struct TFileNotPutBack
+    {
+        QString Mine;   // the open project's file, which is not there
+        QString Kept;   // the hidden file beside it that holds what it held
+        QString Theirs; // what it held: another copy's work (ProjectText)
+    };
+    // Saves the project of AForm as "Mine/mine.ledprj", which another copy
+    // of the program then saves into, and imports a project of that name,
+    // which replaces it after Yes: the rename onto it fails, and the import's
+    // undo cannot put it back either (a network or FUSE file system refusing
+    // renames). The message boxes hold the import's.
+    TFileNotPutBack ImportWhoseUndoCannotPutTheOpenFileBack(TMainForm& AForm)
+    {
+        TFileNotPutBack Left;
+        Left.Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
+        FChosenFile = Left.Mine;
+        AForm.Project().ActionSaveAsProjectExecute();
+        EXPECT_EQ(AForm.Document().FileName(), Left.Mine);
+        Left.Theirs = SaveAsAnotherCopy(Left.Mine);
+        const QString Imported = FFolder.File(QStringLiteral("Elsewhere/mine.ledprj"));
+        SaveOneScreenProject(Imported, QStringLiteral("imported"));
+        const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+        const QString Mine = Left.Mine;
+        TSafeFileWriter::SetFailureHook([Mine](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return (AStep == TSafeFileWriter::TStep::Replace || AStep == TSafeFileWriter::TStep::Restore) &&
+                   QFileInfo(AName).absoluteFilePath() == Mine;
+        });
+        FChosenFile = Imported;
+        FBoxes->ClearRequests();
+        AForm.Project().ActionImportProjectExecute();
+        const QStringList Kept = QDir(QFileInfo(Mine).absolutePath())
+                                     .entryList({QStringLiteral(".mine.ledprj.*.old")}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(Kept.size(), 1) << Kept.join(u' ').toStdString();
+        if (!Kept.isEmpty())
+            Left.Kept = QFileInfo(Mine).absolutePath() + QLatin1Char('/') + Kept.front();
+        return Left;
+    }
+
     TTempAppFolder FFolder{true};
     std::shared_ptr<TRecordingMessageBoxes> FBoxes = std::make_shared<TRecordingMessageBoxes>();
     std::unique_ptr<TMainForm> FForm;
@@ -2204,7 +2244,7 @@ TEST_F(MainActionsTest, AnotherCopysWriteStaysToldAfterAFailedImportAndUnderEver
         FBoxes->SetAnswer(idNo);
         Form.Project().ActionOpenProjectExecute();
         FBoxes->SetAnswer(idYes);
-        EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+        EXPECT_EQ(BoxTexts().join(u'|').toStdString(), ChangesPrompt().toStdString());
         EXPECT_EQ(Form.Document().FileName(), Mine);
         EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Shown.toStdString());
         EXPECT_TRUE(Form.Document().Modified());
@@ -2319,7 +2359,7 @@ TEST_F(MainActionsTest, APasteThatIsNotSavedLeavesTheFileAsLastSaved)
         FBoxes->ClearRequests();
         FChosenFile = Other;
         Form.Project().ActionOpenProjectExecute();
-        EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+        EXPECT_EQ(BoxTexts().join(u'|').toStdString(), ChangesPrompt().toStdString());
         ASSERT_EQ(Form.Document().FileName(), Other);
         FChosenFile = Path;
         Form.Project().ActionOpenProjectExecute();
@@ -2924,40 +2964,113 @@ TEST_F(MainActionsTest, OnlyAnotherCopysSaveRefusesTheWindowsSaveWhateverTheWind
 TEST_F(MainActionsTest, AnImportWhoseUndoCannotPutTheOpenFileBackSaysWhereItIsKept)
 {
     TMainForm& Form = CreateForm();
-    const QString Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
-    FChosenFile = Mine;
-    Form.Project().ActionSaveAsProjectExecute();
-    ASSERT_EQ(Form.Document().FileName(), Mine);
-    const QString Theirs = SaveAsAnotherCopy(Mine);
-    const QString Imported = FFolder.File(QStringLiteral("Elsewhere/mine.ledprj"));
-    SaveOneScreenProject(Imported, QStringLiteral("imported"));
-    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
-    TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
-        return (AStep == TSafeFileWriter::TStep::Replace || AStep == TSafeFileWriter::TStep::Restore) &&
-               QFileInfo(AName).absoluteFilePath() == Mine;
-    });
-    FChosenFile = Imported;
-    FBoxes->ClearRequests();
-    Form.Project().ActionImportProjectExecute();
-    TSafeFileWriter::SetFailureHook({});
+    const TFileNotPutBack Left = ImportWhoseUndoCannotPutTheOpenFileBack(Form);
 
     // What the open file held lies under one hidden name beside it.
-    const QStringList Kept = QDir(QFileInfo(Mine).absolutePath())
-                                 .entryList({QStringLiteral(".mine.ledprj.*.old")}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(Kept.size(), 1) << Kept.join(u' ').toStdString();
-    const QString KeptFile = QFileInfo(Mine).absolutePath() + QLatin1Char('/') + Kept.front();
-    EXPECT_EQ(ProjectFileText(KeptFile).toStdString(), Theirs.toStdString());
+    EXPECT_EQ(ProjectFileText(Left.Kept).toStdString(), Left.Theirs.toStdString());
     // No project was made anew under the open file's name.
-    EXPECT_FALSE(QFileInfo::exists(Mine));
+    EXPECT_FALSE(QFileInfo::exists(Left.Mine));
     // The replace question, then the failure naming both.
     ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
     const QString Told = BoxTexts().back();
-    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Mine))) << Told.toStdString();
-    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(KeptFile))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Left.Mine))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Left.Kept))) << Told.toStdString();
     EXPECT_FALSE(Told.contains(Form.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
                                                QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样："))))
         << Told.toStdString();
     FBoxes->SetAnswer(idNo);
+    FForm.reset();
+}
+
+// After an import whose undo could not put the open project's file back,
+// the window's project has no file: it shows as changed. A command that
+// needs the project's file (cloning a screen, pasting a program or a region
+// where the save before the paste fails as well) says why in the user's
+// language. A failed Open of another file makes no file under the project's
+// name and leaves it changed, so that closing asks; only Save writes the
+// project's file, and the other copy's work stays where it is kept.
+TEST_F(MainActionsTest, AProjectWhoseFileWasNotPutBackIsWrittenOnlyBySave)
+{
+    TMainForm& Form = CreateForm();
+    TProgramInfo* Program = Form.Insert().AddProgram(true);
+    ASSERT_NE(Program, nullptr);
+    ASSERT_NE(Form.Insert().AddRegion(int(TRegionType::Text), true), nullptr);
+    const TFileNotPutBack Left = ImportWhoseUndoCannotPutTheOpenFileBack(Form);
+    const QString Mine = Left.Mine;
+    EXPECT_FALSE(Form.Document().DataModule().IsConnected());
+    EXPECT_TRUE(Form.Document().Modified());
+    const QString Screens = ProjectText(Form.Document().Screens());
+
+    const QString NotOpen = GLanguageHandler()->GetMessage(
+        QStringLiteral("Comm.ProjectDatabaseNotOpen"),
+        QStringLiteral("工程文件没有打开，无法执行此操作。请先保存工程，或打开一个工程。"));
+    TProjectTree& Tree = *Form.ProjectTree();
+    TLedFactory* Screen = Form.Document().Screens().GetItem(0);
+    const struct
+    {
+        const char* Name;
+        std::function<QTreeWidgetItem*()> Run;
+    } Commands[] = {
+        {"clone the screen",
+         [&] {
+             Tree.SelectNode(Tree.NodeOfScreen(Screen));
+             return Tree.CloneCurrentScreen();
+         }},
+        {"paste a program",
+         [&] {
+             Tree.CopyNode(Tree.NodeOfProgram(Program));
+             return Tree.PasteNode(Tree.NodeOfScreen(Screen));
+         }},
+        {"paste a region",
+         [&] {
+             Tree.CopyNode(Tree.NodeOfRegion(Program->Regions()->GetItem(0)));
+             return Tree.PasteNode(Tree.NodeOfProgram(Program));
+         }},
+    };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    // The folder still refuses to take the file (the save before a paste fails).
+    TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+        return AStep == TSafeFileWriter::TStep::Replace && QFileInfo(AName).absoluteFilePath() == Mine;
+    });
+    for (const auto& Command : Commands) {
+        SCOPED_TRACE(Command.Name);
+        FBoxes->ClearRequests();
+        EXPECT_EQ(Command.Run(), nullptr);
+        ASSERT_FALSE(BoxTexts().isEmpty());
+        EXPECT_EQ(BoxTexts().back().toStdString(), NotOpen.toStdString());
+        EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Screens.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(Mine));
+    }
+    TSafeFileWriter::SetFailureHook({});
+
+    // Another file that does not open: nothing is made under the project's name.
+    const QString NoProject = FFolder.File(QStringLiteral("Elsewhere/no project.ledprj"));
+    WriteFile(NoProject, "no project");
+    FBoxes->SetAnswer(idNo);
+    FChosenFile = NoProject;
+    Form.Project().ActionOpenProjectExecute();
+    FBoxes->SetAnswer(idYes);
+    EXPECT_EQ(Form.Document().FileName(), Mine);
+    EXPECT_FALSE(QFileInfo::exists(Mine));
+    EXPECT_FALSE(Form.Document().DataModule().IsConnected());
+    EXPECT_TRUE(Form.Document().Modified());
+    EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Screens.toStdString());
+
+    // Closing asks; Cancel keeps the window.
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idCancel);
+    EXPECT_FALSE(Form.close());
+    FBoxes->SetAnswer(idYes);
+    EXPECT_EQ(BoxTexts().join(u'|').toStdString(), ChangesPrompt().toStdString());
+
+    // Save writes the project's file, and the project is its file's again.
+    FBoxes->ClearRequests();
+    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    EXPECT_FALSE(Form.Document().Modified());
+    EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), Mine);
+    EXPECT_EQ(ProjectFileText(Mine).toStdString(), Screens.toStdString());
+    EXPECT_EQ(ProjectFileText(Left.Kept).toStdString(), Left.Theirs.toStdString());
     FForm.reset();
 }
 
