@@ -652,6 +652,12 @@ TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(co
 {
     Tdm& DataModule = FDocument.DataModule();
     const bool ReplacesOpen = DataModule.IsOpenFile(ATarget);
+    // A file of the same bytes found there is left alone only where its
+    // owner may write it: one its owner may not (an earlier import from the
+    // same read-only medium) is written anew all the same, as every copy the
+    // import places is.
+    const QFileInfo Found(ATarget);
+    const bool WriteAnew = ANameRelative || (Found.isFile() && !(Found.permissions() & QFileDevice::WriteOwner));
     std::optional<Tdm::TLetGo> LetGo;
     // The copy and the change of its rows are one: the rows change in the
     // new file, and the open project lets go of the file the copy replaces
@@ -669,7 +675,7 @@ TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(co
                 if (ReplacesOpen)
                     LetGo = DataModule.LetGo();
             },
-            ANameRelative);
+            WriteAnew);
     });
     if (Outcome.Failed.isEmpty())
         return Outcome;

@@ -122,7 +122,9 @@ private:
     // they name by full name by their paths in the folder
     // (TProjectHandler::NameFilesRelative), as the files are copied there;
     // that change is made in the new file before it takes the name, and so
-    // is its mode: the source's, writable by its owner. The
+    // is its mode: the source's, writable by its owner (a file of the same
+    // bytes found at ATarget is copied anew where its owner may not write
+    // it, and left alone otherwise). The
     // open project lets go of its file only when the copy is about to
     // replace it, and takes it back, with what it knew of other programs'
     // writes, when the copy fails. Returns why it failed (empty when it did
