@@ -104,7 +104,7 @@ private:
     // returned, one per file that could not be copied, and below them the
     // files it left aside (ANotPutBack, TWriteOutcome); nothing when every
     // file was copied.
-    void ReportCopyFailures(const QStringList& AFailures, const QStringList& ANotPutBack = {});
+    void ReportCopyFailures(const QStringList& AFailures, const QStringList& ANotPutBack);
     // Asks whether the files AFiles (relative to AFolder) may be replaced,
     // naming them (the first ones, and how many more); true without asking
     // when there are none.
@@ -159,7 +159,9 @@ private:
     // Opens FileName; when it opened, the project (canvas, tree, screens)
     // is replaced by it and the first region (or program, or screen) is
     // selected. False, with the message shown, when it fails: the project
-    // is then emptied, or kept as it was with AKeepOnFailure.
+    // is then emptied, or kept as it was with AKeepOnFailure. A kept project
+    // that had let go of its file takes it back only where the file is (no
+    // file is made under its name); where it cannot, it is marked as changed.
     bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
     // Writes the screen list into AFileName; false after the message. A
     // save that could not keep every GPRS password is still a save:
