@@ -385,44 +385,76 @@ TEST(ContentContainer, AVariableTextFontBeyondItsByteFieldsIsRefused)
 
 // Saving the files goes through the checked writer: a file that cannot be
 // written fails the save with its reason, and the folder keeps the files it
-// held before, none of them half replaced.
+// held before, none of them half replaced. An earlier file that takes its
+// name back only at the undo is not named as kept; one the undo cannot put
+// back is named with the hidden file that holds it.
 TEST(ContentContainer, AFailedSaveKeepsTheFolderAsItWas)
 {
+    using TStep = TSafeFileWriter::TStep;
+    const struct
+    {
+        const char* Name;
+        TStep Step;          // the step that fails
+        const char* File;    // for this file
+        int CatalogueRestore; // how many times putting the catalogue back fails (-1: always)
+    } Cases[] = {
+        {"a region file cannot be written", TStep::Write, "p0_r0.acf", 0},
+        {"the catalogue cannot replace the earlier one, which is put back by the undo", TStep::Replace, "ALL.ccf", 1},
+        {"the earlier catalogue cannot be put back", TStep::Write, "p0_r0.acf", -1},
+    };
     TScreen S;
     AddRegion<TPictureRegionInfo>(*S.Program, 0, 0, 64, 32);
     RCFBinaryFile Container(&S.Screen);
-    QTemporaryDir Dir;
-    const QDir Folder(Dir.path());
-    const auto Read = [&](const QString& Name) {
-        QFile File(Folder.filePath(Name));
-        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-    };
-    {
-        QFile Old(Folder.filePath(QStringLiteral("ALL.ccf")));
-        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
-        Old.write("the earlier catalogue");
-    }
     struct TRestoreHook
     {
         ~TRestoreHook() { TSafeFileWriter::SetFailureHook({}); }
     } Restore;
-    TSafeFileWriter::SetFailureHook([](TSafeFileWriter::TStep AStep, const QString& ATarget) {
-        return AStep == TSafeFileWriter::TStep::Write && ATarget.endsWith(QStringLiteral("p0_r0.acf"));
-    });
-    try {
-        Container.SaveFilesToFolder(Dir.path());
-        ADD_FAILURE() << "a file that could not be written was reported as saved";
-    } catch (const ELedException& E) {
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("p0_r0.acf"))) << E.Message().toStdString();
-        EXPECT_TRUE(E.Message().contains(QStringLiteral("No space left on device"))) << E.Message().toStdString();
-    }
-    EXPECT_EQ(Folder.entryList(QDir::Files | QDir::Hidden), QStringList({"ALL.ccf"}));
-    EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), "the earlier catalogue");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Dir;
+        const QDir Folder(Dir.path());
+        const auto Read = [&](const QString& Name) {
+            QFile File(Folder.filePath(Name));
+            return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+        };
+        {
+            QFile Old(Folder.filePath(QStringLiteral("ALL.ccf")));
+            ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+            Old.write("the earlier catalogue");
+        }
+        int Restores = 0;
+        TSafeFileWriter::SetFailureHook([&](TStep AStep, const QString& ATarget) {
+            if (AStep == TStep::Restore && ATarget.endsWith(QStringLiteral("ALL.ccf")))
+                return Case.CatalogueRestore < 0 || ++Restores <= Case.CatalogueRestore;
+            return AStep == Case.Step && ATarget.endsWith(QLatin1String(Case.File));
+        });
+        QString Message;
+        try {
+            Container.SaveFilesToFolder(Dir.path());
+            ADD_FAILURE() << "a file that could not be written was reported as saved";
+        } catch (const ELedException& E) {
+            Message = E.Message();
+        }
+        TSafeFileWriter::SetFailureHook({});
+        EXPECT_TRUE(Message.contains(QLatin1String(Case.File))) << Message.toStdString();
+        EXPECT_TRUE(Message.contains(QStringLiteral("No space left on device"))) << Message.toStdString();
+        const QStringList Kept = Folder.entryList({QStringLiteral(".ALL.ccf.*.old")}, QDir::Files | QDir::Hidden);
+        if (Case.CatalogueRestore >= 0) {
+            EXPECT_FALSE(Message.contains(QStringLiteral(".old"))) << Message.toStdString();
+            EXPECT_EQ(Folder.entryList(QDir::Files | QDir::Hidden), QStringList({"ALL.ccf"}));
+            EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), "the earlier catalogue");
+        } else {
+            ASSERT_EQ(Kept.size(), 1);
+            EXPECT_EQ(Read(Kept.front()), "the earlier catalogue");
+            EXPECT_TRUE(Message.contains(QDir::toNativeSeparators(Folder.filePath(Kept.front()))))
+                << Message.toStdString();
+            continue;
+        }
 
-    TSafeFileWriter::SetFailureHook({});
-    Container.SaveFilesToFolder(Dir.path());
-    EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), Container.Buffers()[0]);
-    EXPECT_EQ(Read(QStringLiteral("p0_r0.acf")), Container.Buffers()[2]);
+        Container.SaveFilesToFolder(Dir.path());
+        EXPECT_EQ(Read(QStringLiteral("ALL.ccf")), Container.Buffers()[0]);
+        EXPECT_EQ(Read(QStringLiteral("p0_r0.acf")), Container.Buffers()[2]);
+    }
 }
 
 // One region of every kind the card files are built for becomes the screen's

@@ -1231,7 +1231,8 @@ TEST(ExportFiles, AFileThatCannotBeWrittenFailsTheExport)
 // An export replaces the previous one only when every new file is written
 // and on the disk: a step that fails (as on a full or pulled disk) or a
 // cancel leaves the earlier files as they were, with nothing of the new set
-// beside them, and the failure says why.
+// beside them, and the failure says why. An old file that could not take
+// its name back at once, but that the undo put back, is not named as kept.
 TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
 {
     QTemporaryDir Dir;
@@ -1265,17 +1266,23 @@ TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
         const char* Case;
         TSafeFileWriter::TStep Step;
         const char* File;
-    } Failures[] = {{"the content cannot be written", TSafeFileWriter::TStep::Write, "ALL.rcx"},
-                    {"the buffer cannot be flushed", TSafeFileWriter::TStep::Flush, "ALL.scf"},
-                    {"the file cannot be synced", TSafeFileWriter::TStep::Sync, "ALL.dcx"},
-                    {"the old file cannot be replaced", TSafeFileWriter::TStep::Replace, "ALL.rcf"},
-                    {"an earlier file cannot be removed", TSafeFileWriter::TStep::Remove, "ALL.sex"},
-                    {"the folder cannot be synced", TSafeFileWriter::TStep::Sync, ""}};
+        bool PutBackFailsOnce; // the old file takes its name back only at the undo
+    } Failures[] = {{"the content cannot be written", TSafeFileWriter::TStep::Write, "ALL.rcx", false},
+                    {"the buffer cannot be flushed", TSafeFileWriter::TStep::Flush, "ALL.scf", false},
+                    {"the file cannot be synced", TSafeFileWriter::TStep::Sync, "ALL.dcx", false},
+                    {"the old file cannot be replaced", TSafeFileWriter::TStep::Replace, "ALL.rcf", false},
+                    {"the old file cannot be replaced, nor put back at once", TSafeFileWriter::TStep::Replace,
+                     "ALL.rcf", true},
+                    {"an earlier file cannot be removed", TSafeFileWriter::TStep::Remove, "ALL.sex", false},
+                    {"the folder cannot be synced", TSafeFileWriter::TStep::Sync, "", false}};
     for (const auto& Failure : Failures) {
         // An empty file name stands for the folder itself.
-        TSafeFileWriter::SetFailureHook([&Failure](TSafeFileWriter::TStep AStep, const QString& ATarget) {
-            return AStep == Failure.Step && (*Failure.File ? ATarget.endsWith(QLatin1String(Failure.File))
-                                                           : QFileInfo(ATarget).isDir());
+        std::atomic<int> Restores{0};
+        TSafeFileWriter::SetFailureHook([&Failure, &Restores](TSafeFileWriter::TStep AStep, const QString& ATarget) {
+            const bool Named = *Failure.File ? ATarget.endsWith(QLatin1String(Failure.File)) : QFileInfo(ATarget).isDir();
+            if (Named && AStep == TSafeFileWriter::TStep::Restore)
+                return Failure.PutBackFailsOnce && ++Restores == 1;
+            return AStep == Failure.Step && Named;
         });
         TExportFilesThread Writer(Dir.path(), Files);
         const auto [Code, Message] = RunWriter(Writer);
@@ -1283,6 +1290,9 @@ TEST(ExportFiles, AFailedOrCancelledExportKeepsThePreviousOne)
         EXPECT_TRUE(Message.startsWith(QStringLiteral("导入U盘失败。"))) << Message.toStdString();
         EXPECT_TRUE(Message.contains(QLatin1String(Failure.File))) << Message.toStdString();
         EXPECT_TRUE(Message.contains(QStringLiteral("No space left on device"))) << Message.toStdString();
+        // The earlier set is whole again: no file of it is named as kept.
+        EXPECT_FALSE(Message.contains(QStringLiteral(".old"))) << Message.toStdString();
+        EXPECT_EQ(Restores.load(), Failure.PutBackFailsOnce ? 2 : 0) << Failure.Case;
         ExpectTheEarlierSet(Failure.Case);
     }
     TSafeFileWriter::SetFailureHook({});

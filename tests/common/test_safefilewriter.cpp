@@ -518,8 +518,10 @@ TEST_F(SafeFileWriter, ACommitNamesTheOldCopiesItCouldNotRemove)
 // target as it was: the old file kept aside for it takes its name back, and
 // neither the commit nor a rollback loses it; a target the journal replaced
 // before keeps the journal's newer file until a rollback. Where the old file
-// cannot take its name back either, the failure names where it is kept; a
-// commit leaves it there and names it, a rollback puts it back.
+// cannot take its name back either, the failure names only its reason: the
+// journal tells where the old file is once it ends. Before a commit it names
+// the target and the hidden file (Stranded), and the commit leaves it there
+// and names it; a rollback puts it back, and nothing names it.
 TEST_F(SafeFileWriter, ARenameThatFailsInAJournalLeavesTheTargetAsItWas)
 {
     using TStep = TSafeFileWriter::TStep;
@@ -573,16 +575,22 @@ TEST_F(SafeFileWriter, ARenameThatFailsInAJournalLeavesTheTargetAsItWas)
                 EXPECT_EQ(ReadAll(Target), Held);
                 EXPECT_EQ(Entries().size(), Case.ReplacedBefore ? 2 : 1) << Entries().join(u'|').toStdString();
             }
+            const std::vector<TFileReplaceJournal::TNotRestored> Stranded = Journal.Stranded();
+            if (Case.PutBackFails) {
+                ASSERT_EQ(Stranded.size(), 1u);
+                EXPECT_EQ(Stranded.front().Target, Target);
+                EXPECT_EQ(Stranded.front().Kept, Kept);
+                EXPECT_EQ(TFileReplaceJournal::NotRestoredLines(Stranded),
+                          QStringList{QStringLiteral("%1（原来的文件保存为 %2）").arg(Native, QDir::toNativeSeparators(Kept))});
+            } else {
+                EXPECT_TRUE(Stranded.empty());
+            }
             if (Case.Committed)
                 Left = Journal.Commit();
             else
                 EXPECT_TRUE(Journal.Rollback().empty());
         }
-        const QString Expected = Case.PutBackFails
-                                     ? QStringLiteral("无法写入“%1”：%2；原来的文件无法放回，现保存为“%3”")
-                                           .arg(Native, Reason, QDir::toNativeSeparators(Kept))
-                                     : QStringLiteral("无法写入“%1”：%2").arg(Native, Reason);
-        EXPECT_EQ(Message.toStdString(), Expected.toStdString());
+        EXPECT_EQ(Message.toStdString(), QStringLiteral("无法写入“%1”：%2").arg(Native, Reason).toStdString());
         if (Case.PutBackFails && Case.Committed) {
             EXPECT_EQ(Left, QStringList{Kept});
             EXPECT_EQ(Entries(), QStringList{QFileInfo(Kept).fileName()});

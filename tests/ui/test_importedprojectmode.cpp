@@ -92,71 +92,102 @@ using ImportedProjectMode = ChosenFilesFixture;
 // Imported from a read-only medium into the project folder, a project is
 // saved after a change at every Save, and a fresh open finds the change;
 // its project file got its owner's write permission and nothing more, its
-// pictures kept theirs. An export of the project file on the medium keeps
+// pictures kept theirs. So it is where the project folder held a read-only
+// copy of the file already, of the same bytes (an earlier import from the
+// medium, left alone otherwise as a file of the same bytes is) or of others
+// (replaced after Yes). An export of the project file on the medium keeps
 // its mode, and so do its pictures.
 TEST_F(ImportedProjectMode, AProjectFromAReadOnlyMediumIsSavedAndAnExportKeepsItsMode)
 {
+    enum class TThere { Nothing, SameBytes, OtherBytes };
+    const struct
+    {
+        const char* Name;
+        TThere There; // what the project folder holds under the file's name, read-only
+    } Cases[] = {
+        {"no copy there", TThere::Nothing},
+        {"a read-only copy of the same bytes there", TThere::SameBytes},
+        {"a read-only file of other bytes there", TThere::OtherBytes},
+    };
     OpenChoosingWindow();
-    QTemporaryDir Scratch;
-    const QString Root = AppPaths::WithSlash(Scratch.path());
-    const QString Medium = Root + QStringLiteral("medium/");
-    const QString Work = Root + QStringLiteral("work/");
-    const QString Exported = Root + QStringLiteral("exported/");
-    PictureFixtures::WriteGood(Medium + QStringLiteral("pics"), QStringLiteral("a.png"));
-    PictureFixtures::WriteGood(Medium, QStringLiteral("b.png"));
-    const QStringList Pictures = {QStringLiteral("pics/a.png"), QStringLiteral("b.png")};
-    PictureProject::Save(Medium + QStringLiteral("show.ledprj"), QStringLiteral("屏幕"), Pictures);
-    PictureProject::Save(Work + QStringLiteral("open.ledprj"), QStringLiteral("打开的"), {});
-    QDir().mkpath(Exported);
     OpenToAll(FFolder.Path());
-    OpenToAll(Root);
-    MakeReadOnlyMedium(Medium);
-    const auto Restore = qScopeGuard([&] { OpenToAll(Root); });
-
-    const QString Imported = Work + QStringLiteral("show.ledprj");
-    {
-        const TUnprivilegedFiles Ordinary;
-        FChosenFile = Work + QStringLiteral("open.ledprj");
-        FForm->Project().ActionOpenProjectExecute();
-        ASSERT_EQ(FForm->Document().FileName(), FChosenFile);
-
-        FBoxes->ClearRequests();
-        FChosenFile = Medium + QStringLiteral("show.ledprj");
-        FForm->Project().ActionImportProjectExecute();
-        ASSERT_EQ(FForm->Document().FileName(), Imported) << BoxTexts().join(u'|').toStdString();
-        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
-        EXPECT_EQ(Octal(ModeOf(Imported)), "644");
-        for (const QString& Picture : Pictures)
-            EXPECT_EQ(Octal(ModeOf(Work + Picture)), "444") << Picture.toStdString();
-
-        // Two changes, each saved.
-        for (int Round = 0; Round < 2; ++Round) {
-            SCOPED_TRACE(Round);
-            FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
-            ASSERT_NE(FForm->Insert().AddProgram(true), nullptr);
-            FBoxes->ClearRequests();
-            EXPECT_TRUE(FForm->Project().ActionSaveProjectExecute()) << BoxTexts().join(u'|').toStdString();
-            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
-            EXPECT_FALSE(FForm->Document().Modified());
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QTemporaryDir Scratch;
+        const QString Root = AppPaths::WithSlash(Scratch.path());
+        const QString Medium = Root + QStringLiteral("medium/");
+        const QString Work = Root + QStringLiteral("work/");
+        const QString Exported = Root + QStringLiteral("exported/");
+        PictureFixtures::WriteGood(Medium + QStringLiteral("pics"), QStringLiteral("a.png"));
+        PictureFixtures::WriteGood(Medium, QStringLiteral("b.png"));
+        const QStringList Pictures = {QStringLiteral("pics/a.png"), QStringLiteral("b.png")};
+        PictureProject::Save(Medium + QStringLiteral("show.ledprj"), QStringLiteral("屏幕"), Pictures);
+        PictureProject::Save(Work + QStringLiteral("open.ledprj"), QStringLiteral("打开的"), {});
+        const QString Imported = Work + QStringLiteral("show.ledprj");
+        if (Case.There == TThere::SameBytes) {
+            ASSERT_TRUE(QFile::copy(Medium + QStringLiteral("show.ledprj"), Imported));
+        } else if (Case.There == TThere::OtherBytes) {
+            PictureProject::Save(Imported, QStringLiteral("别的"), {});
         }
-    }
-    EXPECT_EQ(ProgramCounts(Imported), QList<int>{3});
-    EXPECT_EQ(Octal(ModeOf(Imported)), "644");
+        QDir().mkpath(Exported);
+        OpenToAll(Root);
+        MakeReadOnlyMedium(Medium);
+        if (Case.There != TThere::Nothing) {
+            ASSERT_TRUE(QFile::setPermissions(Imported, QFileDevice::Permissions(0x4444)));
+        }
+        const auto Restore = qScopeGuard([&] { OpenToAll(Root); });
 
-    // The project file on the medium, opened there and exported: the copy
-    // has the file's mode, as the pictures have theirs.
-    {
-        const TUnprivilegedFiles Ordinary;
-        FChosenFile = Medium + QStringLiteral("show.ledprj");
-        FForm->Project().ActionOpenProjectExecute();
+        {
+            const TUnprivilegedFiles Ordinary;
+            FChosenFile = Work + QStringLiteral("open.ledprj");
+            FForm->Project().ActionOpenProjectExecute();
+            ASSERT_EQ(FForm->Document().FileName(), FChosenFile);
+
+            FBoxes->ClearRequests();
+            FChosenFile = Medium + QStringLiteral("show.ledprj");
+            FForm->Project().ActionImportProjectExecute();
+            ASSERT_EQ(FForm->Document().FileName(), Imported) << BoxTexts().join(u'|').toStdString();
+            // Only a file of other bytes is asked about.
+            EXPECT_EQ(BoxTexts().size(), Case.There == TThere::OtherBytes ? 1 : 0)
+                << BoxTexts().join(u'|').toStdString();
+            EXPECT_EQ(Octal(ModeOf(Imported)), "644");
+            EXPECT_EQ(ProgramCounts(Imported), QList<int>{1});
+            for (const QString& Picture : Pictures)
+                EXPECT_EQ(Octal(ModeOf(Work + Picture)), "444") << Picture.toStdString();
+
+            // Two changes, each saved.
+            for (int Round = 0; Round < 2; ++Round) {
+                SCOPED_TRACE(Round);
+                FForm->ProjectTree()->setCurrentItem(FForm->ProjectTree()->topLevelItem(0));
+                ASSERT_NE(FForm->Insert().AddProgram(true), nullptr);
+                FBoxes->ClearRequests();
+                EXPECT_TRUE(FForm->Project().ActionSaveProjectExecute()) << BoxTexts().join(u'|').toStdString();
+                EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+                EXPECT_FALSE(FForm->Document().Modified());
+            }
+        }
+        EXPECT_EQ(ProgramCounts(Imported), QList<int>{3});
+        EXPECT_EQ(Octal(ModeOf(Imported)), "644");
+
+        // The project file on the medium, opened there and exported: the copy
+        // has the file's mode, as the pictures have theirs.
+        {
+            const TUnprivilegedFiles Ordinary;
+            FChosenFile = Medium + QStringLiteral("show.ledprj");
+            FForm->Project().ActionOpenProjectExecute();
+            ASSERT_EQ(FForm->Document().FileName().toStdString(), FChosenFile.toStdString());
+            FBoxes->ClearRequests();
+            FChosenFolder = Exported;
+            FForm->Project().ActionExportProjectExecute();
+            EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Octal(ModeOf(Exported + QStringLiteral("show.ledprj"))), "444");
+        for (const QString& Picture : Pictures)
+            EXPECT_EQ(Octal(ModeOf(Exported + Picture)), "444") << Picture.toStdString();
+        EXPECT_EQ(ProgramCounts(Exported + QStringLiteral("show.ledprj")), QList<int>{1});
+        // The next case's window starts on a project of its own folder.
+        FChosenFile = FFolder.File(QStringLiteral("start.ledprj"));
+        FForm->Project().ActionSaveAsProjectExecute();
         ASSERT_EQ(FForm->Document().FileName(), FChosenFile);
-        FBoxes->ClearRequests();
-        FChosenFolder = Exported;
-        FForm->Project().ActionExportProjectExecute();
-        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
     }
-    EXPECT_EQ(Octal(ModeOf(Exported + QStringLiteral("show.ledprj"))), "444");
-    for (const QString& Picture : Pictures)
-        EXPECT_EQ(Octal(ModeOf(Exported + Picture)), "444") << Picture.toStdString();
-    EXPECT_EQ(ProgramCounts(Exported + QStringLiteral("show.ledprj")), QList<int>{1});
 }

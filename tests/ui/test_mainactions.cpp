@@ -69,6 +69,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -368,6 +369,46 @@ public:
         for (int I = 0; I < ATree.topLevelItemCount(); ++I)
             Walk(ATree.topLevelItem(I), 0);
         return Texts;
+    }
+
+    // The open project's file that an import could not put back, and where
+    // what it held is kept.
+    struct TFileNotPutBack
+    {
+        QString Mine;   // the open project's file, which is not there
+        QString Kept;   // the hidden file beside it that holds what it held
+        QString Theirs; // what it held: another copy's work (ProjectText)
+    };
+    // Saves the project of AForm as "Mine/mine.ledprj", which another copy
+    // of the program then saves into, and imports a project of that name,
+    // which replaces it after Yes: the rename onto it fails, and the import's
+    // undo cannot put it back either (a network or FUSE file system refusing
+    // renames). The message boxes hold the import's.
+    TFileNotPutBack ImportWhoseUndoCannotPutTheOpenFileBack(TMainForm& AForm)
+    {
+        TFileNotPutBack Left;
+        Left.Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
+        FChosenFile = Left.Mine;
+        AForm.Project().ActionSaveAsProjectExecute();
+        EXPECT_EQ(AForm.Document().FileName(), Left.Mine);
+        Left.Theirs = SaveAsAnotherCopy(Left.Mine);
+        const QString Imported = FFolder.File(QStringLiteral("Elsewhere/mine.ledprj"));
+        SaveOneScreenProject(Imported, QStringLiteral("imported"));
+        const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+        const QString Mine = Left.Mine;
+        TSafeFileWriter::SetFailureHook([Mine](TSafeFileWriter::TStep AStep, const QString& AName) {
+            return (AStep == TSafeFileWriter::TStep::Replace || AStep == TSafeFileWriter::TStep::Restore) &&
+                   QFileInfo(AName).absoluteFilePath() == Mine;
+        });
+        FChosenFile = Imported;
+        FBoxes->ClearRequests();
+        AForm.Project().ActionImportProjectExecute();
+        const QStringList Kept = QDir(QFileInfo(Mine).absolutePath())
+                                     .entryList({QStringLiteral(".mine.ledprj.*.old")}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(Kept.size(), 1) << Kept.join(u' ').toStdString();
+        if (!Kept.isEmpty())
+            Left.Kept = QFileInfo(Mine).absolutePath() + QLatin1Char('/') + Kept.front();
+        return Left;
     }
 
     TTempAppFolder FFolder{true};
@@ -2263,7 +2304,7 @@ TEST_F(MainActionsTest, AnotherCopysWriteStaysToldAfterAFailedImportAndUnderEver
         FBoxes->SetAnswer(idNo);
         Form.Project().ActionOpenProjectExecute();
         FBoxes->SetAnswer(idYes);
-        EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+        EXPECT_EQ(BoxTexts().join(u'|').toStdString(), ChangesPrompt().toStdString());
         EXPECT_EQ(Form.Document().FileName(), Mine);
         EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Shown.toStdString());
         EXPECT_TRUE(Form.Document().Modified());
@@ -2378,7 +2419,7 @@ TEST_F(MainActionsTest, APasteThatIsNotSavedLeavesTheFileAsLastSaved)
         FBoxes->ClearRequests();
         FChosenFile = Other;
         Form.Project().ActionOpenProjectExecute();
-        EXPECT_EQ(BoxTexts(), QStringList{ChangesPrompt()});
+        EXPECT_EQ(BoxTexts().join(u'|').toStdString(), ChangesPrompt().toStdString());
         ASSERT_EQ(Form.Document().FileName(), Other);
         FChosenFile = Path;
         Form.Project().ActionOpenProjectExecute();
@@ -3140,39 +3181,270 @@ TEST_F(MainActionsTest, AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderIts
 TEST_F(MainActionsTest, AnImportWhoseUndoCannotPutTheOpenFileBackSaysWhereItIsKept)
 {
     TMainForm& Form = CreateForm();
-    const QString Mine = FFolder.File(QStringLiteral("Mine/mine.ledprj"));
-    FChosenFile = Mine;
-    Form.Project().ActionSaveAsProjectExecute();
-    ASSERT_EQ(Form.Document().FileName(), Mine);
-    const QString Theirs = SaveAsAnotherCopy(Mine);
-    const QString Imported = FFolder.File(QStringLiteral("Elsewhere/mine.ledprj"));
-    SaveOneScreenProject(Imported, QStringLiteral("imported"));
-    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
-    TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
-        return (AStep == TSafeFileWriter::TStep::Replace || AStep == TSafeFileWriter::TStep::Restore) &&
-               QFileInfo(AName).absoluteFilePath() == Mine;
-    });
-    FChosenFile = Imported;
-    FBoxes->ClearRequests();
-    Form.Project().ActionImportProjectExecute();
-    TSafeFileWriter::SetFailureHook({});
+    const TFileNotPutBack Left = ImportWhoseUndoCannotPutTheOpenFileBack(Form);
 
     // What the open file held lies under one hidden name beside it.
-    const QStringList Kept = QDir(QFileInfo(Mine).absolutePath())
-                                 .entryList({QStringLiteral(".mine.ledprj.*.old")}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(Kept.size(), 1) << Kept.join(u' ').toStdString();
-    const QString KeptFile = QFileInfo(Mine).absolutePath() + QLatin1Char('/') + Kept.front();
-    EXPECT_EQ(ProjectFileText(KeptFile).toStdString(), Theirs.toStdString());
+    EXPECT_EQ(ProjectFileText(Left.Kept).toStdString(), Left.Theirs.toStdString());
     // No project was made anew under the open file's name.
-    EXPECT_FALSE(QFileInfo::exists(Mine));
+    EXPECT_FALSE(QFileInfo::exists(Left.Mine));
     // The replace question, then the failure naming both.
     ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join(u'|').toStdString();
     const QString Told = BoxTexts().back();
-    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Mine))) << Told.toStdString();
-    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(KeptFile))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Left.Mine))) << Told.toStdString();
+    EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Left.Kept))) << Told.toStdString();
     EXPECT_FALSE(Told.contains(Form.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
                                                QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样："))))
         << Told.toStdString();
     FBoxes->SetAnswer(idNo);
     FForm.reset();
+}
+
+// After an import whose undo could not put the open project's file back,
+// the window's project has no file: it shows as changed. A command that
+// needs the project's file (cloning a screen, pasting a program or a region
+// where the save before the paste fails as well) says why in the user's
+// language. A failed Open of another file makes no file under the project's
+// name and leaves it changed, so that closing asks; only Save writes the
+// project's file, and the other copy's work stays where it is kept.
+TEST_F(MainActionsTest, AProjectWhoseFileWasNotPutBackIsWrittenOnlyBySave)
+{
+    TMainForm& Form = CreateForm();
+    TProgramInfo* Program = Form.Insert().AddProgram(true);
+    ASSERT_NE(Program, nullptr);
+    ASSERT_NE(Form.Insert().AddRegion(int(TRegionType::Text), true), nullptr);
+    const TFileNotPutBack Left = ImportWhoseUndoCannotPutTheOpenFileBack(Form);
+    const QString Mine = Left.Mine;
+    EXPECT_FALSE(Form.Document().DataModule().IsConnected());
+    EXPECT_TRUE(Form.Document().Modified());
+    const QString Screens = ProjectText(Form.Document().Screens());
+
+    const QString NotOpen = GLanguageHandler()->GetMessage(
+        QStringLiteral("Comm.ProjectDatabaseNotOpen"),
+        QStringLiteral("工程文件没有打开，无法执行此操作。请先保存工程，或打开一个工程。"));
+    TProjectTree& Tree = *Form.ProjectTree();
+    TLedFactory* Screen = Form.Document().Screens().GetItem(0);
+    const struct
+    {
+        const char* Name;
+        std::function<QTreeWidgetItem*()> Run;
+    } Commands[] = {
+        {"clone the screen",
+         [&] {
+             Tree.SelectNode(Tree.NodeOfScreen(Screen));
+             return Tree.CloneCurrentScreen();
+         }},
+        {"paste a program",
+         [&] {
+             Tree.CopyNode(Tree.NodeOfProgram(Program));
+             return Tree.PasteNode(Tree.NodeOfScreen(Screen));
+         }},
+        {"paste a region",
+         [&] {
+             Tree.CopyNode(Tree.NodeOfRegion(Program->Regions()->GetItem(0)));
+             return Tree.PasteNode(Tree.NodeOfProgram(Program));
+         }},
+    };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    // The folder still refuses to take the file (the save before a paste fails).
+    TSafeFileWriter::SetFailureHook([&](TSafeFileWriter::TStep AStep, const QString& AName) {
+        return AStep == TSafeFileWriter::TStep::Replace && QFileInfo(AName).absoluteFilePath() == Mine;
+    });
+    for (const auto& Command : Commands) {
+        SCOPED_TRACE(Command.Name);
+        FBoxes->ClearRequests();
+        EXPECT_EQ(Command.Run(), nullptr);
+        ASSERT_FALSE(BoxTexts().isEmpty());
+        EXPECT_EQ(BoxTexts().back().toStdString(), NotOpen.toStdString());
+        EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Screens.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(Mine));
+    }
+    TSafeFileWriter::SetFailureHook({});
+
+    // Another file that does not open: nothing is made under the project's name.
+    const QString NoProject = FFolder.File(QStringLiteral("Elsewhere/no project.ledprj"));
+    WriteFile(NoProject, "no project");
+    FBoxes->SetAnswer(idNo);
+    FChosenFile = NoProject;
+    Form.Project().ActionOpenProjectExecute();
+    FBoxes->SetAnswer(idYes);
+    EXPECT_EQ(Form.Document().FileName(), Mine);
+    EXPECT_FALSE(QFileInfo::exists(Mine));
+    EXPECT_FALSE(Form.Document().DataModule().IsConnected());
+    EXPECT_TRUE(Form.Document().Modified());
+    EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Screens.toStdString());
+
+    // Closing asks; Cancel keeps the window.
+    FBoxes->ClearRequests();
+    FBoxes->SetAnswer(idCancel);
+    EXPECT_FALSE(Form.close());
+    FBoxes->SetAnswer(idYes);
+    EXPECT_EQ(BoxTexts().join(u'|').toStdString(), ChangesPrompt().toStdString());
+
+    // Save writes the project's file, and the project is its file's again.
+    FBoxes->ClearRequests();
+    EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(u'|').toStdString();
+    EXPECT_FALSE(Form.Document().Modified());
+    EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), Mine);
+    EXPECT_EQ(ProjectFileText(Mine).toStdString(), Screens.toStdString());
+    EXPECT_EQ(ProjectFileText(Left.Kept).toStdString(), Left.Theirs.toStdString());
+    FForm.reset();
+}
+
+namespace
+{
+
+// The hidden names of kept and new files (".<name>.<8 hex digits>.old",
+// ".new") that AText names, each as the full name it gives.
+QStringList HiddenNamesIn(const QString& AText)
+{
+    static const QRegularExpression Hidden(QStringLiteral("/[^\\s\"“”（）()]*?/\\.[^/\\s\"“”（）()]+\\.[0-9a-f]{8}\\.(?:old|new)"));
+    QStringList Names;
+    for (QRegularExpressionMatchIterator It = Hidden.globalMatch(QDir::fromNativeSeparators(AText)); It.hasNext();)
+        Names << It.next().captured(0);
+    return Names;
+}
+
+// What AText (the last message of a command that replaced ATarget and
+// failed) says of where the older file of ATarget, which held AOlder, is,
+// is true now: every hidden file it names exists, and either ATarget holds
+// the older file again and no hidden file is named or left, or the older
+// file lies under the one hidden name beside ATarget, which AText names.
+void ExpectToldWhereTheOlderFileIs(const QString& AText, const QString& ATarget, const QByteArray& AOlder)
+{
+    const QStringList Named = HiddenNamesIn(AText);
+    for (const QString& Name : Named)
+        EXPECT_TRUE(QFileInfo::exists(Name)) << Name.toStdString() << " named in: " << AText.toStdString();
+    const QFileInfo Target(ATarget);
+    const QStringList Hidden = Target.dir().entryList({QLatin1Char('.') + Target.fileName() + QStringLiteral(".*")},
+                                                      QDir::Files | QDir::Hidden);
+    if (Target.exists()) {
+        EXPECT_EQ(ReadFile(ATarget), AOlder);
+        EXPECT_EQ(Named.join(u' ').toStdString(), "") << AText.toStdString();
+        EXPECT_EQ(Hidden.join(u' ').toStdString(), "");
+        return;
+    }
+    ASSERT_EQ(Hidden.size(), 1) << Hidden.join(u' ').toStdString();
+    const QString Kept = Target.absolutePath() + QLatin1Char('/') + Hidden.front();
+    EXPECT_EQ(ReadFile(Kept), AOlder);
+    EXPECT_TRUE(AText.contains(QDir::toNativeSeparators(Kept))) << AText.toStdString();
+}
+
+} // namespace
+
+// Import, Export and Save As over an older project file, whose rename onto
+// it fails (a network or FUSE file system that refuses renames now and
+// then), where the older file cannot take its name back at once: when the
+// undo of the whole command then puts it back, the message names no hidden
+// file and says that nothing changed; when the undo cannot either, the
+// message names the hidden file that holds it, which is there. Either way
+// the window keeps its project under its own name; a project whose file
+// could not be put back shows as unsaved.
+TEST_F(MainActionsTest, WhatAFailedReplacementSaysOfTheOlderFileIsTrueAtTheEnd)
+{
+    enum class TCommand { Import, ImportOverTheOpenFile, Export, SaveAs };
+    const struct
+    {
+        const char* Name;
+        TCommand Command;
+    } Commands[] = {
+        {"import over another project", TCommand::Import},
+        {"import over the open project's file", TCommand::ImportOverTheOpenFile},
+        {"export over an earlier export", TCommand::Export},
+        {"save as over another project", TCommand::SaveAs},
+    };
+    const auto Unhook = qScopeGuard([] { TSafeFileWriter::SetFailureHook({}); });
+    int Round = 0;
+    for (const auto& Command : Commands) {
+        for (const bool UndoPutsItBack : {true, false}) {
+            SCOPED_TRACE(std::string(Command.Name) + (UndoPutsItBack ? ", put back by the undo" : ", not put back"));
+            const QString Case = QString::number(++Round);
+            TMainForm& Form = CreateForm();
+            const QString Mine = FFolder.File(QStringLiteral("Mine%1/mine.ledprj").arg(Case));
+            FChosenFile = Mine;
+            Form.Project().ActionSaveAsProjectExecute();
+            ASSERT_EQ(Form.Document().FileName(), Mine);
+            const QString Elsewhere = FFolder.File(QStringLiteral("Elsewhere%1/").arg(Case));
+            QString Target;
+            switch (Command.Command) {
+            case TCommand::Import:
+                Target = QFileInfo(Mine).absolutePath() + QStringLiteral("/older.ledprj");
+                SaveOneScreenProject(Target, QStringLiteral("旧的"));
+                SaveOneScreenProject(Elsewhere + QStringLiteral("older.ledprj"), QStringLiteral("导入的"));
+                FChosenFile = Elsewhere + QStringLiteral("older.ledprj");
+                break;
+            case TCommand::ImportOverTheOpenFile:
+                Target = Mine;
+                SaveOneScreenProject(Elsewhere + QStringLiteral("mine.ledprj"), QStringLiteral("导入的"));
+                FChosenFile = Elsewhere + QStringLiteral("mine.ledprj");
+                break;
+            case TCommand::Export:
+                FChosenFolder = FFolder.File(QStringLiteral("Exported%1").arg(Case));
+                Target = FChosenFolder + QStringLiteral("/mine.ledprj");
+                SaveOneScreenProject(Target, QStringLiteral("旧的"));
+                break;
+            case TCommand::SaveAs:
+                Target = Elsewhere + QStringLiteral("older.ledprj");
+                SaveOneScreenProject(Target, QStringLiteral("旧的"));
+                FChosenFile = Target;
+                break;
+            }
+            const QByteArray Older = ReadFile(Target);
+            const QString Screens = ProjectText(Form.Document().Screens());
+            auto Restores = std::make_shared<int>(0);
+            TSafeFileWriter::SetFailureHook([Target, Restores, UndoPutsItBack](TSafeFileWriter::TStep AStep,
+                                                                             const QString& AName) {
+                if (QFileInfo(AName).absoluteFilePath() != Target)
+                    return false;
+                if (AStep == TSafeFileWriter::TStep::Restore)
+                    return ++*Restores == 1 || !UndoPutsItBack;
+                return AStep == TSafeFileWriter::TStep::Replace;
+            });
+            FBoxes->ClearRequests();
+            switch (Command.Command) {
+            case TCommand::Import:
+            case TCommand::ImportOverTheOpenFile:
+                Form.Project().ActionImportProjectExecute();
+                break;
+            case TCommand::Export:
+                Form.Project().ActionExportProjectExecute();
+                break;
+            case TCommand::SaveAs:
+                Form.Project().ActionSaveAsProjectExecute();
+                break;
+            }
+            TSafeFileWriter::SetFailureHook({});
+            EXPECT_GE(*Restores, 1);
+
+            ASSERT_FALSE(BoxTexts().isEmpty());
+            const QString Told = BoxTexts().back();
+            EXPECT_TRUE(Told.contains(QDir::toNativeSeparators(Target))) << Told.toStdString();
+            ExpectToldWhereTheOlderFileIs(Told, Target, Older);
+            // A message that says nothing changed is true only where the
+            // older file is back.
+            const QString NothingChanged =
+                Command.Command == TCommand::Export
+                    ? GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ExportProjectNotCopied"),
+                                                     QStringLiteral("工程文件未能复制到 %s，工程没有导出，该文件夹保持原样："),
+                                                     {QDir::toNativeSeparators(FChosenFolder)})
+                    : Form.WindowText(QStringLiteral("Messages.ImportProjectNotCopied"),
+                                      QStringLiteral("工程文件未能复制到工程文件夹，工程没有导入；没有复制任何文件，打开的工程保持原样："));
+            if (Command.Command != TCommand::SaveAs) {
+                EXPECT_EQ(Told.startsWith(NothingChanged), UndoPutsItBack) << Told.toStdString();
+            }
+
+            EXPECT_EQ(Form.Document().FileName(), Mine);
+            EXPECT_EQ(ProjectText(Form.Document().Screens()).toStdString(), Screens.toStdString());
+            if (QFileInfo::exists(Mine)) {
+                EXPECT_EQ(Form.Document().DataModule().DatabaseFileName(), Mine);
+                EXPECT_FALSE(Form.Document().Modified());
+            } else {
+                EXPECT_FALSE(Form.Document().DataModule().IsConnected());
+                EXPECT_TRUE(Form.Document().Modified());
+            }
+            FBoxes->SetAnswer(idNo);
+            FForm.reset();
+            FBoxes->SetAnswer(idYes);
+        }
+    }
 }

@@ -286,8 +286,12 @@ void RCFBinaryFile::SaveFilesToFolder(const QString& AFolder, bool ASecondVarian
         try {
             TSafeFileWriter::WriteFile(Path, Files.at(I));
         } catch (const EFileWriteError& Error) {
-            throw ELedException(CardFileMessages::WriteFailed(QDir::toNativeSeparators(Path)) + QLatin1Char(' ') +
-                                Error.Message());
+            // What the undo could not put back is told with the failure, as
+            // it is once the save has ended.
+            QStringList Told{CardFileMessages::WriteFailed(QDir::toNativeSeparators(Path)) + QLatin1Char(' ') +
+                             Error.Message()};
+            Told << TFileReplaceJournal::NotRestoredLines(Journal.Rollback());
+            throw ELedException(Told.join(QStringLiteral("\r\n")));
         }
     }
     Journal.Commit();

@@ -58,7 +58,8 @@ public:
     // must exist), the second word order when ASecondVariant is set and was
     // built, each through the checked writer. Raises ELedException naming
     // the file and the reason when one cannot be written; the folder then
-    // holds the files it held before.
+    // holds the files it held before, but for those the message names below
+    // as not put back, each with the hidden file that holds what it held.
     void SaveFilesToFolder(const QString& AFolder, bool ASecondVariant = false) const;
 
     // The area file of ARegion from its matrix info; raises ELedException

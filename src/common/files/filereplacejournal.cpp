@@ -1,7 +1,9 @@
 #include "common/files/filereplacejournal.h"
 
 #include "common/files/safefilewriter.h"
+#include "common/text/languagehandler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -175,4 +177,28 @@ std::vector<TFileReplaceJournal::TNotRestored> TFileReplaceJournal::Rollback()
     FTargets.clear();
     FReplacing.clear();
     return Failed;
+}
+
+std::vector<TFileReplaceJournal::TNotRestored> TFileReplaceJournal::Stranded() const
+{
+    std::vector<TNotRestored> Left;
+    for (const TEntry& Entry : FEntries)
+        if (Entry.Stranded)
+            Left.push_back({Entry.Target, Entry.Kept});
+    return Left;
+}
+
+QStringList TFileReplaceJournal::NotRestoredLines(const std::vector<TNotRestored>& AFiles)
+{
+    QStringList Lines;
+    for (const TNotRestored& File : AFiles) {
+        const QString Target = QDir::toNativeSeparators(File.Target);
+        Lines << (File.Kept.isEmpty()
+                      ? GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileNewNotRemoved"),
+                                                          QStringLiteral("%s（新文件未能删除）"), {Target})
+                      : GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileKeptAs"),
+                                                          QStringLiteral("%s（原来的文件保存为 %s）"),
+                                                          {Target, QDir::toNativeSeparators(File.Kept)}));
+    }
+    return Lines;
 }

@@ -4,7 +4,9 @@
 // removes the files that were new (Rollback does the same and tells what it
 // could not put back). A replacement whose rename fails gives its target
 // its old file back at once (PutBack): a commit never deletes an old file
-// that no new one has replaced.
+// that no new one has replaced. Where that fails too, what is true of the
+// old file is known only when the journal ends: whoever ends it tells the
+// user from Rollback's result, or from Stranded before a Commit.
 //
 // Journals nest: an inner one hands what it kept to the outer one on Commit
 // (and undoes its own files otherwise). Runs on one thread; the journal is
@@ -46,6 +48,18 @@ public:
     // files that could not be put back, in the order they were changed.
     // Nothing after a Commit or an earlier Rollback.
     std::vector<TNotRestored> Rollback();
+
+    // The targets whose replacement failed and whose old file could not
+    // take its name back at once (PutBack), in the order they were changed,
+    // each with the hidden name that holds its old file now. A Commit
+    // leaves them so; a Rollback tries again and tells what it could not
+    // put back. Asked before the journal ends, for a journal that commits.
+    std::vector<TNotRestored> Stranded() const;
+
+    // AFiles (from Rollback or Stranded) one line each in the user's words:
+    // the target with the hidden name that holds what it held, or, where
+    // it had nothing, with the new file that could not be removed.
+    static QStringList NotRestoredLines(const std::vector<TNotRestored>& AFiles);
 
     // ATarget, changed through this journal, is no longer the journal's to
     // undo: another program has put a file of its own there. Its old file,

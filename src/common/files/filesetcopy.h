@@ -60,7 +60,8 @@ public:
     // why (a file not in the source folder or leading out of it, one that
     // cannot be read, a folder that cannot be made, a target that cannot be
     // written); the target is then as it was (where a journal kept its old
-    // file aside and cannot put it back, the reason names where it is kept).
+    // file aside and cannot put it back, the journal tells where it is:
+    // TFileReplaceJournal::Stranded, Rollback).
     // A target that holds the same bytes already is not written, unless
     // AAlways (ABeforeReplace changes the copy).
     void CopyFile(const QString& ARelative, const TSafeFileWriter::TBeforeReplace& ABeforeReplace = {},

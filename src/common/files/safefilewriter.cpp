@@ -244,15 +244,14 @@ void Rename(const QString& ANewFile, const QString& ATarget)
     else
         std::filesystem::rename(FileSystemPath(ANewFile), FileSystemPath(ATarget), Code);
     if (Code) {
-        QString Reason = QString::fromLocal8Bit(Code.message());
         // The target is to be as it was: the old file the journal kept aside
-        // for the rename takes its name back, else the failure names where
-        // it is kept.
-        QString Kept;
-        if (Journal && !Journal->PutBack(ATarget, &Kept))
-            Reason = Text("FileOldKeptAs", QStringLiteral("%s；原来的文件无法放回，现保存为“%s”"),
-                          {Reason, QDir::toNativeSeparators(Kept)});
-        throw Failure(ATarget, Reason);
+        // for the rename takes its name back. Where it cannot yet, the
+        // journal keeps it (its Rollback tries again, its Commit leaves it
+        // and names it), and whoever ends the journal tells where it is
+        // then: the failure names only its own reason.
+        if (Journal)
+            Journal->PutBack(ATarget);
+        throw Failure(ATarget, QString::fromLocal8Bit(Code.message()));
     }
     // Best effort here: the callers that must know sync the folder themselves.
     SyncFolderEntries(FolderAndName(ATarget).first);

@@ -5,7 +5,10 @@
 //
 // While a TFileReplaceJournal is open on the thread, each replaced or removed
 // target is kept aside until the journal commits, so that a save of many
-// files can be undone as a whole.
+// files can be undone as a whole. A replacement that fails there gives the
+// target its old file back; where even that fails, the failure still names
+// only its own reason, and the journal tells where the old file is once it
+// ends (TFileReplaceJournal::Stranded, Rollback).
 #pragma once
 
 #include "common/core/ledexception.h"

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QScopeGuard>
 #include <sqlcipher/sqlite3.h>
 #include <memory>
 #include <optional>
@@ -197,6 +198,37 @@ QString OpenFailText(const QString& AFileName, Tdm::TFileProblem AProblem)
     return Text;
 }
 
+// Undoes AFiles, the files a save that failed with AError wrote. Where the
+// undo could not put every file back, throws what the user is to be told
+// of the save once it has ended: its reason, and the files not put back
+// with where what each held is kept. Returns otherwise, for the caller to
+// raise AError.
+void UndoSavedFiles(TFileReplaceJournal& AFiles, const std::exception& AError)
+{
+    const std::vector<TFileReplaceJournal::TNotRestored> Left = AFiles.Rollback();
+    if (Left.empty())
+        return;
+    const QStringList Lines = TFileReplaceJournal::NotRestoredLines(Left);
+    for (const QString& Line : Lines)
+        TLogHandler::Log(QStringLiteral("Project: not put back after a failed save: %1").arg(Line));
+    throw ELedException(SaveFailReason(AError) + QStringLiteral("\r\n") +
+                        GLanguageHandler()->GetMessage(QStringLiteral("Comm.FilesNotPutBack"),
+                                                       QStringLiteral("下列文件未能恢复原样：")) +
+                        QStringLiteral("\r\n") + Lines.join(QStringLiteral("\r\n")));
+}
+
+// Commits AFiles, the files a save wrote; the older files it leaves aside
+// (whose replacement failed and which could not take their names back, or
+// which could not be deleted) go to the log.
+void CommitSavedFiles(TFileReplaceJournal& AFiles)
+{
+    for (const QString& Line : TFileReplaceJournal::NotRestoredLines(AFiles.Stranded()))
+        TLogHandler::Log(QStringLiteral("Project: not put back after a save: %1").arg(Line));
+    for (const QString& Kept : AFiles.Commit())
+        TLogHandler::Log(QStringLiteral("Project: the old file %1 stays under its hidden name")
+                             .arg(QDir::toNativeSeparators(Kept)));
+}
+
 // Whether AFileName holds a regular file that cannot be opened for writing.
 // It is opened without waiting: a named pipe put under the name is never
 // waited on. What holds no regular file is left to the save's check of the
@@ -268,31 +300,36 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     const QString FileName = ADataModule.DatabaseFileName();
     TFileReplaceJournal Files;
     TProjectDatabase Db(ADataModule.Database().Connection(), AProgress);
-    {
-        // A write that fails is rolled back, and the file is this program's
-        // own as before (the open file's watch sees to that).
-        TSqlTransaction Transaction = Db.Transaction();
-        // Asked inside the transaction, before anything is written: from here
-        // to the commit no other connection can commit into the file.
-        if (ADataModule.OpenFileWrittenElsewhere())
-            throw ELedException(FileWrittenElsewhereText(FileName));
-        // Writing the rows and committing them are the steps of the file's write
-        // that a test may fail or disturb.
-        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
-        ADataModule.ClearTables();
-        WriteScreens(Db, AScreens);
-        // A file of the project folder is named by its path in the folder,
-        // also where a region was given its full name.
-        TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
-        TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
-        Transaction.Commit();
+    try {
+        {
+            // A write that fails is rolled back, and the file is this program's
+            // own as before (the open file's watch sees to that).
+            TSqlTransaction Transaction = Db.Transaction();
+            // Asked inside the transaction, before anything is written: from here
+            // to the commit no other connection can commit into the file.
+            if (ADataModule.OpenFileWrittenElsewhere())
+                throw ELedException(FileWrittenElsewhereText(FileName));
+            // Writing the rows and committing them are the steps of the file's write
+            // that a test may fail or disturb.
+            TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
+            ADataModule.ClearTables();
+            WriteScreens(Db, AScreens);
+            // A file of the project folder is named by its path in the folder,
+            // also where a region was given its full name.
+            TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
+            TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, FileName);
+            Transaction.Commit();
+        }
+        // Another program may have put a file of its own under the name once the
+        // rows were being written: they went into the file that lost its name.
+        // The files of the regions are then put back as they were.
+        if (ADataModule.OpenFileChangedElsewhere(&Unreadable))
+            throw ELedException(FileReplacedText(Unreadable));
+    } catch (const std::exception& Error) {
+        UndoSavedFiles(Files, Error);
+        throw;
     }
-    // Another program may have put a file of its own under the name once the
-    // rows were being written: they went into the file that lost its name.
-    // The files of the regions are then put back as they were.
-    if (ADataModule.OpenFileChangedElsewhere(&Unreadable))
-        throw ELedException(FileReplacedText(Unreadable));
-    Files.Commit();
+    CommitSavedFiles(Files);
     ANotKept += Db.TakeNotKept();
 }
 
@@ -375,15 +412,17 @@ QHash<QString, QString> SaveIntoNewFile(Tdm& ADataModule, const TLedFactoryList&
             }
             throw;
         }
-    } catch (...) {
+    } catch (const std::exception& Error) {
         QFile::remove(Temporary);
         QFile::remove(Temporary + QStringLiteral("-journal"));
-        // The copies go, then the folders made for them.
-        Files.Rollback();
-        AFolders.RemoveMade();
+        // The copies go, then the folders made for them; an older file under
+        // the name is put back (its replacement may have failed, and the
+        // old file not taken its name back at once).
+        const auto RemoveFolders = qScopeGuard([&AFolders] { AFolders.RemoveMade(); });
+        UndoSavedFiles(Files, Error);
         throw;
     }
-    Files.Commit();
+    CommitSavedFiles(Files);
     ANotKept += NotKept;
     ANotCarried += NotCarried;
     return Moved;

@@ -3,6 +3,7 @@
 #include "common/config/systemconfighandler.h"
 #include "common/files/realfolder.h"
 #include "common/files/regularfilereader.h"
+#include "common/text/languagehandler.h"
 #include "model/storage/derivedkeycache.h"
 
 #include <QDir>
@@ -86,6 +87,15 @@ bool IsIdentifier(const QString& Name)
 QString OpenError(const QString& FileName, const QString& Reason)
 {
     return QStringLiteral("Cannot open the project file \"%1\": %2").arg(QDir::toNativeSeparators(FileName), Reason);
+}
+
+// What every command that needs the open project is told when none is open
+// (its file could not be opened again, say), in the user's words.
+ESqlError NoProjectOpen()
+{
+    return ESqlError(GLanguageHandler()->GetMessage(
+        QStringLiteral("Comm.ProjectDatabaseNotOpen"),
+        QStringLiteral("工程文件没有打开，无法执行此操作。请先保存工程，或打开一个工程。")));
 }
 
 // An enciphered file begins with the salt of its key.
@@ -232,7 +242,7 @@ QString Tdm::Script(const QString& Name)
 TSqlConnection& Tdm::Connection()
 {
     if (!FConnection)
-        throw ESqlError(QStringLiteral("No project database is open."));
+        throw NoProjectOpen();
     return *FConnection;
 }
 
@@ -241,7 +251,7 @@ TSqlConnection& Tdm::Target(TSqlConnection* Db) const
     if (Db)
         return *Db;
     if (!FConnection)
-        throw ESqlError(QStringLiteral("No project database is open."));
+        throw NoProjectOpen();
     return *FConnection;
 }
 
@@ -623,7 +633,7 @@ bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)
 TProjectDatabase& Tdm::Database()
 {
     if (!FDatabase)
-        throw ESqlError(QStringLiteral("No project database is open."));
+        throw NoProjectOpen();
     return *FDatabase;
 }
 

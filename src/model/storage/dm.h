@@ -260,7 +260,8 @@ public:
     // for FileSalt: why what has the name now cannot be read.
     bool OpenFileChangedElsewhere(QString* AUnreadable = nullptr) const;
     // The open project as the model's save and load code takes it; throws
-    // ESqlError when none is open.
+    // ESqlError when none is open, with "Comm.ProjectDatabaseNotOpen" in the
+    // user's words (as every operation here that needs the open project).
     TProjectDatabase& Database();
 
     // Statements on the open project; all throw ESqlError, also when no

@@ -124,46 +124,48 @@ private:
     QElapsedTimer FServed;
 };
 
-// The lines that name the files an undo could not put back as they were:
-// each with where what it held is kept, or as a new file that stays.
-QStringList NotPutBackLines(const std::vector<TFileReplaceJournal::TNotRestored>& ALeft)
-{
-    QStringList Lines;
-    for (const TFileReplaceJournal::TNotRestored& Left : ALeft) {
-        const QString Target = QDir::toNativeSeparators(Left.Target);
-        Lines << (Left.Kept.isEmpty()
-                      ? GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileNewNotRemoved"),
-                                                          QStringLiteral("%s（新文件未能删除）"), {Target})
-                      : GLanguageHandler()->GetMessageFmt(QStringLiteral("Comm.FileKeptAs"),
-                                                          QStringLiteral("%s（原来的文件保存为 %s）"),
-                                                          {Target, QDir::toNativeSeparators(Left.Kept)}));
-    }
-    return Lines;
-}
-
 // Runs AWrite, whose files are written new-then-replace, as one write: when
 // it throws EFileWriteError, every file it wrote is taken back and every
 // file it replaced put back. Returns the failure in the user's words (empty
-// when everything was written) and the files that could not be put back.
-// ACommand names the command in the log.
+// when everything was written) and the files that are not as they were once
+// the write has ended: those its undo could not put back, or, after a
+// write that went through, those whose replacement failed (named by AWrite)
+// and whose older file could not take its name back. ACommand names the
+// command in the log.
 TProjectController::TWriteOutcome WriteAsOne(const QString& ACommand, const std::function<void()>& AWrite)
 {
     TProjectController::TWriteOutcome Outcome;
     TFileReplaceJournal Written;
+    std::vector<TFileReplaceJournal::TNotRestored> Left;
     try {
         AWrite();
+        Left = Written.Stranded();
+        for (const QString& Kept : Written.Commit())
+            TLogHandler::Log(QStringLiteral("%1: the old file %2 stays under its hidden name").arg(ACommand, Kept));
     } catch (const EFileWriteError& Error) {
-        const std::vector<TFileReplaceJournal::TNotRestored> Left = Written.Rollback();
-        for (const TFileReplaceJournal::TNotRestored& Entry : Left)
-            TLogHandler::Log(QStringLiteral("%1: %2 could not be put back as it was (kept as \"%3\")")
-                                 .arg(ACommand, Entry.Target, Entry.Kept));
+        Left = Written.Rollback();
         Outcome.Failed = Error.Message();
-        Outcome.NotPutBack = NotPutBackLines(Left);
-        return Outcome;
     }
-    for (const QString& Kept : Written.Commit())
-        TLogHandler::Log(QStringLiteral("%1: the old file %2 stays under its hidden name").arg(ACommand, Kept));
+    for (const TFileReplaceJournal::TNotRestored& Entry : Left)
+        TLogHandler::Log(QStringLiteral("%1: %2 could not be put back as it was (kept as \"%3\")")
+                             .arg(ACommand, Entry.Target, Entry.Kept));
+    Outcome.NotPutBack = TFileReplaceJournal::NotRestoredLines(Left);
     return Outcome;
+}
+
+// Opens the file ALetGo names again as the project of ADocument
+// (Tdm::TakeBack: a file that is not there is never made). False, with
+// AReason, when it does not open: the project then lives only in the
+// window, which shows it as changed, so that closing asks and Save writes
+// its file.
+bool TakeBackProjectFile(TMainForm& AForm, TProjectDocument& ADocument, const Tdm::TLetGo& ALetGo,
+                         QString* AReason = nullptr)
+{
+    if (ADocument.DataModule().TakeBack(ALetGo, AReason))
+        return true;
+    ADocument.SetModified(true);
+    AForm.UpdateTitle();
+    return false;
 }
 
 } // namespace
@@ -299,9 +301,12 @@ bool TProjectController::LoadProject(const QString& FileName, bool AKeepOnFailur
         TLogHandler::Log(QStringLiteral("The project %1 could not be opened: %2").arg(FileName, E.Message()));
         ShowWarningBox(&FForm, E.Message(), FForm.Title());
         if (AKeepOnFailure) {
-            // The open project's database stays the connected one.
-            if (!FDocument.FileName().isEmpty() && FDocument.Screens().Count() > 0)
-                FDocument.DataModule().OpenDatabase(FDocument.FileName());
+            // The open project's file stays the connected one; a project
+            // that had let go of its file takes it back where it is, and
+            // never makes one anew under its name.
+            if (!FDocument.FileName().isEmpty() && FDocument.Screens().Count() > 0 &&
+                FDocument.DataModule().DatabaseFileName() != FDocument.FileName())
+                TakeBackProjectFile(FForm, FDocument, {FDocument.FileName(), true});
         } else {
             FForm.FreeScreens();
         }
@@ -581,7 +586,7 @@ void TProjectController::ActionExportProjectExecute()
             ReportExportFailed(Folder, Failed);
             return;
         }
-        ReportCopyFailures(Failures);
+        ReportCopyFailures(Failures, Failed.NotPutBack);
     }
     ReportFilesLeftOutside(Outside);
 }
@@ -631,11 +636,14 @@ void TProjectController::ReportFilesLeftOutside(const QStringList& AFiles, bool 
                                 NativeNames(AFiles));
 }
 
-void TProjectController::ReportCopyFailures(const QStringList& AFailures)
+void TProjectController::ReportCopyFailures(const QStringList& AFailures, const QStringList& ANotPutBack)
 {
-    TListMessage::WarnWithLines(&FForm, FForm.Title(),
-                                FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"), QStringLiteral("以下文件未能复制：")),
-                                AFailures);
+    QStringList Parts{TListMessage::Text(
+        FForm.WindowText(QStringLiteral("Messages.CopyProjectFilesFailed"), QStringLiteral("以下文件未能复制：")), AFailures)};
+    Parts << TListMessage::Text(FilesNotPutBackText(), ANotPutBack);
+    Parts.removeAll(QString());
+    if (!Parts.isEmpty())
+        ShowWarningBox(&FForm, Parts.join(QStringLiteral("\r\n\r\n")), FForm.Title());
 }
 
 TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(const TFileSetCopy& ACopy, const QString& AName,
@@ -644,6 +652,12 @@ TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(co
 {
     Tdm& DataModule = FDocument.DataModule();
     const bool ReplacesOpen = DataModule.IsOpenFile(ATarget);
+    // A file of the same bytes found there is left alone only where its
+    // owner may write it: one its owner may not (an earlier import from the
+    // same read-only medium) is written anew all the same, as every copy the
+    // import places is.
+    const QFileInfo Found(ATarget);
+    const bool WriteAnew = ANameRelative || (Found.isFile() && !(Found.permissions() & QFileDevice::WriteOwner));
     std::optional<Tdm::TLetGo> LetGo;
     // The copy and the change of its rows are one: the rows change in the
     // new file, and the open project lets go of the file the copy replaces
@@ -661,7 +675,7 @@ TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(co
                 if (ReplacesOpen)
                     LetGo = DataModule.LetGo();
             },
-            ANameRelative);
+            WriteAnew);
     });
     if (Outcome.Failed.isEmpty())
         return Outcome;
@@ -669,7 +683,7 @@ TProjectController::TWriteOutcome TProjectController::CopyImportedProjectFile(co
     // The open project takes its file back only where it is again: a file
     // that could not be put back is never made anew under its name.
     QString Reason;
-    if (LetGo && !DataModule.TakeBack(*LetGo, &Reason)) {
+    if (LetGo && !TakeBackProjectFile(FForm, FDocument, *LetGo, &Reason)) {
         TLogHandler::Log(QStringLiteral("The open project %1 could not be opened again: %2").arg(LetGo->FileName, Reason));
         if (Outcome.NotPutBack.isEmpty())
             Outcome.NotPutBack << GLanguageHandler()->GetMessageFmt(
@@ -782,7 +796,7 @@ void TProjectController::ActionImportProjectExecute()
             ReportImportFailed(Failed);
             return;
         }
-        ReportCopyFailures(Failures);
+        ReportCopyFailures(Failures, Failed.NotPutBack);
         ReportFilesLeftOutside(Lost, false);
     }
     if (!LoadProject(Target, true))

@@ -43,8 +43,10 @@ public:
     using TFileDialogHook = std::function<QString(TFileDialogKind AKind, const QString& ATitle, const QString& AFilter)>;
 
     // How a copy of several files made as one went: why it failed (empty when
-    // it went through) and the files its undo could not put back as they
-    // were, one line each in the user's words (where what each held is kept).
+    // it went through) and the files that are not as they were once it has
+    // ended, one line each in the user's words (where what each held is
+    // kept): those its undo could not put back, or, where it went through,
+    // those whose replacement failed and whose older file stays aside.
     struct TWriteOutcome
     {
         QString Failed;
@@ -99,9 +101,10 @@ public:
 
 private:
     // Shows the lines a copy of the project's files (export, import)
-    // returned, one per file that could not be copied; nothing when every
+    // returned, one per file that could not be copied, and below them the
+    // files it left aside (ANotPutBack, TWriteOutcome); nothing when every
     // file was copied.
-    void ReportCopyFailures(const QStringList& AFailures);
+    void ReportCopyFailures(const QStringList& AFailures, const QStringList& ANotPutBack);
     // Asks whether the files AFiles (relative to AFolder) may be replaced,
     // naming them (the first ones, and how many more); true without asking
     // when there are none.
@@ -119,7 +122,9 @@ private:
     // they name by full name by their paths in the folder
     // (TProjectHandler::NameFilesRelative), as the files are copied there;
     // that change is made in the new file before it takes the name, and so
-    // is its mode: the source's, writable by its owner. The
+    // is its mode: the source's, writable by its owner (a file of the same
+    // bytes found at ATarget is copied anew where its owner may not write
+    // it, and left alone otherwise). The
     // open project lets go of its file only when the copy is about to
     // replace it, and takes it back, with what it knew of other programs'
     // writes, when the copy fails. Returns why it failed (empty when it did
@@ -154,7 +159,9 @@ private:
     // Opens FileName; when it opened, the project (canvas, tree, screens)
     // is replaced by it and the first region (or program, or screen) is
     // selected. False, with the message shown, when it fails: the project
-    // is then emptied, or kept as it was with AKeepOnFailure.
+    // is then emptied, or kept as it was with AKeepOnFailure. A kept project
+    // that had let go of its file takes it back only where the file is (no
+    // file is made under its name); where it cannot, it is marked as changed.
     bool LoadProject(const QString& FileName, bool AKeepOnFailure = false);
     // Writes the screen list into AFileName; false after the message. A
     // save that could not keep every GPRS password is still a save:
