@@ -530,7 +530,7 @@ void Tdm::TFollowing::Keep()
 Tdm::TFollowing Tdm::Follow(const QString& AFileName)
 {
     if (!FConnection)
-        throw ESqlError(QStringLiteral("No project database is open."));
+        throw NoProjectOpen();
     std::unique_ptr<TSqlConnection> Db = OpenKeyed(AFileName, false, false);
     TOpenFileWatch::TReadPoint ReadAt;
     bool WrittenElsewhere = true;

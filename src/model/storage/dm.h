@@ -191,7 +191,10 @@ public:
     // with AReadOnly), without its schema or upgrades: keyed with AKey when
     // given, else with the project key (an existing file with the key
     // derived for its salt). The first read shows the key fits; with
-    // CheckPages every page is checked too. Throws ESqlError.
+    // CheckPages every page is checked too. A connection for writing puts
+    // a file that arrives in WAL mode back into the rollback journal the
+    // program writes, where no other program holds it open in WAL mode
+    // (then it stays so). Throws ESqlError.
     static std::unique_ptr<TSqlConnection> OpenKeyed(const QString& FileName, bool Create, bool CheckPages = true,
                                                      const TSqlConnection::TDerivedKey* AKey = nullptr,
                                                      bool AReadOnly = false);

@@ -66,9 +66,16 @@ TOpenFileWatch::TReadPoint TOpenFileWatch::ReadPoint(TSqlConnection& ADb)
     // which holds the file as it is until the transaction ends.
     TReadPoint Point;
     Point.Version = DataVersion(ADb);
-    const TSqlConnection::TFileHeader Header = ADb.FileHeader();
-    if (!Header.Wal)
-        Point.ChangeCounter = Header.ChangeCounter;
+    // A header that does not decipher (a cipher layout this code does not
+    // know) leaves the counter unknown: every move of the version then
+    // counts as a write, as in WAL mode, and the file's reads and writes go
+    // on.
+    try {
+        const TSqlConnection::TFileHeader Header = ADb.FileHeader();
+        if (!Header.Wal)
+            Point.ChangeCounter = Header.ChangeCounter;
+    } catch (const ESqlError&) {
+    }
     return Point;
 }
 

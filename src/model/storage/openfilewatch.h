@@ -95,8 +95,9 @@ public:
     // ESqlError.
     static qint64 DataVersion(TSqlConnection& ADb);
     // Where ADb stands in its file now; asked inside a transaction of ADb
-    // (a read has taken its lock), it holds until the transaction ends.
-    // Throws ESqlError.
+    // (a read has taken its lock), it holds until the transaction ends. The
+    // counter is left unknown in WAL mode and where the header does not
+    // decipher. Throws ESqlError when the version cannot be read.
     static TReadPoint ReadPoint(TSqlConnection& ADb);
     // Where ADb stands in its file right after a commit of its own, in a
     // transaction that began at ABefore: the change counter that commit
