@@ -727,3 +727,64 @@ TEST_F(ProjectDatabase, OnlyAnotherConnectionsCommitIsAWriteElsewhere)
         }
     }
 }
+
+// A copy of the open file (an export) holds every commit the program made,
+// read through the open connection: in the rollback journal, and in WAL mode
+// while another tool keeps the file open, so that the commits still lie in
+// "-wal", which stays for the tool. Another connection that reads an older
+// state keeps those commits from being moved into the file: the copy is then
+// refused with the reason in the user's words, and made once it has read.
+TEST_F(ProjectDatabase, ACopyOfTheOpenFileHoldsEveryCommitOrIsRefused)
+{
+    const auto CopiedRows = [&](const QByteArray& AContent, const QString& AName) {
+        const QString Copy = FFolder.File(AName);
+        QFile Out(Copy);
+        EXPECT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(AContent);
+        Out.close();
+        const std::unique_ptr<TSqlConnection> Reader = Tdm::OpenKeyed(Copy, false);
+        TSqlStatement Count(*Reader, QStringLiteral("select count(*) as N from ScreenInfo"));
+        return Count.Step() ? Count.Int(QStringLiteral("N")) : -1;
+    };
+    const QString Refusal =
+        QStringLiteral("另一个程序正在使用工程文件的预写日志（-wal），现在无法把其中的内容全部写入工程文件。请稍后再试。");
+    for (const bool Wal : {false, true}) {
+        SCOPED_TRACE(Wal ? "held in WAL by another tool" : "rollback journal");
+        const QString FileName = FFolder.File(Wal ? QStringLiteral("wal.ledprj") : QStringLiteral("journal.ledprj"));
+        ASSERT_TRUE(Data().CreateDatabaseFile(FileName));
+        std::unique_ptr<TSqlConnection> Holder;
+        if (Wal) {
+            Holder = Tdm::OpenKeyed(FileName, false);
+            Holder->ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL; select count(*) from ScreenInfo;"));
+        }
+        Open(FileName);
+        int NextId = 1;
+        const auto Commit = [&] {
+            TSqlTransaction Writing(Data().Connection());
+            AddRows(Data().Connection(), NextId, 5);
+            NextId += 5;
+            Writing.Commit();
+        };
+        Commit();
+        if (Wal)
+            ASSERT_GT(QFileInfo(FileName + QStringLiteral("-wal")).size(), 0);
+        EXPECT_EQ(CopiedRows(Data().OpenFileContent(), QStringLiteral("copy1.ledprj")), 5);
+        if (Wal) {
+            EXPECT_TRUE(QFileInfo::exists(FileName + QStringLiteral("-wal")));
+            // A reader of the state before the next commit.
+            const std::unique_ptr<TSqlConnection> Reader = Tdm::OpenKeyed(FileName, false);
+            Reader->ExecuteScript(QStringLiteral("begin; select count(*) from ScreenInfo;"));
+            Commit();
+            try {
+                Data().OpenFileContent();
+                ADD_FAILURE() << "the copy was made";
+            } catch (const ESqlError& Error) {
+                EXPECT_EQ(Error.PrimaryCode(), 5 /* SQLITE_BUSY */);
+                EXPECT_EQ(Error.Message().toStdString(), Refusal.toStdString());
+            }
+            Reader->ExecuteScript(QStringLiteral("commit"));
+            EXPECT_EQ(CopiedRows(Data().OpenFileContent(), QStringLiteral("copy2.ledprj")), 10);
+        }
+        Data().OpenDatabase(QString());
+    }
+}

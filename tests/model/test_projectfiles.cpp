@@ -32,6 +32,7 @@
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QDir>
+#include <QScopeGuard>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -462,6 +463,18 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWasAndSaysWhy
         Save(Screens, File(QStringLiteral("otherkey.ledprj")));
         Data().Execute(QStringLiteral("PRAGMA rekey = 'another key'"));
     }
+    // A project another tool put into WAL mode, in a folder no one may
+    // write: SQLite cannot make the "-shm" file it needs beside it.
+    const QString WalFolder = File(QStringLiteral("walfolder"));
+    const QString Wal = WalFolder + QStringLiteral("/wal.ledprj");
+    {
+        QDir().mkpath(WalFolder);
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 1, 1);
+        Save(Screens, Wal);
+        Data().OpenDatabase(QString());
+        Tdm::OpenKeyed(Wal, false)->ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
     TLedFactoryList Screens;
     Handler().OpenProject(Screens, Open);
     const std::vector<std::string> Before = ProjectFields(Screens);
@@ -494,6 +507,13 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWasAndSaysWhy
     QFile::setPermissions(FFolder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ExeGroup | QFileDevice::ExeOther);
     QFile::setPermissions(File(QStringLiteral("unreadable.ledprj")), QFileDevice::Permissions());
+    QFile::setPermissions(Wal, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ReadOther);
+    QFile::setPermissions(WalFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const auto RestoreWalFolder = qScopeGuard([&WalFolder] {
+        QFile::setPermissions(WalFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
 
     const QString Missing = QStringLiteral("文件不存在。");
     const QString NotAProject = QStringLiteral("该文件不是工程文件。");
@@ -520,6 +540,8 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWasAndSaysWhy
         {"a project cut within its first page", File(QStringLiteral("firstpage.ledprj")), CutShort, false},
         {"an empty file", File(QStringLiteral("empty.ledprj")), CutShort, false},
         {"a project no one may read", File(QStringLiteral("unreadable.ledprj")), NoPermission, true},
+        {"a project in WAL mode in a folder no one may write", Wal,
+         QStringLiteral("工程文件所在的文件夹不能写入，而打开该文件需要在它旁边建立文件（-shm 或 -journal）。"), true},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -555,6 +577,43 @@ TEST_F(ProjectFiles, OpeningWhatIsNoProjectLeavesTheOpenProjectAsItWasAndSaysWhy
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("missing.ledprj"))));
     EXPECT_EQ(RaisedMessage([&] { Handler().CheckProjectFile(Open); }), QString());
     QFile::setPermissions(File(QStringLiteral("unreadable.ledprj")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A read whose own write the disk refuses (a project holding a group send's
+// copies of screens drops their rows when it is read) says so, not that the
+// file is damaged; the open project stays. Once the disk takes writes again,
+// the file opens. The writes here fail as past a file-size limit, which
+// SQLite reports as a disk error; on a full disk it reports SQLITE_FULL,
+// told as a full disk.
+TEST_F(ProjectFiles, AReadWhoseWriteTheDiskRefusesSaysSoRatherThanDamaged)
+{
+    const QString Open = File(QStringLiteral("open.ledprj"));
+    const QString Clones = File(QStringLiteral("clones.ledprj"));
+    {
+        TLedFactoryList Screens;
+        Fill(Screens, 0, 2, 1);
+        Save(Screens, Clones);
+        Data().Execute(QStringLiteral("update ScreenInfo set IsClone=1 where ID=(select max(ID) from ScreenInfo)"));
+        TLedFactoryList OpenScreens;
+        Fill(OpenScreens, 3, 1, 1);
+        Save(OpenScreens, Open);
+    }
+    TLedFactoryList Screens;
+    QString Message;
+    {
+        const TFileSizeLimit Refused(100);
+        Message = RaisedMessage([&] { Handler().OpenProject(Screens, Clones); });
+    }
+    EXPECT_EQ(Message.toStdString(),
+              (QStringLiteral("打开工程失败！\r\n>>") + QDir::toNativeSeparators(Clones) +
+               QStringLiteral("\r\n读写磁盘时出错，工程文件无法打开。"))
+                  .toStdString());
+    EXPECT_EQ(Screens.Count(), 0);
+    EXPECT_EQ(Data().DatabaseFileName(), Open);
+    EXPECT_EQ(Tdm::ProblemOf(ESqlError(QStringLiteral("database or disk is full"), 13), Clones),
+              Tdm::TFileProblem::DiskFull);
+    Handler().OpenProject(Screens, Clones);
+    EXPECT_EQ(Screens.Count(), 1);
 }
 
 // A save the system refuses for want of permission says which file cannot

@@ -41,6 +41,7 @@
 #include "render/tables/gridtable.h"
 #include "render/pictures/resourcehelper.h"
 #include "support/freshprocess.h"
+#include "support/lockprobe.h"
 #include "support/oddentries.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
@@ -63,10 +64,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -74,6 +77,9 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
 #include <unistd.h>
 #include <cstring>
 #include <functional>
@@ -260,7 +266,8 @@ public:
         FreshProcess::ExpectCasePasses(KSavedFilesVariable, List, QStringLiteral("MainActionsTest.") + ACase);
     }
 
-    // The fresh process's side: each file listed holds what its window held.
+    // The fresh process's side: each file listed holds what its window held,
+    // and finds every picture it names.
     static void ExpectSavedFilesHoldWhatTheirWindowsHeld()
     {
         QFile List(qEnvironmentVariable(KSavedFilesVariable));
@@ -271,7 +278,64 @@ public:
             const QString File = Line.section(QLatin1Char('\t'), 0, 0);
             SCOPED_TRACE(File.toStdString());
             EXPECT_TRUE(ProjectFileText(File) == Line.section(QLatin1Char('\t'), 1));
+            EXPECT_EQ(MissingPictures(File).join(u'|').toStdString(), "");
         }
+    }
+
+    // The pictures the project file AFileName names that are not where it
+    // says (a relative name taken from the file's folder), as a reader of
+    // the file finds them.
+    static QStringList MissingPictures(const QString& AFileName)
+    {
+        TLedFactoryList Screens;
+        TProjectDocument Reader;
+        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
+        const QString Folder = QFileInfo(AFileName).absolutePath() + QLatin1Char('/');
+        QStringList Missing;
+        for (const TLedFactory* Screen : Screens)
+            for (const TProgramInfo* Program : *Screen->Programs())
+                for (const TRegionInfo* Region : *Program->Regions())
+                    if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
+                        for (int Item = 0; Item < Pictures->Items().Count(); ++Item) {
+                            const QString Name = Pictures->Items().Items(Item)->FileName();
+                            if (!QFileInfo::exists(QFileInfo(Name).isAbsolute() ? Name : Folder + Name))
+                                Missing << Name;
+                        }
+        return Missing;
+    }
+
+    // Copies the folder AFrom with everything in it to ATo.
+    static void CopyTree(const QString& AFrom, const QString& ATo)
+    {
+        QDirIterator It(AFrom, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (It.hasNext()) {
+            const QString From = It.next();
+            const QString To = ATo + From.mid(AFrom.size());
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(To).absolutePath()));
+            ASSERT_TRUE(QFile::copy(From, To)) << To.toStdString();
+        }
+    }
+
+    // The variable that tells a run of the test program to be the other
+    // program that holds the file it names open (HoldOpenUntilTold).
+    static constexpr const char* KHoldOpenVariable = "LEDSIGN_HOLD_OPEN";
+
+    // The other program's side: opens the file named by KHoldOpenVariable
+    // with a connection of its own, puts it into WAL mode and reads it, says
+    // "held" on a line of its own, and keeps it open until a line comes on
+    // its input; then closes it, as the last user of a file in WAL mode does
+    // (where no other process holds a lock of the file, SQLite moves the log
+    // into the file and removes "-wal" and "-shm").
+    static void HoldOpenUntilTold()
+    {
+        const QString File = qEnvironmentVariable(KHoldOpenVariable);
+        std::unique_ptr<TSqlConnection> Db = Tdm::OpenKeyed(File, false, false);
+        Db->ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL; select count(*) from ScreenInfo;"));
+        std::fputs("held\n", stdout);
+        std::fflush(stdout);
+        std::string Line;
+        std::getline(std::cin, Line);
+        Db.reset();
     }
 
     // The table of the window's own work and another copy's writes (below),
@@ -2797,6 +2861,8 @@ struct TProjectSize
     int Programs;
     int Pictures;
     int TextScreens;
+    // Every other picture lies deeper, in "pics/deep/more".
+    bool Deep = false;
 };
 
 // A card model that takes such projects.
@@ -2816,9 +2882,10 @@ void SaveSizedProject(const QString& AFileName, const TProjectSize& ASize)
     QStringList Pictures;
     for (int I = 0; I < ASize.Pictures; ++I) {
         const QString Name = QStringLiteral("p%1.png").arg(I, 2, 10, QLatin1Char('0'));
-        if (!QFileInfo::exists(Folder + QStringLiteral("pics/") + Name))
-            PictureFixtures::WriteGood(Folder + QStringLiteral("pics"), Name);
-        Pictures << QStringLiteral("pics/") + Name;
+        const QString Sub = ASize.Deep && I % 2 ? QStringLiteral("pics/deep/more/") : QStringLiteral("pics/");
+        if (!QFileInfo::exists(Folder + Sub + Name))
+            PictureFixtures::WriteGood(Folder + Sub.chopped(1), Name);
+        Pictures << Sub + Name;
     }
     const QString Was = GSystemConfigHandler()->GetProjectFolderOverride();
     GSystemConfigHandler()->SetProjectFolderOverride(Folder);
@@ -3058,24 +3125,6 @@ TEST_F(MainActionsTest, AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderIts
         return GLanguageHandler()->GetMessage(QStringLiteral("Comm.ProjectFileChanged"),
                                               QStringLiteral("工程文件已被其他程序修改，不能保存到该文件。请另存为其他文件。"));
     };
-    // The pictures the file AFileName names that are not where it says.
-    const auto MissingPictures = [](const QString& AFileName) {
-        TLedFactoryList Screens;
-        TProjectDocument Reader;
-        TProjectHandler(Reader.DataModule()).OpenProject(Screens, AFileName);
-        const QString Folder = QFileInfo(AFileName).absolutePath() + QLatin1Char('/');
-        QStringList Missing;
-        for (const TLedFactory* Screen : Screens)
-            for (const TProgramInfo* Program : *Screen->Programs())
-                for (const TRegionInfo* Region : *Program->Regions())
-                    if (const auto* Pictures = dynamic_cast<const TPictureRegionInfo*>(Region))
-                        for (int Item = 0; Item < Pictures->Items().Count(); ++Item) {
-                            const QString Name = Pictures->Items().Items(Item)->FileName();
-                            if (!QFileInfo::exists(QFileInfo(Name).isAbsolute() ? Name : Folder + Name))
-                                Missing << Name;
-                        }
-        return Missing;
-    };
     enum class TMove { File, Folder };
     enum class TCommand { Open, SaveAs };
     QStringList Saved;
@@ -3170,6 +3219,236 @@ TEST_F(MainActionsTest, AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderIts
         }
     }
     ExpectAFreshProcessFindsTheSavedFiles(Saved, QStringLiteral("AProjectFileRenamedOrMovedElsewhereOpensAndSavesUnderItsNewName"));
+}
+
+// A Save As onto the open project file that another program moved ends as a
+// Save As of the project into the file's folder would, wherever the file
+// went: renamed in its folder, its folder renamed, moved into a sub-folder
+// or into a sibling folder. Every picture the project names is found after
+// it: in the window, in a fresh process, and in a later Save As elsewhere,
+// which carries them all. Pictures that moved along with the file keep their
+// names; those left where the file was read are carried into its new
+// folder. Nothing appears under the old name. Another copy's save into the
+// moved file still refuses the Save As, with that reason, and nothing is
+// carried then. Done on a dozen programs of 40 pictures, in "pics" and in a
+// folder below it.
+TEST_F(MainActionsTest, ASaveAsOntoTheMovedOpenFileFindsEveryPictureAfterIt)
+{
+    if (qEnvironmentVariableIsSet(KSavedFilesVariable)) {
+        ExpectSavedFilesHoldWhatTheirWindowsHeld();
+        return;
+    }
+    TCardModelSetup::Write({Model("M4S", 3, 8), RoomyModel()});
+    const QString Template = FFolder.File(QStringLiteral("Moves/Template/s.ledprj"));
+    SaveSizedProject(Template, {"12 programs of 40 pictures", 12, 40, 0, true});
+    enum class TMove { Renamed, FolderRenamed, IntoSubFolder, IntoSibling };
+    QStringList Saved;
+    int Round = 0;
+    for (const TMove Move : {TMove::Renamed, TMove::FolderRenamed, TMove::IntoSubFolder, TMove::IntoSibling}) {
+        for (const bool OtherSaved : {false, true}) {
+            SCOPED_TRACE(std::string(Move == TMove::Renamed         ? "renamed in its folder"
+                                     : Move == TMove::FolderRenamed ? "its folder renamed"
+                                     : Move == TMove::IntoSubFolder ? "moved into a sub-folder"
+                                                                    : "moved into a sibling folder") +
+                         (OtherSaved ? ", another copy saved into it" : ""));
+            const QString Folder = FFolder.File(QStringLiteral("Moves/P%1").arg(++Round));
+            const QString Old = Folder + QStringLiteral("/s.ledprj");
+            CopyTree(FFolder.File(QStringLiteral("Moves/Template")), Folder);
+            TMainForm& Form = CreateForm();
+            FBoxes->SetAnswer(idNo);
+            FChosenFile = Old;
+            Form.Project().ActionOpenProjectExecute();
+            ASSERT_EQ(Form.Document().FileName(), Old);
+            FBoxes->SetAnswer(idYes);
+            QString Moved;
+            switch (Move) {
+            case TMove::Renamed:
+                Moved = Folder + QStringLiteral("/renamed.ledprj");
+                ASSERT_TRUE(QFile::rename(Old, Moved));
+                break;
+            case TMove::FolderRenamed:
+                Moved = Folder + QStringLiteral("-moved/s.ledprj");
+                ASSERT_TRUE(QDir().rename(Folder, Folder + QStringLiteral("-moved")));
+                break;
+            case TMove::IntoSubFolder:
+                Moved = Folder + QStringLiteral("/sub/s.ledprj");
+                ASSERT_TRUE(QDir().mkpath(Folder + QStringLiteral("/sub")));
+                ASSERT_TRUE(QFile::rename(Old, Moved));
+                break;
+            case TMove::IntoSibling:
+                Moved = Folder + QStringLiteral("-sibling/s.ledprj");
+                ASSERT_TRUE(QDir().mkpath(Folder + QStringLiteral("-sibling")));
+                ASSERT_TRUE(QFile::rename(Old, Moved));
+                break;
+            }
+            const QString MovedFolder = QFileInfo(Moved).absolutePath();
+            const bool Carried = Move == TMove::IntoSubFolder || Move == TMove::IntoSibling;
+            const QString Theirs = OtherSaved ? SaveAsAnotherCopy(Moved) : QString();
+            Form.Insert().AddProgram(true);
+            FBoxes->ClearRequests();
+            FChosenFile = Moved;
+            Form.Project().ActionSaveAsProjectExecute();
+            if (!OtherSaved) {
+                EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+                EXPECT_EQ(Form.Document().FileName().toStdString(), Moved.toStdString());
+                EXPECT_FALSE(Form.Document().Modified());
+                // The window finds every picture, as the file names it.
+                EXPECT_EQ(TProjectFiles::UnreadableItems(Form.Document().Screens()).join(u'|').toStdString(), "");
+                EXPECT_EQ(MissingPictures(Moved).join(u'|').toStdString(), "");
+                EXPECT_TRUE(ProjectFileText(Moved) == ProjectText(Form.Document().Screens()));
+                EXPECT_EQ(QFileInfo::exists(MovedFolder + QStringLiteral("/pics/deep/more/p01.png")), true);
+                Saved << Moved + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+                // A later Save As elsewhere carries every picture.
+                const QString Later = FFolder.File(QStringLiteral("Moves/Later%1/s.ledprj").arg(Round));
+                FChosenFile = Later;
+                Form.Project().ActionSaveAsProjectExecute();
+                EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+                EXPECT_EQ(Form.Document().FileName().toStdString(), Later.toStdString());
+                EXPECT_EQ(TProjectFiles::UnreadableItems(Form.Document().Screens()).join(u'|').toStdString(), "");
+                EXPECT_EQ(MissingPictures(Later).join(u'|').toStdString(), "");
+                EXPECT_TRUE(QFileInfo::exists(QFileInfo(Later).absolutePath() + QStringLiteral("/pics/deep/more/p01.png")));
+                Saved << Later + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+            } else {
+                ASSERT_EQ(BoxTexts().size(), 1);
+                EXPECT_TRUE(BoxTexts().front().endsWith(WrittenElsewhereText(Moved))) << BoxTexts().front().toStdString();
+                EXPECT_EQ(Form.Document().FileName().toStdString(), Old.toStdString());
+                EXPECT_TRUE(Form.Document().Modified());
+                EXPECT_TRUE(ProjectFileText(Moved) == Theirs);
+                if (Carried) {
+                    EXPECT_FALSE(QFileInfo::exists(MovedFolder + QStringLiteral("/pics")));
+                }
+            }
+            EXPECT_FALSE(QFileInfo::exists(Old));
+            FBoxes->SetAnswer(idNo);
+            FForm.reset();
+            FBoxes->SetAnswer(idYes);
+        }
+    }
+    ExpectAFreshProcessFindsTheSavedFiles(Saved, QStringLiteral("ASaveAsOntoTheMovedOpenFileFindsEveryPictureAfterIt"));
+}
+
+// The window never opens its open project file through a handle of its own:
+// on Linux the close of such a handle drops every lock SQLite holds on the
+// file. Another program (a child process with a connection of its own)
+// holds the file open in WAL mode while the window works on it: the window
+// opens it, and then saves, saves before a paste, saves as onto the file
+// renamed meanwhile, opens the same file again, or exports it. Then the
+// other program closes. The window still holds its lock on the file, as
+// another process sees it, so the other program left the "-wal" file, which
+// holds the window's saves, to the window; the window's next save goes into
+// the file, a fresh process finds every save there, and an export holds
+// every save the window had made. Done on a dozen programs of 40 pictures.
+TEST_F(MainActionsTest, TheWindowKeepsItsLockOnAFileAnotherProgramHoldsInWalMode)
+{
+    if (qEnvironmentVariableIsSet(KHoldOpenVariable)) {
+        HoldOpenUntilTold();
+        return;
+    }
+    if (qEnvironmentVariableIsSet(KSavedFilesVariable)) {
+        ExpectSavedFilesHoldWhatTheirWindowsHeld();
+        return;
+    }
+    TCardModelSetup::Write({Model("M4S", 3, 8), RoomyModel()});
+    const QString Template = FFolder.File(QStringLiteral("Held/Template/s.ledprj"));
+    SaveSizedProject(Template, {"12 programs of 40 pictures", 12, 40, 0});
+    const auto Tree = [](TMainForm& F) -> TProjectTree& { return *F.ProjectTree(); };
+    const auto FirstScreen = [](TMainForm& F) { return F.Document().Screens().GetItem(0); };
+    // Each operation returns the name the window holds the file by after it.
+    const struct
+    {
+        const char* Name;
+        std::function<QString(TMainForm&, const QString&)> Run;
+    } Operations[] = {
+        {"the open alone", [](TMainForm&, const QString& AFile) { return AFile; }},
+        {"a save",
+         [&](TMainForm& F, const QString& AFile) {
+             F.Insert().AddProgram(true);
+             EXPECT_TRUE(F.Project().ActionSaveProjectExecute());
+             return AFile;
+         }},
+        {"the save before a paste",
+         [&](TMainForm& F, const QString& AFile) {
+             FirstScreen(F)->MonitorInfo()->SetName(QStringLiteral("changed"));
+             Tree(F).CopyNode(Tree(F).NodeOfProgram(FirstScreen(F)->Programs()->GetItem(0)));
+             EXPECT_NE(Tree(F).PasteNode(Tree(F).NodeOfScreen(FirstScreen(F))), nullptr);
+             return AFile;
+         }},
+        {"a save as onto the file renamed",
+         [&](TMainForm& F, const QString& AFile) {
+             const QString Renamed = QFileInfo(AFile).absolutePath() + QStringLiteral("/renamed.ledprj");
+             EXPECT_TRUE(QFile::rename(AFile, Renamed));
+             F.Insert().AddProgram(true);
+             FChosenFile = Renamed;
+             F.Project().ActionSaveAsProjectExecute();
+             EXPECT_EQ(F.Document().FileName().toStdString(), Renamed.toStdString());
+             return Renamed;
+         }},
+        {"an open of the same file",
+         [&](TMainForm& F, const QString& AFile) {
+             FChosenFile = QFileInfo(AFile).absolutePath() + QStringLiteral("/../") +
+                           QFileInfo(QFileInfo(AFile).absolutePath()).fileName() + QStringLiteral("/s.ledprj");
+             F.Project().ActionOpenProjectExecute();
+             EXPECT_EQ(F.Document().FileName().toStdString(), AFile.toStdString());
+             return AFile;
+         }},
+        {"an export after a save",
+         [&](TMainForm& F, const QString& AFile) {
+             F.Insert().AddProgram(true);
+             EXPECT_TRUE(F.Project().ActionSaveProjectExecute());
+             FChosenFolder = QFileInfo(AFile).absolutePath() + QStringLiteral("-exported");
+             F.Project().ActionExportProjectExecute();
+             const QString Exported = FChosenFolder + QStringLiteral("/s.ledprj");
+             EXPECT_TRUE(ProjectFileText(Exported) == ProjectText(F.Document().Screens()));
+             return AFile;
+         }},
+    };
+    QStringList Saved;
+    int Round = 0;
+    for (const auto& Operation : Operations) {
+        SCOPED_TRACE(Operation.Name);
+        const QString Folder = FFolder.File(QStringLiteral("Held/P%1").arg(++Round));
+        CopyTree(FFolder.File(QStringLiteral("Held/Template")), Folder);
+        const QString File = Folder + QStringLiteral("/s.ledprj");
+        // The other program puts the file into WAL mode and keeps it open.
+        QProcess Holder;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QString::fromLatin1(KHoldOpenVariable), File);
+        Holder.setProcessEnvironment(Environment);
+        Holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=MainActionsTest.TheWindowKeepsItsLockOnAFileAnotherProgramHoldsInWalMode")});
+        QByteArray HolderSaid;
+        // No bound of its own: one that hangs is stopped by CTest's timeout.
+        while (!HolderSaid.contains("held\n") && Holder.waitForReadyRead(-1))
+            HolderSaid += Holder.readAllStandardOutput();
+        ASSERT_TRUE(HolderSaid.contains("held\n")) << HolderSaid.toStdString();
+
+        TMainForm& Form = CreateForm();
+        FBoxes->SetAnswer(idNo);
+        FChosenFile = File;
+        Form.Project().ActionOpenProjectExecute();
+        ASSERT_EQ(Form.Document().FileName(), File);
+        FBoxes->SetAnswer(idYes);
+        FBoxes->ClearRequests();
+        const QString Now = Operation.Run(Form, File);
+        EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+
+        Holder.write("close\n");
+        Holder.closeWriteChannel();
+        ASSERT_TRUE(Holder.waitForFinished(-1));
+        EXPECT_EQ(Holder.exitCode(), 0) << (HolderSaid + Holder.readAll()).toStdString();
+        // The window's lock, as another process sees it; the log stays.
+        EXPECT_EQ(LockProbe::LockHolder(Now), QCoreApplication::applicationPid());
+        EXPECT_TRUE(QFileInfo::exists(Now + QStringLiteral("-wal")));
+
+        Form.Insert().AddProgram(true);
+        EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
+        EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
+        Saved << Now + QLatin1Char('\t') + ProjectText(Form.Document().Screens());
+        FBoxes->SetAnswer(idNo);
+        FForm.reset();
+        FBoxes->SetAnswer(idYes);
+    }
+    ExpectAFreshProcessFindsTheSavedFiles(Saved, QStringLiteral("TheWindowKeepsItsLockOnAFileAnotherProgramHoldsInWalMode"));
 }
 
 // An import that replaces the open project's file and fails at the

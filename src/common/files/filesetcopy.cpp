@@ -24,8 +24,10 @@ QString FolderPart(const QString& ARelative)
 
 } // namespace
 
-TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFiles, const QString& ADestFolder)
-    : FSource(FolderPath(ASourceFolder)), FDest(FolderPath(ADestFolder)), FFiles(AFiles), FRealSource(FSource)
+TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFiles, const QString& ADestFolder,
+                           const QHash<QString, QByteArray>& AGiven)
+    : FSource(FolderPath(ASourceFolder)), FDest(FolderPath(ADestFolder)), FFiles(AFiles), FGiven(AGiven),
+      FRealSource(FSource)
 {
     const QString RealSource = FRealSource.RealPath();
     FSameFolder = !RealSource.isEmpty() && RealSource == AppPaths::WithSlash(TRealFolder::RealPathOf(FDest));
@@ -52,7 +54,10 @@ TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFil
         const QString Target = FDest + Relative;
         if (!TSafeFileWriter::NameTaken(Target) || !QFileInfo(Source).isFile())
             continue;
-        if (TRegularFileReader::SameContent(Source, Target))
+        const auto Given = FGiven.constFind(Relative);
+        const bool Same = Given != FGiven.constEnd() ? TRegularFileReader::Holds(Target, *Given)
+                                                     : TRegularFileReader::SameContent(Source, Target);
+        if (Same)
             FInPlace.insert(Relative);
         else
             FReplaced << Relative;
@@ -97,6 +102,17 @@ void TFileSetCopy::CopyFile(const QString& ARelative, const TSafeFileWriter::TBe
     if (!FRealSource.Holds(ARelative, &OutsideAt))
         throw EFileWriteError(TRegularFileReader::CannotReadText(Source, TRegularFileReader::OutsideReason(OutsideAt)));
     const QString TargetFolder = QFileInfo(Target).absolutePath();
+    const auto Given = FGiven.constFind(ARelative);
+    if (Given != FGiven.constEnd()) {
+        // Never opened by name: copied from its content, with its mode.
+        FFolders.Make(TargetFolder);
+        // The mode bits of the file itself, not what the user may do with it
+        // (Qt gives a user's permissions to the owner when it sets a mode).
+        const QFileDevice::Permissions Mode =
+            QFileInfo(Source).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        TSafeFileWriter::CopyContent(*Given, Mode, Target, ABeforeReplace);
+        return;
+    }
     if (!FFolders.Knows(TargetFolder)) {
         // A file that is not there is named before any folder is made for
         // it (where the folder is there, the copy names it).

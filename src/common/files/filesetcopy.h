@@ -25,6 +25,8 @@
 #include "common/files/realfolder.h"
 #include "common/files/safefilewriter.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,7 +38,13 @@ public:
     // folders, none spelled leading out of it) from ASourceFolder into
     // ADestFolder. Looks at the targets (which files hold something else
     // already, which are files of the source); nothing is written yet.
-    TFileSetCopy(const QString& ASourceFolder, const QStringList& AFiles, const QString& ADestFolder);
+    // AGiven holds the content of files of the set that are not to be read
+    // by name (the open project's file, which a connection of this program
+    // holds open, THeldFiles, read through that connection): they are
+    // compared with their targets and copied from that content, with the
+    // mode of their source.
+    TFileSetCopy(const QString& ASourceFolder, const QStringList& AFiles, const QString& ADestFolder,
+                 const QHash<QString, QByteArray>& AGiven = {});
 
     // Whether both folders are one (reached by any path): every file is where
     // the copy would put it, and there is nothing to copy.
@@ -88,6 +96,8 @@ private:
     QStringList FOverlaps;
     // The files whose target holds their bytes already.
     QSet<QString> FInPlace;
+    // The content of the files not read by name.
+    QHash<QString, QByteArray> FGiven;
     mutable TRealFolder FRealSource;
     mutable TFolderMaker FFolders;
 };

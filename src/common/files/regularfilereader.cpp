@@ -1,6 +1,7 @@
 #include "common/files/regularfilereader.h"
 
 #include "common/files/boundedread.h"
+#include "common/files/heldfiles.h"
 #include "common/files/realfolder.h"
 #include "common/text/languagehandler.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,15 @@ TResult Outside(const QString& ALeadsTo)
 {
     return Refused(TState::Unreadable, "Comm.FileOutsideFolder", QStringLiteral("它在文件夹之外（指向 %s）"),
                    {QDir::toNativeSeparators(ALeadsTo)});
+}
+
+// A file this process holds open through a database connection: opening it
+// here and closing it again would drop the locks the connection holds on it
+// (THeldFiles), so it is never opened by name.
+TResult HeldOpen()
+{
+    return Refused(TState::Unreadable, "Comm.FileHeldOpen",
+                   QStringLiteral("本程序正以数据库打开它，不能再另行打开"));
 }
 
 // The file judged to be at AJudgedAt, in the real folder ARealFolder, is not
@@ -168,6 +179,8 @@ TResult TRegularFileReader::Open(const QString& AFileName, qint64 AMaxBytes, QFi
     TResult Result = Check(AFileName, AMaxBytes);
     if (!Result.IsRead())
         return Result;
+    if (THeldFiles::IsHeld(AFileName))
+        return HeldOpen();
 #if defined(Q_OS_UNIX)
     // Without waiting: whatever was put under the name since is not a
     // regular file, and is refused below instead of holding the caller.
@@ -195,6 +208,8 @@ TResult TRegularFileReader::OpenJudged(const QString& AFileName, const QString& 
     TResult Result = Check(AFileName, AMaxBytes);
     if (!Result.IsRead())
         return Result;
+    if (THeldFiles::IsHeld(AFileName) || THeldFiles::IsHeld(AJudgedAt))
+        return HeldOpen();
 #if defined(Q_OS_UNIX)
     const QByteArray Judged = QFile::encodeName(AJudgedAt);
     // A link put at the last name since is not followed (the open fails).
@@ -286,5 +301,21 @@ bool TRegularFileReader::SameContent(const QString& A, const QString& B)
         // The end, or a read that fails (never taken for the same).
         if (Chunk.isEmpty())
             return First.atEnd() && Second.atEnd();
+    }
+}
+
+bool TRegularFileReader::Holds(const QString& AFileName, const QByteArray& AContent)
+{
+    QFile File;
+    if (!Open(AFileName, KNoLimit, File).IsRead() || File.size() != AContent.size())
+        return false;
+    qint64 At = 0;
+    for (;;) {
+        const QByteArray Chunk = File.read(1 << 16);
+        if (Chunk.isEmpty())
+            return File.atEnd() && At == AContent.size();
+        if (QByteArrayView(AContent).sliced(At, std::min<qint64>(Chunk.size(), AContent.size() - At)) != Chunk)
+            return false;
+        At += Chunk.size();
     }
 }

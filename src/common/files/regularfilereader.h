@@ -4,7 +4,9 @@
 // may never end) or a named pipe (whose opening waits for a writer) is
 // refused before it is opened, the file is opened without waiting in case
 // one was put there in between, and a file that grows past the limit is not
-// read beyond it. Reasons are in the user's words.
+// read beyond it. A file this process holds open through a database
+// connection (THeldFiles) is never opened either: closing a second handle of
+// it would drop the connection's locks. Reasons are in the user's words.
 #pragma once
 
 #include <QByteArray>
@@ -30,7 +32,9 @@ public:
         // A folder, a device, a named pipe, a socket or a link to nothing.
         NotRegular,
         // A regular file (or a name the system refuses to look at) that is
-        // larger than the limit, or cannot be opened or read.
+        // larger than the limit, or cannot be opened or read; also one this
+        // process holds open through a database connection (not by Check,
+        // which opens nothing).
         Unreadable,
     };
 
@@ -113,4 +117,7 @@ public:
     // as Open does, without waiting: a folder, a named pipe or a device
     // under either name (empty as it may look) is never the same as a file.
     static bool SameContent(const QString& A, const QString& B);
+    // Whether AFileName is a regular file (opened as Open does) that holds
+    // exactly AContent.
+    static bool Holds(const QString& AFileName, const QByteArray& AContent);
 };

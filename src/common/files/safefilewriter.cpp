@@ -257,6 +257,31 @@ void Rename(const QString& ANewFile, const QString& ATarget)
     SyncFolderEntries(FolderAndName(ATarget).first);
 }
 
+// The end of a copy whose content AFile (the new file ANewName beside
+// ATarget) has written: synced, closed, handed to ABeforeReplace, given its
+// mode AMode and renamed over ATarget. Throws EFileWriteError.
+void FinishCopy(QFile& ACopy, const QString& ANewName, const QString& ATarget, QFileDevice::Permissions AMode,
+                const TSafeFileWriter::TBeforeReplace& ABeforeReplace)
+{
+    // Synced through the handle that wrote it: the copy may not be opened
+    // for writing again once it has the source's mode (a read-only picture,
+    // a project file from a read-only medium).
+    TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Sync, ATarget);
+    if (!SyncHandle(ACopy.handle()))
+        throw Failure(ATarget, Text("FileDataNotSynced", QStringLiteral("数据无法写入磁盘（%s）"),
+                                    {QString::fromLocal8Bit(std::strerror(errno))}));
+    ACopy.close();
+    if (ACopy.error() != QFileDevice::NoError)
+        throw Failure(ATarget, ACopy.errorString());
+    if (ABeforeReplace)
+        ABeforeReplace(ANewName, AMode);
+    // The mode last: what the copy holds is written by then, and the copy
+    // never has its name without the mode it is to have.
+    if (!QFile::setPermissions(ANewName, AMode))
+        throw Failure(ATarget, Text("FileModeNotKept", QStringLiteral("无法给副本设置原文件的权限")));
+    Rename(ANewName, ATarget);
+}
+
 } // namespace
 
 void TSafeFileWriter::RefuseReadOnly(const QString& AFileName)
@@ -415,23 +440,29 @@ void TSafeFileWriter::CopyFile(const QString& ASource, const QString& ATarget, q
         // The copy holds what the source holds at its end.
         if (Copied != Source.size())
             throw Failure(ATarget, Text("FileCopyIncomplete", QStringLiteral("副本不完整")));
-        // Synced through the handle that wrote it: the copy may not be
-        // opened for writing again once it has the source's mode (a
-        // read-only picture, a project file from a read-only medium).
-        CheckFailurePoint(TStep::Sync, ATarget);
-        if (!SyncHandle(Copy.handle()))
-            throw Failure(ATarget, Text("FileDataNotSynced", QStringLiteral("数据无法写入磁盘（%s）"),
-                                        {QString::fromLocal8Bit(std::strerror(errno))}));
-        Copy.close();
-        if (Copy.error() != QFileDevice::NoError)
+        FinishCopy(Copy, NewName, ATarget, Mode, ABeforeReplace);
+    } catch (EFileWriteError& Error) {
+        if (!DiscardNewFile(Copy, NewName))
+            Error.SetLeftBehind(NewName);
+        throw;
+    } catch (...) {
+        DiscardNewFile(Copy, NewName);
+        throw;
+    }
+}
+
+void TSafeFileWriter::CopyContent(const QByteArray& AContent, QFileDevice::Permissions AMode, const QString& ATarget,
+                                  const TBeforeReplace& ABeforeReplace)
+{
+    QFile Copy;
+    QString NewName;
+    try {
+        CheckFailurePoint(TStep::Write, ATarget);
+        if (!OpenNew(Copy, ATarget))
             throw Failure(ATarget, Copy.errorString());
-        if (ABeforeReplace)
-            ABeforeReplace(NewName, Mode);
-        // The mode last: what the copy holds is written by then, and the
-        // copy never has its name without the mode it is to have.
-        if (!QFile::setPermissions(NewName, Mode))
-            throw Failure(ATarget, Text("FileModeNotKept", QStringLiteral("无法给副本设置原文件的权限")));
-        Rename(NewName, ATarget);
+        NewName = Copy.fileName();
+        WriteAll(Copy, AContent.constData(), AContent.size(), ATarget);
+        FinishCopy(Copy, NewName, ATarget, AMode, ABeforeReplace);
     } catch (EFileWriteError& Error) {
         if (!DiscardNewFile(Copy, NewName))
             Error.SetLeftBehind(NewName);

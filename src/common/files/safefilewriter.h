@@ -94,6 +94,15 @@ public:
                          qint64 AMaxBytes = TRegularFileReader::KNoLimit, const TBeforeReplace& ABeforeReplace = {},
                          TRealFolder* AWithin = nullptr);
 
+    // Copies AContent, the whole content of a file that is not read by name
+    // here (one a connection of this program holds open, THeldFiles, read
+    // through that connection), to ATarget as CopyFile copies a file:
+    // new-then-replace, ABeforeReplace run on the finished new file, and
+    // AMode (the source's, as ABeforeReplace leaves it) given to it last.
+    // Throws EFileWriteError as CopyFile; ATarget is then unchanged.
+    static void CopyContent(const QByteArray& AContent, QFileDevice::Permissions AMode, const QString& ATarget,
+                            const TBeforeReplace& ABeforeReplace = {});
+
     // Renames whatever has the name AFrom (a file, a folder, a link, a named
     // pipe: it is never opened) to ATo, a name in the same folder that
     // nothing has (FreeKeptName). Throws EFileWriteError when it stays.

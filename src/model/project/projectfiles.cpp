@@ -355,7 +355,7 @@ QString CopyToFreeName(const QString& ASource, const QString& AWhat, TRealFolder
 
 QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
                                                 const QString& AToFolder, QStringList* ANotCarried,
-                                                TFolderMaker* AFolders)
+                                                TFolderMaker* AFolders, bool AMovedAlong)
 {
     QHash<QString, QString> Copied;
     TRealFolder From(AFromFolder);
@@ -380,6 +380,8 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
         QString NewRelative;
     };
     QList<TPlace> Places;
+    // The names of files that moved along, which no copy takes.
+    QStringList MovedAlong;
     for (const TNamedFile& File : Files) {
         const QString Source = AFromFolder + File.Relative;
         const QString SourcePath = QFileInfo(Source).absoluteFilePath();
@@ -392,6 +394,11 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
             continue;
         }
         if (!QFileInfo(Source).isFile()) {
+            if (AMovedAlong && QFileInfo(AToFolder + File.Relative).isFile()) {
+                // It went where the project file went: its name leads to it.
+                MovedAlong << File.Relative;
+                continue;
+            }
             // Not there to be brought along: the rows keep naming the place
             // where it was, not the same name in the new folder.
             Copied.insert(SourcePath, SourcePath);
@@ -417,6 +424,8 @@ QHash<QString, QString> TProjectFiles::CopyInto(TSqlConnection& ADb, const QStri
         for (const char* Companion : KCompanions)
             Claimed.insert(AName + QLatin1String(Companion));
     };
+    for (const QString& Relative : std::as_const(MovedAlong))
+        Claim(Relative);
     for (TPlace& Place : Places) {
         const QString& Relative = Place.File->Relative;
         if (!Claimed.contains(Relative) && FitsAt(Place.Source, Place.File->HasCompanions, AToFolder + Relative)) {

@@ -44,9 +44,14 @@ public:
     // each file's old absolute name (cleaned) with the name the rows give
     // it now: a copy's, or a full name for a file not brought along and
     // for a file outside. Throws EFileWriteError or ESqlError.
+    // With AMovedAlong (the project file was moved by another program, and
+    // its files may have moved with it, its folder renamed), a named file
+    // that is not in AFromFolder but lies at its name in AToFolder moved
+    // along: the rows keep naming it there, and it is neither copied nor
+    // returned.
     static QHash<QString, QString> CopyInto(TSqlConnection& ADb, const QString& AFromFolder,
                                             const QString& AToFolder, QStringList* ANotCarried = nullptr,
-                                            TFolderMaker* AFolders = nullptr);
+                                            TFolderMaker* AFolders = nullptr, bool AMovedAlong = false);
 
     // The files of a project in its folder AFolder (absolute, ending in "/")
     // as the rows in ADb name them: each by its path relative to the folder

@@ -5,6 +5,7 @@
 #include "common/core/ledexception.h"
 #include "common/files/filereplacejournal.h"
 #include "common/files/foldermaker.h"
+#include "common/files/heldfiles.h"
 #include "common/files/regularfilereader.h"
 #include "common/log/loghandler.h"
 #include "common/files/safefilewriter.h"
@@ -79,15 +80,23 @@ QString ProblemText(Tdm::TFileProblem AProblem)
     case Tdm::TFileProblem::InUse:
         return Texts->GetMessage(QStringLiteral("Comm.ProjectFileLocked"),
                                  QStringLiteral("工程文件正被其他程序使用，请稍后再试。"));
+    case Tdm::TFileProblem::FolderNotWritable:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFolderNotWritableToOpen"),
+                                 QStringLiteral("工程文件所在的文件夹不能写入，而打开该文件需要在它旁边建立文件（-shm 或 -journal）。"));
+    case Tdm::TFileProblem::ReadOnlyMedium:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectMediumReadOnly"),
+                                 QStringLiteral("工程文件在只读的介质上，而打开该文件需要在它旁边建立文件（-shm 或 -journal）。"));
+    case Tdm::TFileProblem::DiskFull:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectDiskFullToOpen"),
+                                 QStringLiteral("磁盘已满，打开工程文件时需要写入的内容无法写入。"));
+    case Tdm::TFileProblem::DiskError:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectDiskErrorToOpen"),
+                                 QStringLiteral("读写磁盘时出错，工程文件无法打开。"));
+    case Tdm::TFileProblem::Unreadable:
+        return Texts->GetMessage(QStringLiteral("Comm.ProjectFileUnreadable"),
+                                 QStringLiteral("数据库无法读取该工程文件。"));
     }
     return QString();
-}
-
-// Whether AError tells that another program holds the file under its lock.
-bool HeldElsewhere(const std::exception& AError)
-{
-    const auto* Sql = dynamic_cast<const ESqlError*>(&AError);
-    return Sql && Sql->HeldElsewhere();
 }
 
 // AText, followed on a line of its own by AUnreadable (why what has the
@@ -187,15 +196,39 @@ QString SaveFailReason(const std::exception& AError)
 }
 
 // "Comm.OpenProjectFail" + "\r\n>>" + the file, and the reason on a line of
-// its own when one is known.
-QString OpenFailText(const QString& AFileName, Tdm::TFileProblem AProblem)
+// its own when one is known, followed by ADetail (the database's own text)
+// on the next line when given.
+QString OpenFailText(const QString& AFileName, Tdm::TFileProblem AProblem, const QString& ADetail = QString())
 {
     QString Text = GLanguageHandler()->GetMessage(QStringLiteral("Comm.OpenProjectFail"), QStringLiteral("打开工程失败！")) +
                    QStringLiteral("\r\n>>") + QDir::toNativeSeparators(AFileName);
     const QString Reason = ProblemText(AProblem);
     if (!Reason.isEmpty())
         Text += QStringLiteral("\r\n") + Reason;
+    if (!ADetail.isEmpty())
+        Text += QStringLiteral("\r\n") + ADetail;
     return Text;
+}
+
+// OpenFailText for a read of AFileName that failed with AFailure: SQLite's
+// reason where its code tells one (a lock, a folder or a medium that takes no
+// files beside the file, a full disk, a damaged file), else what a look at
+// the file finds. Where the file looks whole, rows this program cannot make
+// sense of are damaged all the same, while a failure of the database is told
+// in its own words: a good file is never called damaged for it.
+QString ReadFailText(const Tdm& ADataModule, const QString& AFileName, const std::exception& AFailure)
+{
+    const auto* Sql = dynamic_cast<const ESqlError*>(&AFailure);
+    Tdm::TFileProblem Problem = Sql ? Tdm::ProblemOf(*Sql, AFileName) : Tdm::TFileProblem::None;
+    QString Detail;
+    if (Problem == Tdm::TFileProblem::None)
+        Problem = ADataModule.CheckProjectFile(AFileName, &Detail);
+    if (Problem == Tdm::TFileProblem::None) {
+        Problem = Sql ? Tdm::TFileProblem::Unreadable : Tdm::TFileProblem::CutShort;
+        if (Sql)
+            Detail = Sql->Message();
+    }
+    return OpenFailText(AFileName, Problem, Detail);
 }
 
 // Undoes AFiles, the files a save that failed with AError wrote. Where the
@@ -232,12 +265,16 @@ void CommitSavedFiles(TFileReplaceJournal& AFiles)
 // Whether AFileName holds a regular file that cannot be opened for writing.
 // It is opened without waiting: a named pipe put under the name is never
 // waited on. What holds no regular file is left to the save's check of the
-// open file, which refuses it and says why.
+// open file, which refuses it and says why. The file a connection of this
+// program has open is not opened (its close would drop SQLite's locks): the
+// system is asked whether it may be written, for every reason it has.
 bool RegularFileRefusesWriting(const QString& AFileName)
 {
     if (!TRegularFileReader::Check(AFileName, TRegularFileReader::KNoLimit).IsRead())
         return false;
 #if defined(Q_OS_UNIX)
+    if (THeldFiles::IsHeld(AFileName))
+        return ::faccessat(AT_FDCWD, QFile::encodeName(AFileName).constData(), W_OK, AT_EACCESS) != 0;
     const int Handle = ::open(QFile::encodeName(AFileName).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Handle < 0)
         return true;
@@ -291,9 +328,23 @@ void WriteScreens(TProjectDatabase& ADb, const TLedFactoryList& AScreens)
 // into since this program read it or last saved it: its rows are not in
 // the project in memory, and the save would drop them.
 // What the save could not keep is added to ANotKept.
-void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress,
-                      QStringList& ANotKept)
+// With ACarry, the open file was read in another folder, ACarry->From, and
+// another program has moved it (Tdm::Follow): the project's files are then
+// carried from there into the file's folder, as a save into a new file in
+// another folder carries them (TProjectFiles::CopyInto; those that moved
+// along with the file keep their names), and the copied files' old and new
+// names are returned.
+struct TCarry
 {
+    QString From;
+    QStringList& NotCarried;
+    TFolderMaker& Folders;
+};
+QHash<QString, QString> SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const TWorkProgress& AProgress,
+                                         QStringList& ANotKept, const TCarry* ACarry = nullptr)
+{
+    QHash<QString, QString> Moved;
+    QStringList NotCarried;
     QString Unreadable;
     if (ADataModule.OpenFileChangedElsewhere(&Unreadable))
         throw ELedException(FileChangedText(Unreadable));
@@ -314,6 +365,9 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
             TSafeFileWriter::CheckFailurePoint(TSafeFileWriter::TStep::Write, FileName);
             ADataModule.ClearTables();
             WriteScreens(Db, AScreens);
+            if (ACarry)
+                Moved = TProjectFiles::CopyInto(Db.Connection(), ACarry->From, FolderOf(FileName), &NotCarried,
+                                                &ACarry->Folders, /*AMovedAlong=*/true);
             // A file of the project folder is named by its path in the folder,
             // also where a region was given its full name.
             TProjectFiles::MakeRelative(Db.Connection(), FolderOf(FileName));
@@ -331,6 +385,9 @@ void SaveIntoOpenFile(Tdm& ADataModule, const TLedFactoryList& AScreens, const T
     }
     CommitSavedFiles(Files);
     ANotKept += Db.TakeNotKept();
+    if (ACarry)
+        ACarry->NotCarried += NotCarried;
+    return Moved;
 }
 
 // The project is written into a new file beside AFileName through a
@@ -458,9 +515,14 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
         const bool IntoMovedOpenFile = !IntoOpenFile && FDataModule.LeadsToOpenedFile(AFileName);
         CheckWritable(AFileName, IntoOpenFile || IntoMovedOpenFile);
         if (IntoMovedOpenFile) {
+            // The project's files lie where the file was read, unless they
+            // moved along with it; the save ends as a save into a new file
+            // in its folder would, and the regions name the copies.
+            const TCarry Carry{GSystemConfigHandler()->GetProjectFolder(), FNotCarried, Folders};
             Tdm::TFollowing Following = FDataModule.Follow(AFileName);
-            SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
+            const QHash<QString, QString> Moved = SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept, &Carry);
             Following.Keep();
+            TProjectFiles::Rebase(AScreens, Moved);
         } else if (IntoOpenFile) {
             SaveIntoOpenFile(FDataModule, AScreens, AProgress, NotKept);
         } else {
@@ -496,12 +558,13 @@ QStringList TProjectHandler::SaveProject(TLedFactoryList& AScreens, const QStrin
 
 void TProjectHandler::CheckProjectFile(const QString& AFileName) const
 {
-    const Tdm::TFileProblem Problem = FDataModule.CheckProjectFile(AFileName);
+    QString Detail;
+    const Tdm::TFileProblem Problem = FDataModule.CheckProjectFile(AFileName, &Detail);
     if (Problem != Tdm::TFileProblem::None) {
         TLogHandler::Log(QStringLiteral("Project: \"%1\" does not open as a project (%2)")
                              .arg(QDir::toNativeSeparators(AFileName))
                              .arg(int(Problem)));
-        throw ELedException(OpenFailText(AFileName, Problem));
+        throw ELedException(OpenFailText(AFileName, Problem, Detail));
     }
 }
 
@@ -518,9 +581,7 @@ QStringList TProjectHandler::NamedFiles(const QString& AFileName, QStringList* A
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: the files of \"%1\" cannot be listed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
-        const Tdm::TFileProblem Problem =
-            HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse : FDataModule.CheckProjectFile(AFileName);
-        throw ELedException(OpenFailText(AFileName, Problem == Tdm::TFileProblem::None ? Tdm::TFileProblem::CutShort : Problem));
+        throw ELedException(ReadFailText(FDataModule, AFileName, Failure));
     }
 }
 
@@ -564,8 +625,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
             TLogHandler::Log(QStringLiteral("Project: %1").arg(ReasonOf(Failure)));
             // A file another program holds is not looked at again: that
             // would wait for its lock once more.
-            throw ELedException(OpenFailText(AFileName, HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse
-                                                                                : FDataModule.CheckProjectFile(AFileName)));
+            throw ELedException(ReadFailText(FDataModule, AFileName, Failure));
         }
     }
     std::optional<TProjectDatabase> Own;
@@ -607,11 +667,7 @@ void TProjectHandler::OpenProject(TLedFactoryList& AScreens, const QString& AFil
     } catch (const std::exception& Failure) {
         TLogHandler::Log(QStringLiteral("Project: reading \"%1\" failed: %2")
                              .arg(QDir::toNativeSeparators(AFileName), ReasonOf(Failure)));
-        // Rows that cannot be read in a file whose pages are whole are
-        // damaged all the same, unless another program held the file.
-        const Tdm::TFileProblem Problem =
-            HeldElsewhere(Failure) ? Tdm::TFileProblem::InUse : FDataModule.CheckProjectFile(AFileName);
-        throw ELedException(OpenFailText(AFileName, Problem == Tdm::TFileProblem::None ? Tdm::TFileProblem::CutShort : Problem));
+        throw ELedException(ReadFailText(FDataModule, AFileName, Failure));
     }
     Own.reset();
     if (Connection)

@@ -1,5 +1,6 @@
 #include "model/screen/ledfactory.h"
 #include "model/storage/projectdatabase.h"
+#include "model/storage/sqlerror.h"
 
 #include "common/core/ledexception.h"
 #include "common/text/languagehandler.h"
@@ -209,6 +210,12 @@ bool TLedFactory::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId)
             ADb.Execute(QStringLiteral("delete from ScreenInfo where ID=?"), {AId});
             ADb.Execute(QStringLiteral("delete from ScreenParams where ScreenId=?"), {AId});
             Done = true;
+        } catch (const ESqlError& Error) {
+            // A failure of the file (a full disk, say) ends the whole delete:
+            // SQLite may have rolled back what ran, and the caller is told.
+            if (Error.IsFileFailure() || ADb.Connection().IsAutoCommit())
+                throw;
+            TLogHandler::Log(QStringLiteral("Screen %1: deleting its rows stopped: %2").arg(AId).arg(Error.Message()));
         } catch (const std::exception& Error) {
             TLogHandler::Log(QStringLiteral("Screen %1: deleting its rows stopped: %2")
                                  .arg(AId)
@@ -216,6 +223,11 @@ bool TLedFactory::DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId)
         }
         // What ran is kept, also after a failed statement.
         Transaction.Commit();
+    } catch (const ESqlError& Error) {
+        if (Error.IsFileFailure())
+            throw;
+        TLogHandler::Log(QStringLiteral("Screen %1: its rows could not be deleted: %2").arg(AId).arg(Error.Message()));
+        return false;
     } catch (const std::exception& Error) {
         TLogHandler::Log(QStringLiteral("Screen %1: its rows could not be deleted: %2")
                              .arg(AId)

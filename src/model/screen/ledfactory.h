@@ -113,6 +113,9 @@ public:
     // the ProgramInfo, ScreenInfo and ScreenParams rows (the programs are
     // those of this object, loaded from AId). A failing statement ends the
     // deletes; the ones that ran are kept. False when one failed (logged).
+    // A failure of the file itself (ESqlError::IsFileFailure: a full disk,
+    // a disk error, another program's lock), after which SQLite may have
+    // rolled back what ran, throws that ESqlError.
     bool DeleteFromDatabase(TProjectDatabase& ADb, qint32 AId);
     // After a project save has committed: each program's post-save hook.
     void AfterSave();

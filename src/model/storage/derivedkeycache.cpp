@@ -1,5 +1,7 @@
 #include "model/storage/derivedkeycache.h"
 
+#include "common/files/heldfiles.h"
+#include "common/files/regularfilereader.h"
 #include "model/storage/sqlerror.h"
 
 #include <QFile>
@@ -49,15 +51,26 @@ QString CanonicalName(const QString& AFileName)
     return Canonical.isEmpty() ? Info.absoluteFilePath() : Canonical;
 }
 
-// The first KSaltBytes of AFileName; empty when the file cannot be read or
-// is shorter.
-QByteArray ReadSalt(const QString& AFileName)
+// The first KSaltBytes of AFileName, opened by name; empty when it holds no
+// regular file that can be read or is shorter. A file a connection of this
+// program has open is never opened so (TRegularFileReader refuses it): a
+// handle of its own would drop SQLite's locks when closed.
+QByteArray ReadSaltByName(const QString& AFileName)
 {
-    QFile File(AFileName);
-    if (!File.open(QIODevice::ReadOnly))
+    QFile File;
+    if (!TRegularFileReader::Open(AFileName, TRegularFileReader::KNoLimit, File).IsRead())
         return QByteArray();
     const QByteArray Salt = File.read(KSaltBytes);
     return Salt.size() == KSaltBytes ? Salt : QByteArray();
+}
+
+// The same on the user-interface thread, where a file a connection has open
+// is read through that connection (THeldFiles).
+QByteArray ReadSalt(const QString& AFileName)
+{
+    if (const std::optional<QByteArray> Held = THeldFiles::Head(AFileName, KSaltBytes))
+        return Held->size() == KSaltBytes ? *Held : QByteArray();
+    return ReadSaltByName(AFileName);
 }
 
 // One key derived on a worker thread. The worker reads the file's salt and
@@ -90,7 +103,9 @@ void RunPrefetch(TPrefetch& AJob)
         AJob.State = TPrefetch::TState::Running;
     }
     std::optional<TSqlConnection::TDerivedKey> Key;
-    const QByteArray Salt = ReadSalt(AJob.FileName);
+    // A worker reads only what no connection holds: ForFile reads a held
+    // file's salt through its connection itself.
+    const QByteArray Salt = ReadSaltByName(AJob.FileName);
     if (!Salt.isEmpty()) {
         try {
             Key = TSqlConnection::TDerivedKey::ForSalt(AJob.Passphrase, Salt);

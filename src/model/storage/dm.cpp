@@ -1,6 +1,7 @@
 #include "model/storage/dm.h"
 
 #include "common/config/systemconfighandler.h"
+#include "common/files/heldfiles.h"
 #include "common/files/realfolder.h"
 #include "common/files/regularfilereader.h"
 #include "common/text/languagehandler.h"
@@ -16,7 +17,10 @@
 #include <utility>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #endif
 
 // Registers the library's resources; a static library's resources are only
@@ -123,41 +127,23 @@ bool LooksEnciphered(const QByteArray& AFirstPage)
     return Distinct >= 0.75 * Expected;
 }
 
-// Whether AError is a failure of the file or of the connection rather than
-// of the statement: the disk is full or cannot be written, another program
-// holds the file, the file is damaged, memory ran out. A failure that only
-// keeps the file from being written (read-only) is not one: reading it goes
-// on.
-bool IsFileFailure(const ESqlError& AError)
-{
-    switch (AError.PrimaryCode()) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_IOERR:
-    case SQLITE_CORRUPT:
-    case SQLITE_FULL:
-    case SQLITE_NOTADB:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // What tells the file AFileName from another one put under its name, also
-// one with the same bytes: its device and inode. Empty where the system
-// cannot tell (or the file is gone).
+// one with the same bytes: its device and inode, looked at without opening
+// it. Empty where the system cannot tell (or the file is gone).
 QByteArray FileIdentity(const QString& AFileName)
 {
-#if defined(Q_OS_UNIX)
-    struct stat Info;
-    if (AFileName.isEmpty() || ::stat(QFile::encodeName(AFileName).constData(), &Info) != 0)
+    return THeldFiles::IdentityOf(AFileName);
+}
+
+// The salt of ADb's own file, read through the connection's handle; empty
+// when it cannot be read.
+QByteArray SaltOf(const TSqlConnection& ADb)
+{
+    try {
+        return ADb.RawHead(int(KSaltSize));
+    } catch (const ESqlError&) {
         return QByteArray();
-    return QByteArray::number(quint64(Info.st_dev)) + ':' + QByteArray::number(quint64(Info.st_ino));
-#else
-    Q_UNUSED(AFileName);
-    return QByteArray();
-#endif
+    }
 }
 
 // Puts a file that arrives in WAL mode (another tool with the key put it
@@ -174,6 +160,37 @@ void KeepRollbackJournal(TSqlConnection& ADb)
     } catch (const ESqlError&) {
     }
     sqlite3_busy_timeout(ADb.Handle(), TSqlConnection::BusyTimeoutMs);
+}
+
+// Whether ADb's file is in WAL mode (its commits go into the "-wal" file
+// beside the name it was opened by, until a checkpoint moves them into the
+// file itself).
+bool InWalMode(TSqlConnection& ADb)
+{
+    TSqlStatement Mode(ADb, QStringLiteral("PRAGMA journal_mode"));
+    return Mode.Step() && Mode.Text(Mode.ColumnName(0)).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// Moves every commit that lies in ADb's "-wal" file into the file itself
+// (SQLite's checkpoint of AMode, "FULL" or "TRUNCATE", which waits for other
+// connections as a statement waits for a lock). Throws ESqlError, in the
+// user's words and with SQLITE_BUSY, where another connection keeps a
+// commit from being moved (it reads an older state, or writes meanwhile).
+void MoveWalIntoFile(TSqlConnection& ADb, const char* AMode)
+{
+    TSqlStatement Checkpoint(ADb, QStringLiteral("PRAGMA wal_checkpoint(%1)").arg(QLatin1String(AMode)));
+    if (!Checkpoint.Step())
+        throw ESqlError(QStringLiteral("The write-ahead log cannot be checkpointed."));
+    const int Busy = Checkpoint.Int(Checkpoint.ColumnName(0));
+    const int Logged = Checkpoint.Int(Checkpoint.ColumnName(1));
+    const int Moved = Checkpoint.Int(Checkpoint.ColumnName(2));
+    if (Busy != 0 || Moved != Logged) {
+        throw ESqlError(GLanguageHandler()->GetMessage(
+                            QStringLiteral("Comm.ProjectWalNotCheckpointed"),
+                            QStringLiteral("另一个程序正在使用工程文件的预写日志（-wal），现在无法把其中的内容全部写入工程文件。"
+                                           "请稍后再试。")),
+                        SQLITE_BUSY);
+    }
 }
 
 } // namespace
@@ -296,15 +313,80 @@ std::unique_ptr<TSqlConnection> Tdm::OpenKeyed(const QString& FileName, bool Cre
     return Db;
 }
 
-Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
+Tdm::TFileProblem Tdm::ProblemOf(const ESqlError& AError, const QString& AFileName)
 {
+    // Why SQLite could not make or write a file beside AFileName, by what the
+    // system says of writing into its folder.
+    // A file that may not be read is left to the look at the file itself.
+    const auto FolderProblem = [&AFileName]() {
+#if defined(Q_OS_UNIX)
+        if (::faccessat(AT_FDCWD, QFile::encodeName(AFileName).constData(), R_OK, AT_EACCESS) != 0)
+            return TFileProblem::None;
+        const QByteArray Folder = QFile::encodeName(QFileInfo(AFileName).absolutePath());
+        if (::faccessat(AT_FDCWD, Folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+            return TFileProblem::None;
+        return errno == EROFS ? TFileProblem::ReadOnlyMedium : TFileProblem::FolderNotWritable;
+#else
+        return QFileInfo(QFileInfo(AFileName).absolutePath()).isWritable() ? TFileProblem::None
+                                                                           : TFileProblem::FolderNotWritable;
+#endif
+    };
+    switch (AError.PrimaryCode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TFileProblem::InUse;
+    case SQLITE_PERM:
+        return TFileProblem::NoPermission;
+    case SQLITE_FULL:
+        return TFileProblem::DiskFull;
+    case SQLITE_CORRUPT:
+        return TFileProblem::CutShort;
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        return FolderProblem();
+    case SQLITE_IOERR: {
+        const TFileProblem Folder = FolderProblem();
+        if (Folder != TFileProblem::None)
+            return Folder;
+#if defined(Q_OS_UNIX)
+        // SQLite tells a full disk as such only for its own writes; one that
+        // cannot make its "-shm" file reports a disk error.
+        struct statvfs Space;
+        if (::statvfs(QFile::encodeName(QFileInfo(AFileName).absolutePath()).constData(), &Space) == 0
+            && Space.f_bavail == 0)
+            return TFileProblem::DiskFull;
+#endif
+        return TFileProblem::DiskError;
+    }
+    default:
+        return TFileProblem::None;
+    }
+}
+
+Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName, QString* ADetail) const
+{
+    if (ADetail)
+        ADetail->clear();
+    // What SQLite says of the file when it does not open or read: its reason
+    // where its code tells one, else its own text.
+    const auto Refused = [&](const ESqlError& AError) {
+        const TFileProblem Problem = ProblemOf(AError, FileName);
+        if (Problem != TFileProblem::None)
+            return Problem;
+        if (ADetail)
+            *ADetail = AError.Message();
+        return TFileProblem::Unreadable;
+    };
     const QFileInfo Info(FileName);
     if (FileName.isEmpty() || !Info.exists())
         return TFileProblem::Missing;
     if (!Info.isFile())
         return TFileProblem::NotAProject;
     QByteArray FirstPage;
-    {
+    if (const std::optional<QByteArray> Held = THeldFiles::Head(FileName, KPageSize)) {
+        // The open project's file, read through its connection.
+        FirstPage = *Held;
+    } else {
         QFile File(FileName);
         errno = 0;
         if (!File.open(QIODevice::ReadOnly))
@@ -321,12 +403,8 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
     try {
         Db = OpenKeyed(FileName, false, false, nullptr, true);
     } catch (const ESqlError& Error) {
-        if (Error.PrimaryCode() == SQLITE_PERM)
-            return TFileProblem::NoPermission;
-        if (Error.HeldElsewhere())
-            return TFileProblem::InUse;
         if (Error.PrimaryCode() != SQLITE_NOTADB)
-            return TFileProblem::CutShort;
+            return Refused(Error);
         // The first page does not decipher: another key's project, one cut
         // short within its first page, or something else altogether.
         if (!LooksEnciphered(FirstPage))
@@ -340,7 +418,7 @@ Tdm::TFileProblem Tdm::CheckProjectFile(const QString& FileName) const
         if (!Check.Step() || Check.Text(Check.ColumnName(0)) != QLatin1String("ok"))
             return TFileProblem::CutShort;
     } catch (const ESqlError& Error) {
-        return Error.HeldElsewhere() ? TFileProblem::InUse : TFileProblem::CutShort;
+        return Refused(Error);
     }
     return TableExists(QStringLiteral("ScreenInfo"), Db.get()) ? TFileProblem::None : TFileProblem::NotAProject;
 }
@@ -427,6 +505,10 @@ QByteArray Tdm::FileSalt(const QString& AFileName, QString* AUnreadable)
         AUnreadable->clear();
     if (AFileName.isEmpty())
         return QByteArray();
+    // A file a connection of this program has open is read through that
+    // connection: a handle of its own would drop SQLite's locks when closed.
+    if (const std::optional<QByteArray> Held = THeldFiles::Head(AFileName, KSaltSize))
+        return *Held;
     QFile File;
     const TRegularFileReader::TResult Opened = TRegularFileReader::Open(AFileName, TRegularFileReader::KNoLimit, File);
     if (!Opened.IsRead()) {
@@ -447,8 +529,10 @@ void Tdm::AdoptConnection(std::unique_ptr<TSqlConnection> AConnection,
     FDatabase.reset();
     FConnection = std::move(AConnection);
     FDatabaseFileName = FConnection ? FConnection->FileName() : QString();
-    FFileSalt = FConnection ? FileSalt(FDatabaseFileName) : QByteArray();
-    FFileIdentity = FConnection ? FileIdentity(FDatabaseFileName) : QByteArray();
+    // The file the connection opened, wherever its name leads by now: its
+    // salt read through the connection.
+    FFileSalt = FConnection ? SaltOf(*FConnection) : QByteArray();
+    FFileIdentity = FConnection ? FConnection->FileIdentity() : QByteArray();
     FWatch.Watch(FConnection.get(), AReadAt);
     if (FConnection)
         FDatabase = std::make_unique<TProjectDatabase>(*FConnection);
@@ -478,7 +562,8 @@ bool Tdm::LeadsToOpenedFile(const QString& AFileName) const
         return false;
     if (FileIdentity(AFileName) != FFileIdentity)
         return false;
-    const QByteArray Salt = FileSalt(AFileName);
+    // The very file the connection has open: read through the connection.
+    const QByteArray Salt = SaltOf(*FConnection);
     return Salt.size() == KSaltSize && Salt == FFileSalt;
 }
 
@@ -531,6 +616,11 @@ Tdm::TFollowing Tdm::Follow(const QString& AFileName)
 {
     if (!FConnection)
         throw NoProjectOpen();
+    // In WAL mode the open connection's commits may still lie in the "-wal"
+    // file beside the old name, where a connection at the new name does not
+    // look: they are moved into the file itself first, and that log emptied.
+    if (InWalMode(*FConnection))
+        MoveWalIntoFile(*FConnection, "TRUNCATE");
     std::unique_ptr<TSqlConnection> Db = OpenKeyed(AFileName, false, false);
     TOpenFileWatch::TReadPoint ReadAt;
     bool WrittenElsewhere = true;
@@ -555,6 +645,34 @@ Tdm::TFollowing Tdm::Follow(const QString& AFileName)
     if (WrittenElsewhere)
         FWatch.Forget();
     return Following;
+}
+
+QByteArray Tdm::OpenFileContent()
+{
+    TSqlConnection& Db = Connection();
+    const bool Wal = InWalMode(Db);
+    // Under the open connection's read transaction no other connection
+    // writes into the file itself: in the rollback journal none commits, and
+    // in WAL mode no checkpoint moves a commit the transaction does not read.
+    TSqlTransaction Reading(Db);
+    {
+        TSqlStatement Schema(Db, QStringLiteral("select count(*) from sqlite_master"));
+        Schema.Step();
+    }
+    if (Wal) {
+        // The commits the transaction reads may lie in the "-wal" file: a
+        // second connection moves them into the file (the open one cannot
+        // while it reads). That waits for no one but connections reading an
+        // older state, and moves nothing the transaction does not read.
+        std::unique_ptr<TSqlConnection> Mover = OpenKeyed(FDatabaseFileName, false, false);
+        if (Mover->FileIdentity().isEmpty() || Mover->FileIdentity() != FFileIdentity)
+            throw ESqlError(QStringLiteral("The file \"%1\" is no longer the open project's file.")
+                                .arg(QDir::toNativeSeparators(FDatabaseFileName)));
+        MoveWalIntoFile(*Mover, "FULL");
+    }
+    QByteArray Content = Db.RawContent();
+    Reading.Commit();
+    return Content;
 }
 
 Tdm::TLetGo Tdm::LetGo()
@@ -600,11 +718,17 @@ bool Tdm::OpenFileChangedElsewhere(QString* AUnreadable) const
         AUnreadable->clear();
     if (!FConnection)
         return false;
+    if (!FFileIdentity.isEmpty() && FileIdentity(FDatabaseFileName) == FFileIdentity) {
+        // The name leads to the very file the connection opened: its first
+        // bytes are read through the connection, and tell whether another
+        // program wrote another database into it.
+        const QByteArray Now = SaltOf(*FConnection);
+        return Now.size() != KSaltSize || Now != FFileSalt;
+    }
+    // Another file under the name, also a copy of the same bytes, or none;
+    // what it is now is read only for the words that say why it cannot be.
     const QByteArray Now = FileSalt(FDatabaseFileName, AUnreadable);
-    if (Now.size() != KSaltSize || Now != FFileSalt)
-        return true;
-    // The same first bytes in another file: a copy put under the name.
-    return !FFileIdentity.isEmpty() && FileIdentity(FDatabaseFileName) != FFileIdentity;
+    return !FFileIdentity.isEmpty() || Now.size() != KSaltSize || Now != FFileSalt;
 }
 
 bool Tdm::OpenDatabase(const QString& FileName, QString* ErrorText)
@@ -673,7 +797,7 @@ bool Tdm::TryExecute(TSqlConnection& Db, const QString& Sql)
         // skipped. A failure of the file (full, locked, damaged) ends the
         // work, as does one after which SQLite has rolled the transaction
         // back: what came next would run outside it.
-        if (IsFileFailure(Error) || (InTransaction && Db.IsAutoCommit()))
+        if (Error.IsFileFailure() || (InTransaction && Db.IsAutoCommit()))
             throw;
         return false;
     }

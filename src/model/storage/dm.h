@@ -104,8 +104,20 @@ public:
     // new connection opens it there (so that its journal lies beside it), and
     // what another program wrote into it unread stays told. Throws ESqlError
     // when it cannot be opened there or AFileName does not lead to it; the
-    // open project is then as it was.
+    // open project is then as it was. In WAL mode the commits that lie in
+    // the log beside the old name are first moved into the file (another
+    // program that keeps them from it fails the call, in the user's words).
     TFollowing Follow(const QString& AFileName);
+
+    // The bytes of the open project's file as a copy of it holds them
+    // (Export project), with every commit of this program in it: a file in
+    // WAL mode has the commits that lie in its "-wal" file moved into it
+    // first. Read through the open connection's own handle under its read
+    // transaction, never through a handle of its own, whose close would drop
+    // SQLite's locks. Throws ESqlError when none is open, when the file
+    // cannot be read, or (in the user's words, SQLITE_BUSY) when another
+    // program keeps the log from being moved now.
+    QByteArray OpenFileContent();
 
     // What this program last read of the open file while it lets the file
     // go for a moment (its name is about to be given to another file, which
@@ -161,22 +173,38 @@ public:
     // has no free ID left or cannot be read.
     int GetNextId(const QString& Table);
 
-    // Why a file does not open as a project (CheckProjectFile).
+    // Why a file does not open as a project (CheckProjectFile, ProblemOf).
     enum class TFileProblem {
-        None,         // it opens as a project
-        Missing,      // no file of that name
-        NoPermission, // it may not be read
-        NotAProject,  // a folder, a text, a plain database, other tables
-        WrongKey,     // a project file of another key
-        CutShort,     // cut short or damaged
-        InUse,        // another program holds it under its lock
+        None,              // it opens as a project
+        Missing,           // no file of that name
+        NoPermission,      // it may not be read
+        NotAProject,       // a folder, a text, a plain database, other tables
+        WrongKey,          // a project file of another key
+        CutShort,          // cut short or damaged, as SQLite finds it
+        InUse,             // another program holds it under its lock
+        FolderNotWritable, // SQLite must make a file beside it (-shm,
+                           // -journal) in a folder that takes no files
+        ReadOnlyMedium,    // the same on a medium that is read-only
+        DiskFull,          // the disk has no room for what the read writes
+        DiskError,         // the disk could not be read or written
+        Unreadable,        // SQLite cannot read it for another reason
     };
     // Whether FileName opens as a project with the project key, looked at
     // without writing anything to it: read-only, keyed, every page checked,
     // the project tables present; where it does not, why. A file that does
     // not decipher is told by its bytes: one of another key is random bytes
-    // in whole pages.
-    TFileProblem CheckProjectFile(const QString& FileName) const;
+    // in whole pages. A file is called cut short or damaged only where its
+    // bytes or SQLite say so; where SQLite fails for another reason, that
+    // reason is told (ProblemOf), and ADetail (when given) receives SQLite's
+    // own text for Unreadable.
+    TFileProblem CheckProjectFile(const QString& FileName, QString* ADetail = nullptr) const;
+    // Why reading the project file AFileName failed with AError, where
+    // SQLite's code tells it of the file or its place: another program's
+    // lock, no permission, a folder or a medium that takes no files beside
+    // it (as SQLite needs for a file in WAL mode or for a journal), a full
+    // disk, a disk error, a damaged file. None where the code tells nothing
+    // of them (CheckProjectFile then looks at the file).
+    static TFileProblem ProblemOf(const ESqlError& AError, const QString& AFileName);
 
     // Opens FileName on a connection of its own, keyed, checked, its schema
     // built and upgraded in one transaction; a missing file is created (and
@@ -247,7 +275,8 @@ public:
     bool OpenFileWrittenElsewhere() { return FWatch.WrittenElsewhere(); }
     // The first bytes of AFileName, which hold the salt of its key: they
     // tell one project file from another. Fewer when the file is shorter,
-    // none when it cannot be read. Only a regular file is read, opened
+    // none when it cannot be read. A file a connection of this program has
+    // open is read through that connection (THeldFiles), never opened. Only a regular file is read, opened
     // without waiting (TRegularFileReader): a named pipe or a device put
     // under the name gives none. AUnreadable, when given, receives why a
     // name that holds something gives none (TRegularFileReader's

@@ -1,5 +1,6 @@
 #include "model/storage/sqlconnection.h"
 
+#include "common/files/heldfiles.h"
 #include "model/storage/sqlerror.h"
 #include "model/storage/sqlstatement.h"
 
@@ -9,6 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include <nettle/aes.h>
 #include <nettle/pbkdf2.h>
@@ -127,6 +130,16 @@ void TSqlConnection::OpenWithFlags(const QString& FileName, int Flags)
     FDb = Db;
     FFileName = FileName;
     FCache = std::make_shared<TSqlStatementCache>();
+    // SQLite has the file open now (a new one is made by the open): what the
+    // name leads to at this moment is the connection's file.
+    FIdentity = THeldFiles::IdentityOf(FileName);
+    FHeldToken = THeldFiles::Hold(FIdentity, [this](qint64 ABytes) {
+        try {
+            return RawBytes(0, ABytes);
+        } catch (const ESqlError&) {
+            return QByteArray();
+        }
+    });
 }
 
 void TSqlConnection::Key(const QString& Key)
@@ -184,6 +197,8 @@ void TSqlConnection::Close()
 {
     if (!FDb)
         return;
+    THeldFiles::Release(std::exchange(FHeldToken, 0));
+    FIdentity.clear();
     // Statements still in use finalize themselves; the kept ones go now.
     if (FCache) {
         FCache->SetOpen(false);
@@ -372,7 +387,7 @@ void TSqlStatementCache::Clear()
     FTexts.clear();
 }
 
-QByteArray TSqlConnection::RawHead(int ABytes) const
+sqlite3_file& TSqlConnection::OpenFile() const
 {
     if (!FDb)
         throw ESqlError(QStringLiteral("The database is not open."));
@@ -380,12 +395,36 @@ QByteArray TSqlConnection::RawHead(int ABytes) const
     Check(sqlite3_file_control(FDb, "main", SQLITE_FCNTL_FILE_POINTER, &File));
     if (!File || !File->pMethods)
         throw ESqlError(QStringLiteral("The database file is not open."));
+    return *File;
+}
+
+QByteArray TSqlConnection::RawBytes(qint64 AOffset, qint64 ABytes) const
+{
+    sqlite3_file& File = OpenFile();
     sqlite3_int64 Size = 0;
-    Check(File->pMethods->xFileSize(File, &Size));
-    QByteArray Head(int(std::min<sqlite3_int64>(Size, ABytes)), Qt::Uninitialized);
-    if (!Head.isEmpty())
-        Check(File->pMethods->xRead(File, Head.data(), int(Head.size()), 0));
-    return Head;
+    Check(File.pMethods->xFileSize(&File, &Size));
+    const qint64 Length = std::max<qint64>(0, std::min<qint64>(Size - AOffset, ABytes));
+    // Read in pieces of SQLite's own size type; a file larger than memory
+    // takes is refused.
+    constexpr qint64 KPiece = 1 << 20;
+    if (Length > qint64(std::numeric_limits<int>::max()) - KPiece)
+        throw ESqlError(QStringLiteral("The database file is too large to be copied."), SQLITE_NOMEM);
+    QByteArray Bytes(qsizetype(Length), Qt::Uninitialized);
+    for (qint64 Done = 0; Done < Length; Done += KPiece) {
+        const int Piece = int(std::min(KPiece, Length - Done));
+        Check(File.pMethods->xRead(&File, Bytes.data() + Done, Piece, AOffset + Done));
+    }
+    return Bytes;
+}
+
+QByteArray TSqlConnection::RawHead(int ABytes) const
+{
+    return RawBytes(0, ABytes);
+}
+
+QByteArray TSqlConnection::RawContent() const
+{
+    return RawBytes(0, std::numeric_limits<qint64>::max());
 }
 
 TSqlConnection::TFileHeader TSqlConnection::FileHeader() const

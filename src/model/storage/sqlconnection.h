@@ -28,6 +28,7 @@ class TSqlStatement;
 class TSqlTransactionWatch;
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_file;
 
 // A statement the connection keeps prepared for the next use of the same
 // text, with the column indexes it has resolved so far.
@@ -148,6 +149,13 @@ public:
     bool IsOpen() const { return FDb != nullptr; }
     // The name given to Open; empty while closed.
     QString FileName() const { return FFileName; }
+    // The identity (device and inode, THeldFiles::IdentityOf) of the file
+    // the connection opened, taken when it was opened: the file itself,
+    // wherever another program moves it. Empty while closed or where the
+    // system tells none. While the connection is open the file is held
+    // (THeldFiles): it is never opened by name, which would drop SQLite's
+    // locks, and its first bytes are read through the connection.
+    QByteArray FileIdentity() const { return FIdentity; }
 
     // Runs every statement of Sql in turn, without parameters; throws
     // ESqlError on the first one that fails (the ones before it stay done).
@@ -187,6 +195,11 @@ public:
     // locks SQLite holds on it. Fewer bytes where the file is shorter.
     // Throws ESqlError when the file cannot be read or none is open.
     QByteArray RawHead(int ABytes) const;
+    // The whole database file as it lies on disk, read as RawHead reads:
+    // byte for byte what a copy of the file holds, as long as nothing writes
+    // into it meanwhile (the caller holds a read transaction). Throws
+    // ESqlError as RawHead, also for a file too large to hold in memory.
+    QByteArray RawContent() const;
     // What SQLite's header of the database file says as it lies on disk,
     // deciphered with the connection's key: the change counter, which every
     // commit into a file in the rollback-journal mode moves and no rollback
@@ -207,6 +220,11 @@ private:
     friend class TSqlStatement;
     // Open with SQLite's open flags.
     void OpenWithFlags(const QString& FileName, int Flags);
+    // The database file as SQLite's own file layer has it open.
+    sqlite3_file& OpenFile() const;
+    // ABytes bytes of the database file from AOffset, read through that
+    // layer (fewer where the file ends before).
+    QByteArray RawBytes(qint64 AOffset, qint64 ABytes) const;
     // Runs the single statement Sql with Bind giving its values; false when
     // Sql holds more than one statement (the caller then runs it as a script).
     bool RunSingle(const QString& Sql, const std::function<void(TSqlStatement&)>& Bind);
@@ -223,6 +241,9 @@ private:
     // only while the connection is open.
     std::shared_ptr<TSqlStatementCache> FCache;
     TSqlTransactionWatch* FWatch = nullptr;
+    // The opened file's identity, and the token of its hold (THeldFiles).
+    QByteArray FIdentity;
+    quint64 FHeldToken = 0;
     // The connection's key, kept to decipher the file's header: the derived
     // key it was keyed with, or the passphrase, from which the key for the
     // file's salt is derived once when the header is first read. In memory

@@ -543,7 +543,20 @@ void TProjectController::ActionExportProjectExecute()
     }
     Files.removeAll(Name);
     const QString Source = QFileInfo(FileName).absolutePath();
-    const TFileSetCopy Copy(Source, QStringList{Name} + Files, Folder);
+    // The open file is copied from what its connection reads of it, every
+    // save of the window in it: a handle of the export's own would drop
+    // SQLite's locks on the file when closed.
+    QHash<QString, QByteArray> Given;
+    Tdm& DataModule = FDocument.DataModule();
+    if (DataModule.LeadsToOpenedFile(FileName) && !TFileSetCopy(Source, {}, Folder).SameFolder()) {
+        try {
+            Given.insert(Name, DataModule.OpenFileContent());
+        } catch (const ELedException& E) {
+            ReportExportFailed(Folder, {E.Message(), {}});
+            return;
+        }
+    }
+    const TFileSetCopy Copy(Source, QStringList{Name} + Files, Folder, Given);
     if (!Copy.SameFolder()) {
         // An export never changes the project it copies.
         if (!Copy.Overlaps().isEmpty()) {
