@@ -146,6 +146,18 @@ public:
         return *FForm;
     }
 
+    // A new window that opens AFileName, leaving the last project's changes
+    // unsaved; its questions are answered Yes after.
+    TMainForm& OpenInNewWindow(const QString& AFileName)
+    {
+        TMainForm& Form = CreateForm();
+        FBoxes->SetAnswer(idNo);
+        FChosenFile = AFileName;
+        Form.Project().ActionOpenProjectExecute();
+        FBoxes->SetAnswer(idYes);
+        return Form;
+    }
+
     // The screen dialog as a user fills it: model, size, OK (or Cancel).
     bool RunDialog(TdlgMonitorSetting& ADialog)
     {
@@ -3254,12 +3266,8 @@ TEST_F(MainActionsTest, ASaveAsOntoTheMovedOpenFileFindsEveryPictureAfterIt)
             const QString Folder = FFolder.File(QStringLiteral("Moves/P%1").arg(++Round));
             const QString Old = Folder + QStringLiteral("/s.ledprj");
             CopyTree(FFolder.File(QStringLiteral("Moves/Template")), Folder);
-            TMainForm& Form = CreateForm();
-            FBoxes->SetAnswer(idNo);
-            FChosenFile = Old;
-            Form.Project().ActionOpenProjectExecute();
+            TMainForm& Form = OpenInNewWindow(Old);
             ASSERT_EQ(Form.Document().FileName(), Old);
-            FBoxes->SetAnswer(idYes);
             QString Moved;
             switch (Move) {
             case TMove::Renamed:
@@ -3422,12 +3430,8 @@ TEST_F(MainActionsTest, TheWindowKeepsItsLockOnAFileAnotherProgramHoldsInWalMode
             HolderSaid += Holder.readAllStandardOutput();
         ASSERT_TRUE(HolderSaid.contains("held\n")) << HolderSaid.toStdString();
 
-        TMainForm& Form = CreateForm();
-        FBoxes->SetAnswer(idNo);
-        FChosenFile = File;
-        Form.Project().ActionOpenProjectExecute();
+        TMainForm& Form = OpenInNewWindow(File);
         ASSERT_EQ(Form.Document().FileName(), File);
-        FBoxes->SetAnswer(idYes);
         FBoxes->ClearRequests();
         const QString Now = Operation.Run(Form, File);
         EXPECT_EQ(BoxTexts().join(u'|').toStdString(), "");
