@@ -108,6 +108,13 @@ public:
 
     // A copy of the state in force now.
     TColorFilterSettings Settings() const;
+    // The state SetColorMode(Kind, Grey) would put in force, with this
+    // filter's black and default colours and neither SetStrict nor
+    // SetYellowAsBlue on, made without switching anything: what the
+    // pictures of one screen are filtered with, whichever screen the filter
+    // is set to meanwhile. A Kind that loads no palette keeps the one in
+    // force now.
+    TColorFilterSettings SettingsFor(int Kind, int Grey) const;
 
     // Input mapped with the state in force now; unchanged while filtering is off.
     TLedColor MapColor(const TLedColor& Input) const;
@@ -131,6 +138,9 @@ private:
     // Rebuilds FCurrent from the fields below and gives it the table of its
     // setting; call with FLock held.
     void Publish();
+    // The palette, filtering and one-colour flag of colour mode (Kind,
+    // Grey), APalette the one kept for a Kind that loads none.
+    static void ApplyColorMode(int Kind, int Grey, TLedColorList& APalette, bool& AEnabled, bool& ASingleColour);
 
     mutable std::mutex FLock;
     TLedColorList FPalette; // the palette of the colour mode, before SetYellowAsBlue
