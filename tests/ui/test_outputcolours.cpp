@@ -114,8 +114,8 @@ protected:
         FForm->Output().SetDialogRunner([this](QDialog& ADialog) { return RunOutputDialog(ADialog); });
         FForm->Colony().SetDialogRunner([this](QDialog& ADialog) { return RunGroupWindow(ADialog); });
 
-        const QString Picture =
-            PictureFixtures::Write(FFolder.Path(), {QStringLiteral("stripes.png"), PictureFixtures::ColourStripesPng()});
+        const QString Picture = PictureFixtures::Write(
+            FFolder.Path(), {QStringLiteral("stripes.png"), PictureFixtures::ColourStripesPng()});
         ASSERT_NE(FForm->Insert().AddScreen(true, false, false), nullptr);
         TLedFactoryList& Screens = FForm->Document().Screens();
         ASSERT_EQ(Screens.Count(), 2);

@@ -412,11 +412,11 @@ TColorFilterSettings TColorFilter::SettingsFor(int Kind, int Grey) const
             return S;
         // The table of the setting in force when it is this one (the shown
         // screen's own build), else a shared one.
-        const auto Found = std::find_if(FTables.begin(), FTables.end(),
-                                        [&](const std::shared_ptr<TColorFilterTable>& Kept) { return Kept->MadeFor(S); });
-        if (Found != FTables.end()) {
-            S.Table = *Found;
-            return S;
+        for (const std::shared_ptr<TColorFilterTable>& Kept : FTables) {
+            if (Kept->MadeFor(S)) {
+                S.Table = Kept;
+                return S;
+            }
         }
     }
     return WithTable(std::move(S));

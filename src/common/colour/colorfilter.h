@@ -12,8 +12,9 @@
 // image is always filtered with one consistent setting, whatever other threads
 // switch meanwhile. The switches stay shared, as before: a switch made by one
 // caller is seen by every caller until it is undone. Workers and card builds
-// do not switch it: they take the settings along as a value (Settings(), then
-// TColorFilterSettings::Strict or YellowAsBlue for the modes they need).
+// do not switch it: they take the settings along as a value (a screen's own,
+// SettingsFor, or Settings(); then TColorFilterSettings::Strict or
+// YellowAsBlue for the modes they need).
 //
 // Each setting in force gets an exact table of every 24-bit colour (a
 // TColorFilterTable), filled as FilterImage meets colours and kept while the
