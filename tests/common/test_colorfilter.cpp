@@ -530,3 +530,35 @@ TEST(ColorFilter, TheStrictAndYellowAsBlueValuesAreWhatTheSwitchesWouldPublish)
         }
     }
 }
+
+TEST(ColorFilter, TheSettingsOfAColourModeAreWhatSetColorModeWouldPublishAndSwitchNothing)
+{
+    // A screen's card files are filtered with these, whatever screen set the
+    // filter meanwhile: here a dual-colour one with strict filtering on.
+    // Kind -1 and 4 keep the palette in force.
+    TLedBitmap Image(5, 1);
+    for (const auto& [X, Color] : {std::pair{0, OrangeRed}, {1, Yellow}, {2, Blue}, {3, White}, {4, Green}})
+        Image.SetPixelColor(X, 0, C(Color));
+    for (const int Kind : {-1, 1, 2, 3, 4}) {
+        for (const int Grey : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "kind " << Kind << ", grey " << Grey);
+            TColorFilter Filter;
+            Filter.SetColorMode(2, 0);
+            Filter.SetStrict(true);
+            const TColorFilterSettings Before = Filter.Settings();
+            const TColorFilterSettings Own = Filter.SettingsFor(Kind, Grey);
+            EXPECT_TRUE(Filter.Settings().MapsLike(Before));
+            EXPECT_EQ(Filter.Threshold(), TColorFilter::StrictThreshold);
+
+            TColorFilter Switched;
+            Switched.SetColorMode(2, 0);
+            Switched.SetColorMode(Kind, Grey);
+            EXPECT_TRUE(Own.MapsLike(Switched.Settings()));
+            EXPECT_EQ(Own.SingleColour, Switched.Settings().SingleColour);
+            const TLedBitmap Expected = Switched.FilterImageAsShown(Image, false);
+            const TLedBitmap Mapped = TColorFilter::FilterImageAsShown(Own, Image, false);
+            for (int X = 0; X < Image.GetWidth(); ++X)
+                EXPECT_EQ(RgbAt(Mapped, X, 0), RgbAt(Expected, X, 0)) << X;
+        }
+    }
+}

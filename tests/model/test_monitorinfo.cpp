@@ -1005,3 +1005,41 @@ TEST_F(MonitorInfoTest, AScreenKeepsItsBoardTypeThroughASaveAndALoad)
         EXPECT_TRUE(Copy.ScanSet() == Loaded.ScanSet()) << Copy.ScanSet().Name.toStdString();
     }
 }
+
+// A copy made for a send, an export or a check does not set the shared
+// filter, the one the window shows with, however its colours reach it; its
+// own filter setting follows its colours all the same.
+TEST_F(MonitorInfoTest, ACopyThatDoesNotDriveTheSharedFilterLeavesItAndKnowsItsOwnColours)
+{
+    TMonitorInfo Source;
+    Source.SetColorMode(2);
+    Source.SetColorGrayed(2);
+    Source.SaveToDatabase(Db(), 1);
+    struct TWay
+    {
+        const char* Title;
+        std::function<void(TMonitorInfo&)> Change;
+    };
+    const TWay Ways[] = {
+        {"single colour", [](TMonitorInfo& S) { S.SetColorMode(2); S.SetColorMode(0); }},
+        {"grey", [](TMonitorInfo& S) { S.SetColorGrayed(1); }},
+        {"copied", [&Source](TMonitorInfo& S) { S.Assign(Source); }},
+        {"loaded", [this](TMonitorInfo& S) { S.LoadFromDatabase(Db(), 1); }},
+    };
+    for (const TWay& Way : Ways) {
+        SCOPED_TRACE(Way.Title);
+        // A dual-colour screen is shown.
+        GetColorFilter().SetColorMode(2, 0);
+        TMonitorInfo Copy;
+        Copy.SetDrivesColorFilter(false);
+        Way.Change(Copy);
+        EXPECT_FALSE(Copy.DrivesColorFilter());
+        EXPECT_TRUE(GetColorFilter().Enabled());
+        EXPECT_FALSE(GetColorFilter().Settings().SingleColour);
+
+        TColorFilter Own;
+        Own.SetColorMode(Copy.ColorMode() + 1, Copy.ColorGrayed());
+        EXPECT_TRUE(Copy.ColorFilterSettings().MapsLike(Own.Settings()));
+        EXPECT_EQ(Copy.ColorFilterSettings().SingleColour, Own.Settings().SingleColour);
+    }
+}

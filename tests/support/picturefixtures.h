@@ -101,6 +101,25 @@ inline QByteArray OwnColourPng(int AIndex)
     return Bytes;
 }
 
+// A PNG of 48 x 32 dots in stripes of twelve colours, some near the few a
+// one- or two-colour screen shows and some far from them, each stripe
+// darker towards the bottom: a screen's colour filter changes its dots.
+inline QByteArray ColourStripesPng()
+{
+    const QColor Stripes[] = {Qt::red,           Qt::green,           Qt::blue,             Qt::yellow,
+                              Qt::white,         Qt::cyan,            Qt::magenta,          QColor(255, 128, 0),
+                              QColor(64, 64, 64), QColor(128, 0, 255), QColor(0, 128, 64), QColor(200, 180, 150)};
+    QImage Picture(48, 32, QImage::Format_RGB32);
+    for (int X = 0; X < Picture.width(); ++X)
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            Picture.setPixelColor(X, Y, Stripes[X / 4].darker(100 + 3 * Y));
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer, "PNG");
+    return Bytes;
+}
+
 // Only the 54-byte header of a 24-bit BMP claiming AWidth x AHeight dots.
 inline QByteArray BitmapHeaderOnly(int AWidth, int AHeight)
 {

@@ -17,9 +17,10 @@ struct TBinaryFileBuildOptions
     // Dot words are written most significant byte first (the card model
     // decides); records, counts and offsets stay little-endian.
     bool BigEndianWords = false;
-    // The colour filter the content is rendered with; none: the shared
-    // filter as it stands when the content container starts its build (taken
-    // once, then handed down as this value).
+    // The colour filter the content is rendered with; none: the screen's own
+    // (TMonitorInfo::ColorFilterSettings, taken when the content container
+    // starts its build, then handed down as this value), never the shared
+    // filter another screen set.
     std::optional<TColorFilterSettings> ColorFilter;
 };
 

@@ -65,7 +65,8 @@ RCFBinaryFile::RCFBinaryFile(const TLedFactory* AScreen, const TBinaryFileBuildO
     : BinaryFileBase("RCF"), FBuildOptions(AOptions)
 {
     if (!FBuildOptions.ColorFilter)
-        FBuildOptions.ColorFilter = GetColorFilter().Settings();
+        FBuildOptions.ColorFilter =
+            AScreen ? AScreen->MonitorInfo()->ColorFilterSettings() : GetColorFilter().Settings();
     SetBodyLength(2);
     if (AScreen)
         CollectFiles(*AScreen, AWatch);

@@ -29,6 +29,8 @@ TLedSendDataThread::TLedSendDataThread(const TMonitorInfo& AScreen, const QStrin
                                        QObject* AParent)
     : QThread(AParent), FScreen(std::make_unique<TMonitorInfo>()), FFontName(AFontName), FFontSize(AFontSize)
 {
+    // The worker's copy leaves the shared colour filter alone.
+    FScreen->SetDrivesColorFilter(false);
     FScreen->Assign(AScreen);
     FScreen->SetNameSuffix(AScreen.NameSuffix());
 }

@@ -24,6 +24,7 @@ public:
     // Works on a copy of AScreen made here, on the caller's thread: what the
     // card reports about itself (its model, for which the glyph rows are
     // packed) goes into the copy, never into the screen the caller edits.
+    // The copy leaves the shared colour filter alone.
     TLedSendDataThread(const TMonitorInfo& AScreen, const QString& AFontName, int AFontSize,
                        QObject* AParent = nullptr);
     // Cancels the request in progress and waits for the worker.

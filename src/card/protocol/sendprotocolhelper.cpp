@@ -32,6 +32,8 @@ SendProtocolHelper::SendProtocolHelper(TCardRequest ARequest, std::shared_ptr<TM
 std::shared_ptr<TMonitorInfo> SendProtocolHelper::WorkingCopy(const TMonitorInfo& AScreen)
 {
     auto Copy = std::make_shared<TMonitorInfo>();
+    // The worker's copy leaves the shared colour filter alone.
+    Copy->SetDrivesColorFilter(false);
     Copy->Assign(AScreen);
     Copy->SetNameSuffix(AScreen.NameSuffix());
     Copy->SetDotFrequencyAuto(AScreen.DotFrequencyAuto());

@@ -33,7 +33,8 @@ public:
     ~SendProtocolHelper() override;
 
     // A copy of AScreen for a worker: everything Assign copies, with the
-    // name suffix and the automatic timing flags.
+    // name suffix and the automatic timing flags; it never sets the shared
+    // colour filter (TMonitorInfo::DrivesColorFilter off).
     static std::shared_ptr<TMonitorInfo> WorkingCopy(const TMonitorInfo& AScreen);
 
     TCardCommand Command() const { return CommandOf(FRequest); }

@@ -24,7 +24,9 @@ TScreenFileSet::TBuildSettings CommonSettings(const TLedFactory& Screen)
     Settings.ColonyFlag = TScreenFileSet::ColonyFlag(Monitor);
     Settings.SefPath = TScreenFileSet::ScanExtensionPath(Monitor);
     Settings.ScanSetRefusal = TScreenFileSet::ScanSetRefusal(Monitor);
-    Settings.Options.ColorFilter = GetColorFilter().Settings();
+    // The screen's own colours, whichever screen the window shows or a
+    // send before set the shared filter to.
+    Settings.Options.ColorFilter = Monitor.ColorFilterSettings();
     return Settings;
 }
 
@@ -60,7 +62,7 @@ QString TScreenFileSet::CheckFitsCard(const TLedFactory& AScreen)
     if (!Limit.isEmpty())
         return Limit;
     try {
-        RCFBinaryFile::CheckValuesFit(AScreen, GetColorFilter().Settings());
+        RCFBinaryFile::CheckValuesFit(AScreen, AScreen.MonitorInfo()->ColorFilterSettings());
     } catch (const std::exception& Error) {
         return QString::fromUtf8(Error.what());
     }

@@ -2,7 +2,9 @@
 // them to a card or writes them to a disk. They are built by that worker
 // from a working copy of the screen (TLedFactory::MakeWorkingCopy) with the
 // settings the user-interface thread took when the send or export started
-// (TBuildSettings), so the build reads nothing the editor owns.
+// (TBuildSettings), so the build reads nothing the editor owns. They depend
+// on that screen alone: its pictures are filtered with its own colour
+// settings, never with the shared filter another screen left.
 #pragma once
 
 #include "card/files/binaryfilebuildoptions.h"
@@ -36,8 +38,9 @@ struct TScreenFileSet
     bool HasSef() const { return !Sef.isEmpty(); }
 
     // What a build takes of the program's shared settings (the card-model
-    // table, the GPRS group file, the scan sets, the colour filter), read on
-    // the user-interface thread when the send or the export starts.
+    // table, the GPRS group file, the scan sets) and the screen's colour
+    // filter (TMonitorInfo::ColorFilterSettings), read on the
+    // user-interface thread when the send or the export starts.
     struct TBuildSettings
     {
         // The group-card flag of the screen-parameter file (ColonyFlag).
@@ -78,8 +81,9 @@ struct TScreenFileSet
     // thread before a send asks the card anything and before an export
     // starts: the limits of its card model (TLedFactory::CardModelLimitText),
     // then values of its regions and variable-text font too large for their
-    // card fields (RCFBinaryFile::CheckValuesFit, with the colour filter in
-    // use). The reason, naming what cannot be held; empty when it all fits.
+    // card fields (RCFBinaryFile::CheckValuesFit, with the screen's own
+    // colour filter). The reason, naming what cannot be held; empty when it
+    // all fits.
     static QString CheckFitsCard(const TLedFactory& AScreen);
 
     // Builds Scf, Sef (when ASettings names a scan extension file) and Dcf

@@ -26,6 +26,9 @@ TScreenSender::~TScreenSender()
 std::unique_ptr<TMonitorInfo> TScreenSender::CopyForWorker(const TMonitorInfo& AScreen)
 {
     auto Copy = std::make_unique<TMonitorInfo>();
+    // Neither the copy nor what is derived into it switches the shared
+    // colour filter the window shows with.
+    Copy->SetDrivesColorFilter(false);
     Copy->Assign(AScreen);
     // Assign leaves these to the screen's own rules; the card files need them.
     Copy->SetDotFrequencyAuto(AScreen.DotFrequencyAuto());

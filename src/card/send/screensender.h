@@ -68,7 +68,8 @@ public:
     void SetMillisecondsPerSecond(int AValue) { FMillisecondsPerSecond = AValue; }
 
     // A copy of AScreen's parameters, display, link and card settings for a
-    // worker; it announces no change.
+    // worker; it announces no change and never sets the shared colour filter
+    // (TMonitorInfo::DrivesColorFilter off), whatever is derived into it.
     static std::unique_ptr<TMonitorInfo> CopyForWorker(const TMonitorInfo& AScreen);
     // Writes re-derived parameters into AScreen after the card reported
     // another model: size, colour mode, grey, the card information's model,

@@ -338,15 +338,20 @@ void TColorFilter::RestoreDefaultColor()
     Publish();
 }
 
+void TColorFilter::ApplyColorMode(int Kind, int Grey, TLedColorList& APalette, bool& AEnabled, bool& ASingleColour)
+{
+    if (Kind >= 0 && Kind <= 2)
+        APalette = GetThreeColorPalette();
+    else if (Kind == 3)
+        APalette = GetSevenColorPalette();
+    AEnabled = Grey <= 0 && Kind < 3;
+    ASingleColour = Kind <= 1;
+}
+
 void TColorFilter::SetColorMode(int Kind, int Grey)
 {
     std::lock_guard Lock(FLock);
-    if (Kind >= 0 && Kind <= 2)
-        FPalette = GetThreeColorPalette();
-    else if (Kind == 3)
-        FPalette = GetSevenColorPalette();
-    FEnabled = Grey <= 0 && Kind < 3;
-    FSingleColour = Kind <= 1;
+    ApplyColorMode(Kind, Grey, FPalette, FEnabled, FSingleColour);
     Publish();
 }
 
@@ -390,6 +395,31 @@ TColorFilterSettings TColorFilter::Settings() const
 {
     std::lock_guard Lock(FLock);
     return FCurrent;
+}
+
+TColorFilterSettings TColorFilter::SettingsFor(int Kind, int Grey) const
+{
+    TColorFilterSettings S;
+    {
+        std::lock_guard Lock(FLock);
+        S.Palette = FPalette;
+        S.BlackColor = FBlackColor;
+        S.DefaultColor = FDefaultColor;
+        ApplyColorMode(Kind, Grey, S.Palette, S.Enabled, S.SingleColour);
+        S.OutputPalette = S.Palette;
+        S.Threshold = DefaultThreshold;
+        if (!S.Enabled)
+            return S;
+        // The table of the setting in force when it is this one (the shown
+        // screen's own build), else a shared one.
+        for (const std::shared_ptr<TColorFilterTable>& Kept : FTables) {
+            if (Kept->MadeFor(S)) {
+                S.Table = Kept;
+                return S;
+            }
+        }
+    }
+    return WithTable(std::move(S));
 }
 
 TLedColor TColorFilter::MapColor(const TLedColor& Input) const

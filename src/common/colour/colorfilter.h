@@ -12,8 +12,9 @@
 // image is always filtered with one consistent setting, whatever other threads
 // switch meanwhile. The switches stay shared, as before: a switch made by one
 // caller is seen by every caller until it is undone. Workers and card builds
-// do not switch it: they take the settings along as a value (Settings(), then
-// TColorFilterSettings::Strict or YellowAsBlue for the modes they need).
+// do not switch it: they take the settings along as a value (a screen's own,
+// SettingsFor, or Settings(); then TColorFilterSettings::Strict or
+// YellowAsBlue for the modes they need).
 //
 // Each setting in force gets an exact table of every 24-bit colour (a
 // TColorFilterTable), filled as FilterImage meets colours and kept while the
@@ -108,6 +109,13 @@ public:
 
     // A copy of the state in force now.
     TColorFilterSettings Settings() const;
+    // The state SetColorMode(Kind, Grey) would put in force, with this
+    // filter's black and default colours and neither SetStrict nor
+    // SetYellowAsBlue on, made without switching anything: what the
+    // pictures of one screen are filtered with, whichever screen the filter
+    // is set to meanwhile. A Kind that loads no palette keeps the one in
+    // force now.
+    TColorFilterSettings SettingsFor(int Kind, int Grey) const;
 
     // Input mapped with the state in force now; unchanged while filtering is off.
     TLedColor MapColor(const TLedColor& Input) const;
@@ -131,6 +139,9 @@ private:
     // Rebuilds FCurrent from the fields below and gives it the table of its
     // setting; call with FLock held.
     void Publish();
+    // The palette, filtering and one-colour flag of colour mode (Kind,
+    // Grey), APalette the one kept for a Kind that loads none.
+    static void ApplyColorMode(int Kind, int Grey, TLedColorList& APalette, bool& AEnabled, bool& ASingleColour);
 
     mutable std::mutex FLock;
     TLedColorList FPalette; // the palette of the colour mode, before SetYellowAsBlue

@@ -247,12 +247,16 @@ std::unique_ptr<TLedFactory> TLedFactory::Clone(TProjectDatabase& ADb, bool AIsC
 {
     auto Copy = std::make_unique<TLedFactory>(FViewOwner);
     // The rows are only the way to the copy: once it has read them they are
-    // rolled back, so that the file stays as it was last saved.
+    // rolled back, so that the file stays as it was last saved. The copy is
+    // not shown as it is made: its load leaves the shared colour filter as
+    // the window set it.
+    Copy->FMonitorInfo->SetDrivesColorFilter(false);
     ADb.RollBackAfter([&](TProjectDatabase& ARows) {
         const qint32 NewId = ARows.GetNextId(QStringLiteral("ScreenInfo"));
         SaveToDatabase(ARows, NewId, AIsClone);
         Copy->LoadFromDatabase(ARows, NewId);
     });
+    Copy->FMonitorInfo->SetDrivesColorFilter(true);
     // The copy's link password is this screen's: the rows went without the
     // secret store, which keeps the password last saved.
     Copy->FMonitorInfo->CommunicationParameter()->GprsParameterInfo()->SetPassword(
@@ -285,8 +289,10 @@ std::unique_ptr<TLedFactory> TLedFactory::MakeWorkingCopy(const TMonitorInfo* AP
 {
     auto Copy = std::make_unique<TLedFactory>(nullptr);
     // The parameters in memory, before there are programs to hear of them:
-    // the secrets of the links stay where they are.
+    // the secrets of the links stay where they are. The copy is not shown:
+    // its colours leave the shared filter as the window set it.
     const TMonitorInfo& Parameters = AParameters ? *AParameters : *FMonitorInfo;
+    Copy->FMonitorInfo->SetDrivesColorFilter(false);
     Copy->FMonitorInfo->Assign(Parameters);
     Copy->FMonitorInfo->SetDotFrequencyAuto(Parameters.DotFrequencyAuto());
     Copy->FMonitorInfo->SetLineBlankingAuto(Parameters.LineBlankingAuto());

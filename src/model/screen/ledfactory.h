@@ -133,8 +133,11 @@ public:
     // own. The copy's GPRS password is this screen's as it stands, and it
     // takes what a send takes of this screen beyond its rows
     // (CopySendState), so that a copy sent (a group send's) gives its card
-    // what this screen's own send gives it. Throws (ESqlError) when the save
-    // or the rollback fails; nothing is returned then.
+    // what this screen's own send gives it. Its load leaves the shared
+    // colour filter as it was (the copy is not shown); afterwards the copy
+    // drives the filter as any screen does (TMonitorInfo::DrivesColorFilter).
+    // Throws (ESqlError) when the save or the rollback fails; nothing is
+    // returned then.
     std::unique_ptr<TLedFactory> Clone(TProjectDatabase& ADb, bool AIsClone);
 
     // A copy of the screen for a worker that builds its card files: its own
@@ -145,8 +148,10 @@ public:
     // file is written and the open project is not touched. AParameters (not
     // owned; null for none) stands in for the screen's own parameters in
     // the copy, its programs taking its size: a send or an export checks
-    // and builds what it derived without changing the screen. Throws
-    // ESqlError (or ELedException) when the copy cannot be made.
+    // and builds what it derived without changing the screen. The copy
+    // never sets the shared colour filter (TMonitorInfo::DrivesColorFilter
+    // off). Throws ESqlError (or ELedException) when the copy cannot be
+    // made.
     std::unique_ptr<TLedFactory> MakeWorkingCopy(const TMonitorInfo* AParameters = nullptr) const;
 
     // Pasting -------------------------------------------------------------------------

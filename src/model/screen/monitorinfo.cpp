@@ -200,7 +200,13 @@ void TMonitorInfo::Changed(TChangedProperties AProperties)
 
 void TMonitorInfo::UpdateColorFilter() const
 {
-    GetColorFilter().SetColorMode(FColorMode + 1, FColorGrayed);
+    if (FDrivesColorFilter)
+        GetColorFilter().SetColorMode(FColorMode + 1, FColorGrayed);
+}
+
+TColorFilterSettings TMonitorInfo::ColorFilterSettings() const
+{
+    return GetColorFilter().SettingsFor(FColorMode + 1, FColorGrayed);
 }
 
 void TMonitorInfo::SetName(const QString& AValue)

@@ -11,6 +11,12 @@
 // 0. An old stored 3 (full colour) is read as 2. The colour kind handed to
 // the colour filter, the card and the card model table is ColorMode + 1.
 //
+// A screen's colour settings also set the program's shared colour filter
+// (the one the window shows with), unless the screen is a copy made for a
+// send, an export or a check (DrivesColorFilter). What the screen's own
+// pictures are filtered with for its card files is ColorFilterSettings,
+// whatever the shared filter is set to.
+//
 // Runs on the user-interface thread; the send worker reads the fields while
 // the editor leaves the screen alone.
 #pragma once
@@ -31,6 +37,7 @@
 #include <memory>
 
 class TProjectDatabase;
+struct TColorFilterSettings;
 struct TStoredBoardType;
 template <class T>
 class TTableRows;
@@ -118,11 +125,13 @@ public:
     void SetHeight(qint32 AValue);
     // The value is normalised first (NormalizeColorMode: 3, the old full
     // colour, and anything above become 2). When it differs: stores it, sets
-    // the colour filter to (ColorMode + 1, ColorGrayed) and calls
-    // OnColorModeChange. a change event fires in every case.
+    // the shared colour filter to (ColorMode + 1, ColorGrayed) while the
+    // screen drives it (DrivesColorFilter) and calls OnColorModeChange. a
+    // change event fires in every case.
     void SetColorMode(int AValue);
     // The value is kept in 0..2. When it differs: stores it and sets the
-    // colour filter to (ColorMode + 1, ColorGrayed). The change is announced in every case.
+    // shared colour filter to (ColorMode + 1, ColorGrayed) while the screen
+    // drives it. The change is announced in every case.
     void SetColorGrayed(int AValue);
     // Nothing when unchanged; else stores it and announces the change.
     void SetThreshold(qint32 AValue);
@@ -162,6 +171,14 @@ public:
 
     // Stored without events (the dialogs write these directly) -------------
     void SetIsClone(bool AValue) { FIsClone = AValue; }
+    // Whether the screen's colour settings set the shared colour filter when
+    // they change or are loaded: true (the default) for a screen of the
+    // project. A copy made for a send, an export or a check is made with it
+    // off, so that neither making nor changing the copy switches the filter
+    // the window shows with; its files take its own colours all the same
+    // (ColorFilterSettings).
+    bool DrivesColorFilter() const { return FDrivesColorFilter; }
+    void SetDrivesColorFilter(bool AValue) { FDrivesColorFilter = AValue; }
     void SetNameSuffix(const QString& AValue) { FNameSuffix = AValue; }
     void SetDotFrequency(qint32 AValue) { FDotFrequency = AValue; }
     void SetDotFrequencyAuto(bool AValue) { FDotFrequencyAuto = AValue; }
@@ -236,6 +253,11 @@ public:
     // The display name of the colour mode (full colour for three primaries
     // with grey).
     QString GetColorModeName() const;
+    // What this screen's pictures are filtered with for its card files: the
+    // shared filter's setting for (ColorMode + 1, ColorGrayed)
+    // (TColorFilter::SettingsFor), whichever screen the shared filter is set
+    // to now. Switches nothing.
+    TColorFilterSettings ColorFilterSettings() const;
     // The parameter object of the current link; null for an unknown link.
     ProtocolParameterInfo* GetProtocolParameterInfo() const;
 
@@ -254,7 +276,8 @@ public:
     // (its scan setting index and its copy of the entry, whatever the list
     // holds at that index now; the change announced when the index moves); the link
     // parameters and the card information. Not copied: IsClone,
-    // NameSuffix, the two automatic flags, UseDefaultParams and the callbacks.
+    // NameSuffix, the two automatic flags, UseDefaultParams,
+    // DrivesColorFilter and the callbacks.
     void Assign(const TMonitorInfo& ASource);
 
     // Writes ScreenInfo row AId and a ScreenParams row under a new ID, with
@@ -281,8 +304,8 @@ public:
     // holds is kept, named, at the stored index (a send or an export then
     // refuses it, naming it), as is an index beyond a non-empty list saved
     // without a name (an older file: by its place). Colour mode and grey go through their
-    // setters (with their events), and the colour filter is set to this
-    // screen's colours in every case.
+    // setters (with their events), and the shared colour filter is set to
+    // this screen's colours in every case while the screen drives it.
     void LoadFromDatabase(TProjectDatabase& ADb, int AId);
 
 private:
@@ -291,6 +314,8 @@ private:
     // The board type as a save stores it (see SaveToDatabase).
     TStoredBoardType StoredBoardType() const;
     void Changed(TChangedProperties AProperties = TChangedProperty::ScreenSettings);
+    // Sets the shared colour filter to this screen's colours while the
+    // screen drives it.
     void UpdateColorFilter() const;
     // The scan-setting rule of SetScanSetIndex without the shortcut for an
     // unchanged index and without an event.
@@ -320,6 +345,7 @@ private:
     std::unique_ptr<TCommunicationParameter> FCommunicationParameter;
     std::unique_ptr<TControlCardInfo> FControlCardInfo;
     bool FUseDefaultParams = false;
+    bool FDrivesColorFilter = true;
     TChangeTarget FChangeTarget;
     TColorModeChangeEvent FOnColorModeChange;
 

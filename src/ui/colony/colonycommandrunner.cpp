@@ -78,6 +78,8 @@ void TColonyCommandRunner::StartStep(TStep AStep)
         std::unique_ptr<TMonitorInfo> Screen;
         if (Step.Screen) {
             Screen = std::make_unique<TMonitorInfo>();
+            // The worker's copy leaves the shared colour filter alone.
+            Screen->SetDrivesColorFilter(false);
             Screen->Assign(*Step.Screen);
             Screen->SetNameSuffix(Step.Id);
         }

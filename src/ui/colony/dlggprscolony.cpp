@@ -707,6 +707,7 @@ std::optional<TColonyCommandRunner::TStep> TDlgGprsColony::BuildPostFiles(TLedFa
     Step.Id = Card->Id;
     Step.Scf = Scf.BuildBytes();
     auto Copy = std::make_shared<TMonitorInfo>();
+    Copy->SetDrivesColorFilter(false);
     Copy->Assign(*Monitor);
     Copy->SetNameSuffix(Card->Id);
     Step.Screen = std::move(Copy);

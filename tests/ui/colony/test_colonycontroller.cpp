@@ -2,6 +2,7 @@
 // written: the user is told; the settings and the login stay open, the
 // colony window may be left without its changes.
 #include "card/cardpeer.h"
+#include "card/sentfiles.h"
 #include "common/core/messageboxes.h"
 #include "common/core/recordingmessageboxes.h"
 #include "common/files/safefilewriter.h"
@@ -401,19 +402,7 @@ namespace {
 // The content files (code 4) ACard was sent, whole, by name.
 std::map<QString, QByteArray> ContentFiles(const UdpCardPeer& ACard)
 {
-    std::map<QString, std::map<quint32, QByteArray>> Packets;
-    for (const CardFrames::TRequest& Request : ACard.Requests()) {
-        if (Request.Code != 4 || Request.Body.size() < ProtocolHelper::PacketHeaderLength)
-            continue;
-        const QString Name = QString::fromLatin1(Request.Body.left(ProtocolHelper::FileNameLength).constData());
-        const quint32 Offset = qFromLittleEndian<quint32>(Request.Body.constData() + ProtocolHelper::FileNameLength);
-        Packets[Name][Offset] = Request.Body.mid(ProtocolHelper::PacketHeaderLength);
-    }
-    std::map<QString, QByteArray> Files;
-    for (const auto& [Name, Parts] : Packets)
-        for (const auto& [Offset, Data] : Parts)
-            Files[Name] += Data;
-    return Files;
+    return SentContentFiles(ACard.Requests());
 }
 
 std::vector<TPeerAnswer> M4SCard(const CardFrames::TRequest& ARequest)
