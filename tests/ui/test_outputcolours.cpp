@@ -387,3 +387,42 @@ TEST_F(OutputColoursTest, AScreensFilesTakeItsOwnColoursWhateverWasShownOrSentBe
         }
     }
 }
+
+// The shared colour filter the window shows with stays the shown screen's
+// when another screen's colours change behind it (a send writing what that
+// screen's card reported into it, say): by its colour mode, its grey, or a
+// copy of other parameters assigned to it.
+TEST_F(OutputColoursTest, TheWindowsFilterStaysTheShownScreensWhenAnotherScreensColoursChange)
+{
+    // A single colour screen is shown; the other, dual colour, becomes full
+    // colour, which the filter would show unfiltered.
+    const TColours& Shown = Kinds[2];
+    const TColours& Before = Kinds[3];
+    const TColours& After = Kinds[0];
+    const struct
+    {
+        const char* Name;
+        std::function<void(TMonitorInfo&)> Change;
+    } Changes[] = {
+        {"its colour mode", [&](TMonitorInfo& AInfo) { AInfo.SetColorMode(After.Mode); }},
+        {"its grey", [&](TMonitorInfo& AInfo) { AInfo.SetColorGrayed(After.Grey); }},
+        {"parameters assigned to it",
+         [&](TMonitorInfo& AInfo) {
+             TMonitorInfo Reported;
+             Reported.Assign(AInfo);
+             Reported.SetColorMode(After.Mode);
+             Reported.SetColorGrayed(After.Grey);
+             AInfo.Assign(Reported);
+         }},
+    };
+    for (const auto& Change : Changes) {
+        SCOPED_TRACE(Change.Name);
+        SetColours(*FA, Shown);
+        SetColours(*FB, Before);
+        Show(*FA);
+        ASSERT_EQ(GetColorFilter().Enabled(), Shown.Filtered);
+        Change.Change(*FB->MonitorInfo());
+        EXPECT_EQ(GetColorFilter().Enabled(), Shown.Filtered);
+        EXPECT_EQ(GetColorFilter().Settings().SingleColour, Shown.SingleColour);
+    }
+}

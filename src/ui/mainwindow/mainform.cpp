@@ -899,6 +899,14 @@ void TMainForm::ScreenChanged(const TChangeEvent& AEvent)
         if (FRegionOptions && FFrameMonitor->LedFactory() == FCurrentScreen)
             FRegionOptions->ApplyScreen(FCurrentScreen);
     }
+    // The shared colour filter is the one of the screen on the canvas: a
+    // screen whose colours change sets it to its own, and another screen's
+    // (a send writing what its card reported into it) is undone here.
+    const TLedFactory* OnCanvas = FFrameMonitor->LedFactory();
+    if (OnCanvas && AEvent.Has(TChangedProperty::ColorMode) && AEvent.As<TLedFactory>() != OnCanvas) {
+        const TMonitorInfo* Info = OnCanvas->MonitorInfo();
+        GetColorFilter().SetColorMode(Info->ColorMode() + 1, Info->ColorGrayed());
+    }
 }
 
 void TMainForm::UpdateTitle()
