@@ -1,7 +1,8 @@
 // The region option panel and the flash-text frame driven through their
 // widgets in the main window: clamped positions shown back, stay-time limits,
 // border families per colour mode, the display-mode list per card model, the
-// flash text's length, and bindings that leave the project unmodified.
+// flash text's length, bindings that leave the project unmodified, and
+// letting go of what leaves the project.
 #include "common/graphics/flashborderpatterns.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
