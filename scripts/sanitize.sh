@@ -49,7 +49,13 @@ cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
 supp="$PWD/scripts/sanitize.supp"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1"
+# intercept_tls_get_addr=0: the leak checker of this clang follows the
+# thread-local blocks of loaded modules through that call and, at the exit of
+# a program that loaded many (test_render), walks a block range that is no
+# memory and crashes ("Tracer caught signal 11") instead of checking. Without
+# it those blocks are no roots: a leak is still found, at worst one more is
+# reported, never one fewer.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 

@@ -28,6 +28,7 @@
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
 #include "render/pictures/resourcehelper.h"
+#include "support/daylogs.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -57,11 +58,10 @@ std::unique_ptr<DynamicEffect> Described(const QList<int>& ATracks, int AIcons, 
     return Effect;
 }
 
-QString TodaysLog()
+// What the tests logged, whichever days' files it went to.
+QString DayLogsText()
 {
-    return QString::fromUtf8(ReadFile(AppPaths::LogFolder() +
-                                      QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                                      QStringLiteral(".log")));
+    return QString::fromUtf8(ReadDayLogs());
 }
 
 // A background effect for the tests: one element per 4096 dots; the first
@@ -272,7 +272,7 @@ TEST_F(DynamicMatrices, FlashTextRegionBuildsItsAreaFile)
         EXPECT_LT(Int32At(Bytes, 44 + 12 * E), Bytes.size());
     for (int I = 0; I < Icons; ++I)
         EXPECT_LT(Int32At(Bytes, 44 + 12 * Elements + 8 * I), Bytes.size());
-    EXPECT_TRUE(TodaysLog().contains(QStringLiteral("Blank"))) << TodaysLog().toStdString();
+    EXPECT_TRUE(DayLogsText().contains(QStringLiteral("Blank"))) << DayLogsText().toStdString();
 }
 
 TEST_F(DynamicMatrices, BackgroundFileFromTheProgramsEffect)
@@ -310,7 +310,7 @@ TEST_F(DynamicMatrices, BackgroundLeftOutWhenItCannotBeShown)
     EXPECT_EQ(BCFBinaryFile::ForProgram(*Program, Monitor, GetColorFilter().Settings()), nullptr);
     EXPECT_EQ(RCFBinaryFile(&Screen).FileNames(), QStringList({"ALL.ccf", "s_p0.pcf"}));
     TLogHandler::Stop();
-    EXPECT_GE(TodaysLog().count(QStringLiteral("Evening")), 3) << TodaysLog().toStdString();
+    EXPECT_GE(DayLogsText().count(QStringLiteral("Evening")), 3) << DayLogsText().toStdString();
 }
 
 // What the send log says about a background the card does not get as made:
@@ -336,7 +336,7 @@ TEST_F(DynamicMatrices, BackgroundsLeftOutOrCutSayWhyInTheLog)
     TLogHandler::Stop();
     ASSERT_TRUE(Info);
     EXPECT_EQ(Info->FrameCount, 0x7FFF);
-    const QString Log = TodaysLog();
+    const QString Log = DayLogsText();
     Program->SetDynamicBackgroundImages({});
     const QString Note = GetEffectsManager()
                              .MakeBackgroundEffectBinary(Program->MakeBackgroundSnapshot(), Monitor.GetBounds())

@@ -9,6 +9,7 @@
 #include "common/log/loghandler.h"
 #include "model/screen/displayinfo.h"
 #include "model/screen/monitorinfo.h"
+#include "support/daylogs.h"
 #include "support/tempappfolder.h"
 
 #include <QDate>
@@ -121,9 +122,7 @@ TEST(ProtocolFrames, AnUnencodableCharacterIsNeverNamed)
         Texts.push_back(QString::fromUtf8(Error.what()));
     }
     TLogHandler::Stop();
-    QFile Log(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
-    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
-    Texts.push_back(QString::fromUtf8(Log.readAll()));
+    Texts.push_back(QString::fromUtf8(ReadDayLogs()));
     EXPECT_TRUE(Texts.back().contains(Texts.front())); // the failure is logged
     for (const QString& Text : Texts) {
         EXPECT_FALSE(Text.contains(QChar(0x0E01))) << Text.toStdString();

@@ -3,6 +3,7 @@
 #include "common/log/loghandler.h"
 #include "common/log/logsession.h"
 #include "common/log/logthread.h"
+#include "support/daylogs.h"
 #include "support/entrykind.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
@@ -27,17 +28,6 @@ bool SetLastWrite(const QString& Path, const QDateTime& When)
 {
     QFile File(Path);
     return File.open(QIODevice::ReadWrite) && File.setFileTime(When, QFileDevice::FileModificationTime);
-}
-
-// Every text-log file of the folder in name (so date) order, joined: a run
-// that crosses midnight still shows all its lines.
-QByteArray ReadDayFiles(const QString& Folder)
-{
-    QByteArray All;
-    const QStringList Names = QDir(Folder).entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name);
-    for (const QString& Name : Names)
-        All += ReadFile(Folder + Name);
-    return All;
 }
 
 // The lines of a log, each without its CR LF; fails when a line lacks it.
@@ -121,7 +111,7 @@ TEST_F(TextLogTest, LinesKeepCallOrderAndEmptyTextGivesALine)
     TLogHandler::Stop();
     EXPECT_FALSE(TLogHandler::IsRunning());
 
-    const QStringList Lines = SplitLines(ReadDayFiles(LogFolder()));
+    const QStringList Lines = SplitLines(ReadDayLogs(LogFolder()));
     ASSERT_EQ(Lines.size(), Count + 1);
     QString PreviousStamp;
     for (int I = 0; I < Count; ++I) {
@@ -150,7 +140,7 @@ TEST_F(TextLogTest, EveryLineFromSeveralThreadsArrivesByStop)
     // Stop right after the last call: whatever is still queued must be written.
     TLogHandler::Stop();
 
-    const QStringList Lines = SplitLines(ReadDayFiles(LogFolder()));
+    const QStringList Lines = SplitLines(ReadDayLogs(LogFolder()));
     ASSERT_EQ(Lines.size(), Threads * PerThread);
     std::vector<int> Next(Threads, 0);
     for (const QString& Line : Lines) {
@@ -174,7 +164,7 @@ TEST_F(TextLogTest, LogWhileNotRunningIsDroppedSafely)
     TLogHandler::Log(QStringLiteral("after"));
     TLogHandler::Stop();
 
-    const QStringList Lines = SplitLines(ReadDayFiles(LogFolder()));
+    const QStringList Lines = SplitLines(ReadDayLogs(LogFolder()));
     ASSERT_EQ(Lines.size(), 1);
     EXPECT_EQ(TextOf(Lines[0]), QStringLiteral("during"));
 }
@@ -188,7 +178,7 @@ TEST_F(TextLogTest, ExistingDayFileIsAppendedAndEachRunAddsItsLines)
         TLogHandler::Log(Text);
         TLogHandler::Stop();
     }
-    const QStringList Lines = SplitLines(ReadDayFiles(LogFolder()));
+    const QStringList Lines = SplitLines(ReadDayLogs(LogFolder()));
     ASSERT_EQ(Lines.size(), 3);
     EXPECT_EQ(Lines[0], QStringLiteral("earlier"));
     EXPECT_EQ(TextOf(Lines[1]), QStringLiteral("run 1"));
@@ -208,7 +198,7 @@ TEST_F(TextLogTest, SessionRunsBothLogsAndWritesQueuedLinesAtItsEnd)
     }
     EXPECT_FALSE(TLogHandler::IsRunning());
     EXPECT_FALSE(Dbg::IsEnabled());
-    EXPECT_EQ(SplitLines(ReadDayFiles(LogFolder())).size(), 500);
+    EXPECT_EQ(SplitLines(ReadDayLogs(LogFolder())).size(), 500);
     EXPECT_TRUE(QFileInfo::exists(DbgPath));
 }
 

@@ -111,13 +111,16 @@ TEST(ProjectNotifier, RegionEditsReachEveryListenerAsTheRegion)
     }
     EXPECT_EQ(Region->BaseInfo()->Name(), QStringLiteral("headline"));
 
-    // A removed region is announced as a change of its program's members.
+    // A removed region is announced as gone, then as a change of its
+    // program's members.
     for (auto& Events : Heard)
         Events.clear();
     Program->Regions()->Delete(0);
     for (const auto& Events : Heard) {
-        ASSERT_EQ(Events.size(), 1u);
-        EXPECT_EQ(Events[0].As<TProgramInfo>(), Program);
-        EXPECT_TRUE(Events[0].Has(TChangedProperty::Children));
+        ASSERT_EQ(Events.size(), 2u);
+        EXPECT_EQ(Events[0].As<TRegionInfo>(), Region);
+        EXPECT_EQ(Events[0].Properties, TChangedProperties(TChangedProperty::Removed));
+        EXPECT_EQ(Events[1].As<TProgramInfo>(), Program);
+        EXPECT_TRUE(Events[1].Has(TChangedProperty::Children));
     }
 }

@@ -24,6 +24,7 @@
 #include "render/office/officeconverter.h"
 #include "render/pictures/resourcehelper.h"
 #include "render/richtext/rtfmaker.h"
+#include "support/daylogs.h"
 #include "support/freshprocess.h"
 #include "support/memorycap.h"
 #include "support/officedocuments.h"
@@ -725,8 +726,7 @@ TEST_F(PictureRegion, MissingFilesAreLoggedAndTheItemsShowNothing)
         EXPECT_EQ(CountDots(*Item->CopyOfPage(0), [](QRgb C) { return C != Black; }), 0);
     }
     EXPECT_FALSE(Region->IsEmpty()); // pictures and tables always count as content
-    const QString Log = QString::fromUtf8(ReadFile(
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    const QString Log = QString::fromUtf8(ReadDayLogs());
     EXPECT_TRUE(Log.contains(QStringLiteral("gone-away.png"))) << Log.toStdString();
     EXPECT_TRUE(Log.contains(QStringLiteral("no-table.cgr"))) << Log.toStdString();
     EXPECT_TRUE(Log.contains(QStringLiteral("no-text.rtf"))) << Log.toStdString();

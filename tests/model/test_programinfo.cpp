@@ -336,8 +336,10 @@ TEST(ProgramList, HandsTheHandlerToItsPrograms)
     EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Name));
     List.SetVisible(false);
     EXPECT_FALSE(Program->IsVisible());
+    // The program is announced as gone, then the list's change.
     List.Delete(0);
-    EXPECT_EQ(Changes.Count, 3);
+    EXPECT_EQ(Changes.Count, 4);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Children));
     EXPECT_THROW(List.GetItem(0), EArgumentOutOfRange);
 }
 

@@ -831,9 +831,11 @@ TEST(RegionList, SelectsOneRegionAndReportsChanges)
     }
     EXPECT_THROW(List.GetItem(3), EArgumentOutOfRange);
 
+    // The region is announced as gone, then the list's change.
     Changes.Reset();
     List.Delete(0);
-    EXPECT_EQ(Changes.Count, 1);
+    EXPECT_EQ(Changes.Count, 2);
+    EXPECT_EQ(Changes.Last.Properties, TChangedProperties(TChangedProperty::Children));
     EXPECT_EQ(List.Count(), 2);
 
     // A new handler reaches every region.
@@ -841,7 +843,7 @@ TEST(RegionList, SelectsOneRegionAndReportsChanges)
     List.SetChangeTarget(Other.Target());
     List.GetItem(0)->DisplayInfo()->SetSpeed(12);
     EXPECT_EQ(Other.Count, 1);
-    EXPECT_EQ(Changes.Count, 1);
+    EXPECT_EQ(Changes.Count, 2);
 }
 
 // The view factory -----------------------------------------------------------------------------------

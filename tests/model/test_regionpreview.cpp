@@ -9,6 +9,7 @@
 #include "model/regions/regiondisplayinfo.h"
 #include "testregionkind.h"
 #include "common/log/loghandler.h"
+#include "support/daylogs.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 
@@ -154,8 +155,7 @@ TEST_F(RegionPreview, AMissingTransitionIsLoggedInsteadOfStoppingSilently)
     FRegion->SetPlaying(false);
     TLogHandler::Stop();
     EXPECT_EQ(FView->FrameCount(), 0);
-    const QString Log = QString::fromUtf8(ReadFile(
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    const QString Log = QString::fromUtf8(ReadDayLogs());
     EXPECT_TRUE(Log.contains(QStringLiteral("transition 200 is missing"))) << Log.toStdString();
 }
 

@@ -120,7 +120,8 @@ TEST(Screens, ChangeHandlerReachesEveryPartAndScreensAddedLater)
         EXPECT_EQ(Counter.LastObject(), Case.Sender);
     }
 
-    // A screen added later is wired like the others; removing one reports it.
+    // A screen added later is wired like the others; removing one reports
+    // it gone with its program and region, then the list's change.
     auto* Late = new TLedFactory;
     Screens.Add(Late);
     Late->MonitorInfo()->SetName(QStringLiteral("late"));
@@ -128,7 +129,7 @@ TEST(Screens, ChangeHandlerReachesEveryPartAndScreensAddedLater)
     EXPECT_EQ(Counter.Last.Properties, TChangedProperties(TChangedProperty::Name));
     const int Before = Counter.Count;
     Screens.Delete(0);
-    EXPECT_EQ(Counter.Count, Before + 1);
+    EXPECT_EQ(Counter.Count, Before + 4);
     EXPECT_EQ(Counter.Last.As<TLedFactoryList>(), &Screens);
     EXPECT_EQ(Screens.Count(), 1);
     EXPECT_THROW(Screens.GetItem(1), EArgumentOutOfRange);

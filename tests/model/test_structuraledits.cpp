@@ -187,4 +187,77 @@ TEST_F(StructuralEdits, EachEditChangesItsListAndIsAnnouncedOnce)
     }
 }
 
+// Whatever frees members of the project (a deletion by member or by index,
+// a list emptied, a program or a screen with what it holds, every screen at
+// once) announces each freed object as Removed while it still exists, what
+// it holds first, and before the list announces Children; a refused
+// deletion announces nothing. A project that is destroyed is not changed:
+// its lists free their members without a word.
+TEST_F(StructuralEdits, WhatIsFreedIsAnnouncedAsRemovedWhileItExists)
+{
+    // Removed and Children events as "gone <name>" and "<name> children",
+    // the name read from the object when it is announced.
+    QStringList Heard;
+    const auto Listen = [&Heard](const TChangeEvent& AEvent) {
+        if (!(AEvent.Properties & (TChangedProperty::Removed | TChangedProperty::Children)))
+            return;
+        QString Name = QStringLiteral("list");
+        if (const TRegionInfo* Region = AEvent.As<TRegionInfo>())
+            Name = Region->BaseInfo()->Name();
+        else if (const TProgramInfo* Program = AEvent.As<TProgramInfo>())
+            Name = Program->Name();
+        else if (const TLedFactory* Screen = AEvent.As<TLedFactory>())
+            Name = Screen->MonitorInfo()->Name();
+        Heard.append(AEvent.Has(TChangedProperty::Removed) ? QStringLiteral("gone ") + Name
+                                                           : Name + QStringLiteral(" children"));
+    };
+    const struct
+    {
+        const char* Name;
+        std::function<void(StructuralEdits&)> Delete;
+        QStringList Heard;
+    } Cases[] = {
+        {"a region by member", [](StructuralEdits& T) { T.Program(0, 0)->Regions()->DeleteMember(T.Region(1)); },
+         {"gone r2", "P1 children"}},
+        {"a region by index", [](StructuralEdits& T) { T.Program(0, 0)->Regions()->Delete(0); },
+         {"gone r1", "P1 children"}},
+        {"a program's regions emptied", [](StructuralEdits& T) { T.Program(0, 0)->Regions()->Clear(); },
+         {"gone r1", "P1 children", "gone r2", "P1 children", "gone r3", "P1 children"}},
+        {"a program with its regions", [](StructuralEdits& T) { T.Screen(0)->Programs()->Delete(0); },
+         {"gone r1", "gone r2", "gone r3", "gone P1", "A children"}},
+        {"a screen with its programs", [](StructuralEdits& T) { T.FScreens.DeleteMember(T.Screen(0)); },
+         {"gone r1", "gone r2", "gone r3", "gone P1", "gone P2", "gone A", "list children"}},
+        {"every screen at once", [](StructuralEdits& T) { T.FScreens.DeleteAll(); },
+         {"gone r1", "gone r2", "gone r3", "gone P1", "gone P2", "gone A", "gone r1", "gone P1", "gone B",
+          "list children"}},
+        {"a refused deletion", [](StructuralEdits& T) { T.Screen(0)->Programs()->DeleteMember(T.Program(1, 0)); },
+         {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TearDown();
+        SetUp();
+        const TProjectNotifier::TSubscription Subscription = FCounter.Notifier()->Subscribe(Listen);
+        Heard.clear();
+        Case.Delete(*this);
+        EXPECT_EQ(Heard.join(QStringLiteral(", ")).toStdString(), Case.Heard.join(QStringLiteral(", ")).toStdString());
+        FCounter.Notifier()->Unsubscribe(Subscription);
+    }
+
+    TProjectNotifier Notifier;
+    Notifier.Subscribe(Listen);
+    Heard.clear();
+    {
+        TLedFactoryList Screens;
+        Screens.SetNotifier(&Notifier);
+        auto* Screen = new TLedFactory;
+        Screens.Add(Screen);
+        auto* Program = new TProgramInfo(nullptr, 64, 32);
+        Screen->Programs()->Add(Program);
+        Program->Regions()->Add(new TCharRegionInfo(nullptr, nullptr, 64, 32));
+        Heard.clear();
+    }
+    EXPECT_TRUE(Heard.isEmpty()) << Heard.join(QStringLiteral(", ")).toStdString();
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "render/office/officedocumentjob.h"
 #include "render/office/officehandler.h"
 #include "render/office/officepagesetup.h"
+#include "support/daylogs.h"
 #include "support/tempappfolder.h"
 #include "support/officedocuments.h"
 #include "support/officefixtures.h"
@@ -314,8 +315,7 @@ TEST_F(OfficeTest, MissingFileIsLoggedAndGivesNoPages)
     EXPECT_EQ(Async.GetPageCount(), 0);
     TLogHandler::Stop();
 
-    const QString Log = QString::fromUtf8(
-        ReadFile(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")));
+    const QString Log = QString::fromUtf8(ReadDayLogs());
     EXPECT_TRUE(Log.contains(QStringLiteral("gone-away.docx"))) << Log.toStdString();
     EXPECT_TRUE(Log.contains(QStringLiteral("also-gone.xls"))) << Log.toStdString();
 }

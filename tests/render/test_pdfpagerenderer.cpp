@@ -4,6 +4,7 @@
 #include "common/config/apppaths.h"
 #include "common/log/loghandler.h"
 #include "render/office/pdfpagerenderer.h"
+#include "support/daylogs.h"
 
 #include <QDate>
 #include <QDir>
@@ -43,10 +44,10 @@ int LoadWithoutModule()
     TPdfPageRenderer Renderer;
     const bool Loaded = Renderer.Load(Pdf) || Renderer.Load(Pdf);
     TLogHandler::Stop();
-    QFile Log(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
-    if (!Log.open(QIODevice::ReadOnly))
+    const QByteArray Logged = ReadDayLogs();
+    if (Logged.isEmpty())
         return 2;
-    const int Notes = int(Log.readAll().count("PDF pages cannot be drawn"));
+    const int Notes = int(Logged.count("PDF pages cannot be drawn"));
     if (Loaded || Renderer.GetPageCount() != 0)
         return 3;
     return Notes == 1 ? 0 : 4;

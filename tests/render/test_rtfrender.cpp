@@ -6,6 +6,7 @@
 #include "render/richtextpages.h"
 #include "render/richtext/rtfmaker.h"
 #include "render/richtext/safertfmaker.h"
+#include "support/daylogs.h"
 #include "support/tempappfolder.h"
 
 #include <QCryptographicHash>
@@ -435,10 +436,7 @@ TEST(RichTextRender, AFailingDrawIsRetriedThenLeftBlankAndLogged)
     Maker.Converter().MaxWorkPixels = qint64(1) << 27;
     EXPECT_TRUE(AnyDot(Page(Maker, 1), QRect(0, 0, 100, 24), Red));
 
-    QFile Log(AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-              QStringLiteral(".log"));
-    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
-    const QString Text = QString::fromUtf8(Log.readAll());
+    const QString Text = QString::fromUtf8(ReadDayLogs());
     EXPECT_TRUE(Text.contains(QStringLiteral("Rich text page 1 could not be drawn in 3 attempts"))) << Text.toStdString();
 }
 

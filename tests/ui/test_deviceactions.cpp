@@ -34,6 +34,7 @@
 #include "render/tables/itableeditor.h"
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
+#include "support/daylogs.h"
 #include "support/tempappfolder.h"
 #include "support/testfiles.h"
 #include "ui/card/dlgprotocolquerymodel.h"
@@ -893,9 +894,7 @@ TEST_F(DeviceActionsTest, TablesNotSavedAfterAColourChangeAreNamedTenAndCounted)
     });
     // The two-colour board preset.
     ChangeParametersWith([](TdlgMonitorSetting& ADialog) { ADialog.PresetButton(1)->click(); });
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    QFile::remove(DayLog);
+    RemoveDayLogs();
     FBoxes->ClearRequests();
     TLogHandler::Start();
     Action("ActionModifyMonitorParams")->trigger();
@@ -917,7 +916,7 @@ TEST_F(DeviceActionsTest, TablesNotSavedAfterAColourChangeAreNamedTenAndCounted)
                   ->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
                                QStringLiteral("……另有 %d 个文件"), {2})
                   .toStdString());
-    const QString Log = QString::fromUtf8(ReadFile(DayLog));
+    const QString Log = QString::fromUtf8(ReadDayLogs());
     for (const QString& Table : Tables)
         EXPECT_TRUE(Log.contains(Table)) << Table.toStdString();
 }

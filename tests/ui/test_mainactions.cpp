@@ -40,6 +40,7 @@
 #include "render/richtext/signolerichedit.h"
 #include "render/tables/gridtable.h"
 #include "render/pictures/resourcehelper.h"
+#include "support/daylogs.h"
 #include "support/freshprocess.h"
 #include "support/lockprobe.h"
 #include "support/oddentries.h"
@@ -2278,8 +2279,6 @@ TEST_F(MainActionsTest, AMessageListingManyFilesNamesTheFirstTenAndLogsThemAll)
     const QString Saved = Form.Document().FileName();
     const QString Folder = GSystemConfigHandler()->GetProjectFolder();
     ASSERT_TRUE(QDir().rename(Folder + QStringLiteral("pics"), Folder + QStringLiteral("pics-moved")));
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const QString More = TextFmt("Messages.ReplaceFilesMore", "……另有 %d 个文件", 20);
     const auto ExpectFirstTenOfThirty = [&](const QString& AName) {
         ASSERT_EQ(BoxTexts().size(), 1) << BoxTexts().join(u'|').toStdString();
@@ -2288,7 +2287,7 @@ TEST_F(MainActionsTest, AMessageListingManyFilesNamesTheFirstTenAndLogsThemAll)
         ASSERT_EQ(Lines.size(), 12) << BoxTexts().front().toStdString();
         EXPECT_EQ(Lines.last(), More);
         EXPECT_TRUE(Lines[1].contains(AName.arg(QStringLiteral("00")))) << Lines[1].toStdString();
-        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        const QString Log = QString::fromUtf8(ReadDayLogs());
         for (int I = 0; I < 30; ++I)
             EXPECT_TRUE(Log.contains(AName.arg(I, 2, 10, QLatin1Char('0')))) << I;
     };
@@ -2298,7 +2297,7 @@ TEST_F(MainActionsTest, AMessageListingManyFilesNamesTheFirstTenAndLogsThemAll)
     Form.Project().ActionOpenProjectExecute();
     ASSERT_EQ(Form.Document().FileName(), FChosenFile);
     FChosenFile = Saved;
-    QFile::remove(DayLog);
+    RemoveDayLogs();
     FBoxes->ClearRequests();
     TLogHandler::Start();
     Form.Project().ActionOpenProjectExecute();
@@ -2307,7 +2306,7 @@ TEST_F(MainActionsTest, AMessageListingManyFilesNamesTheFirstTenAndLogsThemAll)
     ExpectFirstTenOfThirty(QStringLiteral("p%1.png"));
 
     FChosenFile = FFolder.File(QStringLiteral("Elsewhere/copy.ledprj"));
-    QFile::remove(DayLog);
+    RemoveDayLogs();
     FBoxes->ClearRequests();
     TLogHandler::Start();
     Form.Project().ActionSaveAsProjectExecute();
@@ -2590,9 +2589,7 @@ TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
         }
         const QMap<QString, QByteArray> Before = TreeContent(FChosenFolder);
 
-        const QString DayLog =
-            AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-        QFile::remove(DayLog);
+        RemoveDayLogs();
         FBoxes->ClearRequests();
         FBoxes->SetAnswer(idNo);
         TLogHandler::Start();
@@ -2615,7 +2612,7 @@ TEST_F(MainActionsTest, ExportAsksBeforeReplacingAndNamesWhatItWouldReplace)
             EXPECT_TRUE(Question.contains(TextFmt("Messages.ReplaceFilesMore", "……另有 %d 个文件", Case.More)))
                 << Question.toStdString();
             // The files the question only counts are named in the day's log.
-            const QString Log = QString::fromUtf8(ReadFile(DayLog));
+            const QString Log = QString::fromUtf8(ReadDayLogs());
             for (const QString& File : Replaced)
                 EXPECT_TRUE(Log.contains(QDir::toNativeSeparators(File))) << File.toStdString();
         }

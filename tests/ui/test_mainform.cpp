@@ -27,6 +27,7 @@
 #include "model/screen/gprsparameterinfo.h"
 #include "ui/canvas/framemonitor.h"
 #include "ui/mainwindow/projecttree.h"
+#include "support/daylogs.h"
 #include "support/deepnesting.h"
 #include "support/entrykind.h"
 #include "support/freshprocess.h"
@@ -210,12 +211,10 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
         const char* Name;
         QString LastProject;
     } Cases[] = {{"nothing stored", QString()}, {"missing file", Missing}};
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         QFile::remove(DefaultProject());
-        QFile::remove(DayLog);
+        RemoveDayLogs();
         if (!Case.LastProject.isEmpty()) {
             ASSERT_TRUE(GSystemConfigHandler()->SetLastProjectFileName(Case.LastProject));
         }
@@ -241,7 +240,7 @@ TEST_F(MainFormTest, WithoutUsableLastProjectTheDefaultProjectIsMadeAndSaved)
         EXPECT_EQ(Saved.Count, 1);
         EXPECT_EQ(Saved.Width, 512);
         EXPECT_EQ(Saved.Height, 64);
-        const QString Log = QString::fromUtf8(ReadBytes(DayLog));
+        const QString Log = QString::fromUtf8(ReadDayLogs());
         if (Case.LastProject.isEmpty()) {
             EXPECT_TRUE(FBoxes->Requests().isEmpty());
             EXPECT_FALSE(Log.contains(QStringLiteral("missing.ledprj"))) << Log.toStdString();
@@ -604,9 +603,7 @@ TEST_F(MainFormTest, ManyScanFilePairsLeftOutAreNamedTenAndCounted)
     const QString Folder = GSystemConfigHandler()->ScanSets().GetScanSetFolder();
     for (int I = 0; I < 12; ++I)
         WriteBytes(Folder + QStringLiteral("Half%1.SEF").arg(I, 2, 10, QLatin1Char('0')), QByteArray(600, '\0'));
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    QFile::remove(DayLog);
+    RemoveDayLogs();
     TLogHandler::Start();
     CreateForm();
     TLogHandler::Stop();
@@ -620,7 +617,7 @@ TEST_F(MainFormTest, ManyScanFilePairsLeftOutAreNamedTenAndCounted)
     EXPECT_EQ(Lines.mid(1, 10), Problems.mid(0, 10));
     EXPECT_EQ(Lines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ReplaceFilesMore"),
                                                            QStringLiteral("……另有 %d 个文件"), {2}));
-    const QString Log = QString::fromUtf8(ReadBytes(DayLog));
+    const QString Log = QString::fromUtf8(ReadDayLogs());
     for (const QString& Problem : Problems)
         EXPECT_TRUE(Log.contains(Problem)) << Problem.toStdString();
 }
@@ -647,9 +644,7 @@ TEST_F(MainFormTest, ADozenPasswordsNotKeptAreNamedTenAndCounted)
         Gprs->SetModemId(Modules.last());
         Gprs->SetPassword(QStringLiteral("pw"));
     }
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    QFile::remove(DayLog);
+    RemoveDayLogs();
     FBoxes->ClearRequests();
     TLogHandler::Start();
     EXPECT_TRUE(Form.Project().ActionSaveProjectExecute());
@@ -663,7 +658,7 @@ TEST_F(MainFormTest, ADozenPasswordsNotKeptAreNamedTenAndCounted)
         EXPECT_TRUE(Lines[I + 1].contains(Modules[I])) << Lines[I + 1].toStdString();
     EXPECT_EQ(Lines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
                                                            QStringLiteral("……另有 %d 项"), {2}));
-    const QString Log = QString::fromUtf8(ReadBytes(DayLog));
+    const QString Log = QString::fromUtf8(ReadDayLogs());
     for (const QString& Module : Modules)
         EXPECT_TRUE(Log.contains(Module)) << Module.toStdString();
 }

@@ -36,6 +36,7 @@
 #include "model/screen/serialportparameterinfo.h"
 #include "model/project/projectdocument.h"
 #include "model/storage/dm.h"
+#include "support/daylogs.h"
 #include "support/messagelines.h"
 #include "support/oddentries.h"
 #include "support/picturefixtures.h"
@@ -426,8 +427,6 @@ TEST_F(OutputActionsTest, BatchSendNamesTenLinesOfScreensAndCountsTheOthers)
         {"a picture was moved away", MovePictures(1), false, 5},
         {"three pictures were moved away", MovePictures(3), false, 2},
     };
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         CreateForm();
@@ -444,7 +443,7 @@ TEST_F(OutputActionsTest, BatchSendNamesTenLinesOfScreensAndCountsTheOthers)
                                                     QStringLiteral("%s：%s"),
                                                     {Screens.GetItem(I)->MonitorInfo()->Name(), QString()});
         }
-        QFile::remove(DayLog);
+        RemoveDayLogs();
         FBoxes->ClearRequests();
         TLogHandler::Start();
         FForm->Action(QStringLiteral("ActionBatchSend"))->trigger();
@@ -465,7 +464,7 @@ TEST_F(OutputActionsTest, BatchSendNamesTenLinesOfScreensAndCountsTheOthers)
         EXPECT_EQ(ListLines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
                                                                    QStringLiteral("……另有 %d 项"), {12 - Case.Named}))
             << Shown.toStdString();
-        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        const QString Log = QString::fromUtf8(ReadDayLogs());
         for (int I = 0; I < Named.size(); ++I) {
             EXPECT_TRUE(Log.contains(Named[I])) << Named[I].toStdString();
             for (const QString& Picture : Moved.value(I))
@@ -503,14 +502,17 @@ TEST_F(OutputActionsTest, ExportToAFolderKeepsOtherFiles)
         Other.write("keep me");
     }
     int Code = -1;
+    // The day the dialog opens, which may be the next one at midnight.
+    const QDate Opened = QDate::currentDate();
     FRunDialog = [&](QDialog& ADialog) {
         auto& Dialog = dynamic_cast<TDlgUsbForm&>(ADialog);
         Dialog.SetDriveLister([] { return QList<TRemovableDrive>(); });
         Dialog.SetFolderChooser([&](QWidget*, const QString&) { return Target.path(); });
-        QTimer::singleShot(0, &Dialog, [&Dialog, &Code] {
+        QTimer::singleShot(0, &Dialog, [&Dialog, &Code, Opened] {
             EXPECT_FALSE(Dialog.btnExport()->isEnabled()); // no disk plugged in
             // A screen without a stored manual time offers today, not the zero date.
-            EXPECT_EQ(Dialog.Choices().DateTime.date(), QDate::currentDate());
+            EXPECT_GE(Dialog.Choices().DateTime.date(), Opened);
+            EXPECT_LE(Dialog.Choices().DateTime.date(), QDate::currentDate());
             QEventLoop Loop;
             QObject::connect(&Dialog, &TDlgUsbForm::ExportFinished, &Loop, [&](int ACode) {
                 Code = ACode;

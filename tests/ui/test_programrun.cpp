@@ -338,11 +338,15 @@ TEST(ProgramRun, StartsOverAPasswordFileItCannotRead)
 // folder too: a card model table there that is no regular file ends the
 // start with the message of a table that does not load, the product
 // picture and the banner are not shown. The endless device runs under a
-// cap of 4 GB of address space.
+// cap of 4 GB of address space. A run may start after midnight: the day's
+// log is an odd entry under both days' names, and the one the run met is
+// judged.
 TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
 {
-    const QString TodaysLog = QStringLiteral("logs/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
-                              + QStringLiteral(".log");
+    const auto DayLog = [](const QDate& ADay) {
+        return QStringLiteral("logs/") + ADay.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    };
+    const QDate Today = QDate::currentDate();
     const struct
     {
         QString File; // in the data folder
@@ -352,6 +356,7 @@ TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
         bool MadeAgain;        // a regular file takes the name again
         bool Portable = false; // in a portable copy
         bool Loads = true;     // false: ends with the message of a card model table that does not load
+        QString Also = {};     // the same odd entry under this name too
     } Cases[] = {
         {QStringLiteral("config/configs.xml"), TOddEntry::Pipe, 0, true, true},
         {QStringLiteral("config/configs.xml"), TOddEntry::Device, 0, true, true},
@@ -359,7 +364,7 @@ TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
         // The first start draws the picture, the second keeps its pixels.
         {QStringLiteral("config/splash.png.pixels"), TOddEntry::Pipe, 2, false, true},
         {QStringLiteral("Languages/Languages.ini"), TOddEntry::Pipe, 0, false, false},
-        {TodaysLog, TOddEntry::Pipe, 0, true, true},
+        {DayLog(Today), TOddEntry::Pipe, 0, true, true, false, true, DayLog(Today.addDays(1))},
         {QStringLiteral("config/CardModels.dll"), TOddEntry::Pipe, 0, false, false, true, false},
         {QStringLiteral("config/CardModels.dll"), TOddEntry::Device, 0, false, false, true, false},
         {QStringLiteral("config/product.png"), TOddEntry::Pipe, 0, false, false, true},
@@ -379,6 +384,7 @@ TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
         const QString Executable = Copy ? Copy->Executable() : Program;
         const QString DataFolder = Copy ? Copy->Folder() : Folders.DataFolder();
         const QString Name = DataFolder + Case.File;
+        const QString Also = Case.Also.isEmpty() ? QString() : DataFolder + Case.Also;
         for (int Start = 0; Start < Case.EarlierStarts; ++Start)
             ASSERT_EQ(RunProgram({QStringLiteral("--quit-after"), QStringLiteral("1")}, Folders, 0, Executable).ExitCode, 0);
         if (Case.EarlierStarts > 0) {
@@ -388,11 +394,27 @@ TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
         QFile::remove(Name);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(Name).absolutePath()));
         ASSERT_TRUE(MakeOddEntry(Case.Kind, Name));
+        if (!Also.isEmpty()) {
+            ASSERT_TRUE(MakeOddEntry(Case.Kind, Also));
+        }
         const std::string Kind = EntryKind(Name);
 
         const TRun Run =
             RunProgram({QStringLiteral("--quit-after"), QStringLiteral("4000")}, Folders, KAddressSpace, Executable);
         EXPECT_FALSE(Run.Crashed);
+        // The name the run met: the first, unless the run met only the other.
+        // A name it did not meet is still the odd entry; it goes before the
+        // logs are read.
+        QString Met = Name;
+        const auto Untouched = [&Kind](const QString& AName) {
+            return EntryKind(AName) == Kind && !QFileInfo::exists(AName + QStringLiteral(".bad"));
+        };
+        if (!Also.isEmpty() && Untouched(Name)) {
+            QFile::remove(Name);
+            Met = Also;
+        } else if (!Also.isEmpty() && Untouched(Also)) {
+            QFile::remove(Also);
+        }
         const QString Log = AllLogs(DataFolder + QStringLiteral("logs"));
         if (Case.Loads) {
             EXPECT_EQ(Run.ExitCode, 0) << Run.Errors.toStdString();
@@ -402,11 +424,11 @@ TEST(ProgramRun, StartsOverDataFilesThatAreNoRegularFiles)
             EXPECT_TRUE(Log.contains(QStringLiteral("The card model table could not be loaded"))) << Log.toStdString();
         }
         if (Case.SetAside) {
-            EXPECT_EQ(EntryKind(Name + QStringLiteral(".bad")), Kind);
-            EXPECT_TRUE(Log.contains(Name + QStringLiteral(".bad"))) << Log.toStdString();
+            EXPECT_EQ(EntryKind(Met + QStringLiteral(".bad")), Kind);
+            EXPECT_TRUE(Log.contains(Met + QStringLiteral(".bad"))) << Log.toStdString();
         }
         if (Case.MadeAgain) {
-            EXPECT_TRUE(QFileInfo(Name).isFile()) << EntryKind(Name);
+            EXPECT_TRUE(QFileInfo(Met).isFile()) << EntryKind(Met);
         }
     }
 }

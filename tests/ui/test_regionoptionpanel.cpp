@@ -1,7 +1,8 @@
 // The region option panel and the flash-text frame driven through their
 // widgets in the main window: clamped positions shown back, stay-time limits,
 // border families per colour mode, the display-mode list per card model, the
-// flash text's length, and bindings that leave the project unmodified.
+// flash text's length, bindings that leave the project unmodified, and
+// letting go of what leaves the project.
 #include "common/graphics/flashborderpatterns.h"
 #include "common/text/languagehandler.h"
 #include "common/core/messageboxes.h"
@@ -35,6 +36,7 @@
 #include "ui/options/regionoptionpanel.h"
 #include "ui/mainwindow/projectcontroller.h"
 #include "ui/mainwindow/projecttree.h"
+#include "ui/canvas/framemonitor.h"
 #include "ui/controls/signspinedit.h"
 
 #include <QApplication>
@@ -50,6 +52,9 @@
 #include <QTreeWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -417,6 +422,78 @@ TEST_F(RegionOptionPanelTest, FlashTextFrameWritesOnlyRealChanges)
     QApplication::sendEvent(Frame->FontColorPicker(), &Press);
     QApplication::sendEvent(Frame->FontColorPicker(), &Release);
     EXPECT_FALSE(FForm->Document().Modified());
+}
+
+// Whatever takes a region or program out of the project behind the window
+// (a deletion through its list, its program or screen deleted with what
+// they hold, every screen at once), the option panel and its frames let go
+// of it as it goes, shown or only kept by a frame: they hold nothing that
+// left the project, the panel shows nothing of it, and a screen change
+// that follows reads nothing freed. The window and its canvas let go of a
+// screen that goes.
+TEST_F(RegionOptionPanelTest, ThePanelAndItsFramesLetGoOfWhatLeavesTheProject)
+{
+    using T = RegionOptionPanelTest;
+    const struct
+    {
+        const char* Name;
+        std::vector<int> Selected; // the nodes selected in turn: a region's index, -1 the program
+        std::function<void(T&)> Delete;
+        bool ProgramStays = false; // the panel still shows the program
+        bool ScreenGoes = false;
+    } Cases[] = {
+        {"the text region through its list", {0}, [](T& A) { A.FProgram->Regions()->Delete(0); }},
+        {"the flash-text region through its list", {1}, [](T& A) { A.FProgram->Regions()->DeleteMember(A.FFlash); }},
+        {"a region its frame keeps while the program is shown", {0, -1},
+         [](T& A) { A.FProgram->Regions()->Delete(0); }, true},
+        {"the region's program", {0}, [](T& A) { A.FScreen->Programs()->Delete(0); }},
+        {"the program shown", {-1}, [](T& A) { A.FScreen->Programs()->Delete(0); }},
+        {"the region's screen", {1}, [](T& A) { A.FForm->Document().Screens().DeleteMember(A.FScreen); }, false, true},
+        {"every screen at once", {-1}, [](T& A) { A.FForm->Document().Screens().DeleteAll(); }, false, true},
+    };
+    // Whether AObject is a program or region of the project (null counts).
+    const auto InProject = [this](const void* AObject) {
+        if (!AObject)
+            return true;
+        for (const TLedFactory* Screen : FForm->Document().Screens())
+            for (const TProgramInfo* Program : *Screen->Programs()) {
+                if (AObject == Program)
+                    return true;
+                for (const TRegionInfo* Region : *Program->Regions())
+                    if (AObject == Region)
+                        return true;
+            }
+        return false;
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        CreateForm();
+        for (const int Node : Case.Selected) {
+            if (Node < 0)
+                FForm->ProjectTree()->SelectNode(ProgramNode());
+            else
+                Select(Node);
+        }
+        ASSERT_TRUE(Panel().isVisibleTo(FForm.get()));
+        Case.Delete(*this);
+        ASSERT_TRUE(InProject(Panel().Region()));
+        ASSERT_TRUE(InProject(Panel().Program()));
+        for (const TOptionFrame* Frame : Panel().OptionFrames())
+            ASSERT_TRUE(InProject(Frame->BoundObject())) << Frame->objectName().toStdString();
+        EXPECT_EQ(Panel().Program(), Case.ProgramStays ? FProgram : nullptr);
+        EXPECT_EQ(Panel().isVisibleTo(FForm.get()), Case.ProgramStays);
+        if (Case.ScreenGoes) {
+            ASSERT_EQ(Panel().Screen(), nullptr);
+            ASSERT_EQ(FForm->CurrentScreen(), nullptr);
+            ASSERT_EQ(FForm->FrameMonitor()->LedFactory(), nullptr);
+        } else {
+            FScreen->MonitorInfo()->SetColorMode(1);
+            EXPECT_EQ(Panel().BackgroundColorPicker()->ColorMode(), 1);
+        }
+        // The frames' refreshes queued meanwhile.
+        QCoreApplication::processEvents();
+        FForm.reset();
+    }
 }
 
 } // namespace

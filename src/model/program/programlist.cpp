@@ -14,7 +14,13 @@ TProgramList::~TProgramList()
 {
     SetOnItemAdded(nullptr);
     SetOnBeforeFree(nullptr);
+    FChangeTarget = TChangeTarget();
     Clear();
+}
+
+void TProgramList::AnnounceHeldRemoved(const TProgramInfo& AProgram) const
+{
+    AProgram.Regions()->AnnounceMembersRemoved();
 }
 
 void TProgramList::SetVisible(bool AValue)

@@ -16,7 +16,8 @@ public:
     // notifier to the new program; its before-free hook announces Children.
     TProgramList();
     // Frees the items while this list's own members still exist, without
-    // change notifications (destroying a project does not modify it).
+    // change notifications, Removed included (destroying a project does not
+    // modify it).
     ~TProgramList() override;
 
     // The program at AIndex; an index outside 0..Count-1 raises
@@ -30,4 +31,6 @@ public:
 
 protected:
     QString MemberName(const TProgramInfo& AProgram) const override { return AProgram.Name(); }
+    // The program's regions.
+    void AnnounceHeldRemoved(const TProgramInfo& AProgram) const override;
 };

@@ -38,6 +38,12 @@ enum class TChangedProperty : unsigned
     // Members added to or removed from the object's list (the screen list's
     // screens, a screen's programs, a program's regions) or moved in it.
     Children = 1u << 9,
+    // The object leaves the project and is freed once the announcement
+    // ends: whoever keeps it lets go of it now. Announced while it still
+    // exists, for a member its list frees (whatever the path: a deletion,
+    // a list emptied, every screen at once) and, before it, for every
+    // program and region the member holds.
+    Removed = 1u << 10,
 };
 Q_DECLARE_FLAGS(TChangedProperties, TChangedProperty)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TChangedProperties)

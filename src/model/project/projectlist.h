@@ -1,8 +1,10 @@
 // The owning list of one level of the project (the screens, a screen's
 // programs, a program's regions) with the structural edits that announce
 // themselves: moving or deleting members is announced once as Children of
-// the list's owner, so that views follow without being told. New and copied
-// members get names no other member of the list has.
+// the list's owner, so that views follow without being told. Every member
+// the list frees, whatever the path, is first announced as Removed, and so
+// is everything it holds, so that no view keeps an object that is gone. New
+// and copied members get names no other member of the list has.
 //
 // Runs on the user-interface thread.
 #pragma once
@@ -32,22 +34,31 @@ public:
         FChangeTarget.Announce(TChangedProperty::Children);
         return true;
     }
-    // Removes and frees AMember; the list's before-free hook announces
-    // Children once, while the member still exists but is out of the list.
-    // False when AMember is not in the list.
+    // Removes and frees AMember: once it is out of the list it is announced
+    // as Removed (see Notify), then the list's before-free hook announces
+    // Children once, both while the member still exists. False when AMember
+    // is not in the list.
     bool DeleteMember(T* AMember) { return AMember && this->Remove(AMember) >= 0; }
-    // Removes and frees every member, first to last, and then announces
-    // Children once; nothing when the list is empty.
+    // Announces every member as Removed, then removes and frees them first
+    // to last and announces Children once; nothing when the list is empty.
     void DeleteAll()
     {
         if (this->IsEmpty())
             return;
+        AnnounceMembersRemoved();
         // The before-free hooks announce through the target: not per member.
         const TChangeTarget Target = FChangeTarget;
         FChangeTarget = TChangeTarget();
         this->Clear();
         FChangeTarget = Target;
         FChangeTarget.Announce(TChangedProperty::Children);
+    }
+    // Announces Removed for every member in list order, each after what it
+    // holds (AnnounceRemoved); nothing without a notifier.
+    void AnnounceMembersRemoved() const
+    {
+        for (const T* Member : *this)
+            AnnounceRemoved(*Member);
     }
 
     // The members' names in list order.
@@ -69,6 +80,31 @@ public:
 protected:
     // The name a member shows in the project tree.
     virtual QString MemberName(const T& AMember) const = 0;
+    // Announces Removed for what AMember holds (a screen's programs, a
+    // program's regions, with what they hold); nothing by default.
+    virtual void AnnounceHeldRemoved(const T& AMember) const { Q_UNUSED(AMember); }
+
+    // A member about to be freed (deleted, cleared or overwritten; not one
+    // extracted, which its taker keeps) is announced as Removed first,
+    // whatever hooks the list has. A list being destroyed clears its target
+    // first: destroying a project does not change it.
+    void Notify(T* AItem, TListNotification AAction) override
+    {
+        if (AAction == TListNotification::Removed && AItem)
+            AnnounceRemoved(*AItem);
+        TAutoFreeList<T>::Notify(AItem, AAction);
+    }
 
     TChangeTarget FChangeTarget;
+
+private:
+    // Removed for what AMember holds, then for AMember.
+    void AnnounceRemoved(const T& AMember) const
+    {
+        TProjectNotifier* Notifier = FChangeTarget.Notifier();
+        if (!Notifier)
+            return;
+        AnnounceHeldRemoved(AMember);
+        Notifier->Announce({&AMember, TChangedProperty::Removed});
+    }
 };

@@ -13,6 +13,7 @@ TRegionList::~TRegionList()
 {
     SetOnItemAdded(nullptr);
     SetOnBeforeFree(nullptr);
+    FChangeTarget = TChangeTarget();
     Clear();
 }
 

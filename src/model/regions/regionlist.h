@@ -16,7 +16,8 @@ public:
     // ItemRemoving (an owner may put its own hooks in their place).
     TRegionList();
     // Frees the items while this list's own members still exist, without
-    // change notifications (destroying a project does not modify it).
+    // change notifications, Removed included (destroying a project does not
+    // modify it).
     ~TRegionList() override;
 
     // The region at AIndex; an index outside 0..Count-1 raises

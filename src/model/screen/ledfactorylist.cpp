@@ -1,5 +1,6 @@
 #include "model/screen/ledfactorylist.h"
 
+#include "model/program/programlist.h"
 #include "model/screen/monitorinfo.h"
 
 TLedFactoryList::TLedFactoryList()
@@ -18,7 +19,13 @@ TLedFactoryList::~TLedFactoryList()
     // the hooks, which use them, must not run then.
     SetOnItemAdded(nullptr);
     SetOnBeforeFree(nullptr);
+    FChangeTarget = TChangeTarget();
     Clear();
+}
+
+void TLedFactoryList::AnnounceHeldRemoved(const TLedFactory& AScreen) const
+{
+    AScreen.Programs()->AnnounceMembersRemoved();
 }
 
 void TLedFactoryList::SetNotifier(TProjectNotifier* ANotifier)

@@ -20,7 +20,8 @@ public:
     // hands the notifier to the new screen; its before-free hook announces
     // Children.
     TLedFactoryList();
-    // Frees the screens first to last without announcing anything.
+    // Frees the screens first to last without announcing anything (not even
+    // Removed).
     ~TLedFactoryList() override;
 
     // The screen at AIndex; an index outside 0..Count-1 raises
@@ -50,6 +51,8 @@ public:
 
 protected:
     QString MemberName(const TLedFactory& AScreen) const override;
+    // The screen's programs with their regions.
+    void AnnounceHeldRemoved(const TLedFactory& AScreen) const override;
 
 private:
     QObject* FViewOwner = nullptr;

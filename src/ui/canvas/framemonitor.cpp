@@ -147,6 +147,12 @@ void TFrameMonitor::SelectProgram(qint32 AIndex, qint32 ARegionIndex)
 
 void TFrameMonitor::ProjectChanged(const TChangeEvent& AEvent)
 {
+    // The attached screen leaves the project, however it goes.
+    if (AEvent.Has(TChangedProperty::Removed)) {
+        if (FLedFactory && AEvent.As<TLedFactory>() == FLedFactory)
+            Detach();
+        return;
+    }
     if (!AEvent.Has(TChangedProperty::Border) || !IsValidProgram(FShownProgram))
         return;
     if (AEvent.As<TProgramInfo>() != FLedFactory->Programs()->GetItem(FShownProgram))

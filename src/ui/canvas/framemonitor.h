@@ -4,8 +4,9 @@
 // at a time and, of that screen, one program, with the panel sized to the
 // screen's size times the zoom (1 to 4) and centred in the frame.
 //
-// Ownership: the attached screen is not owned; whoever frees it must detach
-// it first (Detach). The controls on the panel belong to their programs and
+// Ownership: the attached screen is not owned; the frame detaches it when
+// the project announces it Removed (or whoever frees it otherwise detaches
+// it first). The controls on the panel belong to their programs and
 // regions, so the screens must be freed before this frame goes.
 //
 // Units: screen and program sizes in dots, widget sizes in pixels.
@@ -75,8 +76,8 @@ public:
     // document must outlive the subscription (the owner sets null first).
     void SetDocument(TProjectDocument* ADocument);
     // A project change: when the shown program's border changed, the canvas
-    // is laid out again at the screen's size and centred. Other changes are
-    // ignored.
+    // is laid out again at the screen's size and centred; the attached
+    // screen announced Removed is detached. Other changes are ignored.
     void ProjectChanged(const TChangeEvent& AEvent);
     // Nothing when AZoom equals the zoom or lies outside MinZoom..MaxZoom.
     // Otherwise the panel is rescaled, every program of the attached screen

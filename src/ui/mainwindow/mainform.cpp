@@ -886,8 +886,17 @@ void TMainForm::ShowStatusCode(int Code)
 
 void TMainForm::ProjectChanged(const TChangeEvent& AEvent)
 {
-    if (FCurrentScreen && AEvent.As<TLedFactory>() == FCurrentScreen && AEvent.Has(TChangedProperty::Name))
+    if (!FCurrentScreen || AEvent.As<TLedFactory>() != FCurrentScreen)
+        return;
+    // The current screen leaves the project, however it goes: the window
+    // shows no screen until another is selected.
+    if (AEvent.Has(TChangedProperty::Removed)) {
+        FCurrentScreen = nullptr;
+        ShowScreenInfo();
         UpdateTitle();
+    } else if (AEvent.Has(TChangedProperty::Name)) {
+        UpdateTitle();
+    }
 }
 
 void TMainForm::ScreenChanged(const TChangeEvent& AEvent)

@@ -118,7 +118,8 @@ public:
     void ShowStatusCode(int Code);
 
     // Listener of the title: a new name of the current screen shows in the
-    // title (the document marks itself modified).
+    // title (the document marks itself modified); the current screen
+    // announced Removed is let go of (no screen, no screen information).
     void ProjectChanged(const TChangeEvent& AEvent);
     // Listener of the screen information: changes of the current screen's
     // size, colours or settings show in the status labels.

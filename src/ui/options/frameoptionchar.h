@@ -35,6 +35,7 @@ public:
     // Binds ARegion (not owned; null unbinds) and shows it without writing
     // anything back.
     void SetRegionInfo(TCharRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TCharRegionInfo* RegionInfo() const { return FRegion; }
 
     // The width in dots of "8" in the chosen font, as last measured.

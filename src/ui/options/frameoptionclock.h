@@ -19,6 +19,7 @@ public:
     // Binds ARegion (not owned; null unbinds) and shows it without writing
     // anything back.
     void SetRegionInfo(TClockRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TClockRegionInfo* RegionInfo() const { return FRegion; }
 
     QRadioButton* optOneLine = nullptr;

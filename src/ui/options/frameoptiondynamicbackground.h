@@ -25,6 +25,7 @@ public:
     // Binds AProgram (not owned; null unbinds) and shows its settings without
     // writing anything back.
     void SetProgramInfo(TProgramInfo* AProgram);
+    void Unbind() override { SetProgramInfo(nullptr); }
     TProgramInfo* ProgramInfo() const { return FProgram; }
 
     // The two dialogs, kept between uses.

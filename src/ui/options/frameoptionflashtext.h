@@ -28,6 +28,7 @@ public:
     // Binds ARegion (not owned; null unbinds) and shows its values. Changes
     // nothing in the region.
     void SetRegionInfo(TFlashTextRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TFlashTextRegionInfo* RegionInfo() const { return FRegion; }
 
     QToolButton* ToolButtonBold() const { return FBold; }

@@ -43,6 +43,7 @@ public:
     // Binds ARegion (not owned; null unbinds), lists its items and selects
     // the first, without changing the region.
     void SetRegionInfo(TPictureRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TPictureRegionInfo* RegionInfo() const { return FRegion; }
     // Adds the library picture AName ("<category>_<category index>_<index>")
     // and selects it.

@@ -26,6 +26,7 @@ public:
     // Binds AProgram (not owned; null unbinds) and shows its settings without
     // writing anything back.
     void SetProgramInfo(TProgramInfo* AProgram);
+    void Unbind() override { SetProgramInfo(nullptr); }
     TProgramInfo* ProgramInfo() const { return FProgram; }
 
     QRadioButton* optPlayModeNormal = nullptr;

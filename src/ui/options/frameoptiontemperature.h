@@ -21,6 +21,7 @@ public:
     // Binds ARegion (not owned; null unbinds) and shows it, its two-line
     // setting included, without writing anything back.
     void SetRegionInfo(TTemperatureRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TTemperatureRegionInfo* RegionInfo() const { return FRegion; }
 
     TSignColorComboBox* cmbNumberColor = nullptr;

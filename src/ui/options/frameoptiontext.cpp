@@ -197,6 +197,12 @@ void TFrameOptionText::ApplyPendingText()
         ApplyToRegion(false);
 }
 
+void TFrameOptionText::Unbind()
+{
+    FTypingPause->stop();
+    SetRegionInfo(nullptr);
+}
+
 void TFrameOptionText::SetRegionInfo(TTextRegionInfo* ARegion)
 {
     // What was typed for the previous region is its own.

@@ -34,6 +34,8 @@ public:
     // settings. Nothing is written into the region, whatever the previous
     // region's settings were.
     void SetRegionInfo(TTextRegionInfo* ARegion);
+    // Binds nothing; text typed for the region that goes is dropped with it.
+    void Unbind() override;
     TTextRegionInfo* RegionInfo() const { return FRegion; }
     // The RTF last copied into the region (empty after a binding).
     const QString& AppliedRtf() const { return FAppliedRtf; }

@@ -20,6 +20,7 @@ public:
     // Binds ARegion (not owned; null unbinds) and shows it, its two-line
     // setting included, without writing anything back.
     void SetRegionInfo(TTimingRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TTimingRegionInfo* RegionInfo() const { return FRegion; }
 
     QRadioButton* optCountDown = nullptr;

@@ -25,6 +25,7 @@ public:
     // Binds ARegion (not owned; null unbinds) and shows it without writing
     // anything back.
     void SetRegionInfo(TWatchRegionInfo* ARegion);
+    void Unbind() override { SetRegionInfo(nullptr); }
     TWatchRegionInfo* RegionInfo() const { return FRegion; }
 
     QComboBox* cmbStyle = nullptr;

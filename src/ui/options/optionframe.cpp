@@ -40,7 +40,13 @@ void TOptionFrame::ProjectChanged(const TChangeEvent& AEvent)
 {
     const void* Bound = BoundObject();
     const void* Changed = std::visit([](auto* AObject) -> const void* { return AObject; }, AEvent.Object);
-    if (!Bound || Changed != Bound || FRefreshQueued)
+    if (!Bound || Changed != Bound)
+        return;
+    if (AEvent.Has(TChangedProperty::Removed)) {
+        Unbind();
+        return;
+    }
+    if (FRefreshQueued)
         return;
     // Later, so that a change made by one of this frame's own handlers has
     // ended before the controls are filled again.

@@ -3,8 +3,8 @@
 // SetRegionInfo / SetProgramInfo; the option panel reaches every frame through
 // this base for what they share: the screen's colour mode and grey level, and
 // the Active flag that keeps a binding from writing back into the model.
-// A frame keeps a plain reference to what it shows: whoever deletes that
-// object binds the frame to null first.
+// A frame keeps a plain reference to what it shows and lets go of it
+// (Unbind) when the project announces the object Removed.
 //
 // A frame ties each control to a value of the bound object once, with Bind:
 // the same binding fills the control (RefreshBindings) and writes the user's
@@ -46,8 +46,9 @@ public:
 
     // Follows the project's changes through ANotifier (null: none; it must
     // outlive the frame or be unset first): a change of the bound object
-    // made elsewhere is shown once the current event is handled. The frame's
-    // own edits show what they wrote already.
+    // made elsewhere is shown once the current event is handled; the bound
+    // object announced Removed is let go at once (Unbind). The frame's own
+    // edits show what they wrote already.
     void SetNotifier(TProjectNotifier* ANotifier);
 
     // The screen's colour mode (0 single, 1 dual, 2 full colour) and its
@@ -61,6 +62,11 @@ public:
     // False while the frame fills its controls from the model: change
     // handlers then write nothing back.
     bool Active() const { return FActive; }
+    // The object the frame shows (the region or program), null when unbound.
+    virtual const void* BoundObject() const { return nullptr; }
+    // Lets go of the bound object, which leaves the project: binds nothing,
+    // and drops what the frame kept to write into it later.
+    virtual void Unbind() = 0;
 
     // Gives the region whose base is ABase a background of LED colour AColor
     // (its other background settings kept); the region announces the change
@@ -136,8 +142,6 @@ protected:
     // Hands the new values to the frame's own colour controls (the colour
     // lists made by ColorCombo follow by themselves).
     virtual void ColorModeChanged() {}
-    // The object the frame shows (the region or program), null when unbound.
-    virtual const void* BoundObject() const { return nullptr; }
     // Shows the bound object's values again without writing anything back.
     virtual void Refresh() {}
 

@@ -390,8 +390,10 @@ void TRegionOptionPanel::SetDocument(TProjectDocument* ADocument)
     FSubscription = 0;
     if (FNotifier) {
         FSubscription = FNotifier->Subscribe([this](const TChangeEvent& AEvent) {
-            if (FRegion && AEvent.As<TRegionInfo>() == FRegion &&
-                (AEvent.Properties & (TChangedProperty::Geometry | TChangedProperty::Name | TChangedProperty::Background)))
+            if (AEvent.Has(TChangedProperty::Removed))
+                LetGo(AEvent);
+            else if (FRegion && AEvent.As<TRegionInfo>() == FRegion &&
+                     (AEvent.Properties & (TChangedProperty::Geometry | TChangedProperty::Name | TChangedProperty::Background)))
                 RegionBoundsChanged(FRegion);
         });
     }
@@ -456,6 +458,26 @@ void TRegionOptionPanel::Unbind()
         FTemperatureFrame->SetRegionInfo(nullptr);
     if (FCharFrame)
         FCharFrame->SetRegionInfo(nullptr);
+}
+
+void TRegionOptionPanel::LetGo(const TChangeEvent& AEvent)
+{
+    const TLedFactory* Screen = AEvent.As<TLedFactory>();
+    if (Screen && Screen == FScreen)
+        FScreen = nullptr;
+    const bool Shown = (FRegion && AEvent.As<TRegionInfo>() == FRegion) ||
+                       (FProgram && AEvent.As<TProgramInfo>() == FProgram);
+    if (!Shown)
+        return;
+    // Its frame drops what it kept for it (text still being typed) before the
+    // panel shows nothing; a frame that shows it without the panel lets go
+    // by itself.
+    for (TOptionFrame* Frame : FFrames) {
+        const void* Bound = Frame->BoundObject();
+        if (Bound && (Bound == static_cast<const void*>(FRegion) || Bound == static_cast<const void*>(FProgram)))
+            Frame->Unbind();
+    }
+    ShowParamsPanel(nullptr, nullptr);
 }
 
 void TRegionOptionPanel::ApplyPendingEdits()

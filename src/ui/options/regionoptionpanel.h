@@ -90,8 +90,10 @@ public:
     ~TRegionOptionPanel() override;
 
     // Listens to the notifier of ADocument (not owned; null: to none): the
-    // bound region's position and size follow the model, and the frames
-    // follow their region. The document must outlive the subscription.
+    // bound region's position and size follow the model, the frames follow
+    // their region, and whatever the project lets go (Removed) the panel
+    // and its frames let go too (LetGo). The document must outlive the
+    // subscription.
     void SetDocument(TProjectDocument* ADocument);
     // The widget shown instead of this panel while a screen node is selected.
     void SetMonitorParamsPanel(QWidget* APanel) { FMonitorParams = APanel; }
@@ -135,6 +137,7 @@ public:
     // Forgets the bound program or region (it is being deleted or the
     // project closes).
     void Unbind();
+
     // Copies an edit that a frame keeps until the typing pauses into its
     // region now (before a command reads, saves or replaces the project).
     void ApplyPendingEdits();
@@ -144,6 +147,8 @@ public:
 
     TRegionInfo* Region() const { return FRegion; }
     TProgramInfo* Program() const { return FProgram; }
+    // The screen applied last (ApplyScreen); null for none.
+    TLedFactory* Screen() const { return FScreen; }
     bool OptionEventsLive() const { return FOptionEventsLive; }
     // The option frames built so far, in the order they were built.
     const std::vector<TOptionFrame*>& OptionFrames() const { return FFrames; }
@@ -231,6 +236,11 @@ private:
     void ShowContinuousBoxes(int AModeItem);
     void ShowPictureContinuousTop(int AModeItem);
     void BindFrameOf(TRegionInfo* ARegion);
+    // The project announced AEvent's object Removed: the screen applied is
+    // forgotten; the region or program shown is let go of as
+    // ShowParamsPanel(null, null) does, its frame dropping first what it
+    // kept to write into it.
+    void LetGo(const TChangeEvent& AEvent);
     TRegionFlashBorder* SelectedBorder() const;
     void Modified();
 

@@ -6,6 +6,7 @@
 #include "common/config/apppaths.h"
 #include "common/log/loghandler.h"
 #include "common/text/languagehandler.h"
+#include "support/daylogs.h"
 #include "support/englishtexts.h"
 #include "support/messagelines.h"
 #include "support/tempappfolder.h"
@@ -43,8 +44,6 @@ QString More(const char* AKey, const char* ADefault, const QVariantList& ACounts
 TEST(ListMessage, ShowsWholeItemsWithinTenLinesAndCountsTheOthers)
 {
     TTempAppFolder Folder;
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const struct
     {
         const char* Name;
@@ -78,12 +77,12 @@ TEST(ListMessage, ShowsWholeItemsWithinTenLinesAndCountsTheOthers)
             Expected << Case.CountLine;
         EXPECT_EQ(TListMessage::FirstLines(Case.Items, Case.Of).join(u'|').toStdString(), Expected.join(u'|').toStdString());
 
-        QFile::remove(DayLog);
+        RemoveDayLogs();
         TLogHandler::Start();
         const QString Text = TListMessage::Text(QStringLiteral("Heading"), Case.Items, Case.Of);
         TLogHandler::Stop();
         EXPECT_EQ(MessageLines(Text).join(u'|').toStdString(), (QStringLiteral("Heading|") + Expected.join(u'|')).toStdString());
-        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        const QString Log = QString::fromUtf8(ReadDayLogs());
         for (const QString& Line : All)
             EXPECT_EQ(Log.contains(Line), !Case.CountLine.isEmpty()) << Line.toStdString();
     }

@@ -22,6 +22,7 @@
 #include "model/screen/controlcardinfo.h"
 #include "model/screen/ledfactory.h"
 #include "model/screen/monitorinfo.h"
+#include "support/daylogs.h"
 #include "support/messagelines.h"
 #include "support/picturefixtures.h"
 #include "support/tempappfolder.h"
@@ -654,8 +655,6 @@ TEST_F(GprsColonyWindow, ContentLeftOutOnADozenTerminalsNamesTenLinesAndCountsTh
 {
     const QString Files = Folder.File(QStringLiteral("files"));
     const QString Good = PictureFixtures::WriteGood(Files, QStringLiteral("good.png"));
-    const QString DayLog =
-        AppPaths::LogFolder() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const struct
     {
         int Moved;
@@ -679,7 +678,7 @@ TEST_F(GprsColonyWindow, ContentLeftOutOnADozenTerminalsNamesTenLinesAndCountsTh
         }
         Open(std::move(Terminals));
         Window->Rows().SetAllChecked(true);
-        QFile::remove(DayLog);
+        RemoveDayLogs();
         Boxes->ClearRequests();
         TLogHandler::Start();
         ASSERT_TRUE(Run(TDlgGprsColony::TCommand::RegularSend));
@@ -699,7 +698,7 @@ TEST_F(GprsColonyWindow, ContentLeftOutOnADozenTerminalsNamesTenLinesAndCountsTh
         EXPECT_EQ(ListLines.last(), GLanguageHandler()->GetTextFmt(QStringLiteral("TMainForm"), QStringLiteral("Messages.ListItemsMore"),
                                                                    QStringLiteral("……另有 %d 项"), {12 - Case.Named}))
             << Shown.toStdString();
-        const QString Log = QString::fromUtf8(ReadFile(DayLog));
+        const QString Log = QString::fromUtf8(ReadDayLogs());
         for (const QString& Id : Ids)
             EXPECT_TRUE(Log.contains(Id + QStringLiteral("："))) << Id.toStdString();
         for (const QString& Picture : Moved)

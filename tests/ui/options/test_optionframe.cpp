@@ -45,6 +45,7 @@ public:
         FRecord = ARecord;
         RefreshBindings();
     }
+    void Unbind() override { Show(nullptr); }
 
     QCheckBox* Box = new QCheckBox(this);
     QComboBox* List = new QComboBox(this);
