@@ -766,8 +766,9 @@ TEST_F(ProjectDatabase, ACopyOfTheOpenFileHoldsEveryCommitOrIsRefused)
             Writing.Commit();
         };
         Commit();
-        if (Wal)
+        if (Wal) {
             ASSERT_GT(QFileInfo(FileName + QStringLiteral("-wal")).size(), 0);
+        }
         EXPECT_EQ(CopiedRows(Data().OpenFileContent(), QStringLiteral("copy1.ledprj")), 5);
         if (Wal) {
             EXPECT_TRUE(QFileInfo::exists(FileName + QStringLiteral("-wal")));
