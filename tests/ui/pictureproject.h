@@ -25,6 +25,19 @@
 
 namespace PictureProject {
 
+// The first program of AScreen, made when there is none, without regions
+// (those it had are deleted through its list, which announces them).
+inline TProgramInfo& EmptyFirstProgram(TLedFactory& AScreen)
+{
+    TMonitorInfo& Monitor = *AScreen.MonitorInfo();
+    if (AScreen.Programs()->Count() == 0)
+        AScreen.Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
+    TProgramInfo& Program = *AScreen.Programs()->GetItem(0);
+    while (Program.Regions()->Count() > 0)
+        Program.Regions()->Delete(0);
+    return Program;
+}
+
 // Saves into AFileName a project of one screen named AScreenName of
 // APrograms programs, each with one picture region of ARegionSize dots at
 // the program's corner (an empty size: the whole program) showing AItems, by

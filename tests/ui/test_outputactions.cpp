@@ -51,6 +51,7 @@
 #include "ui/mainwindow/outputcontroller.h"
 #include "ui/mainwindow/projectcontroller.h"
 #include "ui/mainwindow/projecttree.h"
+#include "ui/pictureproject.h"
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
 
@@ -180,7 +181,7 @@ public:
     void SaveTextWithColourRuns()
     {
         TLedFactory& Screen = *FForm->CurrentScreen();
-        TProgramInfo& Program = EmptyFirstProgram(Screen);
+        TProgramInfo& Program = PictureProject::EmptyFirstProgram(Screen);
         TMonitorInfo& Monitor = *Screen.MonitorInfo();
         TRegionBaseInfo Base;
         Base.SetWidth(128);
@@ -204,18 +205,6 @@ public:
     TTextRegionInfo& TextRegion() const
     {
         return dynamic_cast<TTextRegionInfo&>(*FForm->CurrentScreen()->Programs()->GetItem(0)->Regions()->GetItem(0));
-    }
-
-    // The first program of AScreen, made when there is none, without regions.
-    static TProgramInfo& EmptyFirstProgram(TLedFactory& AScreen)
-    {
-        TMonitorInfo& Monitor = *AScreen.MonitorInfo();
-        if (AScreen.Programs()->Count() == 0)
-            AScreen.Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
-        TProgramInfo& Program = *AScreen.Programs()->GetItem(0);
-        while (Program.Regions()->Count() > 0)
-            Program.Regions()->Delete(0);
-        return Program;
     }
 
     // A picture region of 64 x 32 dots at AX, named AName, added to
@@ -402,7 +391,7 @@ TEST_F(OutputActionsTest, BatchSendNamesTenLinesOfScreensAndCountsTheOthers)
     const auto MovePictures = [&](int ACount) {
         return [&, ACount](TLedFactory& AScreen, int AIndex) {
             UseUdp(AScreen, Card.Port());
-            TPictureRegionInfo& Region = AddPictureRegion(AScreen, EmptyFirstProgram(AScreen), 0, QStringLiteral("图片"));
+            TPictureRegionInfo& Region = AddPictureRegion(AScreen, PictureProject::EmptyFirstProgram(AScreen), 0, QStringLiteral("图片"));
             ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, Good, false, false), nullptr);
             for (int K = 0; K < ACount; ++K) {
                 Moved[AIndex] << Pictures + QStringLiteral("/moved%1-%2.png").arg(AIndex).arg(K);
@@ -545,7 +534,7 @@ TEST_F(OutputActionsTest, APictureRegionWithAnEmptyRichTextItemIsNotSent)
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
     UseUdp(*Screen, Card.Port());
-    TProgramInfo& Program = EmptyFirstProgram(*Screen);
+    TProgramInfo& Program = PictureProject::EmptyFirstProgram(*Screen);
     const auto AddPicture = [&](int AX, const QString& AText) {
         const QString File = FFolder.File(QStringLiteral("item%1.rtf").arg(AX));
         QFile Rtf(File);
@@ -753,7 +742,7 @@ TEST_F(OutputActionsTest, AFlashTextWithoutTextIsLeftOutOrNamed)
     ASSERT_NE(Screen, nullptr);
     UseUdp(*Screen, Card.Port());
     TMonitorInfo& Monitor = *Screen->MonitorInfo();
-    TProgramInfo& Program = EmptyFirstProgram(*Screen);
+    TProgramInfo& Program = PictureProject::EmptyFirstProgram(*Screen);
     const auto AddFlash = [&](int AX, const QString& AName, const QString& AText) {
         TRegionBaseInfo Base;
         Base.SetX(AX);
@@ -815,7 +804,7 @@ void OutputActionsTest::ExpectTheItemNamedByTheExportAndTheSend(const std::funct
     TLedFactory* Screen = FForm->CurrentScreen();
     ASSERT_NE(Screen, nullptr);
     UseUdp(*Screen, Card.Port());
-    TPictureRegionInfo& Region = AddPictureRegion(*Screen, EmptyFirstProgram(*Screen), 0, QStringLiteral("图片"));
+    TPictureRegionInfo& Region = AddPictureRegion(*Screen, PictureProject::EmptyFirstProgram(*Screen), 0, QStringLiteral("图片"));
     const QString Pictures = FFolder.File(QStringLiteral("Pictures"));
     ASSERT_NE(Region.AddItem(TRtfRegion::TypePicture, PictureFixtures::WriteGood(Pictures, QStringLiteral("good.png")),
                              false, false),
@@ -1111,7 +1100,7 @@ TEST_F(OutputActionsTest, WhatTheCardCannotHoldIsRefusedAtTheExportAndTheSend)
         TLedFactory* Screen = FForm->Insert().AddScreen(true, true, false);
         ASSERT_NE(Screen, nullptr);
         FForm->SetCurrentScreen(Screen);
-        TProgramInfo& Program = EmptyFirstProgram(*Screen);
+        TProgramInfo& Program = PictureProject::EmptyFirstProgram(*Screen);
         Program.SetName(QStringLiteral("节目甲"));
         const QStringList Reason = Case.Change(*Screen, Program);
         ASSERT_FALSE(Reason.last().isEmpty());
@@ -1265,7 +1254,7 @@ TEST_F(OutputActionsTest, ASendRefusedAfterTheCardAnsweredLeavesTheScreenAsItWas
         Model.Assign(*Monitor.ControlCardInfo());
         Model.SetModel(QStringLiteral("M4S"));
         Monitor.SetControlCardInfo(Model);
-        TProgramInfo& Program = EmptyFirstProgram(*Screen);
+        TProgramInfo& Program = PictureProject::EmptyFirstProgram(*Screen);
         Program.SetSize(512, 64);
         AddClock(*Screen, Program, 0, 128, 32);
         TRegionBaseInfo TimingBase;
@@ -1316,7 +1305,7 @@ TEST_F(OutputActionsTest, ARefusedExportLeavesTheScreenAsItWas)
     TMonitorInfo& Monitor = *Screen->MonitorInfo();
     Monitor.SetScanSetIndex(1);
     Monitor.SetColorMode(0);
-    TProgramInfo& Program = EmptyFirstProgram(*Screen);
+    TProgramInfo& Program = PictureProject::EmptyFirstProgram(*Screen);
     AddClock(*Screen, Program, 0);
     AddClock(*Screen, Program, 16);
 

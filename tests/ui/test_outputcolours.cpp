@@ -28,6 +28,7 @@
 #include "ui/mainwindow/insertcontroller.h"
 #include "ui/mainwindow/outputcontroller.h"
 #include "ui/mainwindowfixture.h"
+#include "ui/pictureproject.h"
 #include "ui/send/dlgsend.h"
 #include "ui/send/dlgusbform.h"
 
@@ -150,11 +151,7 @@ protected:
     static void ShowOnlyPicture(TLedFactory& AScreen, const QString& APicture)
     {
         TMonitorInfo& Monitor = *AScreen.MonitorInfo();
-        if (AScreen.Programs()->Count() == 0)
-            AScreen.Programs()->Add(new TProgramInfo(nullptr, Monitor.Width(), Monitor.Height()));
-        TProgramInfo& Program = *AScreen.Programs()->GetItem(0);
-        while (Program.Regions()->Count() > 0)
-            Program.Regions()->Delete(0);
+        TProgramInfo& Program = PictureProject::EmptyFirstProgram(AScreen);
         TRegionBaseInfo Base;
         Base.SetWidth(64);
         Base.SetHeight(32);

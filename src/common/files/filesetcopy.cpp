@@ -30,7 +30,7 @@ TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFil
       FRealSource(FSource)
 {
     const QString RealSource = FRealSource.RealPath();
-    FSameFolder = !RealSource.isEmpty() && RealSource == AppPaths::WithSlash(TRealFolder::RealPathOf(FDest));
+    FSameFolder = IsSameFolder(FSource, FDest);
     if (FSameFolder)
         return;
     // Each target folder is looked at once: where it really is (it may lie
@@ -64,6 +64,12 @@ TFileSetCopy::TFileSetCopy(const QString& ASourceFolder, const QStringList& AFil
     }
     if (!Overlapping.isEmpty())
         FindOverlaps(Overlapping);
+}
+
+bool TFileSetCopy::IsSameFolder(const QString& AFolder, const QString& AOther)
+{
+    const QString Real = TRealFolder(FolderPath(AFolder)).RealPath();
+    return !Real.isEmpty() && Real == AppPaths::WithSlash(TRealFolder::RealPathOf(FolderPath(AOther)));
 }
 
 void TFileSetCopy::FindOverlaps(const QSet<QString>& AOverlappingFolders)

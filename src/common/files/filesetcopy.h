@@ -49,6 +49,8 @@ public:
     // Whether both folders are one (reached by any path): every file is where
     // the copy would put it, and there is nothing to copy.
     bool SameFolder() const { return FSameFolder; }
+    // The same for any two folders, before a copy is made.
+    static bool IsSameFolder(const QString& AFolder, const QString& AOther);
     // The files to copy, as given.
     const QStringList& Files() const { return FFiles; }
     // Those of Files() whose target something else has already (a file of

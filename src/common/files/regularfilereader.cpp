@@ -208,7 +208,7 @@ TResult TRegularFileReader::OpenJudged(const QString& AFileName, const QString& 
     TResult Result = Check(AFileName, AMaxBytes);
     if (!Result.IsRead())
         return Result;
-    if (THeldFiles::IsHeld(AFileName) || THeldFiles::IsHeld(AJudgedAt))
+    if (THeldFiles::IsHeld(AJudgedAt))
         return HeldOpen();
 #if defined(Q_OS_UNIX)
     const QByteArray Judged = QFile::encodeName(AJudgedAt);

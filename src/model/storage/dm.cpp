@@ -18,7 +18,6 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -125,14 +124,6 @@ bool LooksEnciphered(const QByteArray& AFirstPage)
     // Three quarters of the values n random bytes are expected to take.
     const double Expected = 256.0 * (1.0 - std::pow(255.0 / 256.0, double(Length)));
     return Distinct >= 0.75 * Expected;
-}
-
-// What tells the file AFileName from another one put under its name, also
-// one with the same bytes: its device and inode, looked at without opening
-// it. Empty where the system cannot tell (or the file is gone).
-QByteArray FileIdentity(const QString& AFileName)
-{
-    return THeldFiles::IdentityOf(AFileName);
 }
 
 // The salt of ADb's own file, read through the connection's handle; empty
@@ -549,8 +540,8 @@ bool Tdm::IsOpenFile(const QString& AFileName) const
     // another spelling on a file system that ignores case. Only the file the
     // open name leads to counts: where one name leads to a file and the
     // other to none, they name two places.
-    const QByteArray Identity = FileIdentity(AFileName);
-    const QByteArray OpenNow = FileIdentity(FDatabaseFileName);
+    const QByteArray Identity = THeldFiles::IdentityOf(AFileName);
+    const QByteArray OpenNow = THeldFiles::IdentityOf(FDatabaseFileName);
     if (Identity.isEmpty() && OpenNow.isEmpty())
         return TRealFolder::RealPathOf(AFileName) == TRealFolder::RealPathOf(FDatabaseFileName);
     return Identity == OpenNow;
@@ -560,7 +551,7 @@ bool Tdm::LeadsToOpenedFile(const QString& AFileName) const
 {
     if (!FConnection || FFileIdentity.isEmpty() || AFileName.isEmpty())
         return false;
-    if (FileIdentity(AFileName) != FFileIdentity)
+    if (THeldFiles::IdentityOf(AFileName) != FFileIdentity)
         return false;
     // The very file the connection has open: read through the connection.
     const QByteArray Salt = SaltOf(*FConnection);
@@ -718,7 +709,7 @@ bool Tdm::OpenFileChangedElsewhere(QString* AUnreadable) const
         AUnreadable->clear();
     if (!FConnection)
         return false;
-    if (!FFileIdentity.isEmpty() && FileIdentity(FDatabaseFileName) == FFileIdentity) {
+    if (!FFileIdentity.isEmpty() && THeldFiles::IdentityOf(FDatabaseFileName) == FFileIdentity) {
         // The name leads to the very file the connection opened: its first
         // bytes are read through the connection, and tell whether another
         // program wrote another database into it.

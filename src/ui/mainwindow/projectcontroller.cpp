@@ -548,7 +548,7 @@ void TProjectController::ActionExportProjectExecute()
     // SQLite's locks on the file when closed.
     QHash<QString, QByteArray> Given;
     Tdm& DataModule = FDocument.DataModule();
-    if (DataModule.LeadsToOpenedFile(FileName) && !TFileSetCopy(Source, {}, Folder).SameFolder()) {
+    if (DataModule.LeadsToOpenedFile(FileName) && !TFileSetCopy::IsSameFolder(Source, Folder)) {
         try {
             Given.insert(Name, DataModule.OpenFileContent());
         } catch (const ELedException& E) {
